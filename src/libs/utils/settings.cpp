@@ -1,0 +1,34 @@
+#include "settings.h"
+
+namespace Utils {
+
+Settings *Settings::create(QObject *parent)
+{
+    return new Settings(QSettings::IniFormat, QSettings::UserScope,
+                        QStringLiteral("Tarnwick"), QStringLiteral("ZIZIdozivez"), parent);
+}
+
+QVariant mapEntryFromStoreEntry(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Store>()) {
+        const Store store = value.value<Store>();
+        QVariantMap map;
+        for (auto it = store.cbegin(); it != store.cend(); ++it)
+            map.insert(it.key().toString(), mapEntryFromStoreEntry(it.value()));
+        return map;
+    }
+    if (value.metaType() == QMetaType::fromType<QVariantList>()) {
+        QVariantList list;
+        for (const QVariant &element : value.toList())
+            list.append(mapEntryFromStoreEntry(element));
+        return list;
+    }
+    return value;
+}
+
+void Settings::setValue(const Key &key, const QVariant &value)
+{
+    QSettings::setValue(key.toString(), mapEntryFromStoreEntry(value));
+}
+
+} // namespace Utils

@@ -1,0 +1,95 @@
+#include <utils/softassert.h>
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstdlib>
+
+namespace {
+
+QStringList &captured()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    captured() << msg;
+}
+
+int checked(int value)
+{
+    SOFT_ASSERT(value > 0, return -1);
+    return value;
+}
+
+} // namespace
+
+TEST(SoftAssert, FailedCheckWritesOneLineAndRunsTheFallback)
+{
+    qInstallMessageHandler(capture);
+    EXPECT_EQ(checked(5), 5);
+    EXPECT_TRUE(captured().isEmpty());
+    EXPECT_EQ(checked(0), -1);
+    qInstallMessageHandler(nullptr);
+    ASSERT_EQ(captured().size(), 1);
+    static const QRegularExpression line(
+        R"(^SOFT ASSERT \[\d\d:\d\d:\d\d\.\d\d\d\]: "value > 0" in .*tst_softassert\.cpp:\d+$)");
+    EXPECT_TRUE(line.match(captured().first()).hasMatch()) << captured().first().toStdString();
+}
+
+TEST(SoftAssert, CheckContinues)
+{
+    qInstallMessageHandler(capture);
+    int after = 0;
+    SOFT_CHECK(after == 1);
+    after = 2;
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(after, 2);
+    EXPECT_EQ(captured().size(), 1);
+}
+
+TEST(SoftAssertDeathTest, FatalWithEmptyQdFatalAsserts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("QD_FATAL_ASSERTS", "", 1);
+    EXPECT_DEATH(checked(0), R"(SOFT ASSERT \[[0-9:.]+\] made fatal: "value > 0" in )");
+}
+
+TEST(SoftAssert, BacktraceDepthAddsFrameLines)
+{
+    setenv("QD_BACKTRACE_MAXDEPTH", "5", 1);
+    qInstallMessageHandler(capture);
+    checked(0);
+    // Read once: changing the variable afterwards has no effect.
+    setenv("QD_BACKTRACE_MAXDEPTH", "0", 1);
+    checked(0);
+    qInstallMessageHandler(nullptr);
+    ASSERT_EQ(captured().size(), 12);
+    EXPECT_TRUE(captured().at(1).startsWith("\"0x"));
+}
+
+TEST(SoftAssert, BacktraceDepthIsCappedAndIgnoresGarbage)
+{
+    qInstallMessageHandler(capture);
+    Utils::printBacktrace(5000);
+    const qsizetype capped = captured().size();
+    captured().clear();
+    Utils::printBacktrace(static_cast<unsigned int>(-1));
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(captured().size(), capped);
+    EXPECT_LE(capped, 1000);
+    EXPECT_GT(capped, 2);
+}
+
+TEST(SoftAssert, NonNumericDepthAddsNothing)
+{
+    setenv("QD_BACKTRACE_MAXDEPTH", "abc", 1);
+    qInstallMessageHandler(capture);
+    checked(0);
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(captured().size(), 1);
+}
