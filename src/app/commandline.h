@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QTextStream;
+QT_END_NAMESPACE
+
+namespace App {
+
+// What main reads from the command line before the application object and
+// the plugin manager exist.
+struct StartupOptions
+{
+    QString settingsPath;
+    QStringList pluginPaths;
+    QString clientId;
+    QStringList handledArguments;       // repeated on a restart
+    std::vector<char *> applicationArguments; // argv[0] and what was not consumed
+    std::optional<QString> userLibraryPath;
+    bool testMode = false;
+    bool cleanSettings = false;
+    bool connectToRunningInstance = false;
+};
+
+StartupOptions parseCommandLine(int argc, char **argv);
+
+// One row of the help text: the description starts at column 34, on the
+// next line when name and parameter leave no room.
+void formatOptionRow(QTextStream &str,
+                     const QString &name,
+                     const QString &parameter,
+                     const QString &description);
+
+struct PluginArgumentRow
+{
+    QString name;
+    QString parameter;
+    QString description;
+};
+
+struct PluginHelp
+{
+    QString id;
+    QList<PluginArgumentRow> arguments;
+};
+
+// The whole help text; pluginManagerRows are the plugin manager's own option
+// rows, already formatted.
+QString helpText(const QString &executableName,
+                 const QString &pluginManagerRows,
+                 const QList<PluginHelp> &plugins);
+
+struct PluginVersion
+{
+    QString id;
+    QString version;
+    QString description;
+};
+
+struct VersionInfo
+{
+    QString coreVersion;
+    QString qtVersion;
+    QString revision;    // 40 hexadecimal digits, or empty
+    QString buildNumber; // decimal, or empty
+    QList<PluginVersion> plugins;
+    QString rightsNotice;
+};
+
+QString versionText(const VersionInfo &info);
+
+void displayHelpText(const QString &text);
+void displayError(const QString &text);
+QString coreLoadFailureMessage(const QString &reason);
+QMessageBox::StandardButton askStartNewInstance();
+
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// Collects every Qt message while it exists. A fatal one is also shown with
+// /usr/bin/xmessage, because then no window may be possible.
+class MessageCollector
+{
+public:
+    MessageCollector();
+    ~MessageCollector();
+    MessageCollector(const MessageCollector &) = delete;
+    MessageCollector &operator=(const MessageCollector &) = delete;
+
+    const QStringList &messages() const { return m_messages; }
+
+private:
+    friend void messageHandler(QtMsgType, const QMessageLogContext &, const QString &);
+
+    QStringList m_messages;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+// The program that shows fatal start-up messages; tests point it elsewhere.
+QString fatalMessageProgram();
+void setFatalMessageProgram(const QString &path);
+
+} // namespace App

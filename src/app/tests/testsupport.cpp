@@ -1,0 +1,70 @@
+#include "testsupport.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QUuid>
+
+namespace {
+QMutex s_mutex;
+QStringList s_messages;
+QtMessageHandler s_previous = nullptr;
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker locker(&s_mutex);
+    s_messages.append(message);
+}
+} // namespace
+
+MessageCapture::MessageCapture()
+{
+    QMutexLocker locker(&s_mutex);
+    s_messages.clear();
+    s_previous = qInstallMessageHandler(capture);
+}
+
+MessageCapture::~MessageCapture()
+{
+    qInstallMessageHandler(s_previous);
+}
+
+QStringList MessageCapture::messages() const
+{
+    QMutexLocker locker(&s_mutex);
+    return s_messages;
+}
+
+bool MessageCapture::contains(const QString &text) const
+{
+    return messages().contains(text);
+}
+
+qsizetype MessageCapture::indexOfPrefix(const QString &prefix) const
+{
+    const QStringList all = messages();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i).startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+TemporaryTmpDir::TemporaryTmpDir()
+    : m_hadPrevious(qEnvironmentVariableIsSet("TMPDIR"))
+{
+    m_previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_dir.path().toLocal8Bit());
+}
+
+TemporaryTmpDir::~TemporaryTmpDir()
+{
+    if (m_hadPrevious)
+        qputenv("TMPDIR", m_previous);
+    else
+        qunsetenv("TMPDIR");
+}
+
+QString uniqueAppId()
+{
+    return QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Collects every Qt message of this process, from any thread.
+class MessageCapture
+{
+public:
+    MessageCapture();
+    ~MessageCapture();
+
+    QStringList messages() const;
+    bool contains(const QString &text) const;
+    // Index of the first message that begins with prefix, or -1.
+    qsizetype indexOfPrefix(const QString &prefix) const;
+};
+
+// Qt's temporary directory points into a fresh directory for the test's
+// lifetime (helpers started by the test inherit it), so lock files and
+// sockets of a test never meet those of another.
+class TemporaryTmpDir
+{
+public:
+    TemporaryTmpDir();
+    ~TemporaryTmpDir();
+
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+// An application id no other test run uses.
+QString uniqueAppId();
