@@ -1,6 +1,7 @@
 #include "applicationwithfreezerdetector.h"
 
 #include <QDebug>
+#include <QInputEvent> // the debug stream of QEvent
 #include <QPointer>
 #include <QTime>
 
