@@ -2,7 +2,13 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QFile>
+#include <QSharedMemory>
 #include <QUuid>
+
+#include "qtsingleapplication.h"
+
+#include <sys/mman.h>
 
 namespace {
 QMutex s_mutex;
@@ -64,7 +70,12 @@ TemporaryTmpDir::~TemporaryTmpDir()
         qunsetenv("TMPDIR");
 }
 
-QString uniqueAppId()
+TestAppId::TestAppId()
+    : m_id(QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{}
+
+TestAppId::~TestAppId()
 {
-    return QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QNativeIpcKey key = QSharedMemory::platformSafeKey(SharedTools::instancesKey(m_id));
+    shm_unlink(QFile::encodeName(key.nativeKey()).constData());
 }

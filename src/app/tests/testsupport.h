@@ -34,5 +34,19 @@ private:
     bool m_hadPrevious = false;
 };
 
-// An application id no other test run uses.
-QString uniqueAppId();
+// An application id no other test run uses. The instance table of an id
+// outlives its processes, so it is removed when the id goes.
+class TestAppId
+{
+public:
+    TestAppId();
+    ~TestAppId();
+    TestAppId(const TestAppId &) = delete;
+    TestAppId &operator=(const TestAppId &) = delete;
+
+    operator QString() const { return m_id; }
+    QString operator+(const QString &suffix) const { return m_id + suffix; }
+
+private:
+    QString m_id;
+};

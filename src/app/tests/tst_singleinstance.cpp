@@ -17,7 +17,6 @@
 #include <csignal>
 #include <memory>
 
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,13 +30,6 @@ namespace {
 class SingleInstance : public ::testing::Test
 {
 protected:
-    // The instance table outlives its processes; a test removes its own.
-    ~SingleInstance() override
-    {
-        const QNativeIpcKey key = QSharedMemory::platformSafeKey(instancesKey(appId));
-        shm_unlink(QFile::encodeName(key.nativeKey()).constData());
-    }
-
     std::unique_ptr<QtSingleApplication> makeApp()
     {
         return std::make_unique<QtSingleApplication>(appId, argc, argv);
@@ -80,7 +72,7 @@ protected:
     }
 
     TemporaryTmpDir tmp;
-    QString appId = uniqueAppId();
+    TestAppId appId;
     int argc = 1;
     char arg0[8] = "tst";
     char *argv[2] = {arg0, nullptr};

@@ -51,10 +51,11 @@ private:
 TEST(UiWatchdog, ReportsAMainThreadThatStopsRunningItsEventLoop)
 {
     TemporaryTmpDir tmp;
+    TestAppId appId;
     qputenv("QD_UI_WATCHDOG", "");
     MessageCapture capture;
     AppArgs args;
-    auto app = std::make_unique<QtSingleApplication>(uniqueAppId(), args.argc, args.argv);
+    auto app = std::make_unique<QtSingleApplication>(appId, args.argc, args.argv);
     EXPECT_TRUE(capture.contains(QStringLiteral(
         "QD_UI_WATCHDOG env var is set. The freezes of main thread, above 300 ms, will be reported.")));
     // The watchdog's own bookkeeping lines stay silent by default.
@@ -79,8 +80,9 @@ TEST(UiWatchdog, ReportsAMainThreadThatStopsRunningItsEventLoop)
 TEST(FreezeDetector, ReportsSlowDeliveriesWithTheirReceiver)
 {
     TemporaryTmpDir tmp;
+    TestAppId appId;
     AppArgs args;
-    ApplicationWithFreezerDetector app(uniqueAppId(), args.argc, args.argv, 50);
+    ApplicationWithFreezerDetector app(appId, args.argc, args.argv, 50);
     MessageCapture capture;
 
     Sleeper fast(0);
@@ -119,8 +121,9 @@ TEST(FreezeDetector, ReportsSlowDeliveriesWithTheirReceiver)
 TEST(FreezeDetector, NestedDeliveriesCountOnlyForTheOuterOne)
 {
     TemporaryTmpDir tmp;
+    TestAppId appId;
     AppArgs args;
-    ApplicationWithFreezerDetector app(uniqueAppId(), args.argc, args.argv, 50);
+    ApplicationWithFreezerDetector app(appId, args.argc, args.argv, 50);
     MessageCapture capture;
 
     class Outer : public QObject
