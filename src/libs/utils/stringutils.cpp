@@ -1,0 +1,47 @@
+#include "stringutils.h"
+
+#include <array>
+#include <string_view>
+
+namespace Utils {
+
+namespace {
+
+constexpr std::array<bool, 128> makeSpecialCharacters()
+{
+    std::array<bool, 128> table{};
+    for (int c = 0; c <= ' '; ++c)
+        table[c] = true;
+    for (const char c : std::string_view("!\"#$&'()*;<>?[\\]`{|}~"))
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+
+constexpr std::array<bool, 128> specialCharacters = makeSpecialCharacters();
+
+bool hasSpecialCharacters(const QString &argument)
+{
+    for (qsizetype i = argument.size(); --i >= 0;) {
+        const char16_t c = argument.at(i).unicode();
+        if (c < 128 && specialCharacters[c])
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString quoteShellArgument(const QString &argument)
+{
+    if (argument.isEmpty())
+        return QStringLiteral("''");
+    if (!hasSpecialCharacters(argument))
+        return argument;
+    // Operators such as ";" or "&&" are quoted too: an argument is always a
+    // word, never something the shell would run.
+    QString quoted = argument;
+    quoted.replace('\'', QLatin1String("'\\''"));
+    return '\'' + quoted + '\'';
+}
+
+} // namespace Utils
