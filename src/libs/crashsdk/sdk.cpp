@@ -3,6 +3,7 @@
 #include "transport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -300,7 +301,13 @@ extern "C" {
 
 sentry_options_t *sentry_options_new(void)
 {
-    return new sentry_options_s;
+    // A parent process hands its release and environment down this way.
+    auto options = new sentry_options_s;
+    if (const char *release = std::getenv("SENTRY_RELEASE"))
+        options->release = release;
+    if (const char *environment = std::getenv("SENTRY_ENVIRONMENT"))
+        options->environment = environment;
+    return options;
 }
 
 void sentry_options_free(sentry_options_t *options)

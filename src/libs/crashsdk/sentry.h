@@ -66,7 +66,8 @@ typedef sentry_value_t (*sentry_event_function_t)(sentry_value_t event, void *hi
 typedef sentry_value_t (*sentry_crash_function_t)(const sentry_ucontext_t *uctx,
                                                   sentry_value_t event, void *closure);
 
-/* Options. sentry_init takes the options over. */
+/* Options. sentry_init takes the options over. Release and environment
+ * start from SENTRY_RELEASE and SENTRY_ENVIRONMENT when those are set. */
 sentry_options_t *sentry_options_new(void);
 void sentry_options_free(sentry_options_t *options);
 /* "{scheme}://{public_key}@{host}[:{port}]/{project_id}"; empty sends nothing.

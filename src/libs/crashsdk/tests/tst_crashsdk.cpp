@@ -2,6 +2,7 @@
 #include "testenvelope.h"
 
 #include <crashsdk/internal.h>
+#include <crashsdk/scrubber.h>
 #include <crashsdk/sentry.h>
 #include <crashsdk/transport.h>
 
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +169,7 @@ TEST(CrashSdkCrash, CrashSignalLeavesOneEnvelopeWithSignalAndStack)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            setenv("SENTRY_ENVIRONMENT", "snapshot", 1);
             sentry_options_t *options = sentry_options_new();
             sentry_options_set_dsn(options, "");
             sentry_options_set_auto_session_tracking(options, c.session ? 1 : 0);
@@ -199,6 +202,7 @@ TEST(CrashSdkCrash, CrashSignalLeavesOneEnvelopeWithSignalAndStack)
         EXPECT_EQ(event.value("event_id"), envelope->header.value("event_id"));
         EXPECT_EQ(event.value("level").toString(), "fatal");
         EXPECT_EQ(event.value("release").toString(), "orvex@0.6.0");
+        EXPECT_EQ(event.value("environment").toString(), "snapshot");
         EXPECT_EQ(event.value("tags").toObject().value("process").toString(), "puppet");
         EXPECT_FALSE(event.value("debug_meta").toObject().value("images").toArray().isEmpty());
 
@@ -281,8 +285,18 @@ TEST(CrashSdkUpload, PostsStoredAndCapturedEnvelopesAndDeletesWhatWasDelivered)
 
 TEST(CrashSdkUpload, UndeliveredEnvelopesStayAndFlushSaysSo)
 {
-    enum Kind { ServerError, Stall, Https, NoDsn };
-    for (Kind kind : {ServerError, Stall, Https, NoDsn}) {
+    // The SDK's log lines go to standard error; keep them to check them.
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath("stderr");
+    fflush(stderr);
+    const int savedStderr = dup(2);
+    const int logFd = ::open(logPath.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(logFd, 0);
+    dup2(logFd, 2);
+    ::close(logFd);
+
+    enum Kind { ServerError, Stall, Https, NoDsn, Invalid };
+    for (Kind kind : {ServerError, Stall, Https, NoDsn, Invalid}) {
         SCOPED_TRACE(int(kind));
         Receiver receiver(kind == ServerError ? 500 : 200);
         QTemporaryDir dir;
@@ -292,16 +306,29 @@ TEST(CrashSdkUpload, UndeliveredEnvelopesStayAndFlushSaysSo)
         const std::string dsn = kind == Https ? "https://" + std::string(testKey) + "@127.0.0.1:"
                                                     + std::to_string(receiver.port()) + "/42"
                                 : kind == NoDsn ? std::string()
-                                                : receiver.dsn();
+                                : kind == Invalid ? "http://" + std::string(testKey) + "@127.0.0.1:"
+                                                        + std::to_string(receiver.port()) + "/project"
+                                                : receiver.dsn(testKey);
         ASSERT_EQ(initSdk(dsn, dir.path(), nullptr, 100), 0);
         sentry_capture_event(sentry_value_new_message_event(SENTRY_LEVEL_ERROR, "tests", "x"));
         EXPECT_NE(sentry_flush(kind == Stall ? 300 : 20000), 0);
         sentry_close();
         EXPECT_TRUE(QFile::exists(dir.filePath("stored.envelope")));
-        if (kind == Https || kind == NoDsn) {
+        if (kind == Https || kind == NoDsn || kind == Invalid) {
             EXPECT_EQ(receiver.connections(), 0);
         }
     }
+
+    fflush(stderr);
+    dup2(savedStderr, 2);
+    ::close(savedStderr);
+    QFile logFile(logPath);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QByteArray log = logFile.readAll();
+    EXPECT_TRUE(log.contains("https DSNs cannot be used: this build has no TLS.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("the DSN is not valid")) << log.toStdString();
+    EXPECT_TRUE(log.contains("answered HTTP/1.1 500")) << log.toStdString();
+    EXPECT_FALSE(log.contains(testKey)) << log.toStdString();
 }
 
 TEST(CrashSdkEnvelope, ReadsWellFormedEnvelopesOnlyAndSendsThemUnchanged)
@@ -378,4 +405,37 @@ TEST(CrashSdkValues, ObjectsKeepKeysAndJsonRoundTrips)
     EXPECT_FALSE(CrashSdk::Internal::parseJson("[1] 2"));
     sentry_value_decref(*parsed);
     sentry_value_decref(object);
+}
+
+TEST(CrashSdkScrubber, ReplacesTheHomeDirectoryInMessageTexts)
+{
+    const std::string home = "/home/ann";
+    sentry_value_t event = sentry_value_new_object();
+    sentry_value_set_by_key(event, "server_name", sentry_value_new_string("annsbox"));
+    sentry_value_set_by_key(event, "message", sentry_value_new_string("open /home/ann/a and /home/ann/b"));
+    sentry_value_set_by_key(event, "culprit", sentry_value_new_string("/home/annabel/x"));
+    sentry_value_set_by_key(event, "transaction", sentry_value_new_string("/HOME/ANN/x"));
+    sentry_value_set_by_key(event, "extra", sentry_value_new_string("/home/ann/kept"));
+    sentry_value_t logentry = sentry_value_new_object();
+    sentry_value_set_by_key(logentry, "formatted", sentry_value_new_string("/home/ann"));
+    sentry_value_set_by_key(logentry, "message", sentry_value_new_int32(3));
+    sentry_value_set_by_key(event, "logentry", logentry);
+
+    const sentry_value_t original = sentry_value_get_by_key(event, "transaction");
+    EXPECT_EQ(CrashSdk::scrubEvent(event, home)._bits, event._bits);
+    auto text = [&](sentry_value_t object, const char *key) {
+        return std::string(sentry_value_as_string(sentry_value_get_by_key(object, key)));
+    };
+    EXPECT_TRUE(sentry_value_is_null(sentry_value_get_by_key(event, "server_name")));
+    EXPECT_EQ(text(event, "message"), "open [home]/a and [home]/b");
+    EXPECT_EQ(text(event, "culprit"), "[home]abel/x");
+    EXPECT_EQ(sentry_value_get_by_key(event, "transaction")._bits, original._bits); // untouched
+    EXPECT_EQ(text(event, "extra"), "/home/ann/kept");
+    EXPECT_EQ(text(logentry, "formatted"), "[home]");
+    EXPECT_EQ(sentry_value_as_int32(sentry_value_get_by_key(logentry, "message")), 3);
+
+    sentry_value_set_by_key(event, "message", sentry_value_new_string("/usr/lib"));
+    CrashSdk::scrubEvent(event, "/");
+    EXPECT_EQ(text(event, "message"), "/usr/lib");
+    sentry_value_decref(event);
 }
