@@ -3,6 +3,7 @@
 
 #include <crashreporting/crashreporting.h>
 #include <crashsdk/sentry.h>
+#include <utils/settings.h>
 
 #include <gtest/gtest.h>
 
@@ -512,4 +513,12 @@ TEST_F(CrashReportingTest, TerminateHandlerKeepsTheExceptionMessage)
         EXPECT_EQ(QFile::exists(CrashReporting::lastExceptionMessageFile()), !row.expected.isNull());
         EXPECT_EQ(readFile(CrashReporting::lastExceptionMessageFile()), row.expected);
     }
+}
+
+TEST_F(CrashReportingTest, TheDsnIsAnEmptySettingUnlessTheUserSetsOne)
+{
+    Utils::Settings settings(m_dir.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(CrashReporting::dsnFromSettings(settings), QString());
+    settings.setValue(Utils::Key(CrashReporting::dsnSettingsKey), " http://key@127.0.0.1:9/1 ");
+    EXPECT_EQ(CrashReporting::dsnFromSettings(settings), "http://key@127.0.0.1:9/1");
 }
