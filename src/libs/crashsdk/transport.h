@@ -1,0 +1,74 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace CrashSdk::Internal {
+
+// Where envelopes go, derived from a DSN of the form
+// {scheme}://{public_key}@{host}[:{port}][/{path}]/{project_id}.
+struct Endpoint
+{
+    std::string scheme;
+    std::string host; // without brackets for IPv6 literals
+    std::string port; // empty: the scheme's default
+    std::string path; // "/{path}/api/{project_id}/envelope/"
+    std::string publicKey;
+
+    // The address without the key, for log lines.
+    std::string displayUrl() const;
+};
+
+enum class DsnError { None, Invalid, UnsupportedScheme };
+
+// nullopt with error Invalid for anything that is no DSN.
+std::optional<Endpoint> parseDsn(std::string_view dsn, DsnError *error = nullptr);
+
+// Posts envelopes on a worker thread in the order they were queued.
+// Without an endpoint nothing is sent and every queued envelope counts as
+// undelivered.
+class Transport
+{
+public:
+    explicit Transport(std::optional<Endpoint> endpoint);
+    ~Transport();
+
+    bool canSend() const { return m_endpoint.has_value(); }
+    // fileToDelete is removed once the envelope was accepted by the server.
+    void enqueue(std::string envelope, std::string fileToDelete = {});
+    // 0 when everything queued so far was delivered; 1 otherwise.
+    int flush(uint64_t timeoutMs);
+    // Waits up to timeoutMs for the queue to drain, then aborts what is left.
+    void shutdown(uint64_t timeoutMs);
+
+private:
+    struct Job
+    {
+        uint64_t seq;
+        std::string envelope;
+        std::string fileToDelete;
+    };
+
+    void run();
+    bool post(const std::string &envelope, std::string *failure);
+
+    const std::optional<Endpoint> m_endpoint;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_queue;
+    std::set<uint64_t> m_failed;
+    uint64_t m_nextSeq = 1;
+    uint64_t m_doneSeq = 0;
+    bool m_stopping = false;
+    int m_activeSocket = -1;
+    std::thread m_worker;
+};
+
+} // namespace CrashSdk::Internal
