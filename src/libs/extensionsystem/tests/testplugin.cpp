@@ -55,7 +55,12 @@ void TestPlugin::extensionsInitialized()
 bool TestPlugin::delayedInitialize()
 {
     testEvents() << m_id + ":delayedInitialize";
-    return testBehaviours().value(m_id).delayedResult;
+    if (!testBehaviours().value(m_id).delayedResult)
+        return false;
+    // Work that a true answer lets run before the next plugin's turn.
+    QMetaObject::invokeMethod(
+        this, [this] { testEvents() << m_id + ":queuedEvent"; }, Qt::QueuedConnection);
+    return true;
 }
 
 ExtensionSystem::IPlugin::ShutdownFlag TestPlugin::aboutToShutdown()
