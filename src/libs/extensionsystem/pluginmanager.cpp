@@ -49,6 +49,11 @@ QString errorText(const std::error_code &error)
 
 } // namespace
 
+PluginManagerPrivate *pluginManagerPrivate()
+{
+    return d;
+}
+
 // PluginManager
 
 PluginManager::PluginManager()

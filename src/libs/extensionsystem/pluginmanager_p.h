@@ -85,4 +85,7 @@ public:
     PluginManager *q = nullptr;
 };
 
+// The private object of the one manager, for code inside the library.
+PluginManagerPrivate *pluginManagerPrivate();
+
 } // namespace ExtensionSystem
