@@ -14,6 +14,13 @@ QString msgPluginDoesNotExist(const QString &id)
     return Tr::tr("The plugin \"%1\" does not exist.").arg(id);
 }
 
+// Forced on or off by the command line, which wins over the settings.
+void setForcedLoad(PluginSpec *spec, bool load)
+{
+    spec->setForceEnabled(load);
+    spec->setForceDisabled(!load);
+}
+
 } // namespace
 
 OptionsParser::OptionsParser(const QStringList &arguments, const QMap<QString, bool> &appOptions,
@@ -103,14 +110,11 @@ bool OptionsParser::checkForLoadOption()
     if (!nextArgument(true))
         return true;
     if (m_currentArgument == "all") {
-        for (PluginSpec *spec : std::as_const(m_pmPrivate->pluginSpecs)) {
-            spec->setForceEnabled(true);
-            spec->setForceDisabled(false);
-        }
+        for (PluginSpec *spec : std::as_const(m_pmPrivate->pluginSpecs))
+            setForcedLoad(spec, true);
         m_isDependencyRefreshNeeded = true;
     } else if (PluginSpec *spec = m_pmPrivate->specById(m_currentArgument.toLower())) {
-        spec->setForceEnabled(true);
-        spec->setForceDisabled(false);
+        setForcedLoad(spec, true);
         m_isDependencyRefreshNeeded = true;
     } else {
         setError(msgPluginDoesNotExist(m_currentArgument));
@@ -126,10 +130,8 @@ bool OptionsParser::checkForNoLoadOption()
     if (!nextArgument(true))
         return true;
     if (m_currentArgument == "all") {
-        for (PluginSpec *spec : std::as_const(m_pmPrivate->pluginSpecs)) {
-            spec->setForceEnabled(false);
-            spec->setForceDisabled(true);
-        }
+        for (PluginSpec *spec : std::as_const(m_pmPrivate->pluginSpecs))
+            setForcedLoad(spec, false);
         m_isDependencyRefreshNeeded = true;
     } else if (PluginSpec *spec = m_pmPrivate->specById(m_currentArgument.toLower())) {
         // The plugin and everything that requires it, directly or not.
@@ -143,10 +145,8 @@ bool OptionsParser::checkForNoLoadOption()
                 }
             }
         }
-        for (PluginSpec *toDisable : std::as_const(disabled)) {
-            toDisable->setForceEnabled(false);
-            toDisable->setForceDisabled(true);
-        }
+        for (PluginSpec *toDisable : std::as_const(disabled))
+            setForcedLoad(toDisable, false);
         m_isDependencyRefreshNeeded = true;
     } else {
         setError(msgPluginDoesNotExist(m_currentArgument));
@@ -280,10 +280,8 @@ void OptionsParser::checkForUnknownOption()
 
 void OptionsParser::forceDisableAllPluginsExceptTestedAndForceEnabled()
 {
-    for (const PluginManagerPrivate::TestSpec &run : m_pmPrivate->testRuns) {
-        run.pluginSpec->setForceEnabled(true);
-        run.pluginSpec->setForceDisabled(false);
-    }
+    for (const PluginManagerPrivate::TestSpec &run : m_pmPrivate->testRuns)
+        setForcedLoad(run.pluginSpec, true);
     for (PluginSpec *spec : std::as_const(m_pmPrivate->pluginSpecs)) {
         if (!spec->isForceEnabled() && !spec->isRequired())
             spec->setForceDisabled(true);

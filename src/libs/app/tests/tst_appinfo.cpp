@@ -1,5 +1,6 @@
 #include <app/appinfo.h>
 #include <utils/applicationinfo.h>
+#include <utils/tests/messagecapture.h>
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ namespace {
 
 QStringList &messages()
 {
-    static QStringList list;
-    return list;
-}
-
-void capture(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    messages() << message;
+    return MessageCapture::messages();
 }
 
 fs::path path(const QString &text)
@@ -75,10 +70,11 @@ TEST(ApplicationInfo, UserResourceDirectoryThatCannotBeCreatedWarnsAndKeepsThePa
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    qInstallMessageHandler(capture);
-    const fs::path result = App::createUserResourceDirectory(root.path() + "/blocker/s.ini",
-                                                             "zizidozivez");
-    qInstallMessageHandler(nullptr);
+    fs::path result;
+    {
+        MessageCapture capturing;
+        result = App::createUserResourceDirectory(root.path() + "/blocker/s.ini", "zizidozivez");
+    }
     EXPECT_EQ(result, path(root.path()) / "blocker" / "zizidozivez");
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().first().startsWith("could not create"));

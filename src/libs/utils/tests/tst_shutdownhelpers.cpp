@@ -1,6 +1,8 @@
 #include <utils/futuresynchronizer.h>
 #include <utils/shutdownguard.h>
 
+#include "messagecapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,17 +15,6 @@
 
 namespace {
 
-QStringList &messages()
-{
-    static QStringList list;
-    return list;
-}
-
-void capture(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    messages() << message;
-}
-
 // The main thread is the one that created the application object.
 struct Application
 {
@@ -33,11 +24,10 @@ struct Application
     QCoreApplication app{argc, argv};
 };
 
-struct CaptureMessages
+QStringList &messages()
 {
-    CaptureMessages() { qInstallMessageHandler(capture); }
-    ~CaptureMessages() { qInstallMessageHandler(nullptr); }
-};
+    return MessageCapture::messages();
+}
 
 } // namespace
 
@@ -49,7 +39,7 @@ TEST(FutureSynchronizer, GlobalInstanceCancelsOnWaitAndIsMainThreadOnly)
     EXPECT_TRUE(global->isCancelOnWait());
     EXPECT_EQ(Utils::futureSynchronizer(), global);
 
-    CaptureMessages capturing;
+    MessageCapture capturing;
     Utils::FutureSynchronizer *fromWorker = global;
     std::thread([&] { fromWorker = Utils::futureSynchronizer(); }).join();
     EXPECT_EQ(fromWorker, nullptr);
@@ -117,7 +107,7 @@ TEST(ShutdownGuard, TriggerDeletesChildrenAndLaterUseIsReported)
     EXPECT_TRUE(destroyedSeen);
     EXPECT_TRUE(child.isNull());
 
-    CaptureMessages capturing;
+    MessageCapture capturing;
     QObject *fresh = Utils::shutdownGuard();
     EXPECT_NE(fresh, nullptr);
     ASSERT_EQ(messages().size(), 1);
@@ -128,7 +118,7 @@ TEST(ShutdownGuard, TriggerDeletesChildrenAndLaterUseIsReported)
 TEST(ShutdownGuard, CreatingOffTheMainThreadIsReported)
 {
     Application application;
-    CaptureMessages capturing;
+    MessageCapture capturing;
     QObject *guard = nullptr;
     std::thread([&] { guard = Utils::shutdownGuard(); }).join();
     EXPECT_NE(guard, nullptr);

@@ -1,5 +1,7 @@
 #include <utils/temporarydirectory.h>
 
+#include "messagecapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,13 +14,7 @@ namespace {
 
 QStringList &messages()
 {
-    static QStringList list;
-    return list;
-}
-
-void capture(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    messages() << message;
+    return MessageCapture::messages();
 }
 
 QString masterPattern()
@@ -68,9 +64,10 @@ TEST(TemporaryDirectory, AbsolutePatternIsReported)
 {
     Utils::TemporaryDirectory::setMasterTemporaryDirectory(masterPattern());
     const QString master = Utils::TemporaryDirectory::masterDirectoryPath();
-    qInstallMessageHandler(capture);
-    Utils::TemporaryDirectory dir(master + "/abs-XXXXXX");
-    qInstallMessageHandler(nullptr);
+    {
+        MessageCapture capturing;
+        Utils::TemporaryDirectory dir(master + "/abs-XXXXXX");
+    }
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().first().contains("\"!QFileInfo(pattern).isAbsolute()\" in "));
     EXPECT_TRUE(messages().first().contains("temporarydirectory.cpp"));
@@ -78,8 +75,9 @@ TEST(TemporaryDirectory, AbsolutePatternIsReported)
 
 TEST(TemporaryDirectory, WithoutMasterFallsBackToTheSystemTemporaryDirectory)
 {
-    qInstallMessageHandler(capture);
-    EXPECT_EQ(Utils::TemporaryDirectory::masterDirectoryPath(), QDir::tempPath());
-    qInstallMessageHandler(nullptr);
+    {
+        MessageCapture capturing;
+        EXPECT_EQ(Utils::TemporaryDirectory::masterDirectoryPath(), QDir::tempPath());
+    }
     EXPECT_EQ(messages().size(), 1);
 }
