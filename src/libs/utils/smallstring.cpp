@@ -106,9 +106,19 @@ void ShortString::assign(const char *text, std::size_t size)
         return;
     }
 
+    replaceWithHeap(std::string_view(text, size), {});
+}
+
+void ShortString::replaceWithHeap(std::string_view first, std::string_view second)
+{
+    // Both parts may point into the buffer that is replaced here.
+    const std::size_t size = first.size() + second.size();
     const std::size_t capacity = heapCapacityFor(size);
     char *pointer = allocate(capacity);
-    std::memcpy(pointer, text, size);
+    if (!first.empty())
+        std::memcpy(pointer, first.data(), first.size());
+    if (!second.empty())
+        std::memcpy(pointer + first.size(), second.data(), second.size());
     pointer[size] = '\0';
     freeHeap();
     m_heap.control = heapFlag;
@@ -119,6 +129,8 @@ void ShortString::assign(const char *text, std::size_t size)
 
 void ShortString::append(std::string_view text)
 {
+    if (text.empty())
+        return;
     const std::size_t oldSize = size();
     const std::size_t newSize = oldSize + text.size();
     if (newSize <= inlineCapacity) {
@@ -132,16 +144,7 @@ void ShortString::append(std::string_view text)
         m_heap.size = static_cast<std::uint32_t>(newSize);
         return;
     }
-    const std::size_t capacity = heapCapacityFor(newSize);
-    char *pointer = allocate(capacity);
-    std::memcpy(pointer, data(), oldSize);
-    std::memcpy(pointer + oldSize, text.data(), text.size());
-    pointer[newSize] = '\0';
-    freeHeap();
-    m_heap.control = heapFlag;
-    m_heap.pointer = pointer;
-    m_heap.size = static_cast<std::uint32_t>(newSize);
-    m_heap.capacity = static_cast<std::uint32_t>(capacity);
+    replaceWithHeap(toStringView(), text);
 }
 
 void ShortString::clear() noexcept

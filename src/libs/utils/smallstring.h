@@ -91,6 +91,7 @@ private:
     static constexpr std::uint8_t sizeMask = 0x3f;
 
     void assign(const char *text, std::size_t size);
+    void replaceWithHeap(std::string_view first, std::string_view second);
     void freeHeap() noexcept;
 
     struct Inline

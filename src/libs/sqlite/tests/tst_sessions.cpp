@@ -185,23 +185,35 @@ TEST_F(SessionTest, StrictTableWithGeneratedColumnIsRecorded)
 
 TEST_F(SessionTest, UndoingACascadedDeleteRestoresParentAndChildren)
 {
+    // Shaped like the project schema: children hang on generated columns.
     database.execute("CREATE TABLE parents(id INTEGER PRIMARY KEY, name TEXT) STRICT");
-    database.execute("CREATE TABLE children(id INTEGER PRIMARY KEY, name TEXT,"
-                     " parent INTEGER REFERENCES parents ON DELETE CASCADE) STRICT");
+    database.execute("CREATE TABLE children(id INTEGER PRIMARY KEY, name TEXT, parent_id INTEGER,"
+                     " parent INTEGER GENERATED ALWAYS AS (parent_id >> 32) VIRTUAL"
+                     " REFERENCES parents ON DELETE CASCADE) STRICT");
+    database.execute("CREATE TABLE selections(selection_id INTEGER, node_id INTEGER REFERENCES children"
+                     " ON DELETE CASCADE, scope INTEGER GENERATED ALWAYS AS (CASE WHEN (selection_id >> 32) = 1"
+                     " THEN (selection_id & 0xFFFFFFFF) END) VIRTUAL REFERENCES parents ON DELETE CASCADE,"
+                     " PRIMARY KEY(selection_id, node_id)) WITHOUT ROWID, STRICT");
     database.execute("INSERT INTO parents VALUES(1, 'parent')");
-    database.execute("INSERT INTO children VALUES(10, 'first', 1), (11, 'second', 1)");
+    database.execute("INSERT INTO children(id, name, parent_id) VALUES(10, 'first', 4294967296),"
+                     " (11, 'second', 4294967296)");
+    database.execute("INSERT INTO selections(selection_id, node_id) VALUES(4294967297, 10), (4294967297, 11)");
 
-    Sessions familySessions{database, "main", {"parents", "children"}};
+    Sessions familySessions{database, "main", {"parents", "children", "selections"}};
     familySessions.create();
     database.execute("DELETE FROM parents WHERE id=1");
     const SessionChangeSet changeSet = familySessions.changeSet();
     EXPECT_TRUE(rows("children").empty());
+    EXPECT_EQ(ReadStatement<1>("SELECT count(*) FROM selections", database).value<int>(), 0);
 
-    // The cascade is recorded as indirect changes.
-    EXPECT_EQ(describe(changeSet),
-              (std::vector<Row>{{"parents", ChangeSetOperation::Delete, false, 2},
-                                {"children", ChangeSetOperation::Delete, true, 3},
-                                {"children", ChangeSetOperation::Delete, true, 3}}));
+    // The cascade is recorded as indirect changes; generated columns stay out.
+    std::vector<Row> described = describe(changeSet);
+    ASSERT_EQ(described.size(), 5u);
+    EXPECT_EQ(described[0], (Row{"parents", ChangeSetOperation::Delete, false, 2}));
+    for (std::size_t i = 1; i < described.size(); ++i) {
+        EXPECT_TRUE(described[i].isIndirect);
+        EXPECT_EQ(described[i].columnCount, described[i].table == "children" ? 3 : 2);
+    }
 
     database.immediateBegin();
     applyChangeSet(database, changeSet, undoFlags);
@@ -209,6 +221,10 @@ TEST_F(SessionTest, UndoingACascadedDeleteRestoresParentAndChildren)
 
     EXPECT_EQ(rows("parents"), (std::vector<std::string>{"1,'parent'"}));
     EXPECT_EQ(rows("children"), (std::vector<std::string>{"10,'first'", "11,'second'"}));
+    EXPECT_EQ(ReadStatement<1>("SELECT group_concat(node_id || ':' || scope) FROM selections", database)
+                  .value<std::string>(),
+              "10:1,11:1");
+    EXPECT_EQ(ReadStatement<1>("SELECT count(*) FROM pragma_foreign_key_check", database).value<int>(), 0);
 }
 
 TEST_F(SessionTest, BrokenChangeSetBytesStopTheIteration)
