@@ -275,6 +275,8 @@ void BaseStatement::bindBlob(int index, BlobView blob, const SourceLocation &loc
 void BaseStatement::bindCarray(
     int index, const void *values, std::size_t count, int type, const SourceLocation &location) const
 {
+    static_assert(carrayInt32 == SQLITE_CARRAY_INT32 && carrayInt64 == SQLITE_CARRAY_INT64
+                  && carrayText == SQLITE_CARRAY_TEXT);
     if (count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throwStatementError(SQLITE_TOOBIG, location);
     const int resultCode = sqlite3_carray_bind(m_compiledStatement.get(),

@@ -4,7 +4,6 @@
 #include "sqliteglobal.h"
 #include "sqlitevalue.h"
 
-#include <utils/inlinepathstring.h>
 #include <utils/smallstring.h>
 
 #include <QByteArray>
@@ -14,7 +13,6 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ranges>
 #include <span>
@@ -70,7 +68,7 @@ concept BindableArray = std::ranges::contiguous_range<const Type> && std::ranges
 
 template<typename Type>
 concept BindableBlob = std::same_as<Type, BlobView> || std::same_as<Type, std::span<std::byte>>
-                       || std::same_as<Type, std::vector<std::byte>> || std::same_as<Type, QByteArray>;
+                       || std::same_as<Type, std::vector<std::byte>>;
 
 } // namespace Internal
 
