@@ -3,6 +3,8 @@
 // Support for the user-interface tests of the utility library: an
 // application object per test and a recorder of log messages.
 
+#include <utils/theme/theme.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -77,7 +79,11 @@ class ApplicationTest : public ::testing::Test
 {
 protected:
     void SetUp() override { createApplication(); }
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override
+    {
+        Utils::setMavrenTheme(nullptr);
+        m_app.reset();
+    }
 
     void createApplication()
     {
