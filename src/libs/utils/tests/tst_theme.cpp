@@ -242,6 +242,12 @@ TEST_F(ThemeTest, PaletteReferencesResolveInPasses)
     EXPECT_EQ(theme->color(Theme::BadgeLabelBackgroundColorChecked), QColor(0, 0, 2));
     EXPECT_EQ(theme->color(Theme::BadgeLabelBackgroundColorUnchecked), QColor::fromRgba(0x80102030));
     EXPECT_EQ(theme->color(Theme::BadgeLabelTextColorChecked), QColor(Qt::white));
+
+    // A name made of hex digits is still a name, also when every entry
+    // resolves without a final sweep.
+    const QString hexName = writeFile("h.theme", "[Palette]\nalias=facade\nfacade=00ff00\n"
+                                                 "[Colors]\nBadgeLabelTextColorUnchecked=alias\n");
+    EXPECT_EQ(read(hexName)->color(Theme::BadgeLabelTextColorUnchecked), QColor(0, 0xff, 0));
 }
 
 TEST_F(ThemeTest, NumbersResolveByName)

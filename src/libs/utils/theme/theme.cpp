@@ -202,6 +202,8 @@ void ThemeReader::resolvePalette(const QMap<QString, QString> &entries)
             const auto named = d.palette.constFind(raw);
             if (named != d.palette.constEnd())
                 color = named.value();
+            else if (entries.contains(raw))
+                ; // names an entry not resolved yet; "facade" must not read as a colour
             else if (raw != QLatin1String("style"))
                 color = parseHexColor(raw);
             d.palette.insert(it.key(), color);
