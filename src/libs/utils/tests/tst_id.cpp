@@ -74,6 +74,7 @@ TEST(Id, NonAsciiNamesRoundTrip)
 
 TEST(Id, ConcurrentInterningYieldsOneNumber)
 {
+    const quintptr before = Id("Concurrent.Before").uniqueIdentifier();
     constexpr int threadCount = 8;
     std::vector<quintptr> results(threadCount);
     std::vector<std::thread> threads;
@@ -89,7 +90,7 @@ TEST(Id, ConcurrentInterningYieldsOneNumber)
     for (quintptr r : results)
         EXPECT_EQ(r, results.front());
     // 200 distinct names were interned, each exactly once.
-    EXPECT_EQ(Id("After").uniqueIdentifier(), 10000000u + 200u);
+    EXPECT_EQ(Id("Concurrent.After").uniqueIdentifier(), before + 201u);
 }
 
 TEST(Id, MetaTypeNames)

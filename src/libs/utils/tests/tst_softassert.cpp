@@ -55,8 +55,13 @@ TEST(SoftAssert, CheckContinues)
 TEST(SoftAssertDeathTest, FatalWithEmptyQdFatalAsserts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("QD_FATAL_ASSERTS", "", 1);
-    EXPECT_DEATH(checked(0), R"(SOFT ASSERT \[[0-9:.]+\] made fatal: "value > 0" in )");
+    // Set in the child only, so the rest of a batch run stays non-fatal.
+    EXPECT_DEATH(
+        {
+            setenv("QD_FATAL_ASSERTS", "", 1);
+            checked(0);
+        },
+        R"(SOFT ASSERT \[[0-9:.]+\] made fatal: "value > 0" in )");
 }
 
 TEST(SoftAssert, BacktraceDepthAddsFrameLines)

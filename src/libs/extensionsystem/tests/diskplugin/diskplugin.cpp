@@ -1,0 +1,1 @@
+#include "diskplugin.h"

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "testplugin.h"
+
+#include <extensionsystem/pluginmanager.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << "{\n";
+    for (const QString &text : list)
+        *os << "  \"" << text.toStdString() << "\"\n";
+    *os << '}';
+}
+
+// Messages of every category while a test runs, as "category: text".
+inline QStringList &capturedMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+inline void captureMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    capturedMessages() << QString::fromLatin1(context.category ? context.category : "default")
+                              + ": " + message;
+}
+
+inline QStringList capturedFrom(const QString &category)
+{
+    QStringList result;
+    for (const QString &message : std::as_const(capturedMessages())) {
+        if (message.startsWith(category + ": "))
+            result << message.mid(category.size() + 2);
+    }
+    return result;
+}
+
+// An application object and the one plugin manager of the process.
+class ManagerTest : public ::testing::Test
+{
+protected:
+    ManagerTest()
+    {
+        qInstallMessageHandler(captureMessage);
+        ExtensionSystem::PluginManager::setRequiredIid("tarnwick.ZizIdozivezPlugin");
+    }
+    ~ManagerTest() override { qInstallMessageHandler(nullptr); }
+
+    int argc = 1;
+    char arg0[4] = "tst";
+    char *argv[2] = {arg0, nullptr};
+    QCoreApplication app{argc, argv};
+    ExtensionSystem::PluginManager manager;
+};

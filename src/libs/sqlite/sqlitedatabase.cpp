@@ -1,0 +1,216 @@
+#include "sqlitedatabase.h"
+
+#include "sqliteexception.h"
+#include "sqlitereadwritestatement.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace Sqlite {
+
+namespace {
+
+bool defaultBusyHandler(int)
+{
+    // sleep_for resumes an interrupted sleep for the remaining time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return true;
+}
+
+void removeFile(const std::string &path)
+{
+    std::filesystem::remove(std::filesystem::path(path));
+}
+
+} // namespace
+
+class BasicDatabase::TransactionStatements
+{
+public:
+    TransactionStatements(BasicDatabase &database, const SourceLocation &location)
+        : database(database)
+        , location(location)
+        , deferredBegin("BEGIN", database, location)
+        , immediateBegin("BEGIN IMMEDIATE", database, location)
+        , exclusiveBegin("BEGIN EXCLUSIVE", database, location)
+        , commit("COMMIT", database, location)
+        , rollback("ROLLBACK", database, location)
+    {}
+
+    BasicDatabase &database;
+    SourceLocation location;
+    ReadWriteStatement<> deferredBegin;
+    ReadWriteStatement<> immediateBegin;
+    ReadWriteStatement<> exclusiveBegin;
+    ReadWriteStatement<> commit;
+    ReadWriteStatement<> rollback;
+};
+
+BasicDatabase::BasicDatabase(const DatabaseSettings &settings, const SourceLocation &location)
+    : m_backend(*this)
+    , m_busyHandler(defaultBusyHandler)
+    , m_creationLocation(location.orHere())
+    , m_busyTimeout(settings.busyTimeout)
+    , m_journalMode(settings.journalMode)
+    , m_openMode(settings.openMode)
+    , m_settingsInitializedLevel(settings.initializedLevel)
+{}
+
+BasicDatabase::~BasicDatabase()
+{
+    m_statements.reset();
+    m_backend.closeWithoutException();
+}
+
+void BasicDatabase::openDatabase(const DatabaseSettings &settings, const SourceLocation &location)
+{
+    if (settings.path.empty() && settings.journalMode == JournalMode::Memory) {
+        m_path = Utils::InlinePathString(":memory:");
+    } else {
+        m_path = settings.path;
+        std::error_code error;
+        if (!m_path.empty() && std::filesystem::exists(std::filesystem::path(m_path.toStdString()), error))
+            m_initializedLevel = settings.initializedLevel;
+    }
+
+    try {
+        m_backend.open(settings.lockingMode, settings.synchronous, location);
+    } catch (const NotADatabase &) {
+        if (!settings.recreateWhenCorrupt)
+            throw;
+    } catch (const DatabaseIsCorrupt &) {
+        if (!settings.recreateWhenCorrupt)
+            throw;
+    }
+
+    if (m_isOpen)
+        return;
+
+    m_backend.close(location);
+    deleteDatabaseFiles();
+    m_initializedLevel = 0;
+    m_backend.open(settings.lockingMode, settings.synchronous, location);
+}
+
+void BasicDatabase::deleteDatabaseFiles()
+{
+    const std::string path = m_path.toStdString();
+    removeFile(path);
+    removeFile(path + "-wal");
+    removeFile(path + "-shm");
+}
+
+void BasicDatabase::prepareTransactionStatements()
+{
+    m_statements = std::make_unique<TransactionStatements>(*this, m_creationLocation);
+}
+
+void BasicDatabase::destroyTransactionStatements() noexcept
+{
+    m_statements.reset();
+}
+
+int BasicDatabase::busyHandlerCallback(void *database, int retryCount) noexcept
+{
+    auto &self = *static_cast<BasicDatabase *>(database);
+    try {
+        return self.m_busyHandler && self.m_busyHandler(retryCount) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void BasicDatabase::setBusyHandler(BusyHandler busyHandler)
+{
+    m_busyHandler = std::move(busyHandler);
+}
+
+BasicDatabase::TransactionStatements &BasicDatabase::transactionStatements(const SourceLocation &location)
+{
+    if (!m_statements)
+        throw DatabaseIsNotOpen(location);
+    return *m_statements;
+}
+
+void BasicDatabase::deferredBegin(const SourceLocation &location)
+{
+    const SourceLocation here = location.orHere();
+    transactionStatements(here).deferredBegin.step(here);
+}
+
+void BasicDatabase::immediateBegin(const SourceLocation &location)
+{
+    const SourceLocation here = location.orHere();
+    transactionStatements(here).immediateBegin.step(here);
+}
+
+void BasicDatabase::exclusiveBegin(const SourceLocation &location)
+{
+    const SourceLocation here = location.orHere();
+    transactionStatements(here).exclusiveBegin.step(here);
+}
+
+void BasicDatabase::commit(const SourceLocation &location)
+{
+    const SourceLocation here = location.orHere();
+    transactionStatements(here).commit.step(here);
+}
+
+void BasicDatabase::rollback(const SourceLocation &location)
+{
+    const SourceLocation here = location.orHere();
+    transactionStatements(here).rollback.step(here);
+}
+
+void BasicDatabase::execute(std::string_view sqlStatement, const SourceLocation &location)
+{
+    m_backend.execute(sqlStatement, location.orHere());
+}
+
+void BasicDatabase::close(const SourceLocation &location)
+{
+    m_backend.close(location.orHere());
+}
+
+Database::Database(const DatabaseSettings &settings, const SourceLocation &location)
+    : BasicDatabase(settings, location.orHere())
+{
+    std::lock_guard lock{m_mutex};
+    openDatabase(settings, SourceLocation::current());
+}
+
+void Database::walCheckpointFull(const SourceLocation &location)
+{
+    std::lock_guard lock{m_mutex};
+    try {
+        backend().walCheckpointFull(location.orHere());
+    } catch (const StatementIsBusy &) {
+    }
+}
+
+SingleThreadedDatabase::SingleThreadedDatabase(const DatabaseSettings &settings, const SourceLocation &location)
+    : BasicDatabase(settings, location.orHere())
+{
+    m_locked = true;
+    try {
+        openDatabase(settings, SourceLocation::current());
+    } catch (...) {
+        m_locked = false;
+        throw;
+    }
+    m_locked = false;
+}
+
+void SingleThreadedDatabase::walCheckpointFull(const SourceLocation &location)
+{
+    try {
+        backend().walCheckpointFull(location.orHere());
+    } catch (const StatementIsBusy &) {
+    }
+}
+
+} // namespace Sqlite

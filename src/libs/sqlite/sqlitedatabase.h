@@ -1,0 +1,160 @@
+#pragma once
+
+#include "sqlitedatabasebackend.h"
+#include "sqliteglobal.h"
+
+#include <utils/inlinepathstring.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace Sqlite {
+
+struct DatabaseSettings
+{
+    Utils::InlinePathString path;
+    // Above 0: SQLite's own busy timeout in milliseconds; otherwise the busy
+    // handler of the database.
+    long long busyTimeout = 0;
+    JournalMode journalMode = JournalMode::Delete;
+    OpenMode openMode = OpenMode::ReadWrite;
+    LockingMode lockingMode = LockingMode::Default;
+    Synchronous synchronous = Synchronous::Default;
+    bool recreateWhenCorrupt = false;
+    // The initialized level the database gets when its file existed before.
+    int initializedLevel = 1;
+};
+
+class TransactionInterface
+{
+public:
+    virtual void deferredBegin(const SourceLocation &location = {}) = 0;
+    virtual void immediateBegin(const SourceLocation &location = {}) = 0;
+    virtual void exclusiveBegin(const SourceLocation &location = {}) = 0;
+    virtual void commit(const SourceLocation &location = {}) = 0;
+    virtual void rollback(const SourceLocation &location = {}) = 0;
+    virtual void lock() = 0;
+    virtual void unlock() = 0;
+
+protected:
+    ~TransactionInterface() = default;
+};
+
+class DatabaseInterface
+{
+public:
+    virtual void walCheckpointFull(const SourceLocation &location = {}) = 0;
+    virtual void execute(std::string_view sqlStatement, const SourceLocation &location = {}) = 0;
+
+protected:
+    ~DatabaseInterface() = default;
+};
+
+// One SQLite connection with its prepared transaction statements. Statements
+// can only be prepared while the database is locked; the two concrete kinds
+// differ in what the lock is.
+class BasicDatabase : public TransactionInterface, public DatabaseInterface
+{
+public:
+    using BusyHandler = std::function<bool(int retryCount)>;
+
+    BasicDatabase(const BasicDatabase &) = delete;
+    BasicDatabase &operator=(const BasicDatabase &) = delete;
+    virtual ~BasicDatabase();
+
+    void deferredBegin(const SourceLocation &location = {}) override;
+    void immediateBegin(const SourceLocation &location = {}) override;
+    void exclusiveBegin(const SourceLocation &location = {}) override;
+    void commit(const SourceLocation &location = {}) override;
+    void rollback(const SourceLocation &location = {}) override;
+    void execute(std::string_view sqlStatement, const SourceLocation &location = {}) override;
+
+    virtual bool isLocked() const = 0;
+
+    void close(const SourceLocation &location = {});
+
+    bool isOpen() const noexcept { return m_isOpen; }
+    bool isInitialized() const noexcept { return m_initializedLevel >= m_settingsInitializedLevel; }
+    const Utils::InlinePathString &databaseFilePath() const noexcept { return m_path; }
+    JournalMode journalMode() const noexcept { return m_journalMode; }
+    OpenMode openMode() const noexcept { return m_openMode; }
+    long long busyTimeout() const noexcept { return m_busyTimeout; }
+    const SourceLocation &creationLocation() const noexcept { return m_creationLocation; }
+
+    // Asked whenever SQLite finds the database busy and no busy timeout is
+    // set; returning true retries.
+    void setBusyHandler(BusyHandler busyHandler);
+
+    int version(const SourceLocation &location = {}) { return m_backend.version(location.orHere()); }
+    void setVersion(int version, const SourceLocation &location = {})
+    {
+        m_backend.setVersion(version, location.orHere());
+    }
+
+    SqliteDatabaseBackend &backend() noexcept { return m_backend; }
+    sqlite3 *sqliteDatabaseHandle() const noexcept { return m_backend.sqliteDatabaseHandle(); }
+
+protected:
+    BasicDatabase(const DatabaseSettings &settings, const SourceLocation &location);
+
+    // Picks the path, opens, and recreates a broken file when allowed. Runs
+    // with the lock held, because opening prepares statements.
+    void openDatabase(const DatabaseSettings &settings, const SourceLocation &location);
+
+private:
+    friend class SqliteDatabaseBackend;
+    class TransactionStatements;
+
+    static int busyHandlerCallback(void *database, int retryCount) noexcept;
+    TransactionStatements &transactionStatements(const SourceLocation &location);
+    void prepareTransactionStatements();
+    void destroyTransactionStatements() noexcept;
+    void deleteDatabaseFiles();
+
+    SqliteDatabaseBackend m_backend;
+    BusyHandler m_busyHandler;
+    SourceLocation m_creationLocation;
+    Utils::InlinePathString m_path;
+    std::unique_ptr<TransactionStatements> m_statements;
+    long long m_busyTimeout = 0;
+    JournalMode m_journalMode = JournalMode::Delete;
+    OpenMode m_openMode = OpenMode::ReadWrite;
+    int m_initializedLevel = 0;
+    int m_settingsInitializedLevel = 1;
+    bool m_isOpen = false;
+};
+
+// Guarded by a mutex: for databases used from more than one thread.
+class Database final : public BasicDatabase
+{
+public:
+    explicit Database(const DatabaseSettings &settings, const SourceLocation &location = {});
+
+    void lock() override { m_mutex.lock(); }
+    void unlock() override { m_mutex.unlock(); }
+    bool isLocked() const override { return true; }
+    void walCheckpointFull(const SourceLocation &location = {}) override;
+
+private:
+    std::mutex m_mutex;
+};
+
+// Guarded by a flag: every user runs on one thread, and the flag proves that
+// the work follows the locking protocol.
+class SingleThreadedDatabase final : public BasicDatabase
+{
+public:
+    explicit SingleThreadedDatabase(const DatabaseSettings &settings, const SourceLocation &location = {});
+
+    void lock() override { m_locked = true; }
+    void unlock() override { m_locked = false; }
+    bool isLocked() const override { return m_locked; }
+    void walCheckpointFull(const SourceLocation &location = {}) override;
+
+private:
+    bool m_locked = false;
+};
+
+} // namespace Sqlite

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "sqlitedatabase.h"
+#include "sqliteglobal.h"
+
+#include <exception>
+#include <mutex>
+
+namespace Sqlite {
+
+namespace Internal {
+
+enum class BeginKind { Immediate, Exclusive };
+
+// Locks the database, begins a transaction and rolls it back unless it was
+// committed. A throwing guard lets a failed rollback escape from its
+// destructor only when no other exception is in flight.
+template<typename DatabaseType, BeginKind beginKind, bool throwingDestructor>
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(DatabaseType &database, const SourceLocation &location = {})
+        : m_database(database)
+        , m_lock(database)
+        , m_location(location.orHere())
+    {
+        if constexpr (beginKind == BeginKind::Immediate)
+            m_database.immediateBegin(m_location);
+        else
+            m_database.exclusiveBegin(m_location);
+    }
+
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    ~TransactionGuard() noexcept(!throwingDestructor)
+    {
+        m_rollbackNeeded = !m_committed;
+        if (!m_rollbackNeeded)
+            return;
+
+        if constexpr (throwingDestructor) {
+            if (std::uncaught_exceptions() == 0) {
+                m_database.rollback(m_location);
+                return;
+            }
+        }
+        try {
+            m_database.rollback(m_location);
+        } catch (...) {
+        }
+    }
+
+    void commit()
+    {
+        m_database.commit(m_location);
+        m_committed = true;
+        m_lock.unlock();
+    }
+
+private:
+    DatabaseType &m_database;
+    std::unique_lock<DatabaseType> m_lock;
+    bool m_committed = false;
+    bool m_rollbackNeeded = false;
+    SourceLocation m_location;
+};
+
+} // namespace Internal
+
+template<typename DatabaseType>
+class ImmediateTransaction final
+    : public Internal::TransactionGuard<DatabaseType, Internal::BeginKind::Immediate, true>
+{
+public:
+    using Internal::TransactionGuard<DatabaseType, Internal::BeginKind::Immediate, true>::TransactionGuard;
+};
+
+template<typename DatabaseType>
+class ExclusiveTransaction final
+    : public Internal::TransactionGuard<DatabaseType, Internal::BeginKind::Exclusive, true>
+{
+public:
+    using Internal::TransactionGuard<DatabaseType, Internal::BeginKind::Exclusive, true>::TransactionGuard;
+};
+
+template<typename DatabaseType>
+class ExclusiveNonThrowingDestructorTransaction final
+    : public Internal::TransactionGuard<DatabaseType, Internal::BeginKind::Exclusive, false>
+{
+public:
+    using Internal::TransactionGuard<DatabaseType, Internal::BeginKind::Exclusive, false>::TransactionGuard;
+};
+
+template<typename DatabaseType>
+ImmediateTransaction(DatabaseType &) -> ImmediateTransaction<DatabaseType>;
+template<typename DatabaseType>
+ImmediateTransaction(DatabaseType &, const SourceLocation &) -> ImmediateTransaction<DatabaseType>;
+template<typename DatabaseType>
+ExclusiveTransaction(DatabaseType &) -> ExclusiveTransaction<DatabaseType>;
+template<typename DatabaseType>
+ExclusiveTransaction(DatabaseType &, const SourceLocation &) -> ExclusiveTransaction<DatabaseType>;
+template<typename DatabaseType>
+ExclusiveNonThrowingDestructorTransaction(DatabaseType &) -> ExclusiveNonThrowingDestructorTransaction<DatabaseType>;
+template<typename DatabaseType>
+ExclusiveNonThrowingDestructorTransaction(DatabaseType &, const SourceLocation &)
+    -> ExclusiveNonThrowingDestructorTransaction<DatabaseType>;
+
+} // namespace Sqlite
