@@ -1,5 +1,8 @@
 #include "commandline.h"
 
+#include <extensionsystem/pluginmanager.h>
+#include <utils/applicationinfo.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -67,17 +70,7 @@ void formatOptionRow(QTextStream &str,
                      const QString &parameter,
                      const QString &description)
 {
-    str << "    " << name;
-    qsizetype remaining = 30 - name.size();
-    if (!parameter.isEmpty()) {
-        str << " <" << parameter << '>';
-        remaining -= parameter.size() + 3;
-    }
-    if (remaining < 1) {
-        str << '\n';
-        remaining = 34;
-    }
-    str << QString(remaining, QLatin1Char(' ')) << description << '\n';
+    ExtensionSystem::PluginManager::formatOption(str, name, parameter, description);
 }
 
 QString helpText(const QString &executableName,
@@ -102,7 +95,7 @@ QString helpText(const QString &executableName,
         if (plugin.arguments.isEmpty())
             continue;
         str << "\nPlugin: " << plugin.id << '\n';
-        for (const PluginArgumentRow &row : plugin.arguments)
+        for (const ExtensionSystem::PluginArgumentDescription &row : plugin.arguments)
             formatOptionRow(str, row.name, row.parameter, row.description);
     }
     str.flush();
@@ -125,6 +118,31 @@ QString versionText(const VersionInfo &info)
     str << '\n' << info.rightsNotice << '\n';
     str.flush();
     return text;
+}
+
+void printHelp(const QString &executableName)
+{
+    QString managerRows;
+    QTextStream str(&managerRows);
+    ExtensionSystem::PluginManager::formatOptions(str);
+    str.flush();
+    QList<PluginHelp> plugins;
+    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins())
+        plugins.append({spec->id(), spec->argumentDescriptions()});
+    displayHelpText(helpText(executableName, managerRows, plugins));
+}
+
+void printVersion(const ExtensionSystem::PluginSpec *coreSpec)
+{
+    VersionInfo info;
+    info.coreVersion = coreSpec->version();
+    info.qtVersion = QString::fromLatin1(qVersion());
+    info.revision = Utils::applicationInfo().sourceRevision;
+    info.buildNumber = Utils::applicationInfo().buildNumber;
+    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins())
+        info.plugins.append({spec->id(), spec->version(), spec->description()});
+    info.rightsNotice = coreSpec->copyright();
+    displayHelpText(versionText(info));
 }
 
 void displayHelpText(const QString &text)

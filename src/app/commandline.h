@@ -12,6 +12,11 @@ QT_BEGIN_NAMESPACE
 class QTextStream;
 QT_END_NAMESPACE
 
+namespace ExtensionSystem {
+class PluginSpec;
+struct PluginArgumentDescription;
+} // namespace ExtensionSystem
+
 namespace App {
 
 // What main reads from the command line before the application object and
@@ -38,17 +43,10 @@ void formatOptionRow(QTextStream &str,
                      const QString &parameter,
                      const QString &description);
 
-struct PluginArgumentRow
-{
-    QString name;
-    QString parameter;
-    QString description;
-};
-
 struct PluginHelp
 {
     QString id;
-    QList<PluginArgumentRow> arguments;
+    QList<ExtensionSystem::PluginArgumentDescription> arguments;
 };
 
 // The whole help text; pluginManagerRows are the plugin manager's own option
@@ -75,6 +73,10 @@ struct VersionInfo
 };
 
 QString versionText(const VersionInfo &info);
+
+// The two texts above filled from the plugin manager, on standard output.
+void printHelp(const QString &executableName);
+void printVersion(const ExtensionSystem::PluginSpec *coreSpec);
 
 void displayHelpText(const QString &text);
 void displayError(const QString &text);

@@ -8,6 +8,7 @@
 
 #include "qtsingleapplication.h"
 
+#include <semaphore.h>
 #include <sys/mman.h>
 
 namespace {
@@ -74,8 +75,15 @@ TestAppId::TestAppId()
     : m_id(QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {}
 
+TestAppId::TestAppId(const QString &id)
+    : m_id(id)
+{}
+
 TestAppId::~TestAppId()
 {
     const QNativeIpcKey key = QSharedMemory::platformSafeKey(SharedTools::instancesKey(m_id));
-    shm_unlink(QFile::encodeName(key.nativeKey()).constData());
+    const QByteArray name = QFile::encodeName(key.nativeKey());
+    shm_unlink(name.constData());
+    sem_unlink(name.constData()); // the segment's lock, made alongside it
+
 }

@@ -40,6 +40,7 @@ class TestAppId
 {
 public:
     TestAppId();
+    explicit TestAppId(const QString &id);
     ~TestAppId();
     TestAppId(const TestAppId &) = delete;
     TestAppId &operator=(const TestAppId &) = delete;

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include <extensionsystem/pluginspec.h>
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>

@@ -1,0 +1,338 @@
+// The program as a user starts it: build/bin/orvex without a display.
+#include "qtlocalpeer.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSysInfo>
+#include <QThread>
+#include <QUuid>
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -2;
+    QString out;
+    QString err;
+};
+
+class Program : public ::testing::Test
+{
+protected:
+    // Everything the program writes goes below one temporary directory.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", tmp.path());
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.remove("QD_FREEZE_DETECTOR");
+        env.remove("QD_UI_WATCHDOG");
+        env.remove("QT_LOGGING_RULES");
+        for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
+            env.insert(it.key(), it.value());
+        return env;
+    }
+
+    // Each test has an application id of its own ("-clientid"), so its
+    // instance table is its own too and goes with the test.
+    void start(QProcess &process, const QStringList &arguments) const
+    {
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral(ORVEX_PROGRAM), QStringList{"-clientid", clientId} + arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    Outcome run(const QStringList &arguments) const
+    {
+        QProcess process;
+        start(process, arguments);
+        Outcome result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+
+    QTemporaryDir tmpHolder;
+    QTemporaryDir tmp{tmpHolder.filePath("tmp-XXXXXX")};
+    QTemporaryDir home;
+    QMap<QString, QString> extraEnvironment;
+    const QString clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    TestAppId table{QStringLiteral("Orvex") + clientId};
+};
+
+const QList<std::pair<QString, QString>> PluginDescriptions = {
+    {"actionmanagement", "Action management for Orvex."},
+    {"aiassistant", "AI Assistant."},
+    {"assets", "Assets"},
+    {"commonprojectmodelactions", "Provides project model actions shared between Canvas and Hierarchy."},
+    {"components", "Components"},
+    {"core", "The core plugin."},
+    {"dravikwelcome", "Welcome Page."},
+    {"hierarchy", "Navigates pages and layers hierarchy."},
+    {"infinitycanvas", "Infinity canvas to edit 2D interfaces"},
+    {"kyraaccount", "Kyra Account management"},
+    {"mcpserver", "Provides MCP Support"},
+    {"openprojectschooser", "Open Projects Chooser."},
+    {"posthog", "Collects anonymous usage statistics"},
+    {"projectcommands", "Project commands."},
+    {"projectmanagement", "Manage projects."},
+    {"projectname", "Project name UI."},
+    {"projectthumbnails", "Persist a preview image per project."},
+    {"propertyinspector", "Property Inspector"},
+    {"qmlbackendintegration", "Hot-reloadable QML backend integration (dedicated engine + ZizIdozivezQuickWidget)."},
+    {"qmlexport", "Exports the project model to QML files."},
+    {"sharedmenus", "Menus shared between the tool bar and the welcome page."},
+    {"tilemanagement", "Tile management."},
+    {"uishell", "Ui Shell."},
+    {"zizidozivez", "Visual Designer for QML files."},
+    {"zizidozivezbase", "Provides settings, styling and paths used by the ZizIdozivez plugin and others."},
+};
+
+} // namespace
+
+TEST_F(Program, VersionNamesTheQtRuntimeAndEveryPlugin)
+{
+    const Outcome result = run({"-version"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QStringList lines = result.out.split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), QString());
+    EXPECT_EQ(lines.at(1), QStringLiteral("Orvex 0.6.0 based on Qt ") + QString::fromLatin1(qVersion()));
+    EXPECT_EQ(lines.at(1), QStringLiteral("Orvex 0.6.0 based on Qt 6.11.2"));
+    qsizetype index = 2;
+    if (lines.at(index).startsWith("From revision ")) {
+        EXPECT_EQ(lines.at(index).size(), QStringLiteral("From revision ").size() + 10);
+        ++index;
+    }
+    if (lines.at(index).startsWith("Build "))
+        ++index;
+    EXPECT_EQ(lines.at(index++), QString());
+    for (const auto &[id, description] : PluginDescriptions)
+        EXPECT_EQ(lines.value(index++), "  " + id + " 0.6.0 " + description);
+    EXPECT_EQ(lines.mid(index), (QStringList{"", "Copyright (C) 2026 Tarnwick", ""}));
+}
+
+TEST_F(Program, HelpListsStartupManagerAndPluginOptions)
+{
+    const Outcome result = run({"-help"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString head = QStringLiteral(
+        "Usage: orvex [OPTION]... [FILE]...\n"
+        "Options:\n"
+        "    -help                         Display this help\n"
+        "    -version                      Display program version\n"
+        "    -client                       Attempt to connect to already running first instance\n"
+        "    -clientid                     A postfix for the ID used by -client\n"
+        "    -settingspath <path>          Override the default path where user settings are stored\n"
+        "    -temporarycleansettings, -tcs Use clean settings for debug or testing reasons\n"
+        "    -pid <pid>                    Attempt to connect to instance given by pid\n"
+        "    -block                        Block until editor is closed\n"
+        "    -pluginpath <path>            Add a custom search path for plugins\n"
+        "    -load <plugin>                Load <plugin> and all plugins that it requires\n"
+        "    -load all                     Load all available plugins\n");
+    EXPECT_TRUE(result.out.startsWith(head)) << result.out.toStdString();
+    const QString indent(34, ' ');
+    const QString plugins = QStringLiteral(
+        "    -scenario <scenarioname>      Run given scenario\n"
+        "\n"
+        "Plugin: core\n"
+        "    -color <color>                Override selected UI color\n"
+        "    -theme <default|dark>         Choose a built-in theme or pass a .theme file\n"
+        "    -presentationMode             Enable presentation mode with pop-ups for key combos\n"
+        "    -lastsession                  Restore the last session\n"
+        "    <session>                     Restore a saved session\n"
+        "\n"
+        "Plugin: zizidozivez\n"
+        "    -capture-puppet-stream <capture file>\n") + indent + QStringLiteral("Captures the puppet stream\n"
+        "\n"
+        "Plugin: zizidozivezbase\n"
+        "    -qml-lite-designer            Enable lite designer mode\n");
+    EXPECT_TRUE(result.out.endsWith(plugins)) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("    -test <plugin>[,testfunction[:testdata]]...\n" + indent
+                                    + "Run plugin's tests (by default a separate settings path is used)\n"));
+    EXPECT_EQ(result.out.count("Plugin: "), 3);
+}
+
+TEST_F(Program, RejectedCommandLinesAndCoreFailures)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        QString error;
+        bool printsHelp;
+    };
+    const QList<Case> cases = {
+        {{"-frobnicate"}, 255, "Unknown option -frobnicate", true},
+        {{"-load", "nosuch"}, 255, "The plugin \"nosuch\" does not exist.", true},
+        {{"-settingspath"}, 255, "Unknown option -settingspath", true},
+        {{"-noload", "core", "-version"}, 1, "Failed to load core: Core plugin is disabled.", false},
+    };
+    for (const Case &c : cases) {
+        const Outcome result = run(c.arguments);
+        const std::string label = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(result.exitCode, c.exitCode) << label << "\n" << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(c.error)) << label << "\n" << result.err.toStdString();
+        EXPECT_EQ(result.out.startsWith("Usage: orvex [OPTION]... [FILE]...\n"), c.printsHelp) << label;
+    }
+}
+
+TEST_F(Program, SettingsPathPlacesTheSettings)
+{
+    QTemporaryDir settingsDir;
+    const QString ini = settingsDir.filePath("Tarnwick/ZIZIdozivez.ini");
+    const QStringList pending = {settingsDir.filePath("gone1"), settingsDir.filePath("gone2")};
+    for (const QString &path : pending) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QSettings(ini, QSettings::IniFormat).setValue("PluginsToRemove", pending);
+
+    const Outcome result = run({"-settingspath", settingsDir.path(), "-version"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // The settings under the given path are the ones the run used...
+    for (const QString &path : pending)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_FALSE(QSettings(ini, QSettings::IniFormat).contains("PluginsToRemove"));
+    // ...the user's resources live next to them, and nothing went elsewhere.
+    EXPECT_TRUE(QFileInfo(settingsDir.filePath("Tarnwick/zizidozivez")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("config/Tarnwick")));
+
+    // Without the option the user's configuration directory is used.
+    EXPECT_EQ(run({"-version"}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(home.filePath("config/Tarnwick/zizidozivez")).isDir());
+}
+
+TEST_F(Program, CleanSettingsAreThrownAwayAtExit)
+{
+    for (const QString &option : {QStringLiteral("-tcs"), QStringLiteral("-temporarycleansettings")}) {
+        const Outcome result = run({option, "-version"});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+            << option.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("config/Tarnwick/zizidozivez")));
+}
+
+TEST_F(Program, DiagnosticSwitchesAnnounceThemselves)
+{
+    extraEnvironment.insert("QD_FREEZE_DETECTOR", "not a number");
+    Outcome result = run({"-version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains("QD_FREEZE_DETECTOR evn var is set. The freezes of main thread, above 100 ms, "
+                                    "will be reported.\n"
+                                    "Change the freeze detection threshold by setting the QD_FREEZE_DETECTOR env "
+                                    "var to a different numeric value (in ms).\n"))
+        << result.err.toStdString();
+
+    extraEnvironment.insert("QD_FREEZE_DETECTOR", "250");
+    result = run({"-version"});
+    EXPECT_TRUE(result.err.contains("above 250 ms, will be reported.")) << result.err.toStdString();
+
+    extraEnvironment.remove("QD_FREEZE_DETECTOR");
+    extraEnvironment.insert("QD_UI_WATCHDOG", "");
+    result = run({"-version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains(
+        "QD_UI_WATCHDOG env var is set. The freezes of main thread, above 300 ms, will be reported.\n"))
+        << result.err.toStdString();
+}
+
+class RunningProgram : public Program
+{
+protected:
+    ~RunningProgram() override
+    {
+        for (QProcess *process : {&first, &second}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    // Waits until the instance of that process has its peer (it then takes
+    // command lines: they wait in its socket until its event loop runs).
+    bool waitForPeer(QProcess &process) const
+    {
+        const QString lockFile = tmp.path() + '/'
+                                 + SharedTools::socketNameForId(QStringLiteral("Orvex") + clientId + '-'
+                                                                + QString::number(process.processId()))
+                                 + "-lockfile";
+        const QDeadlineTimer deadline(60000);
+        while (!QFile::exists(lockFile)) {
+            if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    QProcess first;
+    QProcess second;
+};
+
+TEST_F(RunningProgram, ClientHandsItsCommandLineToTheRunningInstance)
+{
+    start(first, {});
+    ASSERT_TRUE(waitForPeer(first)) << first.readAllStandardError().toStdString();
+
+    const Outcome client = run({"-client", "file.orvex"});
+    EXPECT_EQ(client.exitCode, 0) << client.err.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // Without -client a second start runs on its own.
+    start(second, {});
+    EXPECT_TRUE(waitForPeer(second)) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running);
+}
+
+// With consent given and the last run crashed, a normal start asks about the
+// reports first. Asking for help or the version must not: no box, no upload.
+TEST_F(Program, HelpAndVersionNeverAskAboutCrashReports)
+{
+    QTemporaryDir settingsDir;
+    QSettings(settingsDir.filePath("Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat)
+        .setValue("CrashReportingEnabled", true);
+    const QString sessions = settingsDir.filePath("Tarnwick/zizidozivez/crash-sessions");
+    ASSERT_TRUE(QDir().mkpath(sessions));
+    {
+        // The lock of a session whose process is gone: that run crashed.
+        QFile lock(sessions + "/2147483000.lock");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("2147483000\norvex\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    QProcessEnvironment env = environment();
+    env.remove("QD_DISABLE_SEND_CRASH_REPORT_DIALOG");
+    for (const QString &option : {QStringLiteral("-version"), QStringLiteral("-help")}) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ORVEX_PROGRAM),
+                      {"-clientid", clientId, "-settingspath", settingsDir.path(), option});
+        ASSERT_TRUE(process.waitForStarted());
+        const bool finished = process.waitForFinished(60000);
+        if (!finished)
+            process.kill();
+        EXPECT_TRUE(finished) << option.toStdString() << " waited for an answer";
+        EXPECT_EQ(process.exitCode(), 0) << option.toStdString();
+        process.waitForFinished();
+    }
+    // The crashed session is still there for the next normal start to ask about.
+    EXPECT_TRUE(QFile::exists(sessions + "/2147483000.lock"));
+}
