@@ -51,3 +51,17 @@ public:
 private:
     QString m_id;
 };
+
+// The start of "orvex -help", before the plugin manager's rows.
+inline constexpr char ExpectedHelpHead[] =
+    "Usage: orvex [OPTION]... [FILE]...\n"
+    "Options:\n"
+    "    -help                         Display this help\n"
+    "    -version                      Display program version\n"
+    "    -client                       Attempt to connect to already running first instance\n"
+    "    -clientid                     A postfix for the ID used by -client\n"
+    "    -settingspath <path>          Override the default path where user settings are stored\n"
+    "    -temporarycleansettings, -tcs Use clean settings for debug or testing reasons\n"
+    "    -pid <pid>                    Attempt to connect to instance given by pid\n"
+    "    -block                        Block until editor is closed\n"
+    "    -pluginpath <path>            Add a custom search path for plugins\n";

@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "testsupport.h"
 
 #include <extensionsystem/pluginspec.h>
 
@@ -122,18 +123,7 @@ TEST(CommandLine, HelpTextLayout)
                                   {{"core", {{"-color", "color", "Override selected UI color"}}},
                                    {"assets", {}},
                                    {"zizidozivezbase", {{"-qml-lite-designer", {}, "Enable lite designer mode"}}}});
-    const QString expected = QStringLiteral(
-        "Usage: orvex [OPTION]... [FILE]...\n"
-        "Options:\n"
-        "    -help                         Display this help\n"
-        "    -version                      Display program version\n"
-        "    -client                       Attempt to connect to already running first instance\n"
-        "    -clientid                     A postfix for the ID used by -client\n"
-        "    -settingspath <path>          Override the default path where user settings are stored\n"
-        "    -temporarycleansettings, -tcs Use clean settings for debug or testing reasons\n"
-        "    -pid <pid>                    Attempt to connect to instance given by pid\n"
-        "    -block                        Block until editor is closed\n"
-        "    -pluginpath <path>            Add a custom search path for plugins\n"
+    const QString expected = QLatin1String(ExpectedHelpHead) + QStringLiteral(
         "    -profile                      Profile plugin loading\n"
         "\n"
         "Plugin: core\n"

@@ -132,18 +132,7 @@ TEST_F(Program, HelpListsStartupManagerAndPluginOptions)
 {
     const Outcome result = run({"-help"});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QString head = QStringLiteral(
-        "Usage: orvex [OPTION]... [FILE]...\n"
-        "Options:\n"
-        "    -help                         Display this help\n"
-        "    -version                      Display program version\n"
-        "    -client                       Attempt to connect to already running first instance\n"
-        "    -clientid                     A postfix for the ID used by -client\n"
-        "    -settingspath <path>          Override the default path where user settings are stored\n"
-        "    -temporarycleansettings, -tcs Use clean settings for debug or testing reasons\n"
-        "    -pid <pid>                    Attempt to connect to instance given by pid\n"
-        "    -block                        Block until editor is closed\n"
-        "    -pluginpath <path>            Add a custom search path for plugins\n"
+    const QString head = QLatin1String(ExpectedHelpHead) + QStringLiteral(
         "    -load <plugin>                Load <plugin> and all plugins that it requires\n"
         "    -load all                     Load all available plugins\n");
     EXPECT_TRUE(result.out.startsWith(head)) << result.out.toStdString();
