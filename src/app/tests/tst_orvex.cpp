@@ -125,7 +125,7 @@ TEST_F(Program, VersionNamesTheQtRuntimeAndEveryPlugin)
     EXPECT_EQ(lines.at(index++), QString());
     for (const auto &[id, description] : PluginDescriptions)
         EXPECT_EQ(lines.value(index++), "  " + id + " 0.6.0 " + description);
-    EXPECT_EQ(lines.mid(index), (QStringList{"", "Copyright (C) 2026 Tarnwick", ""}));
+    EXPECT_EQ(lines.mid(index), (QStringList{"", "Copyright (C) 2025 Tarnwick", ""}));
 }
 
 TEST_F(Program, HelpListsStartupManagerAndPluginOptions)
