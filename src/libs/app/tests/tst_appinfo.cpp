@@ -1,6 +1,6 @@
 #include <app/appinfo.h>
 #include <utils/applicationinfo.h>
-#include <utils/tests/messagecapture.h>
+#include <testsupport/messagecapture.h>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,10 @@
 
 namespace fs = std::filesystem;
 
+using TestSupport::MessageCapture;
+
 namespace {
 
-QStringList &messages()
-{
-    return MessageCapture::messages();
-}
 
 fs::path path(const QString &text)
 {
@@ -71,13 +69,11 @@ TEST(ApplicationInfo, UserResourceDirectoryThatCannotBeCreatedWarnsAndKeepsThePa
     blocker.close();
 
     fs::path result;
-    {
-        MessageCapture capturing;
-        result = App::createUserResourceDirectory(root.path() + "/blocker/s.ini", "zizidozivez");
-    }
+    MessageCapture capturing;
+    result = App::createUserResourceDirectory(root.path() + "/blocker/s.ini", "zizidozivez");
     EXPECT_EQ(result, path(root.path()) / "blocker" / "zizidozivez");
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().startsWith("could not create"));
+    ASSERT_EQ(capturing.messages().size(), 1);
+    EXPECT_TRUE(capturing.messages().first().startsWith("could not create"));
 }
 
 TEST(ApplicationInfo, QtQuickControlsCheck)

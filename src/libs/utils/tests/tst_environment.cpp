@@ -1,4 +1,6 @@
-#include "testhelpers.h"
+#include <testsupport/messagecapture.h>
+
+using TestSupport::MessageCapture;
 
 #include <utils/environment.h>
 

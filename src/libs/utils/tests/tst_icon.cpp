@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 using namespace Utils;
-using UiTest::MessageRecorder;
+using MessageRecorder = TestSupport::MessageCapture;
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <functional>
 
 using namespace Utils;
-using UiTest::MessageRecorder;
+using MessageRecorder = TestSupport::MessageCapture;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <utils/futuresynchronizer.h>
 #include <utils/shutdownguard.h>
 
-#include "messagecapture.h"
+#include <testsupport/messagecapture.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <thread>
+
+using TestSupport::MessageCapture;
 
 namespace {
 
@@ -24,10 +26,6 @@ struct Application
     QCoreApplication app{argc, argv};
 };
 
-QStringList &messages()
-{
-    return MessageCapture::messages();
-}
 
 } // namespace
 
@@ -43,9 +41,9 @@ TEST(FutureSynchronizer, GlobalInstanceCancelsOnWaitAndIsMainThreadOnly)
     Utils::FutureSynchronizer *fromWorker = global;
     std::thread([&] { fromWorker = Utils::futureSynchronizer(); }).join();
     EXPECT_EQ(fromWorker, nullptr);
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().contains("\"QThread::isMainThread()\" in "));
-    EXPECT_TRUE(messages().first().contains("futuresynchronizer.cpp"));
+    ASSERT_EQ(capturing.messages().size(), 1);
+    EXPECT_TRUE(capturing.messages().first().contains("\"QThread::isMainThread()\" in "));
+    EXPECT_TRUE(capturing.messages().first().contains("futuresynchronizer.cpp"));
 }
 
 TEST(FutureSynchronizer, WaitCancelsFirstThenWaitsAndEmptiesTheList)
@@ -110,9 +108,9 @@ TEST(ShutdownGuard, TriggerDeletesChildrenAndLaterUseIsReported)
     MessageCapture capturing;
     QObject *fresh = Utils::shutdownGuard();
     EXPECT_NE(fresh, nullptr);
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().contains("\"!m_alreadyGone\" in "));
-    EXPECT_TRUE(messages().first().contains("shutdownguard.cpp"));
+    ASSERT_EQ(capturing.messages().size(), 1);
+    EXPECT_TRUE(capturing.messages().first().contains("\"!m_alreadyGone\" in "));
+    EXPECT_TRUE(capturing.messages().first().contains("shutdownguard.cpp"));
 }
 
 TEST(ShutdownGuard, CreatingOffTheMainThreadIsReported)
@@ -122,6 +120,6 @@ TEST(ShutdownGuard, CreatingOffTheMainThreadIsReported)
     QObject *guard = nullptr;
     std::thread([&] { guard = Utils::shutdownGuard(); }).join();
     EXPECT_NE(guard, nullptr);
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().contains("\"QThread::isMainThread()\" in "));
+    ASSERT_EQ(capturing.messages().size(), 1);
+    EXPECT_TRUE(capturing.messages().first().contains("\"QThread::isMainThread()\" in "));
 }

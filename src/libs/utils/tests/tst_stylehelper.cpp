@@ -13,7 +13,7 @@
 #include <QWidget>
 
 using namespace Utils;
-using UiTest::MessageRecorder;
+using MessageRecorder = TestSupport::MessageCapture;
 
 namespace {
 

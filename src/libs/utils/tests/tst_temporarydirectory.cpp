@@ -1,6 +1,6 @@
 #include <utils/temporarydirectory.h>
 
-#include "messagecapture.h"
+#include <testsupport/messagecapture.h>
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+using TestSupport::MessageCapture;
+
 namespace {
 
-QStringList &messages()
-{
-    return MessageCapture::messages();
-}
 
 QString masterPattern()
 {
@@ -64,20 +62,18 @@ TEST(TemporaryDirectory, AbsolutePatternIsReported)
 {
     Utils::TemporaryDirectory::setMasterTemporaryDirectory(masterPattern());
     const QString master = Utils::TemporaryDirectory::masterDirectoryPath();
+    MessageCapture capturing;
     {
-        MessageCapture capturing;
         Utils::TemporaryDirectory dir(master + "/abs-XXXXXX");
     }
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().contains("\"!QFileInfo(pattern).isAbsolute()\" in "));
-    EXPECT_TRUE(messages().first().contains("temporarydirectory.cpp"));
+    ASSERT_EQ(capturing.messages().size(), 1);
+    EXPECT_TRUE(capturing.messages().first().contains("\"!QFileInfo(pattern).isAbsolute()\" in "));
+    EXPECT_TRUE(capturing.messages().first().contains("temporarydirectory.cpp"));
 }
 
 TEST(TemporaryDirectory, WithoutMasterFallsBackToTheSystemTemporaryDirectory)
 {
-    {
-        MessageCapture capturing;
-        EXPECT_EQ(Utils::TemporaryDirectory::masterDirectoryPath(), QDir::tempPath());
-    }
-    EXPECT_EQ(messages().size(), 1);
+    MessageCapture capturing;
+    EXPECT_EQ(Utils::TemporaryDirectory::masterDirectoryPath(), QDir::tempPath());
+    EXPECT_EQ(capturing.messages().size(), 1);
 }

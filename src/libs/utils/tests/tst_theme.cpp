@@ -12,7 +12,7 @@
 #include <QStyleHints>
 
 using namespace Utils;
-using UiTest::MessageRecorder;
+using MessageRecorder = TestSupport::MessageCapture;
 
 namespace {
 

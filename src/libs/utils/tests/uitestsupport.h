@@ -1,9 +1,11 @@
 #pragma once
 
 // Support for the user-interface tests of the utility library: an
-// application object per test and a recorder of log messages.
+// application object per test.
 
 #include <utils/theme/theme.h>
+
+#include <testsupport/messagecapture.h>
 
 #include <gtest/gtest.h>
 
@@ -16,62 +18,6 @@
 #include <memory>
 
 namespace UiTest {
-
-class MessageRecorder
-{
-public:
-    MessageRecorder()
-    {
-        current() = this;
-        m_previous = qInstallMessageHandler(&MessageRecorder::handle);
-    }
-    ~MessageRecorder()
-    {
-        qInstallMessageHandler(m_previous);
-        current() = nullptr;
-    }
-
-    QStringList warnings() const
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_warnings;
-    }
-    QStringList debugMessages() const
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_debug;
-    }
-    qsizetype count(const QString &warning) const { return warnings().count(warning); }
-    void clear()
-    {
-        QMutexLocker locker(&m_mutex);
-        m_warnings.clear();
-        m_debug.clear();
-    }
-
-private:
-    static MessageRecorder *&current()
-    {
-        static MessageRecorder *recorder = nullptr;
-        return recorder;
-    }
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        MessageRecorder *recorder = current();
-        if (!recorder)
-            return;
-        QMutexLocker locker(&recorder->m_mutex);
-        if (type == QtWarningMsg)
-            recorder->m_warnings.append(message);
-        else if (type == QtDebugMsg)
-            recorder->m_debug.append(message);
-    }
-
-    QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_warnings;
-    QStringList m_debug;
-};
 
 // A fresh application object for each test (each test also runs in a
 // process of its own under CTest).
