@@ -6,6 +6,8 @@
 #include <crashsdk/sentry.h>
 #include <crashsdk/transport.h>
 
+#include <testsupport/files.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,16 +24,13 @@
 
 using namespace TestSupport;
 
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 namespace {
 
 constexpr char testKey[] = "0123456789abcdef0123456789abcdef";
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const QByteArray storedEnvelope = "{\"event_id\":\"00000000000000000000000000000001\"}\n"
                                   "{\"type\":\"event\",\"length\":17}\n"
@@ -232,8 +231,8 @@ TEST(CrashSdkUpload, PostsStoredAndCapturedEnvelopesAndDeletesWhatWasDelivered)
 {
     Receiver receiver;
     QTemporaryDir dir;
-    writeFile(dir.filePath("stored.envelope"), storedEnvelope);
-    writeFile(dir.filePath("broken.envelope"), "no envelope");
+    ASSERT_TRUE(writeFile(dir.filePath("stored.envelope"), storedEnvelope));
+    ASSERT_TRUE(writeFile(dir.filePath("broken.envelope"), "no envelope"));
     ASSERT_EQ(initSdk(receiver.dsn(testKey), dir.path(), "orvex@0.6.0"), 0);
     sentry_set_tag("process", "designer");
 
@@ -300,7 +299,7 @@ TEST(CrashSdkUpload, UndeliveredEnvelopesStayAndFlushSaysSo)
         SCOPED_TRACE(int(kind));
         Receiver receiver(kind == ServerError ? 500 : 200);
         QTemporaryDir dir;
-        writeFile(dir.filePath("stored.envelope"), storedEnvelope);
+        ASSERT_TRUE(writeFile(dir.filePath("stored.envelope"), storedEnvelope));
         if (kind == Stall)
             receiver.stallNextRequest();
         const std::string dsn = kind == Https ? "https://" + std::string(testKey) + "@127.0.0.1:"
@@ -352,7 +351,7 @@ TEST(CrashSdkEnvelope, ReadsWellFormedEnvelopesOnlyAndSendsThemUnchanged)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const QString path = dir.filePath(QString::fromLatin1(row.name) + ".envelope");
-        writeFile(path, row.bytes);
+        ASSERT_TRUE(writeFile(path, row.bytes));
         sentry_envelope_t *envelope = sentry_envelope_read_from_file(path.toUtf8().constData());
         EXPECT_EQ(envelope != nullptr, row.valid);
         sentry_envelope_free(envelope);
@@ -362,7 +361,7 @@ TEST(CrashSdkEnvelope, ReadsWellFormedEnvelopesOnlyAndSendsThemUnchanged)
     Receiver receiver;
     ASSERT_EQ(initSdk(receiver.dsn(), dir.filePath("db")), 0);
     sentry_capture_envelope(sentry_envelope_read_from_file(dir.filePath("two items.envelope").toUtf8().constData()));
-    writeFile(dir.filePath("crash.dmp"), QByteArray("MDMP\0\x01\n\x02", 8));
+    ASSERT_TRUE(writeFile(dir.filePath("crash.dmp"), QByteArray("MDMP\0\x01\n\x02", 8)));
     const sentry_uuid_t dumpId = sentry_capture_minidump(dir.filePath("crash.dmp").toUtf8().constData());
     EXPECT_FALSE(sentry_uuid_is_nil(&dumpId));
     const sentry_uuid_t missingId = sentry_capture_minidump(dir.filePath("missing.dmp").toUtf8().constData());

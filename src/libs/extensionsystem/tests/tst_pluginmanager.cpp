@@ -14,6 +14,9 @@
 using namespace ExtensionSystem;
 namespace fs = std::filesystem;
 
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 namespace {
 
 fs::path path(const QString &text)
@@ -29,19 +32,7 @@ QStringList ids(const QList<PluginSpec *> &specs)
     return result;
 }
 
-void writeFile(const QString &fileName, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
-QByteArray readFile(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -147,8 +138,8 @@ TEST_F(PluginManagerTest, PluginLibrariesAreFoundBreadthFirstInTheSearchPaths)
     const QString root = dir.path() + "/plugins";
     QDir().mkpath(root + "/nested/deeper");
     ASSERT_TRUE(QFile::copy(TST_DISKPLUGIN_FILE, root + "/nested/deeper/libtst_diskplugin.so"));
-    writeFile(root + "/libbroken.so", "not a library");
-    writeFile(root + "/readme.txt", "not a library either");
+    ASSERT_TRUE(writeFile(root + "/libbroken.so", "not a library"));
+    ASSERT_TRUE(writeFile(root + "/readme.txt", "not a library either"));
     registerStaticTestPlugins({"core"});
 
     PluginManager::setSearchPaths({path(root)});
@@ -199,8 +190,8 @@ TEST_F(PluginManagerTest, PendingRemovalsAreCarriedOutAndForgotten)
     const QString file = dir.path() + "/old/libold.so";
     const QString directory = dir.path() + "/olddir";
     const QString absent = dir.path() + "/gone";
-    writeFile(file, "x");
-    writeFile(directory + "/inner/libx.so", "x");
+    ASSERT_TRUE(writeFile(file, "x"));
+    ASSERT_TRUE(writeFile(directory + "/inner/libx.so", "x"));
     settings->setValue("PluginsToRemove", QStringList{file, directory, absent});
 
     PluginManager::removePendingPlugins();
@@ -217,16 +208,16 @@ TEST_F(PluginManagerTest, PendingRemovalsAreCarriedOutAndForgotten)
 TEST_F(PluginManagerTest, PendingInstallOfOneFileKeepsTheOtherFilesOfTheDestination)
 {
     const QString destination = dir.path() + "/plugins";
-    writeFile(destination + "/libother.so", "other");
-    writeFile(destination + "/libnew.so", "old version");
-    writeFile(dir.path() + "/download/libnew.so", "new version");
+    ASSERT_TRUE(writeFile(destination + "/libother.so", "other"));
+    ASSERT_TRUE(writeFile(destination + "/libnew.so", "old version"));
+    ASSERT_TRUE(writeFile(dir.path() + "/download/libnew.so", "new version"));
 
     const QString packDestination = destination + "/pack";
-    writeFile(packDestination + "/stale.so", "stale");
-    writeFile(dir.path() + "/downloadpack/libpack.so", "pack");
-    writeFile(dir.path() + "/downloadpack/sub/data.txt", "data");
+    ASSERT_TRUE(writeFile(packDestination + "/stale.so", "stale"));
+    ASSERT_TRUE(writeFile(dir.path() + "/downloadpack/libpack.so", "pack"));
+    ASSERT_TRUE(writeFile(dir.path() + "/downloadpack/sub/data.txt", "data"));
 
-    writeFile(dir.path() + "/elsewhere/keep.txt", "keep");
+    ASSERT_TRUE(writeFile(dir.path() + "/elsewhere/keep.txt", "keep"));
 
     settings->beginWriteArray("PluginsToInstall");
     const QList<std::pair<QString, QString>> entries{
