@@ -5,6 +5,8 @@
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
 
+#include <testsupport/files.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPointer>
