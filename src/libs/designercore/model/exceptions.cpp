@@ -1,0 +1,417 @@
+#include "exceptions.h"
+
+#include <QCoreApplication>
+
+#include <format>
+
+namespace DesignerCore {
+
+QString Exception::type() const
+{
+    return QStringLiteral("Exception");
+}
+
+QString Exception::description() const
+{
+    const Sqlite::SourceLocation &where = location();
+    return QStringLiteral("file: %1, function: %2, line: %3")
+        .arg(QString::fromUtf8(where.fileName), QString::fromUtf8(where.functionName))
+        .arg(where.line);
+}
+
+QString InvalidArgumentException::type() const
+{
+    return QStringLiteral("InvalidArgumentException");
+}
+
+QString InvalidArgumentException::description() const
+{
+    if (std::string_view(location().functionName ? location().functionName : "") == "createNode")
+        return QCoreApplication::translate("Zel::DesignerCore", "Failed to create item of type %1.").arg(m_argument);
+    return Exception::description();
+}
+
+NodeDoesNotExist::NodeDoesNotExist(NodeId node)
+    : ConstraintViolation(std::format("node {} does not exist", node))
+{}
+
+NodeDoesNotExist::NodeDoesNotExist(PageId page)
+    : ConstraintViolation(std::format("node {} does not exist", page))
+{}
+
+AssetDoesNotExist::AssetDoesNotExist(AssetId asset)
+    : ConstraintViolation(std::format("asset {} does not exist", asset))
+{}
+
+ComponentDoesNotExist::ComponentDoesNotExist(ComponentId component)
+    : ConstraintViolation(std::format("component {} does not exist", component))
+{}
+
+TypeDoesNotExist::TypeDoesNotExist(std::string_view operation, TypeId type)
+    : ConstraintViolation(std::format("{}: type {} does not exist", operation, type))
+{}
+
+PropertyDeclarationDoesNotExist::PropertyDeclarationDoesNotExist(PropertyDeclarationId declaration, ObjectId object)
+    : ConstraintViolation(std::format("property declaration {} does not exist for object {}", declaration, object))
+{}
+
+PropertyDeclarationNotInType::PropertyDeclarationNotInType(std::string_view ownerTypeName,
+                                                           TypeId ownerType,
+                                                           std::string_view propertyName,
+                                                           PropertyDeclarationId declaration,
+                                                           ObjectId object,
+                                                           std::string_view objectTypeName,
+                                                           TypeId objectType)
+    : ConstraintViolation(
+          std::format("'{}' ({}) property declaration '{}' ({}) does not belong to object {} of type '{}' ({})",
+                      ownerTypeName,
+                      ownerType,
+                      propertyName,
+                      declaration,
+                      object,
+                      objectTypeName,
+                      objectType))
+{}
+
+PropertyNotWritable::PropertyNotWritable(std::string_view propertyName,
+                                         PropertyDeclarationId declaration,
+                                         std::string_view typeName,
+                                         TypeId type,
+                                         ObjectId object)
+    : ConstraintViolation(std::format("cannot write to property '{}' ({}) of type '{}' ({}) on object {}: it is read only",
+                                      propertyName,
+                                      declaration,
+                                      typeName,
+                                      type,
+                                      object))
+{}
+
+PropertyValueTypeMismatch::PropertyValueTypeMismatch(std::string_view valueDescription,
+                                                     std::string_view propertyName,
+                                                     PropertyDeclarationId declaration,
+                                                     std::string_view typeName,
+                                                     TypeId type,
+                                                     ObjectId object)
+    : ConstraintViolation(std::format("cannot write {} into property '{}' ({}) of type '{}' ({}) on object {}",
+                                      valueDescription,
+                                      propertyName,
+                                      declaration,
+                                      typeName,
+                                      type,
+                                      object))
+{}
+
+InvalidParentKind InvalidParentKind::notCreatableAsObject(unsigned kind)
+{
+    return InvalidParentKind(std::format("a node of kind {} cannot be created as an object", kind));
+}
+
+InvalidParentKind InvalidParentKind::notAChild(unsigned kind)
+{
+    return InvalidParentKind(std::format("a node of kind {} cannot be a child", kind));
+}
+
+InvalidParentKind InvalidParentKind::cannotContain(NodeKind parent, NodeKind child)
+{
+    return InvalidParentKind(
+        std::format("{} cannot contain {}", nodeKindDescription(parent), nodeKindDescription(child)));
+}
+
+InvalidParentKind InvalidParentKind::cannotOwnHierarchyChildren(NodeKind node)
+{
+    return InvalidParentKind(std::format("{} cannot own hierarchy children", nodeKindDescription(node)));
+}
+
+InvalidParentKind InvalidParentKind::propertyObject(NodeId node)
+{
+    return InvalidParentKind(std::format("property object {} can only be changed through its property", node));
+}
+
+InvalidParentKind InvalidParentKind::containment(NodeId parent, NodeKind parentKind, NodeKind childKind)
+{
+    return InvalidParentKind(std::format(
+        "{} is {} and cannot contain {}. Only a frame, a component or a page can contain objects, and only a page "
+        "group can contain pages. To group existing objects, create a frame with create_object kind 'frame' and "
+        "reparent them into it, or turn the intended parent into a frame with change_to_frame.",
+        parent,
+        nodeKindDescription(parentKind),
+        nodeKindDescription(childKind)));
+}
+
+InvalidKindChange InvalidKindChange::notAnObject(ObjectId node)
+{
+    return InvalidKindChange(std::format("node {} is not an object", node));
+}
+
+InvalidKindChange InvalidKindChange::cannotChangeTo(ObjectId node, NodeKind kind)
+{
+    return InvalidKindChange(std::format("node {} cannot be changed to {}", node, nodeKindDescription(kind)));
+}
+
+ParentingCycle::ParentingCycle(NodeId newParent)
+    : ConstraintViolation(std::format("reparenting under {} would create a cycle", newParent))
+{}
+
+BindingCycle::BindingCycle(PropertyId property, PropertyId target)
+    : ConstraintViolation(std::format("binding {} to {} would create a binding cycle", property, target))
+{}
+
+InstantiationCycle::InstantiationCycle(NodeId newParent, ComponentId component)
+    : ConstraintViolation(
+          std::format("inserting under {} would create an instantiation cycle in component {}", newParent, component))
+{}
+
+DuplicateLocalObject::DuplicateLocalObject(LocalObjectId localObject)
+    : ConstraintViolation(std::format("Cannot create object: local object {} is used more than once", localObject))
+{}
+
+UnknownLocalObject::UnknownLocalObject(LocalObjectId localObject)
+    : ConstraintViolation(
+          std::format("Cannot create object: binding refers to the unknown local object {}", localObject))
+{}
+
+InvalidName::InvalidName(std::string message, std::string_view name)
+    : ConstraintViolation(std::move(message))
+    , m_name(name)
+{}
+
+DuplicateName::DuplicateName(std::string message, std::string_view requestedName, std::string_view existingName)
+    : ConstraintViolation(std::move(message))
+    , m_requestedName(requestedName)
+    , m_existingName(existingName)
+{}
+
+InvalidPageName InvalidPageName::notCapitalized(std::string_view name)
+{
+    return {std::format("a page name must start with a capital letter, but '{}' does not", name), name};
+}
+
+InvalidPageName InvalidPageName::reservedPrefix(std::string_view name)
+{
+    return {std::format("a page name must not start with 'Qt' or 'QML', but '{}' does", name), name};
+}
+
+InvalidPageName InvalidPageName::reservedDeviceName(std::string_view name)
+{
+    return {std::format("a page name must not be a reserved device name, but '{}' is", name), name};
+}
+
+InvalidPageName InvalidPageName::invalidCharacters(std::string_view name)
+{
+    return {std::format("a page name must only contain ASCII letters, digits and underscores, but '{}' does not", name),
+            name};
+}
+
+DuplicatePageName::DuplicatePageName(std::string_view existingName, std::string_view requestedName)
+    : DuplicateName(std::format("a page named '{}' already exists, so '{}' cannot be used", existingName, requestedName),
+                    requestedName,
+                    existingName)
+{}
+
+InvalidComponentName InvalidComponentName::notCapitalized(std::string_view name)
+{
+    return {std::format("a component name must start with a capital letter, but '{}' does not", name), name};
+}
+
+InvalidComponentName InvalidComponentName::reservedDeviceName(std::string_view name)
+{
+    return {std::format("a component name must not be a reserved device name, but '{}' is", name), name};
+}
+
+InvalidComponentName InvalidComponentName::invalidCharacters(std::string_view name)
+{
+    return {std::format("a component name must only contain ASCII letters, digits and underscores, but '{}' does not",
+                        name),
+            name};
+}
+
+DuplicateComponentName::DuplicateComponentName(std::string_view existingName, std::string_view requestedName)
+    : DuplicateName(
+          std::format("a component named '{}' already exists, so '{}' cannot be used", existingName, requestedName),
+          requestedName,
+          existingName)
+{}
+
+ComponentPageDoesNotExist::ComponentPageDoesNotExist(PageId page)
+    : ConstraintViolation(std::format("a component must be created on a page, but node {} is not a page", page))
+{}
+
+NullSibling::NullSibling()
+    : InvalidPlacement("a before-sibling placement requires a valid sibling id")
+{}
+
+UnknownSibling::UnknownSibling(NodeId sibling)
+    : InvalidPlacement(std::format("before-sibling {} does not refer to an existing node", sibling))
+{}
+
+SiblingInMovingSpan::SiblingInMovingSpan(std::string_view siblingName, NodeId sibling)
+    : InvalidPlacement(std::format("before-sibling '{}' ({}) may not be one of the moved nodes", siblingName, sibling))
+{}
+
+RecursiveWriteForbidden::RecursiveWriteForbidden()
+    : std::logic_error("observers must not write back into the project model")
+{}
+
+StorageAlreadyAttached::StorageAlreadyAttached()
+    : std::logic_error("clear the storages before attaching new ones")
+{}
+
+ReplayForbiddenDuringTransaction ReplayForbiddenDuringTransaction::undo()
+{
+    return ReplayForbiddenDuringTransaction("undo would be recorded into the open transaction");
+}
+
+ReplayForbiddenDuringTransaction ReplayForbiddenDuringTransaction::redo()
+{
+    return ReplayForbiddenDuringTransaction("redo would be recorded into the open transaction");
+}
+
+bool canContain(NodeKind parent, NodeKind child) noexcept
+{
+    switch (parent) {
+    case NodeKind::None:
+        return child == NodeKind::Page || child == NodeKind::PageGroup;
+    case NodeKind::Frame:
+    case NodeKind::ExportedOnlyComponent:
+    case NodeKind::Component:
+        return child == NodeKind::Object || child == NodeKind::Frame || child == NodeKind::ExportedOnlyComponent;
+    case NodeKind::Page:
+        return child == NodeKind::Object || child == NodeKind::Frame || child == NodeKind::ExportedOnlyComponent
+               || child == NodeKind::Component;
+    case NodeKind::PageGroup:
+        return child == NodeKind::Page;
+    case NodeKind::Object:
+        return false;
+    }
+    return false;
+}
+
+void checkCanContain(NodeId parent, NodeKind parentKind, NodeKind childKind)
+{
+    if (parentKind == NodeKind::None || childKind == NodeKind::None || canContain(parentKind, childKind))
+        return;
+    throw InvalidParentKind::containment(parent, parentKind, childKind);
+}
+
+void checkTypeId(TypeId type, std::string_view operation)
+{
+    constexpr int lastSystemTypeId = 613;
+    const int id = type.internalId();
+    if ((id >= 1 && id <= lastSystemTypeId) || id >= Ids::firstProjectId)
+        return;
+    throw TypeDoesNotExist(operation, type);
+}
+
+std::string_view enumeratorValueDescription() noexcept
+{
+    return "an enumerator";
+}
+
+std::string objectValueDescription(std::string_view qualifiedTypeName)
+{
+    return std::format("an object of type '{}'", qualifiedTypeName);
+}
+
+std::string bindingValueDescription(std::string_view typeName)
+{
+    return std::format("a binding to '{}'", typeName);
+}
+
+std::string formatPlacementTarget(const Placement &placement)
+{
+    switch (placement.mode) {
+    case PlacementMode::UnderParent:
+        return std::format("parent {}", placement.anchorNode());
+    case PlacementMode::BeforeSibling:
+        return std::format("sibling {}", placement.anchorNode());
+    case PlacementMode::InProperty:
+        break;
+    }
+    const PropertyId property = placement.anchorProperty();
+    return std::format("property {} of {}", property.declarationId(), ObjectId{property.highPart()});
+}
+
+std::string formatPlacementPosition(const Placement &placement)
+{
+    switch (placement.mode) {
+    case PlacementMode::UnderParent:
+        return std::format("under {}", placement.anchorNode());
+    case PlacementMode::BeforeSibling:
+        return std::format("before {}", placement.anchorNode());
+    case PlacementMode::InProperty:
+        break;
+    }
+    const PropertyId property = placement.anchorProperty();
+    return std::format("in property {} of {}", property.declarationId(), ObjectId{property.highPart()});
+}
+
+std::string formatPlacementPosition(NodeId anchor, bool beforeSibling)
+{
+    return beforeSibling ? std::format("before {}", anchor) : std::format("under {}", anchor);
+}
+
+std::string formatUnknownTypeCreation(std::string_view position, std::string_view qualifiedTypeName, ModuleId module)
+{
+    return std::format("Cannot create {}: unknown type '{}' ({})", position, qualifiedTypeName, module);
+}
+
+std::string formatMissingTargetCreation(std::string_view typeName, std::string_view target)
+{
+    return std::format("Cannot create '{}': {} does not exist", typeName, target);
+}
+
+QualifiedTypeName splitQualifiedTypeName(std::string_view qualifiedName) noexcept
+{
+    const auto dot = qualifiedName.rfind('.');
+    if (dot == std::string_view::npos)
+        return {{}, qualifiedName};
+    return {qualifiedName.substr(0, dot), qualifiedName.substr(dot + 1)};
+}
+
+void checkSelectionScope(SelectionKind kind, NodeId scope)
+{
+    if (isScopedSelectionKind(kind) && !scope.isValid())
+        throw Ids::InvalidSelectionScope();
+}
+
+void checkSelectionMembers(SelectionKind kind, std::span<const NodeId> nodes)
+{
+    auto allOf = [&](auto &&suits) {
+        for (NodeId node : nodes) {
+            if (!suits(node.internalId()))
+                throw Ids::NodeNotSelectable();
+        }
+    };
+
+    switch (kind) {
+    case SelectionKind::Nodes:
+    case SelectionKind::ExpandedNodes:
+    case SelectionKind::HiddenNodes:
+    case SelectionKind::LockedNodes:
+        allOf([](int id) { return Ids::isObjectRange(id); });
+        break;
+    case SelectionKind::Pages:
+        allOf([](int id) { return Ids::isPageRange(id) || Ids::isPageGroupRange(id); });
+        break;
+    case SelectionKind::ActivePage:
+        // An id not above 0 clears the active page.
+        allOf([](int id) { return id <= 0 || Ids::isPageRange(id); });
+        break;
+    case SelectionKind::None:
+        break;
+    }
+}
+
+} // namespace DesignerCore
+
+namespace Ids {
+
+InvalidSelectionScope::InvalidSelectionScope()
+    : std::invalid_argument("a scoped selection requires a valid scope")
+{}
+
+NodeNotSelectable::NodeNotSelectable()
+    : std::invalid_argument("selection contains a node of the wrong kind")
+{}
+
+} // namespace Ids

@@ -1,0 +1,393 @@
+#include "projectcachestorage.h"
+
+#include <designercore/model/propertyvalue.h>
+
+#include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqlitereadstatement.h>
+#include <sqlite/sqliteschemabuilder.h>
+#include <sqlite/sqlitewritestatement.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace DesignerCore {
+
+namespace {
+
+// The kind column of instance_properties; the numbering is the cache's own.
+enum class CacheKind : int {
+    Integer = 1,
+    Number = 2,
+    Text = 3,
+    Color = 4,
+    Point = 5,
+    Rect = 6,
+    Size = 7,
+    Url = 8,
+    Enumerator = 9,
+    NumberList = 10,
+    Flag = 11,
+};
+
+static_assert(std::is_trivially_copyable_v<InstanceInformation>);
+
+Sqlite::StrictTable cacheTable(std::string_view name)
+{
+    Sqlite::StrictTable table(name);
+    table.setUseIfNotExists(true);
+    return table;
+}
+
+InstancePropertyValue instanceValueFromStorage(const Sqlite::ValueView &kind, const Sqlite::ValueView &value)
+{
+    if (kind.type() != Sqlite::ValueType::Integer)
+        return {};
+
+    const Sqlite::ValueType type = value.type();
+    auto fromBlob = [&](auto read) -> InstancePropertyValue {
+        if (type != Sqlite::ValueType::Blob)
+            return {};
+        if (auto decoded = read(value.toBlobView()))
+            return *decoded;
+        return {};
+    };
+
+    switch (static_cast<CacheKind>(kind.toInteger())) {
+    case CacheKind::Integer:
+        if (type == Sqlite::ValueType::Integer)
+            return value.toInteger();
+        return {};
+    case CacheKind::Number:
+        if (type == Sqlite::ValueType::Float)
+            return value.toFloat();
+        return {};
+    case CacheKind::Text:
+        if (type == Sqlite::ValueType::Text)
+            return Utils::ShortString(value.toStringView());
+        return {};
+    case CacheKind::Color:
+        return fromBlob(colorFromBlob);
+    case CacheKind::Point:
+        return fromBlob(pointFromBlob);
+    case CacheKind::Rect:
+        return fromBlob(rectFromBlob);
+    case CacheKind::Size:
+        return fromBlob(sizeFromBlob);
+    case CacheKind::Url:
+        if (type == Sqlite::ValueType::Text) {
+            const std::string_view text = value.toStringView();
+            return QUrl::fromEncoded(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+        }
+        return {};
+    case CacheKind::Enumerator:
+        if (type == Sqlite::ValueType::Integer)
+            return EnumeratorId::create(value.toInteger());
+        return {};
+    case CacheKind::NumberList:
+        // An empty list binds as NULL.
+        if (type == Sqlite::ValueType::Null)
+            return QList<double>{};
+        return fromBlob(numbersFromBlob);
+    case CacheKind::Flag:
+        if (type == Sqlite::ValueType::Integer)
+            return value.toInteger() != 0;
+        return {};
+    }
+    return {};
+}
+
+// The rows are written by this program, but the file may be damaged: an
+// image is built only over a blob that holds every line it describes.
+QImage imageFromStorage(long long width,
+                        long long height,
+                        long long format,
+                        long long bytesPerLine,
+                        double devicePixelRatio,
+                        Sqlite::BlobView pixels)
+{
+    if (format < 1 || format >= QImage::NImageFormats)
+        return {};
+    if (width < 1 || width > INT_MAX || height < 1 || height > INT_MAX || bytesPerLine < 1)
+        return {};
+    if (static_cast<unsigned long long>(bytesPerLine) > pixels.size() / static_cast<unsigned long long>(height))
+        return {};
+
+    const QImage view(reinterpret_cast<const uchar *>(pixels.data()),
+                      static_cast<int>(width),
+                      static_cast<int>(height),
+                      static_cast<qsizetype>(bytesPerLine),
+                      static_cast<QImage::Format>(format));
+    QImage image = view.copy();
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+} // namespace
+
+class ProjectCacheStorage::Data
+{
+public:
+    explicit Data(Sqlite::SingleThreadedDatabase &database)
+        : database(database)
+    {}
+
+    Sqlite::SingleThreadedDatabase &database;
+
+    Sqlite::WriteStatement<3> upsertInstancePropertyStatement{
+        "INSERT INTO instance_properties(property_id, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(property_id) DO "
+        "UPDATE SET kind=excluded.kind, value=excluded.value",
+        database};
+    Sqlite::WriteStatement<1> deleteInstancePropertyStatement{
+        "DELETE FROM instance_properties WHERE property_id=?1", database};
+    Sqlite::ReadStatement<2, 1> selectInstancePropertyStatement{
+        "SELECT kind, value FROM instance_properties WHERE property_id=?1", database};
+    Sqlite::WriteStatement<1> deleteInstanceImageStatement{"DELETE FROM instance_images WHERE node_id=?1", database};
+    Sqlite::WriteStatement<7> upsertInstanceImageStatement{
+        "INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, device_pixel_ratio, pixels) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(node_id) DO UPDATE SET width=excluded.width, "
+        "height=excluded.height, format=excluded.format, bytes_per_line=excluded.bytes_per_line, "
+        "device_pixel_ratio=excluded.device_pixel_ratio, pixels=excluded.pixels",
+        database};
+    Sqlite::ReadStatement<6, 1> selectInstanceImageStatement{
+        "SELECT width, height, format, bytes_per_line, device_pixel_ratio, pixels FROM instance_images WHERE "
+        "node_id=?1",
+        database};
+    Sqlite::WriteStatement<2> upsertInstanceInfoStatement{
+        "INSERT INTO instance_infos(node_id, info) VALUES(?1, ?2) ON CONFLICT(node_id) DO UPDATE SET "
+        "info=excluded.info",
+        database};
+    Sqlite::ReadStatement<1, 1> selectInstanceInfoStatement{"SELECT info FROM instance_infos WHERE node_id=?1",
+                                                            database};
+
+    // Handed over but not yet written; sorted by id, one entry per id.
+    std::vector<std::pair<NodeId, QImage>> pendingImages;
+};
+
+ProjectCacheStorage::ProjectCacheStorage(Sqlite::SingleThreadedDatabase &database)
+    : m_database(database)
+{}
+
+ProjectCacheStorage::~ProjectCacheStorage() = default;
+
+void ProjectCacheStorage::initializeTables(Sqlite::SingleThreadedDatabase &database)
+{
+    initializeInstancePropertiesTable(database);
+    initializeInstanceImagesTable(database);
+    initializeInstanceInfosTable(database);
+}
+
+void ProjectCacheStorage::initializeInstancePropertiesTable(Sqlite::SingleThreadedDatabase &database)
+{
+    Sqlite::StrictTable table = cacheTable("instance_properties");
+    table.addColumn("property_id", Sqlite::StrictColumnType::Integer, {Sqlite::PrimaryKey{}});
+    table.addColumn("kind", Sqlite::StrictColumnType::Integer);
+    table.addColumn("value", Sqlite::StrictColumnType::Any);
+    table.initialize(database);
+}
+
+void ProjectCacheStorage::initializeInstanceImagesTable(Sqlite::SingleThreadedDatabase &database)
+{
+    Sqlite::StrictTable table = cacheTable("instance_images");
+    table.addColumn("node_id", Sqlite::StrictColumnType::Integer, {Sqlite::PrimaryKey{}});
+    table.addColumn("width", Sqlite::StrictColumnType::Integer);
+    table.addColumn("height", Sqlite::StrictColumnType::Integer);
+    table.addColumn("format", Sqlite::StrictColumnType::Integer);
+    table.addColumn("bytes_per_line", Sqlite::StrictColumnType::Integer);
+    table.addColumn("device_pixel_ratio", Sqlite::StrictColumnType::Real);
+    table.addColumn("pixels", Sqlite::StrictColumnType::Blob);
+    table.initialize(database);
+}
+
+void ProjectCacheStorage::initializeInstanceInfosTable(Sqlite::SingleThreadedDatabase &database)
+{
+    Sqlite::StrictTable table = cacheTable("instance_infos");
+    table.addColumn("node_id", Sqlite::StrictColumnType::Integer, {Sqlite::PrimaryKey{}});
+    table.addColumn("info", Sqlite::StrictColumnType::Blob);
+    table.initialize(database);
+}
+
+void ProjectCacheStorage::createData()
+{
+    m_data.reset();
+    Sqlite::DatabaseLockGuard lock{m_database};
+    m_data = std::make_unique<Data>(m_database);
+}
+
+ProjectCacheStorage::Data &ProjectCacheStorage::data() const
+{
+    if (!m_data)
+        throw std::logic_error("the project cache storage is not set up");
+    return *m_data;
+}
+
+InstancePropertyValue ProjectCacheStorage::fetchInstanceProperty(PropertyId property) const
+{
+    InstancePropertyValue value;
+    data().selectInstancePropertyStatement.readCallback(
+        [&](Sqlite::ValueView kind, Sqlite::ValueView stored) { value = instanceValueFromStorage(kind, stored); },
+        property);
+    return value;
+}
+
+QImage ProjectCacheStorage::fetchInstanceImage(NodeId node) const
+{
+    const auto &pending = data().pendingImages;
+    auto found = std::ranges::lower_bound(pending, node, {}, &std::pair<NodeId, QImage>::first);
+    if (node.isValid() && found != pending.end() && found->first == node)
+        return found->second;
+
+    QImage image;
+    data().selectInstanceImageStatement.readCallback(
+        [&](long long width,
+            long long height,
+            long long format,
+            long long bytesPerLine,
+            double devicePixelRatio,
+            Sqlite::BlobView pixels) {
+            image = imageFromStorage(width, height, format, bytesPerLine, devicePixelRatio, pixels);
+        },
+        node);
+    return image;
+}
+
+InstanceInformation ProjectCacheStorage::fetchInstanceInfo(NodeId node) const
+{
+    InstanceInformation information;
+    data().selectInstanceInfoStatement.readCallback(
+        [&](Sqlite::BlobView stored) {
+            // A record of another size comes only from a damaged file.
+            if (stored.size() == sizeof(InstanceInformation))
+                std::memcpy(&information, stored.data(), sizeof(InstanceInformation));
+        },
+        node);
+    return information;
+}
+
+// A NULL key would make SQLite pick a fresh row id, which could be the id of
+// a node created later; such writes are dropped.
+
+void ProjectCacheStorage::storeInstanceProperty(PropertyId property, const InstancePropertyValue &value)
+{
+    if (property.packed() == 0)
+        return;
+
+    Data &data = this->data();
+    auto store = [&](CacheKind kind, const auto &stored) {
+        data.upsertInstancePropertyStatement.write(property, static_cast<int>(kind), stored);
+    };
+
+    std::visit(
+        [&](const auto &alternative) {
+            using Type = std::decay_t<decltype(alternative)>;
+            if constexpr (std::is_same_v<Type, std::monostate>) {
+                data.deleteInstancePropertyStatement.write(property);
+            } else if constexpr (std::is_same_v<Type, long long>) {
+                store(CacheKind::Integer, alternative);
+            } else if constexpr (std::is_same_v<Type, double>) {
+                store(CacheKind::Number, alternative);
+            } else if constexpr (std::is_same_v<Type, Utils::ShortString>) {
+                store(CacheKind::Text, alternative.toStringView());
+            } else if constexpr (std::is_same_v<Type, QColor>) {
+                const ColorBytes bytes = colorBytes(alternative);
+                store(CacheKind::Color, Sqlite::BlobView(bytes));
+            } else if constexpr (std::is_same_v<Type, QPointF>) {
+                store(CacheKind::Point, blobOf(alternative));
+            } else if constexpr (std::is_same_v<Type, QRectF>) {
+                store(CacheKind::Rect, blobOf(alternative));
+            } else if constexpr (std::is_same_v<Type, QSizeF>) {
+                store(CacheKind::Size, blobOf(alternative));
+            } else if constexpr (std::is_same_v<Type, QUrl>) {
+                const QByteArray encoded = alternative.toEncoded(QUrl::FullyEncoded);
+                store(CacheKind::Url, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+            } else if constexpr (std::is_same_v<Type, EnumeratorId>) {
+                store(CacheKind::Enumerator, alternative.internalId());
+            } else if constexpr (std::is_same_v<Type, QList<double>>) {
+                store(CacheKind::NumberList,
+                      blobOf(std::span<const double>(alternative.constData(),
+                                                     static_cast<std::size_t>(alternative.size()))));
+            } else if constexpr (std::is_same_v<Type, bool>) {
+                store(CacheKind::Flag, alternative ? 1LL : 0LL);
+            } else {
+                // Bindings, assets and objects have no cache kind.
+                data.upsertInstancePropertyStatement.write(property, nullptr, nullptr);
+            }
+        },
+        value);
+}
+
+void ProjectCacheStorage::setInstanceImage(NodeId node, const QImage &image)
+{
+    auto &pending = data().pendingImages;
+    auto found = std::ranges::lower_bound(pending, node, {}, &std::pair<NodeId, QImage>::first);
+    if (found != pending.end() && found->first == node)
+        found->second = image;
+    else
+        pending.emplace(found, node, image);
+}
+
+void ProjectCacheStorage::storeInstanceImages()
+{
+    Data &data = this->data();
+    for (const auto &[node, image] : data.pendingImages) {
+        if (node.isNull())
+            continue;
+        if (image.isNull()) {
+            data.deleteInstanceImageStatement.write(node);
+        } else {
+            const Sqlite::BlobView pixels(reinterpret_cast<const std::byte *>(image.constBits()),
+                                          static_cast<std::size_t>(image.sizeInBytes()));
+            data.upsertInstanceImageStatement.write(node,
+                                                    image.width(),
+                                                    image.height(),
+                                                    static_cast<int>(image.format()),
+                                                    static_cast<long long>(image.bytesPerLine()),
+                                                    image.devicePixelRatio(),
+                                                    pixels);
+        }
+    }
+    data.pendingImages.clear();
+}
+
+void ProjectCacheStorage::storeInstanceInfo(NodeId node, const InstanceInformation &information)
+{
+    if (node.isNull())
+        return;
+    const auto bytes = std::as_bytes(std::span<const InstanceInformation, 1>(&information, 1));
+    data().upsertInstanceInfoStatement.write(node, Sqlite::BlobView(bytes));
+}
+
+void ProjectCacheStorage::beginTransaction()
+{
+    m_database.lock();
+    try {
+        m_database.immediateBegin();
+    } catch (...) {
+        m_database.unlock();
+        throw;
+    }
+}
+
+void ProjectCacheStorage::commitTransaction()
+{
+    m_database.commit();
+    m_database.unlock();
+}
+
+void ProjectCacheStorage::rollbackTransaction()
+{
+    struct Unlocker
+    {
+        Sqlite::SingleThreadedDatabase &database;
+        ~Unlocker() { database.unlock(); }
+    } unlocker{m_database};
+    m_database.rollback();
+}
+
+} // namespace DesignerCore

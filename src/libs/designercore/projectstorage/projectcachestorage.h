@@ -1,0 +1,94 @@
+#pragma once
+
+#include <designercore/model/ids.h>
+#include <designercore/model/instancevalues.h>
+
+#include <QImage>
+
+#include <memory>
+
+namespace Sqlite {
+class SingleThreadedDatabase;
+}
+
+namespace DesignerCore {
+
+// What the rendering process last reported for the project's nodes.
+class ProjectCacheReader
+{
+public:
+    // The empty value when nothing usable is stored.
+    virtual InstancePropertyValue fetchInstanceProperty(PropertyId property) const = 0;
+    // A pending image first, else the stored one; a null image when there is none.
+    virtual QImage fetchInstanceImage(NodeId node) const = 0;
+    // The record's default value when nothing usable is stored.
+    virtual InstanceInformation fetchInstanceInfo(NodeId node) const = 0;
+
+protected:
+    ~ProjectCacheReader() = default;
+};
+
+// Writes are bracketed by beginTransaction and commitTransaction or
+// rollbackTransaction; the storage opens no transaction of its own.
+class ProjectCacheWriter
+{
+public:
+    virtual void storeInstanceProperty(PropertyId property, const InstancePropertyValue &value) = 0;
+    // Only remembers the image; storeInstanceImages writes it.
+    virtual void setInstanceImage(NodeId node, const QImage &image) = 0;
+    virtual void storeInstanceImages() = 0;
+    virtual void storeInstanceInfo(NodeId node, const InstanceInformation &information) = 0;
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+
+protected:
+    ~ProjectCacheWriter() = default;
+};
+
+// The per-project cache database: instance property values, rendered images
+// and instance information records.
+class ProjectCacheStorage : public ProjectCacheReader, public ProjectCacheWriter
+{
+public:
+    class Data;
+
+    explicit ProjectCacheStorage(Sqlite::SingleThreadedDatabase &database);
+    virtual ~ProjectCacheStorage();
+    ProjectCacheStorage(const ProjectCacheStorage &) = delete;
+    ProjectCacheStorage &operator=(const ProjectCacheStorage &) = delete;
+
+    // Creates the three tables when they are missing. The caller holds the
+    // database's lock and a transaction.
+    static void initializeTables(Sqlite::SingleThreadedDatabase &database);
+    static void initializeInstancePropertiesTable(Sqlite::SingleThreadedDatabase &database);
+    static void initializeInstanceImagesTable(Sqlite::SingleThreadedDatabase &database);
+    static void initializeInstanceInfosTable(Sqlite::SingleThreadedDatabase &database);
+
+    // Prepares the statements over the existing tables, replacing any earlier
+    // ones; takes the database's lock for it.
+    void createData();
+    bool hasData() const noexcept { return m_data != nullptr; }
+
+    InstancePropertyValue fetchInstanceProperty(PropertyId property) const override;
+    QImage fetchInstanceImage(NodeId node) const override;
+    InstanceInformation fetchInstanceInfo(NodeId node) const override;
+
+    void storeInstanceProperty(PropertyId property, const InstancePropertyValue &value) override;
+    void setInstanceImage(NodeId node, const QImage &image) override;
+    void storeInstanceImages() override;
+    void storeInstanceInfo(NodeId node, const InstanceInformation &information) override;
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+
+    Sqlite::SingleThreadedDatabase &database() const noexcept { return m_database; }
+
+private:
+    Data &data() const;
+
+    Sqlite::SingleThreadedDatabase &m_database;
+    std::unique_ptr<Data> m_data;
+};
+
+} // namespace DesignerCore

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "projectcachestorage.h"
+#include "projectstorage.h"
+
+#include <sqlite/sqlitedatabase.h>
+
+#include <QByteArray>
+#include <QList>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace DesignerCore {
+
+// What project activation hands every project's resources.
+struct ProjectActivationContext
+{
+    // The projects cache folder; empty keeps the cache in memory.
+    std::filesystem::path cacheFolder;
+};
+
+// Everything one open project needs at the storage level: the project and
+// cache databases and the storages over them. Construction opens and sets up
+// both databases and throws on any failure; destruction closes them.
+class ProjectResources
+{
+public:
+    // An empty project path opens the file named by QD_PROJECT_STORAGE_PATH,
+    // or an in-memory project when that is unset. The observers and the
+    // instance notifier learn about replayed changes; neither is owned.
+    ProjectResources(std::string_view projectPath,
+                     ProjectModelObservers *observers,
+                     ProjectModelInstanceNotifier *instanceNotifier,
+                     const ProjectActivationContext &context);
+    ProjectResources(const ProjectResources &) = delete;
+    ProjectResources &operator=(const ProjectResources &) = delete;
+    ~ProjectResources();
+
+    // Whether a file was at the project path before it was opened; false
+    // means a new project.
+    bool projectFileExisted() const noexcept { return m_projectFileExisted; }
+    const std::string &projectPath() const noexcept { return m_projectPath; }
+    Sqlite::SingleThreadedDatabase &projectDatabase() noexcept { return m_projectDatabase; }
+    Sqlite::SingleThreadedDatabase &cacheDatabase() noexcept { return m_cacheDatabase; }
+    ProjectStorage &storage() noexcept { return m_storage; }
+    ProjectCacheStorage &cacheStorage() noexcept { return m_cacheStorage; }
+    const QList<QByteArray> &supportedImageMimeTypes() const noexcept { return m_supportedImageMimeTypes; }
+
+private:
+    bool m_projectFileExisted;
+    std::string m_projectPath;
+    Sqlite::SingleThreadedDatabase m_projectDatabase;
+    Sqlite::SingleThreadedDatabase m_cacheDatabase;
+    ProjectStorage m_storage;
+    ProjectCacheStorage m_cacheStorage;
+    QList<QByteArray> m_supportedImageMimeTypes;
+};
+
+} // namespace DesignerCore

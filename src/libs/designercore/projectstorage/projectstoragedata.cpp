@@ -1,0 +1,167 @@
+#include "projectstoragedata.h"
+
+#include <algorithm>
+#include <format>
+#include <string>
+
+namespace DesignerCore {
+
+namespace {
+
+struct IdRange
+{
+    long long lower;
+    long long upperExclusive;
+};
+
+// One more than the largest id of the table (within the range), but at least
+// one more than the floor.
+int nextId(Sqlite::SingleThreadedDatabase &database,
+           std::string_view table,
+           long long floor,
+           std::optional<IdRange> range = std::nullopt)
+{
+    std::string sql = std::format("SELECT MAX(id) FROM {}", table);
+    if (range)
+        sql += std::format(" WHERE id >= {} AND id < {}", range->lower, range->upperExclusive);
+    Sqlite::ReadStatement<1> statement(sql, database);
+    return static_cast<int>(std::max(statement.value<long long>(), floor) + 1);
+}
+
+IdCounters readIdCounters(Sqlite::SingleThreadedDatabase &database)
+{
+    IdCounters counters;
+    counters.nextObjectId = nextId(database, "nodes", 0x2000000, IdRange{0x2000000, 0x4000000});
+    counters.nextPageGroupId = nextId(database, "nodes", 0x100000, IdRange{0x100000, 0x200000});
+    counters.nextPageId = nextId(database, "pages", 0x200000);
+    counters.nextPropertyDeclarationId = nextId(database, "property_declarations", 0x100000);
+    counters.nextAssetId = nextId(database, "asset", 1);
+    counters.nextAssetContentId = nextId(database, "asset_content", 1);
+    return counters;
+}
+
+double readNextOrderIndex(Sqlite::SingleThreadedDatabase &database)
+{
+    Sqlite::ReadStatement<1> statement("SELECT MAX(order_index) FROM nodes", database);
+    double next = 1.0;
+    statement.readCallback([&](Sqlite::ValueView maximum) {
+        if (maximum.type() == Sqlite::ValueType::Float)
+            next = maximum.toFloat() + 1.0;
+    });
+    return next;
+}
+
+long long readHistoryCursor(Sqlite::SingleThreadedDatabase &database)
+{
+    // The same text as the kept statement that reads annotations.
+    Sqlite::ReadStatement<1, 3> statement("SELECT value FROM annotations WHERE scope_kind=?1 AND scope_id=?2 AND key_id=?3",
+                                          database);
+    return statement.value<long long>(static_cast<int>(AnnotationScopeKind::Project), 0LL, historyCursorKey);
+}
+
+long long readHistoryLastId(Sqlite::SingleThreadedDatabase &database)
+{
+    Sqlite::ReadStatement<1> statement("SELECT MAX(id) FROM history", database);
+    return statement.value<long long>();
+}
+
+std::vector<Utils::ShortString> recordedTables()
+{
+    return {"pages",
+            "nodes",
+            "objects",
+            "components",
+            "property_declarations",
+            "properties",
+            "annotations",
+            "selections",
+            "asset"};
+}
+
+AnnotationValue toAnnotationValue(const Sqlite::ValueView &value)
+{
+    switch (value.type()) {
+    case Sqlite::ValueType::Null:
+        break;
+    case Sqlite::ValueType::Integer:
+        return AnnotationValue(value.toInteger());
+    case Sqlite::ValueType::Float:
+        return AnnotationValue(value.toFloat());
+    case Sqlite::ValueType::Text:
+        return AnnotationValue(value.toStringView());
+    case Sqlite::ValueType::Blob:
+        return AnnotationValue(value.toBlobView());
+    }
+    return {};
+}
+
+} // namespace
+
+ProjectStorage::Data::Data(ProjectStorage &storage,
+                           Sqlite::SingleThreadedDatabase &database,
+                           ProjectModelObservers *observers,
+                           ProjectModelInstanceNotifier *instanceNotifier)
+    : storage(storage)
+    , database(database)
+    , observers(observers)
+    , instanceNotifier(instanceNotifier)
+    , idCounters(readIdCounters(database))
+    , nextOrderIndex(readNextOrderIndex(database))
+    , sessions(database, "main", recordedTables())
+    , historyCursor(readHistoryCursor(database))
+    , historyLastId(readHistoryLastId(database))
+{}
+
+ProjectStorage::Data::~Data() = default;
+
+TypeId ProjectStorage::Data::objectType(ObjectId object) const
+{
+    return selectObjectTypeIdStatement.value<TypeId>(object);
+}
+
+NodeRecord ProjectStorage::Data::fetchNode(NodeId node) const
+{
+    return selectNodeStatement.value<NodeRecord>(node);
+}
+
+NodeIds ProjectStorage::Data::childNodes(NodeId node) const
+{
+    return selectChildNodeIdsStatement.values<NodeId, 32>(node, nullptr);
+}
+
+NodeId ProjectStorage::Data::firstChildAfter(NodeId parent, double orderIndex) const
+{
+    return selectNextSiblingIdStatement.value<NodeId>(parent, orderIndex);
+}
+
+PropertyIds ProjectStorage::Data::propertyIdsOfNode(NodeId node) const
+{
+    return selectPropertyIdsOfNodeStatement.values<PropertyId, 32>(node);
+}
+
+PropertyValue ProjectStorage::Data::fetchPropertyValue(PropertyId property) const
+{
+    PropertyValue value;
+    selectPropertyValueStatement.readCallback(
+        [&](Sqlite::ValueView kind, Sqlite::ValueView stored) { value = propertyValueFromStorage(kind, stored); },
+        property);
+    return value;
+}
+
+std::optional<AnnotationValue> ProjectStorage::Data::fetchAnnotation(AnnotationScope scope, AnnotationKey key) const
+{
+    std::optional<AnnotationValue> value;
+    selectAnnotationValueStatement.readCallback(
+        [&](Sqlite::ValueView stored) { value = toAnnotationValue(stored); },
+        static_cast<int>(scope.kind),
+        static_cast<long long>(scope.id),
+        key);
+    return value;
+}
+
+SelectionNodeIds ProjectStorage::Data::selection(SelectionKind kind, NodeId scope) const
+{
+    return selectSelectionNodeIdsStatement.values<NodeId, 64>(SelectionId{kind, scope});
+}
+
+} // namespace DesignerCore

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "projectstoragetypes.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace DesignerCore {
+
+// The one way to read and write a project.
+//
+// The write operations (setPageName, createPage, createPageGroup,
+// createObject, createObjects, removeNodes, moveNodesUnder, moveNodesBefore,
+// makeFrame, makeExportedOnlyComponent, makeComponent, setDisplayName,
+// setAssetDisplayName, setComponentName, createPropertyDeclaration,
+// setProperty, removeProperty, addAsset, updateAssetContent, removeAsset,
+// setAnnotation, removeAnnotation and the four selection changes) may only be
+// called between beginTransaction and the end of that transaction; undo and
+// redo only outside a transaction. Everything else only reads and may be
+// called at any time, on the main thread.
+class ProjectStorageInterface
+{
+public:
+    ProjectStorageInterface() = default;
+    ProjectStorageInterface(const ProjectStorageInterface &) = delete;
+    ProjectStorageInterface &operator=(const ProjectStorageInterface &) = delete;
+    virtual ~ProjectStorageInterface() = default;
+
+    // Assets and types.
+    virtual std::optional<AssetRecord> fetchAsset(AssetId asset) const = 0;
+    virtual AssetRecords fetchAssetsOfType(std::string_view mimeType) const = 0;
+    virtual AssetIds fetchAssetIdsOfType(std::string_view mimeType) const = 0;
+    virtual void readAssetContent(AssetContentId content, const AssetContentSink &sink) const = 0;
+    virtual std::vector<PropertyId> fetchPropertyIdsUsingAsset(AssetId asset) const = 0;
+    // Without effect here; other implementations may give them a meaning.
+    virtual void reserved1() = 0;
+    virtual void reserved2() = 0;
+    virtual std::optional<PropertyDeclarationRecord> fetchPropertyDeclaration(PropertyDeclarationId declaration) const = 0;
+    virtual ModuleId moduleId(std::string_view moduleName) const = 0;
+    virtual ModuleId moduleIdOfType(TypeId type) const = 0;
+    virtual Utils::ShortString moduleName(ModuleId module) const = 0;
+    virtual TypeId typeId(ModuleId module, std::string_view typeName) const = 0;
+    virtual ModuleTypeIds typeIdsOfModule(ModuleId module) const = 0;
+    virtual PropertyDeclarationIds allPropertyDeclarationIds(TypeId type) const = 0;
+    virtual PropertyDeclarationIds localPropertyDeclarationIds(TypeId type) const = 0;
+    virtual PropertyIds propertyIdsOfNode(NodeId node) const = 0;
+    virtual PropertyDeclarationId propertyDeclarationId(TypeId type, std::string_view propertyName) const = 0;
+    virtual PropertyDeclarationId defaultPropertyDeclarationId(TypeId type) const = 0;
+    virtual std::optional<std::uint32_t> typeTraits(TypeId type) const = 0;
+    virtual Names signalNames(TypeId type) const = 0;
+    virtual Names functionNames(TypeId type) const = 0;
+    virtual std::optional<Utils::ShortString> propertyName(PropertyDeclarationId declaration) const = 0;
+    virtual Utils::ShortString typeName(TypeId type) const = 0;
+    virtual TypeIds typeAndPrototypeIds(TypeId type) const = 0;
+    virtual TypeIds prototypeIds(TypeId type) const = 0;
+    virtual bool allBasedOn(std::span<const TypeId> types, TypeId base) const = 0;
+    virtual TypeId basedOn(TypeId type, TypeId base) const = 0;
+    virtual TypeId basedOn(TypeId type, TypeId base1, TypeId base2) const = 0;
+    virtual TypeId basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3) const = 0;
+    virtual TypeId basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4) const = 0;
+    virtual TypeId basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5) const = 0;
+    virtual TypeId basedOn(
+        TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5, TypeId base6) const
+        = 0;
+    virtual TypeId basedOn(TypeId type,
+                           TypeId base1,
+                           TypeId base2,
+                           TypeId base3,
+                           TypeId base4,
+                           TypeId base5,
+                           TypeId base6,
+                           TypeId base7) const
+        = 0;
+    virtual TypeId basedOn(TypeId type,
+                           TypeId base1,
+                           TypeId base2,
+                           TypeId base3,
+                           TypeId base4,
+                           TypeId base5,
+                           TypeId base6,
+                           TypeId base7,
+                           TypeId base8) const
+        = 0;
+    virtual TypeId basedOn(TypeId type,
+                           TypeId base1,
+                           TypeId base2,
+                           TypeId base3,
+                           TypeId base4,
+                           TypeId base5,
+                           TypeId base6,
+                           TypeId base7,
+                           TypeId base8,
+                           TypeId base9) const
+        = 0;
+    virtual TypeId basedOn(TypeId type,
+                           TypeId base1,
+                           TypeId base2,
+                           TypeId base3,
+                           TypeId base4,
+                           TypeId base5,
+                           TypeId base6,
+                           TypeId base7,
+                           TypeId base8,
+                           TypeId base9,
+                           TypeId base10) const
+        = 0;
+    virtual TypeId basedOn(TypeId type,
+                           TypeId base1,
+                           TypeId base2,
+                           TypeId base3,
+                           TypeId base4,
+                           TypeId base5,
+                           TypeId base6,
+                           TypeId base7,
+                           TypeId base8,
+                           TypeId base9,
+                           TypeId base10,
+                           TypeId base11) const
+        = 0;
+    virtual TypeId basedOn(TypeId type,
+                           TypeId base1,
+                           TypeId base2,
+                           TypeId base3,
+                           TypeId base4,
+                           TypeId base5,
+                           TypeId base6,
+                           TypeId base7,
+                           TypeId base8,
+                           TypeId base9,
+                           TypeId base10,
+                           TypeId base11,
+                           TypeId base12) const
+        = 0;
+    virtual TypeId basedOnAny(TypeId type, std::span<const TypeId> bases) const = 0;
+
+    // Transactions and history.
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction(std::string_view undoDescription) = 0;
+    virtual void commitTransactionMerged(std::string_view undoDescription) = 0;
+    virtual void rollbackTransaction() = 0;
+    virtual void undo() = 0;
+    virtual void redo() = 0;
+
+    // Pages and page groups.
+    virtual Utils::ShortString pageName(PageId page) const = 0;
+    virtual void setPageName(PageId page, std::string_view name) = 0;
+    virtual PageId createPage(const PageCreationRequest &request) = 0;
+    virtual PageNames pages() const = 0;
+    virtual PageIds unnamedPages() const = 0;
+    virtual PageGroupId createPageGroup(const PageGroupCreationRequest &request) = 0;
+    virtual NodeIds topLevelPageGroups() const = 0;
+    virtual NodeIds topLevelPagesAndGroups() const = 0;
+
+    // Objects and the node tree.
+    virtual ObjectCreationResult createObject(const ObjectCreationRequest &request) = 0;
+    virtual ObjectCreationResult createObjects(std::span<const ObjectCreationRequest> requests) = 0;
+    virtual NodeRemoval partitionSubtrees(std::span<const NodeId> nodes) const = 0;
+    virtual NodeIds propertyObjectSubtrees(std::span<const PropertyId> properties) const = 0;
+    virtual void removeNodes(std::span<const NodeId> nodes) = 0;
+    virtual SceneObjectStream sceneObjects() = 0;
+    virtual ScenePropertyStream sceneProperties() = 0;
+    virtual SceneAssetStream sceneAssets() = 0;
+    virtual NodeRecord fetchNode(NodeId node) const = 0;
+    virtual TypeId objectType(ObjectId object) const = 0;
+    virtual NodeId parentNode(NodeId node) const = 0;
+    virtual NodeIds childNodes(NodeId node) const = 0;
+    virtual NodeMoves moveNodesUnder(std::span<const NodeId> nodes, NodeId parent) = 0;
+    virtual NodeMoves moveNodesBefore(std::span<const NodeId> nodes, NodeId sibling) = 0;
+    virtual void makeFrame(NodeId node) = 0;
+    virtual void makeExportedOnlyComponent(NodeId node) = 0;
+    virtual ComponentId makeComponent(NodeId node, std::string_view componentName) = 0;
+    virtual NodeKind nodeKind(NodeId node) const = 0;
+    virtual void setDisplayName(NodeId node, std::string_view displayName) = 0;
+    virtual bool setAssetDisplayName(AssetId asset, std::string_view displayName) = 0;
+    virtual Utils::ShortString displayName(NodeId node) const = 0;
+    virtual void setComponentName(ComponentId component, std::string_view name) = 0;
+    virtual ComponentIds components() const = 0;
+    virtual ComponentIds pageComponents(PageId page) const = 0;
+    virtual UsedComponents usedComponents() const = 0;
+    virtual ComponentIds unnamedComponents() const = 0;
+    virtual PropertyDeclarationId createPropertyDeclaration(ComponentId component,
+                                                            std::string_view name,
+                                                            TypeId propertyType,
+                                                            std::uint32_t traits)
+        = 0;
+
+    // Properties.
+    virtual void setProperty(PropertyId property, const PropertyValueView &value) = 0;
+    virtual PropertyValue fetchPropertyValue(PropertyId property) const = 0;
+    virtual std::optional<PropertyId> removeProperty(PropertyId property) = 0;
+
+    // Assets.
+    virtual std::optional<AssetContentHash> assetContentHash(AssetContentId content) const = 0;
+    virtual AssetRecords fetchAssetsByDisplayNames(std::string_view mimeType,
+                                                   std::string_view mimeSubtype,
+                                                   std::span<const std::string_view> displayNames) const
+        = 0;
+    virtual AssetId addAsset(const NewAsset &asset) = 0;
+    virtual AssetContentId updateAssetContent(AssetId asset, std::span<const std::byte> content) = 0;
+    virtual bool removeAsset(AssetId asset) = 0;
+
+    // Annotations and selections.
+    virtual std::optional<AnnotationValue> fetchAnnotation(AnnotationScope scope, AnnotationKey key) const = 0;
+    virtual bool setAnnotation(AnnotationScope scope, AnnotationKey key, const AnnotationValueView &value) = 0;
+    virtual bool removeAnnotation(AnnotationScope scope, AnnotationKey key) = 0;
+    virtual AnnotationKeys annotationKeys(AnnotationScope scope, std::uint32_t group) const = 0;
+    virtual SelectionChange setSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes) = 0;
+    virtual SelectionChange addToSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes) = 0;
+    virtual SelectionChange removeFromSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes) = 0;
+    virtual SelectionChange toggleSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes) = 0;
+    virtual SelectionNodeIds selection(SelectionKind kind, NodeId scope) const = 0;
+};
+
+} // namespace DesignerCore

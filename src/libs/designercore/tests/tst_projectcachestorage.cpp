@@ -1,0 +1,226 @@
+#include "designercoretesthelpers.h"
+
+#include <designercore/projectstorage/projectcachestorage.h>
+
+#include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqlitetransaction.h>
+
+#include <memory>
+
+using namespace DesignerCore;
+using DesignerCoreTest::queryTexts;
+
+namespace {
+
+const NodeId node{0x2000001};
+const PropertyId property{node, PropertyDeclarationId{785}};
+
+class ProjectCacheStorageTest : public DesignerCoreTest::DatabaseTest
+{
+protected:
+    ProjectCacheStorageTest()
+    {
+        {
+            Sqlite::ExclusiveTransaction transaction{database};
+            ProjectCacheStorage::initializeTables(database);
+            transaction.commit();
+        }
+        storage.createData();
+    }
+
+    void store(PropertyId id, const InstancePropertyValue &value)
+    {
+        storage.beginTransaction();
+        storage.storeInstanceProperty(id, value);
+        storage.commitTransaction();
+    }
+
+    void storeImages()
+    {
+        storage.beginTransaction();
+        storage.storeInstanceImages();
+        storage.commitTransaction();
+    }
+
+    void execute(std::string_view sql)
+    {
+        Sqlite::DatabaseLockGuard lock{database};
+        database.execute(sql);
+    }
+
+    std::vector<std::string> rows(std::string_view sql) { return queryTexts(database, sql); }
+
+    static QImage image(QColor color, QSize size = {3, 2})
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(color);
+        return image;
+    }
+
+    Sqlite::SingleThreadedDatabase database{DesignerCoreTest::memorySettings()};
+    ProjectCacheStorage storage{database};
+};
+
+} // namespace
+
+TEST_F(ProjectCacheStorageTest, PropertyValuesComeBackAsTheyWereStored)
+{
+    const std::pair<InstancePropertyValue, std::string> cases[] = {
+        {42LL, "1"},
+        {2.5, "2"},
+        {Utils::ShortString("a text longer than thirty-one bytes, kept on the heap"), "3"},
+        {QColor(30, 23, 18), "4"},
+        {QPointF(1.5, -2), "5"},
+        {QRectF(1, 2, 3, 4), "6"},
+        {QSizeF(7, 8), "7"},
+        {QUrl("https://example.org/a b?c=ä"), "8"},
+        {EnumeratorId(TypeId{3}, 2), "9"},
+        {QList<double>{1, 2.5, -3}, "10"},
+        {QList<double>{}, "10"},
+        {true, "11"},
+        {false, "11"},
+    };
+
+    for (const auto &[value, kind] : cases) {
+        store(property, value);
+        EXPECT_EQ(storage.fetchInstanceProperty(property), value) << "kind " << kind;
+        EXPECT_EQ(rows("SELECT kind FROM instance_properties"), std::vector<std::string>{kind});
+    }
+
+    EXPECT_EQ(rows("SELECT value FROM instance_properties"), std::vector<std::string>{"0"});
+    store(property, QUrl("https://example.org/a b"));
+    EXPECT_EQ(rows("SELECT value FROM instance_properties"), std::vector<std::string>{"https://example.org/a%20b"});
+}
+
+TEST_F(ProjectCacheStorageTest, TheEmptyValueDeletesAndValuesWithoutKindLeaveANullRow)
+{
+    store(property, 5LL);
+    store(property, std::monostate{});
+    EXPECT_EQ(rows("SELECT count(*) FROM instance_properties"), std::vector<std::string>{"0"});
+    EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue{});
+
+    const InstancePropertyValue withoutKind[] = {PropertyId{NodeId{0x2000002}, PropertyDeclarationId{786}},
+                                                 AssetId{2},
+                                                 ObjectId{0x2000003}};
+    for (const auto &value : withoutKind) {
+        store(property, value);
+        EXPECT_EQ(rows("SELECT ifnull(kind, 'NULL') || ' ' || ifnull(value, 'NULL') FROM instance_properties"),
+                  std::vector<std::string>{"NULL NULL"});
+        EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue{});
+    }
+}
+
+TEST_F(ProjectCacheStorageTest, DamagedPropertyRowsReadAsTheEmptyValue)
+{
+    execute("INSERT INTO instance_properties(property_id, kind, value) VALUES(1, 1, 'text'), (2, 4, x'0102'), "
+            "(3, 4, x'63000000ffff000000000000ffff0000'), (4, 99, 1), (5, 10, x'01020304'), (6, 2, 'x')");
+    for (long long id = 1; id <= 6; ++id)
+        EXPECT_EQ(storage.fetchInstanceProperty(PropertyId::create(id)), InstancePropertyValue{}) << id;
+    EXPECT_EQ(storage.fetchInstanceProperty(PropertyId{}), InstancePropertyValue{});
+}
+
+TEST_F(ProjectCacheStorageTest, PendingImagesComeFirstAndOnlyTheLastOneIsWritten)
+{
+    QImage first = image(Qt::red);
+    QImage second = image(Qt::blue, {4, 5});
+    second.setDevicePixelRatio(2.0);
+
+    storage.setInstanceImage(node, first);
+    EXPECT_EQ(storage.fetchInstanceImage(node), first);
+    storage.setInstanceImage(NodeId{0x2000000}, image(Qt::green));
+    storage.setInstanceImage(node, second);
+    EXPECT_EQ(storage.fetchInstanceImage(node), second);
+    EXPECT_EQ(rows("SELECT count(*) FROM instance_images"), std::vector<std::string>{"0"});
+
+    storeImages();
+
+    EXPECT_EQ(rows("SELECT node_id || ' ' || width || ' ' || height || ' ' || length(pixels) FROM instance_images "
+                   "ORDER BY node_id"),
+              (std::vector<std::string>{"33554432 3 2 24", "33554433 4 5 80"}));
+    const QImage stored = storage.fetchInstanceImage(node);
+    EXPECT_EQ(stored, second);
+    EXPECT_EQ(stored.devicePixelRatio(), 2.0);
+    EXPECT_EQ(stored.format(), QImage::Format_ARGB32);
+
+    // A null image removes the stored one.
+    storage.setInstanceImage(node, QImage());
+    storeImages();
+    EXPECT_TRUE(storage.fetchInstanceImage(node).isNull());
+    EXPECT_EQ(rows("SELECT node_id FROM instance_images"), std::vector<std::string>{"33554432"});
+}
+
+TEST_F(ProjectCacheStorageTest, AStoredImageIsOnlyBuiltOverAWholeBlobOfAKnownFormat)
+{
+    storage.setInstanceImage(node, image(Qt::red));
+    storeImages();
+    ASSERT_FALSE(storage.fetchInstanceImage(node).isNull());
+
+    const char *damages[] = {
+        "UPDATE instance_images SET format=0",
+        "UPDATE instance_images SET format=37",
+        // One byte short of height x bytes per line.
+        "UPDATE instance_images SET pixels=substr(pixels, 1, length(pixels) - 1)",
+        "UPDATE instance_images SET bytes_per_line=13",
+        "UPDATE instance_images SET pixels=NULL",
+        "UPDATE instance_images SET bytes_per_line=0",
+        "UPDATE instance_images SET height=-2",
+        "UPDATE instance_images SET width=4294967299",
+    };
+    for (const char *damage : damages) {
+        execute("SAVEPOINT damage");
+        execute(damage);
+        EXPECT_TRUE(storage.fetchInstanceImage(node).isNull()) << damage;
+        execute("ROLLBACK TO damage");
+        execute("RELEASE damage");
+    }
+    EXPECT_EQ(storage.fetchInstanceImage(node), image(Qt::red));
+}
+
+TEST_F(ProjectCacheStorageTest, InformationRecordsKeepTheirBytes)
+{
+    EXPECT_EQ(storage.fetchInstanceInfo(node), InstanceInformation{});
+
+    InstanceInformation information;
+    for (std::size_t i = 0; i < information.bytes.size(); ++i)
+        information.bytes[i] = static_cast<std::byte>(i * 7);
+    storage.beginTransaction();
+    storage.storeInstanceInfo(node, information);
+    storage.commitTransaction();
+
+    EXPECT_EQ(storage.fetchInstanceInfo(node), information);
+    EXPECT_EQ(rows("SELECT length(info) FROM instance_infos"), std::vector<std::string>{"368"});
+
+    execute("UPDATE instance_infos SET info=substr(info, 1, 100)");
+    EXPECT_EQ(storage.fetchInstanceInfo(node), InstanceInformation{});
+}
+
+TEST_F(ProjectCacheStorageTest, WritesUnderTheNullIdAreDropped)
+{
+    storage.beginTransaction();
+    storage.storeInstanceProperty(PropertyId{}, 3LL);
+    storage.setInstanceImage(NodeId{}, image(Qt::red));
+    storage.storeInstanceImages();
+    storage.storeInstanceInfo(NodeId{}, InstanceInformation{});
+    storage.commitTransaction();
+
+    EXPECT_EQ(rows("SELECT (SELECT count(*) FROM instance_properties) + (SELECT count(*) FROM instance_images) + "
+                   "(SELECT count(*) FROM instance_infos)"),
+              std::vector<std::string>{"0"});
+    EXPECT_TRUE(storage.fetchInstanceImage(NodeId{}).isNull());
+}
+
+TEST_F(ProjectCacheStorageTest, TransactionsMarkTheDatabaseInUse)
+{
+    storage.beginTransaction();
+    EXPECT_TRUE(database.isLocked());
+    storage.storeInstanceProperty(property, 1LL);
+    storage.rollbackTransaction();
+    EXPECT_FALSE(database.isLocked());
+    EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue{});
+
+    storage.beginTransaction();
+    storage.storeInstanceProperty(property, 2LL);
+    storage.commitTransaction();
+    EXPECT_FALSE(database.isLocked());
+    EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue(2LL));
+}

@@ -1,0 +1,440 @@
+#include "designercoretesthelpers.h"
+
+#include <designercore/projectstorage/projectcachepath.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/projectstoragedata.h>
+
+#include <sqlite/sqliteexception.h>
+#include <sqlite/sqlitetransaction.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+using namespace DesignerCore;
+using DesignerCoreTest::pragma;
+using DesignerCoreTest::queryTexts;
+
+namespace {
+
+void writeRandomBytes(const std::filesystem::path &path, std::size_t size)
+{
+    std::mt19937 generator(11);
+    QByteArray bytes;
+    for (std::size_t i = 0; i < size; ++i)
+        bytes.append(static_cast<char>(generator()));
+    QFile file(QString::fromStdString(path.string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray fileBytes(const std::filesystem::path &path)
+{
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Every schema entry: type, name, table and SQL text.
+std::vector<std::string> schemaDump(Sqlite::BasicDatabase &database)
+{
+    return queryTexts(database,
+                      "SELECT type || ' ' || name || ' ' || tbl_name || ' ' || ifnull(sql, '') FROM sqlite_schema "
+                      "ORDER BY name");
+}
+
+class ProjectResourcesTest : public DesignerCoreTest::DatabaseTest
+{
+protected:
+    std::unique_ptr<ProjectResources> open(std::string_view projectPath)
+    {
+        return std::make_unique<ProjectResources>(projectPath, &observers, nullptr, context);
+    }
+
+    std::filesystem::path cacheFolder() const { return context.cacheFolder; }
+
+    ProjectModelObservers observers;
+    ProjectActivationContext context{std::filesystem::path(filePath("cache")) / "projects"};
+    std::string projectPath = filePath("Project.orvex");
+};
+
+} // namespace
+
+TEST_F(ProjectResourcesTest, NewProjectFileHasTheElevenTablesInWalMode)
+{
+    auto resources = open(projectPath);
+    auto &database = resources->projectDatabase();
+
+    EXPECT_FALSE(resources->projectFileExisted());
+    EXPECT_TRUE(std::filesystem::exists(projectPath));
+    EXPECT_EQ(pragma(database, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(pragma(database, "PRAGMA main.application_id"), "0");
+    EXPECT_EQ(pragma(database, "PRAGMA main.user_version"), "0");
+    // The set-up leaves both databases to the storages' own transactions.
+    EXPECT_FALSE(database.isLocked());
+    EXPECT_FALSE(resources->cacheDatabase().isLocked());
+
+    EXPECT_EQ(queryTexts(database, "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY name"),
+              (std::vector<std::string>{"annotations",
+                                        "asset",
+                                        "asset_content",
+                                        "components",
+                                        "history",
+                                        "nodes",
+                                        "objects",
+                                        "pages",
+                                        "properties",
+                                        "property_declarations",
+                                        "selections"}));
+
+    // What `.schema pages` prints.
+    EXPECT_EQ(queryTexts(database, "SELECT sql FROM sqlite_schema WHERE tbl_name='pages' ORDER BY rowid"),
+              (std::vector<std::string>{
+                  "CREATE TABLE pages(id INTEGER PRIMARY KEY REFERENCES nodes ON DELETE CASCADE, name TEXT COLLATE "
+                  "NOCASE) STRICT",
+                  "CREATE UNIQUE INDEX index_unique_partial_pages_name ON pages(name) WHERE name IS NOT NULL"}));
+
+    EXPECT_EQ(queryTexts(database, "SELECT sql FROM sqlite_schema WHERE name='annotations'"),
+              (std::vector<std::string>{
+                  "CREATE TABLE annotations(scope_kind INTEGER, scope_id INTEGER, key_id INTEGER, value ANY, "
+                  "node_scope_id INTEGER GENERATED ALWAYS AS (CASE WHEN scope_kind = 1 THEN scope_id END) VIRTUAL "
+                  "REFERENCES nodes ON DELETE CASCADE, property_scope_id INTEGER GENERATED ALWAYS AS (CASE WHEN "
+                  "scope_kind = 2 THEN scope_id END) VIRTUAL REFERENCES properties ON DELETE CASCADE, PRIMARY "
+                  "KEY(scope_kind, scope_id, key_id)) WITHOUT ROWID, STRICT"}));
+
+    EXPECT_EQ(queryTexts(database, "SELECT sql FROM sqlite_schema WHERE name='nodes'"),
+              (std::vector<std::string>{
+                  "CREATE TABLE nodes(id INTEGER PRIMARY KEY, parent_id INTEGER, order_index REAL, traits INTEGER, "
+                  "display_name TEXT, parent_node_id INTEGER GENERATED ALWAYS AS (parent_id >> 32) VIRTUAL "
+                  "REFERENCES nodes ON DELETE CASCADE, parent_property_id INTEGER GENERATED ALWAYS AS (CASE WHEN "
+                  "(parent_id & 0xFFFFFFFF) <> 0 THEN parent_id END) VIRTUAL REFERENCES properties ON DELETE "
+                  "CASCADE) STRICT"}));
+
+    EXPECT_EQ(queryTexts(database, "SELECT name FROM sqlite_schema WHERE type='index' ORDER BY name"),
+              (std::vector<std::string>{"index_annotations_group",
+                                        "index_normal_asset_mime_type_mime_subtype_display_name",
+                                        "index_normal_history_created_at",
+                                        "index_normal_nodes_parent_node_id_parent_property_id_order_index",
+                                        "index_normal_selections_node_id",
+                                        "index_partial_annotations_node_scope_id",
+                                        "index_partial_annotations_property_scope_id",
+                                        "index_partial_nodes_parent_property_id",
+                                        "index_partial_objects_component_type_id",
+                                        "index_partial_properties_asset_id",
+                                        "index_partial_properties_binding_target_object_id",
+                                        "index_partial_properties_binding_target_property_declaration_id",
+                                        "index_partial_properties_component_property_declaration_id",
+                                        "index_partial_property_declarations_component_property_type_id",
+                                        "index_partial_selections_scope_node_id",
+                                        "index_unique_asset_content_hash",
+                                        "index_unique_partial_components_name",
+                                        "index_unique_partial_pages_name",
+                                        "index_unique_properties_node_id_property_declaration_id",
+                                        "index_unique_property_declarations_component_id_name"}));
+}
+
+TEST_F(ProjectResourcesTest, ADroppedIndexComesBackOnReopenAndNothingElseChanges)
+{
+    std::vector<std::string> original;
+    {
+        auto resources = open(projectPath);
+        original = schemaDump(resources->projectDatabase());
+        auto &database = resources->projectDatabase();
+        Sqlite::DatabaseLockGuard lock{database};
+        database.execute("DROP INDEX index_partial_nodes_parent_property_id");
+    }
+    {
+        Sqlite::SingleThreadedDatabase database(DesignerCoreTest::fileSettings(projectPath));
+        EXPECT_EQ(schemaDump(database).size(), original.size() - 1);
+    }
+
+    auto resources = open(projectPath);
+    EXPECT_TRUE(resources->projectFileExisted());
+    EXPECT_EQ(schemaDump(resources->projectDatabase()), original);
+}
+
+TEST_F(ProjectResourcesTest, AnEmptyProjectStartsEveryCounterAtItsFirstId)
+{
+    auto resources = open(projectPath);
+    const ProjectStorage::Data &data = resources->storage().data();
+
+    EXPECT_EQ(data.idCounters,
+              (IdCounters{.nextObjectId = 0x2000001,
+                          .nextPageGroupId = 0x100001,
+                          .nextPageId = 0x200001,
+                          .nextPropertyDeclarationId = 0x100001,
+                          .nextAssetId = 2,
+                          .nextAssetContentId = 2}));
+    EXPECT_EQ(data.nextOrderIndex, 1.0);
+    EXPECT_EQ(data.historyCursor, 0);
+    EXPECT_FALSE(data.historyCursorDirty);
+    EXPECT_EQ(data.historyLastId, 0);
+    EXPECT_FALSE(data.idCounterSnapshot);
+    EXPECT_FALSE(data.sessions.hasSession());
+    EXPECT_EQ(data.observers, &observers);
+}
+
+TEST_F(ProjectResourcesTest, CountersContinueAfterTheLargestIdOfTheirRange)
+{
+    {
+        auto resources = open(projectPath);
+        auto &database = resources->projectDatabase();
+        Sqlite::ImmediateTransaction transaction{database};
+        database.execute("INSERT INTO nodes(id, order_index, traits) VALUES(1048579, 1.0, 6), (2097159, 2.0, 5), "
+                         "(33554437, 4.5, 4), (67108864, 3.0, 4), (2097152, 0.5, 6)");
+        database.execute("INSERT INTO pages(id) VALUES(2097159)");
+        database.execute("INSERT INTO property_declarations(id, name) VALUES(1048585, 'x')");
+        database.execute("INSERT INTO asset_content(id) VALUES(7)");
+        database.execute("INSERT INTO asset(id, content_id) VALUES(5, 7)");
+        database.execute("INSERT INTO history(id) VALUES(1), (2), (3)");
+        database.execute("INSERT INTO annotations(scope_kind, scope_id, key_id, value) VALUES(0, 0, 8589934595, 2)");
+        transaction.commit();
+    }
+
+    auto resources = open(projectPath);
+    const ProjectStorage::Data &data = resources->storage().data();
+    // The node 0x4000000 lies beyond the object range and the node 0x200000
+    // beyond the page-group range; neither moves those counters.
+    EXPECT_EQ(data.idCounters,
+              (IdCounters{.nextObjectId = 0x2000006,
+                          .nextPageGroupId = 0x100004,
+                          .nextPageId = 0x200008,
+                          .nextPropertyDeclarationId = 0x10000A,
+                          .nextAssetId = 6,
+                          .nextAssetContentId = 8}));
+    EXPECT_EQ(data.nextOrderIndex, 5.5);
+    EXPECT_EQ(data.historyCursor, 2);
+    EXPECT_EQ(data.historyLastId, 3);
+}
+
+TEST_F(ProjectResourcesTest, WithoutPathOrEnvironmentTheProjectLivesInMemory)
+{
+    qunsetenv("QD_PROJECT_STORAGE_PATH");
+    auto resources = open("");
+
+    EXPECT_FALSE(resources->projectFileExisted());
+    EXPECT_EQ(resources->projectDatabase().databaseFilePath().toStringView(), ":memory:");
+    EXPECT_EQ(pragma(resources->projectDatabase(), "PRAGMA journal_mode"), "memory");
+    EXPECT_EQ(resources->cacheDatabase().databaseFilePath().toStringView(), ":memory:");
+    EXPECT_FALSE(std::filesystem::exists(cacheFolder()));
+    EXPECT_EQ(resources->storage().data().idCounters.nextPageId, 0x200001);
+}
+
+TEST_F(ProjectResourcesTest, AnEmptyPathOpensTheFileTheEnvironmentNames)
+{
+    const std::string environmentPath = filePath("environment.orvex");
+    qputenv("QD_PROJECT_STORAGE_PATH", QByteArray::fromStdString(environmentPath));
+
+    {
+        auto resources = open("");
+        EXPECT_TRUE(std::filesystem::exists(environmentPath));
+        EXPECT_EQ(pragma(resources->projectDatabase(), "PRAGMA journal_mode"), "wal");
+        EXPECT_FALSE(resources->projectFileExisted());
+        // Without a project path there is no cache file.
+        EXPECT_EQ(resources->cacheDatabase().databaseFilePath().toStringView(), ":memory:");
+    }
+
+    // Opened again, the file is not a new project.
+    auto resources = open("");
+    EXPECT_TRUE(resources->projectFileExisted());
+}
+
+TEST_F(ProjectResourcesTest, TheCacheFileIsNamedByTheMd5OfTheProjectPath)
+{
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(projectPath), QCryptographicHash::Md5)
+                                  .toHex();
+    const std::filesystem::path cacheFile = cacheFolder() / (digest.toStdString() + ".orvexCache");
+
+    auto resources = open(projectPath);
+
+    EXPECT_TRUE(std::filesystem::exists(cacheFile));
+    EXPECT_EQ(resources->cacheDatabase().databaseFilePath().toStringView(), cacheFile.string());
+    EXPECT_EQ(pragma(resources->cacheDatabase(), "PRAGMA journal_mode"), "memory");
+    EXPECT_EQ(pragma(resources->cacheDatabase(), "PRAGMA main.synchronous"), "0");
+    EXPECT_EQ(queryTexts(resources->cacheDatabase(), "SELECT sql FROM sqlite_schema ORDER BY name"),
+              (std::vector<std::string>{
+                  "CREATE TABLE instance_images(node_id INTEGER PRIMARY KEY, width INTEGER, height INTEGER, format "
+                  "INTEGER, bytes_per_line INTEGER, device_pixel_ratio REAL, pixels BLOB) STRICT",
+                  "CREATE TABLE instance_infos(node_id INTEGER PRIMARY KEY, info BLOB) STRICT",
+                  "CREATE TABLE instance_properties(property_id INTEGER PRIMARY KEY, kind INTEGER, value ANY) "
+                  "STRICT"}));
+}
+
+TEST_F(ProjectResourcesTest, CachePathHelper)
+{
+    const std::filesystem::path folder = std::filesystem::path(filePath("a")) / "b";
+    const std::filesystem::path expected = folder / "c29b03132fa19f4428e4bf684e67b07a.orvexCache";
+
+    EXPECT_EQ(projectCacheDatabasePath(folder, "/home/user/Orvex/My Project.orvex", true), expected);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    EXPECT_EQ(projectCacheDatabasePath(folder, "", true), std::nullopt);
+    EXPECT_EQ(projectCacheDatabasePath({}, "/home/user/Orvex/My Project.orvex", true), std::nullopt);
+    writeRandomBytes(filePath("file"), 10);
+    EXPECT_EQ(projectCacheDatabasePath(std::filesystem::path(filePath("file")) / "cache", "/p.orvex", true),
+              std::nullopt);
+
+    // Left-overs are kept for an existing project and removed for a new one.
+    for (const char *suffix : {"", "-wal", "-shm"})
+        writeRandomBytes(expected.string() + suffix, 10);
+    projectCacheDatabasePath(folder, "/home/user/Orvex/My Project.orvex", true);
+    EXPECT_TRUE(std::filesystem::exists(expected.string() + "-wal"));
+    projectCacheDatabasePath(folder, "/home/user/Orvex/My Project.orvex", false);
+    for (const char *suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(std::filesystem::exists(expected.string() + suffix)) << suffix;
+}
+
+TEST_F(ProjectResourcesTest, ACacheFileOfRandomBytesIsRecreatedSilently)
+{
+    open(projectPath).reset();
+    const auto cacheFile = projectCacheDatabasePath(cacheFolder(), projectPath, true);
+    ASSERT_TRUE(cacheFile);
+    writeRandomBytes(*cacheFile, 8192);
+
+    auto resources = open(projectPath);
+
+    auto &cache = resources->cacheStorage();
+    const PropertyId property{NodeId{0x2000001}, PropertyDeclarationId{785}};
+    cache.beginTransaction();
+    cache.storeInstanceProperty(property, 12.5);
+    cache.commitTransaction();
+    EXPECT_EQ(cache.fetchInstanceProperty(property), InstancePropertyValue(12.5));
+}
+
+TEST_F(ProjectResourcesTest, AProjectFileOfRandomBytesIsNotADatabaseAndStaysUntouched)
+{
+    writeRandomBytes(projectPath, 8192);
+    const QByteArray before = fileBytes(projectPath);
+
+    EXPECT_THROW(open(projectPath), Sqlite::NotADatabase);
+    EXPECT_EQ(fileBytes(projectPath), before);
+}
+
+TEST_F(ProjectResourcesTest, ATableWithoutAColumnTheStatementsNameDoesNotOpen)
+{
+    {
+        Sqlite::SingleThreadedDatabase database(DesignerCoreTest::fileSettings(projectPath));
+        Sqlite::DatabaseLockGuard lock{database};
+        database.execute("CREATE TABLE pages(id INTEGER PRIMARY KEY)");
+    }
+
+    EXPECT_THROW(open(projectPath), Sqlite::StatementHasError);
+}
+
+TEST_F(ProjectResourcesTest, TheSchemaEnforcesNamesReferencesAndCascades)
+{
+    auto resources = open(projectPath);
+    auto &database = resources->projectDatabase();
+    Sqlite::ImmediateTransaction transaction{database};
+
+    database.execute("INSERT INTO nodes(id, parent_id, order_index, traits) VALUES(2097153, NULL, 1.0, 5), "
+                     "(2097154, NULL, 2.0, 5), (2097155, NULL, 3.0, 5), (2097156, NULL, 4.0, 5)");
+    database.execute("INSERT INTO pages(id, name) VALUES(2097153, 'Header'), (2097155, NULL), (2097156, NULL)");
+    EXPECT_THROW(database.execute("INSERT INTO pages(id, name) VALUES(2097154, 'header')"),
+                 Sqlite::UniqueConstraintPreventsModification);
+
+    // A frame on the first page with a child, an object owned by the frame's
+    // property 772, and a binding from the second page's object to the frame.
+    database.execute("INSERT INTO nodes(id, parent_id, order_index, traits) VALUES(33554433, 9007203549708288, 5.0, 1), "
+                     "(33554434, 144115192370823168, 6.0, 4), (33554436, 9007207844675584, 8.0, 4)");
+    database.execute("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) VALUES("
+                     "144115192370823940, 33554433, 772, 12, 33554435)");
+    database.execute("INSERT INTO nodes(id, parent_id, order_index, traits) VALUES(33554435, 144115192370823940, "
+                     "7.0, 4)");
+    database.execute("INSERT INTO objects(id, type_id) VALUES(33554433, 396), (33554434, 396), (33554435, 396), "
+                     "(33554436, 396)");
+    database.execute("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) VALUES("
+                     "144115205255725841, 33554436, 785, 4, 144115192370823943)");
+    database.execute("INSERT INTO selections(selection_id, node_id) VALUES(4297064449, 33554434), (12884901888, "
+                     "2097153)");
+    database.execute("INSERT INTO annotations(scope_kind, scope_id, key_id, value) VALUES(1, 33554434, 1, 'x')");
+
+    // The binding still targets the frame.
+    EXPECT_THROW(database.execute("DELETE FROM nodes WHERE id=33554433"),
+                 Sqlite::ForeignKeyConstraintPreventsModification);
+
+    database.execute("DELETE FROM properties WHERE id=144115205255725841");
+    database.execute("DELETE FROM nodes WHERE id=2097153");
+    EXPECT_EQ(queryTexts(database, "SELECT id FROM nodes ORDER BY id"),
+              (std::vector<std::string>{"2097154", "2097155", "2097156", "33554436"}));
+    EXPECT_EQ(queryTexts(database, "SELECT count(*) FROM pages WHERE id=2097153"), std::vector<std::string>{"0"});
+    EXPECT_EQ(queryTexts(database, "SELECT count(*) FROM objects"), std::vector<std::string>{"1"});
+    EXPECT_EQ(queryTexts(database, "SELECT count(*) FROM properties"), std::vector<std::string>{"0"});
+    EXPECT_EQ(queryTexts(database, "SELECT count(*) FROM selections"), std::vector<std::string>{"0"});
+    EXPECT_EQ(queryTexts(database, "SELECT count(*) FROM annotations"), std::vector<std::string>{"0"});
+}
+
+TEST_F(ProjectResourcesTest, TheNodeReaderAndTheCatalogueStatements)
+{
+    auto resources = open(projectPath);
+    auto &database = resources->projectDatabase();
+    ProjectStorage::Data &data = resources->storage().data();
+    const NodeId page{0x200001};
+    const NodeId frame{0x2000001};
+    const NodeId first{0x2000002};
+    const NodeId second{0x2000003};
+    const NodeId owned{0x2000004};
+    const PropertyId ownedProperty{frame, PropertyDeclarationId{772}};
+    const PropertyId color{first, PropertyDeclarationId{330}};
+
+    Sqlite::ImmediateTransaction transaction{database};
+    const auto parentOf = [](NodeId node) { return static_cast<long long>(node.internalId()) << 32; };
+    data.insertNodeStatement.write(page, nullptr, 1.0, NodeKind::Page, std::string_view("Page 1"));
+    data.insertPageStatement.write(page, std::string_view());
+    data.insertNodeStatement.write(frame, parentOf(page), 2.0, NodeKind::Frame, std::string_view("Frame"));
+    data.insertNodeStatement.write(second, parentOf(frame), 4.0, NodeKind::Object, std::string_view("Second"));
+    data.insertNodeStatement.write(first, parentOf(frame), 3.0, NodeKind::Object, std::string_view("First"));
+    data.insertPropertyStatement.write(ownedProperty, frame, PropertyDeclarationId{772}, 12, owned.internalId());
+    data.insertNodeStatement.write(owned, ownedProperty, 5.0, NodeKind::Object, std::string_view("Owned"));
+    const QColor red(255, 0, 0);
+    data.insertPropertyStatement.write(color, first, PropertyDeclarationId{330}, 5, Sqlite::BlobView(colorBytes(red)));
+
+    // An empty page name is stored as NULL.
+    EXPECT_EQ(data.selectUnnamedPageIdsStatement.values<NodeId>(), std::vector<NodeId>{page});
+
+    EXPECT_EQ(data.fetchNode(first),
+              (NodeRecord{first, static_cast<std::uint64_t>(parentOf(frame)), NodeKind::Object, "First", 3.0}));
+    EXPECT_EQ(data.fetchNode(NodeId{42}), NodeRecord{});
+    EXPECT_EQ(data.childNodes(frame), (NodeIds{first, second}));
+    EXPECT_EQ(data.firstChildAfter(frame, 3.0), second);
+    EXPECT_EQ(data.firstChildAfter(frame, 4.0), NodeId{});
+    EXPECT_EQ(data.propertyIdsOfNode(first), PropertyIds{color});
+    EXPECT_EQ(data.fetchPropertyValue(color), PropertyValue(red));
+    EXPECT_EQ(data.fetchPropertyValue(ownedProperty), PropertyValue{});
+    EXPECT_EQ(data.objectType(ObjectId{42}), TypeId{});
+
+    // A node owned by a property is only removed with the property.
+    EXPECT_FALSE(data.deleteNodeStatement.optionalValue<NodeId>(owned));
+
+    // An update reports a row only when the value changed, and never for a
+    // child object.
+    EXPECT_TRUE(data.updatePropertyValueStatement.optionalValue<PropertyId>(color, 2, 1.5));
+    EXPECT_FALSE(data.updatePropertyValueStatement.optionalValue<PropertyId>(color, 2, 1.5));
+    EXPECT_FALSE(data.updatePropertyValueStatement.optionalValue<PropertyId>(ownedProperty, 1, 7));
+
+    const AnnotationScope scope = AnnotationScope::node(first);
+    const AnnotationKey key{1, 2};
+    const int scopeKind = static_cast<int>(scope.kind);
+    const auto scopeId = static_cast<long long>(scope.id);
+    EXPECT_TRUE(data.upsertAnnotationStatement.optionalValue<long long>(scopeKind, scopeId, key, 5));
+    EXPECT_FALSE(data.upsertAnnotationStatement.optionalValue<long long>(scopeKind, scopeId, key, 5));
+    EXPECT_EQ(data.fetchAnnotation(scope, key), std::optional<AnnotationValue>(5));
+    EXPECT_EQ(data.fetchAnnotation(scope, AnnotationKey{1, 3}), std::nullopt);
+
+    const SelectionId selectionId{SelectionKind::Nodes, page};
+    EXPECT_EQ(data.insertSelectionIfMissingStatement.optionalValue<NodeId>(selectionId, second), second);
+    EXPECT_FALSE(data.insertSelectionIfMissingStatement.optionalValue<NodeId>(selectionId, second));
+    data.insertSelectionStatement.write(selectionId, first);
+    EXPECT_EQ(data.selection(SelectionKind::Nodes, page), (SelectionNodeIds{first, second}));
+    EXPECT_EQ(data.deleteSelectionReturningStatement.optionalValue<NodeId>(selectionId, first), first);
+    EXPECT_FALSE(data.deleteSelectionReturningStatement.optionalValue<NodeId>(selectionId, first));
+
+    // The storage forwards its reads to the same reader.
+    EXPECT_EQ(resources->storage().childNodes(frame), (NodeIds{first, second}));
+    EXPECT_THROW(resources->storage().createPage({}), std::logic_error);
+}
