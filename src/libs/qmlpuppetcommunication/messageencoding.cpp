@@ -3,7 +3,7 @@
 #include <glaze/beve.hpp>
 
 #include <array>
-#include <bit>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -377,12 +377,12 @@ public:
         return glz::int_from_compressed(m_context, m_it, m_end);
     }
 
-    // A generic array header; returns its element count.
-    std::optional<std::size_t> arrayHeader()
+    // A header byte that must be `tag`, then a compressed count.
+    std::optional<std::size_t> counted(std::uint8_t tag)
     {
         if (atEnd())
             return {};
-        if (peek() != Tag::genericArray) {
+        if (peek() != tag) {
             fail(glz::error_code::syntax_error);
             return {};
         }
@@ -392,6 +392,9 @@ public:
             return {};
         return count;
     }
+
+    // A generic array header; returns its element count.
+    std::optional<std::size_t> arrayHeader() { return counted(Tag::genericArray); }
 
     bool arrayHeader(std::size_t expectedCount)
     {
@@ -411,16 +414,10 @@ public:
     // A typed byte array, returned as a view into the input.
     std::span<const char> bytes()
     {
-        if (atEnd())
+        const auto counts = counted(Tag::bytes);
+        if (!counts)
             return {};
-        if (peek() != Tag::bytes) {
-            fail(glz::error_code::syntax_error);
-            return {};
-        }
-        ++m_it;
-        const std::size_t count = compressed();
-        if (!ok())
-            return {};
+        const std::size_t count = *counts;
         if (count > remaining()) {
             fail(glz::error_code::invalid_length);
             return {};
@@ -579,12 +576,6 @@ void decode(BeveReader &r, Ids::ConvertableBasicId<K, Bases...> &id)
 
 void decode(BeveReader &r, QColor &color)
 {
-    if (r.atEnd())
-        return;
-    if (r.peek() != Tag::bytes) {
-        r.fail(glz::error_code::syntax_error);
-        return;
-    }
     const auto bytes = r.bytes();
     if (!r.ok())
         return;
@@ -647,28 +638,32 @@ QImage imageFromWire(std::int32_t width,
                      std::int32_t height,
                      std::int32_t format,
                      std::int32_t bytesPerLine,
+                     double devicePixelRatio,
                      std::span<const char> bytes)
 {
     if (bytes.empty() || width <= 0 || height <= 0 || bytesPerLine <= 0 || format <= QImage::Format_Invalid
         || format >= QImage::NImageFormats)
         return {};
+    const auto depth = std::size_t(QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel());
+    const std::size_t minimumLine = (std::size_t(width) * depth + 7) / 8;
+    const auto sourceLine = std::size_t(bytesPerLine);
+    if (sourceLine < minimumLine || sourceLine * std::size_t(height - 1) + minimumLine > bytes.size())
+        return {};
+
     QImage image(width, height, QImage::Format(format));
     if (image.isNull())
         return {};
-    const std::size_t lineLength = std::size_t(image.bytesPerLine());
-    const std::size_t minimumLine = (std::size_t(width) * std::size_t(image.depth()) + 7) / 8;
-    if (std::size_t(bytesPerLine) < minimumLine
-        || std::size_t(bytesPerLine) * std::size_t(height - 1) + minimumLine > bytes.size())
-        return {};
-    if (std::size_t(bytesPerLine) == lineLength && bytes.size() >= lineLength * std::size_t(height)) {
+    const auto lineLength = std::size_t(image.bytesPerLine());
+    if (sourceLine == lineLength && bytes.size() >= lineLength * std::size_t(height)) {
         std::memcpy(image.bits(), bytes.data(), lineLength * std::size_t(height));
     } else {
-        const std::size_t copied = std::min<std::size_t>(lineLength, bytesPerLine);
         for (int y = 0; y < height; ++y) {
-            std::memcpy(image.scanLine(y), bytes.data() + std::size_t(y) * std::size_t(bytesPerLine),
-                        std::min(copied, bytes.size() - std::size_t(y) * std::size_t(bytesPerLine)));
+            const std::size_t offset = std::size_t(y) * sourceLine;
+            std::memcpy(image.scanLine(y), bytes.data() + offset,
+                        std::min({lineLength, sourceLine, bytes.size() - offset}));
         }
     }
+    image.setDevicePixelRatio(devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0);
     return image;
 }
 
@@ -690,9 +685,7 @@ void decode(BeveReader &r, QImage &image)
     const auto bytes = r.bytes();
     if (!r.ok())
         return;
-    image = imageFromWire(width, height, format, bytesPerLine, bytes);
-    if (!image.isNull())
-        image.setDevicePixelRatio(devicePixelRatio);
+    image = imageFromWire(width, height, format, bytesPerLine, devicePixelRatio, bytes);
 }
 
 template<Record R>

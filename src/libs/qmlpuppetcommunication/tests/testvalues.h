@@ -3,6 +3,9 @@
 #include <qmlpuppetcommunication/messages.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
 
 // Sample values for the protocol's tests: every alternative and every
 // message, with contents that tell fields apart.
@@ -95,5 +98,15 @@ inline std::vector<PuppetMessage> allMessages()
         EndPuppet{},
     };
 }
+
+// A test that needs the application object, for sockets and processes.
+class ApplicationTest : public testing::Test
+{
+private:
+    int m_argc = 1;
+    char m_name[6] = "tests";
+    char *m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_application{m_argc, m_argv};
+};
 
 } // namespace TestValues

@@ -269,8 +269,10 @@ TEST(MessageEncoding, ImageSizesThatDoNotFitTheBytesGiveANullImage)
     const Bytes bytes = encode({0, ImageRendered{2, image}});
     EXPECT_TRUE(std::get<ImageRendered>(decode(bytes).message).image == image);
 
-    // Height at 30, bytes per line at 40: claim more pixels than arrived.
-    for (const auto &[offset, value] : {std::pair{30, 100000}, std::pair{40, 1 << 20}, std::pair{40, 2}}) {
+    // Width at 25, height at 30, bytes per line at 40: claim more pixels
+    // than arrived (refused before anything is allocated for them).
+    for (const auto &[offset, value] :
+         {std::pair{25, 1 << 29}, std::pair{30, 100000}, std::pair{40, 1 << 20}, std::pair{40, 2}}) {
         Bytes corrupted = bytes;
         const Bytes field = littleEndian(std::uint32_t(value), 4);
         std::copy(field.begin(), field.end(), corrupted.begin() + offset);
@@ -286,4 +288,12 @@ TEST(MessageEncoding, ColourWithAnUnknownSpecIsRefused)
     ASSERT_EQ(bytes[colour - 1], 16 << 2);
     bytes[colour] = 99;
     EXPECT_NE(decodeError(bytes).find("syntax_error"), std::string::npos);
+}
+
+TEST(MessageEncoding, InformationKeepsTheMemoryLayoutTheProjectCacheStores)
+{
+    // The cache stores the record's bytes as they lie in memory.
+    EXPECT_EQ(sizeof(Information), 368u);
+    EXPECT_EQ(offsetof(Information, parentTransform), 112u);
+    EXPECT_EQ(offsetof(Information, borderWidth), 352u);
 }

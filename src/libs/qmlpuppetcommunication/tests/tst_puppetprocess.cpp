@@ -44,7 +44,7 @@ std::vector<MessageFrame> framesWithEcho(const std::vector<MessageFrame> &frames
     return result;
 }
 
-class PuppetProcessTest : public testing::Test
+class PuppetProcessTest : public TestValues::ApplicationTest
 {
 protected:
     bool waitForAnswers(PuppetHarness &puppet, std::size_t count)
@@ -53,10 +53,6 @@ protected:
                && answers(puppet.frames()).size() >= count;
     }
 
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
 };
 
 } // namespace

@@ -52,7 +52,7 @@ std::string errorText(const std::function<void()> &function)
     return "no error";
 }
 
-class RingTest : public testing::Test
+class RingTest : public TestValues::ApplicationTest
 {
 protected:
     RingTest()
@@ -76,10 +76,6 @@ protected:
         far = std::make_unique<MessageChannel>(std::move(firstAgain), std::move(secondAgain), &farObserver, 30s);
     }
 
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
 
     RecordingObserver nearObserver;
     RecordingObserver farObserver;

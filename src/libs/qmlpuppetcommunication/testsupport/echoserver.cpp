@@ -46,11 +46,10 @@ QImage imageFromRawBytes(const QByteArray &bytes)
         return {};
     std::int32_t size[2];
     std::memcpy(size, bytes.constData() + 8, sizeof size);
-    QImage image(size[0], size[1], QImage::Format_ARGB32);
-    if (image.isNull() || bytes.size() - rawHeaderSize < image.sizeInBytes())
+    if (size[0] <= 0 || size[1] <= 0 || (bytes.size() - rawHeaderSize) / 4 / size[0] < size[1])
         return {};
-    std::memcpy(image.bits(), bytes.constData() + rawHeaderSize, image.sizeInBytes());
-    return image;
+    return QImage(reinterpret_cast<const uchar *>(bytes.constData() + rawHeaderSize), size[0], size[1],
+                  QImage::Format_ARGB32);
 }
 
 EchoServer::EchoServer(NodeInstanceClientInterface *client, const RingHeader *commandRingHeader)

@@ -10,6 +10,7 @@ namespace QmlPuppetCommunication::Testing {
 // An AddImage payload that carries raw ARGB32 pixels instead of an image
 // file, so that large images need no encoding on either side.
 QByteArray rawImageBytes(const QImage &image);
+// Refers to the bytes without copying them: keep them while the image lives.
 QImage imageFromRawBytes(const QByteArray &bytes);
 
 // RemoveImage with this id makes the echo server hold up the puppet's
