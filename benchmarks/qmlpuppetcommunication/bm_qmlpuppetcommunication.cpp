@@ -1,0 +1,405 @@
+// Costs of the puppet protocol, each beside a baseline measured in the same
+// run: encoding and decoding ChangeValues beside a plain copy of the same
+// bytes, and round trips between two processes over the rings beside a bare
+// shared-memory ring with socket wake-ups. The ratios are printed at the end.
+
+#include <qmlpuppetcommunication/messageencoding.h>
+#include <qmlpuppetcommunication/testsupport/echoserver.h>
+#include <qmlpuppetcommunication/testsupport/puppetharness.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <memory>
+
+using namespace QmlPuppetCommunication;
+
+namespace {
+
+constexpr char echoPuppetArgument[] = "--echo-puppet";
+constexpr char barePuppetArgument[] = "--bare-puppet";
+constexpr int imageWidth = 1024;
+constexpr int imageHeight = 2048; // 8 MiB of ARGB32
+constexpr std::size_t ringCapacity = std::size_t(32) << 20;
+
+ChangeValues changeValues(int count)
+{
+    ChangeValues command;
+    for (int i = 0; i < count; ++i) {
+        const PropertyKey key = makePropertyKey(0x2000000 + i, 1 + i % 2454);
+        switch (i % 6) {
+        case 0: command.values.push_back({key, double(i) * 0.5}); break;
+        case 1: command.values.push_back({key, std::int64_t(i)}); break;
+        case 2: command.values.push_back({key, QPointF(i, -i)}); break;
+        case 3: command.values.push_back({key, std::string("label ") + std::to_string(i)}); break;
+        case 4: command.values.push_back({key, i % 4 == 0}); break;
+        default: command.values.push_back({key, QColor(i % 256, 20, 30)}); break;
+        }
+    }
+    return command;
+}
+
+std::vector<char> encoded(const PuppetMessage &message)
+{
+    std::vector<char> buffer(estimateSize(message) + frameReserve);
+    buffer.resize(writeFrame(1, message, buffer));
+    return buffer;
+}
+
+void BM_EncodeChangeValues(benchmark::State &state)
+{
+    const PuppetMessage message = changeValues(int(state.range(0)));
+    std::vector<char> buffer(estimateSize(message) + frameReserve);
+    for (auto _ : state) {
+        // As a send does: size the reservation, then encode into it.
+        const std::size_t size = estimateSize(message) + frameReserve;
+        benchmark::DoNotOptimize(writeFrame(1, message, {buffer.data(), size}));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(encoded(message).size()));
+}
+BENCHMARK(BM_EncodeChangeValues)->Arg(1)->Arg(1000);
+
+void BM_DecodeChangeValues(benchmark::State &state)
+{
+    const std::vector<char> bytes = encoded(changeValues(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readFrame(bytes));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_DecodeChangeValues)->Arg(1)->Arg(1000);
+
+void BM_MemcpyChangeValues(benchmark::State &state)
+{
+    const std::vector<char> bytes = encoded(changeValues(int(state.range(0))));
+    std::vector<char> target(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_MemcpyChangeValues)->Arg(1)->Arg(1000);
+
+// The protocol between two processes: the library's channel on this side,
+// the library's endpoint with an echo server in the child.
+class ProtocolPeer
+{
+public:
+    static ProtocolPeer &instance()
+    {
+        static ProtocolPeer peer;
+        return peer;
+    }
+
+    // Sends and waits for the answer, as the main program's event loop would.
+    void roundTrip(const PuppetMessage &message)
+    {
+        m_harness->frames().clear();
+        m_harness->send(message, ++m_echo);
+        while (m_harness->frames().empty() && !m_harness->isClosed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (m_harness->isClosed())
+            throw std::runtime_error("the echo puppet closed the channel");
+    }
+
+    void stop() { m_harness.reset(); }
+
+private:
+    ProtocolPeer()
+    {
+        Testing::PuppetHarness::Options options;
+        options.program = QCoreApplication::applicationFilePath();
+        options.extraArguments = {QString::fromLatin1(echoPuppetArgument)};
+        options.commandCapacity = ringCapacity;
+        options.answerCapacity = ringCapacity;
+        m_harness = std::make_unique<Testing::PuppetHarness>(options);
+        if (!m_harness->start())
+            throw std::runtime_error("the echo puppet did not start: " + m_harness->errorString().toStdString());
+    }
+
+    std::unique_ptr<Testing::PuppetHarness> m_harness;
+    std::uint64_t m_echo = 0;
+};
+
+// A bare ring: length-prefixed entries in plain shared memory, split at the
+// end of the region, with one wake-up byte per entry on a socket pair.
+class BareRing
+{
+public:
+    struct Header
+    {
+        alignas(128) std::atomic<std::uint64_t> writeIndex;
+        alignas(128) std::atomic<std::uint64_t> readIndex;
+    };
+
+    static int create(std::size_t capacity)
+    {
+        const int descriptor = ::memfd_create("bare-ring", 0);
+        if (descriptor < 0 || ::ftruncate(descriptor, off_t(sizeof(Header) + capacity)) != 0)
+            throw std::runtime_error("cannot create a bare ring");
+        return descriptor;
+    }
+
+    BareRing(int descriptor, std::size_t capacity)
+        : m_length(sizeof(Header) + capacity)
+        , m_capacity(capacity)
+    {
+        void *memory = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+        if (memory == MAP_FAILED)
+            throw std::runtime_error("cannot map a bare ring");
+        m_header = static_cast<Header *>(memory);
+        m_data = static_cast<char *>(memory) + sizeof(Header);
+    }
+    ~BareRing() { ::munmap(m_header, m_length); }
+
+    // Round trips never fill the ring, so the writer does not wait for space.
+    void write(const char *bytes, std::uint32_t length)
+    {
+        std::uint64_t index = m_header->writeIndex.load(std::memory_order_relaxed);
+        copyIn(index, reinterpret_cast<const char *>(&length), sizeof length);
+        copyIn(index + sizeof length, bytes, length);
+        m_header->writeIndex.store(index + sizeof length + length, std::memory_order_release);
+    }
+
+    bool read(std::vector<char> &bytes)
+    {
+        const std::uint64_t index = m_header->readIndex.load(std::memory_order_relaxed);
+        if (index == m_header->writeIndex.load(std::memory_order_acquire))
+            return false;
+        std::uint32_t length = 0;
+        copyOut(index, reinterpret_cast<char *>(&length), sizeof length);
+        bytes.resize(length);
+        copyOut(index + sizeof length, bytes.data(), length);
+        m_header->readIndex.store(index + sizeof length + length, std::memory_order_release);
+        return true;
+    }
+
+private:
+    void copyIn(std::uint64_t index, const char *bytes, std::size_t length)
+    {
+        const std::size_t position = index % m_capacity;
+        const std::size_t first = std::min(length, m_capacity - position);
+        std::memcpy(m_data + position, bytes, first);
+        std::memcpy(m_data, bytes + first, length - first);
+    }
+
+    void copyOut(std::uint64_t index, char *bytes, std::size_t length) const
+    {
+        const std::size_t position = index % m_capacity;
+        const std::size_t first = std::min(length, m_capacity - position);
+        std::memcpy(bytes, m_data + position, first);
+        std::memcpy(bytes + first, m_data, length - first);
+    }
+
+    Header *m_header = nullptr;
+    char *m_data = nullptr;
+    std::size_t m_length;
+    std::size_t m_capacity;
+};
+
+void waitForByte(int socket)
+{
+    char byte;
+    if (::read(socket, &byte, 1) != 1)
+        throw std::runtime_error("the bare peer is gone");
+}
+
+void sendByte(int socket)
+{
+    const char byte = 1;
+    if (::write(socket, &byte, 1) != 1)
+        throw std::runtime_error("the bare peer is gone");
+}
+
+// The child of the bare baseline: echoes every entry back.
+int runBarePuppet(int toPuppet, int fromPuppet, int socket)
+{
+    [[maybe_unused]] const int niceness = ::nice(19); // as the real puppet
+    BareRing in(toPuppet, ringCapacity);
+    BareRing out(fromPuppet, ringCapacity);
+    std::vector<char> bytes;
+    char byte;
+    while (::read(socket, &byte, 1) == 1) {
+        while (in.read(bytes)) {
+            out.write(bytes.data(), std::uint32_t(bytes.size()));
+            sendByte(socket);
+        }
+    }
+    return 0;
+}
+
+class BarePeer
+{
+public:
+    static BarePeer &instance()
+    {
+        static BarePeer peer;
+        return peer;
+    }
+
+    void roundTrip(const char *bytes, std::uint32_t length)
+    {
+        m_toPuppet->write(bytes, length);
+        sendByte(m_socket);
+        do
+            waitForByte(m_socket);
+        while (!m_fromPuppet->read(m_answer));
+    }
+
+    void stop()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = -1;
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    BarePeer()
+    {
+        const int toPuppet = BareRing::create(ringCapacity);
+        const int fromPuppet = BareRing::create(ringCapacity);
+        int sockets[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+            throw std::runtime_error("cannot create a socket pair");
+        m_socket = sockets[0];
+        const int childSocket = sockets[1];
+        m_process.setChildProcessModifier([=] {
+            for (const int descriptor : {toPuppet, fromPuppet, childSocket})
+                ::fcntl(descriptor, F_SETFD, 0);
+        });
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(barePuppetArgument), QString::number(toPuppet),
+                         QString::number(fromPuppet), QString::number(childSocket)});
+        if (!m_process.waitForStarted())
+            throw std::runtime_error("the bare puppet did not start");
+        ::close(childSocket);
+        m_toPuppet = std::make_unique<BareRing>(toPuppet, ringCapacity);
+        m_fromPuppet = std::make_unique<BareRing>(fromPuppet, ringCapacity);
+        ::close(toPuppet);
+        ::close(fromPuppet);
+    }
+
+    QProcess m_process;
+    int m_socket = -1;
+    std::unique_ptr<BareRing> m_toPuppet;
+    std::unique_ptr<BareRing> m_fromPuppet;
+    std::vector<char> m_answer;
+};
+
+QImage benchmarkImage()
+{
+    QImage image(imageWidth, imageHeight, QImage::Format_ARGB32);
+    image.fill(0xff336699);
+    return image;
+}
+
+void BM_RoundTripSmall(benchmark::State &state)
+{
+    const PuppetMessage message = changeValues(1);
+    for (auto _ : state)
+        ProtocolPeer::instance().roundTrip(message);
+}
+BENCHMARK(BM_RoundTripSmall)->UseRealTime();
+
+void BM_BareRoundTripSmall(benchmark::State &state)
+{
+    // The same bytes the protocol moves for the small message.
+    const std::vector<char> bytes = encoded(changeValues(1));
+    for (auto _ : state)
+        BarePeer::instance().roundTrip(bytes.data(), std::uint32_t(bytes.size()));
+}
+BENCHMARK(BM_BareRoundTripSmall)->UseRealTime();
+
+void BM_RoundTripImage(benchmark::State &state)
+{
+    const PuppetMessage message = AddImage{1, Testing::rawImageBytes(benchmarkImage())};
+    for (auto _ : state)
+        ProtocolPeer::instance().roundTrip(message);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * 2 * imageWidth * imageHeight * 4);
+}
+BENCHMARK(BM_RoundTripImage)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_BareRoundTripImage(benchmark::State &state)
+{
+    const QImage image = benchmarkImage();
+    for (auto _ : state) {
+        BarePeer::instance().roundTrip(reinterpret_cast<const char *>(image.constBits()),
+                                       std::uint32_t(image.sizeInBytes()));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * 2 * imageWidth * imageHeight * 4);
+}
+BENCHMARK(BM_BareRoundTripImage)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Keeps the real time per iteration of every run, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.skipped)
+                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime()
+                                                  / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatio(const std::string &what, const std::string &measured, const std::string &baseline) const
+    {
+        const auto m = m_seconds.find(measured);
+        const auto b = m_seconds.find(baseline);
+        if (m == m_seconds.end() || b == m_seconds.end() || b->second <= 0)
+            return;
+        std::cout << "  " << what << ": " << m->second / b->second << "x (" << measured << " / " << baseline
+                  << ")\n";
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 6 && std::strcmp(argv[5], echoPuppetArgument) == 0)
+        return Testing::runEchoPuppet(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], barePuppetArgument) == 0)
+        return runBarePuppet(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::cout << "\nRatios (time per iteration, protocol / baseline):\n";
+    reporter.printRatio("encode ChangeValues, 1 entry", "BM_EncodeChangeValues/1", "BM_MemcpyChangeValues/1");
+    reporter.printRatio("encode ChangeValues, 1000 entries", "BM_EncodeChangeValues/1000",
+                        "BM_MemcpyChangeValues/1000");
+    reporter.printRatio("decode ChangeValues, 1 entry", "BM_DecodeChangeValues/1", "BM_MemcpyChangeValues/1");
+    reporter.printRatio("decode ChangeValues, 1000 entries", "BM_DecodeChangeValues/1000",
+                        "BM_MemcpyChangeValues/1000");
+    reporter.printRatio("round trip, small message", "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmall/real_time");
+    reporter.printRatio("round trip, 8 MiB image", "BM_RoundTripImage/real_time", "BM_BareRoundTripImage/real_time");
+
+    ProtocolPeer::instance().stop();
+    BarePeer::instance().stop();
+    benchmark::Shutdown();
+    return 0;
+}

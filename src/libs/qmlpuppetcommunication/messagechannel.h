@@ -1,0 +1,123 @@
+#pragma once
+
+#include "messages.h"
+#include "ringbuffer.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QLocalSocket;
+class QObject;
+QT_END_NAMESPACE
+
+namespace QmlPuppetCommunication {
+
+// The only bytes ever written to the socket.
+enum class Wakeup : std::uint8_t {
+    // Written by a ring's writer after publishing, if its reader sleeps.
+    Data = 1,
+    // Written by a ring's reader after consuming, if its writer waits.
+    Space = 2
+};
+
+class MessageChannelObserver
+{
+public:
+    // The frame is valid only during the call.
+    virtual void messageReceived(const MessageFrame &frame) = 0;
+    // The channel has become unusable; called at most once.
+    virtual void channelClosed() = 0;
+
+protected:
+    ~MessageChannelObserver() = default;
+};
+
+// The local socket that carries the wake-ups, with the bits received but not
+// yet handled.
+class WakeupSocket
+{
+public:
+    explicit WakeupSocket(std::unique_ptr<QLocalSocket> socket);
+    ~WakeupSocket();
+
+    QLocalSocket *socket() const { return m_socket.get(); }
+
+    std::function<void(Wakeup)> dataCallback;
+    std::function<void()> disconnectCallback;
+    std::uint32_t pending = 0;
+
+private:
+    std::unique_ptr<QLocalSocket> m_socket;
+};
+
+// Two rings, one per direction, and the socket that wakes the other side.
+// Everything runs on the thread that owns the channel; `send` may run inside
+// `receiveAll` (an observer answering while the ring is drained).
+class MessageChannel
+{
+public:
+    // Takes both rings; builds the views (outgoing first) and announces that
+    // this side sleeps as reader of the incoming ring, so that the first
+    // entry of the other side comes with a Data wake-up. Throws the views'
+    // std::invalid_argument.
+    MessageChannel(MirroredMapping incoming,
+                   MirroredMapping outgoing,
+                   MessageChannelObserver *observer,
+                   std::chrono::milliseconds sendTimeout);
+    ~MessageChannel();
+
+    MessageChannel(const MessageChannel &) = delete;
+    MessageChannel &operator=(const MessageChannel &) = delete;
+
+    // Takes the connected socket; wake-ups arriving on it drain the incoming
+    // ring, its disconnection closes the channel.
+    void attachSocket(std::unique_ptr<QLocalSocket> socket);
+
+    // Encodes the message straight into the outgoing ring. Waits up to the
+    // send time-out for space; a message that cannot be sent is dropped and
+    // the channel closed. Throws std::invalid_argument for an entry larger
+    // than the ring and std::runtime_error "write_beve error: ...".
+    void send(const PuppetMessage &message, std::uint64_t echo);
+
+    // Delivers every frame in the incoming ring to the observer. A frame
+    // that cannot be decoded, or a ring whose indexes or lengths do not fit
+    // what was published, closes the channel; nothing is read beyond it.
+    void receiveAll();
+
+    void ringDoorbell(Wakeup wakeup);
+    void collectWakeups();
+    void deliverWakeups();
+    void markClosed();
+
+    bool isClosed() const { return m_closed; }
+    // Why the channel closed, when it was an error on this side's reading or
+    // writing.
+    QString errorString() const { return m_errorString; }
+
+    const RingView &incomingRing() const { return m_incomingView; }
+    const RingView &outgoingRing() const { return m_outgoingView; }
+    WakeupSocket *wakeupSocket() const { return m_wakeupSocket.get(); }
+
+private:
+    bool waitForSpace();
+    void closeWithError(const QString &error, bool log);
+
+    MirroredMapping m_incoming;
+    RingView m_incomingView;
+    MirroredMapping m_outgoing;
+    RingView m_outgoingView;
+    std::unique_ptr<WakeupSocket> m_wakeupSocket;
+    MessageChannelObserver *m_observer = nullptr;
+    std::chrono::milliseconds m_sendTimeout;
+    bool m_closed = false;
+    QString m_errorString;
+    // Context of queued calls into the channel; destroyed first.
+    std::unique_ptr<QObject> m_context;
+};
+
+} // namespace QmlPuppetCommunication

@@ -1,0 +1,230 @@
+#include "ringbuffer.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace QmlPuppetCommunication {
+
+namespace {
+
+[[noreturn]] void throwSystemError(const char *message)
+{
+    throw std::system_error(errno, std::generic_category(), message);
+}
+
+} // namespace
+
+std::size_t pageSize()
+{
+    static const std::size_t size = std::size_t(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+MirroredMapping::MirroredMapping(MirroredMapping &&other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1))
+    , m_header(std::exchange(other.m_header, nullptr))
+    , m_headerLength(std::exchange(other.m_headerLength, 0))
+    , m_data(std::exchange(other.m_data, nullptr))
+    , m_dataLength(std::exchange(other.m_dataLength, 0))
+{}
+
+MirroredMapping &MirroredMapping::operator=(MirroredMapping &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+        m_header = std::exchange(other.m_header, nullptr);
+        m_headerLength = std::exchange(other.m_headerLength, 0);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_dataLength = std::exchange(other.m_dataLength, 0);
+    }
+    return *this;
+}
+
+MirroredMapping::~MirroredMapping()
+{
+    release();
+}
+
+void MirroredMapping::release()
+{
+    if (m_data)
+        ::munmap(m_data, m_dataLength);
+    if (m_header)
+        ::munmap(m_header, m_headerLength);
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
+    m_header = nullptr;
+    m_headerLength = 0;
+    m_data = nullptr;
+    m_dataLength = 0;
+}
+
+MirroredMapping MirroredMapping::map(int descriptor)
+{
+    MirroredMapping mapping;
+    mapping.m_descriptor = descriptor;
+    const std::size_t page = pageSize();
+
+    void *probe = ::mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    if (probe == MAP_FAILED)
+        throwSystemError("mapping failed");
+    std::uint64_t capacity = 0;
+    std::memcpy(&capacity, static_cast<const char *>(probe) + ringCapacityOffset, sizeof capacity);
+    ::munmap(probe, page);
+
+    void *header = ::mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    if (header == MAP_FAILED)
+        throwSystemError("mapping failed");
+    mapping.m_header = header;
+    mapping.m_headerLength = page;
+
+    if (capacity == 0 || capacity % page != 0)
+        throw std::invalid_argument("capacity must be a non-zero multiple of the granularity");
+    const std::size_t dataOffset = page;
+    if (dataOffset % page != 0)
+        throw std::invalid_argument("offset must be a multiple of the granularity");
+
+    // The capacity word comes from the other process: a data region beyond
+    // the end of the object would fault on first touch.
+    struct stat status{};
+    if (::fstat(descriptor, &status) != 0)
+        throwSystemError("mapping failed");
+    if (std::uint64_t(status.st_size) < dataOffset || capacity > std::uint64_t(status.st_size) - dataOffset)
+        throw std::invalid_argument("ring capacity exceeds the shared-memory object");
+
+    const std::size_t mirroredLength = 2 * capacity;
+    void *range = ::mmap(nullptr, mirroredLength, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (range == MAP_FAILED)
+        throwSystemError("reserving the mirrored range failed");
+
+    char *start = static_cast<char *>(range);
+    for (char *half : {start, start + capacity}) {
+        if (::mmap(half, capacity, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, descriptor, off_t(dataOffset))
+            == MAP_FAILED) {
+            const int error = errno;
+            ::munmap(range, mirroredLength);
+            errno = error;
+            throwSystemError("mirrored mapping failed");
+        }
+    }
+    mapping.m_data = start;
+    mapping.m_dataLength = mirroredLength;
+    return mapping;
+}
+
+RingView::RingView(void *header, std::size_t headerLength, char *data, std::size_t mirroredLength)
+    : m_header(static_cast<RingHeader *>(header))
+    , m_data(data)
+    , m_capacity(mirroredLength / 2)
+{
+    if (headerLength < ringHeaderSize)
+        throw std::invalid_argument("ring header region is too small");
+    if (mirroredLength % 2 != 0 || !std::has_single_bit(mirroredLength / 2))
+        throw std::invalid_argument("ring capacity must be a power of two");
+}
+
+RingView::RingView(const MirroredMapping &mapping)
+    : RingView(mapping.header(), mapping.headerLength(), mapping.data(), mapping.dataLength())
+{}
+
+std::uint64_t RingView::usedBytes(std::uint64_t writeIndex, std::uint64_t readIndex) const
+{
+    const std::uint64_t used = writeIndex - readIndex;
+    if (used > m_capacity || used % 4 != 0) {
+        throw RingCorruptedError("ring indexes are inconsistent: " + std::to_string(used) + " bytes in use of a "
+                                 + std::to_string(m_capacity) + "-byte ring");
+    }
+    return used;
+}
+
+std::optional<RingView::Reservation> RingView::reserve(std::size_t payloadLength) const
+{
+    const std::size_t entrySize = ringEntrySize(payloadLength);
+    if (payloadLength > UINT32_MAX || entrySize > m_capacity)
+        throw std::invalid_argument("ring entry is larger than the ring capacity");
+
+    const std::uint64_t writeIndex = m_header->writeIndex.load(std::memory_order_relaxed);
+    const std::uint64_t readIndex = m_header->readIndex.load(std::memory_order_acquire);
+    const std::uint64_t free = m_capacity - usedBytes(writeIndex, readIndex);
+    if (free < entrySize)
+        return std::nullopt;
+    return Reservation{m_data + (writeIndex & (m_capacity - 1)) + 4, std::size_t(free - 4)};
+}
+
+void RingView::publish(std::size_t payloadLength) const
+{
+    const std::uint64_t writeIndex = m_header->writeIndex.load(std::memory_order_relaxed);
+    char *entry = m_data + (writeIndex & (m_capacity - 1));
+    const auto length = std::uint32_t(payloadLength);
+    std::memcpy(entry, &length, sizeof length);
+    const std::size_t entrySize = ringEntrySize(payloadLength);
+    std::memset(entry + 4 + payloadLength, 0, entrySize - 4 - payloadLength);
+    m_header->writeIndex.store(writeIndex + entrySize, std::memory_order_release);
+}
+
+void RingView::setWriterWaiting(bool waiting) const
+{
+    m_header->writerWaiting.store(waiting ? 1 : 0, std::memory_order_relaxed);
+}
+
+bool RingView::readerWaiting() const
+{
+    return m_header->readerWaiting.load(std::memory_order_relaxed) != 0;
+}
+
+std::optional<std::span<const char>> RingView::nextEntry() const
+{
+    const std::uint64_t readIndex = m_header->readIndex.load(std::memory_order_relaxed);
+    const std::uint64_t writeIndex = m_header->writeIndex.load(std::memory_order_acquire);
+    const std::uint64_t used = usedBytes(writeIndex, readIndex);
+    if (used == 0)
+        return std::nullopt;
+
+    const char *entry = m_data + (readIndex & (m_capacity - 1));
+    std::uint32_t length = 0;
+    std::memcpy(&length, entry, sizeof length);
+    if (ringEntrySize(length) > used) {
+        throw RingCorruptedError("ring entry length " + std::to_string(length) + " exceeds the "
+                                 + std::to_string(used) + " bytes published");
+    }
+    return std::span<const char>(entry + 4, length);
+}
+
+void RingView::consume(std::size_t payloadLength) const
+{
+    const std::uint64_t readIndex = m_header->readIndex.load(std::memory_order_relaxed);
+    m_header->readIndex.store(readIndex + ringEntrySize(payloadLength), std::memory_order_release);
+}
+
+void RingView::setReaderWaiting(bool waiting) const
+{
+    m_header->readerWaiting.store(waiting ? 1 : 0, std::memory_order_relaxed);
+}
+
+bool RingView::writerWaiting() const
+{
+    return m_header->writerWaiting.load(std::memory_order_relaxed) != 0;
+}
+
+bool RingView::sleepReader() const
+{
+    setReaderWaiting(true);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const std::uint64_t readIndex = m_header->readIndex.load(std::memory_order_relaxed);
+    if (readIndex == m_header->writeIndex.load(std::memory_order_acquire))
+        return true;
+    setReaderWaiting(false);
+    return false;
+}
+
+} // namespace QmlPuppetCommunication

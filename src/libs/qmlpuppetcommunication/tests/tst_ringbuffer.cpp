@@ -1,0 +1,290 @@
+#include "testvalues.h"
+
+#include <qmlpuppetcommunication/messagechannel.h>
+#include <qmlpuppetcommunication/messageencoding.h>
+#include <qmlpuppetcommunication/testsupport/ringobject.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QUuid>
+
+#include <cstring>
+#include <system_error>
+
+using namespace QmlPuppetCommunication;
+using namespace QmlPuppetCommunication::Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingObserver final : public MessageChannelObserver
+{
+public:
+    void messageReceived(const MessageFrame &frame) override { frames.push_back(frame); }
+    void channelClosed() override { ++closedCount; }
+
+    std::vector<MessageFrame> frames;
+    int closedCount = 0;
+};
+
+QStringList &loggedMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    loggedMessages().append(message);
+}
+
+template<typename Exception>
+std::string errorText(const std::function<void()> &function)
+{
+    try {
+        function();
+    } catch (const Exception &error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+class RingTest : public TestValues::ApplicationTest
+{
+protected:
+    RingTest()
+    {
+        loggedMessages().clear();
+        qInstallMessageHandler(recordMessage);
+    }
+    ~RingTest() override { qInstallMessageHandler(nullptr); }
+
+    // Two rings and a channel on each end, in this one process: `near` writes
+    // the first ring and reads the second, `far` the other way round.
+    void connectChannels(std::size_t capacity = pageSize())
+    {
+        MirroredMapping first = createRing(capacity);
+        MirroredMapping second = createRing(capacity);
+        MirroredMapping firstAgain = mapAgain(first);
+        MirroredMapping secondAgain = mapAgain(second);
+        nearOut = static_cast<RingHeader *>(first.header());
+        farOut = static_cast<RingHeader *>(second.header());
+        near = std::make_unique<MessageChannel>(std::move(second), std::move(first), &nearObserver, 30s);
+        far = std::make_unique<MessageChannel>(std::move(firstAgain), std::move(secondAgain), &farObserver, 30s);
+    }
+
+
+    RecordingObserver nearObserver;
+    RecordingObserver farObserver;
+    RingHeader *nearOut = nullptr;
+    RingHeader *farOut = nullptr;
+    std::unique_ptr<MessageChannel> near;
+    std::unique_ptr<MessageChannel> far;
+};
+
+} // namespace
+
+TEST_F(RingTest, ViewRefusesWrongGeometry)
+{
+    alignas(128) static char header[4096];
+    static char data[8];
+    EXPECT_EQ(errorText<std::invalid_argument>([] { RingView(header, 639, data, 8192); }),
+              "ring header region is too small");
+    EXPECT_EQ(errorText<std::invalid_argument>([] { RingView(header, 640, data, 6 * 4096); }),
+              "ring capacity must be a power of two");
+    EXPECT_EQ(errorText<std::invalid_argument>([] { RingView(header, 640, data, 0); }),
+              "ring capacity must be a power of two");
+
+    MirroredMapping threePages = createRing(3 * pageSize());
+    EXPECT_EQ(errorText<std::invalid_argument>([&] { RingView{threePages}; }), "ring capacity must be a power of two");
+}
+
+TEST_F(RingTest, MappingRefusesCapacitiesThatDoNotFitTheObject)
+{
+    const std::size_t page = pageSize();
+    EXPECT_EQ(errorText<std::invalid_argument>([] { MirroredMapping::map(createRingObject(0)); }),
+              "capacity must be a non-zero multiple of the granularity");
+    EXPECT_EQ(errorText<std::invalid_argument>([] { MirroredMapping::map(createRingObject(100)); }),
+              "capacity must be a non-zero multiple of the granularity");
+
+    MirroredMapping ring = createRing(page);
+    static_cast<RingHeader *>(ring.header())->capacity.store(1024 * page);
+    EXPECT_EQ(errorText<std::invalid_argument>([&] { mapAgain(ring); }),
+              "ring capacity exceeds the shared-memory object");
+
+    const std::string error = errorText<std::system_error>([] { MirroredMapping::map(-1); });
+    EXPECT_EQ(error, "mapping failed: " + std::generic_category().message(EBADF));
+}
+
+TEST_F(RingTest, DataRegionIsMappedTwiceBackToBack)
+{
+    MirroredMapping ring = createRing(pageSize());
+    ASSERT_EQ(ring.dataLength(), 2 * pageSize());
+    ring.data()[5] = 'x';
+    EXPECT_EQ(ring.data()[pageSize() + 5], 'x');
+    ring.data()[2 * pageSize() - 1] = 'y';
+    EXPECT_EQ(ring.data()[pageSize() - 1], 'y');
+}
+
+TEST_F(RingTest, EntriesArePaddedToFourBytes)
+{
+    MirroredMapping ring = createRing(pageSize());
+    const RingView view(ring);
+    for (const auto &[payload, advance] : {std::pair{1u, 8u}, {2u, 8u}, {3u, 8u}, {4u, 8u}, {5u, 12u}}) {
+        const std::uint64_t before = view.header().writeIndex.load();
+        ASSERT_TRUE(view.reserve(payload));
+        view.publish(payload);
+        EXPECT_EQ(view.header().writeIndex.load() - before, advance) << payload;
+        const auto entry = view.nextEntry();
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->size(), payload);
+        view.consume(entry->size());
+    }
+    EXPECT_EQ(view.header().readIndex.load(), view.header().writeIndex.load());
+}
+
+TEST_F(RingTest, EntryLargerThanTheRingIsRefusedAndLeavesTheIndexes)
+{
+    connectChannels();
+    const ChangeValues tooLarge{{PropertyEntry{1, std::string(pageSize(), 'x')}}};
+    EXPECT_EQ(errorText<std::invalid_argument>([&] { near->send(tooLarge, 1); }),
+              "ring entry is larger than the ring capacity");
+    EXPECT_EQ(nearOut->writeIndex.load(), 0u);
+    EXPECT_EQ(nearOut->readIndex.load(), 0u);
+    EXPECT_FALSE(near->isClosed());
+}
+
+TEST_F(RingTest, FramesCrossingTheEndOfTheDataRegionArriveWhole)
+{
+    connectChannels();
+    // Start just short of the end, so that the first entries run past it.
+    const std::uint64_t start = pageSize() - 8;
+    for (RingHeader *header : {nearOut, farOut}) {
+        header->writeIndex.store(start);
+        header->readIndex.store(start);
+    }
+    std::vector<MessageFrame> sent;
+    for (std::uint64_t echo = 1; echo <= 80; ++echo) {
+        const ChangeValues values{{PropertyEntry{1, std::string(echo * 37 % 300, 'a' + char(echo % 26))},
+                                   PropertyEntry{2, QRectF(echo, 2, 3, 4)}}};
+        sent.push_back({echo, values});
+        near->send(values, echo);
+        far->receiveAll();
+    }
+    EXPECT_GT(nearOut->writeIndex.load(), start + 3 * pageSize());
+    ASSERT_EQ(farObserver.frames.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_TRUE(farObserver.frames[i] == sent[i]) << i;
+    EXPECT_EQ(farObserver.closedCount, 0);
+}
+
+TEST_F(RingTest, CorruptedIndexesOrLengthsAreRefusedNotRead)
+{
+    struct Case
+    {
+        const char *name;
+        std::uint64_t writeIndex;
+        std::uint64_t readIndex;
+        std::uint32_t lengthWord;
+        const char *error;
+    };
+    const std::uint64_t capacity = pageSize();
+    const Case cases[] = {
+        {"huge length word", 8, 0, 0x7fffffff, "ring entry length 2147483647 exceeds the 8 bytes published"},
+        {"length just beyond what is published", 8, 0, 5, "ring entry length 5 exceeds the 8 bytes published"},
+        {"more used than the capacity", capacity + 8, 0, 4, "ring indexes are inconsistent"},
+        {"reader ahead of the writer", 8, 16, 4, "ring indexes are inconsistent"},
+        {"index not on a word", 6, 0, 2, "ring indexes are inconsistent"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        loggedMessages().clear();
+        nearObserver = {};
+        connectChannels();
+        // The near side's incoming ring is the far side's outgoing one.
+        char *payload = far->outgoingRing().reserve(4)->payload;
+        std::memcpy(payload - 4, &c.lengthWord, 4);
+        farOut->readIndex.store(c.readIndex);
+        farOut->writeIndex.store(c.writeIndex);
+
+        near->receiveAll();
+        near->receiveAll();
+        EXPECT_TRUE(near->isClosed());
+        EXPECT_EQ(nearObserver.closedCount, 1);
+        EXPECT_TRUE(nearObserver.frames.empty());
+        EXPECT_EQ(farOut->readIndex.load(), c.readIndex);
+        EXPECT_TRUE(near->errorString().contains(QLatin1String(c.error))) << near->errorString().toStdString();
+        EXPECT_EQ(loggedMessages().filter(QLatin1String(c.error)).size(), 1) << loggedMessages().join('\n').toStdString();
+    }
+}
+
+TEST_F(RingTest, ZeroLengthWordClosesWithoutConsuming)
+{
+    connectChannels();
+    const std::uint32_t zero = 0;
+    std::memcpy(far->outgoingRing().reserve(4)->payload - 4, &zero, 4);
+    farOut->writeIndex.store(8);
+
+    near->receiveAll();
+    EXPECT_TRUE(near->isClosed());
+    EXPECT_TRUE(nearObserver.frames.empty());
+    EXPECT_EQ(farOut->readIndex.load(), 0u);
+    EXPECT_TRUE(near->errorString().contains(QLatin1String("read_beve error: ")));
+    EXPECT_TRUE(near->errorString().contains(QLatin1String("no_read_input")));
+}
+
+TEST_F(RingTest, WriterRefusesAReadIndexBeyondTheWriteIndex)
+{
+    connectChannels();
+    nearOut->readIndex.store(64);
+    near->send(Synchronize{}, 1);
+    EXPECT_TRUE(near->isClosed());
+    EXPECT_EQ(nearOut->writeIndex.load(), 0u);
+    EXPECT_EQ(loggedMessages().filter(QLatin1String("ring indexes are inconsistent")).size(), 1);
+}
+
+TEST_F(RingTest, WaitingSenderKeepsASwallowedDataWakeupAndGivesUpAfterItsTimeout)
+{
+    MirroredMapping commands = createRing(pageSize());
+    MirroredMapping answers = createRing(pageSize());
+    MirroredMapping answersAgain = mapAgain(answers);
+    auto *commandHeader = static_cast<RingHeader *>(commands.header());
+    auto channel = std::make_unique<MessageChannel>(std::move(answers), std::move(commands), &nearObserver, 300ms);
+
+    // An answer waits in the incoming ring, and the outgoing ring is full.
+    MessageChannel peerWriter(createRing(pageSize()), std::move(answersAgain), nullptr, 1s);
+    peerWriter.send(PuppetAlive{}, 9);
+    commandHeader->writeIndex.store(pageSize());
+
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(QUuid::createUuid().toString()));
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(server.serverName());
+    ASSERT_TRUE(socket->waitForConnected(10000));
+    ASSERT_TRUE(server.waitForNewConnection(10000));
+    QLocalSocket *peer = server.nextPendingConnection();
+    channel->attachSocket(std::move(socket));
+    ASSERT_TRUE(nearObserver.frames.empty());
+
+    // Data and Space together: the send takes both, finds the ring still
+    // full and waits again until its time-out.
+    peer->write("\x01\x02", 2);
+    ASSERT_TRUE(peer->waitForBytesWritten(10000));
+    channel->send(Synchronize{}, 1);
+    EXPECT_TRUE(channel->isClosed());
+    EXPECT_EQ(nearObserver.closedCount, 1);
+    EXPECT_EQ(channel->wakeupSocket()->pending, 0u);
+    EXPECT_EQ(commandHeader->writeIndex.load(), pageSize());
+
+    channel->send(Synchronize{}, 2);
+    EXPECT_EQ(nearObserver.closedCount, 1);
+    EXPECT_EQ(commandHeader->writeIndex.load(), pageSize());
+
+    // The Data wake-up the send swallowed comes back as a queued receive.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(nearObserver.frames.size(), 1u);
+    EXPECT_EQ(nearObserver.frames[0].echo, 9u);
+}
