@@ -555,7 +555,7 @@ void decode(BeveReader &r, Ids::EnumeratorId &id)
 {
     std::int64_t value = 0;
     r.value(value);
-    id = Ids::EnumeratorId(std::uint64_t(value));
+    id = Ids::EnumeratorId::create(static_cast<long long>(value));
 }
 
 template<Ids::Kind K>

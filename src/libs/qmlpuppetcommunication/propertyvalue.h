@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ids.h"
+// The typed ids are the project model's own; only their header is shared, so
+// orvexstage links nothing of the model.
+#include <designercore/model/ids.h>
 
 #include <QColor>
 #include <QList>
