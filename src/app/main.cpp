@@ -328,13 +328,7 @@ int main(int argc, char **argv)
     if (const QString revision = App::revisionText(Utils::applicationInfo()); !revision.isEmpty())
         qInfo().noquote() << revision;
 
-    const Utils::ApplicationInfo &info = Utils::applicationInfo();
-    CrashReporting::configure({QString::fromStdString(info.userResourceDirectory.string()),
-                               QString::fromStdString(info.crashReportDirectory.string()),
-                               CrashReporting::dsnFromSettings(*settings),
-                               info.versionText,
-                               info.sourceRevision,
-                               info.buildNumber});
+    CrashReporting::setDsn(CrashReporting::dsnFromSettings(*settings));
     CrashReporting::removeStalePuppetCrashRuns();
     if (settings->value(Utils::Key("CrashReportingEnabled"), false).toBool() && !options.testMode
         && !options.connectToRunningInstance && !asksForHelpOrVersion(options)) {

@@ -2,6 +2,7 @@
 
 #include "paths.h"
 
+#include <crashsdk/dsn.h>
 #include <crashsdk/scrubber.h>
 #include <crashsdk/sentry.h>
 
@@ -31,7 +32,7 @@ Q_LOGGING_CATEGORY(sentryLog, "zel.sentry", QtWarningMsg)
 
 namespace {
 
-Configuration s_configuration;
+QString s_dsn;
 std::unique_ptr<Reporter> s_reporter;
 std::unique_ptr<QLockFile> s_sessionLock;
 std::function<void(QMessageBox &)> s_consentBoxRunner;
@@ -41,14 +42,17 @@ ErrorReporter s_errorReporter;
 ErrorReporter *s_publishedErrorReporter = nullptr;
 std::mutex s_errorReporterMutex;
 
+using Internal::crashReportDirectory;
+using Internal::userResourceDirectory;
+
 QString sessionsDirectory()
 {
-    return s_configuration.userResourceDirectory + "/crash-sessions";
+    return Internal::inUserResourceDirectory("crash-sessions");
 }
 
 QString discardMarkerPath()
 {
-    return s_configuration.userResourceDirectory + "/crash-report-discard-pending";
+    return Internal::inUserResourceDirectory("crash-report-discard-pending");
 }
 
 sentry_value_t keepCrashEvent(const sentry_ucontext_t *, sentry_value_t event, void *)
@@ -85,19 +89,24 @@ bool removeEntriesExcept(const fs::path &directory, const fs::path &keep)
 
 } // namespace
 
-void configure(const Configuration &configuration)
-{
-    s_configuration = configuration;
-}
-
-const Configuration &configuration()
-{
-    return s_configuration;
-}
-
 QString dsnFromSettings(const Utils::Settings &settings)
 {
     return settings.value(Utils::Key(dsnSettingsKey), QString()).toString().trimmed();
+}
+
+void setDsn(const QString &dsn)
+{
+    s_dsn = dsn;
+}
+
+QString dsn()
+{
+    return s_dsn;
+}
+
+bool canSendReports()
+{
+    return CrashSdk::canSendTo(s_dsn.toStdString());
 }
 
 Reporter::~Reporter()
@@ -107,13 +116,13 @@ Reporter::~Reporter()
 
 std::unique_ptr<Reporter> initialize()
 {
-    const Configuration &c = s_configuration;
-    SOFT_ASSERT(!c.crashReportDirectory.isEmpty(), return nullptr);
-    const QByteArray dsn = c.dsn.toUtf8();
-    const QByteArray database = QFile::encodeName(c.crashReportDirectory);
+    const Utils::ApplicationInfo &info = Utils::applicationInfo();
+    SOFT_ASSERT(!info.crashReportDirectory.empty(), return nullptr);
+    const QByteArray dsn = s_dsn.toUtf8();
+    const QByteArray database = QFile::encodeName(crashReportDirectory());
     const QByteArray release = "zizidozivez@" + QCoreApplication::applicationVersion().toUtf8();
     const QByteArray environment = "snapshot";
-    const QByteArray dist = c.sourceRevision.toUtf8();
+    const QByteArray dist = info.sourceRevision.toUtf8();
     const bool debug = sentryLog().isDebugEnabled();
 
     sentry_options_t *options = sentry_options_new();
@@ -140,13 +149,13 @@ std::unique_ptr<Reporter> initialize()
     }
 
     sentry_set_tag("process", "designer");
-    if (!c.displayVersion.isEmpty())
-        sentry_set_tag("app-version", c.displayVersion.toUtf8().constData());
+    if (!info.versionText.isEmpty())
+        sentry_set_tag("app-version", info.versionText.toUtf8().constData());
     sentry_set_tag("qt-version", QT_VERSION_STR);
-    if (!c.sourceRevision.isEmpty())
-        sentry_set_tag("sha1", c.sourceRevision.toUtf8().constData());
-    if (!c.buildNumber.isEmpty())
-        sentry_set_tag("build-number", c.buildNumber.toUtf8().constData());
+    if (!info.sourceRevision.isEmpty())
+        sentry_set_tag("sha1", info.sourceRevision.toUtf8().constData());
+    if (!info.buildNumber.isEmpty())
+        sentry_set_tag("build-number", info.buildNumber.toUtf8().constData());
     return std::make_unique<Reporter>();
 }
 
@@ -193,8 +202,9 @@ bool startWithConsent(const std::function<int(bool)> &ask)
     }
 
     switch (ask(previousSessionCrashed)) {
+    // 0, nothing asked: there was no stale lock, or nothing could be sent.
+    // Either way a crash found now must not be offered as the last run's later.
     case 0:
-        break;
     case 1:
         removeStaleSessionLocks();
         break;
@@ -234,6 +244,13 @@ int askToSendReports(bool previousSessionCrashed, int pendingPuppetRuns, int &an
     if ((previousSessionCrashed || exists) && details.isEmpty())
         details = QObject::tr("No further details were recorded.");
 
+    // Without a server to send to, asking would only repeat at every start:
+    // the reports stay on disk and are offered once a server is set.
+    if (!canSendReports()) {
+        qCDebug(sentryLog) << "No crash-report server is set; pending reports are kept";
+        return answer = 0;
+    }
+
     if (qEnvironmentVariableIsSet("QD_DISABLE_SEND_CRASH_REPORT_DIALOG"))
         return answer = 1;
 
@@ -267,7 +284,13 @@ bool discardPendingReports()
     const bool wasEnabled = isEnabled();
     setEnabled(false); // the reporter lets go of its database
 
-    const fs::path root = Internal::toFsPath(s_configuration.crashReportDirectory);
+    const QString directory = crashReportDirectory();
+    if (directory.isEmpty()) {
+        if (wasEnabled)
+            setEnabled(true);
+        return false;
+    }
+    const fs::path root = Internal::toFsPath(directory);
     bool ok = removeEntriesExcept(root, "puppet");
 
     std::error_code ec;
@@ -295,7 +318,8 @@ int declinePendingReports()
 {
     if (discardPendingReports())
         return 0;
-    QDir().mkpath(s_configuration.userResourceDirectory);
+    if (const QString directory = userResourceDirectory(); !directory.isEmpty())
+        QDir().mkpath(directory);
     QFile marker(discardMarkerPath());
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 1;
@@ -308,9 +332,11 @@ bool lockSession()
     // Taken already: the file is ours and stays.
     if (s_sessionLock && s_sessionLock->isLocked())
         return true;
-    QDir().mkpath(sessionsDirectory());
+    const QString directory = sessionsDirectory();
+    if (directory.isEmpty() || !QDir().mkpath(directory))
+        return false;
     auto lock = std::make_unique<QLockFile>(
-        sessionsDirectory() + '/' + QString::number(QCoreApplication::applicationPid()) + ".lock");
+        directory + '/' + QString::number(QCoreApplication::applicationPid()) + ".lock");
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
         return false;
@@ -328,7 +354,8 @@ void unlockSession()
 
 bool isStaleSession(const QString &lockFilePath)
 {
-    const QString probe = sessionsDirectory() + '/'
+    // Next to the lock, which lives in "crash-sessions".
+    const QString probe = QFileInfo(lockFilePath).absolutePath() + '/'
                           + QString::number(QCoreApplication::applicationPid()) + ".probe";
     QFile::remove(probe);
     if (!QFile::copy(lockFilePath, probe)) {
@@ -354,6 +381,8 @@ bool isStaleSession(const QString &lockFilePath)
 QStringList sessionLocks()
 {
     QStringList locks;
+    if (sessionsDirectory().isEmpty())
+        return locks;
     const QFileInfoList entries = QDir(sessionsDirectory()).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo &entry : entries) {
         if (entry.suffix() == "lock")
@@ -373,7 +402,7 @@ void removeStaleSessionLocks()
 
 QString lastExceptionMessageFile()
 {
-    return s_configuration.crashReportDirectory + "/last-exception-message.txt";
+    return Internal::inCrashReportDirectory("last-exception-message.txt");
 }
 
 void terminateHandler()
@@ -383,7 +412,8 @@ void terminateHandler()
             std::rethrow_exception(current);
         } catch (const std::exception &exception) {
             try {
-                QDir().mkpath(s_configuration.crashReportDirectory);
+                if (const QString directory = crashReportDirectory(); !directory.isEmpty())
+                    QDir().mkpath(directory);
                 QFile file(lastExceptionMessageFile());
                 if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     file.write(QString::fromLocal8Bit(exception.what()).toUtf8());

@@ -21,23 +21,20 @@ namespace CrashReporting {
 
 Q_DECLARE_LOGGING_CATEGORY(sentryLog) // "zel.sentry", warnings and above
 
-// Directories and the values reports carry. main sets it once, after the
-// application information is known and before any other call here.
-struct Configuration
-{
-    QString userResourceDirectory{}; // holds "crash-sessions" and the discard marker
-    QString crashReportDirectory{};  // the reporter's database; holds "puppet"
-    QString dsn{};                   // where reports go; empty sends nothing
-    QString displayVersion{};        // tag "app-version"
-    QString sourceRevision{};        // dist and tag "sha1"
-    QString buildNumber{};           // tag "build-number"
-};
-void configure(const Configuration &configuration);
-const Configuration &configuration();
+// The directories (the user resource directory with "crash-sessions" and the
+// discard marker, the crash-report directory with "puppet") and the release
+// values reports carry come from Utils::applicationInfo(), which main fills
+// before any call here.
 
-// The DSN is the user's setting; no key is built into the program.
+// Where reports go: the user's setting, read by main before the consent
+// step. Empty by default; no key is built into the program. Never logged.
 inline constexpr char dsnSettingsKey[] = "CrashReporting/Dsn";
 QString dsnFromSettings(const Utils::Settings &settings);
+void setDsn(const QString &dsn);
+QString dsn();
+// Whether the DSN names a server this build can send to. Without one the
+// user is not asked about reports that cannot be sent.
+bool canSendReports();
 
 // Owns the initialised reporter; destroying it closes the reporter.
 class Reporter

@@ -45,7 +45,7 @@ void forEachFinishedRun(Visit visit)
 
 QString puppetCrashReportsDir()
 {
-    return configuration().crashReportDirectory + "/puppet";
+    return Internal::inCrashReportDirectory("puppet");
 }
 
 bool inspectPuppetCrashRun(const QString &path)

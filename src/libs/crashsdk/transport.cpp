@@ -1,5 +1,6 @@
 #include "transport.h"
 
+#include "dsn.h"
 #include "internal.h"
 
 #include <cerrno>
@@ -292,3 +293,12 @@ bool Transport::post(const std::string &envelope, std::string *failure)
 }
 
 } // namespace CrashSdk::Internal
+
+namespace CrashSdk {
+
+bool canSendTo(std::string_view dsn)
+{
+    return !dsn.empty() && Internal::parseDsn(dsn).has_value();
+}
+
+} // namespace CrashSdk

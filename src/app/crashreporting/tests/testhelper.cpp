@@ -5,6 +5,7 @@
 #include <crashreporting/crashreporting.h>
 #include <crashsdk/scrubber.h>
 #include <crashsdk/sentry.h>
+#include <utils/applicationinfo.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,8 +31,9 @@ sentry_value_t scrub(sentry_value_t event, void *, void *)
 
 int holdLock(const QString &userResourceDirectory)
 {
-    CrashReporting::configure({.userResourceDirectory = userResourceDirectory,
-                               .crashReportDirectory = userResourceDirectory + "/crashpad_reports"});
+    Utils::ApplicationInfo &info = Utils::applicationInfo();
+    info.userResourceDirectory = userResourceDirectory.toStdString();
+    info.crashReportDirectory = info.userResourceDirectory / "crashpad_reports";
     if (!CrashReporting::lockSession())
         return 2;
     std::printf("locked\n");

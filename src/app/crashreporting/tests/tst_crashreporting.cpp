@@ -3,6 +3,7 @@
 
 #include <crashreporting/crashreporting.h>
 #include <crashsdk/sentry.h>
+#include <utils/applicationinfo.h>
 #include <utils/settings.h>
 
 #include <gtest/gtest.h>
@@ -84,7 +85,11 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_userDir = m_dir.filePath("zizidozivez");
         m_crashDir = m_userDir + "/crashpad_reports";
-        configureWithDsn({});
+        Utils::ApplicationInfo &info = Utils::applicationInfo();
+        info.userResourceDirectory = QFile::encodeName(m_userDir).toStdString();
+        info.crashReportDirectory = QFile::encodeName(m_crashDir).toStdString();
+        info.versionText = "0.6.0";
+        configureWithDsn(m_receiver.dsn());
         QCoreApplication::setApplicationVersion("0.6.0");
     }
 
@@ -97,10 +102,7 @@ protected:
 
     void configureWithDsn(const std::string &dsn)
     {
-        CrashReporting::configure({.userResourceDirectory = m_userDir,
-                                   .crashReportDirectory = m_crashDir,
-                                   .dsn = QString::fromStdString(dsn),
-                                   .displayVersion = "0.6.0"});
+        CrashReporting::setDsn(QString::fromStdString(dsn));
     }
 
     // A second orvex that holds its session lock until it is killed.
@@ -140,6 +142,7 @@ protected:
         return files.size() == 1 ? run + '/' + files.first() : QString();
     }
 
+    Receiver m_receiver; // where reports go unless a test sets another server
     QTemporaryDir m_dir;
     QString m_userDir;
     QString m_crashDir;
@@ -521,4 +524,40 @@ TEST_F(CrashReportingTest, TheDsnIsAnEmptySettingUnlessTheUserSetsOne)
     EXPECT_EQ(CrashReporting::dsnFromSettings(settings), QString());
     settings.setValue(Utils::Key(CrashReporting::dsnSettingsKey), " http://key@127.0.0.1:9/1 ");
     EXPECT_EQ(CrashReporting::dsnFromSettings(settings), "http://key@127.0.0.1:9/1");
+}
+
+TEST_F(CrashReportingTest, WithoutAServerToSendToNobodyIsAskedAndTheReportsStay)
+{
+    const QString run = crashedPuppetRun();
+    const QString envelopeFile = envelopeIn(run);
+    ASSERT_FALSE(envelopeFile.isEmpty());
+    CrashReporting::setConsentBoxRunner([](QMessageBox &) { ADD_FAILURE() << "no box expected"; });
+    for (const char *dsn : {"", "https://0123456789abcdef0123456789abcdef@127.0.0.1/42", "http://127.0.0.1/42"}) {
+        SCOPED_TRACE(dsn);
+        configureWithDsn(dsn);
+        const QString staleLock = killedLockHolder();
+        writeFile(CrashReporting::lastExceptionMessageFile(), "std::bad_alloc");
+
+        // Two starts in a row: neither asks.
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_TRUE(CrashReporting::setUpAtStartup());
+            EXPECT_TRUE(CrashReporting::isEnabled());
+            CrashReporting::setEnabled(false);
+            CrashReporting::unlockSession();
+        }
+        // The crash is not offered later as the last run's; the helper's report waits.
+        EXPECT_FALSE(QFile::exists(staleLock));
+        EXPECT_FALSE(QFile::exists(CrashReporting::lastExceptionMessageFile()));
+        EXPECT_TRUE(QFile::exists(envelopeFile));
+    }
+    EXPECT_TRUE(m_receiver.requests().empty());
+
+    // Once a server is set, the kept report is offered and sent.
+    configureWithDsn(m_receiver.dsn());
+    QString shown;
+    CrashReporting::setConsentBoxRunner(clicking(sendText, &shown));
+    ASSERT_TRUE(CrashReporting::setUpAtStartup());
+    EXPECT_EQ(shown, "1 crash report(s) from helper processes are pending.\n\nSend a crash report?");
+    EXPECT_EQ(m_receiver.requests().size(), 1u);
+    EXPECT_FALSE(QFile::exists(run));
 }

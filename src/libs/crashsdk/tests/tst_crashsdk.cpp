@@ -1,6 +1,7 @@
 #include "receiver.h"
 #include "testenvelope.h"
 
+#include <crashsdk/dsn.h>
 #include <crashsdk/internal.h>
 #include <crashsdk/scrubber.h>
 #include <crashsdk/sentry.h>
@@ -129,11 +130,13 @@ TEST(CrashSdkDsn, EndpointFromDsn)
         {"http://abc@example.org:port/42", DsnError::Invalid, ""},
         {"not a dsn", DsnError::Invalid, ""},
     };
+    EXPECT_FALSE(CrashSdk::canSendTo(""));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.dsn);
         DsnError error = DsnError::None;
         const auto endpoint = parseDsn(row.dsn, &error);
         EXPECT_EQ(error, row.error);
+        EXPECT_EQ(CrashSdk::canSendTo(row.dsn), row.error == DsnError::None);
         ASSERT_EQ(endpoint.has_value(), row.error == DsnError::None);
         if (endpoint) {
             EXPECT_EQ(endpoint->displayUrl(), row.url);

@@ -1,0 +1,550 @@
+// The crash-report question of build/bin/orvex as a user meets it: on a real
+// X display (Xvfb), found by its window title, read through the accessibility
+// bus a screen reader uses, and answered with the mouse.
+#include "receiver.h"
+#include "testenvelope.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QRect>
+#include <QLockFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSysInfo>
+#include <QThread>
+#include <QUuid>
+
+#include <csignal>
+
+#include <unistd.h>
+
+using namespace TestSupport;
+
+namespace {
+
+constexpr int Timeout = 60000;
+// Logged once the plugin manager exists, which is after the consent step.
+constexpr char PastConsent[] = "Required IID:";
+constexpr char Key[] = "0123456789abcdef0123456789abcdef";
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList entries(const QString &directory)
+{
+    return QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// What the accessibility bus shows of one object and those below it.
+struct Accessible
+{
+    QString role;
+    QString name;
+    QRect extents; // on the screen
+    QList<Accessible> children;
+
+    const Accessible *find(const QString &wantedRole, const QString &wantedName = {}) const
+    {
+        if (role == wantedRole && (wantedName.isNull() || name == wantedName))
+            return this;
+        for (const Accessible &child : children) {
+            if (const Accessible *found = child.find(wantedRole, wantedName))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QList<const Accessible *> all(const QString &wantedRole) const
+    {
+        QList<const Accessible *> found;
+        if (role == wantedRole)
+            found << this;
+        for (const Accessible &child : children)
+            found << child.all(wantedRole);
+        return found;
+    }
+};
+
+// A private accessibility (AT-SPI) bus, as an assistive-technology session
+// provides one; Qt programs started with accessibilityEnvironment() put
+// their user interface on it.
+class AccessibilityBus
+{
+public:
+    AccessibilityBus(const QString &directory)
+    {
+        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--address=unix:path=" + directory + "/a11y-bus",
+                                       "--print-address=1"});
+        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(Timeout))
+            return;
+        m_address = QString::fromUtf8(m_daemon.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    }
+
+    ~AccessibilityBus()
+    {
+        QDBusConnection::disconnectFromBus("a11y");
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+
+    bool isValid() const { return !m_address.isEmpty(); }
+
+    void addTo(QProcessEnvironment &env) const
+    {
+        env.insert("AT_SPI_BUS_ADDRESS", m_address);
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+
+    // The user interface of the first program on the bus that shows one.
+    Accessible application()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, "a11y");
+        const QDBusMessage names = bus.call(QDBusMessage::createMethodCall(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames"));
+        for (const QString &name : names.arguments().value(0).toStringList()) {
+            if (name.startsWith(':') && name != bus.baseService()) {
+                Accessible root = read(bus, name, "/org/a11y/atspi/accessible/root");
+                if (root.role == "application")
+                    return root;
+            }
+        }
+        return {};
+    }
+
+private:
+    static QDBusMessage call(QDBusConnection &bus, const QString &service, const QString &path,
+                             const QString &interface, const QString &method, const QVariantList &arguments = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+        message.setArguments(arguments);
+        return bus.call(message);
+    }
+
+    static Accessible read(QDBusConnection &bus, const QString &service, const QString &path)
+    {
+        Accessible node;
+        node.role = call(bus, service, path, "org.a11y.atspi.Accessible", "GetRoleName").arguments().value(0).toString();
+        node.name = call(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
+                         {"org.a11y.atspi.Accessible", "Name"})
+                        .arguments().value(0).value<QDBusVariant>().variant().toString();
+        const QDBusMessage extents = call(bus, service, path, "org.a11y.atspi.Component", "GetExtents", {0u});
+        if (extents.type() == QDBusMessage::ReplyMessage) {
+            const QDBusArgument rect = extents.arguments().value(0).value<QDBusArgument>();
+            int x = 0, y = 0, width = 0, height = 0;
+            rect.beginStructure();
+            rect >> x >> y >> width >> height;
+            rect.endStructure();
+            node.extents = QRect(x, y, width, height);
+        }
+        const QDBusArgument children = call(bus, service, path, "org.a11y.atspi.Accessible", "GetChildren")
+                                           .arguments().value(0).value<QDBusArgument>();
+        QList<QDBusObjectPath> paths;
+        children.beginArray();
+        while (!children.atEnd()) {
+            QString childService;
+            QDBusObjectPath childPath;
+            children.beginStructure();
+            children >> childService >> childPath;
+            children.endStructure();
+            paths << childPath;
+        }
+        children.endArray();
+        for (const QDBusObjectPath &child : paths)
+            node.children << read(bus, service, child.path());
+        return node;
+    }
+
+    QProcess m_daemon;
+    QString m_address;
+};
+
+// orvex with its standard error collected as it comes.
+struct Orvex
+{
+    QProcess process;
+    QByteArray err;
+
+    ~Orvex()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    // Until the text was logged, the process ended or the time is up.
+    bool waitForLog(const char *text, int timeout = Timeout)
+    {
+        const QDeadlineTimer deadline(timeout);
+        while (!err.contains(text)) {
+            if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
+                break;
+            process.waitForReadyRead(100);
+            err += process.readAllStandardError();
+        }
+        err += process.readAllStandardError();
+        return err.contains(text);
+    }
+
+    QString lockFile(const QString &sessions) const
+    {
+        return sessions + '/' + QString::number(process.processId()) + ".lock";
+    }
+};
+
+class CrashConsent : public ::testing::Test
+{
+protected:
+    ~CrashConsent() override
+    {
+        if (m_xvfb.state() != QProcess::NotRunning) {
+            m_xvfb.terminate(); // it removes its socket and lock in /tmp
+            m_xvfb.waitForFinished();
+        }
+    }
+
+    // A display of our own: Xvfb picks a free number and tells it when ready.
+    void startDisplay()
+    {
+        m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+        m_xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        ASSERT_TRUE(m_xvfb.waitForStarted()) << "Xvfb is needed for this test";
+        QByteArray number;
+        const QDeadlineTimer deadline(Timeout);
+        while (!number.contains('\n') && !deadline.hasExpired() && m_xvfb.state() == QProcess::Running) {
+            m_xvfb.waitForReadyRead(100);
+            number += m_xvfb.readAllStandardOutput();
+        }
+        ASSERT_TRUE(number.contains('\n')) << m_xvfb.readAllStandardError().toStdString();
+        m_display = ':' + QString::fromLatin1(number.trimmed());
+    }
+
+    // Consent given; reports go to the receiver unless dsn says otherwise.
+    void writeSettings(const std::optional<QString> &dsn = std::nullopt)
+    {
+        QSettings settings(m_settings.filePath("Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
+        settings.setValue("CrashReportingEnabled", true);
+        settings.setValue("CrashReporting/Dsn", dsn.value_or(QString::fromStdString(m_receiver.dsn(Key))));
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", m_display.isEmpty() ? "offscreen" : "xcb");
+        env.insert("DISPLAY", m_display);
+        env.insert("TMPDIR", m_tmp.path());
+        env.insert("HOME", m_home.path());
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("XDG_DATA_HOME", m_home.filePath("data"));
+        env.insert("QT_LOGGING_RULES", "zel.extensionsystem.debug=true;zel.sentry.debug=true");
+        for (const char *name : {"QD_FREEZE_DETECTOR", "QD_UI_WATCHDOG", "QD_DISABLE_SEND_CRASH_REPORT_DIALOG"})
+            env.remove(name);
+        m_accessibility.addTo(env);
+        for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
+            env.insert(it.key(), it.value());
+        return env;
+    }
+
+    void start(Orvex &orvex, const QStringList &arguments = {}) const
+    {
+        orvex.process.setProcessEnvironment(environment());
+        orvex.process.start(QStringLiteral(ORVEX_PROGRAM),
+                            QStringList{"-clientid", m_clientId, "-settingspath", m_settings.path()} + arguments);
+        ASSERT_TRUE(orvex.process.waitForStarted());
+    }
+
+    // An instance that ran with crash reporting on and ended by the signal.
+    QString crashedInstance(int signal)
+    {
+        Orvex first;
+        start(first);
+        EXPECT_TRUE(first.waitForLog(PastConsent)) << first.err.toStdString();
+        const QString lock = first.lockFile(m_sessions);
+        // Held: nobody else can take it, and it names the instance.
+        QLockFile other(lock);
+        EXPECT_FALSE(other.tryLock(0));
+        qint64 owner = 0;
+        QString host;
+        QString application;
+        EXPECT_TRUE(other.getLockInfo(&owner, &host, &application));
+        EXPECT_EQ(owner, first.process.processId());
+        ::kill(pid_t(first.process.processId()), signal);
+        first.process.waitForFinished(Timeout);
+        EXPECT_EQ(first.process.exitStatus(), QProcess::CrashExit);
+        EXPECT_TRUE(QFile::exists(lock));
+        return lock;
+    }
+
+    // The run directory a crashed puppet left behind.
+    QString crashedPuppetRun() const
+    {
+        QProcess puppet;
+        puppet.start(CRASHREPORTING_TESTHELPER, {"puppet", m_crashReports});
+        EXPECT_TRUE(puppet.waitForFinished(Timeout));
+        EXPECT_EQ(puppet.exitStatus(), QProcess::CrashExit);
+        return QString::fromUtf8(puppet.readAllStandardOutput().trimmed());
+    }
+
+    static QString envelopeIn(const QString &directory)
+    {
+        const QStringList files = QDir(directory).entryList({"*.envelope"}, QDir::Files);
+        return files.size() == 1 ? directory + '/' + files.first() : QString();
+    }
+
+    QString xdotool(const QStringList &arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_display);
+        tool.setProcessEnvironment(env);
+        tool.start("xdotool", arguments);
+        if (!tool.waitForFinished(Timeout)) {
+            tool.kill();
+            tool.waitForFinished();
+            ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString() << " did not finish";
+        }
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The box as the accessibility bus shows it, once its window is on the screen.
+    Accessible waitForBox()
+    {
+        const QString window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Orvex$"});
+        EXPECT_FALSE(window.isEmpty());
+        const QDeadlineTimer deadline(Timeout);
+        for (;;) {
+            const Accessible application = m_accessibility.application();
+            if (const Accessible *box = application.find("alert message", "Orvex");
+                box && box->all("push button").size() == 2) {
+                return *box;
+            }
+            if (deadline.hasExpired())
+                return {};
+            QThread::msleep(50);
+        }
+    }
+
+    // A click in the middle of the button, as a user's mouse makes it.
+    void click(const Accessible *button) const
+    {
+        ASSERT_TRUE(button);
+        ASSERT_FALSE(button->extents.isEmpty());
+        const QPoint centre = button->extents.center();
+        xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
+    }
+
+    int m_argc = 1;
+    char m_name[4] = "tst";
+    char *m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_app{m_argc, m_argv}; // for the accessibility bus
+    QTemporaryDir m_tmpHolder;
+    QTemporaryDir m_tmp{m_tmpHolder.filePath("tmp-XXXXXX")};
+    AccessibilityBus m_accessibility{m_tmpHolder.path()};
+    QTemporaryDir m_home;
+    QTemporaryDir m_settings;
+    const QString m_userResources = m_settings.filePath("Tarnwick/zizidozivez");
+    const QString m_sessions = m_userResources + "/crash-sessions";
+    const QString m_crashReports = m_userResources + "/crashpad_reports";
+    const QString m_puppetRuns = m_crashReports + "/puppet";
+    QMap<QString, QString> m_extraEnvironment;
+    Receiver m_receiver;
+    QProcess m_xvfb;
+    QString m_display;
+    const QString m_clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    TestAppId m_table{QStringLiteral("Orvex") + m_clientId};
+};
+
+} // namespace
+
+TEST_F(CrashConsent, AKilledInstanceIsAskedAboutAndDontSendDiscardsTheReports)
+{
+    startDisplay();
+    ASSERT_TRUE(m_accessibility.isValid());
+    writeSettings();
+
+    // A running instance holds its session lock; kill -9 leaves it behind.
+    const QString staleLock = crashedInstance(SIGKILL);
+    const QString run = crashedPuppetRun();
+    ASSERT_FALSE(envelopeIn(run).isEmpty());
+
+    Orvex second;
+    start(second);
+    const Accessible box = waitForBox();
+    const Accessible *text = box.find("label");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->name, "Orvex stopped unexpectedly the last time it ran:\n\n"
+                          "No further details were recorded.\n\n"
+                          "1 crash report(s) from helper processes are pending.\n\n"
+                          "Send a crash report?");
+    QStringList buttons;
+    for (const Accessible *button : box.all("push button"))
+        buttons << button->name;
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"Don't send and start", "Send report and start"}));
+    // Nothing goes on while the box waits for its answer.
+    EXPECT_EQ(entries(m_sessions), QStringList{QFileInfo(staleLock).fileName()});
+    EXPECT_FALSE(second.waitForLog(PastConsent, 500));
+
+    click(box.find("push button", "Don't send and start"));
+    ASSERT_TRUE(second.waitForLog(PastConsent)) << second.err.toStdString();
+    EXPECT_EQ(entries(m_sessions), QStringList{QFileInfo(second.lockFile(m_sessions)).fileName()});
+    EXPECT_EQ(entries(m_crashReports), QStringList{"puppet"});
+    EXPECT_EQ(entries(m_puppetRuns), QStringList());
+    EXPECT_TRUE(m_receiver.requests().empty());
+}
+
+TEST_F(CrashConsent, SendReportPostsTheEnvelopesAndDeletesThemAfterTheFlush)
+{
+    startDisplay();
+    writeSettings();
+
+    // A crash signal leaves orvex's own envelope with the signal and the stack.
+    const QString staleLock = crashedInstance(SIGSEGV);
+    const QString ownEnvelope = envelopeIn(m_crashReports);
+    ASSERT_FALSE(ownEnvelope.isEmpty()) << entries(m_crashReports).join(' ').toStdString();
+    const QByteArray ownBytes = readFile(ownEnvelope);
+    const auto parsed = parseEnvelope(ownBytes);
+    ASSERT_TRUE(parsed && parsed->item("event"));
+    const QJsonObject event = parsed->item("event")->json();
+    const QJsonObject exception = event.value("exception").toObject().value("values").toArray().at(0).toObject();
+    EXPECT_EQ(exception.value("type").toString(), "SIGSEGV");
+    EXPECT_EQ(exception.value("mechanism").toObject().value("meta").toObject().value("signal").toObject()
+                  .value("number").toInt(), SIGSEGV);
+    EXPECT_FALSE(exception.value("stacktrace").toObject().value("frames").toArray().isEmpty());
+    EXPECT_EQ(event.value("tags").toObject().value("process").toString(), "designer");
+    EXPECT_EQ(event.value("release").toString(), "zizidozivez@0.6.0");
+
+    const QString run = crashedPuppetRun();
+    const QByteArray puppetBytes = readFile(envelopeIn(run));
+    ASSERT_FALSE(puppetBytes.isEmpty());
+
+    Orvex second;
+    start(second);
+    click(waitForBox().find("push button", "Send report and start"));
+    ASSERT_TRUE(second.waitForLog(PastConsent)) << second.err.toStdString();
+
+    QList<QByteArray> bodies;
+    for (const ReceivedRequest &request : m_receiver.requests()) {
+        EXPECT_EQ(request.path, "/api/42/envelope/");
+        bodies << QByteArray::fromStdString(request.body);
+    }
+    EXPECT_EQ(bodies.size(), 2);
+    EXPECT_TRUE(bodies.contains(ownBytes));
+    EXPECT_TRUE(bodies.contains(puppetBytes));
+    EXPECT_FALSE(QFile::exists(ownEnvelope));
+    EXPECT_FALSE(QFile::exists(run));
+    EXPECT_FALSE(QFile::exists(staleLock));
+    EXPECT_TRUE(QFile::exists(second.lockFile(m_sessions)));
+    // The key of the DSN is never logged, not even with debug output on.
+    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(m_receiver.port()) + "/api/42/envelope/";
+    EXPECT_TRUE(second.err.contains("crashsdk: sending to " + address)) << second.err.toStdString();
+    EXPECT_FALSE(second.err.contains(Key));
+}
+
+TEST_F(CrashConsent, AReceiverThatStallsPastTheFlushLeavesEverythingInPlace)
+{
+    startDisplay();
+    writeSettings();
+    m_receiver.stallNextRequest();
+    const QString staleLock = crashedInstance(SIGKILL);
+    const QString run = crashedPuppetRun();
+    const QString envelope = envelopeIn(run);
+    ASSERT_FALSE(envelope.isEmpty());
+
+    // Sending without a question: nothing blocks the start.
+    m_extraEnvironment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
+    Orvex second;
+    start(second);
+    ASSERT_TRUE(second.waitForLog(PastConsent)) << second.err.toStdString();
+    EXPECT_EQ(m_receiver.requests().size(), 1u);
+    EXPECT_TRUE(QFile::exists(envelope));
+    EXPECT_FALSE(QFile::exists(staleLock));
+    EXPECT_TRUE(QFile::exists(second.lockFile(m_sessions)));
+    second.process.kill();
+    second.process.waitForFinished();
+    m_receiver.release();
+    EXPECT_TRUE(QFile::exists(envelope));
+}
+
+// Starts that must not ask although the last run crashed and a helper report
+// waits. A box would block the start before the plugin manager logs anything.
+TEST_F(CrashConsent, NoQuestionForTestClientPidBlockOrWithoutAServer)
+{
+    startDisplay();
+    const QString staleLock = m_sessions + "/2147483000.lock";
+    writeFile(staleLock, "2147483000\norvex\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    const QString run = crashedPuppetRun();
+    const QString envelope = envelopeIn(run);
+    ASSERT_FALSE(envelope.isEmpty());
+
+    const struct
+    {
+        QStringList arguments;
+        QString dsn; // null: the receiver
+        bool consentAsked;
+    } cases[] = {
+        {{"-test", "core"}, {}, false},
+        {{"-client"}, {}, false},
+        {{"-pid", "2147483001"}, {}, false},
+        {{"-block"}, {}, false},
+        // Consent runs, but with nowhere to send to there is nothing to ask:
+        // the crash is noted, the helper's report stays for a configured server.
+        {{}, "", true},
+        {{}, "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " dsn " + c.dsn.toStdString());
+        writeSettings(c.dsn.isNull() ? std::nullopt : std::optional<QString>(c.dsn));
+        Orvex orvex;
+        start(orvex, c.arguments);
+        EXPECT_TRUE(orvex.waitForLog(PastConsent)) << orvex.err.toStdString();
+        EXPECT_EQ(QFile::exists(staleLock), !c.consentAsked);
+        EXPECT_EQ(QFile::exists(orvex.lockFile(m_sessions)), c.consentAsked);
+        EXPECT_TRUE(QFile::exists(envelope));
+    }
+    EXPECT_TRUE(m_receiver.requests().empty());
+}
+
+TEST_F(CrashConsent, EmptyPuppetRunsGoAtAnyStartRunsWithPayloadsStay)
+{
+    const QString emptyRun = m_puppetRuns + "/2147483000-1";
+    const QString notesOnly = m_puppetRuns + "/2147483000-2";
+    const QString withPayload = m_puppetRuns + "/2147483000-3";
+    const QString stillRunning = m_puppetRuns + '/' + QString::number(getpid()) + "-4";
+    ASSERT_TRUE(QDir().mkpath(emptyRun));
+    writeFile(notesOnly + "/notes.txt", "x");
+    writeFile(withPayload + "/deep/crash.dmp", "MDMP");
+    ASSERT_TRUE(QDir().mkpath(stillRunning));
+
+    // Crash reporting never switched on, and a start that only prints.
+    Orvex orvex;
+    start(orvex, {"-version"});
+    ASSERT_TRUE(orvex.process.waitForFinished(Timeout));
+    EXPECT_EQ(orvex.process.exitCode(), 0);
+    QStringList kept{QFileInfo(stillRunning).fileName(), QFileInfo(withPayload).fileName()};
+    kept.sort();
+    EXPECT_EQ(entries(m_puppetRuns), kept);
+    EXPECT_TRUE(QFile::exists(withPayload + "/deep/crash.dmp"));
+}
