@@ -1,7 +1,5 @@
 #include "testsupport.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QFile>
 #include <QSharedMemory>
 #include <QUuid>
@@ -10,51 +8,6 @@
 
 #include <semaphore.h>
 #include <sys/mman.h>
-
-namespace {
-QMutex s_mutex;
-QStringList s_messages;
-QtMessageHandler s_previous = nullptr;
-
-void capture(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    QMutexLocker locker(&s_mutex);
-    s_messages.append(message);
-}
-} // namespace
-
-MessageCapture::MessageCapture()
-{
-    QMutexLocker locker(&s_mutex);
-    s_messages.clear();
-    s_previous = qInstallMessageHandler(capture);
-}
-
-MessageCapture::~MessageCapture()
-{
-    qInstallMessageHandler(s_previous);
-}
-
-QStringList MessageCapture::messages() const
-{
-    QMutexLocker locker(&s_mutex);
-    return s_messages;
-}
-
-bool MessageCapture::contains(const QString &text) const
-{
-    return messages().contains(text);
-}
-
-qsizetype MessageCapture::indexOfPrefix(const QString &prefix) const
-{
-    const QStringList all = messages();
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (all.at(i).startsWith(prefix))
-            return i;
-    }
-    return -1;
-}
 
 TemporaryTmpDir::TemporaryTmpDir()
     : m_hadPrevious(qEnvironmentVariableIsSet("TMPDIR"))

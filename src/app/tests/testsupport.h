@@ -1,21 +1,12 @@
 #pragma once
 
+#include <testsupport/messagecapture.h>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
-// Collects every Qt message of this process, from any thread.
-class MessageCapture
-{
-public:
-    MessageCapture();
-    ~MessageCapture();
-
-    QStringList messages() const;
-    bool contains(const QString &text) const;
-    // Index of the first message that begins with prefix, or -1.
-    qsizetype indexOfPrefix(const QString &prefix) const;
-};
+using TestSupport::MessageCapture;
 
 // Qt's temporary directory points into a fresh directory for the test's
 // lifetime (helpers started by the test inherit it), so lock files and

@@ -5,6 +5,8 @@
 #include "testenvelope.h"
 #include "testsupport.h"
 
+#include <testsupport/files.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -30,6 +32,9 @@
 
 using namespace TestSupport;
 
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 namespace {
 
 constexpr int Timeout = 60000;
@@ -37,19 +42,7 @@ constexpr int Timeout = 60000;
 constexpr char PastConsent[] = "Required IID:";
 constexpr char Key[] = "0123456789abcdef0123456789abcdef";
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList entries(const QString &directory)
 {
@@ -494,7 +487,7 @@ TEST_F(CrashConsent, NoQuestionForTestClientPidBlockOrWithoutAServer)
 {
     startDisplay();
     const QString staleLock = m_sessions + "/2147483000.lock";
-    writeFile(staleLock, "2147483000\norvex\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    ASSERT_TRUE(writeFile(staleLock, "2147483000\norvex\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
     const QString run = crashedPuppetRun();
     const QString envelope = envelopeIn(run);
     ASSERT_FALSE(envelope.isEmpty());
@@ -534,8 +527,8 @@ TEST_F(CrashConsent, EmptyPuppetRunsGoAtAnyStartRunsWithPayloadsStay)
     const QString withPayload = m_puppetRuns + "/2147483000-3";
     const QString stillRunning = m_puppetRuns + '/' + QString::number(getpid()) + "-4";
     ASSERT_TRUE(QDir().mkpath(emptyRun));
-    writeFile(notesOnly + "/notes.txt", "x");
-    writeFile(withPayload + "/deep/crash.dmp", "MDMP");
+    ASSERT_TRUE(writeFile(notesOnly + "/notes.txt", "x"));
+    ASSERT_TRUE(writeFile(withPayload + "/deep/crash.dmp", "MDMP"));
     ASSERT_TRUE(QDir().mkpath(stillRunning));
 
     // Crash reporting never switched on, and a start that only prints.

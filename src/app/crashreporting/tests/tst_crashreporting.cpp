@@ -6,6 +6,8 @@
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
 
+#include <testsupport/files.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,24 +28,15 @@
 
 using namespace TestSupport;
 
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 namespace {
 
 constexpr char sendText[] = "Send report and start";
 constexpr char dontSendText[] = "Don't send and start";
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QAbstractButton *buttonWithText(QMessageBox &box, const QString &text)
 {
@@ -184,11 +177,11 @@ TEST_F(CrashReportingTest, SessionLockOfARunningProcessIsLiveAndStaleAfterKill)
 TEST_F(CrashReportingTest, DontSendRemovesTheReportsAndReplacesTheStaleLock)
 {
     const QString staleLock = killedLockHolder();
-    writeFile(m_crashDir + "/pending.envelope", "{}\n{\"type\":\"event\"}\n{}\n");
-    writeFile(m_crashDir + "/reports/attachment.bin", "x");
-    writeFile(m_crashDir + "/puppet/999999991-1/run.envelope", "{}\n{\"type\":\"event\"}\n{}\n");
+    ASSERT_TRUE(writeFile(m_crashDir + "/pending.envelope", "{}\n{\"type\":\"event\"}\n{}\n"));
+    ASSERT_TRUE(writeFile(m_crashDir + "/reports/attachment.bin", "x"));
+    ASSERT_TRUE(writeFile(m_crashDir + "/puppet/999999991-1/run.envelope", "{}\n{\"type\":\"event\"}\n{}\n"));
     const QString liveRun = m_crashDir + "/puppet/" + QString::number(getpid()) + "-2";
-    writeFile(liveRun + "/run.dmp", "MDMP");
+    ASSERT_TRUE(writeFile(liveRun + "/run.dmp", "MDMP"));
 
     QString shown;
     CrashReporting::setConsentBoxRunner(clicking(dontSendText, &shown));
@@ -217,10 +210,10 @@ TEST_F(CrashReportingTest, SendPostsThePuppetReportsAndDeletesTheRunsAfterTheFlu
     const QString envelopeFile = envelopeIn(crashedRun);
     ASSERT_FALSE(envelopeFile.isEmpty());
     const QByteArray envelopeBytes = readFile(envelopeFile);
-    writeFile(crashedRun + "/extra/core.dmp", "MDMP-not-sent");
+    ASSERT_TRUE(writeFile(crashedRun + "/extra/core.dmp", "MDMP-not-sent"));
     const QString dumpRun = m_crashDir + "/puppet/999999992-7";
-    writeFile(dumpRun + "/only.dmp", "MDMP-sent");
-    writeFile(CrashReporting::lastExceptionMessageFile(), "std::bad_alloc");
+    ASSERT_TRUE(writeFile(dumpRun + "/only.dmp", "MDMP-sent"));
+    ASSERT_TRUE(writeFile(CrashReporting::lastExceptionMessageFile(), "std::bad_alloc"));
 
     QString shown;
     CrashReporting::setConsentBoxRunner(clicking(sendText, &shown));
@@ -356,7 +349,7 @@ TEST_F(CrashReportingTest, ConsentQuestionFromTheInjectedAnswer)
         SCOPED_TRACE(row.name);
         QFile::remove(CrashReporting::lastExceptionMessageFile());
         if (!row.exceptionFile.isNull())
-            writeFile(CrashReporting::lastExceptionMessageFile(), row.exceptionFile);
+            ASSERT_TRUE(writeFile(CrashReporting::lastExceptionMessageFile(), row.exceptionFile));
         QString shown;
         bool asked = false;
         CrashReporting::setConsentBoxRunner([&](QMessageBox &box) {
@@ -423,7 +416,7 @@ TEST_F(CrashReportingTest, TheRealConsentBoxShowsItsTextsAndButtons)
 TEST_F(CrashReportingTest, DeclinedReportsThatCannotBeDeletedLeaveAMarker)
 {
     // A file where the report directory should be: nothing below it can be deleted.
-    writeFile(m_crashDir, "in the way");
+    ASSERT_TRUE(writeFile(m_crashDir, "in the way"));
     const QString marker = m_userDir + "/crash-report-discard-pending";
     EXPECT_EQ(CrashReporting::declinePendingReports(), 1);
     EXPECT_TRUE(QFile::exists(marker));
@@ -439,7 +432,7 @@ TEST_F(CrashReportingTest, DeclinedReportsThatCannotBeDeletedLeaveAMarker)
 
     // The next start deletes the declined reports before anything else.
     QFile::remove(m_crashDir);
-    writeFile(m_crashDir + "/declined.envelope", "x");
+    ASSERT_TRUE(writeFile(m_crashDir + "/declined.envelope", "x"));
     EXPECT_TRUE(CrashReporting::startWithConsent(ask));
     EXPECT_TRUE(asked);
     EXPECT_FALSE(QFile::exists(marker));
@@ -536,7 +529,7 @@ TEST_F(CrashReportingTest, WithoutAServerToSendToNobodyIsAskedAndTheReportsStay)
         SCOPED_TRACE(dsn);
         configureWithDsn(dsn);
         const QString staleLock = killedLockHolder();
-        writeFile(CrashReporting::lastExceptionMessageFile(), "std::bad_alloc");
+        ASSERT_TRUE(writeFile(CrashReporting::lastExceptionMessageFile(), "std::bad_alloc"));
 
         // Two starts in a row: neither asks.
         for (int start = 0; start < 2; ++start) {

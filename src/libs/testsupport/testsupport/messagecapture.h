@@ -44,6 +44,16 @@ public:
     qsizetype count(const QString &text) const { return messages().count(text); }
     // Whether any message holds the text.
     bool contains(const QString &text) const { return !messages().filter(text).isEmpty(); }
+    // Index of the first message that begins with the prefix, or -1.
+    qsizetype indexOfPrefix(const QString &prefix) const
+    {
+        const QStringList all = messages();
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all.at(i).startsWith(prefix))
+                return i;
+        }
+        return -1;
+    }
     qsizetype softAssertCount() const { return messages().filter(QStringLiteral("SOFT ASSERT")).size(); }
 
     void clear()
