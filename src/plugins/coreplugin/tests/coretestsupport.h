@@ -1,0 +1,130 @@
+#pragma once
+
+// An application object, a plugin manager with its own settings file and an
+// installation with the program's themes for each test.
+
+#include <extensionsystem/pluginmanager.h>
+#include <utils/applicationinfo.h>
+#include <utils/settings.h>
+#include <utils/theme/theme.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace CoreTest {
+
+// Collects warnings and debug messages while it lives.
+class MessageRecorder
+{
+public:
+    MessageRecorder()
+    {
+        current() = this;
+        m_previous = qInstallMessageHandler(&MessageRecorder::handle);
+    }
+    ~MessageRecorder()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+
+    QStringList messages() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_messages;
+    }
+    bool contains(const QString &part) const
+    {
+        const QStringList all = messages();
+        return std::any_of(all.cbegin(), all.cend(), [&](const QString &m) { return m.contains(part); });
+    }
+    void clear()
+    {
+        QMutexLocker locker(&m_mutex);
+        m_messages.clear();
+    }
+
+private:
+    static MessageRecorder *&current()
+    {
+        static MessageRecorder *recorder = nullptr;
+        return recorder;
+    }
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (MessageRecorder *recorder = current()) {
+            QMutexLocker locker(&recorder->m_mutex);
+            recorder->m_messages.append(message);
+        }
+    }
+
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_messages;
+};
+
+class CoreTestBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "core_tests";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            m_app = std::make_unique<QApplication>(argc, argv);
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvex"));
+
+        ASSERT_TRUE(m_dir.isValid());
+        Utils::ApplicationInfo &info = Utils::applicationInfo();
+        info.resourceDirectory = (m_dir.path() + "/share").toStdString();
+        info.userResourceDirectory = (m_dir.path() + "/user").toStdString();
+        info.crashReportDirectory = (m_dir.path() + "/crashes").toStdString();
+        QDir().mkpath(m_dir.path() + "/share/themes");
+        QDir().mkpath(m_dir.path() + "/user/themes");
+
+        m_pluginManager = std::make_unique<ExtensionSystem::PluginManager>();
+        ExtensionSystem::PluginManager::setSettings(new Utils::Settings(settingsPath(), QSettings::IniFormat));
+    }
+
+    void TearDown() override
+    {
+        m_pluginManager.reset();
+        Utils::setMavrenTheme(nullptr);
+    }
+
+    QString settingsPath() const { return m_dir.filePath("settings/orvex.ini"); }
+    QString installThemesPath() const { return m_dir.path() + "/share/themes"; }
+    QString userThemesPath() const { return m_dir.path() + "/user/themes"; }
+
+    // The program's own theme files, as installed.
+    void installProgramThemes()
+    {
+        const QDir source(QStringLiteral(ORVEX_THEMES_DIR));
+        for (const QString &file : source.entryList({"*.theme"}, QDir::Files))
+            QFile::copy(source.filePath(file), installThemesPath() + '/' + file);
+    }
+
+    static void writeFile(const QString &path, const QByteArray &contents)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+        file.write(contents);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
+};
+
+} // namespace CoreTest
