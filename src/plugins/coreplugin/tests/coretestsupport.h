@@ -8,12 +8,13 @@
 #include <utils/settings.h>
 #include <utils/theme/theme.h>
 
+#include "uitestsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -21,55 +22,12 @@
 
 namespace CoreTest {
 
-// Collects warnings and debug messages while it lives.
-class MessageRecorder
+// Whether any recorded warning or debug message contains the text.
+inline bool logged(const UiTest::MessageRecorder &recorder, const QString &part)
 {
-public:
-    MessageRecorder()
-    {
-        current() = this;
-        m_previous = qInstallMessageHandler(&MessageRecorder::handle);
-    }
-    ~MessageRecorder()
-    {
-        qInstallMessageHandler(m_previous);
-        current() = nullptr;
-    }
-
-    QStringList messages() const
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_messages;
-    }
-    bool contains(const QString &part) const
-    {
-        const QStringList all = messages();
-        return std::any_of(all.cbegin(), all.cend(), [&](const QString &m) { return m.contains(part); });
-    }
-    void clear()
-    {
-        QMutexLocker locker(&m_mutex);
-        m_messages.clear();
-    }
-
-private:
-    static MessageRecorder *&current()
-    {
-        static MessageRecorder *recorder = nullptr;
-        return recorder;
-    }
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        if (MessageRecorder *recorder = current()) {
-            QMutexLocker locker(&recorder->m_mutex);
-            recorder->m_messages.append(message);
-        }
-    }
-
-    QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_messages;
-};
+    const QStringList all = recorder.warnings() + recorder.debugMessages();
+    return std::any_of(all.cbegin(), all.cend(), [&](const QString &message) { return message.contains(part); });
+}
 
 class CoreTestBase : public ::testing::Test
 {

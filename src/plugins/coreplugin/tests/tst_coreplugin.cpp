@@ -75,7 +75,7 @@ QString themeId()
 
 TEST_F(CorePluginTest, MissingThemesStopTheStart)
 {
-    CoreTest::MessageRecorder messages;
+    UiTest::MessageRecorder messages;
     m_plugin = std::make_unique<CorePlugin>();
     try {
         m_plugin->initialize({});
@@ -83,8 +83,8 @@ TEST_F(CorePluginTest, MissingThemesStopTheStart)
     } catch (const ExtensionSystem::InitializationError &error) {
         EXPECT_EQ(error.message(), "No themes found in installation.");
     }
-    EXPECT_TRUE(messages.messages().contains("Warning: No themes found in installation: " + installThemesPath()))
-        << messages.messages().join('\n').toStdString();
+    EXPECT_TRUE(messages.warnings().contains("Warning: No themes found in installation: " + installThemesPath()))
+        << messages.warnings().join('\n').toStdString();
     EXPECT_EQ(ICore::instance(), nullptr);
 }
 
@@ -333,9 +333,9 @@ TEST_F(CorePluginTest, StatusBarSlotsHoldWidgetsWithTheirContexts)
     ICore::removeFromStatusBar(widget);
     EXPECT_TRUE(guard.isNull());
 
-    CoreTest::MessageRecorder messages;
+    UiTest::MessageRecorder messages;
     ICore::placeInStatusBar(nullptr, 0);
-    EXPECT_TRUE(messages.contains("\"widget\""));
+    EXPECT_TRUE(CoreTest::logged(messages, "\"widget\""));
 }
 
 namespace {
