@@ -1,0 +1,91 @@
+#pragma once
+
+#include "actionmanager/command.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+QT_BEGIN_NAMESPACE
+class QCloseEvent;
+class QWidget;
+QT_END_NAMESPACE
+
+namespace Utils {
+class InfoBar;
+class Settings;
+} // namespace Utils
+
+namespace Core {
+
+class IContext;
+
+class CorePlugin;
+
+// The application frame as other plugins see it: the main window and the
+// parent for dialogs, the status bar, the life-cycle signals, the active
+// context, settings, exit and restart. One instance, made by the Core plugin.
+class ICore : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum SaveSettingsReason { MainWindowClosing = 1 };
+    Q_ENUM(SaveSettingsReason)
+
+    ICore();
+    ~ICore() override;
+
+    static ICore *instance();
+
+    // The shell's main window while it lives, else the placeholder.
+    static QWidget *mainWindow();
+    static void setMainWindow(QWidget *window);
+    static QWidget *parentWidgetForDialogs();
+    static void bringWindowToFront(QWidget *widget);
+
+    static Utils::Settings *settings();
+    static Utils::InfoBar *infoBar();
+
+    // Slots 0 to 3 of the status bar; the context applies while the widget has focus.
+    static void placeInStatusBar(QWidget *widget, int slot, const Context &context = Context());
+    static void removeFromStatusBar(QWidget *widget);
+
+    static void exit();
+    static void promptRestart(const QString &text, const QString &postponeLabel = {});
+    static bool isRestartRequested();
+    static void requestRestart(bool restart);
+
+    static void addContextObject(IContext *context);
+    static void removeContextObject(IContext *context);
+    // priority 0 is high (before the focused widgets' contexts), 1 low (after).
+    static void updateAdditionalContexts(const Context &remove, const Context &add, int priority = 1);
+
+    // Inside the settings group "MainWindow".
+    static void loadCustomColors();
+    static void saveCustomColors();
+
+    // Queues the message about an unreadable, invalid or read-only settings
+    // file for coreOpened.
+    static void settingsErrorDialog();
+    static void handleMainWindowClose(QCloseEvent *event);
+
+signals:
+    void coreAboutToOpen();
+    void coreOpened();
+    void saveSettingsRequested(Core::ICore::SaveSettingsReason reason);
+    void coreAboutToClose();
+    void contextAboutToChange(const QList<Core::IContext *> &context);
+    void contextChanged(const Core::Context &context);
+    void systemEnvironmentChanged();
+
+private:
+    friend class CorePlugin;
+
+    static void updateFocusWidget(QWidget *old, QWidget *now);
+    static void updateContextObject(const QList<IContext *> &context);
+    static void updateContext();
+    static void stopFocusTracking();
+};
+
+} // namespace Core

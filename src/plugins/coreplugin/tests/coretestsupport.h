@@ -1,0 +1,88 @@
+#pragma once
+
+// An application object, a plugin manager with its own settings file and an
+// installation with the program's themes for each test.
+
+#include <extensionsystem/pluginmanager.h>
+#include <utils/applicationinfo.h>
+#include <utils/settings.h>
+#include <utils/theme/theme.h>
+
+#include "uitestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace CoreTest {
+
+// Whether any recorded warning or debug message contains the text.
+inline bool logged(const UiTest::MessageRecorder &recorder, const QString &part)
+{
+    const QStringList all = recorder.warnings() + recorder.debugMessages();
+    return std::any_of(all.cbegin(), all.cend(), [&](const QString &message) { return message.contains(part); });
+}
+
+class CoreTestBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "core_tests";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            m_app = std::make_unique<QApplication>(argc, argv);
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvex"));
+
+        ASSERT_TRUE(m_dir.isValid());
+        Utils::ApplicationInfo &info = Utils::applicationInfo();
+        info.resourceDirectory = (m_dir.path() + "/share").toStdString();
+        info.userResourceDirectory = (m_dir.path() + "/user").toStdString();
+        info.crashReportDirectory = (m_dir.path() + "/crashes").toStdString();
+        QDir().mkpath(m_dir.path() + "/share/themes");
+        QDir().mkpath(m_dir.path() + "/user/themes");
+
+        m_pluginManager = std::make_unique<ExtensionSystem::PluginManager>();
+        ExtensionSystem::PluginManager::setSettings(new Utils::Settings(settingsPath(), QSettings::IniFormat));
+    }
+
+    void TearDown() override
+    {
+        m_pluginManager.reset();
+        Utils::setMavrenTheme(nullptr);
+    }
+
+    QString settingsPath() const { return m_dir.filePath("settings/orvex.ini"); }
+    QString installThemesPath() const { return m_dir.path() + "/share/themes"; }
+    QString userThemesPath() const { return m_dir.path() + "/user/themes"; }
+
+    // The program's own theme files, as installed.
+    void installProgramThemes()
+    {
+        const QDir source(QStringLiteral(ORVEX_THEMES_DIR));
+        for (const QString &file : source.entryList({"*.theme"}, QDir::Files))
+            QFile::copy(source.filePath(file), installThemesPath() + '/' + file);
+    }
+
+    static void writeFile(const QString &path, const QByteArray &contents)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+        file.write(contents);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
+};
+
+} // namespace CoreTest

@@ -1,0 +1,7 @@
+#include "zodazizedorode.h"
+
+#include <QStyleFactory>
+
+ZodazizedOrode::ZodazizedOrode(const QString &baseStyleName)
+    : QProxyStyle(QStyleFactory::create(baseStyleName))
+{}
