@@ -25,7 +25,7 @@ TEST_F(InfoBarTest, GloballySuppressedIdsLiveInTheSettings)
     stored.sort();
     EXPECT_EQ(stored, (QStringList{"Test.New", "Test.Old"}));
 
-    UiTest::MessageRecorder messages;
+    TestSupport::MessageCapture messages;
     InfoBar::initialize(nullptr);
     EXPECT_TRUE(std::any_of(messages.debugMessages().cbegin(), messages.debugMessages().cend(),
                             [](const QString &m) { return m.contains("\"m_settings\""); }));

@@ -22,13 +22,6 @@
 
 namespace CoreTest {
 
-// Whether any recorded warning or debug message contains the text.
-inline bool logged(const UiTest::MessageRecorder &recorder, const QString &part)
-{
-    const QStringList all = recorder.warnings() + recorder.debugMessages();
-    return std::any_of(all.cbegin(), all.cend(), [&](const QString &message) { return message.contains(part); });
-}
-
 class CoreTestBase : public ::testing::Test
 {
 protected:

@@ -116,7 +116,7 @@ TEST_F(ActionManagerTest, SecondActionForATakenContextWarnsAndWins)
     second->setObjectName("second");
     QSignalSpy added(ActionManager::instance(), &ActionManager::commandAdded);
     ActionManager::registerAction(first, "Test.Twice", Context(Panel));
-    UiTest::MessageRecorder messages;
+    TestSupport::MessageCapture messages;
     Command *command = ActionManager::registerAction(second, "Test.Twice", Context(Panel));
     EXPECT_TRUE(messages.warnings().contains(
         "addOverrideAction second/Second: Action first/First is already registered for context Test.Panel."))
@@ -246,9 +246,9 @@ TEST_F(ActionManagerTest, LastUnregistrationRemovesTheCommandAndKeepsItsKeys)
     EXPECT_EQ(ExtensionSystem::PluginManager::settings()->value(Utils::Key("KeyboardShortcutsV2/Test.Gone")),
               QVariant("Ctrl+G"));
 
-    UiTest::MessageRecorder messages;
+    TestSupport::MessageCapture messages;
     ActionManager::unregisterAction(second, "Test.Gone");
-    EXPECT_TRUE(CoreTest::logged(messages, "is registered with a different command type."));
+    EXPECT_TRUE(messages.contains("is registered with a different command type."));
 }
 
 TEST_F(ActionManagerTest, ContainersKeepTheGroupOrder)
@@ -274,12 +274,12 @@ TEST_F(ActionManagerTest, ContainersKeepTheGroupOrder)
     // Creating an existing id returns the container that has it.
     EXPECT_EQ(ActionManager::createMenuBar("Test.Menu"), menu);
 
-    UiTest::MessageRecorder messages;
+    TestSupport::MessageCapture messages;
     menu->addAction(ActionManager::command("a"), "Test.Group.Missing");
-    EXPECT_TRUE(CoreTest::logged(messages, "Can't find group \"Test.Group.Missing\" in container \"Test.Menu\""))
+    EXPECT_TRUE(messages.contains("Can't find group \"Test.Group.Missing\" in container \"Test.Menu\""))
         << (messages.warnings() + messages.debugMessages()).join('\n').toStdString();
     menu->addMenu(ActionManager::createMenuBar("Test.Bar"));
-    EXPECT_TRUE(CoreTest::logged(messages, "\"containerPrivate->canBeAddedToContainer(this)\""));
+    EXPECT_TRUE(messages.contains("\"containerPrivate->canBeAddedToContainer(this)\""));
 }
 
 namespace {
@@ -401,7 +401,7 @@ TEST_F(ActionManagerTest, BuilderRegistersTheCompleteActionWhenItGoes)
 
 TEST_F(ActionManagerTest, BuilderMisuseIsReportedAndLeftHarmless)
 {
-    UiTest::MessageRecorder messages;
+    TestSupport::MessageCapture messages;
     QAction *adopted = newAction("Adopted");
     {
         CommandBuilder builder(&m_owner, "Test.Misuse");
@@ -410,10 +410,10 @@ TEST_F(ActionManagerTest, BuilderMisuseIsReportedAndLeftHarmless)
         builder.setContext(Context());
         builder.addToContainer("Test.NoSuchMenu");
     }
-    EXPECT_TRUE(CoreTest::logged(messages, "\"!m_contextAction\""));
-    EXPECT_TRUE(CoreTest::logged(messages, "Cannot adopt context action for \"Test.Misuse\"after it already has been created."));
-    EXPECT_TRUE(CoreTest::logged(messages, "\"!context.isEmpty()\""));
-    EXPECT_TRUE(CoreTest::logged(messages, "\"!needsToExist\""));
+    EXPECT_TRUE(messages.contains("\"!m_contextAction\""));
+    EXPECT_TRUE(messages.contains("Cannot adopt context action for \"Test.Misuse\"after it already has been created."));
+    EXPECT_TRUE(messages.contains("\"!context.isEmpty()\""));
+    EXPECT_TRUE(messages.contains("\"!needsToExist\""));
 
     // Registered anyway, in "Global Context", with its own action.
     Command *command = ActionManager::command("Test.Misuse");
@@ -422,6 +422,6 @@ TEST_F(ActionManagerTest, BuilderMisuseIsReportedAndLeftHarmless)
     EXPECT_EQ(command->action()->text(), "Own");
 
     { CommandBuilder builder(nullptr, "Test.NoParent"); }
-    EXPECT_TRUE(CoreTest::logged(messages, "\"m_parent\""));
+    EXPECT_TRUE(messages.contains("\"m_parent\""));
     delete static_cast<Utils::ProxyAction *>(ActionManager::command("Test.NoParent")->action())->action();
 }

@@ -75,7 +75,7 @@ QString themeId()
 
 TEST_F(CorePluginTest, MissingThemesStopTheStart)
 {
-    UiTest::MessageRecorder messages;
+    TestSupport::MessageCapture messages;
     m_plugin = std::make_unique<CorePlugin>();
     try {
         m_plugin->initialize({});
@@ -333,9 +333,9 @@ TEST_F(CorePluginTest, StatusBarSlotsHoldWidgetsWithTheirContexts)
     ICore::removeFromStatusBar(widget);
     EXPECT_TRUE(guard.isNull());
 
-    UiTest::MessageRecorder messages;
+    TestSupport::MessageCapture messages;
     ICore::placeInStatusBar(nullptr, 0);
-    EXPECT_TRUE(CoreTest::logged(messages, "\"widget\""));
+    EXPECT_TRUE(messages.contains("\"widget\""));
 }
 
 namespace {
