@@ -13,6 +13,9 @@
 
 namespace DesignerCore {
 
+// Throws std::logic_error naming an operation that is not built yet.
+[[noreturn]] void notAvailable(const char *operation);
+
 // The next id of each kind that a creation uses.
 struct IdCounters
 {
