@@ -147,6 +147,13 @@ public:
     ReadWriteStatement<1, 2> updateNodeDisplayNameStatement{
         "UPDATE nodes SET display_name=?2 WHERE id=?1 RETURNING id", database};
     ReadStatement<1, 1> selectNodeDisplayNameStatement{"SELECT display_name FROM nodes WHERE id=?1", database};
+    // Gives the children of one packed parent order indexes from ?2 on, one
+    // apart, in their present order; ties keep the order of their ids.
+    ReadWriteStatement<1, 2> renumberChildrenStatement{
+        "UPDATE nodes SET order_index=?2 + ranked.position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY "
+        "order_index, id) - 1 AS position FROM nodes WHERE parent_id IS ?1) AS ranked WHERE nodes.id=ranked.id "
+        "RETURNING nodes.id",
+        database};
 
     // Objects, components and property declarations.
     ReadStatement<1, 1> selectObjectTypeIdStatement{"SELECT type_id FROM objects WHERE id=?1", database};

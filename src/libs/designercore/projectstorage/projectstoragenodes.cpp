@@ -1,22 +1,101 @@
 #include "projectstorage.h"
 
+#include "nodeplacement.h"
 #include "projectstoragedata.h"
+
+#include <designercore/model/exceptions.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace DesignerCore {
 
+namespace {
+
+std::vector<int> toIntegers(std::span<const NodeId> nodes)
+{
+    std::vector<int> integers;
+    integers.reserve(nodes.size());
+    for (NodeId node : nodes)
+        integers.push_back(node.internalId());
+    return integers;
+}
+
+// Walks the nodes from last to first, giving the k-th walked node the order
+// index orderOf(k), and records each move; the node that follows the last
+// one is given.
+template<typename OrderOf>
+NodeMoves moveNodes(ProjectStorage::Data &data,
+                    std::span<const NodeId> nodes,
+                    std::uint64_t destination,
+                    NodeId followingLast,
+                    OrderOf &&orderOf)
+{
+    NodeMoves moves;
+    moves.reserve(nodes.size());
+    const NodeId newParent = parentNodeOf(destination);
+    for (std::size_t k = 1; k <= nodes.size(); ++k) {
+        const std::size_t index = nodes.size() - k;
+        const NodeId node = nodes[index];
+        const NodeId previousParent = data.selectParentNodeIdStatement.value<NodeId>(node);
+        data.updateNodePlacementStatement.write(node, parentValue(destination), orderOf(k));
+        const NodeId following = index + 1 < nodes.size() ? nodes[index + 1] : followingLast;
+        moves.push_back({node, previousParent, newParent, following});
+    }
+    return moves;
+}
+
+// The order indexes s - k * step, k = 1 ... count, lie strictly between the
+// lower and the upper bound and strictly ascend toward it.
+bool spreadFits(double lower, double upper, double step, std::size_t count) noexcept
+{
+    double previous = upper;
+    for (std::size_t k = 1; k <= count; ++k) {
+        const double orderIndex = upper - static_cast<double>(k) * step;
+        if (!(orderIndex < previous))
+            return false;
+        previous = orderIndex;
+    }
+    return lower < previous;
+}
+
+} // namespace
+
 NodeRemoval ProjectStorage::partitionSubtrees(std::span<const NodeId> nodes) const
 {
-    notAvailable("partitionSubtrees");
+    const std::vector<int> ids = toIntegers(nodes);
+    NodeRemoval removal;
+    data().selectSubtreeNodeIdsStatement.readCallback(
+        [&](NodeId node, int isRoot) {
+            if (isRoot)
+                removal.roots.push_back(node);
+            else
+                removal.others.push_back(node);
+        },
+        ids);
+    return removal;
 }
 
 NodeIds ProjectStorage::propertyObjectSubtrees(std::span<const PropertyId> properties) const
 {
-    notAvailable("propertyObjectSubtrees");
+    std::vector<long long> ids;
+    ids.reserve(properties.size());
+    for (PropertyId property : properties)
+        ids.push_back(property.internalId());
+    return data().selectPropertyOwnedSubtreeNodeIdsStatement.values<NodeId, 32>(ids);
 }
 
 void ProjectStorage::removeNodes(std::span<const NodeId> nodes)
 {
-    notAvailable("removeNodes");
+    Data &data = this->data();
+    for (NodeId node : nodes) {
+        if (data.deleteNodeStatement.optionalValue<NodeId>(node))
+            continue;
+        const auto parentId = data.selectParentIdStatement.optionalValue<std::uint64_t>(node);
+        if (parentId && isPropertyParent(*parentId))
+            throw InvalidParentKind::propertyObject(node);
+    }
 }
 
 NodeRecord ProjectStorage::fetchNode(NodeId node) const
@@ -26,7 +105,7 @@ NodeRecord ProjectStorage::fetchNode(NodeId node) const
 
 NodeId ProjectStorage::parentNode(NodeId node) const
 {
-    notAvailable("parentNode");
+    return data().selectDirectParentNodeIdStatement.value<NodeId>(node);
 }
 
 NodeIds ProjectStorage::childNodes(NodeId node) const
@@ -36,37 +115,92 @@ NodeIds ProjectStorage::childNodes(NodeId node) const
 
 NodeMoves ProjectStorage::moveNodesUnder(std::span<const NodeId> nodes, NodeId parent)
 {
-    notAvailable("moveNodesUnder");
+    if (nodes.empty())
+        return {};
+
+    Data &data = this->data();
+    const std::uint64_t destination = packParent(parent);
+    checkMove(data, nodes, destination);
+
+    // The nodes take the next indexes of the counter, the first id the
+    // lowest, so they follow every existing child in the given order.
+    const double end = data.nextOrderIndex + static_cast<double>(nodes.size());
+    data.nextOrderIndex = end;
+    return moveNodes(data, nodes, destination, NodeId{}, [&](std::size_t k) { return end - static_cast<double>(k); });
 }
 
 NodeMoves ProjectStorage::moveNodesBefore(std::span<const NodeId> nodes, NodeId sibling)
 {
-    notAvailable("moveNodesBefore");
+    if (nodes.empty())
+        return {};
+
+    Data &data = this->data();
+    if (std::ranges::find(nodes, sibling) != nodes.end())
+        throw SiblingInMovingSpan(data.selectNodeDisplayNameStatement.value<Utils::ShortString>(sibling), sibling);
+    if (!sibling.isValid())
+        throw NullSibling();
+
+    auto slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
+    if (!slot)
+        throw UnknownSibling(sibling);
+    // A node owned by a property is changed only through that property;
+    // moving nodes next to it would hand them to the property as well.
+    if (isPropertyParent(slot->parentId))
+        throw InvalidParentKind::propertyObject(sibling);
+
+    checkMove(data, nodes, slot->parentId);
+
+    // The gap below the sibling: its lower end and the step of the spread.
+    auto gapBelowSibling = [&] {
+        const double upper = slot->orderIndex;
+        const double lower = previousOrderIndex(data, slot->parentId, upper).value_or(upper - 1.0);
+        return std::pair{lower, (upper - lower) / (static_cast<double>(nodes.size()) + 1)};
+    };
+
+    auto gap = gapBelowSibling();
+    // Evenly spaced indexes run out after enough moves into one gap; give
+    // the siblings room again and spread anew.
+    if (!spreadFits(gap.first, slot->orderIndex, gap.second, nodes.size())) {
+        renumberChildren(data, slot->parentId);
+        slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
+        gap = gapBelowSibling();
+    }
+
+    const double upper = slot->orderIndex;
+    const double step = gap.second;
+    return moveNodes(data, nodes, slot->parentId, sibling, [&](std::size_t k) {
+        return upper - static_cast<double>(k) * step;
+    });
 }
 
 void ProjectStorage::makeFrame(NodeId node)
 {
-    notAvailable("makeFrame");
+    Data &data = this->data();
+    if (checkKindChange(data, node, NodeKind::Frame))
+        data.updateNodeTraitsStatement.write(node, NodeKind::Frame);
 }
 
 void ProjectStorage::makeExportedOnlyComponent(NodeId node)
 {
-    notAvailable("makeExportedOnlyComponent");
+    Data &data = this->data();
+    if (checkKindChange(data, node, NodeKind::ExportedOnlyComponent))
+        data.updateNodeTraitsStatement.write(node, NodeKind::ExportedOnlyComponent);
 }
 
 NodeKind ProjectStorage::nodeKind(NodeId node) const
 {
-    notAvailable("nodeKind");
+    return data().selectNodeTraitsStatement.value<NodeKind>(node);
 }
 
 void ProjectStorage::setDisplayName(NodeId node, std::string_view displayName)
 {
-    notAvailable("setDisplayName");
+    if (!data().updateNodeDisplayNameStatement.optionalValue<NodeId>(node, displayName))
+        throw NodeDoesNotExist(node);
 }
 
 Utils::ShortString ProjectStorage::displayName(NodeId node) const
 {
-    notAvailable("displayName");
+    return data().selectNodeDisplayNameStatement.value<Utils::ShortString>(node);
 }
 
 } // namespace DesignerCore

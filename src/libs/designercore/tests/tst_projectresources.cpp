@@ -436,5 +436,4 @@ TEST_F(ProjectResourcesTest, TheNodeReaderAndTheCatalogueStatements)
 
     // The storage forwards its reads to the same reader.
     EXPECT_EQ(resources->storage().childNodes(frame), (NodeIds{first, second}));
-    EXPECT_THROW(resources->storage().createPage({}), std::logic_error);
 }

@@ -1,0 +1,250 @@
+#include "nodeplacement.h"
+
+#include <designercore/model/exceptions.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace DesignerCore {
+
+namespace {
+
+NodePosition placeBefore(ProjectStorage::Data &data, NodeId sibling)
+{
+    if (!sibling.isValid())
+        throw NullSibling();
+
+    // Midpoints are never renumbered on their own, so a run of inserts in
+    // front of one node ends with a midpoint equal to a neighbour; give the
+    // siblings room again once and place anew.
+    for (bool renumbered = false;; renumbered = true) {
+        const auto slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
+        if (!slot)
+            throw UnknownSibling(sibling);
+
+        const double upper = slot->orderIndex;
+        const std::optional<double> lower = previousOrderIndex(data, slot->parentId, upper);
+        const double orderIndex = lower ? orderIndexMidpoint(*lower, upper) : upper - 1.0;
+        const bool fits = orderIndex < upper && (!lower || *lower < orderIndex);
+        if (fits || renumbered)
+            return {slot->parentId, orderIndex};
+
+        renumberChildren(data, slot->parentId);
+    }
+}
+
+int kindChangeRank(NodeKind kind) noexcept
+{
+    switch (kind) {
+    case NodeKind::Object:
+        return 0;
+    case NodeKind::Frame:
+        return 1;
+    case NodeKind::ExportedOnlyComponent:
+        return 2;
+    case NodeKind::Component:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+char lowerAscii(char character) noexcept
+{
+    return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+}
+
+bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) noexcept
+{
+    return std::ranges::equal(text, lowerCase, [](char first, char second) { return lowerAscii(first) == second; });
+}
+
+} // namespace
+
+std::optional<double> previousOrderIndex(ProjectStorage::Data &data, std::uint64_t parentId, double orderIndex)
+{
+    std::optional<double> previous;
+    data.selectPreviousOrderIndexStatement.readCallback(
+        [&](Sqlite::ValueView value) {
+            if (value.type() == Sqlite::ValueType::Float)
+                previous = value.toFloat();
+            else if (value.type() == Sqlite::ValueType::Integer)
+                previous = static_cast<double>(value.toInteger());
+        },
+        parentValue(parentId),
+        orderIndex);
+    return previous;
+}
+
+double orderIndexMidpoint(double lower, double upper) noexcept
+{
+    constexpr double halfOfLargest = std::numeric_limits<double>::max() / 2;
+    constexpr double twiceSmallestNormal = 2 * std::numeric_limits<double>::min();
+
+    if (std::abs(lower) <= halfOfLargest && std::abs(upper) <= halfOfLargest)
+        return (lower + upper) / 2;
+    if (std::abs(lower) < twiceSmallestNormal)
+        return lower + upper / 2;
+    if (std::abs(upper) < twiceSmallestNormal)
+        return lower / 2 + upper;
+    return lower / 2 + upper / 2;
+}
+
+NodePosition placeNode(ProjectStorage::Data &data, const Placement &placement)
+{
+    switch (placement.mode) {
+    case PlacementMode::BeforeSibling:
+        return placeBefore(data, placement.anchorNode());
+    case PlacementMode::InProperty:
+        return {placement.anchor, data.nextOrderIndex++};
+    case PlacementMode::UnderParent:
+        break;
+    }
+    return {packParent(placement.anchorNode()), data.nextOrderIndex++};
+}
+
+void checkParentKind(ProjectStorage::Data &data, std::uint64_t parentId, NodeKind childKind)
+{
+    const NodeId parent = parentNodeOf(parentId);
+    NodeKind parentKind = NodeKind::None;
+    if (parent.internalId() != 0) {
+        const auto traits = data.selectNodeTraitsStatement.optionalValue<NodeKind>(parent);
+        if (!traits)
+            return;
+        parentKind = *traits;
+        // A stored node without a kind holds nothing; only the top level
+        // itself is "no kind" that may hold pages.
+        if (parentKind == NodeKind::None)
+            throw InvalidParentKind::cannotContain(parentKind, childKind);
+    }
+
+    if (!canContain(parentKind, childKind))
+        throw InvalidParentKind::cannotContain(parentKind, childKind);
+}
+
+void insertNode(ProjectStorage::Data &data,
+                NodeId node,
+                const NodePosition &position,
+                NodeKind kind,
+                std::string_view displayName)
+{
+    data.insertNodeStatement.write(node, parentValue(position.parentId), position.orderIndex, kind, displayName);
+}
+
+NodePosition insertPlacedNode(ProjectStorage::Data &data,
+                              NodeId node,
+                              const Placement &placement,
+                              NodeKind kind,
+                              std::string_view displayName)
+{
+    const NodePosition position = placeNode(data, placement);
+    checkParentKind(data, position.parentId, kind);
+    insertNode(data, node, position, kind, displayName);
+    return position;
+}
+
+ComponentId enclosingComponent(ProjectStorage::Data &data, NodeId node)
+{
+    return data.selectEnclosingComponentIdsStatement.value<ComponentId>(node);
+}
+
+void checkInstantiationCycle(ProjectStorage::Data &data, NodeId instantiated, NodeId newParent, ComponentId component)
+{
+    if (data.selectIsInstantiatedWithinStatement.value<bool>(instantiated, component))
+        throw InstantiationCycle(newParent, component);
+}
+
+void checkMove(ProjectStorage::Data &data, std::span<const NodeId> nodes, std::uint64_t destination)
+{
+    const NodeId parent = parentNodeOf(destination);
+    const bool hasParent = parent.internalId() != 0;
+    ComponentId component;
+
+    if (hasParent) {
+        const auto ancestors = data.selectAncestorNodeIdsStatement.values<NodeId, 32>(parent);
+        std::vector<NodeId> moved(nodes.begin(), nodes.end());
+        std::ranges::sort(moved);
+        auto ancestor = ancestors.begin();
+        auto node = moved.begin();
+        while (ancestor != ancestors.end() && node != moved.end()) {
+            if (*ancestor < *node) {
+                ++ancestor;
+            } else if (*node < *ancestor) {
+                ++node;
+            } else {
+                throw ParentingCycle(parent);
+            }
+        }
+        component = enclosingComponent(data, parent);
+    }
+
+    bool parentChecked = false;
+    for (NodeId node : nodes) {
+        struct KindAndParent
+        {
+            NodeKind kind = NodeKind::None;
+            std::uint64_t parentId = 0;
+        };
+        const auto current = data.selectNodeTraitsAndParentIdStatement.optionalValue<KindAndParent>(node);
+        if (!current)
+            throw NodeDoesNotExist(node);
+        if (isPropertyParent(current->parentId))
+            throw InvalidParentKind::propertyObject(node);
+        if (current->parentId == destination)
+            continue;
+
+        if (hasParent && !parentChecked) {
+            if (isPropertyParent(data.selectParentIdStatement.value<std::uint64_t>(parent)))
+                throw InvalidParentKind::propertyObject(parent);
+            parentChecked = true;
+        }
+        checkParentKind(data, destination, current->kind);
+        if (component.isValid())
+            checkInstantiationCycle(data, node, parent, component);
+    }
+}
+
+bool checkKindChange(ProjectStorage::Data &data, NodeId node, NodeKind kind)
+{
+    const ObjectId object{node.internalId()};
+    if (!Ids::isObjectRange(node.internalId()))
+        throw InvalidKindChange::notAnObject(object);
+
+    const auto current = data.selectNodeTraitsStatement.optionalValue<NodeKind>(node);
+    if (current && *current == kind)
+        return false;
+
+    const int currentRank = current ? kindChangeRank(*current) : -1;
+    const int requestedRank = kindChangeRank(kind);
+    if (currentRank < 0 || requestedRank < 0 || requestedRank <= currentRank)
+        throw InvalidKindChange::cannotChangeTo(object, kind);
+    return true;
+}
+
+void renumberChildren(ProjectStorage::Data &data, std::uint64_t parentId)
+{
+    // Taken from the counter, so the new indexes stay below every index a
+    // later append receives.
+    const double first = data.nextOrderIndex;
+    double count = 0;
+    data.renumberChildrenStatement.readCallback([&](NodeId) { ++count; }, parentValue(parentId), first);
+    data.nextOrderIndex = first + count;
+}
+
+bool isReservedDeviceName(std::string_view name) noexcept
+{
+    if (name.size() == 3) {
+        return equalsIgnoringCase(name, "con") || equalsIgnoringCase(name, "prn") || equalsIgnoringCase(name, "aux")
+               || equalsIgnoringCase(name, "nul");
+    }
+    if (name.size() == 4 && name[3] >= '0' && name[3] <= '9') {
+        const std::string_view stem = name.substr(0, 3);
+        return equalsIgnoringCase(stem, "com") || equalsIgnoringCase(stem, "lpt");
+    }
+    return false;
+}
+
+} // namespace DesignerCore

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "projectstoragedata.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+// The node tree's rules shared by every operation that inserts or moves
+// nodes: where a placement puts a node, which kind may hold which, and the
+// checks of a move. They run inside the caller's write transaction.
+
+namespace DesignerCore {
+
+// A packed parent: the parent node in the high half, the owning property
+// declaration in the low half; 0 at the top level.
+constexpr NodeId parentNodeOf(std::uint64_t parentId) noexcept
+{
+    return NodeId{static_cast<int>(static_cast<std::uint32_t>(parentId >> 32))};
+}
+
+constexpr bool isPropertyParent(std::uint64_t parentId) noexcept
+{
+    return static_cast<std::uint32_t>(parentId) != 0;
+}
+
+constexpr std::uint64_t packParent(NodeId parent) noexcept
+{
+    return std::uint64_t{static_cast<std::uint32_t>(parent.internalId())} << 32;
+}
+
+// The packed parent as it is bound: NULL at the top level.
+inline Sqlite::ValueView parentValue(std::uint64_t parentId) noexcept
+{
+    if (parentId == 0)
+        return {};
+    return Sqlite::ValueView(static_cast<long long>(parentId));
+}
+
+// Where a node goes.
+struct NodePosition
+{
+    std::uint64_t parentId = 0;
+    double orderIndex = 0;
+
+    NodeId parentNode() const noexcept { return parentNodeOf(parentId); }
+
+    friend bool operator==(const NodePosition &, const NodePosition &) = default;
+};
+
+// The largest order index below the given one among the children of the
+// packed parent; none when nothing lies below.
+std::optional<double> previousOrderIndex(ProjectStorage::Data &data, std::uint64_t parentId, double orderIndex);
+
+// The midpoint of two order indexes, computed so that it never overflows.
+double orderIndexMidpoint(double lower, double upper) noexcept;
+
+// Computes the parent and order index of a new node. A before-sibling
+// placement throws NullSibling or UnknownSibling; when no order index fits
+// between the sibling and its predecessor, the sibling's parent's children
+// are renumbered first (their order stays).
+NodePosition placeNode(ProjectStorage::Data &data, const Placement &placement);
+
+// Throws InvalidParentKind when the parent may not hold a child of the kind.
+// An unknown parent passes; the foreign key refuses it at the write.
+void checkParentKind(ProjectStorage::Data &data, std::uint64_t parentId, NodeKind childKind);
+
+// Writes the node row; no checks.
+void insertNode(ProjectStorage::Data &data,
+                NodeId node,
+                const NodePosition &position,
+                NodeKind kind,
+                std::string_view displayName);
+
+// Places, checks the parent kind and inserts a node that is not a property
+// object. Returns where it went.
+NodePosition insertPlacedNode(ProjectStorage::Data &data,
+                              NodeId node,
+                              const Placement &placement,
+                              NodeKind kind,
+                              std::string_view displayName);
+
+// The component that is the node itself or its nearest component ancestor;
+// null when there is none.
+ComponentId enclosingComponent(ProjectStorage::Data &data, NodeId node);
+
+// Throws InstantiationCycle when the instantiated node (an object, or the
+// component type of a new instance) reaches the component through its
+// subtree or the components its instances instantiate.
+void checkInstantiationCycle(ProjectStorage::Data &data,
+                             NodeId instantiated,
+                             NodeId newParent,
+                             ComponentId component);
+
+// The checks of a move of the nodes to the packed destination parent:
+// ParentingCycle, NodeDoesNotExist, InvalidParentKind, InstantiationCycle.
+void checkMove(ProjectStorage::Data &data, std::span<const NodeId> nodes, std::uint64_t destination);
+
+// Checks a change of an object's kind. Returns false when the node already
+// has the kind; throws InvalidKindChange when the change is not allowed.
+bool checkKindChange(ProjectStorage::Data &data, NodeId node, NodeKind kind);
+
+// Gives the children of the packed parent fresh order indexes from the
+// order-index counter, one apart, in their present order.
+void renumberChildren(ProjectStorage::Data &data, std::uint64_t parentId);
+
+// CON, PRN, AUX, NUL, COM0-9 and LPT0-9, regardless of case; refused as page
+// and component names.
+bool isReservedDeviceName(std::string_view name) noexcept;
+
+} // namespace DesignerCore
