@@ -528,6 +528,37 @@ TEST_F(HistoryTest, RollbackTakesTheChangesBackRestoresTheCountersAndTellsTheObs
     EXPECT_THAT(history(), ElementsAre("1 Edit 1", "2 Edit 2"));
 }
 
+// A commit that fails after the session was taken keeps its transaction
+// open, so the rollback that follows can still take every change back.
+TEST_F(HistoryTest, AFailedCommitLeavesTheTransactionToItsRollback)
+{
+    commitNumberedEdits(1);
+    {
+        Sqlite::DatabaseLockGuard lock{database()};
+        database().execute(
+            "CREATE TRIGGER refuseHistory BEFORE INSERT ON history BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
+    storage().beginTransaction();
+    execute({insertObject(firstObject, homePage, 1)});
+
+    EXPECT_ANY_THROW(storage().commitTransaction("Edit 2"));
+
+    EXPECT_EQ(data().historyCursor, 1);
+    EXPECT_THROW(storage().undo(), ReplayForbiddenDuringTransaction);
+    log.clear();
+    storage().rollbackTransaction();
+
+    EXPECT_THAT(nodes(), ElementsAre(std::to_string(homePage)));
+    EXPECT_THAT(history(), ElementsAre("1 Edit 1"));
+    EXPECT_THAT(storedCursor(), ElementsAre("1"));
+    EXPECT_FALSE(database().isLocked());
+    EXPECT_EQ(undoStates.back(), (UndoState{true, false}));
+    EXPECT_THAT(log,
+                ElementsAre(std::format("nodesAboutToBeRemoved roots [Node({})] others []", firstObject),
+                            std::format("nodesRemoved roots [Node({})] others []", firstObject),
+                            std::format("notifier.nodesRemoved roots [Node({})] others []", firstObject)));
+}
+
 TEST_F(HistoryTest, UndoingTheRemovalOfAFrameNamesTheFrameAloneAndCreatesItsChildrenToo)
 {
     const int frame = firstObject;
