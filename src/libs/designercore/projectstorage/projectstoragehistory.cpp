@@ -31,7 +31,8 @@ bool transactionIsOpen(const ProjectStorage::Data &data) noexcept
 void reportUndoState(ProjectStorage::Data &data, bool canUndo, bool canRedo)
 {
     const bool idle = !transactionIsOpen(data);
-    data.undoStateChanged(canUndo && idle, canRedo && idle);
+    if (data.undoStateChanged)
+        data.undoStateChanged(canUndo && idle, canRedo && idle);
 }
 
 void reportUndoState(ProjectStorage::Data &data)

@@ -353,6 +353,11 @@ TEST_F(HistoryTest, ACommittedEditIsOneEntryThatUndoRevertsAndRedoRestores)
     EXPECT_THAT(storedCursor(), ElementsAre("0"));
     EXPECT_EQ(undoStates.back(), (UndoState{false, true}));
     EXPECT_TRUE(data().historyCursorDirty);
+    // With nothing left to undo, undo does nothing and tells nobody.
+    const std::size_t reports = undoStates.size();
+    storage().undo();
+    EXPECT_EQ(undoStates.size(), reports);
+    EXPECT_THAT(storedCursor(), ElementsAre("0"));
 
     storage().redo();
 
@@ -504,12 +509,15 @@ TEST_F(HistoryTest, RollbackTakesTheChangesBackRestoresTheCountersAndTellsTheObs
     storage().beginTransaction();
     ++data().idCounters.nextPageId;
     ++data().idCounters.nextObjectId;
+    const double nextOrderIndex = ++data().nextOrderIndex;
     execute({insertObject(firstObject, homePage, 1), insertObject(firstObject + 1, firstObject, 2)});
 
     storage().rollbackTransaction();
 
     EXPECT_THAT(nodes(), ElementsAre(std::to_string(homePage)));
     EXPECT_EQ(data().idCounters, counters);
+    // Order indexes are not handed out again.
+    EXPECT_EQ(data().nextOrderIndex, nextOrderIndex);
     EXPECT_FALSE(data().idCounterSnapshot);
     EXPECT_FALSE(database().isLocked());
     EXPECT_THAT(history(), ElementsAre("1 Edit 1"));
