@@ -130,14 +130,14 @@ void AssetContentFeeder::clear()
 
 void SceneHandOver::run()
 {
-    if (!m_storage)
+    if (!m_storage || !m_receiver)
         return;
 
     // Opened assets first and closed in the reverse order.
     const OpenSceneStream assets{m_storage->sceneAssets()};
     const OpenSceneStream properties{m_storage->sceneProperties()};
     const OpenSceneStream objects{m_storage->sceneObjects()};
-    m_receiver.loadScene(objects.stream(), properties.stream(), assets.stream());
+    m_receiver->loadScene(objects.stream(), properties.stream(), assets.stream());
 }
 
 void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
@@ -153,8 +153,8 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
         scene.instances.push_back({object.id.internalId(), object.typeId.internalId()});
         // The rows come by parent and order, so appending keeps the order.
         if (object.parentObjectId.isValid()) {
-            scene.reparents.push_back(
-                {object.id.internalId(), 0, QmlPuppetCommunication::makePropertyKey(object.parentObjectId.internalId(), 0), 0});
+            const auto parent = QmlPuppetCommunication::makePropertyKey(object.parentObjectId.internalId(), 0);
+            scene.reparents.push_back({object.id.internalId(), 0, parent, 0});
         }
     });
 

@@ -50,7 +50,8 @@ private:
 class SceneHandOver
 {
 public:
-    explicit SceneHandOver(ProjectModelInstanceNotifier &receiver) noexcept
+    // The receiver is not owned; without one the hand-over does nothing.
+    explicit SceneHandOver(ProjectModelInstanceNotifier *receiver) noexcept
         : m_receiver(receiver)
     {}
 
@@ -61,7 +62,7 @@ public:
     void run();
 
 private:
-    ProjectModelInstanceNotifier &m_receiver;
+    ProjectModelInstanceNotifier *m_receiver;
     ProjectStorageInterface *m_storage = nullptr;
 };
 

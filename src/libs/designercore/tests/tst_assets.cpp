@@ -90,7 +90,10 @@ protected:
     ProjectStorage &storage() { return resources->storage(); }
     Sqlite::SingleThreadedDatabase &database() { return resources->projectDatabase(); }
     std::vector<std::string> rows(std::string_view sql) { return queryTexts(database(), sql); }
-    std::vector<std::string> assets() { return rows("SELECT id || ' ' || content_id || ' ' || display_name FROM asset"); }
+    std::vector<std::string> assets()
+    {
+        return rows("SELECT id || ' ' || content_id || ' ' || display_name FROM asset ORDER BY id");
+    }
     std::vector<std::string> contents() { return rows("SELECT id FROM asset_content ORDER BY id"); }
     std::vector<std::string> history() { return rows("SELECT description FROM history ORDER BY id"); }
 

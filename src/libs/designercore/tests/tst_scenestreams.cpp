@@ -377,7 +377,7 @@ protected:
     ProjectResources resources{filePath("Project.orvex"), nullptr, nullptr, context};
     SceneStorage sceneStorage{resources, log};
     TestReceiver receiver{log};
-    SceneHandOver handOver{receiver};
+    SceneHandOver handOver{&receiver};
     RecordingServer server;
     AssetContentFeeder feeder{sceneStorage, {"image/png", "image/jpeg"}};
 };
@@ -488,7 +488,8 @@ TEST_F(SceneStreamsTest, HandOverClosesTheStreamsWhenTheReceiverStopsEarlyOrThro
 
     EXPECT_THROW(handOver.run(), std::runtime_error);
     ASSERT_GE(log.size(), 3u);
-    EXPECT_THAT(std::vector(log.end() - 3, log.end()), ElementsAre("close objects", "close properties", "close assets"));
+    EXPECT_THAT(std::vector(log.end() - 3, log.end()),
+                ElementsAre("close objects", "close properties", "close assets"));
 
     // Every stream starts from its first row again.
     std::vector<std::size_t> counts;
