@@ -77,7 +77,7 @@ def sources(builder, modules, module_names):
     enumerators = Flat('enumeratorList', 'std::uint64_t', lambda v: f'0x{v:x}u')
     type_index = Flat('typeNameIndex', 'NameIndexEntry', lambda e: f'{{{quote(e[0])}, {e[1]}}}')
 
-    type_rows = ['    {}']
+    type_rows = ['    {},']
     for t in types:
         local = declarations.add([d.id for d in t.local])
         chain = chains.add(t.chain)
@@ -88,7 +88,7 @@ def sources(builder, modules, module_names):
             f'    {{{t.module}, {quote(t.name)}, {t.prototype}, {t.default_property}, {local}, '
             f'{chain}, {signals}, {functions}, {enums}, 0x{t.traits:x}}}, // {t.id}')
 
-    module_rows = ['    {}']
+    module_rows = ['    {},']
     for name, members in modules:
         member_ids = ids.add([t.id for t in members])
         index = type_index.add(eytzinger(sorted(((t.name, t.id) for t in members),
@@ -125,7 +125,7 @@ constexpr TypeRow types[typeCount + 1] = {
     files['systemtables_types.cpp'] = text
 
     # property declarations
-    rows = ['    {}']
+    rows = ['    {},']
     for d in builder.declarations:
         rows.append(f'    {{{quote(d.name)}, {d.owner.id}, {d.type_id}, 0x{d.traits:x}}}, // {d.id}')
     files['systemtables_declarations.cpp'] = HEADER + '''

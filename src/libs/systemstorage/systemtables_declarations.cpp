@@ -7,7 +7,7 @@
 namespace SystemStorage::Tables {
 
 constexpr PropertyDeclarationRow propertyDeclarations[propertyDeclarationCount + 1] = {
-    {}
+    {},
     {"action", 1, 14, 0xa}, // 1
     {"autoExclusive", 1, 610, 0x8}, // 2
     {"autoRepeat", 1, 610, 0x8}, // 3

@@ -1235,7 +1235,7 @@ constexpr NameIndexEntry typeNameIndex[] = {
 } // namespace
 
 constexpr ModuleRow modules[moduleCount + 1] = {
-    {}
+    {},
     {"QML", {typeIdList + 0, 37}, {typeNameIndex + 0, 37}},
     {"QtQml", {typeIdList + 37, 7}, {typeNameIndex + 37, 7}},
     {"QtQml.Models", {typeIdList + 44, 31}, {typeNameIndex + 44, 31}},
@@ -1265,7 +1265,7 @@ constexpr NameIndexEntry moduleNameIndex[moduleCount] = {
 };
 
 constexpr TypeRow types[typeCount + 1] = {
-    {}
+    {},
     {12, "AbstractButton", 86, 747, {localDeclarationList + 0, 22}, {prototypeList + 0, 3}, {nameList + 0, 24}, {nameList + 24, 5}, {}, 0x1}, // 1
     {17, "AbstractButton", 1, 747, {}, {prototypeList + 3, 4}, {}, {}, {}, 0x1}, // 2
     {12, "AbstractButton.Display", 0, 0, {}, {}, {}, {}, {enumeratorList + 0, 4}, 0x12}, // 3
