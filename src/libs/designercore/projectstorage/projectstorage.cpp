@@ -78,6 +78,10 @@ void appendPrototypes(const ProjectStorage &storage, TypeIds &ids, TypeId type)
     TypeId current = type;
     while (isProjectId(current.internalId())) {
         current = storage.data().objectType(ObjectId::create(current.internalId()));
+        // The model never lets a component be based on itself; a damaged file
+        // must not hang the walk.
+        if (current == type || std::ranges::contains(ids, current))
+            throw std::runtime_error(std::format("the bases of component {} form a cycle", type));
         ids.push_back(current);
     }
     const SystemStorage::TypeRow &row = SystemStorage::type(current.internalId());

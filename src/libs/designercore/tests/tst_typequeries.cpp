@@ -128,6 +128,22 @@ TEST_F(TypeQueries, TypeAndPrototypeChains)
     }
 }
 
+TEST_F(TypeQueries, ACycleOfComponentBasesIsReportedNotWalkedForever)
+{
+    const ComponentId loop{0x2000010};
+    {
+        ProjectStorage::Data &data = storage().data();
+        Sqlite::ImmediateTransaction transaction{resources->projectDatabase()};
+        data.insertNodeStatement.write(NodeId{loop}, static_cast<long long>(page.internalId()) << 32, 9.0,
+                                       NodeKind::Component, std::string_view("Loop"));
+        data.insertComponentStatement.write(NodeId{loop}, std::string_view("Loop"));
+        data.insertObjectStatement.write(NodeId{loop}, TypeId{loop});
+        transaction.commit();
+    }
+    EXPECT_THROW(storage().typeAndPrototypeIds(loop), std::runtime_error);
+    EXPECT_THROW(storage().prototypeIds(loop), std::runtime_error);
+}
+
 TEST_F(TypeQueries, BasedOnTakesTheTypeItselfThenTheNearestBase)
 {
     EXPECT_EQ(storage().basedOn(rectangle, item), item);
@@ -243,7 +259,10 @@ TEST_F(TypeQueries, ModulesAndTheirTypes)
     }
 }
 
-TEST(TypeQueriesWithoutProject, SystemModulesAndTypesNeedNoDatabase)
+class TypeQueriesWithoutProject : public DesignerCoreTest::DatabaseTest
+{};
+
+TEST_F(TypeQueriesWithoutProject, SystemModulesAndTypesNeedNoDatabase)
 {
     Sqlite::SingleThreadedDatabase database{DesignerCoreTest::memorySettings()};
     const ProjectStorage storage(database);
