@@ -236,27 +236,47 @@ TEST(SystemTables, EnumeratorNumbersOfTheEditorEnumerations)
     };
     const Case cases[] = {
         {3, {{"IconOnly", 1}, {"TextOnly", 2}, {"TextBesideIcon", 3}, {"TextUnderIcon", 4}}},
-        {491, {{"AlignLeft", 173}, {"AlignRight", 174}, {"AlignHCenter", 175}, {"AlignJustify", 1926}}},
-        {498, {{"AlignTop", 176}, {"AlignBottom", 177}, {"AlignVCenter", 178}}},
-        {496, {{"PlainText", 1941}, {"RichText", 1942}, {"MarkdownText", 1943}, {"AutoText", 1944}, {"StyledText", 1945}}},
-        {499, {{"NoWrap", 160}, {"Wrap", 161}, {"WordWrap", 1949}, {"WrapAnywhere", 1950},
-               {"WrapAtWordBoundaryOrAnywhere", 1951}}},
-        {513, {{"Normal", 193}, {"NoEcho", 1962}, {"Password", 1963}, {"PasswordEchoOnEdit", 1964}}},
-        {208, {{"TopLeft", 296}, {"Top", 297}, {"TopRight", 298}, {"Left", 299}, {"Center", 300},
-               {"Right", 301}, {"BottomLeft", 302}, {"Bottom", 303}, {"BottomRight", 304}}},
-        {146, {{"MixedCase", 185}, {"AllUppercase", 186}, {"AllLowercase", 187}, {"SmallCaps", 188}, {"Capitalize", 189}}},
-        {190, {{"Stretch", 19}, {"PreserveAspectFit", 239}, {"PreserveAspectCrop", 240}, {"Tile", 241},
-               {"TileVertically", 242}, {"TileHorizontally", 243}, {"Pad", 244}}},
-        {161, {{"Horizontal", 62}, {"Vertical", 63}}},
-        {136, {{"StopAtBounds", 163}, {"DragOverBounds", 164}, {"OvershootBounds", 165}, {"DragAndOvershootBounds", 166}}},
-        {441, {{"PadSpread", 823}, {"ReflectSpread", 824}, {"RepeatSpread", 825}}},
-        {434, {{"BoundingRectContains", 1863}, {"FillContains", 1864}}},
-        {437, {{"UnknownRenderer", 1866}, {"GeometryRenderer", 1867}, {"NvprRenderer", 1868},
-               {"SoftwareRenderer", 1869}, {"CurveRenderer", 1870}}},
-        {443, {{"FlatCap", 1872}, {"SquareCap", 1873}, {"RoundCap", 1874}}},
-        {445, {{"MiterJoin", 1877}, {"BevelJoin", 1878}, {"RoundJoin", 1879}}},
-        {447, {{"SolidLine", 1887}, {"DashLine", 1888}}},
-        {398, {{"Inside", 128}, {"Middle", 129}, {"Outside", 130}}},
+        {491, {{"AlignLeft", 173}, {"AlignRight", 174}, {"AlignHCenter", 175}, {"AlignJustify", 1926}}}, // Text.HAlignment
+        {498, {{"AlignTop", 176}, {"AlignBottom", 177}, {"AlignVCenter", 178}}}, // Text.VAlignment
+        {496, {{"PlainText", 1941}, {"RichText", 1942}, {"MarkdownText", 1943}, {"AutoText", 1944}, {"StyledText", 1945}}}, // Text.TextFormat
+        {495, {{"ElideLeft", 1937}, {"ElideRight", 1938}, {"ElideMiddle", 1939}, {"ElideNone", 1940}}}, // Text.TextElideMode
+        {497, {{"Normal", 193}, {"Outline", 1946}, {"Raised", 1947}, {"Sunken", 1948}}}, // Text.TextStyle
+        {490, {{"FixedSize", 1922}, {"HorizontalFit", 1923}, {"VerticalFit", 1924}, {"Fit", 1925}}}, // Text.FontSizeMode
+        {499, {{"NoWrap", 160}, {"Wrap", 161}, {"WordWrap", 1949}, {"WrapAnywhere", 1950}, {"WrapAtWordBoundaryOrAnywhere", 1951}}}, // Text.WrapMode
+        {492, {{"ProportionalHeight", 1927}, {"FixedHeight", 1928}}}, // Text.LineHeightMode
+        {493, {{"QtRendering", 1929}, {"NativeRendering", 1930}, {"CurveRendering", 1931}}}, // Text.RenderType
+        {514, {{"AlignLeft", 173}, {"AlignRight", 174}, {"AlignHCenter", 175}}}, // TextInput.HAlignment
+        {517, {{"AlignTop", 176}, {"AlignBottom", 177}, {"AlignVCenter", 178}}}, // TextInput.VAlignment
+        {513, {{"Normal", 193}, {"NoEcho", 1962}, {"Password", 1963}, {"PasswordEchoOnEdit", 1964}}}, // TextInput.EchoMode
+        {518, {{"NoWrap", 160}, {"Wrap", 161}, {"WordWrap", 1949}, {"WrapAnywhere", 1950}, {"WrapAtWordBoundaryOrAnywhere", 1951}}}, // TextInput.WrapMode
+        {515, {{"QtRendering", 1929}, {"NativeRendering", 1930}, {"CurveRendering", 1931}}}, // TextInput.RenderType
+        {504, {{"AlignLeft", 173}, {"AlignRight", 174}, {"AlignHCenter", 175}, {"AlignJustify", 1926}}}, // TextEdit.HAlignment
+        {508, {{"AlignTop", 176}, {"AlignBottom", 177}, {"AlignVCenter", 178}}}, // TextEdit.VAlignment
+        {507, {{"PlainText", 1941}, {"RichText", 1942}, {"MarkdownText", 1943}, {"AutoText", 1944}}}, // TextEdit.TextFormat
+        {509, {{"NoWrap", 160}, {"Wrap", 161}, {"WordWrap", 1949}, {"WrapAnywhere", 1950}, {"WrapAtWordBoundaryOrAnywhere", 1951}}}, // TextEdit.WrapMode
+        {505, {{"QtRendering", 1929}, {"NativeRendering", 1930}, {"CurveRendering", 1931}}}, // TextEdit.RenderType
+        {208, {{"TopLeft", 296}, {"Top", 297}, {"TopRight", 298}, {"Left", 299}, {"Center", 300}, {"Right", 301}, {"BottomLeft", 302}, {"Bottom", 303}, {"BottomRight", 304}}}, // Item.TransformOrigin
+        {146, {{"MixedCase", 185}, {"AllUppercase", 186}, {"AllLowercase", 187}, {"SmallCaps", 188}, {"Capitalize", 189}}}, // Font.Capitalization
+        {148, {{"PreferDefaultHinting", 199}, {"PreferNoHinting", 200}, {"PreferVerticalHinting", 201}, {"PreferFullHinting", 202}}}, // Font.HintingPreference
+        {190, {{"Stretch", 19}, {"PreserveAspectFit", 239}, {"PreserveAspectCrop", 240}, {"Tile", 241}, {"TileVertically", 242}, {"TileHorizontally", 243}, {"Pad", 244}}}, // Image.FillMode
+        {191, {{"AlignLeft", 173}, {"AlignRight", 174}, {"AlignHCenter", 175}}}, // Image.HAlignment
+        {192, {{"AlignTop", 176}, {"AlignBottom", 177}, {"AlignVCenter", 178}}}, // Image.VAlignment
+        {42, {{"Stretch", 19}, {"Repeat", 20}, {"Round", 21}}}, // BorderImage.TileMode
+        {161, {{"Horizontal", 62}, {"Vertical", 63}}}, // Gradient.Orientation
+        {136, {{"StopAtBounds", 163}, {"DragOverBounds", 164}, {"OvershootBounds", 165}, {"DragAndOvershootBounds", 166}}}, // Flickable.BoundsBehavior
+        {138, {{"AutoFlickDirection", 168}, {"HorizontalFlick", 169}, {"VerticalFlick", 170}, {"HorizontalAndVerticalFlick", 171}, {"AutoFlickIfNeeded", 172}}}, // Flickable.FlickableDirection
+        {435, {{"Stretch", 19}, {"PreserveAspectFit", 239}, {"PreserveAspectCrop", 240}, {"NoResize", 1865}}}, // Shape.FillMode
+        {434, {{"BoundingRectContains", 1863}, {"FillContains", 1864}}}, // Shape.ContainsMode
+        {436, {{"AlignLeft", 173}, {"AlignRight", 174}, {"AlignHCenter", 175}}}, // Shape.HAlignment
+        {439, {{"AlignTop", 176}, {"AlignBottom", 177}, {"AlignVCenter", 178}}}, // Shape.VAlignment
+        {437, {{"UnknownRenderer", 1866}, {"GeometryRenderer", 1867}, {"NvprRenderer", 1868}, {"SoftwareRenderer", 1869}, {"CurveRenderer", 1870}}}, // Shape.RendererType
+        {441, {{"PadSpread", 823}, {"ReflectSpread", 824}, {"RepeatSpread", 825}}}, // ShapeGradient.SpreadMode
+        {443, {{"FlatCap", 1872}, {"SquareCap", 1873}, {"RoundCap", 1874}}}, // ShapePath.CapStyle
+        {445, {{"MiterJoin", 1877}, {"BevelJoin", 1878}, {"RoundJoin", 1879}}}, // ShapePath.JoinStyle
+        {447, {{"SolidLine", 1887}, {"DashLine", 1888}}}, // ShapePath.StrokeStyle
+        {444, {{"OddEvenFill", 1875}, {"WindingFill", 1876}}}, // ShapePath.FillRule
+        {123, {{"Inside", 128}, {"Middle", 129}, {"Outside", 130}}}, // EllipseShape.BorderMode
+        {398, {{"Inside", 128}, {"Middle", 129}, {"Outside", 130}}}, // RectangleShape.BorderMode
     };
     for (const Case &c : cases) {
         std::set<std::pair<std::string_view, std::uint32_t>> actual;
