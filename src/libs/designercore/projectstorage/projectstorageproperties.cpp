@@ -1,6 +1,7 @@
 #include "projectstorage.h"
 
 #include "projectstoragedata.h"
+#include "propertywriter.h"
 
 namespace DesignerCore {
 
@@ -11,7 +12,7 @@ PropertyIds ProjectStorage::propertyIdsOfNode(NodeId node) const
 
 void ProjectStorage::setProperty(PropertyId property, const PropertyValueView &value)
 {
-    notAvailable("setProperty");
+    writePropertyValue(data(), property, value);
 }
 
 PropertyValue ProjectStorage::fetchPropertyValue(PropertyId property) const
@@ -21,7 +22,7 @@ PropertyValue ProjectStorage::fetchPropertyValue(PropertyId property) const
 
 std::optional<PropertyId> ProjectStorage::removeProperty(PropertyId property)
 {
-    notAvailable("removeProperty");
+    return data().deletePropertyStatement.optionalValue<PropertyId>(property);
 }
 
 } // namespace DesignerCore
