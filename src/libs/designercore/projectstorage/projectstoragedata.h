@@ -291,6 +291,9 @@ public:
     bool historyCursorDirty = false;
     long long historyLastId;
     UndoStateChanged undoStateChanged = [](bool, bool) {};
+    // The changes of a commit that failed after taking them from the session,
+    // kept for the rollback that ends its transaction.
+    Sqlite::SessionChangeSet uncommittedChangeSet;
 };
 
 } // namespace DesignerCore

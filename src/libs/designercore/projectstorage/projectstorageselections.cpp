@@ -2,7 +2,28 @@
 
 #include "projectstoragedata.h"
 
+#include <algorithm>
+
 namespace DesignerCore {
+
+namespace {
+
+// The id that binds in ?2: 0 for the project, the node or the property id.
+long long scopeIdOf(AnnotationScope scope) noexcept
+{
+    return scope.kind == AnnotationScopeKind::Project ? 0LL : static_cast<long long>(scope.id);
+}
+
+SelectionNodeIds sortedUnique(std::span<const NodeId> nodes)
+{
+    SelectionNodeIds sorted(nodes.begin(), nodes.end());
+    std::ranges::sort(sorted);
+    const auto [first, last] = std::ranges::unique(sorted);
+    sorted.erase(first, last);
+    return sorted;
+}
+
+} // namespace
 
 std::optional<AnnotationValue> ProjectStorage::fetchAnnotation(AnnotationScope scope, AnnotationKey key) const
 {
@@ -11,37 +32,108 @@ std::optional<AnnotationValue> ProjectStorage::fetchAnnotation(AnnotationScope s
 
 bool ProjectStorage::setAnnotation(AnnotationScope scope, AnnotationKey key, const AnnotationValueView &value)
 {
-    notAvailable("setAnnotation");
+    // A row comes back only when the annotation was created or its value
+    // changed, so an unchanged value writes nothing that undo would revert.
+    return data()
+        .upsertAnnotationStatement.optionalValue<long long>(static_cast<int>(scope.kind), scopeIdOf(scope), key, value)
+        .has_value();
 }
 
 bool ProjectStorage::removeAnnotation(AnnotationScope scope, AnnotationKey key)
 {
-    notAvailable("removeAnnotation");
+    return data()
+        .deleteAnnotationStatement.optionalValue<long long>(static_cast<int>(scope.kind), scopeIdOf(scope), key)
+        .has_value();
 }
 
 AnnotationKeys ProjectStorage::annotationKeys(AnnotationScope scope, std::uint32_t group) const
 {
-    notAvailable("annotationKeys");
+    AnnotationKeys keys;
+    data().selectAnnotationKeysOfGroupStatement.readCallback(
+        [&](long long key) { keys.push_back({scope, AnnotationKey::create(key)}); },
+        static_cast<int>(scope.kind),
+        scopeIdOf(scope),
+        static_cast<long long>(group));
+    return keys;
 }
 
 SelectionChange ProjectStorage::setSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
 {
-    notAvailable("setSelection");
+    Data &d = data();
+    const SelectionId selection{kind, scope};
+
+    SelectionChange change;
+    change.selection = sortedUnique(nodes);
+    const SelectionNodeIds current = d.selection(kind, scope);
+
+    // Both lists ascend: walk them together.
+    auto wanted = change.selection.begin();
+    auto existing = current.begin();
+    while (wanted != change.selection.end() || existing != current.end()) {
+        if (existing == current.end() || (wanted != change.selection.end() && *wanted < *existing)) {
+            d.insertSelectionStatement.write(selection, *wanted);
+            change.added.push_back(*wanted);
+            ++wanted;
+        } else if (wanted == change.selection.end() || *existing < *wanted) {
+            d.deleteSelectionStatement.write(selection, *existing);
+            change.removed.push_back(*existing);
+            ++existing;
+        } else {
+            ++wanted;
+            ++existing;
+        }
+    }
+
+    return change;
 }
 
 SelectionChange ProjectStorage::addToSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
 {
-    notAvailable("addToSelection");
+    Data &d = data();
+    const SelectionId selection{kind, scope};
+
+    SelectionChange change;
+    for (NodeId node : nodes) {
+        const NodeId added = d.insertSelectionIfMissingStatement.value<NodeId>(selection, node);
+        if (added.isValid())
+            change.added.push_back(added);
+    }
+    change.selection = d.selection(kind, scope);
+    return change;
 }
 
 SelectionChange ProjectStorage::removeFromSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
 {
-    notAvailable("removeFromSelection");
+    Data &d = data();
+    const SelectionId selection{kind, scope};
+
+    SelectionChange change;
+    for (NodeId node : nodes) {
+        const NodeId removed = d.deleteSelectionReturningStatement.value<NodeId>(selection, node);
+        if (removed.isValid())
+            change.removed.push_back(removed);
+    }
+    change.selection = d.selection(kind, scope);
+    return change;
 }
 
 SelectionChange ProjectStorage::toggleSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
 {
-    notAvailable("toggleSelection");
+    Data &d = data();
+    const SelectionId selection{kind, scope};
+
+    SelectionChange change;
+    for (NodeId node : sortedUnique(nodes)) {
+        if (const NodeId removed = d.deleteSelectionReturningStatement.value<NodeId>(selection, node);
+            removed.isValid()) {
+            change.removed.push_back(removed);
+        } else if (const NodeId added = d.insertSelectionIfMissingStatement.value<NodeId>(selection, node);
+                   added.isValid()) {
+            change.added.push_back(added);
+        }
+    }
+    change.selection = d.selection(kind, scope);
+    return change;
 }
 
 SelectionNodeIds ProjectStorage::selection(SelectionKind kind, NodeId scope) const

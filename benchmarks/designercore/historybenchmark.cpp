@@ -1,0 +1,313 @@
+// The project history against the bare SQLite work of the same size, each
+// pair in the same run: a single property edit, a slider drag of 1000
+// merged writes, and undo and redo of the removal of a page of 5000 objects.
+// The ratios are printed at the end.
+
+#include <designercore/model/projectmodelobserver.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/projectstoragedata.h>
+
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <sqlite/sqlitewritestatement.h>
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <format>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace DesignerCore;
+
+constexpr int page = 0x200001;
+constexpr int firstObject = 0x2000001;
+constexpr int pageObjectCount = 5000;
+constexpr int dragWrites = 1000;
+constexpr int declaration = 786;
+
+constexpr long long packed(long long high, long long low)
+{
+    return (high << 32) | low;
+}
+
+void check(int resultCode, int expected = SQLITE_OK)
+{
+    if (resultCode != expected)
+        throw std::runtime_error("SQLite failed");
+}
+
+// The report of a replay reaches someone, as in the program.
+class Observer final : public ProjectModelObserver
+{
+public:
+    void nodesCreated(std::span<const NodeId> nodes) override { benchmark::DoNotOptimize(nodes.size()); }
+    void pageCreated(PageId page) override { benchmark::DoNotOptimize(page); }
+    void nodesRemoved(const NodeRemoval &removal) override { benchmark::DoNotOptimize(removal.others.size()); }
+};
+
+class Notifier final : public ProjectModelInstanceNotifier
+{
+public:
+    void objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties) override
+    {
+        benchmark::DoNotOptimize(objects.size() + properties.size());
+    }
+};
+
+// A project file with a page and one object on it, or pageObjectCount of them.
+class Project
+{
+public:
+    explicit Project(int objectCount = 1)
+    {
+        Sqlite::LibraryInitializer::initialize();
+        resources = std::make_unique<ProjectResources>(directory.filePath("Project.orvex").toStdString(),
+                                                       &observers,
+                                                       &notifier,
+                                                       ProjectActivationContext{});
+        storage().beginTransaction();
+        Sqlite::WriteStatement<4> insertNode(
+            "INSERT INTO nodes(id, parent_id, order_index, traits) VALUES(?1, ?2, ?3, ?4)", database());
+        Sqlite::WriteStatement<1> insertObject("INSERT INTO objects(id, type_id) VALUES(?1, 76)", database());
+        Sqlite::WriteStatement<3> insertProperty(
+            "INSERT INTO properties(id, node_id, property_declaration_id, kind, value) VALUES(?1, ?2, ?3, 2, 0.0)",
+            database());
+        database().execute(std::format("INSERT INTO nodes(id, order_index, traits) VALUES({}, 1, 5)", page));
+        database().execute(std::format("INSERT INTO pages(id) VALUES({})", page));
+        for (int index = 0; index < objectCount; ++index) {
+            const int object = firstObject + index;
+            insertNode.write(object, packed(page, 0), static_cast<double>(index + 2), 4);
+            insertObject.write(object);
+            insertProperty.write(packed(object, declaration), object, declaration);
+        }
+        storage().commitTransaction("Create");
+    }
+
+    ProjectStorage &storage() { return resources->storage(); }
+    Sqlite::SingleThreadedDatabase &database() { return resources->projectDatabase(); }
+    sqlite3 *handle() { return database().sqliteDatabaseHandle(); }
+
+private:
+    QTemporaryDir directory;
+    Observer observer;
+    ProjectModelObservers observers{&observer};
+    Notifier notifier;
+    std::unique_ptr<ProjectResources> resources;
+};
+
+// The update of one property value, through the layer.
+class PropertyWrite
+{
+public:
+    explicit PropertyWrite(Project &project)
+    {
+        Sqlite::DatabaseLockGuard lock{project.database()};
+        m_update = std::make_unique<Sqlite::WriteStatement<2>>("UPDATE properties SET value=?2 WHERE id=?1",
+                                                               project.database());
+    }
+
+    void operator()(double value) const { m_update->write(packed(firstObject, declaration), value); }
+
+private:
+    std::unique_ptr<Sqlite::WriteStatement<2>> m_update;
+};
+
+// The same update through the SQLite API alone.
+class RawPropertyWrite
+{
+public:
+    explicit RawPropertyWrite(sqlite3 *handle)
+    {
+        check(sqlite3_prepare_v2(handle, "UPDATE properties SET value=?2 WHERE id=?1", -1, &m_update, nullptr));
+    }
+    ~RawPropertyWrite() { sqlite3_finalize(m_update); }
+
+    void operator()(double value) const
+    {
+        sqlite3_bind_int64(m_update, 1, packed(firstObject, declaration));
+        sqlite3_bind_double(m_update, 2, value);
+        check(sqlite3_step(m_update), SQLITE_DONE);
+        sqlite3_reset(m_update);
+    }
+
+private:
+    sqlite3_stmt *m_update = nullptr;
+};
+
+void commitPropertyEdit(benchmark::State &state)
+{
+    Project project;
+    PropertyWrite write(project);
+    double value = 0;
+    for (auto _ : state) {
+        project.storage().beginTransaction();
+        write(++value);
+        project.storage().commitTransaction("Set property x");
+    }
+}
+
+void rawPropertyEdit(benchmark::State &state)
+{
+    Project project;
+    RawPropertyWrite write(project.handle());
+    double value = 0;
+    for (auto _ : state) {
+        check(sqlite3_exec(project.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        write(++value);
+        check(sqlite3_exec(project.handle(), "COMMIT", nullptr, nullptr, nullptr));
+    }
+}
+
+// A slider drag: the first write is a plain commit, the rest fold into it.
+void mergedSliderDrag(benchmark::State &state)
+{
+    Project project;
+    PropertyWrite write(project);
+    double value = 0;
+    for (auto _ : state) {
+        for (int index = 0; index < dragWrites; ++index) {
+            project.storage().beginTransaction();
+            write(++value);
+            if (index == 0)
+                project.storage().commitTransaction("Set property x");
+            else
+                project.storage().commitTransactionMerged("Set property x");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * dragWrites);
+}
+
+void rawSliderDrag(benchmark::State &state)
+{
+    Project project;
+    RawPropertyWrite write(project.handle());
+    double value = 0;
+    for (auto _ : state) {
+        for (int index = 0; index < dragWrites; ++index) {
+            check(sqlite3_exec(project.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+            write(++value);
+            check(sqlite3_exec(project.handle(), "COMMIT", nullptr, nullptr, nullptr));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * dragWrites);
+}
+
+// The page with its objects removed in one history entry.
+void removePage(Project &project)
+{
+    project.storage().beginTransaction();
+    project.database().execute(std::format("DELETE FROM nodes WHERE id={}", page));
+    project.storage().commitTransaction("Remove page");
+}
+
+void undoRedoPageRemoval(benchmark::State &state)
+{
+    Project project(pageObjectCount);
+    removePage(project);
+    for (auto _ : state) {
+        project.storage().undo();
+        project.storage().redo();
+    }
+    state.SetItemsProcessed(state.iterations() * pageObjectCount * 2);
+}
+
+int conflictAnswer(void *, int conflict, sqlite3_changeset_iter *)
+{
+    return conflict == SQLITE_CHANGESET_DATA || conflict == SQLITE_CHANGESET_CONFLICT ? SQLITE_CHANGESET_REPLACE
+                                                                                      : SQLITE_CHANGESET_OMIT;
+}
+
+void rawApply(sqlite3 *handle, std::vector<char> &changeSet, int flags)
+{
+    check(sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    check(sqlite3changeset_apply_v2(handle,
+                                    static_cast<int>(changeSet.size()),
+                                    changeSet.data(),
+                                    nullptr,
+                                    conflictAnswer,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    flags));
+    check(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr));
+}
+
+void rawUndoRedoPageRemoval(benchmark::State &state)
+{
+    Project project(pageObjectCount);
+    removePage(project);
+
+    std::vector<char> changeSet;
+    sqlite3_stmt *select = nullptr;
+    check(sqlite3_prepare_v2(project.handle(), "SELECT changeset FROM history WHERE id=2", -1, &select, nullptr));
+    check(sqlite3_step(select), SQLITE_ROW);
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(select, 0));
+    changeSet.assign(bytes, bytes + sqlite3_column_bytes(select, 0));
+    sqlite3_finalize(select);
+
+    for (auto _ : state) {
+        rawApply(project.handle(), changeSet, SQLITE_CHANGESETAPPLY_NOSAVEPOINT | SQLITE_CHANGESETAPPLY_INVERT
+                                                  | SQLITE_CHANGESETAPPLY_IGNORENOOP | SQLITE_CHANGESETAPPLY_FKNOACTION);
+        rawApply(project.handle(), changeSet, SQLITE_CHANGESETAPPLY_NOSAVEPOINT | SQLITE_CHANGESETAPPLY_IGNORENOOP
+                                                  | SQLITE_CHANGESETAPPLY_FKNOACTION);
+    }
+    state.SetItemsProcessed(state.iterations() * pageObjectCount * 2);
+}
+
+BENCHMARK(commitPropertyEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rawPropertyEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergedSliderDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK(rawSliderDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK(undoRedoPageRemoval)->Unit(benchmark::kMillisecond);
+BENCHMARK(rawUndoRedoPageRemoval)->Unit(benchmark::kMillisecond);
+
+// Remembers the time per iteration of every run for the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.skipped && run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void printRatio(const char *what, const std::string &layer, const std::string &raw) const
+    {
+        const auto layerTime = times.find(layer);
+        const auto rawTime = times.find(raw);
+        if (layerTime != times.end() && rawTime != times.end() && rawTime->second > 0)
+            std::printf("%s, history / bare SQLite time: %.3f\n", what, layerTime->second / rawTime->second);
+    }
+
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    reporter.printRatio("single property edit", "commitPropertyEdit", "rawPropertyEdit");
+    reporter.printRatio("slider drag of 1000 merged writes", "mergedSliderDrag", "rawSliderDrag");
+    reporter.printRatio("undo and redo of a 5000-object page removal", "undoRedoPageRemoval", "rawUndoRedoPageRemoval");
+    return 0;
+}

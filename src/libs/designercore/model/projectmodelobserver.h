@@ -1,0 +1,102 @@
+#pragma once
+
+#include <designercore/model/ids.h>
+#include <designercore/projectstorage/projectstoragetypes.h>
+
+#include <qmlpuppetcommunication/messages.h>
+#include <qmlpuppetcommunication/propertyvalue.h>
+
+#include <utils/smallstring.h>
+
+#include <QImage>
+
+#include <span>
+#include <string_view>
+
+namespace DesignerCore {
+
+struct AssetContentChange
+{
+    AssetId asset;
+    AssetContentId content;
+
+    friend bool operator==(const AssetContentChange &, const AssetContentChange &) = default;
+};
+
+struct AssetDisplayNameChange
+{
+    AssetId asset;
+    Utils::ShortString displayName;
+
+    friend bool operator==(const AssetDisplayNameChange &, const AssetDisplayNameChange &) = default;
+};
+
+// Learns what changed in the open project. Every operation does nothing by
+// default, so an observer overrides only what it needs. Spans and records are
+// only valid during the call.
+class ProjectModelObserver
+{
+public:
+    virtual ~ProjectModelObserver() = default;
+
+    virtual void pageCreated(PageId page) {}
+    virtual void pageGroupCreated(PageGroupId pageGroup) {}
+    virtual void nodesCreated(std::span<const NodeId> nodes) {}
+    virtual void componentsChanged(std::span<const ComponentId> components) {}
+    virtual void nodesAboutToBeRemoved(const NodeRemoval &removal) {}
+    virtual void nodesRemoved(const NodeRemoval &removal) {}
+    virtual void nodeKindChanged(NodeId node, NodeKind kind) {}
+    virtual void nodesMoved(std::span<const NodeMove> moves) {}
+    virtual void displayNameChanged(NodeId node, std::string_view displayName) {}
+    virtual void pageNameChanged(PageId page, std::string_view name) {}
+    virtual void selectionChanged(SelectionKind kind,
+                                  NodeId scope,
+                                  std::span<const NodeId> selection,
+                                  std::span<const NodeId> added,
+                                  std::span<const NodeId> removed)
+    {}
+    virtual void propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) {}
+    virtual void propertyRemoved(PropertyId property) {}
+    // A stored NULL arrives as the integer 0.
+    virtual void annotationChanged(const AnnotationKeyRecord &key, const AnnotationValueView &value) {}
+    virtual void annotationRemoved(const AnnotationKeyRecord &key) {}
+    virtual void assetsAdded(std::span<const AssetId> assets) {}
+    virtual void assetContentsChanged(std::span<const AssetContentChange> changes) {}
+    virtual void assetsRemoved(std::span<const AssetId> assets) {}
+    virtual void assetDisplayNamesChanged(std::span<const AssetDisplayNameChange> changes) {}
+    virtual void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) {}
+    virtual void instanceImageChanged(NodeId node, const QImage &image) {}
+    virtual void instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information) {}
+    virtual void projectAttached() {}
+    virtual void projectDetached() {}
+    virtual void transactionBegan() {}
+    virtual void transactionEnded() {}
+    virtual void transactionRolledBack() {}
+};
+
+// The model's change receiver on the rendering side: turns model changes into
+// commands of the puppet connection. Ids outside the object range are passed
+// to nodeMoved as 0.
+class ProjectModelInstanceNotifier
+{
+public:
+    virtual ~ProjectModelInstanceNotifier() = default;
+
+    virtual void loadScene(const SceneObjectStream &objects,
+                           const ScenePropertyStream &properties,
+                           const SceneAssetStream &assets)
+    {}
+    virtual void clearScene() {}
+    // The created objects by ascending id, with the values of their properties.
+    virtual void objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties)
+    {}
+    virtual void nodesRemoved(const NodeRemoval &removal) {}
+    virtual void nodeMoved(NodeId node, NodeId previousParent, NodeId newParent, NodeId nextSibling) {}
+    virtual void propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) {}
+    virtual void propertyRemoved(PropertyId property) {}
+    virtual void assetAdded(AssetId asset) {}
+    virtual void assetContentChanged(AssetId asset) {}
+    virtual void assetRemoved(AssetId asset) {}
+};
+
+} // namespace DesignerCore

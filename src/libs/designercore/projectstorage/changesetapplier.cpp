@@ -1,0 +1,667 @@
+#include "changesetapplier.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace DesignerCore {
+
+namespace {
+
+using Sqlite::ChangeSetOperation;
+using Sqlite::ChangeSetTuple;
+using Sqlite::ValueView;
+
+enum class Table : std::uint8_t { Other, Pages, Nodes, Properties, Annotations, Selections, Asset };
+
+Table tableOf(std::string_view name)
+{
+    if (name == "nodes")
+        return Table::Nodes;
+    if (name == "properties")
+        return Table::Properties;
+    if (name == "pages")
+        return Table::Pages;
+    if (name == "annotations")
+        return Table::Annotations;
+    if (name == "selections")
+        return Table::Selections;
+    if (name == "asset")
+        return Table::Asset;
+    return Table::Other;
+}
+
+// Column positions in the change-sets; generated columns are not recorded.
+namespace NodesColumn {
+constexpr int id = 0, parentId = 1, orderIndex = 2, traits = 3, displayName = 4;
+}
+namespace PagesColumn {
+constexpr int id = 0, name = 1;
+}
+namespace AnnotationsColumn {
+constexpr int scopeKind = 0, scopeId = 1, keyId = 2;
+}
+namespace SelectionsColumn {
+constexpr int selectionId = 0, nodeId = 1;
+}
+namespace AssetColumn {
+constexpr int id = 0, contentId = 3, displayName = 4;
+}
+
+long long integerOf(const std::optional<ValueView> &value)
+{
+    if (value && value->type() == Sqlite::ValueType::Integer)
+        return value->toInteger();
+    return 0;
+}
+
+double numberOf(const std::optional<ValueView> &value)
+{
+    if (!value)
+        return 0;
+    if (value->type() == Sqlite::ValueType::Float)
+        return value->toFloat();
+    if (value->type() == Sqlite::ValueType::Integer)
+        return static_cast<double>(value->toInteger());
+    return 0;
+}
+
+Utils::ShortString textOf(const std::optional<ValueView> &value)
+{
+    if (value && value->type() == Sqlite::ValueType::Text)
+        return Utils::ShortString(value->toStringView());
+    return {};
+}
+
+int nodeIdOfParent(long long parentId)
+{
+    return static_cast<int>(static_cast<std::uint64_t>(parentId) >> 32);
+}
+
+// One row change as the replay makes it take effect.
+class EffectiveChange
+{
+public:
+    EffectiveChange(const ChangeSetTuple &tuple, ReplayDirection direction)
+        : m_tuple(tuple)
+        , m_inverted(direction == ReplayDirection::Inverted)
+    {
+        m_operation = tuple.operation;
+        if (m_inverted) {
+            if (m_operation == ChangeSetOperation::Insert)
+                m_operation = ChangeSetOperation::Delete;
+            else if (m_operation == ChangeSetOperation::Delete)
+                m_operation = ChangeSetOperation::Insert;
+        }
+    }
+
+    ChangeSetOperation operation() const noexcept { return m_operation; }
+    bool isDirect() const noexcept { return !m_tuple.isIndirect; }
+
+    // A column of an inserted or deleted row, or a key column of an update.
+    std::optional<ValueView> rowValue(int column) const
+    {
+        if (m_tuple.operation == ChangeSetOperation::Insert)
+            return m_tuple.newValue(column);
+        return m_tuple.oldValue(column);
+    }
+
+    // An update records new values only for the columns it changed.
+    bool changed(int column) const { return m_tuple.newValue(column).has_value(); }
+
+    std::optional<ValueView> newValue(int column) const
+    {
+        return m_inverted ? m_tuple.oldValue(column) : m_tuple.newValue(column);
+    }
+
+    std::optional<ValueView> oldValue(int column) const
+    {
+        return m_inverted ? m_tuple.newValue(column) : m_tuple.oldValue(column);
+    }
+
+private:
+    const ChangeSetTuple &m_tuple;
+    ChangeSetOperation m_operation;
+    bool m_inverted;
+};
+
+void collectNode(const EffectiveChange &change, ChangeSetEffects &effects)
+{
+    const NodeId node{static_cast<int>(integerOf(change.rowValue(NodesColumn::id)))};
+
+    switch (change.operation()) {
+    case ChangeSetOperation::Insert: {
+        const auto kind = static_cast<NodeKind>(integerOf(change.rowValue(NodesColumn::traits)));
+        if (kind >= NodeKind::Frame && kind <= NodeKind::Object)
+            effects.createdObjects.push_back(
+                {ObjectId{node.internalId()}, numberOf(change.rowValue(NodesColumn::orderIndex))});
+        if (!change.isDirect())
+            return;
+        switch (kind) {
+        case NodeKind::PageGroup:
+            effects.createdPageGroups.push_back(PageGroupId{node.internalId()});
+            break;
+        case NodeKind::Page:
+            effects.createdPages.push_back(PageId{node.internalId()});
+            break;
+        case NodeKind::Component:
+            effects.createdComponents.push_back(ComponentId{node.internalId()});
+            break;
+        default:
+            effects.createdOtherNodes.push_back(node);
+            break;
+        }
+        return;
+    }
+    case ChangeSetOperation::Delete:
+        effects.removedNodes.push_back(node);
+        if (change.isDirect())
+            effects.directlyRemovedNodes.push_back(node);
+        return;
+    case ChangeSetOperation::Update:
+        if (!change.isDirect())
+            return;
+        if (change.changed(NodesColumn::traits))
+            effects.kindChanges.push_back(
+                {node, static_cast<NodeKind>(integerOf(change.newValue(NodesColumn::traits)))});
+        if (change.changed(NodesColumn::displayName))
+            effects.displayNameChanges.push_back({node, textOf(change.newValue(NodesColumn::displayName))});
+        if (change.changed(NodesColumn::parentId)) {
+            effects.movedNodes.push_back(
+                {node, NodeId{nodeIdOfParent(integerOf(change.oldValue(NodesColumn::parentId)))}});
+        } else if (change.changed(NodesColumn::orderIndex)) {
+            effects.movedNodes.push_back({node, std::nullopt});
+        }
+        return;
+    case ChangeSetOperation::Invalid:
+        return;
+    }
+}
+
+void collectPage(const EffectiveChange &change, ChangeSetEffects &effects)
+{
+    if (change.operation() != ChangeSetOperation::Update || !change.isDirect() || !change.changed(PagesColumn::name))
+        return;
+    const PageId page{static_cast<int>(integerOf(change.rowValue(PagesColumn::id)))};
+    effects.pageNameChanges.push_back({page, textOf(change.newValue(PagesColumn::name))});
+}
+
+template<typename Key>
+void collectByOperation(const EffectiveChange &change,
+                        Key key,
+                        std::vector<Key> &added,
+                        std::vector<Key> *changed,
+                        std::vector<Key> &removed)
+{
+    if (!change.isDirect())
+        return;
+    switch (change.operation()) {
+    case ChangeSetOperation::Insert:
+        added.push_back(key);
+        break;
+    case ChangeSetOperation::Update:
+        if (changed)
+            changed->push_back(key);
+        break;
+    case ChangeSetOperation::Delete:
+        removed.push_back(key);
+        break;
+    case ChangeSetOperation::Invalid:
+        break;
+    }
+}
+
+void collectAsset(const EffectiveChange &change, ChangeSetEffects &effects)
+{
+    if (!change.isDirect())
+        return;
+    const AssetId asset{static_cast<int>(integerOf(change.rowValue(AssetColumn::id)))};
+    collectByOperation<AssetId>(change, asset, effects.addedAssets, nullptr, effects.removedAssets);
+    if (change.operation() != ChangeSetOperation::Update)
+        return;
+    if (change.changed(AssetColumn::contentId))
+        effects.assetContentChanges.push_back(
+            {asset, AssetContentId{static_cast<int>(integerOf(change.newValue(AssetColumn::contentId)))}});
+    if (change.changed(AssetColumn::displayName))
+        effects.assetDisplayNameChanges.push_back({asset, textOf(change.newValue(AssetColumn::displayName))});
+}
+
+AnnotationKeyRecord annotationKeyOf(const EffectiveChange &change)
+{
+    const auto scopeKind = static_cast<AnnotationScopeKind>(integerOf(change.rowValue(AnnotationsColumn::scopeKind)));
+    const auto scopeId = static_cast<std::uint64_t>(integerOf(change.rowValue(AnnotationsColumn::scopeId)));
+    return {AnnotationScope{scopeKind, scopeId},
+            AnnotationKey::create(integerOf(change.rowValue(AnnotationsColumn::keyId)))};
+}
+
+ChangeSetEffects::SelectionEntry selectionEntryOf(const EffectiveChange &change)
+{
+    return {SelectionId::create(integerOf(change.rowValue(SelectionsColumn::selectionId))),
+            NodeId{static_cast<int>(integerOf(change.rowValue(SelectionsColumn::nodeId)))}};
+}
+
+bool contains(const std::vector<NodeId> &sortedNodes, NodeId node)
+{
+    return std::ranges::binary_search(sortedNodes, node);
+}
+
+std::vector<NodeId> sortedUnique(std::vector<NodeId> nodes)
+{
+    std::ranges::sort(nodes);
+    const auto [first, last] = std::ranges::unique(nodes);
+    nodes.erase(first, last);
+    return nodes;
+}
+
+// The ancestors of the node from the top level down, ending with the node.
+std::vector<int> pathOf(const ProjectNodeReader &reader, NodeId node)
+{
+    std::vector<int> path{node.internalId()};
+    for (NodeId current = node;;) {
+        const NodeRecord record = reader.fetchNode(current);
+        const int parent = nodeIdOfParent(static_cast<long long>(record.parent));
+        // A broken tree must not make this loop forever.
+        if (parent <= 0 || std::ranges::find(path, parent) != path.end())
+            break;
+        path.push_back(parent);
+        current = NodeId{parent};
+    }
+    std::ranges::reverse(path);
+    return path;
+}
+
+// The nodes that lie below no other of the given nodes, ascending.
+NodeIds topmostNodes(const ProjectNodeReader &reader, const std::vector<NodeId> &nodes)
+{
+    std::vector<std::vector<int>> paths;
+    paths.reserve(nodes.size());
+    for (NodeId node : nodes)
+        paths.push_back(pathOf(reader, node));
+    std::ranges::sort(paths);
+
+    // Sorted paths keep every path that begins with a kept one right behind it.
+    std::vector<NodeId> topmost;
+    const std::vector<int> *kept = nullptr;
+    for (const std::vector<int> &path : paths) {
+        if (kept && path.size() >= kept->size() && std::equal(kept->begin(), kept->end(), path.begin()))
+            continue;
+        kept = &path;
+        topmost.push_back(NodeId{path.back()});
+    }
+    topmost = sortedUnique(std::move(topmost));
+    return NodeIds(topmost.begin(), topmost.end());
+}
+
+Sqlite::ValueView viewOf(const AnnotationValue &value)
+{
+    switch (value.type()) {
+    case Sqlite::ValueType::Null:
+        break;
+    case Sqlite::ValueType::Integer:
+        return ValueView(std::get<1>(value));
+    case Sqlite::ValueType::Float:
+        return ValueView(std::get<2>(value));
+    case Sqlite::ValueType::Text:
+        return ValueView(std::string_view(std::get<3>(value)));
+    case Sqlite::ValueType::Blob:
+        return ValueView(Sqlite::BlobView(std::get<4>(value)));
+    }
+    // Observers get a stored NULL as the integer 0.
+    return ValueView(0LL);
+}
+
+// The puppet's form of a model value: the same alternatives, with the url and
+// object alternatives of the puppet left out.
+QmlPuppetCommunication::PropertyValue puppetFormOf(const PropertyValue &value)
+{
+    using Puppet = QmlPuppetCommunication::PropertyValue;
+    return std::visit(
+        [](const auto &alternative) -> Puppet {
+            using Type = std::decay_t<decltype(alternative)>;
+            if constexpr (std::same_as<Type, std::monostate>)
+                return Puppet{};
+            else if constexpr (std::same_as<Type, PropertyId>)
+                return QmlPuppetCommunication::Int64Record{alternative.internalId()};
+            else if constexpr (std::same_as<Type, long long>)
+                return Puppet{std::in_place_index<2>, alternative};
+            else if constexpr (std::same_as<Type, Utils::ShortString>)
+                return Puppet{std::in_place_index<4>, std::string(std::string_view(alternative))};
+            else
+                return Puppet{std::in_place_type<Type>, alternative};
+        },
+        value);
+}
+
+} // namespace
+
+ChangeSetEffects ChangeSetApplier::collect(Sqlite::BlobView changeSet, ReplayDirection direction)
+{
+    ChangeSetEffects effects;
+    for (auto iterator = Sqlite::SessionChangeSetView(changeSet).begin(); iterator != std::default_sentinel;
+         ++iterator) {
+        const ChangeSetTuple tuple = *iterator;
+        const EffectiveChange change(tuple, direction);
+        switch (tableOf(tuple.table)) {
+        case Table::Nodes:
+            collectNode(change, effects);
+            break;
+        case Table::Pages:
+            collectPage(change, effects);
+            break;
+        case Table::Properties:
+            collectByOperation<PropertyId>(change,
+                                           PropertyId::create(integerOf(change.rowValue(0))),
+                                           effects.addedProperties,
+                                           &effects.changedProperties,
+                                           effects.removedProperties);
+            break;
+        case Table::Asset:
+            collectAsset(change, effects);
+            break;
+        case Table::Annotations:
+            collectByOperation<AnnotationKeyRecord>(change,
+                                                    annotationKeyOf(change),
+                                                    effects.addedAnnotations,
+                                                    &effects.changedAnnotations,
+                                                    effects.removedAnnotations);
+            break;
+        case Table::Selections:
+            collectByOperation<ChangeSetEffects::SelectionEntry>(change,
+                                                                 selectionEntryOf(change),
+                                                                 effects.addedSelectionEntries,
+                                                                 nullptr,
+                                                                 effects.removedSelectionEntries);
+            break;
+        case Table::Other:
+            break;
+        }
+    }
+    return effects;
+}
+
+void ChangeSetApplier::replay(Sqlite::BlobView changeSet,
+                              ReplayDirection direction,
+                              const std::function<void()> &applyingStep)
+{
+    ChangeSetEffects effects = collect(changeSet, direction);
+
+    const NodeRemoval removal = removalRecord(effects);
+    if (!removal.isEmpty())
+        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesAboutToBeRemoved(removal); });
+
+    applyingStep();
+
+    report(effects, removal);
+}
+
+template<typename Function>
+void ChangeSetApplier::notifyObservers(Function &&function) const
+{
+    if (!m_observers)
+        return;
+    // By index: the list is not to change during a notification, but a
+    // dangling iterator must not be the way it shows when it does.
+    for (std::size_t index = 0; index < m_observers->size(); ++index) {
+        if (ProjectModelObserver *observer = (*m_observers)[index])
+            function(*observer);
+    }
+}
+
+NodeRemoval ChangeSetApplier::removalRecord(const ChangeSetEffects &effects) const
+{
+    NodeRemoval removal;
+    removal.roots = topmostNodes(m_reader, effects.directlyRemovedNodes);
+    for (NodeId node : sortedUnique(effects.removedNodes)) {
+        if (!std::ranges::binary_search(removal.roots, node))
+            removal.others.push_back(node);
+    }
+    return removal;
+}
+
+void ChangeSetApplier::report(const ChangeSetEffects &effects, const NodeRemoval &removal) const
+{
+    reportCreatedNodes(effects);
+    reportCreatedObjects(effects);
+
+    for (const ChangeSetEffects::KindChange &change : effects.kindChanges)
+        notifyObservers([&](ProjectModelObserver &observer) { observer.nodeKindChanged(change.node, change.kind); });
+    for (const ChangeSetEffects::DisplayNameChange &change : effects.displayNameChanges) {
+        notifyObservers(
+            [&](ProjectModelObserver &observer) { observer.displayNameChanged(change.node, change.displayName); });
+    }
+
+    reportMovedNodes(effects);
+
+    for (const ChangeSetEffects::PageNameChange &change : effects.pageNameChanges)
+        notifyObservers([&](ProjectModelObserver &observer) { observer.pageNameChanged(change.page, change.name); });
+
+    reportAssets(effects);
+    reportChangedProperties(effects);
+    reportChangedAnnotations(effects);
+    reportSelections(effects);
+    reportRemovals(effects, removal);
+}
+
+void ChangeSetApplier::reportCreatedNodes(const ChangeSetEffects &effects) const
+{
+    auto pageGroups = effects.createdPageGroups;
+    std::ranges::sort(pageGroups);
+    for (PageGroupId pageGroup : pageGroups)
+        notifyObservers([&](ProjectModelObserver &observer) { observer.pageGroupCreated(pageGroup); });
+
+    auto pages = effects.createdPages;
+    std::ranges::sort(pages);
+    for (PageId page : pages)
+        notifyObservers([&](ProjectModelObserver &observer) { observer.pageCreated(page); });
+
+    if (!effects.createdComponents.empty()) {
+        auto components = effects.createdComponents;
+        std::ranges::sort(components);
+        notifyObservers([&](ProjectModelObserver &observer) { observer.componentsChanged(components); });
+    }
+
+    if (!effects.createdOtherNodes.empty()) {
+        const NodeIds nodes = topmostNodes(m_reader, effects.createdOtherNodes);
+        notifyObservers([&](ProjectModelObserver &observer) {
+            observer.nodesCreated(std::span<const NodeId>(nodes.data(), static_cast<std::size_t>(nodes.size())));
+        });
+    }
+}
+
+void ChangeSetApplier::reportCreatedObjects(const ChangeSetEffects &effects) const
+{
+    if (effects.createdObjects.empty() || !m_instanceNotifier)
+        return;
+
+    auto rows = effects.createdObjects;
+    std::ranges::sort(rows, {}, &ChangeSetEffects::CreatedObjectRow::id);
+
+    std::vector<CreatedObject> objects;
+    std::vector<WrittenProperty> properties;
+    objects.reserve(rows.size());
+    for (const ChangeSetEffects::CreatedObjectRow &row : rows) {
+        const NodeRecord node = m_reader.fetchNode(row.id);
+        const int parentNode = nodeIdOfParent(static_cast<long long>(node.parent));
+        objects.push_back({row.id,
+                           m_reader.objectType(row.id),
+                           Ids::isObjectRange(parentNode) ? node.parent : 0,
+                           row.orderIndex});
+        for (PropertyId property : m_reader.propertyIdsOfNode(row.id))
+            properties.push_back({property, m_reader.fetchPropertyValue(property)});
+    }
+    m_instanceNotifier->objectsCreated(objects, properties);
+}
+
+void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
+{
+    if (effects.movedNodes.empty())
+        return;
+
+    struct Move
+    {
+        NodeMove record;
+        double orderIndex = 0;
+    };
+    std::vector<Move> moves;
+    moves.reserve(effects.movedNodes.size());
+    for (const ChangeSetEffects::MovedNode &moved : effects.movedNodes) {
+        const NodeRecord current = m_reader.fetchNode(moved.node);
+        const NodeId parent{nodeIdOfParent(static_cast<long long>(current.parent))};
+        moves.push_back({{moved.node,
+                          moved.previousParent.value_or(parent),
+                          parent,
+                          m_reader.firstChildAfter(parent, current.orderIndex)},
+                         current.orderIndex});
+    }
+    std::ranges::stable_sort(moves, std::ranges::greater{}, &Move::orderIndex);
+
+    std::vector<NodeMove> records;
+    records.reserve(moves.size());
+    for (const Move &move : moves)
+        records.push_back(move.record);
+    notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(records); });
+
+    if (!m_instanceNotifier)
+        return;
+    const auto objectOrNull = [](NodeId node) { return Ids::isObjectRange(node.internalId()) ? node : NodeId{}; };
+    for (const NodeMove &record : records) {
+        if (!Ids::isObjectRange(record.node.internalId()))
+            continue;
+        m_instanceNotifier->nodeMoved(record.node,
+                                      objectOrNull(record.previousParent),
+                                      objectOrNull(record.newParent),
+                                      objectOrNull(record.nextSibling));
+    }
+}
+
+void ChangeSetApplier::reportAssets(const ChangeSetEffects &effects) const
+{
+    if (!effects.addedAssets.empty()) {
+        if (m_instanceNotifier) {
+            for (AssetId asset : effects.addedAssets)
+                m_instanceNotifier->assetAdded(asset);
+        }
+        notifyObservers([&](ProjectModelObserver &observer) { observer.assetsAdded(effects.addedAssets); });
+    }
+
+    if (!effects.assetContentChanges.empty()) {
+        if (m_instanceNotifier) {
+            for (const AssetContentChange &change : effects.assetContentChanges)
+                m_instanceNotifier->assetContentChanged(change.asset);
+        }
+        notifyObservers(
+            [&](ProjectModelObserver &observer) { observer.assetContentsChanged(effects.assetContentChanges); });
+    }
+
+    if (!effects.assetDisplayNameChanges.empty()) {
+        notifyObservers([&](ProjectModelObserver &observer) {
+            observer.assetDisplayNamesChanged(effects.assetDisplayNameChanges);
+        });
+    }
+}
+
+void ChangeSetApplier::reportChangedProperties(const ChangeSetEffects &effects) const
+{
+    std::vector<NodeId> createdObjects;
+    createdObjects.reserve(effects.createdObjects.size());
+    for (const ChangeSetEffects::CreatedObjectRow &row : effects.createdObjects)
+        createdObjects.push_back(row.id);
+    createdObjects = sortedUnique(std::move(createdObjects));
+
+    const auto reportProperty = [&](PropertyId property) {
+        // The values of created objects went with objectsCreated.
+        if (contains(createdObjects, property.nodeId()))
+            return;
+        const QmlPuppetCommunication::PropertyValue value = puppetFormOf(m_reader.fetchPropertyValue(property));
+        notifyObservers([&](ProjectModelObserver &observer) { observer.propertyChanged(property, value); });
+        if (m_instanceNotifier)
+            m_instanceNotifier->propertyChanged(property, value);
+    };
+    std::ranges::for_each(effects.addedProperties, reportProperty);
+    std::ranges::for_each(effects.changedProperties, reportProperty);
+}
+
+void ChangeSetApplier::reportChangedAnnotations(const ChangeSetEffects &effects) const
+{
+    const auto reportAnnotation = [&](const AnnotationKeyRecord &key) {
+        const std::optional<AnnotationValue> value = m_reader.fetchAnnotation(key.scope, key.key);
+        if (!value)
+            return;
+        const ValueView view = viewOf(*value);
+        notifyObservers([&](ProjectModelObserver &observer) { observer.annotationChanged(key, view); });
+    };
+    std::ranges::for_each(effects.addedAnnotations, reportAnnotation);
+    std::ranges::for_each(effects.changedAnnotations, reportAnnotation);
+}
+
+void ChangeSetApplier::reportSelections(const ChangeSetEffects &effects) const
+{
+    struct SelectionChanges
+    {
+        SelectionId selection;
+        std::vector<NodeId> added;
+        std::vector<NodeId> removed;
+    };
+    std::vector<SelectionChanges> selections;
+    const auto changesOf = [&](SelectionId selection) -> SelectionChanges & {
+        auto found = std::ranges::find(selections, selection, &SelectionChanges::selection);
+        if (found != selections.end())
+            return *found;
+        return selections.emplace_back(SelectionChanges{selection, {}, {}});
+    };
+    for (const ChangeSetEffects::SelectionEntry &entry : effects.addedSelectionEntries)
+        changesOf(entry.selection).added.push_back(entry.node);
+    for (const ChangeSetEffects::SelectionEntry &entry : effects.removedSelectionEntries)
+        changesOf(entry.selection).removed.push_back(entry.node);
+
+    for (const SelectionChanges &changes : selections) {
+        const SelectionKind kind = changes.selection.kind();
+        const NodeId scope = changes.selection.scope();
+        const SelectionNodeIds members = m_reader.selection(kind, scope);
+        const std::span<const NodeId> current(members.data(), static_cast<std::size_t>(members.size()));
+        notifyObservers([&](ProjectModelObserver &observer) {
+            observer.selectionChanged(kind, scope, current, changes.added, changes.removed);
+        });
+    }
+}
+
+void ChangeSetApplier::reportRemovals(const ChangeSetEffects &effects, const NodeRemoval &removal) const
+{
+    if (!removal.isEmpty()) {
+        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removal); });
+        if (m_instanceNotifier)
+            m_instanceNotifier->nodesRemoved(removal);
+    }
+
+    // What went with a removed node was announced with it.
+    const std::vector<NodeId> removedNodes = sortedUnique(effects.directlyRemovedNodes);
+
+    for (PropertyId property : effects.removedProperties) {
+        if (contains(removedNodes, property.nodeId()))
+            continue;
+        notifyObservers([&](ProjectModelObserver &observer) { observer.propertyRemoved(property); });
+        if (m_instanceNotifier)
+            m_instanceNotifier->propertyRemoved(property);
+    }
+
+    for (const AnnotationKeyRecord &key : effects.removedAnnotations) {
+        const AnnotationScope &scope = key.scope;
+        if (scope.kind == AnnotationScopeKind::Node
+            && contains(removedNodes, NodeId{static_cast<int>(static_cast<std::uint32_t>(scope.id))}))
+            continue;
+        if (scope.kind == AnnotationScopeKind::Property
+            && contains(removedNodes, PropertyId::create(static_cast<long long>(scope.id)).nodeId()))
+            continue;
+        notifyObservers([&](ProjectModelObserver &observer) { observer.annotationRemoved(key); });
+    }
+
+    if (!effects.removedAssets.empty()) {
+        if (m_instanceNotifier) {
+            for (AssetId asset : effects.removedAssets)
+                m_instanceNotifier->assetRemoved(asset);
+        }
+        notifyObservers([&](ProjectModelObserver &observer) { observer.assetsRemoved(effects.removedAssets); });
+    }
+}
+
+} // namespace DesignerCore
