@@ -10,9 +10,9 @@ PropertyIds ProjectStorage::propertyIdsOfNode(NodeId node) const
     return data().propertyIdsOfNode(node);
 }
 
-void ProjectStorage::setProperty(PropertyId property, const PropertyValueView &value)
+bool ProjectStorage::setProperty(PropertyId property, const PropertyValueView &value)
 {
-    writePropertyValue(data(), property, value);
+    return writePropertyValue(data(), property, value);
 }
 
 PropertyValue ProjectStorage::fetchPropertyValue(PropertyId property) const
