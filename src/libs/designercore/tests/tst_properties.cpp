@@ -14,7 +14,6 @@
 
 #include <cstring>
 #include <format>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -178,13 +177,12 @@ TEST_F(PropertiesTest, WritingTheStoredValueAgainChangesNothing)
     EXPECT_TRUE(set(property, QColor(30, 23, 18)));
     commit("Set tint");
 
-    // QColor never writes its two tail bytes; a colour built over dirty
-    // memory must still store the same 16 bytes.
-    alignas(QColor) unsigned char memory[sizeof(QColor)];
-    std::memset(memory, 0xAB, sizeof(memory));
-    const QColor *dirty = new (memory) QColor(30, 23, 18);
+    // QColor never writes its two tail bytes; a colour whose tail holds
+    // garbage must still store the same 16 bytes.
+    QColor dirty(30, 23, 18);
+    std::memset(reinterpret_cast<unsigned char *>(&dirty) + 14, 0xAB, 2);
     begin();
-    EXPECT_FALSE(storage.setProperty(property, PropertyValueView{*dirty}));
+    EXPECT_FALSE(storage.setProperty(property, PropertyValueView{dirty}));
     commit("Set tint again");
 
     EXPECT_THAT(rows("SELECT description FROM history ORDER BY id"), ElementsAre("Create card", "Set tint"));

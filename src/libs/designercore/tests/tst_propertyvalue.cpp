@@ -36,6 +36,12 @@ TEST(PropertyValue, AColourIsStoredAsQColorKeepsIt)
     const QColor color(30, 23, 18);
     EXPECT_EQ(bytesOf(colorBytes(color)),
               (std::vector<unsigned>{1, 0, 0, 0, 0xFF, 0xFF, 0x1E, 0x1E, 0x17, 0x17, 0x12, 0x12, 0, 0, 0, 0}));
+
+    // QColor leaves its two tail bytes as it found them; they are stored as
+    // zero all the same, so equal colours always store equal blobs.
+    QColor dirty(30, 23, 18);
+    std::memset(reinterpret_cast<unsigned char *>(&dirty) + 14, 0xAB, 2);
+    EXPECT_EQ(bytesOf(colorBytes(dirty)), bytesOf(colorBytes(color)));
 }
 
 TEST(PropertyValue, EveryAlternativeComesBackFromItsStoredForm)
