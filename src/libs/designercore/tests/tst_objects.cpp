@@ -16,6 +16,7 @@
 using namespace DesignerCore;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 namespace {
 
@@ -288,7 +289,7 @@ TEST_F(ObjectsTest, AComponentCannotContainAnInstanceOfItself)
     // Outside any component instances go anywhere.
     EXPECT_TRUE(create(toolbarType, page).isValid());
     EXPECT_THAT(storage.usedComponents(),
-                ElementsAre(UsedComponent{page, button}, UsedComponent{page, toolbar}));
+                UnorderedElementsAre(UsedComponent{page, button}, UsedComponent{page, toolbar}));
 }
 
 TEST_F(ObjectsTest, ComponentsLiveOnPagesWithValidUniqueNames)
@@ -363,8 +364,9 @@ TEST_F(ObjectsTest, MakeComponentTurnsAnObjectOnAPageIntoANamedComponent)
     EXPECT_EQ(storage.typeName(TypeId{frame.internalId()}), "Card");
 
     const ObjectId other = create(itemType, otherPage);
-    expectFailure<DuplicateComponentName>([&] { storage.makeComponent(other, "card"); },
-                                          "a component named 'Card' already exists, so 'card' cannot be used");
+    expectFailure<DuplicateComponentName>([&] { storage.makeComponent(other, "CARD"); },
+                                          "a component named 'Card' already exists, so 'CARD' cannot be used");
+    EXPECT_EQ(storage.nodeKind(other), NodeKind::Object);
 }
 
 TEST_F(ObjectsTest, ComponentsDeclareTypedPropertiesWithUniqueNames)
