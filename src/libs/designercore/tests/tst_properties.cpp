@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QRect>
@@ -27,6 +28,21 @@ constexpr TypeId itemType{204};
 constexpr TypeId rectangleType{396};
 constexpr TypeId textType{489};
 constexpr TypeId gradientType{160};
+
+// QJSEngine needs an application object; one lives for the test that
+// builds script values.
+class ScriptEngine
+{
+public:
+    QJSValue evaluate(const QString &program) { return m_engine.evaluate(program); }
+
+private:
+    int m_argc = 1;
+    char m_name[6] = "tests";
+    char *m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_application{m_argc, m_argv};
+    QJSEngine m_engine;
+};
 
 template<typename Exception, typename Function>
 void expectFailure(Function &&function, std::string_view message)
@@ -416,7 +432,7 @@ TEST_F(PropertiesTest, BindingsThatWouldCloseACycleOrNameNoTargetAreRefused)
 
 TEST_F(PropertiesTest, QmlValuesTakeTheFormOfTheDeclaredType)
 {
-    QJSEngine engine;
+    ScriptEngine engine;
     struct Case
     {
         PropertyDeclarationId declaration;
@@ -462,7 +478,7 @@ TEST_F(PropertiesTest, QmlValuesWithoutAPropertyKindAreRefused)
         [&] { propertyValueFromVariant({instance, picture}, QUrl("file:///a.png"), storage); },
         "a url cannot be written to a property");
 
-    QJSEngine engine;
+    ScriptEngine engine;
     const QVariant refused[] = {
         QVariantList{1, QString("two")},
         QVariant::fromValue(engine.evaluate("[1, 'two']")),
