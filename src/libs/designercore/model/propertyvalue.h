@@ -6,6 +6,7 @@
 #include <utils/smallstring.h>
 
 #include <qmlpuppetcommunication/propertyvalue.h>
+#include <systemstorage/systemtables.h>
 
 #include <QColor>
 #include <QList>
@@ -78,16 +79,13 @@ inline constexpr TypeId var{569};
 inline constexpr TypeId boolean{610};
 inline constexpr TypeId real{611};
 inline constexpr TypeId integer{612};
-inline constexpr int last = 613;
+inline constexpr int last = static_cast<int>(SystemStorage::typeCount);
 } // namespace SystemTypeIds
 
-inline constexpr int lastSystemPropertyDeclarationId = 2454;
+inline constexpr int lastSystemPropertyDeclarationId = static_cast<int>(SystemStorage::propertyDeclarationCount);
 
-// Declaration traits.
-inline constexpr std::uint32_t readOnlyPropertyTrait = 0x1;
-inline constexpr std::uint32_t listPropertyTrait = 0x4;
-// Type traits.
-inline constexpr std::uint32_t enumerationTypeTrait = 0x10;
+using SystemStorage::listPropertyTrait;
+using SystemStorage::readOnlyPropertyTrait;
 
 // A value handed over by QML or the property inspector, as the property
 // takes it: numbers follow the declared int or double, a number array into a

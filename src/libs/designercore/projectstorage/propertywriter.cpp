@@ -81,32 +81,7 @@ void checkWritable(ProjectStorage::Data &data, PropertyId property, const Proper
 // prototypes; only asked when the property row is new.
 void checkPropertyInType(ProjectStorage::Data &data, PropertyId property)
 {
-    const PropertyDeclarationId declaration = property.declarationId();
-    const ObjectId object = objectOf(property);
-    const auto record = data.storage.fetchPropertyDeclaration(declaration);
-    if (!record || !record->ownerTypeId.isValid())
-        throw PropertyDeclarationDoesNotExist(declaration, object);
-    const TypeId objectType = data.selectObjectTypeIdStatement.value<TypeId>(object);
-    if (objectType.isValid()) {
-        const TypeIds types = data.storage.typeAndPrototypeIds(objectType);
-        if (std::ranges::find(types, record->ownerTypeId) != types.end())
-            return;
-    }
-    throw PropertyDeclarationNotInType(qualifiedTypeNameOf(data, record->ownerTypeId),
-                                       record->ownerTypeId,
-                                       nameOf(*record),
-                                       declaration,
-                                       object,
-                                       qualifiedTypeNameOf(data, objectType),
-                                       objectType);
-}
-
-bool isEnumeration(ProjectStorage::Data &data, TypeId type)
-{
-    if (!isSystemType(type))
-        return false;
-    const auto traits = data.storage.typeTraits(type);
-    return traits && (*traits & enumerationTypeTrait);
+    data.storage.checkPropertyInType(property);
 }
 
 // Object types and components take a binding to anything based on them;
@@ -182,7 +157,7 @@ void checkValueType(ProjectStorage::Data &data,
         return;
 
     if (const auto *enumerator = std::get_if<EnumeratorId>(&value)) {
-        if (enumerator->typeId() == declared && isEnumeration(data, declared))
+        if (enumerator->typeId() == declared && isBuiltinEnumerationType(declared).isValid())
             return;
         throwMismatch(data, property, record, enumeratorValueDescription());
     }
@@ -264,18 +239,9 @@ bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId ta
 
 } // namespace
 
-Utils::ShortString qualifiedTypeNameOf(ProjectStorage::Data &data, TypeId type)
+std::string qualifiedTypeNameOf(ProjectStorage::Data &data, TypeId type)
 {
-    if (!type.isValid())
-        return {};
-    const Utils::ShortString name = data.storage.typeName(type);
-    const ModuleId module = data.storage.moduleIdOfType(type);
-    if (!module.isValid())
-        return name;
-    const Utils::ShortString moduleName = data.storage.moduleName(module);
-    if (moduleName.empty())
-        return name;
-    return Utils::ShortString(std::format("{}.{}", std::string_view(moduleName), std::string_view(name)));
+    return data.storage.qualifiedTypeName(type);
 }
 
 bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value)

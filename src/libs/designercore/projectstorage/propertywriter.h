@@ -2,6 +2,8 @@
 
 #include "projectstoragedata.h"
 
+#include <string>
+
 // The write of property values shared by setProperty and object creation:
 // the declaration and type checks, the binding checks, and the one protocol
 // that stores a (kind, value) pair. Everything runs inside the caller's
@@ -20,6 +22,6 @@ void writeObjectValue(ProjectStorage::Data &data, PropertyId property, ObjectId 
 
 // QML.int for a system value type, Page.Component for a component; empty for
 // an id not above 0.
-Utils::ShortString qualifiedTypeNameOf(ProjectStorage::Data &data, TypeId type);
+std::string qualifiedTypeNameOf(ProjectStorage::Data &data, TypeId type);
 
 } // namespace DesignerCore

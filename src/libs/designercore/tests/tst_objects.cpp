@@ -1,11 +1,11 @@
 #include "designercoretesthelpers.h"
 
 #include <designercore/model/exceptions.h>
-#include <designercore/model/projectmodelobserver.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
 
 #include <sqlite/sqliteexception.h>
+#include <sqlite/sqlitesessionchangeset.h>
 
 #include <gmock/gmock.h>
 
@@ -36,14 +36,6 @@ void expectFailure(Function &&function, std::string_view message)
         EXPECT_EQ(std::string_view(error.what()), message);
     }
 }
-
-class CreationObserver final : public ProjectModelObserver
-{
-public:
-    void nodesCreated(std::span<const NodeId> nodes) override { created.insert(created.end(), nodes.begin(), nodes.end()); }
-
-    std::vector<NodeId> created;
-};
 
 // A project file with two pages; every test writes inside an open
 // transaction.
@@ -109,9 +101,25 @@ protected:
                     "ifnull(type_id, '-') FROM nodes LEFT JOIN objects USING(id) ORDER BY nodes.id");
     }
 
-    CreationObserver observer;
-    ProjectModelObservers observers{&observer};
-    ProjectResources resources{filePath("Project.orvex"), &observers, nullptr, ProjectActivationContext{}};
+    // The rows of the open transaction that the session recorded as direct
+    // changes, leaving out the pages.
+    std::vector<std::string> directChanges()
+    {
+        std::vector<std::string> direct;
+        const Sqlite::SessionChangeSet changeSet = storage.data().sessions.changeSet();
+        for (const Sqlite::ChangeSetTuple &tuple : changeSet) {
+            const auto id = tuple.newValue(0);
+            const long long key = id ? id->toInteger() : 0;
+            if (tuple.isIndirect || tuple.table == "pages"
+                || (tuple.table == "nodes" && Ids::isPageRange(static_cast<int>(key)))) {
+                continue;
+            }
+            direct.push_back(std::format("{} {}", tuple.table, key));
+        }
+        return direct;
+    }
+
+    ProjectResources resources{filePath("Project.orvex"), nullptr, nullptr, ProjectActivationContext{}};
     Sqlite::SingleThreadedDatabase &database = resources.projectDatabase();
     ProjectStorage &storage = resources.storage();
     bool inTransaction = false;
@@ -171,11 +179,9 @@ TEST_F(ObjectsTest, ARequestCreatesItsTreeWithValuesChildrenAndPropertyObjects)
     EXPECT_EQ(storage.childNodes(frame), NodeIds({title, inner}));
 
     // Everything below the frame's own row is an indirect change, so the
-    // replay reports the tree through the frame alone.
-    commit("Create card");
-    storage.undo();
-    storage.redo();
-    EXPECT_THAT(observer.created, ElementsAre(NodeId{frame}));
+    // replay reports the tree through the frame alone. (Reading the changes
+    // ends the session; the fixture rolls back.)
+    EXPECT_THAT(directChanges(), ElementsAre(std::format("nodes {}", frame.internalId())));
 }
 
 TEST_F(ObjectsTest, OnlyKnownTypesCanBeCreated)
@@ -211,23 +217,33 @@ TEST_F(ObjectsTest, PlainObjectsOwnOnlyPropertyObjects)
 
 TEST_F(ObjectsTest, APropertyTakesOnlyObjectsBasedOnItsType)
 {
-    const ObjectId rectangle = create(rectangleType, page);
-    const PropertyId gradient{rectangle, declaration(rectangleType, "gradient")};
+    // Gradient.stops is a read-only list of GradientStop: objects are still
+    // created into it.
+    const ObjectId gradient = create(gradientType, page);
+    const PropertyId stops{gradient, declaration(gradientType, "stops")};
     expectFailure<PropertyValueTypeMismatch>(
-        [&] { storage.createObject({.typeId = textType, .placement = Placement::inProperty(gradient)}); },
-        std::format("cannot write an object of type 'QtQuick.Text' into property 'gradient' ({}) of type "
-                    "'QtQuick.Gradient' (Type(160)) on object {}",
-                    gradient.declarationId(),
-                    rectangle));
+        [&] { storage.createObject({.typeId = textType, .placement = Placement::inProperty(stops)}); },
+        std::format("cannot write an object of type 'QtQuick.Text' into property 'stops' ({}) of type "
+                    "'QtQuick.GradientStop' (Type(162)) on object {}",
+                    stops.declarationId(),
+                    gradient));
 
     // A second object in the same property replaces the first.
     const ObjectCreationResult first = storage.createObject(
-        {.typeId = gradientType, .placement = Placement::inProperty(gradient)});
-    EXPECT_EQ(first.parentObjectId, rectangle);
-    const ObjectId second = storage.createObject({.typeId = gradientType, .placement = Placement::inProperty(gradient)})
+        {.typeId = gradientStopType, .placement = Placement::inProperty(stops)});
+    EXPECT_EQ(first.parentObjectId, gradient);
+    const ObjectId second = storage.createObject({.typeId = gradientStopType, .placement = Placement::inProperty(stops)})
                                 .objectIds.front();
     EXPECT_EQ(storage.fetchNode(first.objectIds.front()).id, NodeId{});
-    EXPECT_EQ(storage.fetchNode(second).parent, gradient.packed());
+    EXPECT_EQ(storage.fetchNode(second).parent, stops.packed());
+    EXPECT_EQ(storage.objectType(second), gradientStopType);
+
+    // A property whose type is none of the built-in ones takes any object.
+    const ObjectId rectangle = create(rectangleType, page);
+    const PropertyId fill{rectangle, declaration(rectangleType, "gradient")};
+    EXPECT_TRUE(storage.createObject({.typeId = gradientType, .placement = Placement::inProperty(fill)})
+                    .objectIds.front()
+                    .isValid());
 }
 
 TEST_F(ObjectsTest, LocalObjectsBindAcrossTheRequestsOfOneCall)
