@@ -1,5 +1,7 @@
 #include "changesetapplier.h"
 
+#include <designercore/model/propertyvalue.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -310,28 +312,6 @@ Sqlite::ValueView viewOf(const AnnotationValue &value)
     return ValueView(0LL);
 }
 
-// The puppet's form of a model value: the same alternatives, with the url and
-// object alternatives of the puppet left out.
-QmlPuppetCommunication::PropertyValue puppetFormOf(const PropertyValue &value)
-{
-    using Puppet = QmlPuppetCommunication::PropertyValue;
-    return std::visit(
-        [](const auto &alternative) -> Puppet {
-            using Type = std::decay_t<decltype(alternative)>;
-            if constexpr (std::same_as<Type, std::monostate>)
-                return Puppet{};
-            else if constexpr (std::same_as<Type, PropertyId>)
-                return QmlPuppetCommunication::Int64Record{alternative.internalId()};
-            else if constexpr (std::same_as<Type, long long>)
-                return Puppet{std::in_place_index<2>, alternative};
-            else if constexpr (std::same_as<Type, Utils::ShortString>)
-                return Puppet{std::in_place_index<4>, std::string(std::string_view(alternative))};
-            else
-                return Puppet{std::in_place_type<Type>, alternative};
-        },
-        value);
-}
-
 } // namespace
 
 ChangeSetEffects ChangeSetApplier::collect(Sqlite::BlobView changeSet, ReplayDirection direction)
@@ -572,7 +552,7 @@ void ChangeSetApplier::reportChangedProperties(const ChangeSetEffects &effects) 
         // The values of created objects went with objectsCreated.
         if (contains(createdObjects, property.nodeId()))
             return;
-        const QmlPuppetCommunication::PropertyValue value = puppetFormOf(m_reader.fetchPropertyValue(property));
+        const QmlPuppetCommunication::PropertyValue value = toPuppetValue(viewOf(m_reader.fetchPropertyValue(property)));
         notifyObservers([&](ProjectModelObserver &observer) { observer.propertyChanged(property, value); });
         if (m_instanceNotifier)
             m_instanceNotifier->propertyChanged(property, value);

@@ -50,30 +50,14 @@ void drain(const SceneStream<Record> &stream, Function &&function)
 template<typename Function>
 QmlPuppetCommunication::PropertyValue puppetValueOf(const PropertyValueView &value, Function &&imageUrlOf)
 {
-    using Puppet = QmlPuppetCommunication::PropertyValue;
-    return std::visit(
-        [&](const auto &alternative) -> Puppet {
-            using Type = std::decay_t<decltype(alternative)>;
-            if constexpr (std::same_as<Type, std::monostate>) {
-                return Puppet{};
-            } else if constexpr (std::same_as<Type, PropertyId>) {
-                return QmlPuppetCommunication::Int64Record{alternative.internalId()};
-            } else if constexpr (std::same_as<Type, long long>) {
-                return Puppet{std::in_place_type<std::int64_t>, alternative};
-            } else if constexpr (std::same_as<Type, std::string_view>) {
-                return Puppet{std::in_place_type<std::string>, alternative};
-            } else if constexpr (std::same_as<Type, std::span<const double>>) {
-                return Puppet{std::in_place_type<QList<double>>, QList<double>(alternative.begin(), alternative.end())};
-            } else if constexpr (std::same_as<Type, AssetId>) {
-                QUrl url = imageUrlOf(alternative);
-                if (url.isEmpty())
-                    return Puppet{};
-                return Puppet{std::in_place_type<QUrl>, std::move(url)};
-            } else {
-                return Puppet{std::in_place_type<Type>, alternative};
-            }
-        },
-        value);
+    // The puppet shows an image by address, never by asset id.
+    if (const AssetId *asset = std::get_if<AssetId>(&value)) {
+        QUrl url = imageUrlOf(*asset);
+        if (url.isEmpty())
+            return {};
+        return QmlPuppetCommunication::PropertyValue{std::in_place_type<QUrl>, std::move(url)};
+    }
+    return toPuppetValue(value);
 }
 
 } // namespace
