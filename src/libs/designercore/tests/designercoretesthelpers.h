@@ -4,6 +4,13 @@
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/tests/sqlitetesthelpers.h>
 
+#include <designercore/projectstorage/projectstoragetypes.h>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string_view>
+
 #include <string>
 #include <vector>
 
@@ -43,5 +50,45 @@ inline std::string pragma(Sqlite::BasicDatabase &database, std::string_view sql)
     Sqlite::DatabaseLockGuard lock{database};
     return std::string(database.backend().pragmaValue(sql).toStringView());
 }
+
+// Runs the function and expects it to throw the exception with exactly the text.
+template<typename Exception, typename Function>
+void expectFailure(Function &&function, std::string_view message)
+{
+    try {
+        function();
+        ADD_FAILURE() << "nothing thrown, expected: " << message;
+    } catch (const Exception &error) {
+        EXPECT_EQ(std::string_view(error.what()), message);
+    }
+}
+
+inline DesignerCore::NodeIds ids(std::initializer_list<DesignerCore::NodeId> nodes)
+{
+    return DesignerCore::NodeIds(nodes.begin(), nodes.end());
+}
+
+// The write transaction the storage's writers run in; never committed.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(Sqlite::SingleThreadedDatabase &database)
+        : m_database(database)
+    {
+        m_database.lock();
+        m_database.immediateBegin();
+    }
+    ~WriteTransaction()
+    {
+        try {
+            m_database.rollback();
+        } catch (...) {
+        }
+        m_database.unlock();
+    }
+
+private:
+    Sqlite::SingleThreadedDatabase &m_database;
+};
 
 } // namespace DesignerCoreTest

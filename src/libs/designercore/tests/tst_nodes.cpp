@@ -18,44 +18,9 @@ using namespace DesignerCore;
 
 namespace {
 
-template<typename Exception, typename Function>
-void expectFailure(Function &&function, std::string_view message)
-{
-    try {
-        function();
-        ADD_FAILURE() << "nothing thrown, expected: " << message;
-    } catch (const Exception &error) {
-        EXPECT_EQ(std::string_view(error.what()), message);
-    }
-}
-
-NodeIds ids(std::initializer_list<NodeId> nodes)
-{
-    return NodeIds(nodes.begin(), nodes.end());
-}
-
-// The write transaction the storage's writers run in; never committed.
-class WriteTransaction
-{
-public:
-    explicit WriteTransaction(Sqlite::SingleThreadedDatabase &database)
-        : m_database(database)
-    {
-        m_database.lock();
-        m_database.immediateBegin();
-    }
-    ~WriteTransaction()
-    {
-        try {
-            m_database.rollback();
-        } catch (...) {
-        }
-        m_database.unlock();
-    }
-
-private:
-    Sqlite::SingleThreadedDatabase &m_database;
-};
+using DesignerCoreTest::expectFailure;
+using DesignerCoreTest::ids;
+using DesignerCoreTest::WriteTransaction;
 
 // A project file with one page, written inside one open transaction as the
 // storage's writers expect.

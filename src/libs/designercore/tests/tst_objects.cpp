@@ -20,22 +20,13 @@ using testing::UnorderedElementsAre;
 
 namespace {
 
+using DesignerCoreTest::expectFailure;
+
 constexpr TypeId itemType{204};
 constexpr TypeId rectangleType{396};
 constexpr TypeId textType{489};
 constexpr TypeId gradientType{160};
 constexpr TypeId gradientStopType{162};
-
-template<typename Exception, typename Function>
-void expectFailure(Function &&function, std::string_view message)
-{
-    try {
-        function();
-        ADD_FAILURE() << "nothing thrown, expected: " << message;
-    } catch (const Exception &error) {
-        EXPECT_EQ(std::string_view(error.what()), message);
-    }
-}
 
 // A project file with two pages; every test writes inside an open
 // transaction.

@@ -15,33 +15,8 @@ using namespace DesignerCore;
 
 namespace {
 
-NodeIds ids(std::initializer_list<NodeId> nodes)
-{
-    return NodeIds(nodes.begin(), nodes.end());
-}
-
-// The write transaction the storage's writers run in; never committed.
-class WriteTransaction
-{
-public:
-    explicit WriteTransaction(Sqlite::SingleThreadedDatabase &database)
-        : m_database(database)
-    {
-        m_database.lock();
-        m_database.immediateBegin();
-    }
-    ~WriteTransaction()
-    {
-        try {
-            m_database.rollback();
-        } catch (...) {
-        }
-        m_database.unlock();
-    }
-
-private:
-    Sqlite::SingleThreadedDatabase &m_database;
-};
+using DesignerCoreTest::ids;
+using DesignerCoreTest::WriteTransaction;
 
 class PagesTest : public DesignerCoreTest::DatabaseTest
 {

@@ -24,6 +24,8 @@ using testing::ElementsAre;
 
 namespace {
 
+using DesignerCoreTest::expectFailure;
+
 constexpr TypeId itemType{204};
 constexpr TypeId rectangleType{396};
 constexpr TypeId textType{489};
@@ -43,17 +45,6 @@ private:
     QCoreApplication m_application{m_argc, m_argv};
     QJSEngine m_engine;
 };
-
-template<typename Exception, typename Function>
-void expectFailure(Function &&function, std::string_view message)
-{
-    try {
-        function();
-        ADD_FAILURE() << "nothing thrown, expected: " << message;
-    } catch (const Exception &error) {
-        EXPECT_EQ(std::string_view(error.what()), message);
-    }
-}
 
 // A project file with a page "Main", a component Card on it that declares
 // properties of several types, and one instance of it; every test writes
