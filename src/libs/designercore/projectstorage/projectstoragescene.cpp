@@ -1,22 +1,110 @@
 #include "projectstorage.h"
 
+#include "nodeplacement.h"
 #include "projectstoragedata.h"
+
+#include <cstdint>
+#include <variant>
 
 namespace DesignerCore {
 
+namespace {
+
+ProjectStorage::Data &dataOf(void *context) noexcept
+{
+    return *static_cast<ProjectStorage::Data *>(context);
+}
+
+// Only objects have a parent object; a page or a page group counts as none.
+ObjectId parentObjectOf(long long parentId) noexcept
+{
+    const NodeId parent = parentNodeOf(static_cast<std::uint64_t>(parentId));
+    if (nodeKindOfId(parent) != NodeKind::Object)
+        return {};
+    return ObjectId{parent.internalId()};
+}
+
+std::optional<SceneObject> nextSceneObject(void *context)
+{
+    const auto &statement = dataOf(context).selectSceneObjectsStatement;
+    if (!statement.next(Sqlite::SourceLocation{__FILE__, "nextSceneObject", __LINE__}))
+        return std::nullopt;
+    return SceneObject{statement.fetchValue<ObjectId>(0),
+                       statement.fetchValue<TypeId>(1),
+                       parentObjectOf(statement.fetchLongLongValue(2)),
+                       statement.fetchDoubleValue(3)};
+}
+
+// The view must outlive the decoded value: a text points into the statement's
+// row and a list into the storage's list buffer, both valid until the next
+// step.
+PropertyValueView sceneValueView(ProjectStorage::Data &data,
+                                 const PropertyValue &decoded,
+                                 const Sqlite::ValueView &stored)
+{
+    if (std::holds_alternative<Utils::ShortString>(decoded)) {
+        if (stored.type() == Sqlite::ValueType::Text)
+            return PropertyValueView{std::in_place_type<std::string_view>, stored.toStringView()};
+        return {};
+    }
+    if (const auto *numbers = std::get_if<QList<double>>(&decoded)) {
+        data.listBuffer.assign(numbers->begin(), numbers->end());
+        return PropertyValueView{std::in_place_type<std::span<const double>>, data.listBuffer};
+    }
+    return viewOf(decoded);
+}
+
+std::optional<SceneProperty> nextSceneProperty(void *context)
+{
+    ProjectStorage::Data &data = dataOf(context);
+    const auto &statement = data.selectScenePropertiesStatement;
+    if (!statement.next(Sqlite::SourceLocation{__FILE__, "nextSceneProperty", __LINE__}))
+        return std::nullopt;
+    const Sqlite::ValueView stored = statement.fetchValueView(2);
+    const PropertyValue decoded = propertyValueFromStorage(statement.fetchValueView(1), stored);
+    return SceneProperty{statement.fetchValue<PropertyId>(0), sceneValueView(data, decoded, stored)};
+}
+
+std::optional<SceneAsset> nextSceneAsset(void *context)
+{
+    const auto &statement = dataOf(context).selectSceneAssetsStatement;
+    if (!statement.next(Sqlite::SourceLocation{__FILE__, "nextSceneAsset", __LINE__}))
+        return std::nullopt;
+    return SceneAsset{statement.fetchValue<AssetId>(0), statement.fetchValue<AssetContentId>(1)};
+}
+
+void closeSceneObjects(void *context)
+{
+    dataOf(context).selectSceneObjectsStatement.reset();
+}
+
+void closeSceneProperties(void *context)
+{
+    ProjectStorage::Data &data = dataOf(context);
+    data.selectScenePropertiesStatement.reset();
+    data.listBuffer.clear();
+}
+
+void closeSceneAssets(void *context)
+{
+    dataOf(context).selectSceneAssetsStatement.reset();
+}
+
+} // namespace
+
 SceneObjectStream ProjectStorage::sceneObjects()
 {
-    notAvailable("sceneObjects");
+    return {&data(), nextSceneObject, closeSceneObjects};
 }
 
 ScenePropertyStream ProjectStorage::sceneProperties()
 {
-    notAvailable("sceneProperties");
+    return {&data(), nextSceneProperty, closeSceneProperties};
 }
 
 SceneAssetStream ProjectStorage::sceneAssets()
 {
-    notAvailable("sceneAssets");
+    return {&data(), nextSceneAsset, closeSceneAssets};
 }
 
 } // namespace DesignerCore

@@ -1,0 +1,587 @@
+#include "designercoretesthelpers.h"
+
+#include <designercore/model/projectmodelobserver.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/projectstoragedata.h>
+#include <designercore/projectstorage/scenehandover.h>
+
+#include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
+
+#include <gmock/gmock.h>
+
+#include <format>
+#include <functional>
+#include <memory>
+#include <ranges>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace DesignerCore;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+constexpr int page = 0x200001;
+constexpr int frame = 0x2000001;
+constexpr int secondChild = 0x2000002;
+constexpr int firstChild = 0x2000003;
+constexpr int onPage = 0x2000004;
+constexpr int propertyObject = 0x2000005;
+
+constexpr long long packed(int high, int low)
+{
+    return static_cast<long long>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32)
+                                  | static_cast<std::uint32_t>(low));
+}
+
+std::span<const std::byte> bytesOf(std::string_view text)
+{
+    return std::as_bytes(std::span(text.data(), text.size()));
+}
+
+std::string numbersHex(std::initializer_list<double> numbers)
+{
+    std::string hex;
+    for (double number : numbers) {
+        for (std::byte byte : std::as_bytes(std::span(&number, 1)))
+            hex += std::format("{:02X}", static_cast<unsigned>(byte));
+    }
+    return hex;
+}
+
+std::string text(const PropertyValueView &value)
+{
+    return std::visit(
+        [&](const auto &alternative) -> std::string {
+            using Type = std::decay_t<decltype(alternative)>;
+            if constexpr (std::same_as<Type, std::monostate>)
+                return "none";
+            else if constexpr (std::same_as<Type, PropertyId>)
+                return std::format("binding {:#x}/{}", alternative.highPart(), alternative.lowPart());
+            else if constexpr (std::same_as<Type, double>)
+                return std::format("{}", alternative);
+            else if constexpr (std::same_as<Type, std::string_view>)
+                return std::format("'{}'", alternative);
+            else if constexpr (std::same_as<Type, std::span<const double>>)
+                return std::format("{}", alternative);
+            else if constexpr (std::same_as<Type, AssetId>)
+                return std::format("{}", alternative);
+            else
+                return std::format("alternative {}", value.index());
+        },
+        value);
+}
+
+std::string text(const QmlPuppetCommunication::PropertyValue &value)
+{
+    if (const auto *binding = std::get_if<QmlPuppetCommunication::Int64Record>(&value))
+        return std::format("binding {:#x}", binding->value);
+    if (const auto *number = std::get_if<double>(&value))
+        return std::format("{}", *number);
+    if (const auto *string = std::get_if<std::string>(&value))
+        return std::format("'{}'", *string);
+    if (const auto *url = std::get_if<QUrl>(&value))
+        return url->toString().toStdString();
+    if (const auto *numbers = std::get_if<QList<double>>(&value))
+        return std::format("{}", std::vector<double>(numbers->begin(), numbers->end()));
+    if (std::holds_alternative<std::monostate>(value))
+        return "none";
+    return std::format("alternative {}", value.index());
+}
+
+std::string text(const SceneObject &object)
+{
+    return std::format("{:#x} type {} parent {:#x} order {}",
+                       object.id.internalId(),
+                       object.typeId.internalId(),
+                       object.parentObjectId.internalId(),
+                       object.orderIndex);
+}
+
+std::string text(const SceneProperty &property)
+{
+    return std::format("{:#x}/{} {}", property.id.highPart(), property.id.lowPart(), text(property.value));
+}
+
+std::string text(const SceneAsset &asset)
+{
+    return std::format("{} {}", asset.id.internalId(), asset.contentId.internalId());
+}
+
+template<typename Record>
+std::vector<std::string> drain(const SceneStream<Record> &stream)
+{
+    std::vector<std::string> records;
+    while (std::optional<Record> record = stream.next(stream.context))
+        records.push_back(text(*record));
+    return records;
+}
+
+template<typename Record>
+std::optional<std::string> nextOf(const SceneStream<Record> &stream)
+{
+    if (std::optional<Record> record = stream.next(stream.context))
+        return text(*record);
+    return std::nullopt;
+}
+
+// Passes a storage stream through and writes its opening and closing into the log.
+template<typename Record>
+class LoggedStream
+{
+public:
+    LoggedStream(Log &log, std::string name)
+        : m_log(log)
+        , m_name(std::move(name))
+    {}
+
+    SceneStream<Record> open(const SceneStream<Record> &stream)
+    {
+        m_inner = stream;
+        m_log.push_back("open " + m_name);
+        return {this, &next, &close};
+    }
+
+private:
+    static std::optional<Record> next(void *context)
+    {
+        auto &self = *static_cast<LoggedStream *>(context);
+        return self.m_inner.next(self.m_inner.context);
+    }
+    static void close(void *context)
+    {
+        auto &self = *static_cast<LoggedStream *>(context);
+        self.m_log.push_back("close " + self.m_name);
+        self.m_inner.close(self.m_inner.context);
+    }
+
+    Log &m_log;
+    std::string m_name;
+    SceneStream<Record> m_inner;
+};
+
+// The project's storage for the scene: its own streams, logged, and the
+// asset reads the receiver needs, done with plain SQL.
+class SceneStorage final : public ProjectStorage
+{
+public:
+    SceneStorage(ProjectResources &resources, Log &log)
+        : ProjectStorage(resources.projectDatabase())
+        , m_storage(resources.storage())
+        , m_statements(prepare(resources.projectDatabase()))
+        , m_objects(log, "objects")
+        , m_properties(log, "properties")
+        , m_assets(log, "assets")
+    {}
+
+    std::optional<AssetRecord> fetchAsset(AssetId asset) const override
+    {
+        return m_statements->selectAsset.optionalValue<AssetRecord>(asset);
+    }
+
+    void readAssetContent(AssetContentId content, const AssetContentSink &sink) const override
+    {
+        m_statements->selectContent.readCallback([&](Sqlite::BlobView bytes) { sink(bytes); }, content);
+    }
+
+    SceneObjectStream sceneObjects() override { return m_objects.open(m_storage.sceneObjects()); }
+    ScenePropertyStream sceneProperties() override { return m_properties.open(m_storage.sceneProperties()); }
+    SceneAssetStream sceneAssets() override { return m_assets.open(m_storage.sceneAssets()); }
+
+private:
+    struct Statements
+    {
+        explicit Statements(Sqlite::SingleThreadedDatabase &database)
+            : selectAsset("SELECT id, content_id, mime_type, mime_subtype, display_name FROM asset WHERE id=?1",
+                          database)
+            , selectContent("SELECT content FROM asset_content WHERE id=?1", database)
+        {}
+
+        Sqlite::ReadStatement<5, 1> selectAsset;
+        Sqlite::ReadStatement<1, 1> selectContent;
+    };
+
+    static std::unique_ptr<Statements> prepare(Sqlite::SingleThreadedDatabase &database)
+    {
+        Sqlite::DatabaseLockGuard lock{database};
+        return std::make_unique<Statements>(database);
+    }
+
+    ProjectStorage &m_storage;
+    std::unique_ptr<Statements> m_statements;
+    LoggedStream<SceneObject> m_objects;
+    LoggedStream<SceneProperty> m_properties;
+    LoggedStream<SceneAsset> m_assets;
+};
+
+class TestReceiver final : public ProjectModelInstanceNotifier
+{
+public:
+    explicit TestReceiver(Log &log)
+        : m_log(log)
+    {}
+
+    void loadScene(const SceneObjectStream &objects,
+                   const ScenePropertyStream &properties,
+                   const SceneAssetStream &assets) override
+    {
+        m_log.push_back("loadScene");
+        if (onLoadScene)
+            onLoadScene(objects, properties, assets);
+    }
+
+    std::function<void(const SceneObjectStream &, const ScenePropertyStream &, const SceneAssetStream &)> onLoadScene;
+
+private:
+    Log &m_log;
+};
+
+class RecordingServer final : public QmlPuppetCommunication::NodeInstanceServerInterface
+{
+public:
+    void createScene(const QmlPuppetCommunication::CreateScene &command) override
+    {
+        calls.push_back("createScene");
+        scenes.push_back(command);
+    }
+    void addImage(const QmlPuppetCommunication::AddImage &command) override
+    {
+        calls.push_back(std::format("addImage {} {}", command.imageId, command.bytes.toStdString()));
+    }
+    void addToScene(const QmlPuppetCommunication::AddToScene &) override { calls.push_back("addToScene"); }
+    void reparentInstances(const QmlPuppetCommunication::ReparentInstances &) override
+    {
+        calls.push_back("reparentInstances");
+    }
+    void changeValues(const QmlPuppetCommunication::ChangeValues &) override { calls.push_back("changeValues"); }
+    void removeInstances(const QmlPuppetCommunication::RemoveInstances &) override
+    {
+        calls.push_back("removeInstances");
+    }
+    void removeProperties(const QmlPuppetCommunication::RemoveProperties &) override
+    {
+        calls.push_back("removeProperties");
+    }
+    void synchronize(const QmlPuppetCommunication::Synchronize &) override { calls.push_back("synchronize"); }
+    void removeImage(const QmlPuppetCommunication::RemoveImage &) override { calls.push_back("removeImage"); }
+
+    Log calls;
+    std::vector<QmlPuppetCommunication::CreateScene> scenes;
+};
+
+class SceneStreamsTest : public DesignerCoreTest::DatabaseTest
+{
+protected:
+    // A frame with two children and an object held by one of its properties,
+    // one more object on the page, values of several kinds, and three assets:
+    // two with the same bytes and one in a format no image reader knows.
+    void fill()
+    {
+        storage().beginTransaction();
+        storage().addAsset({"image", "png", bytesOf("PNG"), "Logo"});
+        storage().addAsset({"image", "png", bytesOf("PNG"), "Copy"});
+        storage().addAsset({"image", "x-orvex-raw", bytesOf("RAW"), "Raw"});
+        execute({
+            std::format("INSERT INTO nodes(id, order_index, traits) VALUES({}, 1, 5)", page),
+            insertObject(frame, packed(page, 0), 1, 1, 76),
+            insertObject(onPage, packed(page, 0), 2, 4, 77),
+            insertObject(secondChild, packed(frame, 0), 2, 4, 78),
+            insertObject(firstChild, packed(frame, 0), 1, 4, 79),
+            insertProperty(frame, 10, 2, "1.5"),
+            insertProperty(frame, 11, 3, "'Hello'"),
+            insertProperty(frame, 12, 10, std::format("X'{}'", numbersHex({1, 2.5}))),
+            insertProperty(frame, 14, 4, std::to_string(packed(secondChild, 10))),
+            insertProperty(frame, 20, 12, std::to_string(propertyObject)),
+            insertObject(propertyObject, packed(frame, 20), 1, 4, 80),
+            insertProperty(firstChild, 13, 11, "2"),
+            insertProperty(secondChild, 13, 11, "3"),
+            insertProperty(onPage, 13, 11, "4"),
+            insertProperty(onPage, 15, 99, "7"),
+        });
+        storage().commitTransaction("Fill");
+    }
+
+    static std::string insertObject(int object, long long parent, double orderIndex, int kind, int type)
+    {
+        return std::format("INSERT INTO nodes(id, parent_id, order_index, traits) VALUES({}, {}, {}, {});"
+                           "INSERT INTO objects(id, type_id) VALUES({}, {})",
+                           object,
+                           parent,
+                           orderIndex,
+                           kind,
+                           object,
+                           type);
+    }
+
+    static std::string insertProperty(int node, int declaration, int kind, std::string_view value)
+    {
+        return std::format(
+            "INSERT INTO properties(id, node_id, property_declaration_id, kind, value) VALUES({}, {}, {}, {}, {})",
+            packed(node, declaration),
+            node,
+            declaration,
+            kind,
+            value);
+    }
+
+    void execute(const std::vector<std::string> &statements)
+    {
+        for (const std::string &statement : statements) {
+            for (const auto part : std::views::split(statement, ';'))
+                database().execute(std::string_view(part.begin(), part.end()));
+        }
+    }
+
+    // The hand-over as the model runs it, with a receiver that sends the
+    // scene to the rendering process.
+    void handOverToServer()
+    {
+        receiver.onLoadScene = [&](const SceneObjectStream &objects,
+                                   const ScenePropertyStream &properties,
+                                   const SceneAssetStream &assets) {
+            loadSceneInto(server, sceneStorage, feeder, objects, properties, assets);
+        };
+        handOver.run();
+    }
+
+    std::vector<std::string> sceneText(const QmlPuppetCommunication::CreateScene &scene)
+    {
+        std::vector<std::string> lines;
+        for (const auto &instance : scene.instances)
+            lines.push_back(std::format("instance {:#x} type {}", instance.instanceId, instance.typeId));
+        for (const auto &reparent : scene.reparents) {
+            lines.push_back(std::format("reparent {:#x} from {:#x} to {:#x} before {:#x}",
+                                        reparent.instanceId,
+                                        reparent.oldParent,
+                                        reparent.newParent,
+                                        reparent.siblingInstanceId));
+        }
+        for (const auto &entry : scene.values) {
+            lines.push_back(std::format("value {:#x}/{} {}",
+                                        QmlPuppetCommunication::instanceIdOf(entry.key),
+                                        QmlPuppetCommunication::propertyNameIdOf(entry.key),
+                                        text(entry.value)));
+        }
+        return lines;
+    }
+
+    ProjectStorage &storage() { return resources.storage(); }
+    Sqlite::SingleThreadedDatabase &database() { return resources.projectDatabase(); }
+
+    Log log;
+    ProjectActivationContext context{std::filesystem::path(filePath("cache"))};
+    ProjectResources resources{filePath("Project.orvex"), nullptr, nullptr, context};
+    SceneStorage sceneStorage{resources, log};
+    TestReceiver receiver{log};
+    SceneHandOver handOver{&receiver};
+    RecordingServer server;
+    AssetContentFeeder feeder{sceneStorage, {"image/png", "image/jpeg"}};
+};
+
+TEST_F(SceneStreamsTest, ObjectsComeByParentAndOrderWithTheObjectTheyLieIn)
+{
+    fill();
+    const SceneObjectStream objects = storage().sceneObjects();
+
+    EXPECT_THAT(drain(objects),
+                ElementsAre("0x2000001 type 76 parent 0x0 order 1",
+                            "0x2000004 type 77 parent 0x0 order 2",
+                            "0x2000003 type 79 parent 0x2000001 order 1",
+                            "0x2000002 type 78 parent 0x2000001 order 2",
+                            "0x2000005 type 80 parent 0x2000001 order 1"));
+    objects.close(objects.context);
+}
+
+TEST_F(SceneStreamsTest, PropertiesComeByIdDecodedByTheirKind)
+{
+    fill();
+    const ScenePropertyStream properties = storage().sceneProperties();
+
+    // Each text and list is read before the next step, which is as long as
+    // its view is valid.
+    EXPECT_THAT(drain(properties),
+                ElementsAre("0x2000001/10 1.5",
+                            "0x2000001/11 'Hello'",
+                            "0x2000001/12 [1, 2.5]",
+                            "0x2000001/14 binding 0x2000002/10",
+                            "0x2000001/20 none",
+                            "0x2000002/13 Asset(3)",
+                            "0x2000003/13 Asset(2)",
+                            "0x2000004/13 Asset(4)",
+                            "0x2000004/15 none"));
+    properties.close(properties.context);
+}
+
+TEST_F(SceneStreamsTest, AssetsComeWithTheirContent)
+{
+    fill();
+    const SceneAssetStream assets = storage().sceneAssets();
+
+    EXPECT_THAT(drain(assets), testing::UnorderedElementsAre("2 2", "3 2", "4 3"));
+    assets.close(assets.context);
+}
+
+TEST_F(SceneStreamsTest, StreamsOfAnEmptyProjectEndAtOnce)
+{
+    const SceneObjectStream objects = storage().sceneObjects();
+    const ScenePropertyStream properties = storage().sceneProperties();
+    const SceneAssetStream assets = storage().sceneAssets();
+
+    EXPECT_EQ(nextOf(objects), std::nullopt);
+    EXPECT_EQ(nextOf(properties), std::nullopt);
+    EXPECT_EQ(nextOf(assets), std::nullopt);
+
+    objects.close(objects.context);
+    properties.close(properties.context);
+    assets.close(assets.context);
+}
+
+TEST_F(SceneStreamsTest, AStreamOpenedAfterClosingStartsFromTheFirstRow)
+{
+    fill();
+    const ScenePropertyStream properties = storage().sceneProperties();
+    nextOf(properties);
+    nextOf(properties);
+    nextOf(properties);
+    EXPECT_THAT(storage().data().listBuffer, ElementsAre(1, 2.5));
+
+    properties.close(properties.context);
+
+    EXPECT_THAT(storage().data().listBuffer, IsEmpty());
+    const ScenePropertyStream again = storage().sceneProperties();
+    EXPECT_EQ(nextOf(again), "0x2000001/10 1.5");
+    again.close(again.context);
+}
+
+TEST_F(SceneStreamsTest, HandOverOpensAssetsFirstAndClosesInReverseOrder)
+{
+    handOver.setStorage(&sceneStorage);
+
+    handOver.run();
+
+    EXPECT_THAT(log,
+                ElementsAre("open assets",
+                            "open properties",
+                            "open objects",
+                            "loadScene",
+                            "close objects",
+                            "close properties",
+                            "close assets"));
+}
+
+TEST_F(SceneStreamsTest, HandOverClosesTheStreamsWhenTheReceiverStopsEarlyOrThrows)
+{
+    fill();
+    handOver.setStorage(&sceneStorage);
+    receiver.onLoadScene = [](const SceneObjectStream &objects,
+                              const ScenePropertyStream &properties,
+                              const SceneAssetStream &assets) {
+        nextOf(objects);
+        nextOf(properties);
+        nextOf(assets);
+        throw std::runtime_error("receiver failed");
+    };
+
+    EXPECT_THROW(handOver.run(), std::runtime_error);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_THAT(std::vector(log.end() - 3, log.end()),
+                ElementsAre("close objects", "close properties", "close assets"));
+
+    // Every stream starts from its first row again.
+    std::vector<std::size_t> counts;
+    receiver.onLoadScene = [&](const SceneObjectStream &objects,
+                               const ScenePropertyStream &properties,
+                               const SceneAssetStream &assets) {
+        counts = {drain(objects).size(), drain(properties).size(), drain(assets).size()};
+    };
+    handOver.run();
+    EXPECT_THAT(counts, ElementsAre(5, 9, 3));
+}
+
+TEST_F(SceneStreamsTest, HandOverWithoutProjectDoesNothing)
+{
+    handOver.run();
+
+    EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(SceneStreamsTest, AnEmptyProjectGivesOneEmptySceneAndNoImage)
+{
+    handOver.setStorage(&sceneStorage);
+
+    handOverToServer();
+
+    EXPECT_THAT(server.calls, ElementsAre("createScene"));
+    EXPECT_EQ(server.scenes.front(), QmlPuppetCommunication::CreateScene{});
+}
+
+TEST_F(SceneStreamsTest, SceneCarriesObjectsParentsAndValuesWithAssetsAsImageUrls)
+{
+    fill();
+    handOver.setStorage(&sceneStorage);
+
+    handOverToServer();
+
+    // The two assets with the same bytes send them once; the format no
+    // reader knows sends nothing, though its property still names the image.
+    EXPECT_THAT(server.calls, ElementsAre("addImage 2 PNG", "createScene"));
+    EXPECT_THAT(sceneText(server.scenes.front()),
+                ElementsAre("instance 0x2000001 type 76",
+                            "instance 0x2000004 type 77",
+                            "instance 0x2000003 type 79",
+                            "instance 0x2000002 type 78",
+                            "instance 0x2000005 type 80",
+                            "reparent 0x2000003 from 0x0 to 0x200000100000000 before 0x0",
+                            "reparent 0x2000002 from 0x0 to 0x200000100000000 before 0x0",
+                            "reparent 0x2000005 from 0x0 to 0x200000100000000 before 0x0",
+                            "value 0x2000001/10 1.5",
+                            "value 0x2000001/11 'Hello'",
+                            "value 0x2000001/12 [1, 2.5]",
+                            "value 0x2000001/14 binding 0x20000020000000a",
+                            "value 0x2000001/20 none",
+                            "value 0x2000002/13 image://assets/2",
+                            "value 0x2000003/13 image://assets/2",
+                            "value 0x2000004/13 image://assets/3",
+                            "value 0x2000004/15 none"));
+    EXPECT_EQ(feeder.contentOf(AssetId{3}), AssetContentId{2});
+    EXPECT_EQ(feeder.contentOf(AssetId{4}), AssetContentId{});
+}
+
+TEST_F(SceneStreamsTest, ARenewedHandOverSendsTheImagesAgain)
+{
+    fill();
+    handOver.setStorage(&sceneStorage);
+    handOverToServer();
+    server.calls.clear();
+
+    // As after a restart of the rendering process, which starts with no images.
+    handOverToServer();
+
+    EXPECT_THAT(server.calls, ElementsAre("addImage 2 PNG", "createScene"));
+}
+
+TEST_F(SceneStreamsTest, FeederHandsOutEachSupportedContentOnce)
+{
+    fill();
+
+    const auto first = feeder.feed(AssetId{2});
+    const auto sameBytes = feeder.feed(AssetId{3});
+    const auto unsupported = feeder.feed(AssetId{4});
+    const auto unknown = feeder.feed(AssetId{9});
+
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->id, AssetContentId{2});
+    EXPECT_EQ(first->bytes, QByteArray("PNG"));
+    EXPECT_EQ(sameBytes, std::nullopt);
+    EXPECT_EQ(unsupported, std::nullopt);
+    EXPECT_EQ(unknown, std::nullopt);
+
+    feeder.clear();
+    EXPECT_TRUE(feeder.feed(AssetId{3}));
+}
+
+} // namespace
