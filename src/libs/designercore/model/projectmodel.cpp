@@ -3,6 +3,8 @@
 #include "exceptions.h"
 #include "projectmodeltransaction.h"
 
+#include <designercore/projectstorage/scenehandover.h>
+
 #include <sqlite/sqliteexception.h>
 
 #include <algorithm>
@@ -23,14 +25,6 @@ NodeId objectOrNull(NodeId node) noexcept
 bool isPropertyObject(const NodeRecord &record) noexcept
 {
     return static_cast<std::uint32_t>(record.parent) != 0;
-}
-
-// The ids of the sorted list that the sorted subtrahend lacks.
-NodeIds without(const NodeIds &ids, const NodeIds &subtrahend)
-{
-    NodeIds result;
-    std::ranges::set_difference(ids, subtrahend, std::back_inserter(result));
-    return result;
 }
 
 } // namespace
@@ -301,7 +295,7 @@ NodeRemoval ProjectModel::removeNodes(std::span<const NodeId> nodes)
     try {
         storage.removeNodes(removal.roots);
     } catch (...) {
-        reconcileRefusedRemoval(removal);
+        reconcileAfterRefusal(removal);
         throw;
     }
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removal); });
@@ -311,53 +305,68 @@ NodeRemoval ProjectModel::removeNodes(std::span<const NodeId> nodes)
     return removal;
 }
 
-// The database refused the removal (a foreign key: a binding, an instance
-// or a property type outside the subtree still refers to it) after the
-// observers were told the nodes would go. The roots deleted before the
-// refusal are reported as removed; the subtrees that are still there are
-// announced again, as a replay announces re-inserted nodes, so no observer
-// keeps a view that differs from the database.
-void ProjectModel::reconcileRefusedRemoval(const NodeRemoval &removal) noexcept
+// A write refused after the observers were told that nodes would go (a
+// foreign key of a binding, an instance or a property type outside the
+// subtree, or a value the property does not take) must not leave them with a
+// view that differs from the database. What is gone is reported as removed;
+// what is still there is announced again from its topmost nodes, as a replay
+// announces re-inserted nodes.
+void ProjectModel::reconcileAfterRefusal(const NodeRemoval &announced) noexcept
 {
     try {
         ProjectStorageInterface &storage = this->storage();
 
-        NodeIds remainingRoots;
-        for (NodeId root : removal.roots) {
-            if (storage.fetchNode(root).id.isValid())
-                remainingRoots.push_back(root);
-        }
-        const NodeRemoval remaining = storage.partitionSubtrees(remainingRoots);
-
+        NodeIds remaining;
         NodeRemoval removed;
-        removed.roots = without(removal.roots, remaining.roots);
-        removed.others = without(removal.others, remaining.others);
+        std::vector<NodeRecord> records;
+        auto sort = [&](const NodeIds &ids, NodeIds &gone) {
+            for (NodeId node : ids) {
+                NodeRecord record = storage.fetchNode(node);
+                if (record.id.isValid()) {
+                    remaining.push_back(node);
+                    records.push_back(std::move(record));
+                } else {
+                    gone.push_back(node);
+                }
+            }
+        };
+        sort(announced.roots, removed.roots);
+        sort(announced.others, removed.others);
+
         if (!removed.isEmpty()) {
             notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removed); });
             if (m_instanceNotifier)
                 m_instanceNotifier->nodesRemoved(removed);
         }
 
+        std::ranges::sort(remaining);
         std::vector<PageGroupId> pageGroups;
         std::vector<PageId> pages;
         ComponentIds components;
         NodeIds objects;
-        for (NodeId root : remaining.roots) {
-            switch (storage.fetchNode(root).kind) {
+        for (const NodeRecord &record : records) {
+            const NodeId parent{static_cast<int>(static_cast<std::uint32_t>(record.parent >> 32))};
+            if (std::ranges::binary_search(remaining, parent))
+                continue;
+            switch (record.kind) {
             case NodeKind::PageGroup:
-                pageGroups.push_back(PageGroupId{root.internalId()});
+                pageGroups.push_back(PageGroupId{record.id.internalId()});
                 break;
             case NodeKind::Page:
-                pages.push_back(PageId{root.internalId()});
+                pages.push_back(PageId{record.id.internalId()});
                 break;
             case NodeKind::Component:
-                components.push_back(ComponentId{root.internalId()});
+                components.push_back(ComponentId{record.id.internalId()});
                 break;
             default:
-                objects.push_back(root);
+                objects.push_back(record.id);
                 break;
             }
         }
+        std::ranges::sort(pageGroups);
+        std::ranges::sort(pages);
+        std::ranges::sort(components);
+        std::ranges::sort(objects);
         for (PageGroupId pageGroup : pageGroups)
             notifyObservers([&](ProjectModelObserver &observer) { observer.pageGroupCreated(pageGroup); });
         for (PageId page : pages)
@@ -602,12 +611,19 @@ bool ProjectModel::toggleLocked(NodeId currentPage, NodeId node)
     return toggleFlag(SelectionKind::LockedNodes, currentPage, node, "lock");
 }
 
+// The rendering side receives the whole project at once.
 void ProjectModel::runSceneHandOver()
 {
-    // PENDING: the scene hand-over
+    if (!m_sceneHandOver)
+        return;
+    m_sceneHandOver->setStorage(m_projectStorage);
+    m_sceneHandOver->run();
 }
 
 void ProjectModel::clearSceneHandOver() noexcept
-{}
+{
+    if (m_sceneHandOver)
+        m_sceneHandOver->setStorage(nullptr);
+}
 
 } // namespace DesignerCore

@@ -211,7 +211,7 @@ private:
     void notifyObservers(Notification &&notification);
     void rollbackAfterFailedCommit() noexcept;
     void notifyNodesMoved(const NodeMoves &moves);
-    void reconcileRefusedRemoval(const NodeRemoval &removal) noexcept;
+    void reconcileAfterRefusal(const NodeRemoval &announced) noexcept;
     void notifySelectionChanged(SelectionKind kind, NodeId scope, const SelectionChange &change);
     bool toggleFlag(SelectionKind kind, NodeId currentPage, NodeId node, std::string_view description);
     void runSceneHandOver();

@@ -7,6 +7,7 @@
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
+#include <designercore/projectstorage/scenehandover.h>
 
 #include <gmock/gmock.h>
 
@@ -176,6 +177,14 @@ public:
         : m_log(log)
     {}
 
+    void loadScene(const SceneObjectStream &objects,
+                   const ScenePropertyStream &properties,
+                   const SceneAssetStream &assets) override
+    {
+        m_log.push_back("notifier.loadScene");
+        if (onLoadScene)
+            onLoadScene(objects, properties, assets);
+    }
     void clearScene() override { m_log.push_back("notifier.clearScene"); }
     void objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties) override
     {
@@ -206,6 +215,8 @@ public:
         m_log.push_back(std::format("notifier.assetContentChanged {}", asset));
     }
     void assetRemoved(AssetId asset) override { m_log.push_back(std::format("notifier.assetRemoved {}", asset)); }
+
+    std::function<void(const SceneObjectStream &, const ScenePropertyStream &, const SceneAssetStream &)> onLoadScene;
 
 private:
     Log &m_log;
@@ -291,7 +302,8 @@ protected:
     ProjectModelObservers observers{&observer};
     RecordingNotifier notifier{log};
     ProjectStorageInterface *currentStorage = nullptr;
-    ProjectModel model{&currentStorage, &observers, nullptr, &notifier};
+    SceneHandOver sceneHandOver{&notifier};
+    ProjectModel model{&currentStorage, &observers, &sceneHandOver, &notifier};
     ProjectActivationContext context{std::filesystem::path(filePath("cache"))};
     std::string projectPath = filePath("Project.orvex");
     std::unique_ptr<ProjectResources> resources;

@@ -325,4 +325,33 @@ TEST_F(ModelWrites, hiding_a_page_or_without_a_current_page_is_refused_without_a
     EXPECT_THAT(rows("SELECT node_id FROM selections"), IsEmpty());
 }
 
+TEST_F(ModelWrites, asset_writes_tell_the_rendering_side_first)
+{
+    const std::string first = "first image";
+    const std::string second = "second image";
+    AssetId asset;
+    AssetContentId content;
+    {
+        ProjectModelTransaction transaction{model, "Assets"};
+        asset = model.addAsset({"image", "png", std::as_bytes(std::span(first)), "Logo"});
+        content = model.updateAssetContent(asset, std::as_bytes(std::span(second)));
+        model.setAssetDisplayName(asset, "Brand");
+        model.setAssetDisplayName(asset, "Brand");
+        EXPECT_TRUE(model.removeAsset(asset));
+        EXPECT_FALSE(model.removeAsset(asset));
+        EXPECT_THROW(model.updateAssetContent(asset, std::as_bytes(std::span(first))), AssetDoesNotExist);
+    }
+
+    EXPECT_THAT(log,
+                ElementsAre("transactionBegan",
+                            std::format("notifier.assetAdded {}", asset),
+                            std::format("assetsAdded [{}]", asset),
+                            std::format("notifier.assetContentChanged {}", asset),
+                            std::format("assetContentsChanged [{} {}]", asset, content),
+                            std::format("assetDisplayNamesChanged [{} Brand]", asset),
+                            std::format("notifier.assetRemoved {}", asset),
+                            std::format("assetsRemoved [{}]", asset),
+                            "transactionEnded"));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "projectmodeltesthelpers.h"
 
+#include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
+
 #include <sqlite/sqliteexception.h>
 
 #include <stdexcept>
@@ -232,6 +234,7 @@ TEST_F(ProjectModelFacade, observers_learn_of_the_open_project_when_they_come_an
                             "notifier.clearScene",
                             "projectAttached",
                             "late.projectAttached",
+                            "notifier.loadScene",
                             "late.projectDetached",
                             "late.projectDetached",
                             "projectDetached",
@@ -291,6 +294,78 @@ TEST_F(ProjectModelFacade, puppet_reports_reach_every_observer_in_order)
                             "instanceInformationChanged Node(33554433) 40",
                             "second.instanceInformationChanged Node(33554433) 40"));
     model.removeObserver(&second);
+}
+
+class RecordingServer final : public QmlPuppetCommunication::NodeInstanceServerInterface
+{
+public:
+    void createScene(const QmlPuppetCommunication::CreateScene &command) override
+    {
+        calls.push_back(std::format("createScene {} objects {} values",
+                                    command.instances.size(),
+                                    command.values.size()));
+    }
+    void addImage(const QmlPuppetCommunication::AddImage &command) override
+    {
+        calls.push_back(std::format("addImage {}", command.bytes.toStdString()));
+    }
+    void addToScene(const QmlPuppetCommunication::AddToScene &) override {}
+    void reparentInstances(const QmlPuppetCommunication::ReparentInstances &) override {}
+    void changeValues(const QmlPuppetCommunication::ChangeValues &) override {}
+    void removeInstances(const QmlPuppetCommunication::RemoveInstances &) override {}
+    void removeProperties(const QmlPuppetCommunication::RemoveProperties &) override {}
+    void synchronize(const QmlPuppetCommunication::Synchronize &) override {}
+    void removeImage(const QmlPuppetCommunication::RemoveImage &) override {}
+
+    Log calls;
+};
+
+// Attaching hands the whole project to the rendering side, after the
+// observers have learnt of it.
+class SceneHandOverAtAttach : public ModelTest
+{
+protected:
+    SceneHandOverAtAttach()
+    {
+        notifier.onLoadScene = [this](const SceneObjectStream &objects,
+                                      const ScenePropertyStream &properties,
+                                      const SceneAssetStream &assets) {
+            loadSceneInto(server, storage(), feeder, objects, properties, assets);
+        };
+    }
+
+    void reattach()
+    {
+        model.detachProject();
+        log.clear();
+        model.attachProject(storage(), resources->cacheStorage());
+    }
+
+    RecordingServer server;
+    AssetContentFeeder feeder{storage(), {"image/png"}};
+};
+
+TEST_F(SceneHandOverAtAttach, an_empty_project_gives_one_empty_scene)
+{
+    reattach();
+
+    EXPECT_THAT(log, ElementsAre("projectAttached", "notifier.loadScene"));
+    EXPECT_THAT(server.calls, ElementsAre("createScene 0 objects 0 values"));
+}
+
+TEST_F(SceneHandOverAtAttach, two_assets_with_the_same_content_send_one_image)
+{
+    const std::string png = "PNG bytes";
+    const auto bytes = std::as_bytes(std::span(png));
+    {
+        ProjectModelTransaction transaction{model, "Import"};
+        model.addAsset({"image", "png", bytes, "first"});
+        model.addAsset({"image", "png", bytes, "second"});
+    }
+
+    reattach();
+
+    EXPECT_THAT(server.calls, ElementsAre("addImage PNG bytes", "createScene 0 objects 0 values"));
 }
 
 } // namespace
