@@ -2,6 +2,10 @@
 
 #include "projectstoragedata.h"
 
+#include <designercore/model/exceptions.h>
+#include <systemstorage/systemstorage.h>
+
+#include <algorithm>
 #include <format>
 #include <stdexcept>
 #include <string>
@@ -37,142 +41,262 @@ void ProjectStorage::reserved1()
 void ProjectStorage::reserved2()
 {}
 
+namespace {
+
+// Ids above 0xFFFFF are the project's own and live in the database; the ones
+// below name rows of the built-in tables.
+bool isProjectId(int id) noexcept
+{
+    return id >= Ids::firstProjectId;
+}
+
+template<typename Id>
+Id fromSystem(std::uint32_t id) noexcept
+{
+    return Id::create(static_cast<int>(id));
+}
+
+void appendLocalDeclarations(PropertyDeclarationIds &ids, const SystemStorage::TypeRow &row)
+{
+    for (std::uint32_t id : row.localPropertyDeclarationIds)
+        ids.push_back(fromSystem<PropertyDeclarationId>(id));
+}
+
+Names namesOf(std::span<const std::string_view> names)
+{
+    Names result;
+    result.reserve(names.size());
+    for (std::string_view name : names)
+        result.emplace_back(name);
+    return result;
+}
+
+// The walk of typeAndPrototypeIds and prototypeIds: components by the type of
+// their root object, then the system type's chain.
+void appendPrototypes(const ProjectStorage &storage, TypeIds &ids, TypeId type)
+{
+    TypeId current = type;
+    while (isProjectId(current.internalId())) {
+        current = storage.data().objectType(ObjectId::create(current.internalId()));
+        // The model never lets a component be based on itself; a damaged file
+        // must not hang the walk.
+        if (current == type || std::ranges::contains(ids, current))
+            throw std::runtime_error(std::format("the bases of component {} form a cycle", type));
+        ids.push_back(current);
+    }
+    const SystemStorage::TypeRow &row = SystemStorage::type(current.internalId());
+    for (std::uint32_t base : row.prototypeIds)
+        ids.push_back(fromSystem<TypeId>(base));
+}
+
+template<typename... Bases>
+TypeId firstBasedOn(const ProjectStorage &storage, TypeId type, Bases... bases)
+{
+    const auto matches = [&](TypeId candidate) { return candidate.isValid() && ((candidate == bases) || ...); };
+    const TypeIds prototypes = storage.prototypeIds(type);
+    if (matches(type))
+        return type;
+    for (TypeId prototype : prototypes) {
+        if (matches(prototype))
+            return prototype;
+    }
+    return {};
+}
+
+} // namespace
+
 std::optional<PropertyDeclarationRecord> ProjectStorage::fetchPropertyDeclaration(PropertyDeclarationId declaration) const
 {
-    notAvailable("fetchPropertyDeclaration");
+    if (isProjectId(declaration.internalId()))
+        return data().selectPropertyDeclarationStatement.optionalValue<PropertyDeclarationRecord>(declaration);
+    const SystemStorage::PropertyDeclarationRow &row = SystemStorage::propertyDeclaration(declaration.internalId());
+    return PropertyDeclarationRecord{fromSystem<TypeId>(row.ownerTypeId),
+                                     Utils::ShortString(row.name),
+                                     row.traits,
+                                     fromSystem<TypeId>(row.propertyTypeId)};
 }
 
 ModuleId ProjectStorage::moduleId(std::string_view moduleName) const
 {
-    notAvailable("moduleId");
+    if (std::uint32_t id = SystemStorage::moduleId(moduleName))
+        return fromSystem<ModuleId>(id);
+    // Every page acts as the module of the components placed on it.
+    return data().selectPageIdByNameStatement.value<ModuleId>(moduleName);
 }
 
 ModuleId ProjectStorage::moduleIdOfType(TypeId type) const
 {
-    notAvailable("moduleIdOfType");
+    if (type.internalId() < 1)
+        return {};
+    if (isProjectId(type.internalId()))
+        return data().selectParentNodeIdStatement.value<ModuleId>(type);
+    return fromSystem<ModuleId>(SystemStorage::type(type.internalId()).moduleId);
 }
 
 Utils::ShortString ProjectStorage::moduleName(ModuleId module) const
 {
-    notAvailable("moduleName");
+    if (isProjectId(module.internalId()))
+        return data().selectPageNameStatement.value<Utils::ShortString>(module);
+    return Utils::ShortString(SystemStorage::module(module.internalId()).name);
 }
 
 TypeId ProjectStorage::typeId(ModuleId module, std::string_view typeName) const
 {
-    notAvailable("typeId");
+    if (isProjectId(module.internalId()))
+        return data().selectComponentIdByParentAndNameStatement.value<TypeId>(module, typeName);
+    return fromSystem<TypeId>(SystemStorage::typeId(module.internalId(), typeName));
 }
 
 ModuleTypeIds ProjectStorage::typeIdsOfModule(ModuleId module) const
 {
-    notAvailable("typeIdsOfModule");
+    if (isProjectId(module.internalId()))
+        return data().selectComponentIdsOfParentStatement.values<TypeId, 256>(module);
+    ModuleTypeIds ids;
+    for (std::uint32_t id : SystemStorage::module(module.internalId()).typeIds)
+        ids.push_back(fromSystem<TypeId>(id));
+    return ids;
 }
 
 PropertyDeclarationIds ProjectStorage::allPropertyDeclarationIds(TypeId type) const
 {
-    notAvailable("allPropertyDeclarationIds");
+    PropertyDeclarationIds ids;
+    for (TypeId each : typeAndPrototypeIds(type)) {
+        const PropertyDeclarationIds local = localPropertyDeclarationIds(each);
+        ids.append(local.constData(), local.size());
+    }
+    std::ranges::sort(ids);
+    return ids;
 }
 
 PropertyDeclarationIds ProjectStorage::localPropertyDeclarationIds(TypeId type) const
 {
-    notAvailable("localPropertyDeclarationIds");
+    if (isProjectId(type.internalId()))
+        return data().selectPropertyDeclarationIdsOfComponentStatement.values<PropertyDeclarationId, 128>(type);
+    PropertyDeclarationIds ids;
+    appendLocalDeclarations(ids, SystemStorage::type(type.internalId()));
+    return ids;
 }
 
 PropertyDeclarationId ProjectStorage::propertyDeclarationId(TypeId type, std::string_view propertyName) const
 {
-    notAvailable("propertyDeclarationId");
+    for (TypeId each : typeAndPrototypeIds(type)) {
+        if (isProjectId(each.internalId())) {
+            if (auto id = data().selectPropertyDeclarationIdByNameStatement.value<PropertyDeclarationId>(each,
+                                                                                                          propertyName);
+                id.isValid()) {
+                return id;
+            }
+        } else if (std::uint32_t id = SystemStorage::localPropertyDeclarationId(SystemStorage::type(each.internalId()),
+                                                                                propertyName)) {
+            return fromSystem<PropertyDeclarationId>(id);
+        }
+    }
+    return {};
 }
 
 PropertyDeclarationId ProjectStorage::defaultPropertyDeclarationId(TypeId type) const
 {
-    notAvailable("defaultPropertyDeclarationId");
+    if (isProjectId(type.internalId()))
+        return {};
+    return fromSystem<PropertyDeclarationId>(SystemStorage::type(type.internalId()).defaultPropertyDeclarationId);
 }
 
 std::optional<std::uint32_t> ProjectStorage::typeTraits(TypeId type) const
 {
-    notAvailable("typeTraits");
+    if (isProjectId(type.internalId()))
+        return std::nullopt;
+    return SystemStorage::type(type.internalId()).traits;
 }
 
 Names ProjectStorage::signalNames(TypeId type) const
 {
-    notAvailable("signalNames");
+    if (isProjectId(type.internalId()))
+        return {};
+    return namesOf(SystemStorage::type(type.internalId()).signalNames);
 }
 
 Names ProjectStorage::functionNames(TypeId type) const
 {
-    notAvailable("functionNames");
+    if (isProjectId(type.internalId()))
+        return {};
+    return namesOf(SystemStorage::type(type.internalId()).functionNames);
 }
 
 std::optional<Utils::ShortString> ProjectStorage::propertyName(PropertyDeclarationId declaration) const
 {
-    notAvailable("propertyName");
+    if (isProjectId(declaration.internalId()))
+        return data().selectPropertyDeclarationNameStatement.optionalValue<Utils::ShortString>(declaration);
+    return Utils::ShortString(SystemStorage::propertyDeclaration(declaration.internalId()).name);
 }
 
 Utils::ShortString ProjectStorage::typeName(TypeId type) const
 {
-    notAvailable("typeName");
+    if (type.internalId() < 1)
+        return {};
+    if (isProjectId(type.internalId()))
+        return data().selectComponentNameStatement.value<Utils::ShortString>(type);
+    return Utils::ShortString(SystemStorage::type(type.internalId()).name);
 }
 
 TypeIds ProjectStorage::typeAndPrototypeIds(TypeId type) const
 {
-    notAvailable("typeAndPrototypeIds");
+    TypeIds ids;
+    if (isProjectId(type.internalId()) && !data().selectComponentIdStatement.value<TypeId>(type).isValid())
+        return ids;
+    ids.push_back(type);
+    appendPrototypes(*this, ids, type);
+    return ids;
 }
 
 TypeIds ProjectStorage::prototypeIds(TypeId type) const
 {
-    notAvailable("prototypeIds");
+    TypeIds ids;
+    if (isProjectId(type.internalId()) && !data().selectComponentIdStatement.value<TypeId>(type).isValid())
+        return ids;
+    appendPrototypes(*this, ids, type);
+    return ids;
 }
 
 bool ProjectStorage::allBasedOn(std::span<const TypeId> types, TypeId base) const
 {
-    notAvailable("allBasedOn");
+    return std::ranges::all_of(types, [&](TypeId type) { return type.isValid() && basedOn(type, base).isValid(); });
 }
 
 TypeId ProjectStorage::basedOn(TypeId type, TypeId base) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base);
 }
 
 TypeId ProjectStorage::basedOn(TypeId type, TypeId base1, TypeId base2) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2);
 }
 
 TypeId ProjectStorage::basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2, base3);
 }
 
 TypeId ProjectStorage::basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2, base3, base4);
 }
 
 TypeId ProjectStorage::basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2, base3, base4, base5);
 }
 
-TypeId ProjectStorage::basedOn(TypeId type,
-                               TypeId base1,
-                               TypeId base2,
-                               TypeId base3,
-                               TypeId base4,
-                               TypeId base5,
-                               TypeId base6) const
+TypeId ProjectStorage::basedOn(
+    TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5, TypeId base6) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6);
 }
 
-TypeId ProjectStorage::basedOn(TypeId type,
-                               TypeId base1,
-                               TypeId base2,
-                               TypeId base3,
-                               TypeId base4,
-                               TypeId base5,
-                               TypeId base6,
-                               TypeId base7) const
+TypeId ProjectStorage::basedOn(
+    TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5, TypeId base6, TypeId base7) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7);
 }
 
 TypeId ProjectStorage::basedOn(TypeId type,
@@ -185,7 +309,7 @@ TypeId ProjectStorage::basedOn(TypeId type,
                                TypeId base7,
                                TypeId base8) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7, base8);
 }
 
 TypeId ProjectStorage::basedOn(TypeId type,
@@ -199,7 +323,7 @@ TypeId ProjectStorage::basedOn(TypeId type,
                                TypeId base8,
                                TypeId base9) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7, base8, base9);
 }
 
 TypeId ProjectStorage::basedOn(TypeId type,
@@ -214,7 +338,7 @@ TypeId ProjectStorage::basedOn(TypeId type,
                                TypeId base9,
                                TypeId base10) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7, base8, base9, base10);
 }
 
 TypeId ProjectStorage::basedOn(TypeId type,
@@ -230,7 +354,7 @@ TypeId ProjectStorage::basedOn(TypeId type,
                                TypeId base10,
                                TypeId base11) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7, base8, base9, base10, base11);
 }
 
 TypeId ProjectStorage::basedOn(TypeId type,
@@ -247,12 +371,61 @@ TypeId ProjectStorage::basedOn(TypeId type,
                                TypeId base11,
                                TypeId base12) const
 {
-    notAvailable("basedOn");
+    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7, base8, base9, base10, base11, base12);
 }
 
 TypeId ProjectStorage::basedOnAny(TypeId type, std::span<const TypeId> bases) const
 {
-    notAvailable("basedOnAny");
+    for (TypeId each : typeAndPrototypeIds(type)) {
+        if (each.isValid() && std::ranges::find(bases, each) != bases.end())
+            return each;
+    }
+    return {};
+}
+
+std::string ProjectStorage::qualifiedTypeName(TypeId type) const
+{
+    if (type.internalId() < 1)
+        return {};
+    const Utils::ShortString name = typeName(type);
+    const Utils::ShortString module = moduleName(moduleIdOfType(type));
+    if (module.empty())
+        return std::string(std::string_view(name));
+    return std::format("{}.{}", std::string_view(module), std::string_view(name));
+}
+
+void ProjectStorage::checkPropertyInType(PropertyId property) const
+{
+    const PropertyDeclarationId declaration = property.declarationId();
+    const ObjectId object = ObjectId::create(property.nodeId().internalId());
+    TypeId owner;
+    if (isProjectId(declaration.internalId()))
+        owner = data().selectComponentIdOfPropertyDeclarationStatement.value<TypeId>(declaration);
+    else
+        owner = fromSystem<TypeId>(SystemStorage::propertyDeclaration(declaration.internalId()).ownerTypeId);
+    if (!owner.isValid())
+        throw PropertyDeclarationDoesNotExist(declaration, object);
+
+    const TypeId objectType = data().objectType(object);
+    if (objectType.isValid() && std::ranges::contains(typeAndPrototypeIds(objectType), owner))
+        return;
+    const std::optional<Utils::ShortString> name = propertyName(declaration);
+    throw PropertyDeclarationNotInType(qualifiedTypeName(owner),
+                                       owner,
+                                       name ? std::string_view(*name) : std::string_view("<unknown>"),
+                                       declaration,
+                                       object,
+                                       qualifiedTypeName(objectType),
+                                       objectType);
+}
+
+} // namespace DesignerCore
+
+namespace DesignerCore {
+
+TypeId isBuiltinEnumerationType(TypeId type) noexcept
+{
+    return SystemStorage::isEnumerationType(type.internalId()) ? type : TypeId{};
 }
 
 } // namespace DesignerCore

@@ -3,6 +3,7 @@
 #include "projectstorageinterface.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Sqlite {
@@ -155,6 +156,13 @@ public:
                    TypeId base11,
                    TypeId base12) const override;
     TypeId basedOnAny(TypeId type, std::span<const TypeId> bases) const override;
+    // Module name, a dot and type name (QtQuick.Rectangle, Page.Component);
+    // the bare name when the module has no name, empty for ids below 1.
+    std::string qualifiedTypeName(TypeId type) const;
+    // Throws PropertyDeclarationDoesNotExist when the declaration has no
+    // owner and PropertyDeclarationNotInType when the owner is neither the
+    // object's type nor one of its prototypes.
+    void checkPropertyInType(PropertyId property) const;
 
     // Transactions and history.
     void beginTransaction() override;

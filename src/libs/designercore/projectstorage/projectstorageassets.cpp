@@ -17,27 +17,27 @@ namespace DesignerCore {
 
 std::optional<AssetRecord> ProjectStorage::fetchAsset(AssetId asset) const
 {
-    notAvailable("fetchAsset");
+    return data().selectAssetStatement.optionalValue<AssetRecord>(asset);
 }
 
 AssetRecords ProjectStorage::fetchAssetsOfType(std::string_view mimeType) const
 {
-    notAvailable("fetchAssetsOfType");
+    return data().selectAssetsByMimeTypeStatement.values<AssetRecord>(mimeType);
 }
 
 AssetIds ProjectStorage::fetchAssetIdsOfType(std::string_view mimeType) const
 {
-    notAvailable("fetchAssetIdsOfType");
+    return data().selectAssetIdsByMimeTypeStatement.values<AssetId>(mimeType);
 }
 
 void ProjectStorage::readAssetContent(AssetContentId content, const AssetContentSink &sink) const
 {
-    notAvailable("readAssetContent");
+    data().selectAssetContentStatement.readCallback([&](Sqlite::BlobView bytes) { sink(bytes); }, content);
 }
 
 std::vector<PropertyId> ProjectStorage::fetchPropertyIdsUsingAsset(AssetId asset) const
 {
-    notAvailable("fetchPropertyIdsUsingAsset");
+    return data().selectPropertyIdsByAssetStatement.values<PropertyId>(asset);
 }
 
 namespace {

@@ -212,4 +212,26 @@ public:
     virtual SelectionNodeIds selection(SelectionKind kind, NodeId scope) const = 0;
 };
 
+// Forwarders for callers that may hold null ids: the storage would throw for
+// them, these answer "nothing" instead.
+inline PropertyDeclarationId guardedPropertyDeclarationId(const ProjectStorageInterface &storage,
+                                                          TypeId type,
+                                                          std::string_view propertyName)
+{
+    return type.internalId() >= 1 ? storage.propertyDeclarationId(type, propertyName) : PropertyDeclarationId{};
+}
+
+inline TypeId guardedTypeId(const ProjectStorageInterface &storage, ModuleId module, std::string_view typeName)
+{
+    return module.internalId() >= 1 ? storage.typeId(module, typeName) : TypeId{};
+}
+
+inline PropertyIds guardedPropertyIdsOfNode(const ProjectStorageInterface &storage, NodeId node)
+{
+    return node.internalId() > 0 ? storage.propertyIdsOfNode(node) : PropertyIds{};
+}
+
+// The type itself when it is a built-in enumeration type, else 0.
+TypeId isBuiltinEnumerationType(TypeId type) noexcept;
+
 } // namespace DesignerCore

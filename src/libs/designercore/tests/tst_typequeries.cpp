@@ -1,0 +1,377 @@
+#include "designercoretesthelpers.h"
+
+#include <designercore/model/exceptions.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/projectstoragedata.h>
+
+#include <sqlite/sqlitetransaction.h>
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace DesignerCore;
+using testing::UnorderedElementsAre;
+
+namespace {
+
+constexpr TypeId item{204};
+constexpr TypeId qtObject{374};
+constexpr TypeId rectangle{396};
+constexpr TypeId text{489};
+constexpr TypeId control{86};
+constexpr TypeId abstractButton{1};
+
+std::string invalidIdError(auto &&function)
+{
+    try {
+        function();
+    } catch (const std::out_of_range &e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TypeIds typeIds(std::initializer_list<int> ids)
+{
+    TypeIds result;
+    for (int id : ids)
+        result.push_back(TypeId{id});
+    return result;
+}
+
+// A page "Shapes" with the components Card (root object a Rectangle),
+// FancyCard (root object a Card), Plain (root object an Item), Broken (root
+// object of no type), an instance of FancyCard and two image assets. Rows are
+// written with SQL so the queries can be tested on their own.
+class TypeQueries : public DesignerCoreTest::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        resources = std::make_unique<ProjectResources>(filePath("Project.orvex"), &observers, nullptr, context);
+        ProjectStorage::Data &data = storage().data();
+        Sqlite::ImmediateTransaction transaction{resources->projectDatabase()};
+        const auto under = [](NodeId node) { return static_cast<long long>(node.internalId()) << 32; };
+        data.insertNodeStatement.write(page, nullptr, 1.0, NodeKind::Page, std::string_view("Shapes"));
+        data.insertPageStatement.write(page, std::string_view("Shapes"));
+        const auto addComponent = [&](ComponentId component, std::string_view name, TypeId root, double order) {
+            data.insertNodeStatement.write(NodeId{component}, under(page), order, NodeKind::Component, name);
+            data.insertObjectStatement.write(NodeId{component}, root);
+            data.insertComponentStatement.write(NodeId{component}, name);
+        };
+        addComponent(card, "Card", rectangle, 2.0);
+        addComponent(fancyCard, "FancyCard", TypeId{card}, 3.0);
+        addComponent(plain, "Plain", item, 5.0);
+        addComponent(broken, "Broken", TypeId{}, 4.0);
+        data.insertPropertyDeclarationStatement.write(cardWidth, NodeId{card}, std::string_view("width"), TypeId{611}, 0);
+        data.insertPropertyDeclarationStatement.write(cardLabel, NodeId{card}, std::string_view("label"), TypeId{566}, 1);
+        data.insertNodeStatement.write(instance, under(page), 6.0, NodeKind::Object, std::string_view("Instance"));
+        data.insertObjectStatement.write(instance, TypeId{fancyCard});
+
+        const std::array<std::byte, 3> pixels{std::byte{1}, std::byte{2}, std::byte{3}};
+        const std::array<std::byte, 32> hash{std::byte{7}};
+        data.insertAssetContentStatement.write(content, Sqlite::BlobView(pixels), Sqlite::BlobView(hash));
+        data.insertAssetStatement.write(logo, std::string_view("image"), std::string_view("png"), content,
+                                        std::string_view("Logo"));
+        data.insertAssetStatement.write(photo, std::string_view("image"), std::string_view("jpeg"), content,
+                                        std::string_view("Photo"));
+        data.insertPropertyStatement.write(sourceProperty, instance, PropertyDeclarationId{695}, 11, logo.internalId());
+        transaction.commit();
+    }
+
+    ProjectStorage &storage() { return resources->storage(); }
+
+    ProjectModelObservers observers;
+    ProjectActivationContext context;
+    std::unique_ptr<ProjectResources> resources;
+
+    const PageId page{0x200001};
+    const ComponentId card{0x2000001};
+    const ComponentId fancyCard{0x2000002};
+    const ComponentId broken{0x2000003};
+    const ComponentId plain{0x2000004};
+    const NodeId instance{0x2000005};
+    const PropertyDeclarationId cardWidth{0x100001};
+    const PropertyDeclarationId cardLabel{0x100002};
+    const AssetContentId content{1};
+    const AssetId logo{1};
+    const AssetId photo{2};
+    const PropertyId sourceProperty{instance, PropertyDeclarationId{695}};
+};
+
+} // namespace
+
+TEST_F(TypeQueries, TypeAndPrototypeChains)
+{
+    EXPECT_EQ(storage().typeAndPrototypeIds(abstractButton), typeIds({1, 86, 204, 374}));
+    EXPECT_EQ(storage().typeAndPrototypeIds(card), typeIds({card.internalId(), 396, 204, 374}));
+    EXPECT_EQ(storage().typeAndPrototypeIds(fancyCard),
+              typeIds({fancyCard.internalId(), card.internalId(), 396, 204, 374}));
+    EXPECT_EQ(storage().prototypeIds(fancyCard), typeIds({card.internalId(), 396, 204, 374}));
+    EXPECT_EQ(storage().prototypeIds(rectangle), typeIds({204, 374}));
+    EXPECT_EQ(storage().typeAndPrototypeIds(qtObject), typeIds({374}));
+
+    // An unknown component has no chain at all.
+    EXPECT_TRUE(storage().typeAndPrototypeIds(TypeId{0x2000099}).isEmpty());
+    EXPECT_TRUE(storage().prototypeIds(TypeId{0x2000099}).isEmpty());
+
+    // Type 0, ids beyond the table and a chain ending in type 0 throw.
+    for (TypeId type : {TypeId{}, TypeId{-3}, TypeId{614}, TypeId{0xFFFFF}, TypeId{broken}}) {
+        EXPECT_EQ(invalidIdError([&] { storage().typeAndPrototypeIds(type); }), "SystemStorage: invalid ID")
+            << type.internalId();
+        EXPECT_EQ(invalidIdError([&] { storage().prototypeIds(type); }), "SystemStorage: invalid ID")
+            << type.internalId();
+    }
+}
+
+TEST_F(TypeQueries, ACycleOfComponentBasesIsReportedNotWalkedForever)
+{
+    const ComponentId loop{0x2000010};
+    {
+        ProjectStorage::Data &data = storage().data();
+        Sqlite::ImmediateTransaction transaction{resources->projectDatabase()};
+        data.insertNodeStatement.write(NodeId{loop}, static_cast<long long>(page.internalId()) << 32, 9.0,
+                                       NodeKind::Component, std::string_view("Loop"));
+        data.insertComponentStatement.write(NodeId{loop}, std::string_view("Loop"));
+        data.insertObjectStatement.write(NodeId{loop}, TypeId{loop});
+        transaction.commit();
+    }
+    EXPECT_THROW(storage().typeAndPrototypeIds(loop), std::runtime_error);
+    EXPECT_THROW(storage().prototypeIds(loop), std::runtime_error);
+}
+
+TEST_F(TypeQueries, BasedOnTakesTheTypeItselfThenTheNearestBase)
+{
+    EXPECT_EQ(storage().basedOn(rectangle, item), item);
+    EXPECT_EQ(storage().basedOn(rectangle, rectangle), rectangle);
+    EXPECT_EQ(storage().basedOn(rectangle, text), TypeId{});
+    EXPECT_EQ(storage().basedOn(rectangle, TypeId{}), TypeId{});
+    EXPECT_EQ(storage().basedOn(rectangle, item, text), item);
+    EXPECT_EQ(storage().basedOn(rectangle, text, rectangle), rectangle);
+    EXPECT_EQ(storage().basedOn(fancyCard, item, card), TypeId{card});
+    EXPECT_EQ(storage().basedOn(fancyCard, qtObject, text, item), item);
+    EXPECT_EQ(storage().basedOn(abstractButton,
+                                TypeId{2},
+                                TypeId{3},
+                                TypeId{4},
+                                TypeId{5},
+                                TypeId{6},
+                                TypeId{7},
+                                TypeId{8},
+                                TypeId{9},
+                                TypeId{10},
+                                TypeId{11},
+                                qtObject,
+                                control),
+              control);
+
+    EXPECT_EQ(storage().basedOnAny(rectangle, std::array{text, item, qtObject}), item);
+    EXPECT_EQ(storage().basedOnAny(fancyCard, std::array{qtObject, TypeId{card}}), TypeId{card});
+    EXPECT_EQ(storage().basedOnAny(rectangle, std::array{text}), TypeId{});
+
+    EXPECT_TRUE(storage().allBasedOn(std::array{rectangle, TypeId{card}}, item));
+    EXPECT_FALSE(storage().allBasedOn(std::array{rectangle, text}, rectangle));
+    EXPECT_FALSE(storage().allBasedOn(std::array{rectangle, TypeId{}}, item));
+    EXPECT_TRUE(storage().allBasedOn({}, item));
+
+    EXPECT_EQ(invalidIdError([&] { storage().basedOn(TypeId{}, item); }), "SystemStorage: invalid ID");
+    EXPECT_EQ(invalidIdError([&] { storage().basedOnAny(TypeId{700}, std::array{item}); }),
+              "SystemStorage: invalid ID");
+}
+
+TEST_F(TypeQueries, PropertyDeclarationLookupWalksTheChain)
+{
+    // The component's own declaration comes before Item's.
+    EXPECT_EQ(storage().propertyDeclarationId(card, "width"), cardWidth);
+    EXPECT_EQ(storage().propertyDeclarationId(fancyCard, "width"), cardWidth);
+    EXPECT_EQ(storage().propertyDeclarationId(plain, "width"), PropertyDeclarationId{785});
+    EXPECT_EQ(storage().propertyDeclarationId(fancyCard, "height"), PropertyDeclarationId{751});
+    EXPECT_EQ(storage().propertyDeclarationId(rectangle, "width"), PropertyDeclarationId{785});
+    EXPECT_EQ(storage().propertyDeclarationId(text, "horizontalAlignment"), PropertyDeclarationId{1807});
+    EXPECT_EQ(storage().propertyDeclarationId(rectangle, "widt"), PropertyDeclarationId{});
+    EXPECT_EQ(storage().propertyDeclarationId(TypeId{0x2000099}, "width"), PropertyDeclarationId{});
+
+    EXPECT_EQ(invalidIdError([&] { storage().propertyDeclarationId(TypeId{}, "width"); }),
+              "SystemStorage: invalid ID");
+    EXPECT_EQ(guardedPropertyDeclarationId(storage(), TypeId{}, "width"), PropertyDeclarationId{});
+    EXPECT_EQ(guardedPropertyDeclarationId(storage(), item, "width"), PropertyDeclarationId{785});
+}
+
+TEST_F(TypeQueries, DeclarationLists)
+{
+    const PropertyDeclarationIds itemIds = storage().localPropertyDeclarationIds(item);
+    ASSERT_EQ(itemIds.size(), 70);
+    EXPECT_EQ(itemIds.front(), PropertyDeclarationId{719});
+    EXPECT_EQ(itemIds.back(), PropertyDeclarationId{788});
+    EXPECT_THAT(storage().localPropertyDeclarationIds(card), UnorderedElementsAre(cardWidth, cardLabel));
+    EXPECT_TRUE(storage().localPropertyDeclarationIds(fancyCard).isEmpty());
+
+    // An owner with inherited declarations gets its first-block run first.
+    const TypeId wheelHandler = storage().typeId(ModuleId{8}, "WheelHandler");
+    const PropertyDeclarationIds wheel = storage().localPropertyDeclarationIds(wheelHandler);
+    ASSERT_GE(wheel.size(), 5);
+    EXPECT_LT(wheel.front().internalId(), 2228);
+    EXPECT_GT(wheel.back().internalId(), 2227);
+
+    const PropertyDeclarationIds all = storage().allPropertyDeclarationIds(fancyCard);
+    EXPECT_TRUE(std::ranges::is_sorted(all));
+    EXPECT_TRUE(std::ranges::contains(all, cardWidth));
+    EXPECT_TRUE(std::ranges::contains(all, PropertyDeclarationId{785}));
+    EXPECT_TRUE(std::ranges::contains(all, storage().propertyDeclarationId(qtObject, "objectName")));
+
+    for (TypeId type : {TypeId{}, TypeId{614}, TypeId{0xFFFFF}}) {
+        EXPECT_EQ(invalidIdError([&] { storage().localPropertyDeclarationIds(type); }), "SystemStorage: invalid ID");
+        EXPECT_EQ(invalidIdError([&] { storage().allPropertyDeclarationIds(type); }), "SystemStorage: invalid ID");
+    }
+}
+
+TEST_F(TypeQueries, ModulesAndTheirTypes)
+{
+    EXPECT_EQ(storage().moduleId("QtQuick"), ModuleId{8});
+    EXPECT_EQ(storage().moduleId("Shapes"), ModuleId{page});
+    EXPECT_EQ(storage().moduleId("Nowhere"), ModuleId{});
+    EXPECT_EQ(storage().moduleName(ModuleId{8}), "QtQuick");
+    EXPECT_EQ(storage().moduleName(ModuleId{page}), "Shapes");
+    EXPECT_EQ(storage().moduleIdOfType(item), ModuleId{8});
+    EXPECT_EQ(storage().moduleIdOfType(card), ModuleId{page});
+    EXPECT_EQ(storage().moduleIdOfType(TypeId{}), ModuleId{});
+
+    EXPECT_EQ(storage().typeId(ModuleId{8}, "Rectangle"), rectangle);
+    EXPECT_EQ(storage().typeId(ModuleId{1}, "int"), TypeId{612});
+    EXPECT_EQ(storage().typeId(ModuleId{8}, "rectangle"), TypeId{});
+    EXPECT_EQ(storage().typeId(ModuleId{page}, "Card"), TypeId{card});
+    EXPECT_EQ(storage().typeId(ModuleId{page}, "Nothing"), TypeId{});
+    EXPECT_EQ(guardedTypeId(storage(), ModuleId{}, "Rectangle"), TypeId{});
+
+    EXPECT_EQ(storage().typeIdsOfModule(ModuleId{page}),
+              (ModuleTypeIds{TypeId{card}, TypeId{fancyCard}, TypeId{broken}, TypeId{plain}}));
+    EXPECT_EQ(storage().typeIdsOfModule(ModuleId{16}).size(), 3);
+    EXPECT_EQ(storage().typeIdsOfModule(ModuleId{8}).size(), 297);
+
+    for (ModuleId module : {ModuleId{}, ModuleId{18}, ModuleId{0xFFFFF}}) {
+        EXPECT_EQ(invalidIdError([&] { storage().moduleName(module); }), "SystemStorage: invalid ID");
+        EXPECT_EQ(invalidIdError([&] { storage().typeId(module, "Item"); }), "SystemStorage: invalid ID");
+        EXPECT_EQ(invalidIdError([&] { storage().typeIdsOfModule(module); }), "SystemStorage: invalid ID");
+    }
+}
+
+class TypeQueriesWithoutProject : public DesignerCoreTest::DatabaseTest
+{};
+
+TEST_F(TypeQueriesWithoutProject, SystemModulesAndTypesNeedNoDatabase)
+{
+    Sqlite::SingleThreadedDatabase database{DesignerCoreTest::memorySettings()};
+    const ProjectStorage storage(database);
+    EXPECT_EQ(storage.moduleId("QtQuick"), ModuleId{8});
+    EXPECT_EQ(storage.typeName(rectangle), "Rectangle");
+    EXPECT_EQ(storage.typeAndPrototypeIds(rectangle), typeIds({396, 204, 374}));
+    EXPECT_EQ(storage.qualifiedTypeName(TypeId{612}), "QML.int");
+}
+
+TEST_F(TypeQueries, NamesOfTypesAndDeclarations)
+{
+    EXPECT_EQ(storage().typeName(TypeId{}), "");
+    EXPECT_EQ(storage().typeName(item), "Item");
+    EXPECT_EQ(storage().typeName(card), "Card");
+    EXPECT_EQ(invalidIdError([&] { storage().typeName(TypeId{614}); }), "SystemStorage: invalid ID");
+
+    EXPECT_EQ(storage().qualifiedTypeName(rectangle), "QtQuick.Rectangle");
+    EXPECT_EQ(storage().qualifiedTypeName(TypeId{610}), "QML.bool");
+    EXPECT_EQ(storage().qualifiedTypeName(card), "Shapes.Card");
+    EXPECT_EQ(storage().qualifiedTypeName(TypeId{}), "");
+
+    EXPECT_EQ(storage().propertyName(PropertyDeclarationId{785}), std::optional<Utils::ShortString>("width"));
+    EXPECT_EQ(storage().propertyName(cardLabel), std::optional<Utils::ShortString>("label"));
+    EXPECT_EQ(storage().propertyName(PropertyDeclarationId{0x100099}), std::nullopt);
+    EXPECT_EQ(invalidIdError([&] { storage().propertyName(PropertyDeclarationId{2455}); }),
+              "SystemStorage: invalid ID");
+
+    EXPECT_EQ(storage().fetchPropertyDeclaration(PropertyDeclarationId{747}),
+              (PropertyDeclarationRecord{item, "data", 0x5, qtObject}));
+    EXPECT_EQ(storage().fetchPropertyDeclaration(cardLabel),
+              (PropertyDeclarationRecord{TypeId{card}, "label", 1, TypeId{566}}));
+    EXPECT_EQ(storage().fetchPropertyDeclaration(PropertyDeclarationId{0x100099}), std::nullopt);
+    EXPECT_EQ(invalidIdError([&] { storage().fetchPropertyDeclaration(PropertyDeclarationId{}); }),
+              "SystemStorage: invalid ID");
+}
+
+TEST_F(TypeQueries, TraitsDefaultsSignalsAndFunctions)
+{
+    EXPECT_EQ(storage().typeTraits(item), std::optional<std::uint32_t>(0x1));
+    EXPECT_EQ(storage().typeTraits(TypeId{491}), std::optional<std::uint32_t>(0x12));
+    EXPECT_EQ(storage().typeTraits(card), std::nullopt);
+    EXPECT_EQ(storage().defaultPropertyDeclarationId(item), PropertyDeclarationId{747});
+    EXPECT_EQ(storage().defaultPropertyDeclarationId(TypeId{590}), PropertyDeclarationId{2218});
+    EXPECT_EQ(storage().defaultPropertyDeclarationId(card), PropertyDeclarationId{});
+
+    const Names signalNames = storage().signalNames(item);
+    EXPECT_TRUE(std::ranges::is_sorted(signalNames, {}, [](const auto &name) { return std::string_view(name); }));
+    EXPECT_TRUE(std::ranges::contains(signalNames, Utils::ShortString("childrenChanged")));
+    const Names functions = storage().functionNames(item);
+    EXPECT_GT(std::ranges::count(functions, Utils::ShortString("mapToItem")), 1) << "one entry per overload";
+    EXPECT_TRUE(storage().signalNames(card).empty());
+    EXPECT_TRUE(storage().functionNames(card).empty());
+    EXPECT_EQ(invalidIdError([&] { storage().typeTraits(TypeId{}); }), "SystemStorage: invalid ID");
+
+    EXPECT_EQ(isBuiltinEnumerationType(TypeId{491}), TypeId{491});
+    EXPECT_EQ(isBuiltinEnumerationType(text), TypeId{});
+    EXPECT_EQ(isBuiltinEnumerationType(TypeId{}), TypeId{});
+    EXPECT_EQ(isBuiltinEnumerationType(TypeId{card}), TypeId{});
+}
+
+TEST_F(TypeQueries, CheckPropertyInType)
+{
+    EXPECT_NO_THROW(storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{785}}));
+    EXPECT_NO_THROW(storage().checkPropertyInType(PropertyId{instance, cardWidth}));
+
+    try {
+        storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{1807}});
+        FAIL() << "no exception";
+    } catch (const PropertyDeclarationNotInType &e) {
+        EXPECT_STREQ(e.what(),
+                     "'QtQuick.Text' (Type(489)) property declaration 'horizontalAlignment' "
+                     "(PropertyDeclaration(1807)) does not belong to object Object(33554437) of type "
+                     "'Shapes.FancyCard' (Type(33554434))");
+    }
+    // A node that is no object has no type.
+    EXPECT_THROW(storage().checkPropertyInType(PropertyId{NodeId{page}, PropertyDeclarationId{785}}),
+                 PropertyDeclarationNotInType);
+    EXPECT_THROW(storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{0x100099}}),
+                 PropertyDeclarationDoesNotExist);
+    EXPECT_EQ(invalidIdError([&] { storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{2455}}); }),
+              "SystemStorage: invalid ID");
+}
+
+TEST_F(TypeQueries, AssetReads)
+{
+    EXPECT_EQ(storage().fetchAsset(logo), (AssetRecord{logo, content, "image", "png", "Logo"}));
+    EXPECT_EQ(storage().fetchAsset(AssetId{9}), std::nullopt);
+    EXPECT_EQ(storage().fetchAssetsOfType("image"),
+              (AssetRecords{{logo, content, "image", "png", "Logo"}, {photo, content, "image", "jpeg", "Photo"}}));
+    EXPECT_TRUE(storage().fetchAssetsOfType("font").empty());
+    EXPECT_EQ(storage().fetchAssetIdsOfType("image"), (AssetIds{logo, photo}));
+
+    std::vector<std::byte> bytes;
+    storage().readAssetContent(content, [&](std::span<const std::byte> chunk) {
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    });
+    EXPECT_EQ(bytes, (std::vector{std::byte{1}, std::byte{2}, std::byte{3}}));
+    int calls = 0;
+    storage().readAssetContent(AssetContentId{9}, [&](std::span<const std::byte>) { ++calls; });
+    EXPECT_EQ(calls, 0);
+
+    EXPECT_EQ(storage().fetchPropertyIdsUsingAsset(logo), std::vector<PropertyId>{sourceProperty});
+    EXPECT_TRUE(storage().fetchPropertyIdsUsingAsset(photo).empty());
+}
+
+TEST_F(TypeQueries, PropertiesOfANode)
+{
+    EXPECT_EQ(storage().propertyIdsOfNode(instance), PropertyIds{sourceProperty});
+    EXPECT_TRUE(storage().propertyIdsOfNode(NodeId{card}).isEmpty());
+    EXPECT_TRUE(guardedPropertyIdsOfNode(storage(), NodeId{}).isEmpty());
+    EXPECT_EQ(guardedPropertyIdsOfNode(storage(), instance), PropertyIds{sourceProperty});
+}
