@@ -122,34 +122,35 @@ TEST_F(ProjectModelFacade, a_failing_commit_rolls_back_and_reaches_the_caller)
         const char *name;
         const char *makeCommitFail;
         const char *undo;
+        bool merged;
     };
     const Case cases[] = {
-        {"read-only", "PRAGMA query_only = 1", "PRAGMA query_only = 0"},
-        {"full disk", "PRAGMA max_page_count = 1", "PRAGMA max_page_count = 1073741823"},
+        {"read-only", "PRAGMA query_only = 1", "PRAGMA query_only = 0", false},
+        {"full disk", "PRAGMA max_page_count = 1", "PRAGMA max_page_count = 1073741823", false},
+        {"read-only, merged", "PRAGMA query_only = 1", "PRAGMA query_only = 0", true},
     };
     const PageId home = createPage("Home");
 
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         log.clear();
-        bool threw = false;
-        try {
-            ProjectModelTransaction transaction{model, "Rename"};
-            // Large enough that the history entry needs pages of its own.
-            model.setDisplayName(home, std::string(20000, 'x'));
-            execute({testCase.makeCommitFail});
-        } catch (const Sqlite::Exception &) {
-            threw = true;
-        }
+        model.beginTransaction();
+        // Large enough that the history entry needs pages of its own.
+        model.setDisplayName(home, std::string(20000, 'x'));
+        execute({testCase.makeCommitFail});
+
+        if (testCase.merged)
+            EXPECT_THROW(model.commitTransactionMerged("Rename"), Sqlite::Exception);
+        else
+            EXPECT_THROW(model.commitTransaction("Rename"), Sqlite::Exception);
         execute({testCase.undo});
 
-        EXPECT_TRUE(threw);
         EXPECT_FALSE(storage().database().isLocked());
+        EXPECT_FALSE(model.isInTransaction());
         EXPECT_THAT(log, Not(Contains("transactionEnded")));
         EXPECT_EQ(log.back(), "transactionRolledBack");
         EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre("NULL"));
         EXPECT_THAT(history(), ElementsAre("1 Create page"));
-        EXPECT_FALSE(model.isInTransaction());
     }
 
     // The project goes on working.
@@ -160,16 +161,19 @@ TEST_F(ProjectModelFacade, a_failing_commit_rolls_back_and_reaches_the_caller)
     EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename"));
 }
 
-TEST_F(ProjectModelFacade, the_observers_learn_what_a_failed_commit_took_back)
+TEST_F(ProjectModelFacade, a_transaction_scope_throws_the_failed_commit_after_taking_it_back)
 {
+    bool threw = false;
     try {
         ProjectModelTransaction transaction{model, "Create page"};
         model.createPage(pageRequest("Home"));
         execute({"PRAGMA query_only = 1"});
     } catch (const Sqlite::Exception &) {
+        threw = true;
     }
     execute({"PRAGMA query_only = 0"});
 
+    EXPECT_TRUE(threw);
     EXPECT_THAT(log,
                 ElementsAre("transactionBegan",
                             "pageCreated Page(2097153)",
