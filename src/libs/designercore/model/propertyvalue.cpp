@@ -1,6 +1,13 @@
 #include "propertyvalue.h"
 
+#include <designercore/projectstorage/projectstorageinterface.h>
+
+#include <QJSValue>
+#include <QUrl>
+#include <QVariant>
+
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 
 namespace DesignerCore {
@@ -28,7 +35,144 @@ std::optional<Type> fromBytes(Sqlite::BlobView blob) noexcept
     return value;
 }
 
+bool isIntegerType(int typeId) noexcept
+{
+    return typeId == QMetaType::Int || typeId == QMetaType::UInt || typeId == QMetaType::LongLong;
+}
+
+bool isFloatingType(int typeId) noexcept
+{
+    return typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
+bool isKnownDeclarationRange(PropertyDeclarationId declaration) noexcept
+{
+    const int id = declaration.internalId();
+    return (id >= 1 && id <= lastSystemPropertyDeclarationId) || id >= Ids::firstProjectId;
+}
+
+// A list of numbers when every element is one, else nothing.
+std::optional<QList<double>> numberList(const QVariantList &list)
+{
+    QList<double> numbers;
+    numbers.reserve(list.size());
+    for (const QVariant &element : list) {
+        const int typeId = element.metaType().id();
+        if (!isIntegerType(typeId) && !isFloatingType(typeId))
+            return std::nullopt;
+        numbers.push_back(element.toDouble());
+    }
+    return numbers;
+}
+
+QVariant normalized(PropertyId property, QVariant value, const ProjectStorageInterface &storage)
+{
+    const PropertyDeclarationId declaration = property.declarationId();
+    // An unknown declaration is refused by the write; nothing to adjust here.
+    if (!isKnownDeclarationRange(declaration))
+        return value;
+    const auto record = storage.fetchPropertyDeclaration(declaration);
+    if (!record)
+        return value;
+
+    const int typeId = value.metaType().id();
+    const TypeId declaredType = record->propertyTypeId;
+    if (declaredType == SystemTypeIds::real && isIntegerType(typeId))
+        return QVariant(value.toDouble());
+    if (declaredType == SystemTypeIds::integer && isFloatingType(typeId))
+        return QVariant(value.toLongLong());
+    const bool listOfNumbers = declaredType == SystemTypeIds::doubleList
+                               || (declaredType == SystemTypeIds::real && (record->traits & listPropertyTrait));
+    if (listOfNumbers && typeId == QMetaType::QVariantList) {
+        if (auto numbers = numberList(value.toList()))
+            return QVariant::fromValue(*numbers);
+    }
+    return value;
+}
+
+PropertyValue selectAlternative(const QVariant &value)
+{
+    const int typeId = value.metaType().id();
+    if (typeId == QMetaType::fromType<QList<double>>().id())
+        return value.value<QList<double>>();
+    if (typeId == QMetaType::fromType<EnumeratorId>().id())
+        return value.value<EnumeratorId>();
+
+    switch (typeId) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString:
+        return Utils::ShortString(value.toString());
+    case QMetaType::QUrl:
+        throw std::invalid_argument("a url cannot be written to a property");
+    case QMetaType::QRectF:
+        return value.toRectF();
+    case QMetaType::QSizeF:
+        return value.toSizeF();
+    case QMetaType::QPointF:
+        return value.toPointF();
+    case QMetaType::QColor:
+        return value.value<QColor>();
+    default:
+        break;
+    }
+    throw std::invalid_argument("unsupported QVariant type");
+}
+
 } // namespace
+
+PropertyValue propertyValueFromVariant(PropertyId property, const QVariant &value, const ProjectStorageInterface &storage)
+{
+    QVariant plain = value;
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        plain = value.value<QJSValue>().toVariant();
+    return selectAlternative(normalized(property, std::move(plain), storage));
+}
+
+QmlPuppetCommunication::PropertyValue toPuppetValue(const PropertyValueView &value)
+{
+    using Puppet = QmlPuppetCommunication::PropertyValue;
+    return std::visit(
+        [](const auto &alternative) -> Puppet {
+            using Type = std::decay_t<decltype(alternative)>;
+            if constexpr (std::is_same_v<Type, PropertyId>)
+                return QmlPuppetCommunication::Int64Record{alternative.internalId()};
+            else if constexpr (std::is_same_v<Type, long long>)
+                return Puppet{std::in_place_index<2>, alternative};
+            else if constexpr (std::is_same_v<Type, std::string_view>)
+                return std::string(alternative);
+            else if constexpr (std::is_same_v<Type, std::span<const double>>)
+                return QList<double>(alternative.begin(), alternative.end());
+            else
+                return alternative;
+        },
+        value);
+}
+
+QVariant puppetValueToVariant(const QmlPuppetCommunication::PropertyValue &value)
+{
+    return std::visit(
+        [](const auto &alternative) -> QVariant {
+            using Type = std::decay_t<decltype(alternative)>;
+            if constexpr (std::is_same_v<Type, std::monostate>
+                          || std::is_same_v<Type, QmlPuppetCommunication::Int64Record>)
+                return {};
+            else if constexpr (std::is_same_v<Type, std::int64_t>)
+                return QVariant::fromValue(static_cast<long long>(alternative));
+            else if constexpr (std::is_same_v<Type, std::string>)
+                return QString::fromUtf8(alternative.data(), static_cast<qsizetype>(alternative.size()));
+            else
+                return QVariant::fromValue(alternative);
+        },
+        value);
+}
 
 PropertyValueView viewOf(const PropertyValue &value) noexcept
 {

@@ -5,6 +5,9 @@
 #include <sqlite/sqlitevalue.h>
 #include <utils/smallstring.h>
 
+#include <qmlpuppetcommunication/propertyvalue.h>
+#include <systemstorage/systemtables.h>
+
 #include <QColor>
 #include <QList>
 #include <QPointF>
@@ -13,12 +16,19 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
 
+QT_BEGIN_NAMESPACE
+class QVariant;
+QT_END_NAMESPACE
+
 namespace DesignerCore {
+
+class ProjectStorageInterface;
 
 // The value of one property. The alternatives keep their indices in every
 // form of the value: 0 no value, 1 binding (the bound-to property), 2
@@ -55,6 +65,41 @@ using PropertyValueView = std::variant<std::monostate,
                                        bool>;
 
 PropertyValueView viewOf(const PropertyValue &value) noexcept;
+
+// The system types the writer checks values against.
+namespace SystemTypeIds {
+inline constexpr TypeId color{330};
+inline constexpr TypeId doubleList{370};
+inline constexpr TypeId point{375};
+inline constexpr TypeId rect{558};
+inline constexpr TypeId size{562};
+inline constexpr TypeId string{566};
+inline constexpr TypeId url{568};
+inline constexpr TypeId var{569};
+inline constexpr TypeId boolean{610};
+inline constexpr TypeId real{611};
+inline constexpr TypeId integer{612};
+inline constexpr int last = static_cast<int>(SystemStorage::typeCount);
+} // namespace SystemTypeIds
+
+inline constexpr int lastSystemPropertyDeclarationId = static_cast<int>(SystemStorage::propertyDeclarationCount);
+
+using SystemStorage::listPropertyTrait;
+using SystemStorage::readOnlyPropertyTrait;
+
+// A value handed over by QML or the property inspector, as the property
+// takes it: numbers follow the declared int or double, a number array into a
+// list of doubles becomes that list. A QJSValue is unwrapped first. Throws
+// std::invalid_argument for a url and for types no property holds.
+PropertyValue propertyValueFromVariant(PropertyId property,
+                                       const QVariant &value,
+                                       const ProjectStorageInterface &storage);
+
+// The forms the puppet and the QML side receive. The model never produces a
+// url; an object value is the puppet's ObjectId alternative, made by the
+// caller from the held node.
+QmlPuppetCommunication::PropertyValue toPuppetValue(const PropertyValueView &value);
+QVariant puppetValueToVariant(const QmlPuppetCommunication::PropertyValue &value);
 
 // The kind column of the properties table.
 enum class PropertyKind : int {

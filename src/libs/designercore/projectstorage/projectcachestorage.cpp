@@ -36,7 +36,7 @@ enum class CacheKind : int {
     Flag = 11,
 };
 
-static_assert(std::is_trivially_copyable_v<InstanceInformation>);
+static_assert(std::is_trivially_copyable_v<InstanceInformation> && sizeof(InstanceInformation) == 368);
 
 Sqlite::StrictTable cacheTable(std::string_view name)
 {
@@ -62,7 +62,7 @@ InstancePropertyValue instanceValueFromStorage(const Sqlite::ValueView &kind, co
     switch (static_cast<CacheKind>(kind.toInteger())) {
     case CacheKind::Integer:
         if (type == Sqlite::ValueType::Integer)
-            return value.toInteger();
+            return InstancePropertyValue{std::in_place_index<2>, value.toInteger()};
         return {};
     case CacheKind::Number:
         if (type == Sqlite::ValueType::Float)
@@ -70,7 +70,7 @@ InstancePropertyValue instanceValueFromStorage(const Sqlite::ValueView &kind, co
         return {};
     case CacheKind::Text:
         if (type == Sqlite::ValueType::Text)
-            return Utils::ShortString(value.toStringView());
+            return std::string(value.toStringView());
         return {};
     case CacheKind::Color:
         return fromBlob(colorFromBlob);
@@ -288,12 +288,12 @@ void ProjectCacheStorage::storeInstanceProperty(PropertyId property, const Insta
             using Type = std::decay_t<decltype(alternative)>;
             if constexpr (std::is_same_v<Type, std::monostate>) {
                 data.deleteInstancePropertyStatement.write(property);
-            } else if constexpr (std::is_same_v<Type, long long>) {
-                store(CacheKind::Integer, alternative);
+            } else if constexpr (std::is_same_v<Type, std::int64_t>) {
+                store(CacheKind::Integer, static_cast<long long>(alternative));
             } else if constexpr (std::is_same_v<Type, double>) {
                 store(CacheKind::Number, alternative);
-            } else if constexpr (std::is_same_v<Type, Utils::ShortString>) {
-                store(CacheKind::Text, alternative.toStringView());
+            } else if constexpr (std::is_same_v<Type, std::string>) {
+                store(CacheKind::Text, std::string_view(alternative));
             } else if constexpr (std::is_same_v<Type, QColor>) {
                 const ColorBytes bytes = colorBytes(alternative);
                 store(CacheKind::Color, Sqlite::BlobView(bytes));

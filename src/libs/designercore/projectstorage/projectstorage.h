@@ -215,7 +215,7 @@ public:
                                                     std::uint32_t traits) override;
 
     // Properties.
-    void setProperty(PropertyId property, const PropertyValueView &value) override;
+    bool setProperty(PropertyId property, const PropertyValueView &value) override;
     PropertyValue fetchPropertyValue(PropertyId property) const override;
     std::optional<PropertyId> removeProperty(PropertyId property) override;
 

@@ -186,7 +186,8 @@ public:
         = 0;
 
     // Properties.
-    virtual void setProperty(PropertyId property, const PropertyValueView &value) = 0;
+    // Returns whether the stored value changed.
+    virtual bool setProperty(PropertyId property, const PropertyValueView &value) = 0;
     virtual PropertyValue fetchPropertyValue(PropertyId property) const = 0;
     virtual std::optional<PropertyId> removeProperty(PropertyId property) = 0;
 

@@ -1,6 +1,7 @@
 #include "projectstorage.h"
 
 #include "projectstoragedata.h"
+#include "propertywriter.h"
 
 namespace DesignerCore {
 
@@ -9,9 +10,9 @@ PropertyIds ProjectStorage::propertyIdsOfNode(NodeId node) const
     return data().propertyIdsOfNode(node);
 }
 
-void ProjectStorage::setProperty(PropertyId property, const PropertyValueView &value)
+bool ProjectStorage::setProperty(PropertyId property, const PropertyValueView &value)
 {
-    notAvailable("setProperty");
+    return writePropertyValue(data(), property, value);
 }
 
 PropertyValue ProjectStorage::fetchPropertyValue(PropertyId property) const
@@ -21,7 +22,7 @@ PropertyValue ProjectStorage::fetchPropertyValue(PropertyId property) const
 
 std::optional<PropertyId> ProjectStorage::removeProperty(PropertyId property)
 {
-    notAvailable("removeProperty");
+    return data().deletePropertyStatement.optionalValue<PropertyId>(property);
 }
 
 } // namespace DesignerCore

@@ -93,10 +93,21 @@ struct PageName
 };
 using PageNames = std::vector<PageName>;
 
+// A binding to a property of an object that the same creation call makes,
+// named by that object's local id.
+struct LocalBindingTarget
+{
+    LocalObjectId localObject;
+    PropertyDeclarationId declaration;
+};
+
 struct PropertyAssignment
 {
     PropertyDeclarationId declaration;
     PropertyValue value;
+    // When it names a local object, the property is bound to it once every
+    // object of the call exists, and the value is not used.
+    LocalBindingTarget localBinding;
 };
 using PropertyAssignments = std::vector<PropertyAssignment>;
 

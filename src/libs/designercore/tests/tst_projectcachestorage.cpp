@@ -66,9 +66,9 @@ protected:
 TEST_F(ProjectCacheStorageTest, PropertyValuesComeBackAsTheyWereStored)
 {
     const std::pair<InstancePropertyValue, std::string> cases[] = {
-        {42LL, "1"},
+        {InstancePropertyValue{std::in_place_index<2>, 42}, "1"},
         {2.5, "2"},
-        {Utils::ShortString("a text longer than thirty-one bytes, kept on the heap"), "3"},
+        {std::string("a text longer than thirty-one bytes, kept on the heap"), "3"},
         {QColor(30, 23, 18), "4"},
         {QPointF(1.5, -2), "5"},
         {QRectF(1, 2, 3, 4), "6"},
@@ -94,12 +94,12 @@ TEST_F(ProjectCacheStorageTest, PropertyValuesComeBackAsTheyWereStored)
 
 TEST_F(ProjectCacheStorageTest, TheEmptyValueDeletesAndValuesWithoutKindLeaveANullRow)
 {
-    store(property, 5LL);
+    store(property, std::int64_t{5});
     store(property, std::monostate{});
     EXPECT_EQ(rows("SELECT count(*) FROM instance_properties"), std::vector<std::string>{"0"});
     EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue{});
 
-    const InstancePropertyValue withoutKind[] = {PropertyId{NodeId{0x2000002}, PropertyDeclarationId{786}},
+    const InstancePropertyValue withoutKind[] = {QmlPuppetCommunication::Int64Record{PropertyId{NodeId{0x2000002}, PropertyDeclarationId{786}}.internalId()},
                                                  AssetId{2},
                                                  ObjectId{0x2000003}};
     for (const auto &value : withoutKind) {
@@ -181,8 +181,11 @@ TEST_F(ProjectCacheStorageTest, InformationRecordsKeepTheirBytes)
     EXPECT_EQ(storage.fetchInstanceInfo(node), InstanceInformation{});
 
     InstanceInformation information;
-    for (std::size_t i = 0; i < information.bytes.size(); ++i)
-        information.bytes[i] = static_cast<std::byte>(i * 7);
+    information.position = QPointF(1, 2);
+    information.boundingRect = QRectF(0, 0, 30, 40);
+    information.parentTransform = QTransform::fromTranslate(5, 6);
+    information.borderWidth = 3;
+    information.isMovable = true;
     storage.beginTransaction();
     storage.storeInstanceInfo(node, information);
     storage.commitTransaction();
@@ -197,7 +200,7 @@ TEST_F(ProjectCacheStorageTest, InformationRecordsKeepTheirBytes)
 TEST_F(ProjectCacheStorageTest, WritesUnderTheNullIdAreDropped)
 {
     storage.beginTransaction();
-    storage.storeInstanceProperty(PropertyId{}, 3LL);
+    storage.storeInstanceProperty(PropertyId{}, std::int64_t{3});
     storage.setInstanceImage(NodeId{}, image(Qt::red));
     storage.storeInstanceImages();
     storage.storeInstanceInfo(NodeId{}, InstanceInformation{});
@@ -213,14 +216,14 @@ TEST_F(ProjectCacheStorageTest, TransactionsMarkTheDatabaseInUse)
 {
     storage.beginTransaction();
     EXPECT_TRUE(database.isLocked());
-    storage.storeInstanceProperty(property, 1LL);
+    storage.storeInstanceProperty(property, std::int64_t{1});
     storage.rollbackTransaction();
     EXPECT_FALSE(database.isLocked());
     EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue{});
 
     storage.beginTransaction();
-    storage.storeInstanceProperty(property, 2LL);
+    storage.storeInstanceProperty(property, std::int64_t{2});
     storage.commitTransaction();
     EXPECT_FALSE(database.isLocked());
-    EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue(2LL));
+    EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue(std::int64_t{2}));
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+#include <QVariant>
+
 #include <array>
 #include <cstring>
 
@@ -33,6 +36,12 @@ TEST(PropertyValue, AColourIsStoredAsQColorKeepsIt)
     const QColor color(30, 23, 18);
     EXPECT_EQ(bytesOf(colorBytes(color)),
               (std::vector<unsigned>{1, 0, 0, 0, 0xFF, 0xFF, 0x1E, 0x1E, 0x17, 0x17, 0x12, 0x12, 0, 0, 0, 0}));
+
+    // QColor leaves its two tail bytes as it found them; they are stored as
+    // zero all the same, so equal colours always store equal blobs.
+    QColor dirty(30, 23, 18);
+    std::memset(reinterpret_cast<unsigned char *>(&dirty) + 14, 0xAB, 2);
+    EXPECT_EQ(bytesOf(colorBytes(dirty)), bytesOf(colorBytes(color)));
 }
 
 TEST(PropertyValue, EveryAlternativeComesBackFromItsStoredForm)
@@ -78,4 +87,61 @@ TEST(PropertyValue, StoredFormsThatDoNotFitTheirKindReadAsNoValue)
     };
     for (const auto &[kind, value] : cases)
         EXPECT_EQ(propertyValueFromStorage(kind, value), PropertyValue{});
+}
+
+TEST(PropertyValue, ThePuppetFormKeepsEveryPayload)
+{
+    using Puppet = QmlPuppetCommunication::PropertyValue;
+    const PropertyId bound{NodeId{0x2000001}, PropertyDeclarationId{785}};
+    const QList<double> numbers{1.5, 2.5};
+    const std::pair<PropertyValue, Puppet> cases[] = {
+        {PropertyValue{}, Puppet{}},
+        {bound, QmlPuppetCommunication::Int64Record{bound.internalId()}},
+        {-7LL, Puppet{std::in_place_index<2>, -7}},
+        {0.25, 0.25},
+        {Utils::ShortString("a text longer than the inline buffer of a short string"),
+         std::string("a text longer than the inline buffer of a short string")},
+        {EnumeratorId{TypeId{3}, 2}, EnumeratorId{TypeId{3}, 2}},
+        {QColor(30, 23, 18), QColor(30, 23, 18)},
+        {QPointF(1, 2), QPointF(1, 2)},
+        {QRectF(1, 2, 3, 4), QRectF(1, 2, 3, 4)},
+        {QSizeF(5, 6), QSizeF(5, 6)},
+        {numbers, numbers},
+        {AssetId{2}, AssetId{2}},
+        {true, true},
+    };
+    // The puppet has a url before the list and an object before the flag.
+    constexpr std::size_t puppetIndex[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14};
+    for (const auto &[value, puppet] : cases) {
+        const Puppet converted = toPuppetValue(viewOf(value));
+        EXPECT_EQ(converted, puppet) << value.index();
+        EXPECT_EQ(converted.index(), puppetIndex[value.index()]);
+    }
+}
+
+TEST(PropertyValue, ThePuppetFormTurnsIntoTheVariantsQmlReads)
+{
+    using Puppet = QmlPuppetCommunication::PropertyValue;
+    const std::pair<Puppet, QVariant> cases[] = {
+        {Puppet{}, QVariant()},
+        {QmlPuppetCommunication::Int64Record{5}, QVariant()},
+        {Puppet{std::in_place_index<2>, 7}, QVariant::fromValue(7LL)},
+        {0.5, QVariant(0.5)},
+        {std::string("Grüße"), QVariant(QString("Grüße"))},
+        {EnumeratorId{TypeId{3}, 2}, QVariant::fromValue(EnumeratorId{TypeId{3}, 2})},
+        {QColor(Qt::red), QVariant(QColor(Qt::red))},
+        {QPointF(1, 2), QVariant(QPointF(1, 2))},
+        {QRectF(1, 2, 3, 4), QVariant(QRectF(1, 2, 3, 4))},
+        {QSizeF(5, 6), QVariant(QSizeF(5, 6))},
+        {QUrl("file:///a"), QVariant(QUrl("file:///a"))},
+        {QList<double>{1, 2}, QVariant::fromValue(QList<double>{1, 2})},
+        {AssetId{3}, QVariant::fromValue(AssetId{3})},
+        {ObjectId{0x2000001}, QVariant::fromValue(ObjectId{0x2000001})},
+        {false, QVariant(false)},
+    };
+    for (const auto &[puppet, expected] : cases) {
+        const QVariant converted = puppetValueToVariant(puppet);
+        EXPECT_EQ(converted.metaType(), expected.metaType()) << puppet.index();
+        EXPECT_EQ(converted, expected) << puppet.index();
+    }
 }

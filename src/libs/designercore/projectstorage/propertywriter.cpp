@@ -1,0 +1,276 @@
+#include "propertywriter.h"
+
+#include <designercore/model/exceptions.h>
+
+#include <algorithm>
+#include <format>
+#include <stdexcept>
+#include <string>
+
+namespace DesignerCore {
+
+namespace {
+
+ObjectId objectOf(PropertyId property) noexcept
+{
+    return ObjectId{property.highPart()};
+}
+
+bool isSystemType(TypeId type) noexcept
+{
+    return type.internalId() >= 1 && type.internalId() <= SystemTypeIds::last;
+}
+
+bool isKnownDeclarationRange(PropertyDeclarationId declaration) noexcept
+{
+    const int id = declaration.internalId();
+    return (id >= 1 && id <= lastSystemPropertyDeclarationId) || id >= Ids::firstProjectId;
+}
+
+// Unknown and var properties take any value.
+bool acceptsAnyValue(TypeId declared) noexcept
+{
+    return declared.internalId() <= 0 || declared == SystemTypeIds::var;
+}
+
+std::string_view nameOf(const PropertyDeclarationRecord &record) noexcept
+{
+    if (record.name.empty())
+        return "<unknown>";
+    return record.name;
+}
+
+PropertyDeclarationRecord resolveDeclaration(ProjectStorage::Data &data, PropertyId property)
+{
+    const PropertyDeclarationId declaration = property.declarationId();
+    std::optional<PropertyDeclarationRecord> record;
+    // Outside both ranges the table lookup would throw its own text; the
+    // writer's caller is better served by naming the declaration.
+    if (isKnownDeclarationRange(declaration))
+        record = data.storage.fetchPropertyDeclaration(declaration);
+    if (!record || !record->ownerTypeId.isValid())
+        throw PropertyDeclarationDoesNotExist(declaration, objectOf(property));
+    return *record;
+}
+
+void checkWritable(ProjectStorage::Data &data, PropertyId property, const PropertyDeclarationRecord &record)
+{
+    if (record.traits & readOnlyPropertyTrait) {
+        throw PropertyNotWritable(nameOf(record),
+                                  property.declarationId(),
+                                  qualifiedTypeNameOf(data, record.propertyTypeId),
+                                  record.propertyTypeId,
+                                  objectOf(property));
+    }
+}
+
+[[noreturn]] void throwMismatch(ProjectStorage::Data &data,
+                                PropertyId property,
+                                const PropertyDeclarationRecord &record,
+                                std::string_view valueDescription)
+{
+    throw PropertyValueTypeMismatch(valueDescription,
+                                    nameOf(record),
+                                    property.declarationId(),
+                                    qualifiedTypeNameOf(data, record.propertyTypeId),
+                                    record.propertyTypeId,
+                                    objectOf(property));
+}
+
+// The declaration's owner must be the object's type or one of its
+// prototypes; only asked when the property row is new.
+void checkPropertyInType(ProjectStorage::Data &data, PropertyId property)
+{
+    data.storage.checkPropertyInType(property);
+}
+
+// Object types and components take a binding to anything based on them;
+// value types only one to their own type.
+bool takesDerivedTypes(ProjectStorage::Data &data, TypeId type)
+{
+    if (type.internalId() >= Ids::firstProjectId)
+        return true;
+    if (!isSystemType(type))
+        return false;
+    const auto traits = data.storage.typeTraits(type);
+    return traits && (*traits & 0xF) == 1;
+}
+
+// The values stored as no value, with the checks of that write.
+bool isWrittenAsNoValue(const PropertyValueView &value) noexcept
+{
+    return std::visit(
+        [](const auto &alternative) {
+            using Type = std::decay_t<decltype(alternative)>;
+            if constexpr (std::is_same_v<Type, std::monostate>)
+                return true;
+            else if constexpr (std::is_same_v<Type, std::string_view>)
+                return alternative.empty();
+            else if constexpr (std::is_same_v<Type, QColor>)
+                return !alternative.isValid();
+            else if constexpr (std::is_same_v<Type, AssetId>)
+                return !alternative.isValid();
+            else if constexpr (std::is_same_v<Type, EnumeratorId>)
+                return !alternative.isValid();
+            else
+                return false;
+        },
+        value);
+}
+
+// The declared type a value needs; none for those checked otherwise.
+TypeId neededType(const PropertyValueView &value) noexcept
+{
+    switch (value.index()) {
+    case 2:
+        return SystemTypeIds::integer;
+    case 3:
+        return SystemTypeIds::real;
+    case 4:
+        return SystemTypeIds::string;
+    case 6:
+        return SystemTypeIds::color;
+    case 7:
+        return SystemTypeIds::point;
+    case 8:
+        return SystemTypeIds::rect;
+    case 9:
+        return SystemTypeIds::size;
+    case 10:
+        return SystemTypeIds::doubleList;
+    case 11:
+        return SystemTypeIds::url;
+    case 12:
+        return SystemTypeIds::boolean;
+    default:
+        return {};
+    }
+}
+
+void checkValueType(ProjectStorage::Data &data,
+                    PropertyId property,
+                    const PropertyDeclarationRecord &record,
+                    const PropertyValueView &value)
+{
+    const TypeId declared = record.propertyTypeId;
+    if (acceptsAnyValue(declared))
+        return;
+
+    if (const auto *enumerator = std::get_if<EnumeratorId>(&value)) {
+        if (enumerator->typeId() == declared && isBuiltinEnumerationType(declared).isValid())
+            return;
+        throwMismatch(data, property, record, enumeratorValueDescription());
+    }
+
+    const TypeId needed = neededType(value);
+    if (declared == needed)
+        return;
+    if (std::holds_alternative<std::span<const double>>(value) && declared == SystemTypeIds::real
+        && (record.traits & listPropertyTrait)) {
+        return;
+    }
+    throwMismatch(data, property, record, qualifiedTypeNameOf(data, needed));
+}
+
+Sqlite::ValueView kindValue(const StoredPropertyValue &stored) noexcept
+{
+    if (const auto kind = stored.kind())
+        return Sqlite::ValueView(static_cast<long long>(*kind));
+    return {};
+}
+
+// Stores the pair; the checks of the value ran before. Returns whether the
+// row changed.
+bool writeStored(ProjectStorage::Data &data, PropertyId property, const StoredPropertyValue &stored)
+{
+    const Sqlite::ValueView kind = kindValue(stored);
+    const Sqlite::ValueView value = stored.value();
+
+    if (data.updatePropertyValueStatement.optionalValue<long long>(property, kind, value))
+        return true;
+    if (data.selectPropertyIdWithValueStatement.optionalValue<long long>(property, kind, value))
+        return false;
+
+    checkPropertyInType(data, property);
+    auto insert = [&] {
+        return data.insertPropertyStatement
+            .optionalValue<long long>(property, property.nodeId(), property.declarationId(), kind, value)
+            .has_value();
+    };
+    if (insert())
+        return true;
+
+    // The row holds an object, which is never updated in place: the delete
+    // takes the object with it.
+    data.deletePropertyStatement.optionalValue<long long>(property);
+    if (!insert())
+        throw std::logic_error("setProperty: the property row could not be replaced");
+    return true;
+}
+
+bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId target)
+{
+    if (target.highPart() == 0 || target.lowPart() == 0) {
+        throw std::invalid_argument(
+            std::format("setProperty: invalid binding target on object {} with property declaration {}",
+                        objectOf(target),
+                        target.declarationId()));
+    }
+    checkPropertyInType(data, target);
+
+    const PropertyDeclarationRecord record = resolveDeclaration(data, property);
+    checkWritable(data, property, record);
+
+    const TypeId declared = record.propertyTypeId;
+    if (declared.isValid() && declared != SystemTypeIds::var) {
+        const TypeId targetType = resolveDeclaration(data, target).propertyTypeId;
+        const bool accepted = takesDerivedTypes(data, declared)
+                                  ? targetType.isValid() && data.storage.basedOn(targetType, declared).isValid()
+                                  : targetType == declared;
+        if (!accepted)
+            throwMismatch(data, property, record, bindingValueDescription(qualifiedTypeNameOf(data, targetType)));
+    }
+
+    if (data.selectIsInBindingChainStatement.value<bool>(property, target))
+        throw BindingCycle(property, target);
+
+    return writeStored(data, property, storedFormOf(PropertyValueView{target}));
+}
+
+} // namespace
+
+std::string qualifiedTypeNameOf(ProjectStorage::Data &data, TypeId type)
+{
+    return data.storage.qualifiedTypeName(type);
+}
+
+bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value)
+{
+    if (const auto *target = std::get_if<PropertyId>(&value))
+        return writeBinding(data, property, *target);
+
+    const PropertyDeclarationRecord record = resolveDeclaration(data, property);
+    checkWritable(data, property, record);
+
+    if (isWrittenAsNoValue(value))
+        return writeStored(data, property, {});
+
+    checkValueType(data, property, record, value);
+    return writeStored(data, property, storedFormOf(value));
+}
+
+void writeObjectValue(ProjectStorage::Data &data, PropertyId property, ObjectId object, TypeId objectType)
+{
+    // Read-only list properties such as states still take objects: the
+    // object is created into them, not written over them.
+    const PropertyDeclarationRecord record = resolveDeclaration(data, property);
+    const TypeId declared = record.propertyTypeId;
+    if (!acceptsAnyValue(declared) && !data.storage.basedOn(objectType, declared).isValid())
+        throwMismatch(data, property, record, objectValueDescription(qualifiedTypeNameOf(data, objectType)));
+
+    writeStored(data,
+                property,
+                StoredPropertyValue(PropertyKind::ChildObject, Sqlite::ValueView(static_cast<long long>(object.internalId()))));
+}
+
+} // namespace DesignerCore

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "projectstoragedata.h"
+
+#include <string>
+
+// The write of property values shared by setProperty and object creation:
+// the declaration and type checks, the binding checks, and the one protocol
+// that stores a (kind, value) pair. Everything runs inside the caller's
+// write transaction and throws before the row is touched.
+
+namespace DesignerCore {
+
+// Writes the value with every check; a binding goes through the binding
+// checks. Returns whether the stored row changed.
+bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value);
+
+// Makes the property hold the object, which is being created with the given
+// type: the declaration must accept an object of that type. Any earlier
+// value, also an object the property held, is replaced.
+void writeObjectValue(ProjectStorage::Data &data, PropertyId property, ObjectId object, TypeId objectType);
+
+// QML.int for a system value type, Page.Component for a component; empty for
+// an id not above 0.
+std::string qualifiedTypeNameOf(ProjectStorage::Data &data, TypeId type);
+
+} // namespace DesignerCore

@@ -1,0 +1,405 @@
+#include "designercoretesthelpers.h"
+
+#include <designercore/model/exceptions.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/projectstoragedata.h>
+
+#include <sqlite/sqliteexception.h>
+#include <sqlite/sqlitesessionchangeset.h>
+
+#include <gmock/gmock.h>
+
+#include <format>
+#include <string>
+#include <vector>
+
+using namespace DesignerCore;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+namespace {
+
+constexpr TypeId itemType{204};
+constexpr TypeId rectangleType{396};
+constexpr TypeId textType{489};
+constexpr TypeId gradientType{160};
+constexpr TypeId gradientStopType{162};
+
+template<typename Exception, typename Function>
+void expectFailure(Function &&function, std::string_view message)
+{
+    try {
+        function();
+        ADD_FAILURE() << "nothing thrown, expected: " << message;
+    } catch (const Exception &error) {
+        EXPECT_EQ(std::string_view(error.what()), message);
+    }
+}
+
+// A project file with two pages; every test writes inside an open
+// transaction.
+class ObjectsTest : public DesignerCoreTest::DatabaseTest
+{
+protected:
+    ObjectsTest()
+    {
+        begin();
+        page = storage.createPage({.pageName = "Main", .displayName = "Page 1"});
+        otherPage = storage.createPage({.pageName = "Other", .displayName = "Page 2"});
+    }
+
+    ~ObjectsTest() override
+    {
+        if (inTransaction)
+            storage.rollbackTransaction();
+    }
+
+    void begin()
+    {
+        storage.beginTransaction();
+        inTransaction = true;
+    }
+
+    void commit(std::string_view description)
+    {
+        storage.commitTransaction(description);
+        inTransaction = false;
+    }
+
+    ObjectId create(TypeId type, NodeId parent, std::uint32_t kind = 0)
+    {
+        return storage.createObject({.typeId = type, .kind = kind, .placement = Placement::under(parent)})
+            .objectIds.front();
+    }
+
+    ComponentId createComponent(std::string_view name, NodeId onPage, TypeId type = itemType)
+    {
+        const auto result = storage.createObject(
+            {.typeId = type, .kind = 3, .placement = Placement::under(onPage), .componentName = name});
+        EXPECT_EQ(result.firstComponentId.internalId(), result.objectIds.front().internalId());
+        return result.firstComponentId;
+    }
+
+    PropertyDeclarationId declaration(TypeId type, std::string_view name)
+    {
+        return storage.propertyDeclarationId(type, name);
+    }
+
+    std::vector<std::string> rows(std::string_view sql)
+    {
+        auto result = DesignerCoreTest::queryTexts(database, sql);
+        // The query's own lock guard let go of the transaction's lock.
+        if (inTransaction)
+            database.lock();
+        return result;
+    }
+
+    std::vector<std::string> nodeRows()
+    {
+        return rows("SELECT nodes.id || ' ' || ifnull(parent_id, 'NULL') || ' ' || traits || ' ' || "
+                    "ifnull(type_id, '-') FROM nodes LEFT JOIN objects USING(id) ORDER BY nodes.id");
+    }
+
+    // The rows of the open transaction that the session recorded as direct
+    // changes, leaving out the pages.
+    std::vector<std::string> directChanges()
+    {
+        std::vector<std::string> direct;
+        const Sqlite::SessionChangeSet changeSet = storage.data().sessions.changeSet();
+        for (const Sqlite::ChangeSetTuple &tuple : changeSet) {
+            const auto id = tuple.newValue(0);
+            const long long key = id ? id->toInteger() : 0;
+            if (tuple.isIndirect || tuple.table == "pages"
+                || (tuple.table == "nodes" && Ids::isPageRange(static_cast<int>(key)))) {
+                continue;
+            }
+            direct.push_back(std::format("{} {}", tuple.table, key));
+        }
+        return direct;
+    }
+
+    ProjectResources resources{filePath("Project.orvex"), nullptr, nullptr, ProjectActivationContext{}};
+    Sqlite::SingleThreadedDatabase &database = resources.projectDatabase();
+    ProjectStorage &storage = resources.storage();
+    bool inTransaction = false;
+    PageId page;
+    PageId otherPage;
+};
+
+TEST_F(ObjectsTest, ARequestCreatesItsTreeWithValuesChildrenAndPropertyObjects)
+{
+    const PropertyDeclarationId width = declaration(itemType, "width");
+    const PropertyDeclarationId gradient = declaration(rectangleType, "gradient");
+    const PropertyDeclarationId text = declaration(textType, "text");
+    const PropertyDeclarationId stops = declaration(gradientType, "stops");
+
+    const ObjectCreationResult result = storage.createObject({
+        .typeId = rectangleType,
+        .kind = 1,
+        .placement = Placement::under(page),
+        .displayName = "Card",
+        .properties = {{width, 120.0}},
+        .children = {{.typeId = textType, .properties = {{text, Utils::ShortString("Title")}}},
+                     {.typeId = gradientType,
+                      .propertyDeclaration = gradient,
+                      .children = {{.typeId = gradientStopType, .propertyDeclaration = stops}}},
+                     {.typeId = rectangleType, .isFrame = true}},
+    });
+
+    const ObjectId frame{0x2000001}, title{0x2000002}, fill{0x2000003}, stop{0x2000004}, inner{0x2000005};
+    EXPECT_THAT(result.objectIds, ElementsAre(frame));
+    EXPECT_THAT(result.componentIds, IsEmpty());
+    EXPECT_FALSE(result.parentObjectId.isValid());
+    const auto inProperty = [](ObjectId owner, PropertyDeclarationId declaration) {
+        return PropertyId(owner, declaration).packed();
+    };
+    const auto under = [](ObjectId owner) { return PropertyId(owner, PropertyDeclarationId{}).packed(); };
+    ASSERT_EQ(result.createdObjects.size(), 5u);
+    EXPECT_EQ(result.createdObjects[0].parent, 0u); // on a page
+    EXPECT_EQ(result.createdObjects[1].parent, under(frame));
+    EXPECT_EQ(result.createdObjects[2].parent, inProperty(frame, gradient));
+    EXPECT_EQ(result.createdObjects[3].parent, inProperty(fill, stops));
+    EXPECT_EQ(result.createdObjects[4].parent, under(frame));
+    EXPECT_EQ(result.createdObjects[4].typeId, rectangleType);
+    ASSERT_EQ(result.writtenProperties.size(), 2u);
+    EXPECT_EQ(result.writtenProperties[0].id, PropertyId(frame, width));
+    EXPECT_EQ(result.writtenProperties[1].value, PropertyValue{Utils::ShortString("Title")});
+
+    EXPECT_THAT(nodeRows(),
+                ElementsAre(std::format("{} NULL 5 -", page.internalId()),
+                            std::format("{} NULL 5 -", otherPage.internalId()),
+                            std::format("{} {} 1 396", frame.internalId(), under(ObjectId{page.internalId()})),
+                            std::format("{} {} 4 489", title.internalId(), under(frame)),
+                            std::format("{} {} 4 160", fill.internalId(), inProperty(frame, gradient)),
+                            std::format("{} {} 4 162", stop.internalId(), inProperty(fill, stops)),
+                            std::format("{} {} 1 396", inner.internalId(), under(frame))));
+    EXPECT_EQ(storage.fetchPropertyValue({frame, width}), PropertyValue{120.0});
+    EXPECT_EQ(storage.fetchNode(frame).displayName, "Card");
+    EXPECT_EQ(storage.childNodes(frame), NodeIds({title, inner}));
+
+    // Everything below the frame's own row is an indirect change, so the
+    // replay reports the tree through the frame alone. (Reading the changes
+    // ends the session; the fixture rolls back.)
+    EXPECT_THAT(directChanges(), ElementsAre(std::format("nodes {}", frame.internalId())));
+}
+
+TEST_F(ObjectsTest, OnlyKnownTypesCanBeCreated)
+{
+    const auto before = nodeRows();
+    expectFailure<TypeDoesNotExist>([&] { create(TypeId{0}, page); }, "Cannot create object: type Type(null) does not exist");
+    expectFailure<TypeDoesNotExist>([&] { create(TypeId{614}, page); }, "Cannot create object: type Type(614) does not exist");
+    // Above the system range only components are types.
+    expectFailure<TypeDoesNotExist>([&] { create(TypeId{0x2000100}, page); },
+                                    "Cannot create object: type Type(33554688) does not exist");
+    EXPECT_EQ(nodeRows(), before);
+    // A child request is held to the same.
+    expectFailure<TypeDoesNotExist>(
+        [&] {
+            storage.createObject(
+                {.typeId = itemType, .kind = 1, .placement = Placement::under(page), .children = {{.typeId = TypeId{700}}}});
+        },
+        "Cannot create object: type Type(700) does not exist");
+}
+
+TEST_F(ObjectsTest, PlainObjectsOwnOnlyPropertyObjects)
+{
+    expectFailure<InvalidParentKind>(
+        [&] {
+            storage.createObject(
+                {.typeId = itemType, .placement = Placement::under(page), .children = {{.typeId = itemType}}});
+        },
+        "an object cannot own hierarchy children");
+
+    const ObjectId plain = create(itemType, page);
+    expectFailure<InvalidParentKind>([&] { create(itemType, plain); }, "an object cannot contain an object");
+}
+
+TEST_F(ObjectsTest, APropertyTakesOnlyObjectsBasedOnItsType)
+{
+    // Gradient.stops is a read-only list of GradientStop: objects are still
+    // created into it.
+    const ObjectId gradient = create(gradientType, page);
+    const PropertyId stops{gradient, declaration(gradientType, "stops")};
+    expectFailure<PropertyValueTypeMismatch>(
+        [&] { storage.createObject({.typeId = textType, .placement = Placement::inProperty(stops)}); },
+        std::format("cannot write an object of type 'QtQuick.Text' into property 'stops' ({}) of type "
+                    "'QtQuick.GradientStop' (Type(162)) on object {}",
+                    stops.declarationId(),
+                    gradient));
+
+    // A second object in the same property replaces the first.
+    const ObjectCreationResult first = storage.createObject(
+        {.typeId = gradientStopType, .placement = Placement::inProperty(stops)});
+    EXPECT_EQ(first.parentObjectId, gradient);
+    const ObjectId second = storage.createObject({.typeId = gradientStopType, .placement = Placement::inProperty(stops)})
+                                .objectIds.front();
+    EXPECT_EQ(storage.fetchNode(first.objectIds.front()).id, NodeId{});
+    EXPECT_EQ(storage.fetchNode(second).parent, stops.packed());
+    EXPECT_EQ(storage.objectType(second), gradientStopType);
+
+    // A property whose type is none of the built-in ones takes any object.
+    const ObjectId rectangle = create(rectangleType, page);
+    const PropertyId fill{rectangle, declaration(rectangleType, "gradient")};
+    EXPECT_TRUE(storage.createObject({.typeId = gradientType, .placement = Placement::inProperty(fill)})
+                    .objectIds.front()
+                    .isValid());
+}
+
+TEST_F(ObjectsTest, LocalObjectsBindAcrossTheRequestsOfOneCall)
+{
+    const PropertyDeclarationId width = declaration(itemType, "width");
+    const PropertyDeclarationId height = declaration(itemType, "height");
+    const LocalObjectId first{1}, second{2};
+    const ObjectCreationRequest requests[] = {
+        {.typeId = itemType,
+         .localObjectId = first,
+         .placement = Placement::under(page),
+         .properties = {{.declaration = width, .localBinding = {second, height}}}},
+        {.typeId = itemType,
+         .localObjectId = second,
+         .placement = Placement::under(page),
+         .properties = {{height, 40.0}}},
+    };
+    const ObjectCreationResult result = storage.createObjects(requests);
+    ASSERT_EQ(result.objectIds.size(), 2u);
+    const PropertyId binding{result.objectIds[1], height};
+    EXPECT_EQ(storage.fetchPropertyValue({result.objectIds[0], width}), PropertyValue{binding});
+    ASSERT_EQ(result.writtenProperties.size(), 2u);
+    EXPECT_EQ(result.writtenProperties.back().value, PropertyValue{binding});
+
+    const ObjectCreationRequest duplicated[] = {
+        {.typeId = itemType, .localObjectId = first, .placement = Placement::under(page)},
+        {.typeId = itemType, .localObjectId = first, .placement = Placement::under(page)},
+    };
+    expectFailure<DuplicateLocalObject>([&] { storage.createObjects(duplicated); },
+                                        "Cannot create object: local object LocalObject(1) is used more than once");
+
+    expectFailure<UnknownLocalObject>(
+        [&] {
+            storage.createObject({.typeId = itemType,
+                                  .placement = Placement::under(page),
+                                  .properties = {{.declaration = width, .localBinding = {LocalObjectId{9}, height}}}});
+        },
+        "Cannot create object: binding refers to the unknown local object LocalObject(9)");
+}
+
+TEST_F(ObjectsTest, AComponentCannotContainAnInstanceOfItself)
+{
+    const ComponentId button = createComponent("Button", page);
+    const ComponentId toolbar = createComponent("Toolbar", page);
+    const TypeId buttonType{button.internalId()};
+    const TypeId toolbarType{toolbar.internalId()};
+    // The toolbar holds a button; the button may not hold a toolbar.
+    const ObjectId slot = create(itemType, toolbar, 1);
+    create(buttonType, slot);
+
+    expectFailure<InstantiationCycle>([&] { create(buttonType, button); },
+                                      std::format("inserting under {} would create an instantiation cycle in component {}",
+                                                  NodeId{button},
+                                                  button));
+    expectFailure<InstantiationCycle>([&] { create(toolbarType, button); },
+                                      std::format("inserting under {} would create an instantiation cycle in component {}",
+                                                  NodeId{button},
+                                                  button));
+    // Outside any component instances go anywhere.
+    EXPECT_TRUE(create(toolbarType, page).isValid());
+    EXPECT_THAT(storage.usedComponents(),
+                UnorderedElementsAre(UsedComponent{page, button}, UsedComponent{page, toolbar}));
+}
+
+TEST_F(ObjectsTest, ComponentsLiveOnPagesWithValidUniqueNames)
+{
+    const ComponentId button = createComponent("Button", page);
+    const ComponentId unnamed = createComponent("", otherPage);
+    const ComponentId qtLike = createComponent("QtLike_2", page);
+    EXPECT_THAT(storage.components(), ElementsAre(button, unnamed, qtLike));
+    EXPECT_THAT(storage.pageComponents(page), ElementsAre(button, qtLike));
+    EXPECT_THAT(storage.unnamedComponents(), ElementsAre(unnamed));
+    EXPECT_EQ(storage.typeName(TypeId{button.internalId()}), "Button");
+
+    struct Case
+    {
+        std::string_view name;
+        std::string_view message;
+    };
+    // A lower-case first letter fails its own rule before any duplicate test.
+    const Case cases[] = {
+        {"button", "a component name must start with a capital letter, but 'button' does not"},
+        {"Big-Button", "a component name must only contain ASCII letters, digits and underscores, but 'Big-Button' does not"},
+        {"Knöpfe", "a component name must only contain ASCII letters, digits and underscores, but 'Knöpfe' does not"},
+        {"Com1", "a component name must not be a reserved device name, but 'Com1' is"},
+        {"NUL", "a component name must not be a reserved device name, but 'NUL' is"},
+    };
+    for (const Case &c : cases) {
+        expectFailure<InvalidComponentName>([&] { createComponent(c.name, otherPage); }, c.message);
+        expectFailure<InvalidComponentName>([&] { storage.setComponentName(unnamed, c.name); }, c.message);
+    }
+
+    // The same name in another page and another case.
+    try {
+        createComponent("BUTTON", otherPage);
+        ADD_FAILURE() << "a duplicate name was accepted";
+    } catch (const DuplicateComponentName &error) {
+        EXPECT_STREQ(error.what(), "a component named 'Button' already exists, so 'BUTTON' cannot be used");
+        EXPECT_EQ(error.requestedName(), "BUTTON");
+        EXPECT_EQ(error.existingName(), "Button");
+    }
+
+    // Renaming keeps its own name free and clears with an empty one.
+    storage.setComponentName(button, "BUTTON");
+    EXPECT_EQ(storage.typeName(TypeId{button.internalId()}), "BUTTON");
+    storage.setComponentName(button, "");
+    EXPECT_THAT(storage.unnamedComponents(), ElementsAre(button, unnamed));
+    expectFailure<ComponentDoesNotExist>([&] { storage.setComponentName(ComponentId{0x2000100}, "Card"); },
+                                         "component Component(33554688) does not exist");
+
+    // Components are made on pages only.
+    const ObjectId frame = create(itemType, page, 1);
+    expectFailure<ComponentPageDoesNotExist>(
+        [&] {
+            storage.createObject(
+                {.typeId = itemType, .kind = 3, .placement = Placement::under(frame), .componentName = "Card"});
+        },
+        std::format("a component must be created on a page, but node Page({}) is not a page", frame.internalId()));
+}
+
+TEST_F(ObjectsTest, MakeComponentTurnsAnObjectOnAPageIntoANamedComponent)
+{
+    const ObjectId frame = create(itemType, page, 1);
+    const ObjectId nested = create(itemType, frame);
+    expectFailure<ComponentPageDoesNotExist>(
+        [&] { storage.makeComponent(nested, "Card"); },
+        std::format("a component must be created on a page, but node Page({}) is not a page", frame.internalId()));
+
+    EXPECT_EQ(storage.makeComponent(frame, "Card"), ComponentId{frame.internalId()});
+    EXPECT_EQ(storage.nodeKind(frame), NodeKind::Component);
+    EXPECT_THAT(storage.components(), ElementsAre(ComponentId{frame.internalId()}));
+    // A component stays what it is, whatever name comes along.
+    EXPECT_EQ(storage.makeComponent(frame, "not a name"), ComponentId{frame.internalId()});
+    EXPECT_EQ(storage.typeName(TypeId{frame.internalId()}), "Card");
+
+    const ObjectId other = create(itemType, otherPage);
+    expectFailure<DuplicateComponentName>([&] { storage.makeComponent(other, "CARD"); },
+                                          "a component named 'Card' already exists, so 'CARD' cannot be used");
+    EXPECT_EQ(storage.nodeKind(other), NodeKind::Object);
+}
+
+TEST_F(ObjectsTest, ComponentsDeclareTypedPropertiesWithUniqueNames)
+{
+    const ComponentId card = createComponent("Card", page);
+    const PropertyDeclarationId count = storage.createPropertyDeclaration(card, "count", TypeId{612}, 0);
+    const PropertyDeclarationId other = storage.createPropertyDeclaration(card, "other", TypeId{card.internalId()}, 0);
+    EXPECT_EQ(count, PropertyDeclarationId{0x100001});
+    EXPECT_EQ(other, PropertyDeclarationId{0x100002});
+    EXPECT_EQ(storage.fetchPropertyDeclaration(count),
+              (PropertyDeclarationRecord{TypeId{card.internalId()}, "count", 0, TypeId{612}}));
+
+    expectFailure<TypeDoesNotExist>([&] { storage.createPropertyDeclaration(card, "broken", TypeId{614}, 0); },
+                                    "Cannot create property declaration: type Type(614) does not exist");
+    EXPECT_THROW(storage.createPropertyDeclaration(card, "count", TypeId{611}, 0),
+                 Sqlite::ConstraintPreventsModification);
+    EXPECT_EQ(storage.createPropertyDeclaration(card, "next", TypeId{611}, 0), PropertyDeclarationId{0x100003});
+}
+
+} // namespace

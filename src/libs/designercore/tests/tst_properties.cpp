@@ -1,0 +1,497 @@
+#include "designercoretesthelpers.h"
+
+#include <designercore/model/exceptions.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/projectstoragedata.h>
+
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <QJSEngine>
+#include <QJSValue>
+#include <QRect>
+#include <QUrl>
+#include <QVariant>
+
+#include <cstring>
+#include <format>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace DesignerCore;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr TypeId itemType{204};
+constexpr TypeId rectangleType{396};
+constexpr TypeId textType{489};
+constexpr TypeId gradientType{160};
+
+// QJSEngine needs an application object; one lives for the test that
+// builds script values.
+class ScriptEngine
+{
+public:
+    QJSValue evaluate(const QString &program) { return m_engine.evaluate(program); }
+
+private:
+    int m_argc = 1;
+    char m_name[6] = "tests";
+    char *m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_application{m_argc, m_argv};
+    QJSEngine m_engine;
+};
+
+template<typename Exception, typename Function>
+void expectFailure(Function &&function, std::string_view message)
+{
+    try {
+        function();
+        ADD_FAILURE() << "nothing thrown, expected: " << message;
+    } catch (const Exception &error) {
+        EXPECT_EQ(std::string_view(error.what()), message);
+    }
+}
+
+// A project file with a page "Main", a component Card on it that declares
+// properties of several types, and one instance of it; every test writes
+// inside an open transaction.
+class PropertiesTest : public DesignerCoreTest::DatabaseTest
+{
+protected:
+    PropertiesTest()
+    {
+        begin();
+        page = storage.createPage({.pageName = "Main", .displayName = "Page 1"});
+        card = ComponentId{storage
+                               .createObject({.typeId = itemType,
+                                              .kind = 3,
+                                              .placement = Placement::under(page),
+                                              .componentName = "Card"})
+                               .objectIds.front()
+                               .internalId()};
+        count = declare("count", TypeId{612});
+        ratio = declare("ratio", TypeId{611});
+        label = declare("label", TypeId{566});
+        tint = declare("tint", TypeId{330});
+        origin = declare("origin", TypeId{375});
+        bounds = declare("bounds", TypeId{558});
+        extent = declare("extent", TypeId{562});
+        series = declare("series", TypeId{370});
+        samples = declare("samples", TypeId{611}, 0x4);
+        picture = declare("picture", TypeId{568});
+        enabled = declare("enabled", TypeId{610});
+        anything = declare("anything", TypeId{569});
+        total = declare("total", TypeId{612}, 0x1);
+        instance = create(TypeId{card.internalId()});
+    }
+
+    ~PropertiesTest() override
+    {
+        if (inTransaction)
+            storage.rollbackTransaction();
+    }
+
+    void begin()
+    {
+        storage.beginTransaction();
+        inTransaction = true;
+    }
+
+    void commit(std::string_view description)
+    {
+        storage.commitTransaction(description);
+        inTransaction = false;
+    }
+
+    PropertyDeclarationId declare(std::string_view name, TypeId type, std::uint32_t traits = 0)
+    {
+        return storage.createPropertyDeclaration(card, name, type, traits);
+    }
+
+    ObjectId create(TypeId type, NodeId parent = {})
+    {
+        return storage.createObject({.typeId = type, .placement = Placement::under(parent.isValid() ? parent : page)})
+            .objectIds.front();
+    }
+
+    PropertyDeclarationId declaration(TypeId type, std::string_view name)
+    {
+        return storage.propertyDeclarationId(type, name);
+    }
+
+    bool set(PropertyId property, const PropertyValue &value) { return storage.setProperty(property, viewOf(value)); }
+
+    std::vector<std::string> rows(std::string_view sql)
+    {
+        auto result = DesignerCoreTest::queryTexts(database, sql);
+        // The query's own lock guard let go of the transaction's lock.
+        if (inTransaction)
+            database.lock();
+        return result;
+    }
+
+    // The stored kind and value as SQL quotes them.
+    std::string stored(PropertyId property)
+    {
+        const auto found = rows(std::format("SELECT quote(kind) || ' ' || quote(value) FROM properties WHERE id={}",
+                                            property.internalId()));
+        return found.empty() ? "missing" : found.front();
+    }
+
+    ProjectResources resources{filePath("Project.orvex"), nullptr, nullptr, ProjectActivationContext{}};
+    Sqlite::SingleThreadedDatabase &database = resources.projectDatabase();
+    ProjectStorage &storage = resources.storage();
+    bool inTransaction = false;
+    PageId page;
+    ComponentId card;
+    PropertyDeclarationId count, ratio, label, tint, origin, bounds, extent, series, samples, picture, enabled,
+        anything, total;
+    ObjectId instance;
+};
+
+TEST_F(PropertiesTest, EveryKindIsStoredInItsColumnFormAndReadBack)
+{
+    database.execute("INSERT INTO asset(id, mime_type, mime_subtype, display_name) VALUES(1, 'image', 'png', 'a')");
+    const AssetId asset{1};
+    struct Case
+    {
+        PropertyDeclarationId declaration;
+        PropertyValue value;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {count, 42LL, "1 42"},
+        {ratio, 0.5, "2 0.5"},
+        {label, Utils::ShortString("Ready"), "3 'Ready'"},
+        {tint, QColor(30, 23, 18), "5 X'01000000FFFF1E1E1717121200000000'"},
+        {origin, QPointF(1, 2), "6 X'000000000000F03F0000000000000040'"},
+        {bounds, QRectF(0, 0, 0, 0), "7 X'" + std::string(64, '0') + "'"},
+        {extent, QSizeF(0, 0), "8 X'" + std::string(32, '0') + "'"},
+        {series, QList<double>{0.0}, "10 X'0000000000000000'"},
+        {samples, QList<double>{0.0, 0.0}, "10 X'" + std::string(32, '0') + "'"},
+        {picture, asset, std::format("11 {}", asset.internalId())},
+        {enabled, true, "13 1"},
+        {anything, Utils::ShortString("any"), "3 'any'"},
+    };
+    for (const Case &c : cases) {
+        const PropertyId property{instance, c.declaration};
+        EXPECT_TRUE(set(property, c.value)) << c.stored;
+        EXPECT_EQ(stored(property), c.stored);
+        EXPECT_EQ(storage.fetchPropertyValue(property), c.value) << c.stored;
+    }
+}
+
+TEST_F(PropertiesTest, WritingTheStoredValueAgainChangesNothing)
+{
+    const PropertyId property{instance, tint};
+    commit("Create card");
+
+    begin();
+    EXPECT_TRUE(set(property, QColor(30, 23, 18)));
+    commit("Set tint");
+
+    // QColor never writes its two tail bytes; a colour whose tail holds
+    // garbage must still store the same 16 bytes.
+    QColor dirty(30, 23, 18);
+    std::memset(reinterpret_cast<unsigned char *>(&dirty) + 14, 0xAB, 2);
+    begin();
+    EXPECT_FALSE(storage.setProperty(property, PropertyValueView{dirty}));
+    commit("Set tint again");
+
+    EXPECT_THAT(rows("SELECT description FROM history ORDER BY id"), ElementsAre("Create card", "Set tint"));
+    EXPECT_EQ(stored(property), "5 X'01000000FFFF1E1E1717121200000000'");
+
+    // The same for the other kinds.
+    begin();
+    EXPECT_TRUE(set({instance, count}, 7LL));
+    EXPECT_FALSE(set({instance, count}, 7LL));
+    EXPECT_TRUE(set({instance, count}, 8LL));
+    EXPECT_TRUE(set({instance, label}, PropertyValue{}));
+    EXPECT_FALSE(set({instance, label}, PropertyValue{}));
+}
+
+TEST_F(PropertiesTest, EmptyTextsInvalidColoursNullAssetsAndHalfEnumeratorsAreNoValue)
+{
+    database.execute("INSERT INTO asset(id, mime_type, mime_subtype, display_name) VALUES(1, 'image', 'png', 'a')");
+    struct Case
+    {
+        PropertyDeclarationId declaration;
+        PropertyValue before;
+        PropertyValue empty;
+    };
+    const Case cases[] = {
+        {label, Utils::ShortString("text"), Utils::ShortString()},
+        {tint, QColor(Qt::red), QColor()},
+        {picture, AssetId{1}, AssetId{}},
+        {anything, true, EnumeratorId{TypeId{208}, 0}},
+    };
+    for (const Case &c : cases) {
+        const PropertyId property{instance, c.declaration};
+        EXPECT_TRUE(set(property, c.before));
+        EXPECT_TRUE(set(property, c.empty)) << c.before.index();
+        EXPECT_EQ(stored(property), "NULL NULL") << c.before.index();
+        EXPECT_EQ(storage.fetchPropertyValue(property), PropertyValue{}) << c.before.index();
+    }
+    // The rows stay: the properties are set without a value.
+    EXPECT_THAT(rows(std::format("SELECT COUNT(*) FROM properties WHERE node_id={}", instance.internalId())),
+                ElementsAre("4"));
+}
+
+TEST_F(PropertiesTest, AWronglyTypedValueNamesTheTypesAndIds)
+{
+    const ObjectId item = create(itemType);
+    const PropertyDeclarationId width = declaration(itemType, "width");
+    ASSERT_EQ(width, PropertyDeclarationId{785});
+    expectFailure<PropertyValueTypeMismatch>(
+        [&] { set({item, width}, true); },
+        std::format("cannot write QML.bool into property 'width' (PropertyDeclaration(785)) of type 'QML.double' "
+                    "(Type(611)) on object {}",
+                    item));
+
+    expectFailure<PropertyValueTypeMismatch>(
+        [&] { set({instance, count}, 2.0); },
+        std::format("cannot write QML.double into property 'count' ({}) of type 'QML.int' (Type(612)) on object {}",
+                    count,
+                    instance));
+    // A list goes into a list property of doubles, not into a plain double.
+    expectFailure<PropertyValueTypeMismatch>([&] { set({instance, ratio}, QList<double>{1.0}); },
+                                             std::format("cannot write QML.list<double> into property 'ratio' ({}) "
+                                                         "of type 'QML.double' (Type(611)) on object {}",
+                                                         ratio,
+                                                         instance));
+    EXPECT_EQ(stored({instance, count}), "missing");
+}
+
+TEST_F(PropertiesTest, AnEnumeratorMustBelongToTheDeclaredEnumeration)
+{
+    const ObjectId item = create(itemType);
+    const PropertyDeclarationId transformOrigin = declaration(itemType, "transformOrigin");
+    ASSERT_EQ(transformOrigin, PropertyDeclarationId{779});
+    const TypeId originType{208}; // Item.TransformOrigin
+    const auto enumerators = storage.fetchPropertyDeclaration(transformOrigin);
+    ASSERT_TRUE(enumerators);
+    ASSERT_EQ(enumerators->propertyTypeId, originType);
+
+    const EnumeratorId center{originType, 1};
+    EXPECT_TRUE(set({item, transformOrigin}, center));
+    EXPECT_EQ(storage.fetchPropertyValue({item, transformOrigin}), PropertyValue{center});
+
+    // Text.HAlignment's AlignLeft is another enumeration's.
+    expectFailure<PropertyValueTypeMismatch>(
+        [&] { set({item, transformOrigin}, EnumeratorId{TypeId{491}, 173}); },
+        std::format("cannot write an enumerator into property 'transformOrigin' (PropertyDeclaration(779)) of type "
+                    "'QtQuick.Item.TransformOrigin' (Type(208)) on object {}",
+                    item));
+    // An int property is no enumeration.
+    expectFailure<PropertyValueTypeMismatch>([&] { set({instance, count}, EnumeratorId{TypeId{612}, 1}); },
+                                             std::format("cannot write an enumerator into property 'count' ({}) of "
+                                                         "type 'QML.int' (Type(612)) on object {}",
+                                                         count,
+                                                         instance));
+}
+
+TEST_F(PropertiesTest, DeclarationsMustExistBeWritableAndBelongToTheObject)
+{
+    expectFailure<PropertyDeclarationDoesNotExist>(
+        [&] { set({instance, PropertyDeclarationId{3000}}, 1LL); },
+        std::format("property declaration PropertyDeclaration(3000) does not exist for object {}", instance));
+    expectFailure<PropertyDeclarationDoesNotExist>(
+        [&] { set({instance, PropertyDeclarationId{0x100FFF}}, 1LL); },
+        std::format("property declaration PropertyDeclaration(1052671) does not exist for object {}", instance));
+
+    // Read only, even for the value it already has.
+    database.execute(std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
+                                 "VALUES({}, {}, {}, 1, 5)",
+                                 PropertyId(instance, total).internalId(),
+                                 instance.internalId(),
+                                 total.internalId()));
+    const std::string readOnly = std::format(
+        "cannot write to property 'total' ({}) of type 'QML.int' (Type(612)) on object {}: it is read only",
+        total,
+        instance);
+    expectFailure<PropertyNotWritable>([&] { set({instance, total}, 5LL); }, readOnly);
+    expectFailure<PropertyNotWritable>([&] { set({instance, total}, PropertyValue{}); }, readOnly);
+
+    // A declaration of the component on a plain item.
+    const ObjectId item = create(itemType);
+    expectFailure<PropertyDeclarationNotInType>(
+        [&] { set({item, count}, 1LL); },
+        std::format("'Main.Card' ({}) property declaration 'count' ({}) does not belong to object {} of type "
+                    "'QtQuick.Item' (Type(204))",
+                    TypeId{card.internalId()},
+                    count,
+                    item));
+    // The type test runs only for a new row.
+    database.execute(std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
+                                 "VALUES({}, {}, {}, 1, 5)",
+                                 PropertyId(item, count).internalId(),
+                                 item.internalId(),
+                                 count.internalId()));
+    EXPECT_TRUE(set({item, count}, 6LL));
+}
+
+TEST_F(PropertiesTest, AValueOverAnObjectValueReplacesTheObject)
+{
+    const ObjectId rectangle = create(rectangleType);
+    const PropertyDeclarationId gradient = declaration(rectangleType, "gradient");
+    const PropertyId property{rectangle, gradient};
+    const ObjectId held = storage
+                              .createObject({.typeId = gradientType,
+                                             .placement = Placement::inProperty(property),
+                                             .children = {{.typeId = TypeId{162}, // GradientStop
+                                                           .propertyDeclaration = declaration(gradientType,
+                                                                                              "stops")}}})
+                              .objectIds.front();
+    EXPECT_EQ(stored(property), std::format("12 {}", held.internalId()));
+
+    EXPECT_TRUE(set(property, PropertyValue{}));
+    EXPECT_EQ(stored(property), "NULL NULL");
+    EXPECT_THAT(rows(std::format("SELECT COUNT(*) FROM nodes WHERE id>={}", held.internalId())), ElementsAre("0"));
+}
+
+TEST_F(PropertiesTest, RemovingAPropertyTellsWhetherItExisted)
+{
+    set({instance, count}, 3LL);
+    EXPECT_EQ(storage.removeProperty({instance, count}), PropertyId(instance, count));
+    EXPECT_EQ(storage.removeProperty({instance, count}), std::nullopt);
+    EXPECT_EQ(storage.fetchPropertyValue({instance, count}), PropertyValue{});
+}
+
+TEST_F(PropertiesTest, ABindingNamesAPropertyOfTheSameTypeOrOfADerivedObject)
+{
+    const ObjectId other = create(TypeId{card.internalId()});
+    const PropertyId source{other, count};
+    EXPECT_TRUE(set({instance, count}, source));
+    EXPECT_EQ(stored({instance, count}), std::format("4 {}", source.internalId()));
+    EXPECT_EQ(storage.fetchPropertyValue({instance, count}), PropertyValue{source});
+    EXPECT_FALSE(set({instance, count}, source));
+
+    // var takes anything.
+    EXPECT_TRUE(set({instance, anything}, PropertyId{other, label}));
+
+    expectFailure<PropertyValueTypeMismatch>(
+        [&] { set({instance, ratio}, PropertyId{other, count}); },
+        std::format("cannot write a binding to 'QML.int' into property 'ratio' ({}) of type 'QML.double' (Type(611)) "
+                    "on object {}",
+                    ratio,
+                    instance));
+
+    // An object property takes a binding to anything based on its type.
+    const PropertyDeclarationId itemProperty = declare("content", itemType);
+    const PropertyDeclarationId rectangleProperty = declare("frame", rectangleType);
+    EXPECT_TRUE(set({instance, itemProperty}, PropertyId{other, rectangleProperty}));
+    expectFailure<PropertyValueTypeMismatch>(
+        [&] { set({instance, rectangleProperty}, PropertyId{other, itemProperty}); },
+        std::format("cannot write a binding to 'QtQuick.Item' into property 'frame' ({}) of type 'QtQuick.Rectangle' "
+                    "(Type(396)) on object {}",
+                    rectangleProperty,
+                    instance));
+}
+
+TEST_F(PropertiesTest, BindingsThatWouldCloseACycleOrNameNoTargetAreRefused)
+{
+    const PropertyId own{instance, count};
+    expectFailure<BindingCycle>([&] { set(own, own); },
+                                std::format("binding {} to {} would create a binding cycle", own, own));
+
+    const ObjectId other = create(TypeId{card.internalId()});
+    const PropertyId first{other, count};
+    set(own, first);
+    expectFailure<BindingCycle>([&] { set(first, own); },
+                                std::format("binding {} to {} would create a binding cycle", first, own));
+    // Through a longer chain too.
+    const ObjectId third = create(TypeId{card.internalId()});
+    set({third, count}, own);
+    expectFailure<BindingCycle>([&] { set(first, PropertyId{third, count}); },
+                                std::format("binding {} to {} would create a binding cycle",
+                                            first,
+                                            PropertyId{third, count}));
+
+    expectFailure<std::invalid_argument>(
+        [&] { set(own, PropertyId{NodeId{}, count}); },
+        std::format("setProperty: invalid binding target on object Object(null) with property declaration {}", count));
+    expectFailure<std::invalid_argument>(
+        [&] { set(own, PropertyId{other, PropertyDeclarationId{}}); },
+        std::format("setProperty: invalid binding target on object {} with property declaration "
+                    "PropertyDeclaration(null)",
+                    other));
+    // A target the object does not have.
+    const ObjectId text = create(textType);
+    expectFailure<PropertyDeclarationNotInType>([&] { set(own, PropertyId{text, count}); },
+                                                std::format("'Main.Card' ({}) property declaration 'count' ({}) does "
+                                                            "not belong to object {} of type 'QtQuick.Text' "
+                                                            "(Type(489))",
+                                                            TypeId{card.internalId()},
+                                                            count,
+                                                            text));
+    EXPECT_EQ(storage.fetchPropertyValue(first), PropertyValue{});
+}
+
+TEST_F(PropertiesTest, QmlValuesTakeTheFormOfTheDeclaredType)
+{
+    ScriptEngine engine;
+    struct Case
+    {
+        PropertyDeclarationId declaration;
+        QVariant value;
+        PropertyValue expected;
+    };
+    const Case cases[] = {
+        {count, QVariant(2.0), 2LL},
+        {count, QVariant(2.7), QVariant(2.7).toLongLong()},
+        {count, QVariant(-4), -4LL},
+        {ratio, QVariant(3), 3.0},
+        {ratio, QVariant(3u), 3.0},
+        {ratio, QVariant(3LL), 3.0},
+        {ratio, QVariant(1.5f), 1.5},
+        {samples, QVariantList{1, 2.5, 3LL}, QList<double>{1, 2.5, 3}},
+        {series, QVariantList{1}, QList<double>{1}},
+        {series, QVariant::fromValue(QList<double>{4}), QList<double>{4}},
+        {label, QString("Grüße"), Utils::ShortString("Grüße")},
+        {enabled, QVariant(true), true},
+        {tint, QColor(Qt::blue), QColor(Qt::blue)},
+        {origin, QPointF(1, 2), QPointF(1, 2)},
+        {bounds, QRectF(1, 2, 3, 4), QRectF(1, 2, 3, 4)},
+        {extent, QSizeF(3, 4), QSizeF(3, 4)},
+        {anything, QVariant::fromValue(EnumeratorId{TypeId{208}, 1}), EnumeratorId{TypeId{208}, 1}},
+        {anything, QVariant(7), 7LL},
+        {ratio, QVariant::fromValue(QJSValue(5)), 5.0},
+        {samples, QVariant::fromValue(engine.evaluate("[1, 2.5]")), QList<double>{1, 2.5}},
+        {label, QVariant::fromValue(QJSValue(QStringLiteral("js"))), Utils::ShortString("js")},
+    };
+    for (const Case &c : cases) {
+        const PropertyId property{instance, c.declaration};
+        EXPECT_EQ(propertyValueFromVariant(property, c.value, storage), c.expected) << c.value.typeName();
+    }
+
+    // The QML number 2 written into an int property is stored as an integer.
+    set({instance, count}, propertyValueFromVariant({instance, count}, QVariant(2.0), storage));
+    EXPECT_EQ(stored({instance, count}), "1 2");
+}
+
+TEST_F(PropertiesTest, QmlValuesWithoutAPropertyKindAreRefused)
+{
+    expectFailure<std::invalid_argument>(
+        [&] { propertyValueFromVariant({instance, picture}, QUrl("file:///a.png"), storage); },
+        "a url cannot be written to a property");
+
+    ScriptEngine engine;
+    const QVariant refused[] = {
+        QVariantList{1, QString("two")},
+        QVariant::fromValue(engine.evaluate("[1, 'two']")),
+        QVariant(),
+        QVariant(18446744073709551615ULL),
+        QRect(1, 2, 3, 4),
+        QVariantMap{{"a", 1}},
+        QVariant::fromValue(AssetId{1}),
+    };
+    for (const QVariant &value : refused) {
+        expectFailure<std::invalid_argument>([&] { propertyValueFromVariant({instance, samples}, value, storage); },
+                                             "unsupported QVariant type");
+    }
+}
+
+} // namespace
