@@ -55,17 +55,6 @@ ProjectStorageInterface &ProjectModel::storage() const
     return *m_projectStorage;
 }
 
-template<typename Notification>
-void ProjectModel::notifyObservers(Notification &&notification)
-{
-    if (!m_observers)
-        return;
-    // By index: the end notifications run without the write flag, so an
-    // observer may add or remove observers from them.
-    for (std::size_t index = 0; index < m_observers->size(); ++index)
-        notification(*(*m_observers)[index]);
-}
-
 void ProjectModel::addObserver(ProjectModelObserver *observer)
 {
     auto lock = lockForWriting();

@@ -208,7 +208,15 @@ public:
 private:
     ProjectStorageInterface &storage() const;
     template<typename Notification>
-    void notifyObservers(Notification &&notification);
+    void notifyObservers(Notification &&notification)
+    {
+        if (!m_observers)
+            return;
+        // By index: the end notifications run without the write flag, so an
+        // observer may add or remove observers from them.
+        for (std::size_t index = 0; index < m_observers->size(); ++index)
+            notification(*(*m_observers)[index]);
+    }
     void rollbackAfterFailedCommit() noexcept;
     void notifyNodesMoved(const NodeMoves &moves);
     void reconcileAfterRefusal(const NodeRemoval &announced) noexcept;
@@ -216,6 +224,12 @@ private:
     bool toggleFlag(SelectionKind kind, NodeId currentPage, NodeId node, std::string_view description);
     void runSceneHandOver();
     void clearSceneHandOver() noexcept;
+    ComponentId changedComponent(ObjectId root) const;
+    ObjectCreationResult createInStorage(std::span<const ObjectCreationRequest> requests, bool oneRequest);
+    void notifyCreated(std::span<const ObjectCreationRequest> requests,
+                       const ObjectCreationResult &result,
+                       bool oneRequest);
+    NodePlacementRecord placementRecord(NodeId node) const;
 
     ProjectStorageInterface *m_projectStorage = nullptr;
     ProjectCacheStorage *m_cacheStorage = nullptr;

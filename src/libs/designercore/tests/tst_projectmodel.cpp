@@ -372,4 +372,26 @@ TEST_F(SceneHandOverAtAttach, two_assets_with_the_same_content_send_one_image)
     EXPECT_THAT(server.calls, ElementsAre("addImage PNG bytes", "createScene 0 objects 0 values"));
 }
 
+TEST_F(ProjectModelFacade, cache_writes_are_kept_only_when_their_scope_ends_normally)
+{
+    ProjectCacheStorage &cache = resources->cacheStorage();
+    QmlPuppetCommunication::Information kept;
+    kept.size = QSizeF(40, 30);
+    QmlPuppetCommunication::Information dropped;
+    dropped.size = QSizeF(7, 7);
+
+    {
+        ProjectCacheTransaction transaction{cache};
+        cache.storeInstanceInfo(NodeId{0x2000001}, kept);
+    }
+    try {
+        ProjectCacheTransaction transaction{cache};
+        cache.storeInstanceInfo(NodeId{0x2000001}, dropped);
+        throw std::runtime_error("the report was broken");
+    } catch (const std::runtime_error &) {
+    }
+
+    EXPECT_EQ(cache.fetchInstanceInfo(NodeId{0x2000001}).size, QSizeF(40, 30));
+}
+
 } // namespace
