@@ -1,0 +1,618 @@
+#include "projectmodel.h"
+
+#include "exceptions.h"
+#include "projectmodeltransaction.h"
+
+#include <designercore/projectstorage/scenehandover.h>
+
+#include <sqlite/sqliteexception.h>
+
+#include <algorithm>
+#include <exception>
+#include <format>
+#include <stdexcept>
+
+namespace DesignerCore {
+
+namespace {
+
+// Ids the rendering process knows: objects only.
+NodeId objectOrNull(NodeId node) noexcept
+{
+    return Ids::isObjectRange(node.internalId()) ? node : NodeId{};
+}
+
+bool isPropertyObject(const NodeRecord &record) noexcept
+{
+    return static_cast<std::uint32_t>(record.parent) != 0;
+}
+
+} // namespace
+
+ProjectModel::ProjectModel(ProjectStorageInterface *const *currentStorage,
+                           ProjectModelObservers *observers,
+                           SceneHandOver *sceneHandOver,
+                           ProjectModelInstanceNotifier *instanceNotifier)
+    : m_currentStorage(currentStorage)
+    , m_instanceNotifier(instanceNotifier)
+    , m_observers(observers)
+    , m_sceneHandOver(sceneHandOver)
+{}
+
+ProjectModel::~ProjectModel() = default;
+
+ProjectModel::WriteLock ProjectModel::lockForWriting()
+{
+    if (m_writing)
+        throw RecursiveWriteForbidden();
+    return WriteLock{m_writing};
+}
+
+ProjectStorageInterface &ProjectModel::storage() const
+{
+    if (!m_projectStorage)
+        throw std::logic_error("no project is attached to the project model");
+    return *m_projectStorage;
+}
+
+void ProjectModel::addObserver(ProjectModelObserver *observer)
+{
+    auto lock = lockForWriting();
+    m_observers->push_back(observer);
+    if (hasProject())
+        observer->projectAttached();
+}
+
+void ProjectModel::removeObserver(ProjectModelObserver *observer)
+{
+    auto lock = lockForWriting();
+    if (hasProject())
+        observer->projectDetached();
+    if (auto found = std::ranges::find(*m_observers, observer); found != m_observers->end())
+        m_observers->erase(found);
+}
+
+void ProjectModel::attachProject(ProjectStorageInterface &projectStorage, ProjectCacheStorage &cacheStorage)
+{
+    auto lock = lockForWriting();
+    if ((m_projectStorage && m_projectStorage != &projectStorage)
+        || (m_cacheStorage && m_cacheStorage != &cacheStorage)) {
+        throw StorageAlreadyAttached();
+    }
+    if (m_projectStorage == &projectStorage && m_cacheStorage == &cacheStorage)
+        return;
+
+    m_projectStorage = &projectStorage;
+    m_cacheStorage = &cacheStorage;
+    notifyObservers([](ProjectModelObserver &observer) { observer.projectAttached(); });
+    runSceneHandOver();
+}
+
+void ProjectModel::detachProject()
+{
+    auto lock = lockForWriting();
+    if (!m_projectStorage)
+        return;
+
+    notifyObservers([](ProjectModelObserver &observer) { observer.projectDetached(); });
+    m_projectStorage = nullptr;
+    m_cacheStorage = nullptr;
+    m_inTransaction = false;
+    if (m_instanceNotifier)
+        m_instanceNotifier->clearScene();
+    clearSceneHandOver();
+}
+
+void ProjectModel::beginTransaction()
+{
+    auto lock = lockForWriting();
+    storage().beginTransaction();
+    m_inTransaction = true;
+    notifyObservers([](ProjectModelObserver &observer) { observer.transactionBegan(); });
+}
+
+void ProjectModel::commitTransaction(std::string_view description)
+{
+    try {
+        storage().commitTransaction(description);
+    } catch (...) {
+        rollbackAfterFailedCommit();
+        throw;
+    }
+    m_inTransaction = false;
+    notifyObservers([](ProjectModelObserver &observer) { observer.transactionEnded(); });
+}
+
+void ProjectModel::commitTransactionMerged(std::string_view description)
+{
+    try {
+        storage().commitTransactionMerged(description);
+    } catch (...) {
+        rollbackAfterFailedCommit();
+        throw;
+    }
+    m_inTransaction = false;
+    notifyObservers([](ProjectModelObserver &observer) { observer.transactionEnded(); });
+}
+
+// A commit that failed (a full disk, a read-only file, any SQLite error)
+// leaves its transaction open with the changes it had taken; taking them
+// back restores the project and brings the observers back in step.
+void ProjectModel::rollbackAfterFailedCommit() noexcept
+{
+    try {
+        rollbackTransaction();
+    } catch (...) {
+        // The commit's error is the one to report.
+    }
+}
+
+void ProjectModel::rollbackTransaction()
+{
+    std::exception_ptr failure;
+    try {
+        storage().rollbackTransaction();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The storage has ended the transaction either way, so the observers
+    // end theirs too.
+    m_inTransaction = false;
+    notifyObservers([](ProjectModelObserver &observer) { observer.transactionRolledBack(); });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void ProjectModel::undo()
+{
+    auto lock = lockForWriting();
+    ProjectStorageInterface &storage = this->storage();
+    // Refused before the observers hear of a replay that cannot happen.
+    if (m_inTransaction)
+        throw ReplayForbiddenDuringTransaction::undo();
+
+    notifyObservers([](ProjectModelObserver &observer) { observer.transactionBegan(); });
+    try {
+        storage.undo();
+    } catch (...) {
+        notifyObservers([](ProjectModelObserver &observer) { observer.transactionRolledBack(); });
+        throw;
+    }
+    notifyObservers([](ProjectModelObserver &observer) { observer.transactionEnded(); });
+}
+
+void ProjectModel::redo()
+{
+    auto lock = lockForWriting();
+    ProjectStorageInterface &storage = this->storage();
+    if (m_inTransaction)
+        throw ReplayForbiddenDuringTransaction::redo();
+
+    notifyObservers([](ProjectModelObserver &observer) { observer.transactionBegan(); });
+    try {
+        storage.redo();
+    } catch (...) {
+        notifyObservers([](ProjectModelObserver &observer) { observer.transactionRolledBack(); });
+        throw;
+    }
+    notifyObservers([](ProjectModelObserver &observer) { observer.transactionEnded(); });
+}
+
+void ProjectModel::instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)
+{
+    notifyObservers([&](ProjectModelObserver &observer) {
+        const QmlPuppetCommunication::PropertyValue copy = value;
+        observer.instanceValueChanged(property, copy);
+    });
+}
+
+void ProjectModel::instanceImageChanged(NodeId node, const QImage &image)
+{
+    notifyObservers([&](ProjectModelObserver &observer) { observer.instanceImageChanged(node, image); });
+}
+
+void ProjectModel::instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information)
+{
+    notifyObservers([&](ProjectModelObserver &observer) { observer.instanceInformationChanged(node, information); });
+}
+
+PageId ProjectModel::createPage(const PageCreationRequest &request)
+{
+    auto lock = lockForWriting();
+    const PageId page = storage().createPage(request);
+    notifyObservers([&](ProjectModelObserver &observer) { observer.pageCreated(page); });
+    return page;
+}
+
+void ProjectModel::setDisplayName(NodeId node, std::string_view displayName)
+{
+    auto lock = lockForWriting();
+    if (!node.isValid())
+        return;
+    storage().setDisplayName(node, displayName);
+    notifyObservers([&](ProjectModelObserver &observer) { observer.displayNameChanged(node, displayName); });
+}
+
+void ProjectModel::notifyNodesMoved(const NodeMoves &moves)
+{
+    notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(moves); });
+    if (!m_instanceNotifier)
+        return;
+    for (const NodeMove &move : moves) {
+        if (Ids::isObjectRange(move.node.internalId())) {
+            m_instanceNotifier->nodeMoved(move.node,
+                                          objectOrNull(move.previousParent),
+                                          objectOrNull(move.newParent),
+                                          objectOrNull(move.nextSibling));
+        }
+    }
+}
+
+void ProjectModel::moveNodesUnder(std::span<const NodeId> nodes, NodeId parent)
+{
+    auto lock = lockForWriting();
+    if (nodes.empty())
+        return;
+    notifyNodesMoved(storage().moveNodesUnder(nodes, parent));
+}
+
+void ProjectModel::moveNodesBefore(std::span<const NodeId> nodes, NodeId sibling)
+{
+    auto lock = lockForWriting();
+    if (nodes.empty())
+        return;
+    notifyNodesMoved(storage().moveNodesBefore(nodes, sibling));
+}
+
+NodeRemoval ProjectModel::removeNodes(std::span<const NodeId> nodes)
+{
+    auto lock = lockForWriting();
+    ProjectStorageInterface &storage = this->storage();
+
+    NodeRemoval removal = storage.partitionSubtrees(nodes);
+    if (removal.roots.isEmpty())
+        return removal;
+
+    // A property object is changed only through its property. Refused here,
+    // before the observers drop anything.
+    for (NodeId root : removal.roots) {
+        if (isPropertyObject(storage.fetchNode(root)))
+            throw InvalidParentKind::propertyObject(root);
+    }
+
+    notifyObservers([&](ProjectModelObserver &observer) { observer.nodesAboutToBeRemoved(removal); });
+    try {
+        storage.removeNodes(removal.roots);
+    } catch (...) {
+        reconcileAfterRefusal(removal);
+        throw;
+    }
+    notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removal); });
+    if (m_instanceNotifier)
+        m_instanceNotifier->nodesRemoved(removal);
+
+    return removal;
+}
+
+// A write refused after the observers were told that nodes would go (a
+// foreign key of a binding, an instance or a property type outside the
+// subtree, or a value the property does not take) must not leave them with a
+// view that differs from the database. What is gone is reported as removed;
+// what is still there is announced again from its topmost nodes, as a replay
+// announces re-inserted nodes.
+void ProjectModel::reconcileAfterRefusal(const NodeRemoval &announced) noexcept
+{
+    try {
+        ProjectStorageInterface &storage = this->storage();
+
+        NodeIds remaining;
+        NodeRemoval removed;
+        std::vector<NodeRecord> records;
+        auto sort = [&](const NodeIds &ids, NodeIds &gone) {
+            for (NodeId node : ids) {
+                NodeRecord record = storage.fetchNode(node);
+                if (record.id.isValid()) {
+                    remaining.push_back(node);
+                    records.push_back(std::move(record));
+                } else {
+                    gone.push_back(node);
+                }
+            }
+        };
+        sort(announced.roots, removed.roots);
+        sort(announced.others, removed.others);
+
+        if (!removed.isEmpty()) {
+            notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removed); });
+            if (m_instanceNotifier)
+                m_instanceNotifier->nodesRemoved(removed);
+        }
+
+        std::ranges::sort(remaining);
+        std::vector<PageGroupId> pageGroups;
+        std::vector<PageId> pages;
+        ComponentIds components;
+        NodeIds objects;
+        for (const NodeRecord &record : records) {
+            const NodeId parent{static_cast<int>(static_cast<std::uint32_t>(record.parent >> 32))};
+            if (std::ranges::binary_search(remaining, parent))
+                continue;
+            switch (record.kind) {
+            case NodeKind::PageGroup:
+                pageGroups.push_back(PageGroupId{record.id.internalId()});
+                break;
+            case NodeKind::Page:
+                pages.push_back(PageId{record.id.internalId()});
+                break;
+            case NodeKind::Component:
+                components.push_back(ComponentId{record.id.internalId()});
+                break;
+            default:
+                objects.push_back(record.id);
+                break;
+            }
+        }
+        std::ranges::sort(pageGroups);
+        std::ranges::sort(pages);
+        std::ranges::sort(components);
+        std::ranges::sort(objects);
+        for (PageGroupId pageGroup : pageGroups)
+            notifyObservers([&](ProjectModelObserver &observer) { observer.pageGroupCreated(pageGroup); });
+        for (PageId page : pages)
+            notifyObservers([&](ProjectModelObserver &observer) { observer.pageCreated(page); });
+        if (!components.isEmpty())
+            notifyObservers([&](ProjectModelObserver &observer) { observer.componentsChanged(components); });
+        if (!objects.isEmpty())
+            notifyObservers([&](ProjectModelObserver &observer) { observer.nodesCreated(objects); });
+    } catch (...) {
+        // The refusal is what the caller has to learn about.
+    }
+}
+
+void ProjectModel::notifyNodeKindChanged(NodeId node, NodeKind kind)
+{
+    notifyObservers([&](ProjectModelObserver &observer) { observer.nodeKindChanged(node, kind); });
+}
+
+NodeIds ProjectModel::removeNode(NodeId node)
+{
+    if (!node.isValid())
+        throw std::runtime_error(std::format("Cannot remove {}: it is not a valid node", node));
+
+    NodeRemoval removal;
+    try {
+        const NodeId nodes[] = {node};
+        removal = removeNodes(nodes);
+    } catch (const Sqlite::ForeignKeyConstraintPreventsModification &) {
+        throw std::runtime_error(std::format(
+            "Cannot remove node {}: it is still referenced from outside its subtree (for example by a binding, a "
+            "property type, or an instance). Remove those references first.",
+            node));
+    }
+    if (removal.roots.isEmpty())
+        throw std::runtime_error(std::format("Cannot remove node {}: it does not exist", node));
+
+    NodeIds removed = removal.roots;
+    removed.append(removal.others.constData(), removal.others.size());
+    return removed;
+}
+
+AssetId ProjectModel::addAsset(const NewAsset &asset)
+{
+    auto lock = lockForWriting();
+    const AssetId id = storage().addAsset(asset);
+    if (m_instanceNotifier)
+        m_instanceNotifier->assetAdded(id);
+    const AssetId ids[] = {id};
+    notifyObservers([&](ProjectModelObserver &observer) { observer.assetsAdded(ids); });
+    return id;
+}
+
+AssetContentId ProjectModel::updateAssetContent(AssetId asset, std::span<const std::byte> content)
+{
+    auto lock = lockForWriting();
+    const AssetContentId contentId = storage().updateAssetContent(asset, content);
+    if (m_instanceNotifier)
+        m_instanceNotifier->assetContentChanged(asset);
+    const AssetContentChange changes[] = {{asset, contentId}};
+    notifyObservers([&](ProjectModelObserver &observer) { observer.assetContentsChanged(changes); });
+    return contentId;
+}
+
+bool ProjectModel::removeAsset(AssetId asset)
+{
+    auto lock = lockForWriting();
+    if (!storage().removeAsset(asset))
+        return false;
+    if (m_instanceNotifier)
+        m_instanceNotifier->assetRemoved(asset);
+    const AssetId ids[] = {asset};
+    notifyObservers([&](ProjectModelObserver &observer) { observer.assetsRemoved(ids); });
+    return true;
+}
+
+void ProjectModel::setAssetDisplayName(AssetId asset, std::string_view displayName)
+{
+    auto lock = lockForWriting();
+    if (!storage().setAssetDisplayName(asset, displayName))
+        return;
+    const AssetDisplayNameChange changes[] = {{asset, Utils::ShortString(displayName)}};
+    notifyObservers([&](ProjectModelObserver &observer) { observer.assetDisplayNamesChanged(changes); });
+}
+
+void ProjectModel::notifySelectionChanged(SelectionKind kind, NodeId scope, const SelectionChange &change)
+{
+    if (change.added.isEmpty() && change.removed.isEmpty())
+        return;
+    notifyObservers([&](ProjectModelObserver &observer) {
+        observer.selectionChanged(kind, scope, change.selection, change.added, change.removed);
+    });
+}
+
+SelectionChange ProjectModel::setSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
+{
+    auto lock = lockForWriting();
+    checkSelectionScope(kind, scope);
+    checkSelectionMembers(kind, nodes);
+    SelectionChange change = storage().setSelection(kind, scope, nodes);
+    notifySelectionChanged(kind, scope, change);
+    return change;
+}
+
+SelectionChange ProjectModel::addSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
+{
+    auto lock = lockForWriting();
+    checkSelectionScope(kind, scope);
+    checkSelectionMembers(kind, nodes);
+    SelectionChange change = storage().addToSelection(kind, scope, nodes);
+    notifySelectionChanged(kind, scope, change);
+    return change;
+}
+
+SelectionChange ProjectModel::removeSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
+{
+    auto lock = lockForWriting();
+    checkSelectionScope(kind, scope);
+    SelectionChange change = storage().removeFromSelection(kind, scope, nodes);
+    notifySelectionChanged(kind, scope, change);
+    return change;
+}
+
+SelectionChange ProjectModel::toggleSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
+{
+    auto lock = lockForWriting();
+    checkSelectionScope(kind, scope);
+    checkSelectionMembers(kind, nodes);
+    SelectionChange change = storage().toggleSelection(kind, scope, nodes);
+    notifySelectionChanged(kind, scope, change);
+    return change;
+}
+
+void ProjectModel::replaceSelection(NodeId page, std::span<const NodeId> nodes)
+{
+    setSelectionMembers(SelectionKind::Nodes, page, nodes);
+}
+
+void ProjectModel::selectNode(NodeId page, NodeId node)
+{
+    const NodeId nodes[] = {node};
+    setSelectionMembers(SelectionKind::Nodes, page, nodes);
+}
+
+void ProjectModel::selectPages(std::span<const NodeId> pages)
+{
+    setSelectionMembers(SelectionKind::Pages, NodeId{}, pages);
+}
+
+void ProjectModel::setActivePage(NodeId page)
+{
+    const NodeId pages[] = {page};
+    setSelectionMembers(SelectionKind::ActivePage,
+                        NodeId{},
+                        page.isValid() ? std::span<const NodeId>(pages) : std::span<const NodeId>());
+}
+
+void ProjectModel::addToSelection(NodeId page, std::span<const NodeId> nodes)
+{
+    addSelectionMembers(SelectionKind::ExpandedNodes, page, nodes);
+}
+
+void ProjectModel::removeFromSelection(NodeId page, std::span<const NodeId> nodes)
+{
+    removeSelectionMembers(SelectionKind::ExpandedNodes, page, nodes);
+}
+
+void ProjectModel::hideNodes(NodeId page, std::span<const NodeId> nodes)
+{
+    addSelectionMembers(SelectionKind::HiddenNodes, page, nodes);
+}
+
+void ProjectModel::showNodes(NodeId page, std::span<const NodeId> nodes)
+{
+    removeSelectionMembers(SelectionKind::HiddenNodes, page, nodes);
+}
+
+void ProjectModel::lockNodes(NodeId page, std::span<const NodeId> nodes)
+{
+    addSelectionMembers(SelectionKind::LockedNodes, page, nodes);
+}
+
+void ProjectModel::unlockNodes(NodeId page, std::span<const NodeId> nodes)
+{
+    removeSelectionMembers(SelectionKind::LockedNodes, page, nodes);
+}
+
+void ProjectModel::activateAndSelectPage(NodeId page)
+{
+    setActivePage(page);
+    const NodeId pages[] = {page};
+    selectPages(pages);
+}
+
+PageId ProjectModel::activePage() const
+{
+    if (!m_projectStorage)
+        return {};
+    const SelectionNodeIds selection = m_projectStorage->selection(SelectionKind::ActivePage, NodeId{});
+    if (selection.isEmpty() || !Ids::isPageRange(selection.front().internalId()))
+        return {};
+    return PageId{selection.front().internalId()};
+}
+
+void ProjectModel::selectPagesInView(std::span<const NodeId> selectedRows)
+{
+    NodeIds ids;
+    for (NodeId row : selectedRows) {
+        if (row.isValid())
+            ids.push_back(row);
+    }
+
+    ProjectModelTransaction transaction{*this, std::format("Select {} pages", ids.size())};
+    if (ids.size() == 1 && Ids::isPageRange(ids.front().internalId()))
+        setActivePage(ids.front());
+    selectPages(ids);
+}
+
+void ProjectModel::setExpandedNodes(NodeId currentPage, std::span<const NodeId> expandedNodes)
+{
+    ProjectModelTransaction transaction{*this, std::format("Change expand state of {} nodes", expandedNodes.size())};
+    setSelectionMembers(SelectionKind::ExpandedNodes, currentPage, expandedNodes);
+}
+
+bool ProjectModel::toggleFlag(SelectionKind kind, NodeId currentPage, NodeId node, std::string_view description)
+{
+    if (!node.isValid())
+        return false;
+
+    ProjectModelTransaction transaction{*this, std::format("invertSelection({}) node {}", description, node)};
+    const NodeId nodes[] = {node};
+    const SelectionChange change = toggleSelectionMembers(kind, currentPage, nodes);
+    return !change.added.isEmpty() || !change.removed.isEmpty();
+}
+
+bool ProjectModel::toggleHidden(NodeId currentPage, NodeId node)
+{
+    return toggleFlag(SelectionKind::HiddenNodes, currentPage, node, "hide");
+}
+
+bool ProjectModel::toggleLocked(NodeId currentPage, NodeId node)
+{
+    return toggleFlag(SelectionKind::LockedNodes, currentPage, node, "lock");
+}
+
+// The rendering side receives the whole project at once.
+void ProjectModel::runSceneHandOver()
+{
+    if (!m_sceneHandOver)
+        return;
+    m_sceneHandOver->setStorage(m_projectStorage);
+    m_sceneHandOver->run();
+}
+
+void ProjectModel::clearSceneHandOver() noexcept
+{
+    if (m_sceneHandOver)
+        m_sceneHandOver->setStorage(nullptr);
+}
+
+} // namespace DesignerCore

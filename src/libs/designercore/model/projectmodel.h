@@ -1,0 +1,244 @@
+#pragma once
+
+#include "projectmodelobserver.h"
+
+#include <designercore/projectstorage/projectstorage.h>
+
+#include <qmlpuppetcommunication/messages.h>
+#include <qmlpuppetcommunication/propertyvalue.h>
+
+#include <QImage>
+#include <QTransform>
+
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QJSValue;
+class QVariant;
+QT_END_NAMESPACE
+
+namespace DesignerCore {
+
+class ProjectCacheStorage;
+class SceneHandOver;
+
+// What the puppet connection reports back into the model.
+class ProjectModelPuppetCallbacks
+{
+public:
+    virtual void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) = 0;
+    virtual void instanceImageChanged(NodeId node, const QImage &image) = 0;
+    virtual void instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information) = 0;
+
+protected:
+    ~ProjectModelPuppetCallbacks() = default;
+};
+
+// An object to create as the value of a property.
+struct ObjectDescription
+{
+    TypeId typeId;
+    std::uint32_t kind = 0;
+    Utils::ShortString displayName;
+    PropertyAssignments properties;
+    std::vector<ChildCreationRequest> children;
+};
+
+struct PropertyWrite
+{
+    PropertyId property;
+    PropertyValue value;
+};
+
+// Where a node sat on the canvas before a move, for the layer tree to put it
+// back there under its new parent.
+struct NodePlacementRecord
+{
+    NodeId node;
+    // As the rendering process last reported it.
+    QmlPuppetCommunication::Information geometry;
+    // The transforms of the node's ancestors up to its page, combined.
+    QTransform transformToPage;
+    double rotation = 0;
+    double scale = 1;
+    // TopLeft 0 ... BottomRight 8; Center 4 when nothing else is set.
+    int transformOrigin = 4;
+};
+
+// The one way the program changes the open project. Reads go to the
+// storage; every write goes through here, which calls the storage and then
+// tells the observers and the rendering side what changed. A write from
+// inside a notification is refused, so observers only ever see a finished
+// change.
+class ProjectModel : public ProjectModelPuppetCallbacks
+{
+public:
+    class WriteLock
+    {
+    public:
+        WriteLock(const WriteLock &) = delete;
+        WriteLock &operator=(const WriteLock &) = delete;
+        ~WriteLock() { m_flag = false; }
+
+    private:
+        friend class ProjectModel;
+        explicit WriteLock(bool &flag) noexcept
+            : m_flag(flag)
+        {
+            m_flag = true;
+        }
+
+        bool &m_flag;
+    };
+
+    // None of these is owned. The current storage is the project manager's
+    // pointer to the open project's storage.
+    ProjectModel(ProjectStorageInterface *const *currentStorage,
+                 ProjectModelObservers *observers,
+                 SceneHandOver *sceneHandOver,
+                 ProjectModelInstanceNotifier *instanceNotifier);
+    ProjectModel(const ProjectModel &) = delete;
+    ProjectModel &operator=(const ProjectModel &) = delete;
+    virtual ~ProjectModel();
+
+    // Throws RecursiveWriteForbidden while a write or its notifications run.
+    [[nodiscard]] WriteLock lockForWriting();
+    bool isWriting() const noexcept { return m_writing; }
+
+    bool hasProject() const noexcept { return m_projectStorage != nullptr; }
+    ProjectStorageInterface *projectStorage() const noexcept { return m_projectStorage; }
+    ProjectCacheStorage *cacheStorage() const noexcept { return m_cacheStorage; }
+    const ProjectModelObservers &observers() const noexcept { return *m_observers; }
+    ProjectModelInstanceNotifier *instanceNotifier() const noexcept { return m_instanceNotifier; }
+
+    void addObserver(ProjectModelObserver *observer);
+    void removeObserver(ProjectModelObserver *observer);
+
+    // Attaching the same storages again does nothing; other storages while a
+    // project is attached throw StorageAlreadyAttached.
+    void attachProject(ProjectStorageInterface &projectStorage, ProjectCacheStorage &cacheStorage);
+    void detachProject();
+
+    // A commit that fails rolls the transaction back, tells the observers,
+    // and throws the commit's error.
+    void beginTransaction();
+    void commitTransaction(std::string_view description);
+    void commitTransactionMerged(std::string_view description);
+    void rollbackTransaction();
+    bool isInTransaction() const noexcept { return m_inTransaction; }
+    void undo();
+    void redo();
+
+    void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override;
+    void instanceImageChanged(NodeId node, const QImage &image) override;
+    void instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information) override;
+
+    // Pages and nodes.
+    PageId createPage(const PageCreationRequest &request);
+    void setDisplayName(NodeId node, std::string_view displayName);
+    void moveNodesUnder(std::span<const NodeId> nodes, NodeId parent);
+    void moveNodesBefore(std::span<const NodeId> nodes, NodeId sibling);
+    NodeRemoval removeNodes(std::span<const NodeId> nodes);
+    void notifyNodeKindChanged(NodeId node, NodeKind kind);
+    // For outside clients: std::runtime_error with a sentence they can show
+    // for an invalid, unknown or still referenced node. The roots come first.
+    NodeIds removeNode(NodeId node);
+
+    // Objects and components.
+    ObjectId createObjects(const ObjectCreationRequest &request);
+    ObjectId createObjectInProperty(PropertyId property, const ObjectDescription &description);
+    ComponentId createComponent(ObjectCreationRequest request);
+    ObjectIds createObjectsFromClipboard(std::span<const ObjectCreationRequest> requests);
+    // Copies of the nodes as requests; bindings among the copied nodes bind
+    // the copies to each other.
+    std::vector<ObjectCreationRequest> instantiateNodes(std::span<const NodeId> nodes) const;
+
+    // Properties.
+    void setProperty(PropertyId property, const PropertyValue &value);
+    void resetProperty(PropertyId property);
+    void writeProperty(PropertyId property, const QVariant &value);
+    void writeProperty(PropertyId property, const QJSValue &value);
+    void setProperties(std::span<const PropertyWrite> writes);
+
+    // Assets.
+    AssetId addAsset(const NewAsset &asset);
+    AssetContentId updateAssetContent(AssetId asset, std::span<const std::byte> content);
+    bool removeAsset(AssetId asset);
+    void setAssetDisplayName(AssetId asset, std::string_view displayName);
+
+    // Selections. The primitives check the scope, and the members they add or
+    // set, before anything changes.
+    SelectionChange setSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes);
+    SelectionChange addSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes);
+    SelectionChange removeSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes);
+    SelectionChange toggleSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes);
+
+    void replaceSelection(NodeId page, std::span<const NodeId> nodes);
+    void selectNode(NodeId page, NodeId node);
+    void selectPages(std::span<const NodeId> pages);
+    // An id not above 0 clears the active page.
+    void setActivePage(NodeId page);
+    void addToSelection(NodeId page, std::span<const NodeId> nodes);
+    void removeFromSelection(NodeId page, std::span<const NodeId> nodes);
+    void hideNodes(NodeId page, std::span<const NodeId> nodes);
+    void showNodes(NodeId page, std::span<const NodeId> nodes);
+    void lockNodes(NodeId page, std::span<const NodeId> nodes);
+    void unlockNodes(NodeId page, std::span<const NodeId> nodes);
+    void activateAndSelectPage(NodeId page);
+    PageId activePage() const;
+
+    // The page and layer trees' own transactions. The current page is the
+    // layer tree's; without one it is 0 and the scope check refuses it.
+    void selectPagesInView(std::span<const NodeId> selectedRows);
+    void setExpandedNodes(NodeId currentPage, std::span<const NodeId> expandedNodes);
+    bool toggleHidden(NodeId currentPage, NodeId node);
+    bool toggleLocked(NodeId currentPage, NodeId node);
+
+    // Captures where the nodes under the parent sit, runs the move, and hands
+    // the records to the re-placement, which writes new values through
+    // setProperties.
+    void moveNodesKeepingPlacement(std::span<const NodeId> nodes,
+                                   NodeId parent,
+                                   const std::function<void()> &move,
+                                   const std::function<void(std::span<const NodePlacementRecord>)> &rePlace);
+
+private:
+    ProjectStorageInterface &storage() const;
+    template<typename Notification>
+    void notifyObservers(Notification &&notification)
+    {
+        if (!m_observers)
+            return;
+        // By index: the end notifications run without the write flag, so an
+        // observer may add or remove observers from them.
+        for (std::size_t index = 0; index < m_observers->size(); ++index)
+            notification(*(*m_observers)[index]);
+    }
+    void rollbackAfterFailedCommit() noexcept;
+    void notifyNodesMoved(const NodeMoves &moves);
+    void reconcileAfterRefusal(const NodeRemoval &announced) noexcept;
+    void notifySelectionChanged(SelectionKind kind, NodeId scope, const SelectionChange &change);
+    bool toggleFlag(SelectionKind kind, NodeId currentPage, NodeId node, std::string_view description);
+    void runSceneHandOver();
+    void clearSceneHandOver() noexcept;
+    ComponentId changedComponent(ObjectId root) const;
+    ObjectCreationResult createInStorage(std::span<const ObjectCreationRequest> requests, bool oneRequest);
+    void notifyCreated(std::span<const ObjectCreationRequest> requests,
+                       const ObjectCreationResult &result,
+                       bool oneRequest);
+    NodePlacementRecord placementRecord(NodeId node) const;
+
+    ProjectStorageInterface *m_projectStorage = nullptr;
+    ProjectCacheStorage *m_cacheStorage = nullptr;
+    ProjectStorageInterface *const *m_currentStorage;
+    ProjectModelInstanceNotifier *m_instanceNotifier;
+    ProjectModelObservers *m_observers;
+    SceneHandOver *m_sceneHandOver;
+    bool m_writing = false;
+    bool m_inTransaction = false;
+};
+
+} // namespace DesignerCore

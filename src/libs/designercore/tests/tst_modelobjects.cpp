@@ -1,0 +1,312 @@
+#include "projectmodeltesthelpers.h"
+
+#include <QJSValue>
+#include <QVariant>
+
+#include <stdexcept>
+
+using namespace ProjectModelTest;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr TypeId componentType{76};
+constexpr TypeId gradientType{160};
+constexpr TypeId itemType{204};
+constexpr TypeId rectangleType{396};
+constexpr PropertyDeclarationId layerEffect{755};
+constexpr PropertyDeclarationId layerSamples{760};
+constexpr PropertyDeclarationId rotation{772};
+constexpr PropertyDeclarationId transformOrigin{779};
+constexpr PropertyDeclarationId xDeclaration{786};
+constexpr PropertyDeclarationId yDeclaration{787};
+constexpr PropertyDeclarationId gradient{1402};
+
+ObjectCreationRequest objectRequest(TypeId type, Placement placement, std::uint32_t kind = 0)
+{
+    ObjectCreationRequest request;
+    request.typeId = type;
+    request.kind = kind;
+    request.placement = placement;
+    return request;
+}
+
+ObjectDescription description(TypeId type)
+{
+    ObjectDescription description;
+    description.typeId = type;
+    return description;
+}
+
+class ModelObjects : public ModelTest
+{
+protected:
+    ModelObjects()
+    {
+        page = createPage("Home");
+        log.clear();
+        transaction.emplace(model, "Edit");
+        log.clear();
+    }
+
+    ~ModelObjects() override
+    {
+        // A test that leaves by a failed assertion must not throw from here.
+        try {
+            transaction.reset();
+        } catch (...) {
+        }
+    }
+
+    ObjectId create(TypeId type, NodeId parent, std::uint32_t kind = 0)
+    {
+        return model.createObjects(objectRequest(type, Placement::under(parent), kind));
+    }
+
+    PropertyValue value(ObjectId object, PropertyDeclarationId declaration)
+    {
+        return storage().fetchPropertyValue(PropertyId(object, declaration));
+    }
+
+    PageId page;
+    std::optional<ProjectModelTransaction> transaction;
+};
+
+TEST_F(ModelObjects, creations_tell_the_observers_before_the_rendering_side)
+{
+    const ObjectId rectangle = create(rectangleType, page);
+
+    EXPECT_THAT(log,
+                ElementsAre(std::format("nodesCreated [{}]", NodeId{rectangle}),
+                            std::format("notifier.objectsCreated [{}] 0 values", rectangle)));
+    EXPECT_EQ(model.createObjects(objectRequest(TypeId{}, Placement::under(page))), ObjectId{});
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(ModelObjects, an_object_created_into_a_property_replaces_the_one_it_held)
+{
+    const ObjectId rectangle = create(rectangleType, page);
+    const PropertyId property(rectangle, gradient);
+    const ObjectId first = model.createObjectInProperty(property, description(gradientType));
+    log.clear();
+
+    const ObjectId second = model.createObjectInProperty(property, description(gradientType));
+
+    const std::string removal = std::format("roots [] others [{}]", NodeId{first});
+    EXPECT_THAT(log,
+                ElementsAre("nodesAboutToBeRemoved " + removal,
+                            "nodesRemoved " + removal,
+                            "notifier.nodesRemoved " + removal,
+                            std::format("propertyChanged {} {}", property, second),
+                            std::format("notifier.objectsCreated [{}] 0 values", second)));
+    EXPECT_FALSE(storage().fetchNode(first).id.isValid());
+    // A property without a declaration holds nothing.
+    log.clear();
+    EXPECT_EQ(model.createObjectInProperty(PropertyId(rectangle, PropertyDeclarationId{}), description(gradientType)),
+              ObjectId{});
+    EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(ModelObjects, objects_made_inside_a_component_are_reported_as_a_changed_component)
+{
+    ObjectCreationRequest button = objectRequest(itemType, Placement::under(page));
+    button.componentName = "Button";
+    const ComponentId component = model.createComponent(button);
+    const ObjectId label = create(rectangleType, component, 1);
+    log.clear();
+    const ObjectCreationRequest pasted[] = {objectRequest(rectangleType, Placement::under(page)),
+                                            objectRequest(rectangleType, Placement::under(component)),
+                                            objectRequest(rectangleType, Placement::under(label))};
+
+    const ObjectIds copies = model.createObjectsFromClipboard(pasted);
+
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_THAT(log,
+                ElementsAre(std::format("nodesCreated [{}]", NodeId{copies[0]}),
+                            std::format("componentsChanged [{}]", component),
+                            std::format("notifier.objectsCreated [{}, {}, {}] 0 values", copies[0], copies[1], copies[2])));
+    EXPECT_EQ(storage().nodeKind(component), NodeKind::Component);
+}
+
+TEST_F(ModelObjects, a_new_component_is_reported_as_a_changed_component)
+{
+    const ComponentId component = model.createComponent(objectRequest(itemType, Placement::under(page)));
+
+    EXPECT_THAT(log,
+                ElementsAre(std::format("componentsChanged [{}]", component),
+                            std::format("notifier.objectsCreated [{}] 0 values", ObjectId{component})));
+    EXPECT_EQ(model.createComponent(objectRequest(TypeId{}, Placement::under(page))), ComponentId{});
+}
+
+TEST_F(ModelObjects, property_writes_notify_once_per_change)
+{
+    const ObjectId item = create(itemType, page);
+    const PropertyId x(item, xDeclaration);
+    log.clear();
+
+    model.setProperty(x, 12.5);
+    model.setProperty(x, 12.5);
+    model.resetProperty(x);
+    model.resetProperty(x);
+    model.resetProperty(PropertyId(item, PropertyDeclarationId{}));
+
+    EXPECT_THAT(log,
+                ElementsAre(std::format("propertyChanged {} 12.5", x),
+                            std::format("notifier.propertyChanged {} 12.5", x),
+                            std::format("propertyRemoved {}", x),
+                            std::format("notifier.propertyRemoved {}", x)));
+}
+
+TEST_F(ModelObjects, an_invalid_property_is_refused_by_name)
+{
+    const ObjectId item = create(itemType, page);
+
+    try {
+        model.setProperty(PropertyId(NodeId{}, xDeclaration), 1.0);
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument &error) {
+        EXPECT_STREQ(error.what(), "setProperty called with invalid PropertyId");
+    }
+    EXPECT_THROW(model.setProperty(PropertyId(item, PropertyDeclarationId{}), 1.0), std::invalid_argument);
+}
+
+TEST_F(ModelObjects, values_from_qml_take_the_type_of_their_property)
+{
+    const ObjectId item = create(itemType, page);
+    log.clear();
+
+    model.writeProperty(PropertyId(item, layerSamples), QVariant(4.0));
+    model.writeProperty(PropertyId(item, xDeclaration), QJSValue(3));
+
+    EXPECT_EQ(value(item, layerSamples), PropertyValue{4LL});
+    EXPECT_EQ(value(item, xDeclaration), PropertyValue{3.0});
+    EXPECT_THROW(model.writeProperty(PropertyId(item, xDeclaration), QVariant(QUrl("file:///a.png"))),
+                 std::invalid_argument);
+}
+
+TEST_F(ModelObjects, a_value_written_from_a_notification_is_refused_before_it_is_converted)
+{
+    const ObjectId item = create(itemType, page);
+    std::string refusal;
+    observer.hook = [&](std::string_view notification) {
+        if (notification != "propertyChanged")
+            return;
+        try {
+            model.writeProperty(PropertyId(item, yDeclaration), QVariant(QUrl("file:///a.png")));
+        } catch (const std::exception &error) {
+            refusal = error.what();
+        }
+    };
+
+    model.setProperty(PropertyId(item, xDeclaration), 1.0);
+
+    EXPECT_EQ(refusal, "observers must not write back into the project model");
+}
+
+// A property held an object; the value that was to replace it is refused
+// after the observers heard the object would go.
+TEST_F(ModelObjects, a_refused_value_leaves_the_held_object_announced)
+{
+    const ObjectId item = create(itemType, page);
+    const PropertyId effect(item, layerEffect);
+    const ObjectId held = model.createObjectInProperty(effect, description(componentType));
+    log.clear();
+
+    EXPECT_THROW(model.setProperty(effect, 2.5), PropertyValueTypeMismatch);
+
+    const std::string removal = std::format("roots [] others [{}]", NodeId{held});
+    EXPECT_THAT(log,
+                ElementsAre("nodesAboutToBeRemoved " + removal, std::format("nodesCreated [{}]", NodeId{held})));
+    EXPECT_TRUE(storage().fetchNode(held).id.isValid());
+}
+
+TEST_F(ModelObjects, copies_that_bind_to_each_other_still_do_after_paste)
+{
+    const ObjectId frame = create(itemType, page, 1);
+    const ObjectId first = create(rectangleType, frame);
+    const ObjectId second = create(rectangleType, frame);
+    const ObjectId outside = create(rectangleType, page);
+    model.setProperty(PropertyId(second, xDeclaration), PropertyId(first, xDeclaration));
+    model.setProperty(PropertyId(first, yDeclaration), PropertyId(outside, yDeclaration));
+    model.setProperty(PropertyId(first, rotation), 45.0);
+    const ObjectId effect = model.createObjectInProperty(PropertyId(first, layerEffect), description(componentType));
+
+    const NodeId copied[] = {first, frame, NodeId{}, frame};
+    std::vector<ObjectCreationRequest> requests = model.instantiateNodes(copied);
+    ASSERT_EQ(requests.size(), 1u);
+    requests.front().placement = Placement::under(page);
+    const ObjectIds pasted = model.createObjectsFromClipboard(requests);
+
+    ASSERT_EQ(pasted.size(), 1u);
+    const ObjectId frameCopy = pasted.front();
+    EXPECT_EQ(storage().nodeKind(frameCopy), NodeKind::Frame);
+    const NodeIds children = storage().childNodes(frameCopy);
+    ASSERT_EQ(children.size(), 2u);
+    const ObjectId firstCopy{children[0].internalId()};
+    const ObjectId secondCopy{children[1].internalId()};
+    EXPECT_EQ(value(secondCopy, xDeclaration), PropertyValue{PropertyId(firstCopy, xDeclaration)});
+    EXPECT_EQ(value(firstCopy, yDeclaration), PropertyValue{PropertyId(outside, yDeclaration)});
+    EXPECT_EQ(value(firstCopy, rotation), PropertyValue{45.0});
+    // The object the property held is copied into the copy's property.
+    const PropertyId effects[] = {PropertyId(firstCopy, layerEffect)};
+    const NodeIds heldCopies = storage().propertyObjectSubtrees(effects);
+    ASSERT_EQ(heldCopies.size(), 1u);
+    EXPECT_NE(heldCopies.front(), NodeId{effect});
+    EXPECT_EQ(storage().objectType(ObjectId{heldCopies.front().internalId()}), componentType);
+}
+
+TEST_F(ModelObjects, only_objects_can_be_copied)
+{
+    const NodeId pages[] = {page};
+
+    try {
+        model.instantiateNodes(pages);
+        FAIL() << "no exception";
+    } catch (const InvalidParentKind &error) {
+        EXPECT_STREQ(error.what(), "a node of kind 5 cannot be created as an object");
+    }
+}
+
+TEST_F(ModelObjects, a_move_keeping_placement_hands_the_captured_placement_to_the_re_placement)
+{
+    const ObjectId frame = create(itemType, page, 1);
+    const ObjectId moved = create(rectangleType, frame);
+    const ObjectId elsewhere = create(rectangleType, page);
+    model.setProperty(PropertyId(moved, rotation), 30.0);
+    model.setProperty(PropertyId(moved, transformOrigin), EnumeratorId(TypeId{208}, 298));
+    QmlPuppetCommunication::Information frameInformation;
+    frameInformation.transformToParentInstance = QTransform::fromTranslate(100, 50);
+    QmlPuppetCommunication::Information movedInformation;
+    movedInformation.size = QSizeF(40, 30);
+    {
+        ProjectCacheTransaction cacheTransaction{resources->cacheStorage()};
+        resources->cacheStorage().storeInstanceInfo(frame, frameInformation);
+        resources->cacheStorage().storeInstanceInfo(moved, movedInformation);
+    }
+    const NodeId nodes[] = {moved, elsewhere};
+    std::vector<NodePlacementRecord> captured;
+    log.clear();
+
+    model.moveNodesKeepingPlacement(
+        nodes,
+        frame,
+        [&] { model.moveNodesUnder(nodes, page); },
+        [&](std::span<const NodePlacementRecord> records) {
+            captured.assign(records.begin(), records.end());
+            const PropertyWrite writes[] = {{PropertyId(moved, xDeclaration), 100.0}};
+            model.setProperties(writes);
+        });
+
+    ASSERT_EQ(captured.size(), 1u);
+    EXPECT_EQ(captured[0].node, NodeId{moved});
+    EXPECT_EQ(captured[0].geometry.size, QSizeF(40, 30));
+    EXPECT_EQ(captured[0].transformToPage, QTransform::fromTranslate(100, 50));
+    EXPECT_EQ(captured[0].rotation, 30.0);
+    EXPECT_EQ(captured[0].scale, 1.0);
+    EXPECT_EQ(captured[0].transformOrigin, 2);
+    EXPECT_EQ(log.front().substr(0, 10), "nodesMoved");
+    EXPECT_EQ(log.back(), std::format("notifier.propertyChanged {} 100", PropertyId(moved, xDeclaration)));
+}
+
+} // namespace

@@ -1,0 +1,397 @@
+#include "projectmodeltesthelpers.h"
+
+#include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
+
+#include <sqlite/sqliteexception.h>
+
+#include <stdexcept>
+
+using namespace ProjectModelTest;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Not;
+
+namespace {
+
+constexpr int firstPage = 0x200001;
+
+class ProjectModelFacade : public ModelTest
+{};
+
+TEST_F(ProjectModelFacade, an_observer_writing_from_a_notification_is_refused_and_the_outer_write_goes_on)
+{
+    std::string refusal;
+    observer.hook = [&](std::string_view notification) {
+        if (notification != "pageCreated")
+            return;
+        try {
+            model.setDisplayName(NodeId{firstPage}, "Written back");
+        } catch (const RecursiveWriteForbidden &error) {
+            refusal = error.what();
+        }
+    };
+
+    createPage("Home");
+
+    EXPECT_EQ(refusal, "observers must not write back into the project model");
+    EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre("NULL"));
+    EXPECT_THAT(history(), ElementsAre("1 Create page"));
+    EXPECT_FALSE(model.isWriting());
+}
+
+TEST_F(ProjectModelFacade, a_refusal_an_observer_lets_escape_leaves_the_write_and_rolls_its_transaction_back)
+{
+    observer.hook = [&](std::string_view notification) {
+        if (notification == "pageCreated")
+            model.selectPages({});
+    };
+
+    EXPECT_THROW(createPage("Home"), RecursiveWriteForbidden);
+
+    EXPECT_FALSE(model.isWriting());
+    EXPECT_THAT(log, Not(Contains("transactionEnded")));
+    EXPECT_EQ(log.back(), "transactionRolledBack");
+    EXPECT_THAT(nodes(), IsEmpty());
+    EXPECT_THAT(history(), IsEmpty());
+}
+
+TEST_F(ProjectModelFacade, observers_may_start_a_transaction_when_one_has_ended)
+{
+    bool renamed = false;
+    observer.hook = [&](std::string_view notification) {
+        if (notification != "transactionEnded" || renamed)
+            return;
+        renamed = true;
+        ProjectModelTransaction transaction{model, "Rename"};
+        model.setDisplayName(NodeId{firstPage}, "Renamed");
+    };
+
+    createPage("Home");
+
+    EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename"));
+}
+
+TEST_F(ProjectModelFacade, a_scope_left_by_an_exception_rolls_back_without_a_history_entry)
+{
+    try {
+        ProjectModelTransaction transaction{model, "Create page"};
+        model.createPage(pageRequest("Home"));
+        throw std::runtime_error("cancelled");
+    } catch (const std::runtime_error &) {
+    }
+
+    EXPECT_EQ(log.front(), "transactionBegan");
+    EXPECT_EQ(log.back(), "transactionRolledBack");
+    EXPECT_THAT(log, Not(Contains("transactionEnded")));
+    EXPECT_THAT(nodes(), IsEmpty());
+    EXPECT_THAT(history(), IsEmpty());
+    // The rolled-back id is handed out again.
+    EXPECT_EQ(createPage("Home"), PageId{firstPage});
+}
+
+TEST_F(ProjectModelFacade, a_scope_entered_during_unwinding_and_left_normally_commits)
+{
+    struct RenamesOnDestruction
+    {
+        ProjectModel &model;
+        ~RenamesOnDestruction()
+        {
+            ProjectModelTransaction transaction{model, "Rename while unwinding"};
+            model.setDisplayName(NodeId{firstPage}, "Renamed");
+        }
+    };
+    createPage("Home");
+
+    try {
+        RenamesOnDestruction renames{model};
+        throw std::runtime_error("leaving");
+    } catch (const std::runtime_error &) {
+    }
+
+    EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename while unwinding"));
+    EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre("Renamed"));
+}
+
+// A commit that fails must not end the program: it is taken back, the
+// observers learn it, and the caller gets an error it can show.
+TEST_F(ProjectModelFacade, a_failing_commit_rolls_back_and_reaches_the_caller)
+{
+    struct Case
+    {
+        const char *name;
+        const char *makeCommitFail;
+        const char *undo;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"read-only", "PRAGMA query_only = 1", "PRAGMA query_only = 0", false},
+        {"full disk", "PRAGMA max_page_count = 1", "PRAGMA max_page_count = 1073741823", false},
+        {"read-only, merged", "PRAGMA query_only = 1", "PRAGMA query_only = 0", true},
+    };
+    const PageId home = createPage("Home");
+
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        log.clear();
+        model.beginTransaction();
+        // Large enough that the history entry needs pages of its own.
+        model.setDisplayName(home, std::string(20000, 'x'));
+        execute({testCase.makeCommitFail});
+
+        if (testCase.merged)
+            EXPECT_THROW(model.commitTransactionMerged("Rename"), Sqlite::Exception);
+        else
+            EXPECT_THROW(model.commitTransaction("Rename"), Sqlite::Exception);
+        execute({testCase.undo});
+
+        EXPECT_FALSE(storage().database().isLocked());
+        EXPECT_FALSE(model.isInTransaction());
+        EXPECT_THAT(log, Not(Contains("transactionEnded")));
+        EXPECT_EQ(log.back(), "transactionRolledBack");
+        EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre("NULL"));
+        EXPECT_THAT(history(), ElementsAre("1 Create page"));
+    }
+
+    // The project goes on working.
+    {
+        ProjectModelTransaction transaction{model, "Rename"};
+        model.setDisplayName(home, "Start");
+    }
+    EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename"));
+}
+
+TEST_F(ProjectModelFacade, a_transaction_scope_throws_the_failed_commit_after_taking_it_back)
+{
+    bool threw = false;
+    try {
+        ProjectModelTransaction transaction{model, "Create page"};
+        model.createPage(pageRequest("Home"));
+        execute({"PRAGMA query_only = 1"});
+    } catch (const Sqlite::Exception &) {
+        threw = true;
+    }
+    execute({"PRAGMA query_only = 0"});
+
+    EXPECT_TRUE(threw);
+    EXPECT_THAT(log,
+                ElementsAre("transactionBegan",
+                            "pageCreated Page(2097153)",
+                            "nodesAboutToBeRemoved roots [Node(2097153)] others []",
+                            "nodesRemoved roots [Node(2097153)] others []",
+                            "notifier.nodesRemoved roots [Node(2097153)] others []",
+                            "transactionRolledBack"));
+    EXPECT_THAT(nodes(), IsEmpty());
+}
+
+TEST_F(ProjectModelFacade, attaching_another_project_without_detaching_is_refused)
+{
+    ProjectResources other(filePath("Other.orvex"), &observers, &notifier, context);
+
+    try {
+        model.attachProject(other.storage(), other.cacheStorage());
+        FAIL() << "no exception";
+    } catch (const StorageAlreadyAttached &error) {
+        EXPECT_STREQ(error.what(), "clear the storages before attaching new ones");
+    }
+    // A different cache with the same project storage is refused as well.
+    EXPECT_THROW(model.attachProject(storage(), other.cacheStorage()), StorageAlreadyAttached);
+
+    EXPECT_EQ(model.projectStorage(), &storage());
+    EXPECT_THAT(log, IsEmpty());
+    EXPECT_FALSE(model.isWriting());
+}
+
+TEST_F(ProjectModelFacade, attaching_the_same_storages_again_notifies_nobody)
+{
+    model.attachProject(storage(), resources->cacheStorage());
+
+    EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(ProjectModelFacade, detaching_tells_the_observers_and_clears_the_scene)
+{
+    model.detachProject();
+    model.detachProject();
+
+    EXPECT_THAT(log, ElementsAre("projectDetached", "notifier.clearScene"));
+    EXPECT_FALSE(model.hasProject());
+    EXPECT_EQ(model.cacheStorage(), nullptr);
+}
+
+TEST_F(ProjectModelFacade, observers_learn_of_the_open_project_when_they_come_and_go)
+{
+    RecordingObserver late{log, "late"};
+
+    model.addObserver(&late);
+    model.detachProject();
+    model.attachProject(storage(), resources->cacheStorage());
+    model.removeObserver(&late);
+    model.removeObserver(&late);
+    model.detachProject();
+    model.addObserver(&late);
+
+    EXPECT_THAT(log,
+                ElementsAre("late.projectAttached",
+                            "projectDetached",
+                            "late.projectDetached",
+                            "notifier.clearScene",
+                            "projectAttached",
+                            "late.projectAttached",
+                            "notifier.loadScene",
+                            "late.projectDetached",
+                            "late.projectDetached",
+                            "projectDetached",
+                            "notifier.clearScene"));
+    EXPECT_THAT(observers, ElementsAre(&observer, &late));
+}
+
+TEST_F(ProjectModelFacade, undo_and_redo_are_bracketed_like_a_transaction)
+{
+    const PageId home = createPage("Home");
+    log.clear();
+
+    model.undo();
+    model.redo();
+
+    EXPECT_THAT(log,
+                ElementsAre("transactionBegan",
+                            "nodesAboutToBeRemoved roots [Node(2097153)] others []",
+                            "nodesRemoved roots [Node(2097153)] others []",
+                            "notifier.nodesRemoved roots [Node(2097153)] others []",
+                            "transactionEnded",
+                            "transactionBegan",
+                            std::format("pageCreated {}", home),
+                            "transactionEnded"));
+}
+
+TEST_F(ProjectModelFacade, undo_inside_a_transaction_is_refused_before_anyone_is_told)
+{
+    createPage("Home");
+    ProjectModelTransaction transaction{model, "Open"};
+    log.clear();
+
+    EXPECT_THROW(model.undo(), ReplayForbiddenDuringTransaction);
+    EXPECT_THROW(model.redo(), ReplayForbiddenDuringTransaction);
+
+    EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(ProjectModelFacade, puppet_reports_reach_every_observer_in_order)
+{
+    RecordingObserver second{log, "second"};
+    model.addObserver(&second);
+    log.clear();
+    QmlPuppetCommunication::Information information;
+    information.size = QSizeF(40, 30);
+
+    model.instanceValueChanged(PropertyId(NodeId{0x2000001}, PropertyDeclarationId{785}),
+                               QmlPuppetCommunication::PropertyValue{12.5});
+    model.instanceImageChanged(NodeId{0x2000001}, QImage(4, 3, QImage::Format_ARGB32));
+    model.instanceInformationChanged(NodeId{0x2000001}, information);
+
+    EXPECT_THAT(log,
+                ElementsAre("instanceValueChanged PropertyDeclaration(785) of Object(33554433) 12.5",
+                            "second.instanceValueChanged PropertyDeclaration(785) of Object(33554433) 12.5",
+                            "instanceImageChanged Node(33554433) 4x3",
+                            "second.instanceImageChanged Node(33554433) 4x3",
+                            "instanceInformationChanged Node(33554433) 40",
+                            "second.instanceInformationChanged Node(33554433) 40"));
+    model.removeObserver(&second);
+}
+
+class RecordingServer final : public QmlPuppetCommunication::NodeInstanceServerInterface
+{
+public:
+    void createScene(const QmlPuppetCommunication::CreateScene &command) override
+    {
+        calls.push_back(std::format("createScene {} objects {} values",
+                                    command.instances.size(),
+                                    command.values.size()));
+    }
+    void addImage(const QmlPuppetCommunication::AddImage &command) override
+    {
+        calls.push_back(std::format("addImage {}", command.bytes.toStdString()));
+    }
+    void addToScene(const QmlPuppetCommunication::AddToScene &) override {}
+    void reparentInstances(const QmlPuppetCommunication::ReparentInstances &) override {}
+    void changeValues(const QmlPuppetCommunication::ChangeValues &) override {}
+    void removeInstances(const QmlPuppetCommunication::RemoveInstances &) override {}
+    void removeProperties(const QmlPuppetCommunication::RemoveProperties &) override {}
+    void synchronize(const QmlPuppetCommunication::Synchronize &) override {}
+    void removeImage(const QmlPuppetCommunication::RemoveImage &) override {}
+
+    Log calls;
+};
+
+// Attaching hands the whole project to the rendering side, after the
+// observers have learnt of it.
+class SceneHandOverAtAttach : public ModelTest
+{
+protected:
+    SceneHandOverAtAttach()
+    {
+        notifier.onLoadScene = [this](const SceneObjectStream &objects,
+                                      const ScenePropertyStream &properties,
+                                      const SceneAssetStream &assets) {
+            loadSceneInto(server, storage(), feeder, objects, properties, assets);
+        };
+    }
+
+    void reattach()
+    {
+        model.detachProject();
+        log.clear();
+        model.attachProject(storage(), resources->cacheStorage());
+    }
+
+    RecordingServer server;
+    AssetContentFeeder feeder{storage(), {"image/png"}};
+};
+
+TEST_F(SceneHandOverAtAttach, an_empty_project_gives_one_empty_scene)
+{
+    reattach();
+
+    EXPECT_THAT(log, ElementsAre("projectAttached", "notifier.loadScene"));
+    EXPECT_THAT(server.calls, ElementsAre("createScene 0 objects 0 values"));
+}
+
+TEST_F(SceneHandOverAtAttach, two_assets_with_the_same_content_send_one_image)
+{
+    const std::string png = "PNG bytes";
+    const auto bytes = std::as_bytes(std::span(png));
+    {
+        ProjectModelTransaction transaction{model, "Import"};
+        model.addAsset({"image", "png", bytes, "first"});
+        model.addAsset({"image", "png", bytes, "second"});
+    }
+
+    reattach();
+
+    EXPECT_THAT(server.calls, ElementsAre("addImage PNG bytes", "createScene 0 objects 0 values"));
+}
+
+TEST_F(ProjectModelFacade, cache_writes_are_kept_only_when_their_scope_ends_normally)
+{
+    ProjectCacheStorage &cache = resources->cacheStorage();
+    QmlPuppetCommunication::Information kept;
+    kept.size = QSizeF(40, 30);
+    QmlPuppetCommunication::Information dropped;
+    dropped.size = QSizeF(7, 7);
+
+    {
+        ProjectCacheTransaction transaction{cache};
+        cache.storeInstanceInfo(NodeId{0x2000001}, kept);
+    }
+    try {
+        ProjectCacheTransaction transaction{cache};
+        cache.storeInstanceInfo(NodeId{0x2000001}, dropped);
+        throw std::runtime_error("the report was broken");
+    } catch (const std::runtime_error &) {
+    }
+
+    EXPECT_EQ(cache.fetchInstanceInfo(NodeId{0x2000001}).size, QSizeF(40, 30));
+}
+
+} // namespace
