@@ -113,20 +113,18 @@ void ProjectModel::beginTransaction()
 
 void ProjectModel::commitTransaction(std::string_view description)
 {
-    try {
-        storage().commitTransaction(description);
-    } catch (...) {
-        rollbackAfterFailedCommit();
-        throw;
-    }
-    m_inTransaction = false;
-    notifyObservers([](ProjectModelObserver &observer) { observer.transactionEnded(); });
+    commitWith(&ProjectStorageInterface::commitTransaction, description);
 }
 
 void ProjectModel::commitTransactionMerged(std::string_view description)
 {
+    commitWith(&ProjectStorageInterface::commitTransactionMerged, description);
+}
+
+void ProjectModel::commitWith(StorageCommit commit, std::string_view description)
+{
     try {
-        storage().commitTransactionMerged(description);
+        (storage().*commit)(description);
     } catch (...) {
         rollbackAfterFailedCommit();
         throw;
@@ -165,32 +163,25 @@ void ProjectModel::rollbackTransaction()
 
 void ProjectModel::undo()
 {
-    auto lock = lockForWriting();
-    ProjectStorageInterface &storage = this->storage();
-    // Refused before the observers hear of a replay that cannot happen.
-    if (m_inTransaction)
-        throw ReplayForbiddenDuringTransaction::undo();
-
-    notifyObservers([](ProjectModelObserver &observer) { observer.transactionBegan(); });
-    try {
-        storage.undo();
-    } catch (...) {
-        notifyObservers([](ProjectModelObserver &observer) { observer.transactionRolledBack(); });
-        throw;
-    }
-    notifyObservers([](ProjectModelObserver &observer) { observer.transactionEnded(); });
+    replay(&ProjectStorageInterface::undo, &ReplayForbiddenDuringTransaction::undo);
 }
 
 void ProjectModel::redo()
 {
+    replay(&ProjectStorageInterface::redo, &ReplayForbiddenDuringTransaction::redo);
+}
+
+void ProjectModel::replay(StorageReplay step, ReplayForbiddenDuringTransaction (*refusal)())
+{
     auto lock = lockForWriting();
     ProjectStorageInterface &storage = this->storage();
+    // Refused before the observers hear of a replay that cannot happen.
     if (m_inTransaction)
-        throw ReplayForbiddenDuringTransaction::redo();
+        throw refusal();
 
     notifyObservers([](ProjectModelObserver &observer) { observer.transactionBegan(); });
     try {
-        storage.redo();
+        (storage.*step)();
     } catch (...) {
         notifyObservers([](ProjectModelObserver &observer) { observer.transactionRolledBack(); });
         throw;
@@ -287,11 +278,16 @@ NodeRemoval ProjectModel::removeNodes(std::span<const NodeId> nodes)
         reconcileAfterRefusal(removal);
         throw;
     }
+    notifyNodesRemoved(removal);
+
+    return removal;
+}
+
+void ProjectModel::notifyNodesRemoved(const NodeRemoval &removal)
+{
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removal); });
     if (m_instanceNotifier)
         m_instanceNotifier->nodesRemoved(removal);
-
-    return removal;
 }
 
 // A write refused after the observers were told that nodes would go (a
@@ -322,11 +318,8 @@ void ProjectModel::reconcileAfterRefusal(const NodeRemoval &announced) noexcept
         sort(announced.roots, removed.roots);
         sort(announced.others, removed.others);
 
-        if (!removed.isEmpty()) {
-            notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removed); });
-            if (m_instanceNotifier)
-                m_instanceNotifier->nodesRemoved(removed);
-        }
+        if (!removed.isEmpty())
+            notifyNodesRemoved(removed);
 
         std::ranges::sort(remaining);
         std::vector<PageGroupId> pageGroups;
@@ -449,43 +442,37 @@ void ProjectModel::notifySelectionChanged(SelectionKind kind, NodeId scope, cons
     });
 }
 
-SelectionChange ProjectModel::setSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
+SelectionChange ProjectModel::writeSelection(
+    SelectionWrite write, SelectionKind kind, NodeId scope, std::span<const NodeId> nodes, bool checkMembers)
 {
     auto lock = lockForWriting();
     checkSelectionScope(kind, scope);
-    checkSelectionMembers(kind, nodes);
-    SelectionChange change = storage().setSelection(kind, scope, nodes);
+    if (checkMembers)
+        checkSelectionMembers(kind, nodes);
+    SelectionChange change = (storage().*write)(kind, scope, nodes);
     notifySelectionChanged(kind, scope, change);
     return change;
+}
+
+SelectionChange ProjectModel::setSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
+{
+    return writeSelection(&ProjectStorageInterface::setSelection, kind, scope, nodes, true);
 }
 
 SelectionChange ProjectModel::addSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
 {
-    auto lock = lockForWriting();
-    checkSelectionScope(kind, scope);
-    checkSelectionMembers(kind, nodes);
-    SelectionChange change = storage().addToSelection(kind, scope, nodes);
-    notifySelectionChanged(kind, scope, change);
-    return change;
+    return writeSelection(&ProjectStorageInterface::addToSelection, kind, scope, nodes, true);
 }
 
+// Members that leave are not checked.
 SelectionChange ProjectModel::removeSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
 {
-    auto lock = lockForWriting();
-    checkSelectionScope(kind, scope);
-    SelectionChange change = storage().removeFromSelection(kind, scope, nodes);
-    notifySelectionChanged(kind, scope, change);
-    return change;
+    return writeSelection(&ProjectStorageInterface::removeFromSelection, kind, scope, nodes, false);
 }
 
 SelectionChange ProjectModel::toggleSelectionMembers(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
 {
-    auto lock = lockForWriting();
-    checkSelectionScope(kind, scope);
-    checkSelectionMembers(kind, nodes);
-    SelectionChange change = storage().toggleSelection(kind, scope, nodes);
-    notifySelectionChanged(kind, scope, change);
-    return change;
+    return writeSelection(&ProjectStorageInterface::toggleSelection, kind, scope, nodes, true);
 }
 
 void ProjectModel::replaceSelection(NodeId page, std::span<const NodeId> nodes)

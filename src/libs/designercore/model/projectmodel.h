@@ -23,6 +23,7 @@ QT_END_NAMESPACE
 namespace DesignerCore {
 
 class ProjectCacheStorage;
+class ReplayForbiddenDuringTransaction;
 class SceneHandOver;
 
 // What the puppet connection reports back into the model.
@@ -206,6 +207,10 @@ public:
                                    const std::function<void(std::span<const NodePlacementRecord>)> &rePlace);
 
 private:
+    using StorageCommit = void (ProjectStorageInterface::*)(std::string_view);
+    using StorageReplay = void (ProjectStorageInterface::*)();
+    using SelectionWrite = SelectionChange (ProjectStorageInterface::*)(SelectionKind, NodeId, std::span<const NodeId>);
+
     ProjectStorageInterface &storage() const;
     template<typename Notification>
     void notifyObservers(Notification &&notification)
@@ -217,9 +222,16 @@ private:
         for (std::size_t index = 0; index < m_observers->size(); ++index)
             notification(*(*m_observers)[index]);
     }
+    void commitWith(StorageCommit commit, std::string_view description);
     void rollbackAfterFailedCommit() noexcept;
+    void replay(StorageReplay step, ReplayForbiddenDuringTransaction (*refusal)());
     void notifyNodesMoved(const NodeMoves &moves);
+    void notifyNodesRemoved(const NodeRemoval &removal);
     void reconcileAfterRefusal(const NodeRemoval &announced) noexcept;
+    NodeRemoval announceReplacedObjects(std::span<const PropertyId> properties);
+    void finishReplacement(const NodeRemoval &replaced, bool written);
+    SelectionChange writeSelection(
+        SelectionWrite write, SelectionKind kind, NodeId scope, std::span<const NodeId> nodes, bool checkMembers);
     void notifySelectionChanged(SelectionKind kind, NodeId scope, const SelectionChange &change);
     bool toggleFlag(SelectionKind kind, NodeId currentPage, NodeId node, std::string_view description);
     void runSceneHandOver();

@@ -171,6 +171,30 @@ ComponentId ProjectModel::changedComponent(ObjectId root) const
     return {};
 }
 
+// The objects the properties hold, announced as going: the write that
+// follows replaces them.
+NodeRemoval ProjectModel::announceReplacedObjects(std::span<const PropertyId> properties)
+{
+    NodeRemoval replaced;
+    if (!properties.empty())
+        replaced.others = storage().propertyObjectSubtrees(properties);
+    if (!replaced.isEmpty())
+        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesAboutToBeRemoved(replaced); });
+    return replaced;
+}
+
+// A write that went through reports the announced objects removed; one that
+// was refused or changed nothing brings the observers back in step.
+void ProjectModel::finishReplacement(const NodeRemoval &replaced, bool written)
+{
+    if (replaced.isEmpty())
+        return;
+    if (written)
+        notifyNodesRemoved(replaced);
+    else
+        reconcileAfterRefusal(replaced);
+}
+
 ObjectCreationResult ProjectModel::createInStorage(std::span<const ObjectCreationRequest> requests, bool oneRequest)
 {
     ProjectStorageInterface &storage = this->storage();
@@ -181,26 +205,16 @@ ObjectCreationResult ProjectModel::createInStorage(std::span<const ObjectCreatio
         if (isPlacedInProperty(request))
             targets.push_back(request.placement.anchorProperty());
     }
-    NodeRemoval replaced;
-    if (!targets.isEmpty())
-        replaced.others = storage.propertyObjectSubtrees(targets);
-    if (!replaced.isEmpty())
-        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesAboutToBeRemoved(replaced); });
+    const NodeRemoval replaced = announceReplacedObjects(targets);
 
     ObjectCreationResult result;
     try {
         result = oneRequest ? storage.createObject(requests.front()) : storage.createObjects(requests);
     } catch (...) {
-        if (!replaced.isEmpty())
-            reconcileAfterRefusal(replaced);
+        finishReplacement(replaced, false);
         throw;
     }
-
-    if (!replaced.isEmpty()) {
-        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(replaced); });
-        if (m_instanceNotifier)
-            m_instanceNotifier->nodesRemoved(replaced);
-    }
+    finishReplacement(replaced, true);
     return result;
 }
 
@@ -347,31 +361,20 @@ void ProjectModel::setProperty(PropertyId property, const PropertyValue &value)
 
     // An object the property holds goes when the value replaces it.
     const PropertyId properties[] = {property};
-    NodeRemoval replaced;
-    replaced.others = storage.propertyObjectSubtrees(properties);
-    if (!replaced.isEmpty())
-        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesAboutToBeRemoved(replaced); });
+    const NodeRemoval replaced = announceReplacedObjects(properties);
 
     const PropertyValueView view = viewOf(value);
     bool changed = false;
     try {
         changed = storage.setProperty(property, view);
     } catch (...) {
-        if (!replaced.isEmpty())
-            reconcileAfterRefusal(replaced);
+        finishReplacement(replaced, false);
         throw;
     }
-    if (!changed) {
-        if (!replaced.isEmpty())
-            reconcileAfterRefusal(replaced);
+    finishReplacement(replaced, changed);
+    if (!changed)
         return;
-    }
 
-    if (!replaced.isEmpty()) {
-        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(replaced); });
-        if (m_instanceNotifier)
-            m_instanceNotifier->nodesRemoved(replaced);
-    }
     const QmlPuppetCommunication::PropertyValue puppetValue = toPuppetValue(view);
     notifyObservers([&](ProjectModelObserver &observer) { observer.propertyChanged(property, puppetValue); });
     if (m_instanceNotifier)
@@ -386,30 +389,19 @@ void ProjectModel::resetProperty(PropertyId property)
     ProjectStorageInterface &storage = this->storage();
 
     const PropertyId properties[] = {property};
-    NodeRemoval replaced;
-    replaced.others = storage.propertyObjectSubtrees(properties);
-    if (!replaced.isEmpty())
-        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesAboutToBeRemoved(replaced); });
+    const NodeRemoval replaced = announceReplacedObjects(properties);
 
     std::optional<PropertyId> removed;
     try {
         removed = storage.removeProperty(property);
     } catch (...) {
-        if (!replaced.isEmpty())
-            reconcileAfterRefusal(replaced);
+        finishReplacement(replaced, false);
         throw;
     }
-    if (!removed) {
-        if (!replaced.isEmpty())
-            reconcileAfterRefusal(replaced);
+    finishReplacement(replaced, removed.has_value());
+    if (!removed)
         return;
-    }
 
-    if (!replaced.isEmpty()) {
-        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(replaced); });
-        if (m_instanceNotifier)
-            m_instanceNotifier->nodesRemoved(replaced);
-    }
     notifyObservers([&](ProjectModelObserver &observer) { observer.propertyRemoved(property); });
     if (m_instanceNotifier)
         m_instanceNotifier->propertyRemoved(property);

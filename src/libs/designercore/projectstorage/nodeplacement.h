@@ -105,6 +105,18 @@ bool checkKindChange(ProjectStorage::Data &data, NodeId node, NodeKind kind);
 // order-index counter, one apart, in their present order.
 void renumberChildren(ProjectStorage::Data &data, std::uint64_t parentId);
 
+// Page and component names are identifiers that start with a capital.
+constexpr bool isAsciiCapital(char character) noexcept
+{
+    return character >= 'A' && character <= 'Z';
+}
+
+constexpr bool isIdentifierCharacter(char character) noexcept
+{
+    return isAsciiCapital(character) || (character >= 'a' && character <= 'z') || (character >= '0' && character <= '9')
+           || character == '_';
+}
+
 // CON, PRN, AUX, NUL, COM0-9 and LPT0-9, regardless of case; refused as page
 // and component names.
 bool isReservedDeviceName(std::string_view name) noexcept;

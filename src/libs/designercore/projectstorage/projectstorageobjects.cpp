@@ -17,17 +17,6 @@ namespace {
 
 constexpr std::string_view createObjectOperation = "Cannot create object";
 
-bool isAsciiCapital(char character) noexcept
-{
-    return character >= 'A' && character <= 'Z';
-}
-
-bool isIdentifierCharacter(char character) noexcept
-{
-    return isAsciiCapital(character) || (character >= 'a' && character <= 'z') || (character >= '0' && character <= '9')
-           || character == '_';
-}
-
 // A component name is also the type name its instances use, unique across
 // the project regardless of case. An empty name means no name.
 void checkComponentName(ProjectStorage::Data &data, NodeId page, std::string_view name, ComponentId excluded)

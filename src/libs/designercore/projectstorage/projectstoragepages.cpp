@@ -11,17 +11,6 @@ namespace DesignerCore {
 
 namespace {
 
-bool isAsciiCapital(char character) noexcept
-{
-    return character >= 'A' && character <= 'Z';
-}
-
-bool isIdentifierCharacter(char character) noexcept
-{
-    return isAsciiCapital(character) || (character >= 'a' && character <= 'z') || (character >= '0' && character <= '9')
-           || character == '_';
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::string_view lowerCasePrefix) noexcept
 {
     if (text.size() < lowerCasePrefix.size())

@@ -23,6 +23,26 @@ SelectionNodeIds sortedUnique(std::span<const NodeId> nodes)
     return sorted;
 }
 
+// Runs the statement for each node; it returns the node when it changed the
+// selection, which then goes into the given list of the change.
+SelectionChange changeEach(ProjectStorage::Data &d,
+                           Sqlite::ReadWriteStatement<1, 2> &statement,
+                           SelectionKind kind,
+                           NodeId scope,
+                           std::span<const NodeId> nodes,
+                           SelectionNodeIds SelectionChange::*changed)
+{
+    const SelectionId selection{kind, scope};
+    SelectionChange change;
+    for (NodeId node : nodes) {
+        const NodeId result = statement.value<NodeId>(selection, node);
+        if (result.isValid())
+            (change.*changed).push_back(result);
+    }
+    change.selection = d.selection(kind, scope);
+    return change;
+}
+
 } // namespace
 
 std::optional<AnnotationValue> ProjectStorage::fetchAnnotation(AnnotationScope scope, AnnotationKey key) const
@@ -90,31 +110,13 @@ SelectionChange ProjectStorage::setSelection(SelectionKind kind, NodeId scope, s
 SelectionChange ProjectStorage::addToSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
 {
     Data &d = data();
-    const SelectionId selection{kind, scope};
-
-    SelectionChange change;
-    for (NodeId node : nodes) {
-        const NodeId added = d.insertSelectionIfMissingStatement.value<NodeId>(selection, node);
-        if (added.isValid())
-            change.added.push_back(added);
-    }
-    change.selection = d.selection(kind, scope);
-    return change;
+    return changeEach(d, d.insertSelectionIfMissingStatement, kind, scope, nodes, &SelectionChange::added);
 }
 
 SelectionChange ProjectStorage::removeFromSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)
 {
     Data &d = data();
-    const SelectionId selection{kind, scope};
-
-    SelectionChange change;
-    for (NodeId node : nodes) {
-        const NodeId removed = d.deleteSelectionReturningStatement.value<NodeId>(selection, node);
-        if (removed.isValid())
-            change.removed.push_back(removed);
-    }
-    change.selection = d.selection(kind, scope);
-    return change;
+    return changeEach(d, d.deleteSelectionReturningStatement, kind, scope, nodes, &SelectionChange::removed);
 }
 
 SelectionChange ProjectStorage::toggleSelection(SelectionKind kind, NodeId scope, std::span<const NodeId> nodes)

@@ -4,12 +4,16 @@
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/tests/sqlitetesthelpers.h>
 
+#include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragetypes.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <format>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 
 #include <string>
 #include <vector>
@@ -19,6 +23,33 @@ namespace DesignerCoreTest {
 using SqliteTest::DatabaseTest;
 using SqliteTest::fileSettings;
 using SqliteTest::memorySettings;
+
+// Notifications as text, in the order they came.
+using Log = std::vector<std::string>;
+
+template<typename Range>
+std::string list(const Range &range)
+{
+    std::string text = "[";
+    for (const auto &element : range) {
+        if (text.size() > 1)
+            text += ", ";
+        text += std::format("{}", element);
+    }
+    return text + "]";
+}
+
+inline std::string text(const DesignerCore::NodeRemoval &removal)
+{
+    return std::format("roots {} others {}", list(removal.roots), list(removal.others));
+}
+
+// A packed id as the database stores it: the high id in the upper half.
+constexpr long long packed(int high, int low)
+{
+    return static_cast<long long>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32)
+                                  | static_cast<std::uint32_t>(low));
+}
 
 // The rows of a one-column query as text ("NULL" for NULL).
 inline std::vector<std::string> queryTexts(Sqlite::BasicDatabase &database, std::string_view sql)
@@ -42,6 +73,15 @@ inline std::vector<std::string> queryTexts(Sqlite::BasicDatabase &database, std:
             break;
         }
     });
+    return rows;
+}
+
+// queryTexts for a test that holds the database's lock in an open
+// transaction: the query's own lock guard lets go of it, so it is taken again.
+inline std::vector<std::string> queryTextsKeepingLock(Sqlite::SingleThreadedDatabase &database, std::string_view sql)
+{
+    std::vector<std::string> rows = queryTexts(database, sql);
+    database.lock();
     return rows;
 }
 
@@ -89,6 +129,62 @@ public:
 
 private:
     Sqlite::SingleThreadedDatabase &m_database;
+};
+
+// Runs the function in a transaction of the storage and commits it with the
+// description; returns what the function returns.
+template<typename Function>
+auto commitEdit(DesignerCore::ProjectStorage &storage, std::string_view description, Function &&function)
+{
+    storage.beginTransaction();
+    if constexpr (std::is_void_v<decltype(function())>) {
+        function();
+        storage.commitTransaction(description);
+    } else {
+        auto result = function();
+        storage.commitTransaction(description);
+        return result;
+    }
+}
+
+// A project file whose storage the test writes to inside a transaction it
+// opens with begin(); what is not committed is rolled back at the end.
+class StorageTransactionTest : public DatabaseTest
+{
+protected:
+    ~StorageTransactionTest() override
+    {
+        if (inTransaction)
+            storage.rollbackTransaction();
+    }
+
+    void begin()
+    {
+        storage.beginTransaction();
+        inTransaction = true;
+    }
+
+    void commit(std::string_view description)
+    {
+        storage.commitTransaction(description);
+        inTransaction = false;
+    }
+
+    DesignerCore::PropertyDeclarationId declaration(DesignerCore::TypeId type, std::string_view name)
+    {
+        return storage.propertyDeclarationId(type, name);
+    }
+
+    std::vector<std::string> rows(std::string_view sql)
+    {
+        return inTransaction ? queryTextsKeepingLock(database, sql) : queryTexts(database, sql);
+    }
+
+    DesignerCore::ProjectResources resources{
+        filePath("Project.orvex"), nullptr, nullptr, DesignerCore::ProjectActivationContext{}};
+    Sqlite::SingleThreadedDatabase &database = resources.projectDatabase();
+    DesignerCore::ProjectStorage &storage = resources.storage();
+    bool inTransaction = false;
 };
 
 } // namespace DesignerCoreTest

@@ -24,23 +24,28 @@ namespace ProjectModelTest {
 
 using namespace DesignerCore;
 
-using Log = std::vector<std::string>;
+using DesignerCoreTest::list;
+using DesignerCoreTest::Log;
+using DesignerCoreTest::packed;
+using DesignerCoreTest::text;
 
-template<typename Range>
-std::string list(const Range &range)
+inline std::string text(const AnnotationKeyRecord &key)
 {
-    std::string text = "[";
-    for (const auto &element : range) {
-        if (text.size() > 1)
-            text += ", ";
-        text += std::format("{}", element);
-    }
-    return text + "]";
+    return std::format("({}, {}, {:#x})", static_cast<int>(key.scope.kind), key.scope.id, key.key.packed());
 }
 
-inline std::string text(const NodeRemoval &removal)
+inline std::string text(const Sqlite::ValueView &value)
 {
-    return std::format("roots {} others {}", list(removal.roots), list(removal.others));
+    switch (value.type()) {
+    case Sqlite::ValueType::Integer:
+        return std::to_string(value.toInteger());
+    case Sqlite::ValueType::Float:
+        return std::format("{}", value.toFloat());
+    case Sqlite::ValueType::Text:
+        return std::format("'{}'", value.toStringView());
+    default:
+        return "?";
+    }
 }
 
 inline std::string text(const QmlPuppetCommunication::PropertyValue &value)
@@ -100,6 +105,7 @@ public:
     {
         add("displayNameChanged", "{} {}", node, displayName);
     }
+    void pageNameChanged(PageId page, std::string_view name) override { add("pageNameChanged", "{} {}", page, name); }
     void selectionChanged(SelectionKind kind,
                           NodeId scope,
                           std::span<const NodeId> selection,
@@ -119,6 +125,11 @@ public:
         add("propertyChanged", "{} {}", property, text(value));
     }
     void propertyRemoved(PropertyId property) override { add("propertyRemoved", "{}", property); }
+    void annotationChanged(const AnnotationKeyRecord &key, const AnnotationValueView &value) override
+    {
+        add("annotationChanged", "{} {}", text(key), text(value));
+    }
+    void annotationRemoved(const AnnotationKeyRecord &key) override { add("annotationRemoved", "{}", text(key)); }
     void assetsAdded(std::span<const AssetId> assets) override { add("assetsAdded", "{}", list(assets)); }
     void assetContentsChanged(std::span<const AssetContentChange> changes) override
     {
@@ -218,15 +229,9 @@ public:
 
     std::function<void(const SceneObjectStream &, const ScenePropertyStream &, const SceneAssetStream &)> onLoadScene;
 
-private:
+protected:
     Log &m_log;
 };
-
-constexpr long long packed(int high, int low)
-{
-    return static_cast<long long>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32)
-                                  | static_cast<std::uint32_t>(low));
-}
 
 // An object row of a built-in type under the parent, written as SQL.
 inline std::vector<std::string> insertObject(int object, int parent, double orderIndex, int kind = 4, int type = 76)

@@ -51,15 +51,7 @@ protected:
     template<typename Function>
     auto edit(Function &&function)
     {
-        storage().beginTransaction();
-        if constexpr (std::is_void_v<decltype(function())>) {
-            function();
-            storage().commitTransaction("Edit");
-        } else {
-            auto result = function();
-            storage().commitTransaction("Edit");
-            return result;
-        }
+        return DesignerCoreTest::commitEdit(storage(), "Edit", std::forward<Function>(function));
     }
 
     AssetId add(std::string_view bytes,

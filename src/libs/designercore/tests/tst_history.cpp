@@ -1,4 +1,4 @@
-#include "designercoretesthelpers.h"
+#include "projectmodeltesthelpers.h"
 
 #include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodelobserver.h>
@@ -20,50 +20,11 @@ using testing::IsEmpty;
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-template<typename Range>
-std::string list(const Range &range)
-{
-    std::string text = "[";
-    for (const auto &element : range) {
-        if (text.size() > 1)
-            text += ", ";
-        text += std::format("{}", element);
-    }
-    return text + "]";
-}
-
-std::string text(const NodeRemoval &removal)
-{
-    return std::format("roots {} others {}", list(removal.roots), list(removal.others));
-}
-
-std::string text(const AnnotationKeyRecord &key)
-{
-    return std::format("({}, {}, {:#x})", static_cast<int>(key.scope.kind), key.scope.id, key.key.packed());
-}
-
-std::string text(const Sqlite::ValueView &value)
-{
-    switch (value.type()) {
-    case Sqlite::ValueType::Integer:
-        return std::to_string(value.toInteger());
-    case Sqlite::ValueType::Float:
-        return std::format("{}", value.toFloat());
-    case Sqlite::ValueType::Text:
-        return std::format("'{}'", value.toStringView());
-    default:
-        return "?";
-    }
-}
-
-std::string text(const QmlPuppetCommunication::PropertyValue &value)
-{
-    if (const double *number = std::get_if<double>(&value))
-        return std::format("{}", *number);
-    return std::format("alternative {}", value.index());
-}
+using ProjectModelTest::list;
+using ProjectModelTest::Log;
+using ProjectModelTest::packed;
+using ProjectModelTest::RecordingObserver;
+using ProjectModelTest::text;
 
 std::string text(const PropertyValue &value)
 {
@@ -72,100 +33,11 @@ std::string text(const PropertyValue &value)
     return std::format("alternative {}", value.index());
 }
 
-// Writes every notification into one log, so their order shows.
-class RecordingObserver final : public ProjectModelObserver
+// The model tests' notifier, writing out in full what a replay creates.
+class RecordingNotifier final : public ProjectModelTest::RecordingNotifier
 {
 public:
-    explicit RecordingObserver(Log &log)
-        : m_log(log)
-    {}
-
-    void pageCreated(PageId page) override { add("pageCreated {}", page); }
-    void pageGroupCreated(PageGroupId pageGroup) override { add("pageGroupCreated {}", pageGroup); }
-    void nodesCreated(std::span<const NodeId> nodes) override { add("nodesCreated {}", list(nodes)); }
-    void componentsChanged(std::span<const ComponentId> components) override
-    {
-        add("componentsChanged {}", list(components));
-    }
-    void nodesAboutToBeRemoved(const NodeRemoval &removal) override
-    {
-        add("nodesAboutToBeRemoved {}", text(removal));
-    }
-    void nodesRemoved(const NodeRemoval &removal) override { add("nodesRemoved {}", text(removal)); }
-    void nodeKindChanged(NodeId node, NodeKind kind) override
-    {
-        add("nodeKindChanged {} {}", node, static_cast<int>(kind));
-    }
-    void nodesMoved(std::span<const NodeMove> moves) override
-    {
-        std::vector<std::string> records;
-        for (const NodeMove &move : moves) {
-            records.push_back(
-                std::format("{} {} {} {}", move.node, move.previousParent, move.newParent, move.nextSibling));
-        }
-        add("nodesMoved {}", list(records));
-    }
-    void displayNameChanged(NodeId node, std::string_view displayName) override
-    {
-        add("displayNameChanged {} {}", node, displayName);
-    }
-    void pageNameChanged(PageId page, std::string_view name) override { add("pageNameChanged {} {}", page, name); }
-    void selectionChanged(SelectionKind kind,
-                          NodeId scope,
-                          std::span<const NodeId> selection,
-                          std::span<const NodeId> added,
-                          std::span<const NodeId> removed) override
-    {
-        add("selectionChanged {} {} {} added {} removed {}",
-            static_cast<int>(kind),
-            scope,
-            list(selection),
-            list(added),
-            list(removed));
-    }
-    void propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override
-    {
-        add("propertyChanged {} {}", property, text(value));
-    }
-    void propertyRemoved(PropertyId property) override { add("propertyRemoved {}", property); }
-    void annotationChanged(const AnnotationKeyRecord &key, const AnnotationValueView &value) override
-    {
-        add("annotationChanged {} {}", text(key), text(value));
-    }
-    void annotationRemoved(const AnnotationKeyRecord &key) override { add("annotationRemoved {}", text(key)); }
-    void assetsAdded(std::span<const AssetId> assets) override { add("assetsAdded {}", list(assets)); }
-    void assetContentsChanged(std::span<const AssetContentChange> changes) override
-    {
-        std::vector<std::string> pairs;
-        for (const AssetContentChange &change : changes)
-            pairs.push_back(std::format("{} {}", change.asset, change.content));
-        add("assetContentsChanged {}", list(pairs));
-    }
-    void assetsRemoved(std::span<const AssetId> assets) override { add("assetsRemoved {}", list(assets)); }
-    void assetDisplayNamesChanged(std::span<const AssetDisplayNameChange> changes) override
-    {
-        std::vector<std::string> pairs;
-        for (const AssetDisplayNameChange &change : changes)
-            pairs.push_back(std::format("{} {}", change.asset, std::string_view(change.displayName)));
-        add("assetDisplayNamesChanged {}", list(pairs));
-    }
-
-private:
-    template<typename... Arguments>
-    void add(std::format_string<Arguments...> format, Arguments &&...arguments)
-    {
-        m_log.push_back(std::format(format, std::forward<Arguments>(arguments)...));
-    }
-
-    Log &m_log;
-};
-
-class RecordingNotifier final : public ProjectModelInstanceNotifier
-{
-public:
-    explicit RecordingNotifier(Log &log)
-        : m_log(log)
-    {}
+    using ProjectModelTest::RecordingNotifier::RecordingNotifier;
 
     void objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties) override
     {
@@ -178,31 +50,6 @@ public:
             values.push_back(std::format("{} {}", property.id, text(property.value)));
         m_log.push_back(std::format("notifier.objectsCreated {} {}", list(records), list(values)));
     }
-    void nodesRemoved(const NodeRemoval &removal) override
-    {
-        m_log.push_back(std::format("notifier.nodesRemoved {}", text(removal)));
-    }
-    void nodeMoved(NodeId node, NodeId previousParent, NodeId newParent, NodeId nextSibling) override
-    {
-        m_log.push_back(std::format("notifier.nodeMoved {} {} {} {}", node, previousParent, newParent, nextSibling));
-    }
-    void propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override
-    {
-        m_log.push_back(std::format("notifier.propertyChanged {} {}", property, text(value)));
-    }
-    void propertyRemoved(PropertyId property) override
-    {
-        m_log.push_back(std::format("notifier.propertyRemoved {}", property));
-    }
-    void assetAdded(AssetId asset) override { m_log.push_back(std::format("notifier.assetAdded {}", asset)); }
-    void assetContentChanged(AssetId asset) override
-    {
-        m_log.push_back(std::format("notifier.assetContentChanged {}", asset));
-    }
-    void assetRemoved(AssetId asset) override { m_log.push_back(std::format("notifier.assetRemoved {}", asset)); }
-
-private:
-    Log &m_log;
 };
 
 struct UndoState
@@ -223,12 +70,6 @@ constexpr int pageGroup = 0x100001;
 constexpr int firstObject = 0x2000001;
 constexpr int width = 785;
 constexpr int height = 751;
-
-constexpr long long packed(int high, int low)
-{
-    return static_cast<long long>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32)
-                                  | static_cast<std::uint32_t>(low));
-}
 
 std::string insertPage(int page)
 {

@@ -30,7 +30,7 @@ constexpr TypeId gradientStopType{162};
 
 // A project file with two pages; every test writes inside an open
 // transaction.
-class ObjectsTest : public DesignerCoreTest::DatabaseTest
+class ObjectsTest : public DesignerCoreTest::StorageTransactionTest
 {
 protected:
     ObjectsTest()
@@ -38,24 +38,6 @@ protected:
         begin();
         page = storage.createPage({.pageName = "Main", .displayName = "Page 1"});
         otherPage = storage.createPage({.pageName = "Other", .displayName = "Page 2"});
-    }
-
-    ~ObjectsTest() override
-    {
-        if (inTransaction)
-            storage.rollbackTransaction();
-    }
-
-    void begin()
-    {
-        storage.beginTransaction();
-        inTransaction = true;
-    }
-
-    void commit(std::string_view description)
-    {
-        storage.commitTransaction(description);
-        inTransaction = false;
     }
 
     ObjectId create(TypeId type, NodeId parent, std::uint32_t kind = 0)
@@ -70,20 +52,6 @@ protected:
             {.typeId = type, .kind = 3, .placement = Placement::under(onPage), .componentName = name});
         EXPECT_EQ(result.firstComponentId.internalId(), result.objectIds.front().internalId());
         return result.firstComponentId;
-    }
-
-    PropertyDeclarationId declaration(TypeId type, std::string_view name)
-    {
-        return storage.propertyDeclarationId(type, name);
-    }
-
-    std::vector<std::string> rows(std::string_view sql)
-    {
-        auto result = DesignerCoreTest::queryTexts(database, sql);
-        // The query's own lock guard let go of the transaction's lock.
-        if (inTransaction)
-            database.lock();
-        return result;
     }
 
     std::vector<std::string> nodeRows()
@@ -110,10 +78,6 @@ protected:
         return direct;
     }
 
-    ProjectResources resources{filePath("Project.orvex"), nullptr, nullptr, ProjectActivationContext{}};
-    Sqlite::SingleThreadedDatabase &database = resources.projectDatabase();
-    ProjectStorage &storage = resources.storage();
-    bool inTransaction = false;
     PageId page;
     PageId otherPage;
 };

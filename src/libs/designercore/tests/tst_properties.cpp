@@ -49,7 +49,7 @@ private:
 // A project file with a page "Main", a component Card on it that declares
 // properties of several types, and one instance of it; every test writes
 // inside an open transaction.
-class PropertiesTest : public DesignerCoreTest::DatabaseTest
+class PropertiesTest : public DesignerCoreTest::StorageTransactionTest
 {
 protected:
     PropertiesTest()
@@ -79,24 +79,6 @@ protected:
         instance = create(TypeId{card.internalId()});
     }
 
-    ~PropertiesTest() override
-    {
-        if (inTransaction)
-            storage.rollbackTransaction();
-    }
-
-    void begin()
-    {
-        storage.beginTransaction();
-        inTransaction = true;
-    }
-
-    void commit(std::string_view description)
-    {
-        storage.commitTransaction(description);
-        inTransaction = false;
-    }
-
     PropertyDeclarationId declare(std::string_view name, TypeId type, std::uint32_t traits = 0)
     {
         return storage.createPropertyDeclaration(card, name, type, traits);
@@ -108,21 +90,7 @@ protected:
             .objectIds.front();
     }
 
-    PropertyDeclarationId declaration(TypeId type, std::string_view name)
-    {
-        return storage.propertyDeclarationId(type, name);
-    }
-
     bool set(PropertyId property, const PropertyValue &value) { return storage.setProperty(property, viewOf(value)); }
-
-    std::vector<std::string> rows(std::string_view sql)
-    {
-        auto result = DesignerCoreTest::queryTexts(database, sql);
-        // The query's own lock guard let go of the transaction's lock.
-        if (inTransaction)
-            database.lock();
-        return result;
-    }
 
     // The stored kind and value as SQL quotes them.
     std::string stored(PropertyId property)
@@ -132,10 +100,6 @@ protected:
         return found.empty() ? "missing" : found.front();
     }
 
-    ProjectResources resources{filePath("Project.orvex"), nullptr, nullptr, ProjectActivationContext{}};
-    Sqlite::SingleThreadedDatabase &database = resources.projectDatabase();
-    ProjectStorage &storage = resources.storage();
-    bool inTransaction = false;
     PageId page;
     ComponentId card;
     PropertyDeclarationId count, ratio, label, tint, origin, bounds, extent, series, samples, picture, enabled,

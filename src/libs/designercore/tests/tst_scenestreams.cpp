@@ -23,7 +23,8 @@ using testing::IsEmpty;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using DesignerCoreTest::Log;
+using DesignerCoreTest::packed;
 
 constexpr int page = 0x200001;
 constexpr int frame = 0x2000001;
@@ -31,12 +32,6 @@ constexpr int secondChild = 0x2000002;
 constexpr int firstChild = 0x2000003;
 constexpr int onPage = 0x2000004;
 constexpr int propertyObject = 0x2000005;
-
-constexpr long long packed(int high, int low)
-{
-    return static_cast<long long>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32)
-                                  | static_cast<std::uint32_t>(low));
-}
 
 std::span<const std::byte> bytesOf(std::string_view text)
 {

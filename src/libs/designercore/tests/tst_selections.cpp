@@ -73,15 +73,7 @@ protected:
     template<typename Function>
     auto edit(std::string_view description, Function &&function)
     {
-        storage().beginTransaction();
-        if constexpr (std::is_void_v<decltype(function())>) {
-            function();
-            storage().commitTransaction(description);
-        } else {
-            auto result = function();
-            storage().commitTransaction(description);
-            return result;
-        }
+        return DesignerCoreTest::commitEdit(storage(), description, std::forward<Function>(function));
     }
 
     SelectionsTest()

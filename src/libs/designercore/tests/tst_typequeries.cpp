@@ -6,6 +6,8 @@
 
 #include <sqlite/sqlitetransaction.h>
 
+#include <systemstorage/tests/systemstoragetesthelpers.h>
+
 #include <gmock/gmock.h>
 
 #include <array>
@@ -25,15 +27,7 @@ constexpr TypeId text{489};
 constexpr TypeId control{86};
 constexpr TypeId abstractButton{1};
 
-std::string invalidIdError(auto &&function)
-{
-    try {
-        function();
-    } catch (const std::out_of_range &e) {
-        return e.what();
-    }
-    return "no error";
-}
+using SystemStorageTest::error;
 
 TypeIds typeIds(std::initializer_list<int> ids)
 {
@@ -121,9 +115,9 @@ TEST_F(TypeQueries, TypeAndPrototypeChains)
 
     // Type 0, ids beyond the table and a chain ending in type 0 throw.
     for (TypeId type : {TypeId{}, TypeId{-3}, TypeId{614}, TypeId{0xFFFFF}, TypeId{broken}}) {
-        EXPECT_EQ(invalidIdError([&] { storage().typeAndPrototypeIds(type); }), "SystemStorage: invalid ID")
+        EXPECT_EQ(error([&] { storage().typeAndPrototypeIds(type); }), "SystemStorage: invalid ID")
             << type.internalId();
-        EXPECT_EQ(invalidIdError([&] { storage().prototypeIds(type); }), "SystemStorage: invalid ID")
+        EXPECT_EQ(error([&] { storage().prototypeIds(type); }), "SystemStorage: invalid ID")
             << type.internalId();
     }
 }
@@ -178,8 +172,8 @@ TEST_F(TypeQueries, BasedOnTakesTheTypeItselfThenTheNearestBase)
     EXPECT_FALSE(storage().allBasedOn(std::array{rectangle, TypeId{}}, item));
     EXPECT_TRUE(storage().allBasedOn({}, item));
 
-    EXPECT_EQ(invalidIdError([&] { storage().basedOn(TypeId{}, item); }), "SystemStorage: invalid ID");
-    EXPECT_EQ(invalidIdError([&] { storage().basedOnAny(TypeId{700}, std::array{item}); }),
+    EXPECT_EQ(error([&] { storage().basedOn(TypeId{}, item); }), "SystemStorage: invalid ID");
+    EXPECT_EQ(error([&] { storage().basedOnAny(TypeId{700}, std::array{item}); }),
               "SystemStorage: invalid ID");
 }
 
@@ -195,7 +189,7 @@ TEST_F(TypeQueries, PropertyDeclarationLookupWalksTheChain)
     EXPECT_EQ(storage().propertyDeclarationId(rectangle, "widt"), PropertyDeclarationId{});
     EXPECT_EQ(storage().propertyDeclarationId(TypeId{0x2000099}, "width"), PropertyDeclarationId{});
 
-    EXPECT_EQ(invalidIdError([&] { storage().propertyDeclarationId(TypeId{}, "width"); }),
+    EXPECT_EQ(error([&] { storage().propertyDeclarationId(TypeId{}, "width"); }),
               "SystemStorage: invalid ID");
     EXPECT_EQ(guardedPropertyDeclarationId(storage(), TypeId{}, "width"), PropertyDeclarationId{});
     EXPECT_EQ(guardedPropertyDeclarationId(storage(), item, "width"), PropertyDeclarationId{785});
@@ -224,8 +218,8 @@ TEST_F(TypeQueries, DeclarationLists)
     EXPECT_TRUE(std::ranges::contains(all, storage().propertyDeclarationId(qtObject, "objectName")));
 
     for (TypeId type : {TypeId{}, TypeId{614}, TypeId{0xFFFFF}}) {
-        EXPECT_EQ(invalidIdError([&] { storage().localPropertyDeclarationIds(type); }), "SystemStorage: invalid ID");
-        EXPECT_EQ(invalidIdError([&] { storage().allPropertyDeclarationIds(type); }), "SystemStorage: invalid ID");
+        EXPECT_EQ(error([&] { storage().localPropertyDeclarationIds(type); }), "SystemStorage: invalid ID");
+        EXPECT_EQ(error([&] { storage().allPropertyDeclarationIds(type); }), "SystemStorage: invalid ID");
     }
 }
 
@@ -253,9 +247,9 @@ TEST_F(TypeQueries, ModulesAndTheirTypes)
     EXPECT_EQ(storage().typeIdsOfModule(ModuleId{8}).size(), 297);
 
     for (ModuleId module : {ModuleId{}, ModuleId{18}, ModuleId{0xFFFFF}}) {
-        EXPECT_EQ(invalidIdError([&] { storage().moduleName(module); }), "SystemStorage: invalid ID");
-        EXPECT_EQ(invalidIdError([&] { storage().typeId(module, "Item"); }), "SystemStorage: invalid ID");
-        EXPECT_EQ(invalidIdError([&] { storage().typeIdsOfModule(module); }), "SystemStorage: invalid ID");
+        EXPECT_EQ(error([&] { storage().moduleName(module); }), "SystemStorage: invalid ID");
+        EXPECT_EQ(error([&] { storage().typeId(module, "Item"); }), "SystemStorage: invalid ID");
+        EXPECT_EQ(error([&] { storage().typeIdsOfModule(module); }), "SystemStorage: invalid ID");
     }
 }
 
@@ -277,7 +271,7 @@ TEST_F(TypeQueries, NamesOfTypesAndDeclarations)
     EXPECT_EQ(storage().typeName(TypeId{}), "");
     EXPECT_EQ(storage().typeName(item), "Item");
     EXPECT_EQ(storage().typeName(card), "Card");
-    EXPECT_EQ(invalidIdError([&] { storage().typeName(TypeId{614}); }), "SystemStorage: invalid ID");
+    EXPECT_EQ(error([&] { storage().typeName(TypeId{614}); }), "SystemStorage: invalid ID");
 
     EXPECT_EQ(storage().qualifiedTypeName(rectangle), "QtQuick.Rectangle");
     EXPECT_EQ(storage().qualifiedTypeName(TypeId{610}), "QML.bool");
@@ -287,7 +281,7 @@ TEST_F(TypeQueries, NamesOfTypesAndDeclarations)
     EXPECT_EQ(storage().propertyName(PropertyDeclarationId{785}), std::optional<Utils::ShortString>("width"));
     EXPECT_EQ(storage().propertyName(cardLabel), std::optional<Utils::ShortString>("label"));
     EXPECT_EQ(storage().propertyName(PropertyDeclarationId{0x100099}), std::nullopt);
-    EXPECT_EQ(invalidIdError([&] { storage().propertyName(PropertyDeclarationId{2455}); }),
+    EXPECT_EQ(error([&] { storage().propertyName(PropertyDeclarationId{2455}); }),
               "SystemStorage: invalid ID");
 
     EXPECT_EQ(storage().fetchPropertyDeclaration(PropertyDeclarationId{747}),
@@ -295,7 +289,7 @@ TEST_F(TypeQueries, NamesOfTypesAndDeclarations)
     EXPECT_EQ(storage().fetchPropertyDeclaration(cardLabel),
               (PropertyDeclarationRecord{TypeId{card}, "label", 1, TypeId{566}}));
     EXPECT_EQ(storage().fetchPropertyDeclaration(PropertyDeclarationId{0x100099}), std::nullopt);
-    EXPECT_EQ(invalidIdError([&] { storage().fetchPropertyDeclaration(PropertyDeclarationId{}); }),
+    EXPECT_EQ(error([&] { storage().fetchPropertyDeclaration(PropertyDeclarationId{}); }),
               "SystemStorage: invalid ID");
 }
 
@@ -315,7 +309,7 @@ TEST_F(TypeQueries, TraitsDefaultsSignalsAndFunctions)
     EXPECT_GT(std::ranges::count(functions, Utils::ShortString("mapToItem")), 1) << "one entry per overload";
     EXPECT_TRUE(storage().signalNames(card).empty());
     EXPECT_TRUE(storage().functionNames(card).empty());
-    EXPECT_EQ(invalidIdError([&] { storage().typeTraits(TypeId{}); }), "SystemStorage: invalid ID");
+    EXPECT_EQ(error([&] { storage().typeTraits(TypeId{}); }), "SystemStorage: invalid ID");
 
     EXPECT_EQ(isBuiltinEnumerationType(TypeId{491}), TypeId{491});
     EXPECT_EQ(isBuiltinEnumerationType(text), TypeId{});
@@ -342,7 +336,7 @@ TEST_F(TypeQueries, CheckPropertyInType)
                  PropertyDeclarationNotInType);
     EXPECT_THROW(storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{0x100099}}),
                  PropertyDeclarationDoesNotExist);
-    EXPECT_EQ(invalidIdError([&] { storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{2455}}); }),
+    EXPECT_EQ(error([&] { storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{2455}}); }),
               "SystemStorage: invalid ID");
 }
 

@@ -1,25 +1,12 @@
+#include "systemstoragetesthelpers.h"
+
 #include <systemstorage/puppetsystemstorage.h>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 using PuppetStorage = QmlPuppetCommunication::SystemStorage;
 using QmlPuppetCommunication::SystemTypeKind;
-
-namespace {
-
-std::string error(auto &&function)
-{
-    try {
-        function();
-    } catch (const std::out_of_range &e) {
-        return e.what();
-    }
-    return "no error";
-}
-
-} // namespace
+using SystemStorageTest::error;
 
 TEST(PuppetSystemStorage, ResolvesBuiltInIdsOnly)
 {

@@ -1,3 +1,5 @@
+#include "systemstoragetesthelpers.h"
+
 #include <systemstorage/systemstorage.h>
 
 #include <gtest/gtest.h>
@@ -11,15 +13,7 @@
 
 namespace {
 
-std::string error(auto &&function)
-{
-    try {
-        function();
-    } catch (const std::out_of_range &e) {
-        return e.what();
-    }
-    return "no error";
-}
+using SystemStorageTest::error;
 
 std::uint64_t enumerator(std::uint64_t typeId, std::uint64_t number)
 {
