@@ -144,6 +144,14 @@ private:
     CreatedRoot createObject(const ObjectSpec &spec, const Placement &placement, bool isChild)
     {
         checkType(spec.type);
+        // A plain object owns property objects only; refused before anything
+        // of it is placed or written.
+        if (spec.kind == NodeKind::Object
+            && std::ranges::any_of(spec.children, [](const ChildCreationRequest &child) {
+                   return !child.propertyDeclaration.isValid();
+               })) {
+            throw InvalidParentKind::cannotOwnHierarchyChildren(NodeKind::Object);
+        }
 
         const NodePosition position = placeNode(m_data, placement);
         const NodeId parent = position.parentNode();
@@ -184,7 +192,7 @@ private:
         }
 
         writeProperties(object, spec.properties);
-        createChildren(object, spec.kind, spec.children);
+        createChildren(object, spec.children);
         return {object, position};
     }
 
@@ -202,17 +210,12 @@ private:
         }
     }
 
-    void createChildren(ObjectId parent, NodeKind parentKind, const std::vector<ChildCreationRequest> &children)
+    void createChildren(ObjectId parent, const std::vector<ChildCreationRequest> &children)
     {
         for (const ChildCreationRequest &child : children) {
-            Placement placement;
-            if (child.propertyDeclaration.isValid()) {
-                placement = Placement::inProperty(PropertyId{parent, child.propertyDeclaration});
-            } else {
-                if (parentKind == NodeKind::Object)
-                    throw InvalidParentKind::cannotOwnHierarchyChildren(NodeKind::Object);
-                placement = Placement::under(parent);
-            }
+            const Placement placement = child.propertyDeclaration.isValid()
+                                            ? Placement::inProperty(PropertyId{parent, child.propertyDeclaration})
+                                            : Placement::under(parent);
             const ObjectSpec spec{child.typeId,
                                   child.isFrame ? NodeKind::Frame : NodeKind::Object,
                                   child.localObjectId,

@@ -166,6 +166,22 @@ TEST_F(ObjectsTest, PlainObjectsOwnOnlyPropertyObjects)
         },
         "an object cannot own hierarchy children");
 
+    // The refusal comes before the object is placed or any value of it is
+    // written, so it wins over the faults found on the way.
+    const auto before = nodeRows();
+    const Placement placements[] = {Placement::under(page), Placement::under(NodeId{0x2000100})};
+    for (const Placement &placement : placements) {
+        expectFailure<InvalidParentKind>(
+            [&] {
+                storage.createObject({.typeId = itemType,
+                                      .placement = placement,
+                                      .properties = {{declaration(itemType, "width"), true}},
+                                      .children = {{.typeId = itemType}}});
+            },
+            "an object cannot own hierarchy children");
+    }
+    EXPECT_EQ(nodeRows(), before);
+
     const ObjectId plain = create(itemType, page);
     expectFailure<InvalidParentKind>([&] { create(itemType, plain); }, "an object cannot contain an object");
 }
