@@ -71,17 +71,17 @@ struct PropertyDeclarationRecord
 
 struct PageCreationRequest
 {
-    NodeId anchor;
+    NodeId anchor{};
     bool beforeSibling = false;
-    std::string_view pageName;
-    std::string_view displayName;
+    std::string_view pageName{};
+    std::string_view displayName{};
 };
 
 struct PageGroupCreationRequest
 {
-    NodeId anchor;
+    NodeId anchor{};
     bool beforeSibling = false;
-    std::string_view displayName;
+    std::string_view displayName{};
 };
 
 struct PageName
@@ -103,11 +103,11 @@ struct LocalBindingTarget
 
 struct PropertyAssignment
 {
-    PropertyDeclarationId declaration;
-    PropertyValue value;
+    PropertyDeclarationId declaration{};
+    PropertyValue value{};
     // When it names a local object, the property is bound to it once every
     // object of the call exists, and the value is not used.
-    LocalBindingTarget localBinding;
+    LocalBindingTarget localBinding{};
 };
 using PropertyAssignments = std::vector<PropertyAssignment>;
 
@@ -115,26 +115,26 @@ using PropertyAssignments = std::vector<PropertyAssignment>;
 // of one of the parent's properties when the declaration is above 0.
 struct ChildCreationRequest
 {
-    TypeId typeId;
+    TypeId typeId{};
     bool isFrame = false;
-    LocalObjectId localObjectId;
-    PropertyDeclarationId propertyDeclaration;
-    Utils::ShortString displayName;
-    PropertyAssignments properties;
-    std::vector<ChildCreationRequest> children;
+    LocalObjectId localObjectId{};
+    PropertyDeclarationId propertyDeclaration{};
+    Utils::ShortString displayName{};
+    PropertyAssignments properties{};
+    std::vector<ChildCreationRequest> children{};
 };
 
 struct ObjectCreationRequest
 {
-    TypeId typeId;
+    TypeId typeId{};
     // 1 frame, 2 exported-only component, 3 component; anything else a plain object.
     std::uint32_t kind = 0;
-    LocalObjectId localObjectId;
-    Placement placement;
-    Utils::ShortString displayName;
-    PropertyAssignments properties;
-    std::vector<ChildCreationRequest> children;
-    std::string_view componentName;
+    LocalObjectId localObjectId{};
+    Placement placement{};
+    Utils::ShortString displayName{};
+    PropertyAssignments properties{};
+    std::vector<ChildCreationRequest> children{};
+    std::string_view componentName{};
 };
 
 struct CreatedObject
