@@ -5,6 +5,7 @@
 #include <sqlite/sqliteexception.h>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace ProjectModelTest;
 using testing::Contains;
@@ -70,6 +71,50 @@ TEST_F(ProjectModelFacade, ObserversMayStartATransactionWhenOneHasEnded)
     createPage("Home");
 
     EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename"));
+}
+
+TEST_F(ProjectModelFacade, ObserversMayStartATransactionWhenAnUndoOrRedoHasEnded)
+{
+    const PageId home = createPage("Home");
+    bool followUp = false;
+    observer.hook = [&](std::string_view notification) {
+        if (notification == "transactionEnded" && std::exchange(followUp, false))
+            ProjectModelTransaction transaction{model, "Follow-up"};
+    };
+
+    for (void (ProjectModel::*replay)() : {&ProjectModel::undo, &ProjectModel::redo}) {
+        followUp = true;
+        log.clear();
+
+        EXPECT_NO_THROW((model.*replay)());
+
+        EXPECT_THAT(log, Contains("transactionEnded").Times(2));
+        EXPECT_EQ(log.end()[-2], "transactionBegan");
+    }
+    EXPECT_THAT(nodes(), ElementsAre(std::to_string(home.internalId())));
+}
+
+// An observer that writes back when a transaction or a replay begins, and
+// lets the refusal escape, must not leave the project locked.
+TEST_F(ProjectModelFacade, ARefusalEscapingTheStartOfATransactionLeavesNothingOpen)
+{
+    createPage("Home");
+    observer.hook = [&](std::string_view notification) {
+        if (notification == "transactionBegan")
+            model.selectPages({});
+    };
+    log.clear();
+
+    EXPECT_THROW(model.undo(), RecursiveWriteForbidden);
+    EXPECT_THROW((ProjectModelTransaction{model, "Rename"}), RecursiveWriteForbidden);
+
+    observer.hook = nullptr;
+    EXPECT_THAT(log,
+                ElementsAre("transactionBegan", "transactionRolledBack", "transactionBegan", "transactionRolledBack"));
+    EXPECT_FALSE(model.isInTransaction());
+    EXPECT_FALSE(storage().database().isLocked());
+    createPage("Second");
+    EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Create page"));
 }
 
 TEST_F(ProjectModelFacade, AScopeLeftByAnExceptionRollsBackWithoutAHistoryEntry)
