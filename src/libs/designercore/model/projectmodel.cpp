@@ -105,10 +105,24 @@ void ProjectModel::detachProject()
 
 void ProjectModel::beginTransaction()
 {
-    auto lock = lockForWriting();
-    storage().beginTransaction();
-    m_inTransaction = true;
-    notifyObservers([](ProjectModelObserver &observer) { observer.transactionBegan(); });
+    std::exception_ptr failure;
+    {
+        auto lock = lockForWriting();
+        storage().beginTransaction();
+        m_inTransaction = true;
+        try {
+            notifyObservers([](ProjectModelObserver &observer) { observer.transactionBegan(); });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // An observer that threw leaves no scope guard behind to end the open
+    // transaction, which would keep the project locked: end it here, so the
+    // observers that were told it began learn that it is over.
+    if (failure) {
+        rollbackAfterFailure();
+        std::rethrow_exception(failure);
+    }
 }
 
 void ProjectModel::commitTransaction(std::string_view description)
@@ -126,7 +140,7 @@ void ProjectModel::commitWith(StorageCommit commit, std::string_view description
     try {
         (storage().*commit)(description);
     } catch (...) {
-        rollbackAfterFailedCommit();
+        rollbackAfterFailure();
         throw;
     }
     m_inTransaction = false;
@@ -136,12 +150,12 @@ void ProjectModel::commitWith(StorageCommit commit, std::string_view description
 // A commit that failed (a full disk, a read-only file, any SQLite error)
 // leaves its transaction open with the changes it had taken; taking them
 // back restores the project and brings the observers back in step.
-void ProjectModel::rollbackAfterFailedCommit() noexcept
+void ProjectModel::rollbackAfterFailure() noexcept
 {
     try {
         rollbackTransaction();
     } catch (...) {
-        // The commit's error is the one to report.
+        // The first error is the one to report.
     }
 }
 
@@ -173,18 +187,26 @@ void ProjectModel::redo()
 
 void ProjectModel::replay(StorageReplay step, ReplayForbiddenDuringTransaction (*refusal)())
 {
-    auto lock = lockForWriting();
-    ProjectStorageInterface &storage = this->storage();
-    // Refused before the observers hear of a replay that cannot happen.
-    if (m_inTransaction)
-        throw refusal();
+    std::exception_ptr failure;
+    {
+        auto lock = lockForWriting();
+        ProjectStorageInterface &storage = this->storage();
+        // Refused before the observers hear of a replay that cannot happen.
+        if (m_inTransaction)
+            throw refusal();
 
-    notifyObservers([](ProjectModelObserver &observer) { observer.transactionBegan(); });
-    try {
-        (storage.*step)();
-    } catch (...) {
+        try {
+            notifyObservers([](ProjectModelObserver &observer) { observer.transactionBegan(); });
+            (storage.*step)();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // The end is told without the write flag, as after a commit, so an
+    // observer may start a transaction from it.
+    if (failure) {
         notifyObservers([](ProjectModelObserver &observer) { observer.transactionRolledBack(); });
-        throw;
+        std::rethrow_exception(failure);
     }
     notifyObservers([](ProjectModelObserver &observer) { observer.transactionEnded(); });
 }

@@ -124,7 +124,10 @@ public:
     void detachProject();
 
     // A commit that fails rolls the transaction back, tells the observers,
-    // and throws the commit's error.
+    // and throws the commit's error; so does a begin that an observer's
+    // transactionBegan throws out of. transactionEnded and
+    // transactionRolledBack come without the write flag, also after undo
+    // and redo.
     void beginTransaction();
     void commitTransaction(std::string_view description);
     void commitTransactionMerged(std::string_view description);
@@ -223,7 +226,7 @@ private:
             notification(*(*m_observers)[index]);
     }
     void commitWith(StorageCommit commit, std::string_view description);
-    void rollbackAfterFailedCommit() noexcept;
+    void rollbackAfterFailure() noexcept;
     void replay(StorageReplay step, ReplayForbiddenDuringTransaction (*refusal)());
     void notifyNodesMoved(const NodeMoves &moves);
     void notifyNodesRemoved(const NodeRemoval &removal);

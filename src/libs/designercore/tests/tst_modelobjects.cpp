@@ -73,7 +73,7 @@ protected:
     std::optional<ProjectModelTransaction> transaction;
 };
 
-TEST_F(ModelObjects, creations_tell_the_observers_before_the_rendering_side)
+TEST_F(ModelObjects, CreationsTellTheObserversBeforeTheRenderingSide)
 {
     const ObjectId rectangle = create(rectangleType, page);
 
@@ -84,7 +84,7 @@ TEST_F(ModelObjects, creations_tell_the_observers_before_the_rendering_side)
     EXPECT_EQ(log.size(), 2u);
 }
 
-TEST_F(ModelObjects, an_object_created_into_a_property_replaces_the_one_it_held)
+TEST_F(ModelObjects, AnObjectCreatedIntoAPropertyReplacesTheOneItHeld)
 {
     const ObjectId rectangle = create(rectangleType, page);
     const PropertyId property(rectangle, gradient);
@@ -108,7 +108,7 @@ TEST_F(ModelObjects, an_object_created_into_a_property_replaces_the_one_it_held)
     EXPECT_THAT(log, IsEmpty());
 }
 
-TEST_F(ModelObjects, objects_made_inside_a_component_are_reported_as_a_changed_component)
+TEST_F(ModelObjects, ObjectsMadeInsideAComponentAreReportedAsAChangedComponent)
 {
     ObjectCreationRequest button = objectRequest(itemType, Placement::under(page));
     button.componentName = "Button";
@@ -129,7 +129,7 @@ TEST_F(ModelObjects, objects_made_inside_a_component_are_reported_as_a_changed_c
     EXPECT_EQ(storage().nodeKind(component), NodeKind::Component);
 }
 
-TEST_F(ModelObjects, a_new_component_is_reported_as_a_changed_component)
+TEST_F(ModelObjects, ANewComponentIsReportedAsAChangedComponent)
 {
     const ComponentId component = model.createComponent(objectRequest(itemType, Placement::under(page)));
 
@@ -139,7 +139,7 @@ TEST_F(ModelObjects, a_new_component_is_reported_as_a_changed_component)
     EXPECT_EQ(model.createComponent(objectRequest(TypeId{}, Placement::under(page))), ComponentId{});
 }
 
-TEST_F(ModelObjects, property_writes_notify_once_per_change)
+TEST_F(ModelObjects, PropertyWritesNotifyOncePerChange)
 {
     const ObjectId item = create(itemType, page);
     const PropertyId x(item, xDeclaration);
@@ -158,7 +158,7 @@ TEST_F(ModelObjects, property_writes_notify_once_per_change)
                             std::format("notifier.propertyRemoved {}", x)));
 }
 
-TEST_F(ModelObjects, an_invalid_property_is_refused_by_name)
+TEST_F(ModelObjects, AnInvalidPropertyIsRefusedByName)
 {
     const ObjectId item = create(itemType, page);
 
@@ -171,7 +171,7 @@ TEST_F(ModelObjects, an_invalid_property_is_refused_by_name)
     EXPECT_THROW(model.setProperty(PropertyId(item, PropertyDeclarationId{}), 1.0), std::invalid_argument);
 }
 
-TEST_F(ModelObjects, values_from_qml_take_the_type_of_their_property)
+TEST_F(ModelObjects, ValuesFromQmlTakeTheTypeOfTheirProperty)
 {
     const ObjectId item = create(itemType, page);
     log.clear();
@@ -185,7 +185,7 @@ TEST_F(ModelObjects, values_from_qml_take_the_type_of_their_property)
                  std::invalid_argument);
 }
 
-TEST_F(ModelObjects, a_value_written_from_a_notification_is_refused_before_it_is_converted)
+TEST_F(ModelObjects, AValueWrittenFromANotificationIsRefusedBeforeItIsConverted)
 {
     const ObjectId item = create(itemType, page);
     std::string refusal;
@@ -206,7 +206,7 @@ TEST_F(ModelObjects, a_value_written_from_a_notification_is_refused_before_it_is
 
 // A property held an object; the value that was to replace it is refused
 // after the observers heard the object would go.
-TEST_F(ModelObjects, a_refused_value_leaves_the_held_object_announced)
+TEST_F(ModelObjects, ARefusedValueLeavesTheHeldObjectAnnounced)
 {
     const ObjectId item = create(itemType, page);
     const PropertyId effect(item, layerEffect);
@@ -221,7 +221,7 @@ TEST_F(ModelObjects, a_refused_value_leaves_the_held_object_announced)
     EXPECT_TRUE(storage().fetchNode(held).id.isValid());
 }
 
-TEST_F(ModelObjects, copies_that_bind_to_each_other_still_do_after_paste)
+TEST_F(ModelObjects, CopiesThatBindToEachOtherStillDoAfterPaste)
 {
     const ObjectId frame = create(itemType, page, 1);
     const ObjectId first = create(rectangleType, frame);
@@ -256,7 +256,7 @@ TEST_F(ModelObjects, copies_that_bind_to_each_other_still_do_after_paste)
     EXPECT_EQ(storage().objectType(ObjectId{heldCopies.front().internalId()}), componentType);
 }
 
-TEST_F(ModelObjects, only_objects_can_be_copied)
+TEST_F(ModelObjects, OnlyObjectsCanBeCopied)
 {
     const NodeId pages[] = {page};
 
@@ -268,7 +268,7 @@ TEST_F(ModelObjects, only_objects_can_be_copied)
     }
 }
 
-TEST_F(ModelObjects, a_move_keeping_placement_hands_the_captured_placement_to_the_re_placement)
+TEST_F(ModelObjects, AMoveKeepingPlacementHandsTheCapturedPlacementToTheRePlacement)
 {
     const ObjectId frame = create(itemType, page, 1);
     const ObjectId moved = create(rectangleType, frame);

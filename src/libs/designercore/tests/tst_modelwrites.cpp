@@ -55,7 +55,7 @@ protected:
     std::vector<std::string> objectNodes() { return rows("SELECT id FROM nodes WHERE id >= 33554432 ORDER BY id"); }
 };
 
-TEST_F(ModelWrites, page_and_display_name_writes_notify_after_the_storage)
+TEST_F(ModelWrites, PageAndDisplayNameWritesNotifyAfterTheStorage)
 {
     PageId page;
     {
@@ -73,7 +73,7 @@ TEST_F(ModelWrites, page_and_display_name_writes_notify_after_the_storage)
                             "transactionEnded"));
 }
 
-TEST_F(ModelWrites, moves_tell_the_observers_then_the_rendering_side_about_objects_only)
+TEST_F(ModelWrites, MovesTellTheObserversThenTheRenderingSideAboutObjectsOnly)
 {
     {
         ProjectModelTransaction transaction{model, "Move"};
@@ -95,7 +95,7 @@ TEST_F(ModelWrites, moves_tell_the_observers_then_the_rendering_side_about_objec
                             "transactionEnded"));
 }
 
-TEST_F(ModelWrites, removing_reports_each_subtree_once_around_the_deletion)
+TEST_F(ModelWrites, RemovingReportsEachSubtreeOnceAroundTheDeletion)
 {
     NodeRemoval removal;
     {
@@ -116,7 +116,7 @@ TEST_F(ModelWrites, removing_reports_each_subtree_once_around_the_deletion)
     EXPECT_THAT(objectNodes(), ElementsAre(std::to_string(label)));
 }
 
-TEST_F(ModelWrites, removing_nothing_that_exists_notifies_nobody)
+TEST_F(ModelWrites, RemovingNothingThatExistsNotifiesNobody)
 {
     ProjectModelTransaction transaction{model, "Remove"};
     log.clear();
@@ -126,7 +126,7 @@ TEST_F(ModelWrites, removing_nothing_that_exists_notifies_nobody)
     EXPECT_THAT(log, IsEmpty());
 }
 
-TEST_F(ModelWrites, a_property_object_is_refused_before_the_observers_hear_of_its_removal)
+TEST_F(ModelWrites, APropertyObjectIsRefusedBeforeTheObserversHearOfItsRemoval)
 {
     constexpr int held = 0x2000005;
     commitSql({{std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
@@ -147,7 +147,7 @@ TEST_F(ModelWrites, a_property_object_is_refused_before_the_observers_hear_of_it
     EXPECT_THAT(objectNodes(), ElementsAre("33554433", "33554434", "33554435", "33554436", "33554437"));
 }
 
-TEST_F(ModelWrites, remove_node_explains_what_it_cannot_remove)
+TEST_F(ModelWrites, RemoveNodeExplainsWhatItCannotRemove)
 {
     bindLabelToRectangle();
     ProjectModelTransaction transaction{model, "Remove"};
@@ -170,7 +170,7 @@ TEST_F(ModelWrites, remove_node_explains_what_it_cannot_remove)
 
 // The foreign key refuses the removal only after the observers were told
 // the nodes would go; they must end up agreeing with the database.
-TEST_F(ModelWrites, a_refused_removal_leaves_the_observers_in_step_with_the_database)
+TEST_F(ModelWrites, ARefusedRemovalLeavesTheObserversInStepWithTheDatabase)
 {
     bindLabelToRectangle();
 
@@ -190,7 +190,7 @@ TEST_F(ModelWrites, a_refused_removal_leaves_the_observers_in_step_with_the_data
     EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Setup", "3 Setup"));
 }
 
-TEST_F(ModelWrites, a_removal_refused_half_way_reports_what_went_and_what_stayed)
+TEST_F(ModelWrites, ARemovalRefusedHalfWayReportsWhatWentAndWhatStayed)
 {
     bindLabelToRectangle();
     ProjectModelTransaction transaction{model, "Remove"};
@@ -207,7 +207,7 @@ TEST_F(ModelWrites, a_removal_refused_half_way_reports_what_went_and_what_stayed
     EXPECT_THAT(objectNodes(), ElementsAre("33554435", "33554436"));
 }
 
-TEST_F(ModelWrites, a_kind_change_is_announced_by_whoever_holds_the_write_flag)
+TEST_F(ModelWrites, AKindChangeIsAnnouncedByWhoeverHoldsTheWriteFlag)
 {
     auto lock = model.lockForWriting();
 
@@ -216,7 +216,7 @@ TEST_F(ModelWrites, a_kind_change_is_announced_by_whoever_holds_the_write_flag)
     EXPECT_THAT(log, ElementsAre("nodeKindChanged Node(33554435) 1"));
 }
 
-TEST_F(ModelWrites, selections_notify_only_what_changed)
+TEST_F(ModelWrites, SelectionsNotifyOnlyWhatChanged)
 {
     {
         ProjectModelTransaction transaction{model, "Select"};
@@ -238,7 +238,7 @@ TEST_F(ModelWrites, selections_notify_only_what_changed)
                             "transactionEnded"));
 }
 
-TEST_F(ModelWrites, selection_arguments_are_checked_before_anything_changes)
+TEST_F(ModelWrites, SelectionArgumentsAreCheckedBeforeAnythingChanges)
 {
     ProjectModelTransaction transaction{model, "Select"};
     log.clear();
@@ -255,7 +255,7 @@ TEST_F(ModelWrites, selection_arguments_are_checked_before_anything_changes)
     EXPECT_THAT(log, IsEmpty());
 }
 
-TEST_F(ModelWrites, the_active_page_is_the_first_page_of_its_selection)
+TEST_F(ModelWrites, TheActivePageIsTheFirstPageOfItsSelection)
 {
     EXPECT_EQ(model.activePage(), PageId{});
 
@@ -279,7 +279,7 @@ TEST_F(ModelWrites, the_active_page_is_the_first_page_of_its_selection)
     EXPECT_THAT(rows(std::format("SELECT node_id FROM selections WHERE selection_id={}", packed(3, 0))), IsEmpty());
 }
 
-TEST_F(ModelWrites, the_page_list_selection_is_one_undo_step_named_by_its_size)
+TEST_F(ModelWrites, ThePageListSelectionIsOneUndoStepNamedByItsSize)
 {
     const PageId second = createPage("Second");
     const NodeId oneRow[] = {NodeId{}, second};
@@ -293,7 +293,7 @@ TEST_F(ModelWrites, the_page_list_selection_is_one_undo_step_named_by_its_size)
     EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Setup", "3 Create page", "4 Select 1 pages", "5 Select 2 pages"));
 }
 
-TEST_F(ModelWrites, the_layer_tree_writes_expansion_and_flags_in_transactions_of_their_own)
+TEST_F(ModelWrites, TheLayerTreeWritesExpansionAndFlagsInTransactionsOfTheirOwn)
 {
     const NodeId expanded[] = {NodeId{frame}, NodeId{rectangle}};
 
@@ -314,7 +314,7 @@ TEST_F(ModelWrites, the_layer_tree_writes_expansion_and_flags_in_transactions_of
                 ElementsAre("4 33554433", "4 33554435", "7 33554436"));
 }
 
-TEST_F(ModelWrites, hiding_a_page_or_without_a_current_page_is_refused_without_a_history_entry)
+TEST_F(ModelWrites, HidingAPageOrWithoutACurrentPageIsRefusedWithoutAHistoryEntry)
 {
     EXPECT_THROW(model.toggleHidden(NodeId{home}, NodeId{home}), Ids::NodeNotSelectable);
     EXPECT_THROW(model.toggleLocked(NodeId{}, NodeId{frame}), Ids::InvalidSelectionScope);
@@ -325,7 +325,7 @@ TEST_F(ModelWrites, hiding_a_page_or_without_a_current_page_is_refused_without_a
     EXPECT_THAT(rows("SELECT node_id FROM selections"), IsEmpty());
 }
 
-TEST_F(ModelWrites, asset_writes_tell_the_rendering_side_first)
+TEST_F(ModelWrites, AssetWritesTellTheRenderingSideFirst)
 {
     const std::string first = "first image";
     const std::string second = "second image";

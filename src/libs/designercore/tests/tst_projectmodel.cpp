@@ -5,6 +5,7 @@
 #include <sqlite/sqliteexception.h>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace ProjectModelTest;
 using testing::Contains;
@@ -19,7 +20,7 @@ constexpr int firstPage = 0x200001;
 class ProjectModelFacade : public ModelTest
 {};
 
-TEST_F(ProjectModelFacade, an_observer_writing_from_a_notification_is_refused_and_the_outer_write_goes_on)
+TEST_F(ProjectModelFacade, AnObserverWritingFromANotificationIsRefusedAndTheOuterWriteGoesOn)
 {
     std::string refusal;
     observer.hook = [&](std::string_view notification) {
@@ -40,7 +41,7 @@ TEST_F(ProjectModelFacade, an_observer_writing_from_a_notification_is_refused_an
     EXPECT_FALSE(model.isWriting());
 }
 
-TEST_F(ProjectModelFacade, a_refusal_an_observer_lets_escape_leaves_the_write_and_rolls_its_transaction_back)
+TEST_F(ProjectModelFacade, ARefusalAnObserverLetsEscapeLeavesTheWriteAndRollsItsTransactionBack)
 {
     observer.hook = [&](std::string_view notification) {
         if (notification == "pageCreated")
@@ -56,7 +57,7 @@ TEST_F(ProjectModelFacade, a_refusal_an_observer_lets_escape_leaves_the_write_an
     EXPECT_THAT(history(), IsEmpty());
 }
 
-TEST_F(ProjectModelFacade, observers_may_start_a_transaction_when_one_has_ended)
+TEST_F(ProjectModelFacade, ObserversMayStartATransactionWhenOneHasEnded)
 {
     bool renamed = false;
     observer.hook = [&](std::string_view notification) {
@@ -72,7 +73,51 @@ TEST_F(ProjectModelFacade, observers_may_start_a_transaction_when_one_has_ended)
     EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename"));
 }
 
-TEST_F(ProjectModelFacade, a_scope_left_by_an_exception_rolls_back_without_a_history_entry)
+TEST_F(ProjectModelFacade, ObserversMayStartATransactionWhenAnUndoOrRedoHasEnded)
+{
+    const PageId home = createPage("Home");
+    bool followUp = false;
+    observer.hook = [&](std::string_view notification) {
+        if (notification == "transactionEnded" && std::exchange(followUp, false))
+            ProjectModelTransaction transaction{model, "Follow-up"};
+    };
+
+    for (void (ProjectModel::*replay)() : {&ProjectModel::undo, &ProjectModel::redo}) {
+        followUp = true;
+        log.clear();
+
+        EXPECT_NO_THROW((model.*replay)());
+
+        EXPECT_THAT(log, Contains("transactionEnded").Times(2));
+        EXPECT_EQ(log.end()[-2], "transactionBegan");
+    }
+    EXPECT_THAT(nodes(), ElementsAre(std::to_string(home.internalId())));
+}
+
+// An observer that writes back when a transaction or a replay begins, and
+// lets the refusal escape, must not leave the project locked.
+TEST_F(ProjectModelFacade, ARefusalEscapingTheStartOfATransactionLeavesNothingOpen)
+{
+    createPage("Home");
+    observer.hook = [&](std::string_view notification) {
+        if (notification == "transactionBegan")
+            model.selectPages({});
+    };
+    log.clear();
+
+    EXPECT_THROW(model.undo(), RecursiveWriteForbidden);
+    EXPECT_THROW((ProjectModelTransaction{model, "Rename"}), RecursiveWriteForbidden);
+
+    observer.hook = nullptr;
+    EXPECT_THAT(log,
+                ElementsAre("transactionBegan", "transactionRolledBack", "transactionBegan", "transactionRolledBack"));
+    EXPECT_FALSE(model.isInTransaction());
+    EXPECT_FALSE(storage().database().isLocked());
+    createPage("Second");
+    EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Create page"));
+}
+
+TEST_F(ProjectModelFacade, AScopeLeftByAnExceptionRollsBackWithoutAHistoryEntry)
 {
     try {
         ProjectModelTransaction transaction{model, "Create page"};
@@ -90,7 +135,7 @@ TEST_F(ProjectModelFacade, a_scope_left_by_an_exception_rolls_back_without_a_his
     EXPECT_EQ(createPage("Home"), PageId{firstPage});
 }
 
-TEST_F(ProjectModelFacade, a_scope_entered_during_unwinding_and_left_normally_commits)
+TEST_F(ProjectModelFacade, AScopeEnteredDuringUnwindingAndLeftNormallyCommits)
 {
     struct RenamesOnDestruction
     {
@@ -115,7 +160,7 @@ TEST_F(ProjectModelFacade, a_scope_entered_during_unwinding_and_left_normally_co
 
 // A commit that fails must not end the program: it is taken back, the
 // observers learn it, and the caller gets an error it can show.
-TEST_F(ProjectModelFacade, a_failing_commit_rolls_back_and_reaches_the_caller)
+TEST_F(ProjectModelFacade, AFailingCommitRollsBackAndReachesTheCaller)
 {
     struct Case
     {
@@ -161,7 +206,7 @@ TEST_F(ProjectModelFacade, a_failing_commit_rolls_back_and_reaches_the_caller)
     EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename"));
 }
 
-TEST_F(ProjectModelFacade, a_transaction_scope_throws_the_failed_commit_after_taking_it_back)
+TEST_F(ProjectModelFacade, ATransactionScopeThrowsTheFailedCommitAfterTakingItBack)
 {
     bool threw = false;
     try {
@@ -184,7 +229,7 @@ TEST_F(ProjectModelFacade, a_transaction_scope_throws_the_failed_commit_after_ta
     EXPECT_THAT(nodes(), IsEmpty());
 }
 
-TEST_F(ProjectModelFacade, attaching_another_project_without_detaching_is_refused)
+TEST_F(ProjectModelFacade, AttachingAnotherProjectWithoutDetachingIsRefused)
 {
     ProjectResources other(filePath("Other.orvex"), &observers, &notifier, context);
 
@@ -202,14 +247,14 @@ TEST_F(ProjectModelFacade, attaching_another_project_without_detaching_is_refuse
     EXPECT_FALSE(model.isWriting());
 }
 
-TEST_F(ProjectModelFacade, attaching_the_same_storages_again_notifies_nobody)
+TEST_F(ProjectModelFacade, AttachingTheSameStoragesAgainNotifiesNobody)
 {
     model.attachProject(storage(), resources->cacheStorage());
 
     EXPECT_THAT(log, IsEmpty());
 }
 
-TEST_F(ProjectModelFacade, detaching_tells_the_observers_and_clears_the_scene)
+TEST_F(ProjectModelFacade, DetachingTellsTheObserversAndClearsTheScene)
 {
     model.detachProject();
     model.detachProject();
@@ -219,7 +264,7 @@ TEST_F(ProjectModelFacade, detaching_tells_the_observers_and_clears_the_scene)
     EXPECT_EQ(model.cacheStorage(), nullptr);
 }
 
-TEST_F(ProjectModelFacade, observers_learn_of_the_open_project_when_they_come_and_go)
+TEST_F(ProjectModelFacade, ObserversLearnOfTheOpenProjectWhenTheyComeAndGo)
 {
     RecordingObserver late{log, "late"};
 
@@ -246,7 +291,7 @@ TEST_F(ProjectModelFacade, observers_learn_of_the_open_project_when_they_come_an
     EXPECT_THAT(observers, ElementsAre(&observer, &late));
 }
 
-TEST_F(ProjectModelFacade, undo_and_redo_are_bracketed_like_a_transaction)
+TEST_F(ProjectModelFacade, UndoAndRedoAreBracketedLikeATransaction)
 {
     const PageId home = createPage("Home");
     log.clear();
@@ -265,7 +310,7 @@ TEST_F(ProjectModelFacade, undo_and_redo_are_bracketed_like_a_transaction)
                             "transactionEnded"));
 }
 
-TEST_F(ProjectModelFacade, undo_inside_a_transaction_is_refused_before_anyone_is_told)
+TEST_F(ProjectModelFacade, UndoInsideATransactionIsRefusedBeforeAnyoneIsTold)
 {
     createPage("Home");
     ProjectModelTransaction transaction{model, "Open"};
@@ -277,7 +322,7 @@ TEST_F(ProjectModelFacade, undo_inside_a_transaction_is_refused_before_anyone_is
     EXPECT_THAT(log, IsEmpty());
 }
 
-TEST_F(ProjectModelFacade, puppet_reports_reach_every_observer_in_order)
+TEST_F(ProjectModelFacade, PuppetReportsReachEveryObserverInOrder)
 {
     RecordingObserver second{log, "second"};
     model.addObserver(&second);
@@ -349,7 +394,7 @@ protected:
     AssetContentFeeder feeder{storage(), {"image/png"}};
 };
 
-TEST_F(SceneHandOverAtAttach, an_empty_project_gives_one_empty_scene)
+TEST_F(SceneHandOverAtAttach, AnEmptyProjectGivesOneEmptyScene)
 {
     reattach();
 
@@ -357,7 +402,7 @@ TEST_F(SceneHandOverAtAttach, an_empty_project_gives_one_empty_scene)
     EXPECT_THAT(server.calls, ElementsAre("createScene 0 objects 0 values"));
 }
 
-TEST_F(SceneHandOverAtAttach, two_assets_with_the_same_content_send_one_image)
+TEST_F(SceneHandOverAtAttach, TwoAssetsWithTheSameContentSendOneImage)
 {
     const std::string png = "PNG bytes";
     const auto bytes = std::as_bytes(std::span(png));
@@ -372,7 +417,7 @@ TEST_F(SceneHandOverAtAttach, two_assets_with_the_same_content_send_one_image)
     EXPECT_THAT(server.calls, ElementsAre("addImage PNG bytes", "createScene 0 objects 0 values"));
 }
 
-TEST_F(ProjectModelFacade, cache_writes_are_kept_only_when_their_scope_ends_normally)
+TEST_F(ProjectModelFacade, CacheWritesAreKeptOnlyWhenTheirScopeEndsNormally)
 {
     ProjectCacheStorage &cache = resources->cacheStorage();
     QmlPuppetCommunication::Information kept;
