@@ -348,8 +348,9 @@ TEST_F(CrashReportingTest, ConsentQuestionFromTheInjectedAnswer)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         QFile::remove(CrashReporting::lastExceptionMessageFile());
-        if (!row.exceptionFile.isNull())
+        if (!row.exceptionFile.isNull()) {
             ASSERT_TRUE(writeFile(CrashReporting::lastExceptionMessageFile(), row.exceptionFile));
+        }
         QString shown;
         bool asked = false;
         CrashReporting::setConsentBoxRunner([&](QMessageBox &box) {
