@@ -154,7 +154,7 @@ std::optional<AnnotationValue> ProjectStorage::Data::fetchAnnotation(AnnotationS
     selectAnnotationValueStatement.readCallback(
         [&](Sqlite::ValueView stored) { value = toAnnotationValue(stored); },
         static_cast<int>(scope.kind),
-        static_cast<long long>(scope.id),
+        boundScopeId(scope),
         key);
     return value;
 }

@@ -8,12 +8,6 @@ namespace DesignerCore {
 
 namespace {
 
-// The id that binds in ?2: 0 for the project, the node or the property id.
-long long scopeIdOf(AnnotationScope scope) noexcept
-{
-    return scope.kind == AnnotationScopeKind::Project ? 0LL : static_cast<long long>(scope.id);
-}
-
 SelectionNodeIds sortedUnique(std::span<const NodeId> nodes)
 {
     SelectionNodeIds sorted(nodes.begin(), nodes.end());
@@ -55,14 +49,14 @@ bool ProjectStorage::setAnnotation(AnnotationScope scope, AnnotationKey key, con
     // A row comes back only when the annotation was created or its value
     // changed, so an unchanged value writes nothing that undo would revert.
     return data()
-        .upsertAnnotationStatement.optionalValue<long long>(static_cast<int>(scope.kind), scopeIdOf(scope), key, value)
+        .upsertAnnotationStatement.optionalValue<long long>(static_cast<int>(scope.kind), boundScopeId(scope), key, value)
         .has_value();
 }
 
 bool ProjectStorage::removeAnnotation(AnnotationScope scope, AnnotationKey key)
 {
     return data()
-        .deleteAnnotationStatement.optionalValue<long long>(static_cast<int>(scope.kind), scopeIdOf(scope), key)
+        .deleteAnnotationStatement.optionalValue<long long>(static_cast<int>(scope.kind), boundScopeId(scope), key)
         .has_value();
 }
 
@@ -72,7 +66,7 @@ AnnotationKeys ProjectStorage::annotationKeys(AnnotationScope scope, std::uint32
     data().selectAnnotationKeysOfGroupStatement.readCallback(
         [&](long long key) { keys.push_back({scope, AnnotationKey::create(key)}); },
         static_cast<int>(scope.kind),
-        scopeIdOf(scope),
+        boundScopeId(scope),
         static_cast<long long>(group));
     return keys;
 }

@@ -191,6 +191,9 @@ TEST_F(SelectionsTest, AnnotationsKeepTheTypeOfTheirValue)
     });
 
     EXPECT_THAT(storage().fetchAnnotation(AnnotationScope::project(), {5, 1}), Optional(AnnotationValue(42)));
+    // The project scope binds 0 whatever id it carries, in reads as in writes.
+    const AnnotationScope projectWithId{AnnotationScopeKind::Project, 7};
+    EXPECT_THAT(storage().fetchAnnotation(projectWithId, {5, 1}), Optional(AnnotationValue(42)));
     EXPECT_THAT(storage().fetchAnnotation(AnnotationScope::node(NodeId{3}), {5, 1}), Optional(AnnotationValue(1.5)));
     EXPECT_THAT(storage().fetchAnnotation(AnnotationScope::node(NodeId{3}), {5, 2}),
                 Optional(AnnotationValue("text")));
