@@ -227,6 +227,9 @@ void ProjectModel::notifyCreated(std::span<const ObjectCreationRequest> requests
     const std::size_t count = std::min(requests.size(), static_cast<std::size_t>(result.objectIds.size()));
     for (std::size_t index = 0; index < count; ++index) {
         const ObjectId object = result.objectIds[index];
+        // A later request replaced it in its property.
+        if (!object.isValid())
+            continue;
         if (isPlacedInProperty(requests[index])) {
             const PropertyId property = requests[index].placement.anchorProperty();
             const QmlPuppetCommunication::PropertyValue value = objectValue(object);

@@ -101,6 +101,22 @@ TEST_F(ModelObjects, AnObjectCreatedIntoAPropertyReplacesTheOneItHeld)
                             std::format("propertyChanged {} {}", property, second),
                             std::format("notifier.objectsCreated [{}] 0 values", second)));
     EXPECT_FALSE(storage().fetchNode(first).id.isValid());
+
+    // Of two pasted into the same property only the one that stays is told.
+    log.clear();
+    const ObjectCreationRequest pasted[] = {objectRequest(gradientType, Placement::inProperty(property)),
+                                            objectRequest(gradientType, Placement::inProperty(property))};
+    const ObjectIds copies = model.createObjectsFromClipboard(pasted);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_FALSE(copies[0].isValid());
+    const std::string replacedSecond = std::format("roots [] others [{}]", NodeId{second});
+    EXPECT_THAT(log,
+                ElementsAre("nodesAboutToBeRemoved " + replacedSecond,
+                            "nodesRemoved " + replacedSecond,
+                            "notifier.nodesRemoved " + replacedSecond,
+                            std::format("propertyChanged {} {}", property, copies[1]),
+                            std::format("notifier.objectsCreated [{}] 0 values", copies[1])));
+
     // A property without a declaration holds nothing.
     log.clear();
     EXPECT_EQ(model.createObjectInProperty(PropertyId(rectangle, PropertyDeclarationId{}), description(gradientType)),
