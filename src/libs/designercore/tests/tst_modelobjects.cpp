@@ -272,6 +272,40 @@ TEST_F(ModelObjects, CopiesThatBindToEachOtherStillDoAfterPaste)
     EXPECT_EQ(storage().objectType(ObjectId{heldCopies.front().internalId()}), componentType);
 }
 
+// parentNode gives nothing for a property object, so the walk up must go
+// through the object that holds it.
+TEST_F(ModelObjects, ANodeCopiedWithAnOuterNodeIsCopiedOnceAsPartOfIt)
+{
+    const ObjectId frame = create(itemType, page, 1);
+    const ObjectId rectangle = create(rectangleType, frame);
+    const ObjectId fill = model.createObjectInProperty(PropertyId(rectangle, gradient), description(gradientType));
+    const PropertyDeclarationId stops = storage().propertyDeclarationId(gradientType, "stops");
+    const ObjectId stop = model.createObjectInProperty(PropertyId(fill, stops), description(TypeId{162}));
+
+    struct Case
+    {
+        std::vector<NodeId> copied;
+        NodeId root;
+    };
+    const Case cases[] = {
+        {{fill, rectangle}, rectangle},
+        {{stop, frame}, frame},
+        {{stop, fill}, fill},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::format("root {}", c.root));
+        std::vector<ObjectCreationRequest> requests = model.instantiateNodes(c.copied);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests.front().localObjectId, LocalObjectId{c.root.internalId()});
+        requests.front().placement = Placement::under(page);
+
+        const ObjectIds pasted = model.createObjectsFromClipboard(requests);
+
+        ASSERT_EQ(pasted.size(), 1u);
+        EXPECT_EQ(storage().objectType(pasted.front()), storage().objectType(ObjectId{c.root.internalId()}));
+    }
+}
+
 TEST_F(ModelObjects, OnlyObjectsCanBeCopied)
 {
     const NodeId pages[] = {page};
