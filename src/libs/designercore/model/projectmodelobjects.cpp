@@ -227,6 +227,9 @@ void ProjectModel::notifyCreated(std::span<const ObjectCreationRequest> requests
     const std::size_t count = std::min(requests.size(), static_cast<std::size_t>(result.objectIds.size()));
     for (std::size_t index = 0; index < count; ++index) {
         const ObjectId object = result.objectIds[index];
+        // A later request replaced it in its property.
+        if (!object.isValid())
+            continue;
         if (isPlacedInProperty(requests[index])) {
             const PropertyId property = requests[index].placement.anchorProperty();
             const QmlPuppetCommunication::PropertyValue value = objectValue(object);
@@ -324,12 +327,15 @@ std::vector<ObjectCreationRequest> ProjectModel::instantiateNodes(std::span<cons
     const auto repeated = std::ranges::unique(entries, {}, &Entry::node);
     entries.erase(repeated.begin(), repeated.end());
 
-    // A node copied with an ancestor is copied as part of it.
+    // A node copied with an ancestor is copied as part of it. The walk goes
+    // through the holders of property objects too, which parentNode leaves
+    // out, or a property object would be copied twice.
     auto isListed = [&](NodeId node) { return std::ranges::binary_search(entries, node, {}, &Entry::node); };
+    auto holder = [&](NodeId node) { return parentNodeOf(storage.fetchNode(node)); };
     std::vector<bool> inListedSubtree(entries.size(), false);
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        for (NodeId parent = storage.parentNode(entries[index].node); Ids::isObjectRange(parent.internalId());
-             parent = storage.parentNode(parent)) {
+        for (NodeId parent = holder(entries[index].node); Ids::isObjectRange(parent.internalId());
+             parent = holder(parent)) {
             if (isListed(parent)) {
                 inListedSubtree[index] = true;
                 break;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace DesignerCore {
@@ -95,11 +96,14 @@ public:
     {
         IndirectChanges indirect(*this);
         for (const DeferredBinding &binding : m_deferredBindings) {
+            if (m_replaced.contains(ObjectId{binding.property.nodeId().internalId()}))
+                continue;
             const auto found = m_localObjects.find(binding.target);
-            if (found == m_localObjects.end())
+            if (found == m_localObjects.end() || !found->second.isValid())
                 throw UnknownLocalObject(binding.target);
             const PropertyId target{found->second, binding.targetDeclaration};
             writePropertyValue(m_data, binding.property, PropertyValueView{target});
+            forgetReplacedObject(binding.property.packed());
             m_result.writtenProperties.push_back({binding.property, PropertyValue{target}});
         }
         m_deferredBindings.clear();
@@ -168,6 +172,8 @@ private:
 
         if (isPropertyParent(position.parentId)) {
             writeObjectValue(m_data, PropertyId::create(static_cast<long long>(position.parentId)), object, spec.type);
+            forgetReplacedObject(position.parentId);
+            m_heldObjects[position.parentId] = object;
             IndirectChanges indirect(*this);
             insertNode(m_data, object, position, spec.kind, spec.displayName);
         } else {
@@ -227,9 +233,47 @@ private:
         }
     }
 
+    // A property holds one object: when a write of this call replaced one
+    // that the call created there earlier, the database deleted it with its
+    // subtree, so the result must not announce any of them.
+    void forgetReplacedObject(std::uint64_t property)
+    {
+        const auto held = m_heldObjects.find(property);
+        if (held == m_heldObjects.end())
+            return;
+        const ObjectId replaced = held->second;
+        m_heldObjects.erase(held);
+
+        // Parents come before their children in the list.
+        std::unordered_set<ObjectId> gone;
+        for (const CreatedObject &created : m_result.createdObjects) {
+            if (created.id == replaced || gone.contains(ObjectId{parentNodeOf(created.parent).internalId()}))
+                gone.insert(created.id);
+        }
+        auto isGone = [&](NodeId node) { return gone.contains(ObjectId{node.internalId()}); };
+        std::erase_if(m_result.createdObjects, [&](const CreatedObject &created) { return isGone(created.id); });
+        std::erase_if(m_result.writtenProperties,
+                      [&](const WrittenProperty &written) { return isGone(written.id.nodeId()); });
+        std::erase_if(m_heldObjects, [&](const auto &entry) { return isGone(parentNodeOf(entry.first)); });
+        // A top-level object keeps its place in the ids, as none.
+        for (ObjectId &object : m_result.objectIds) {
+            if (isGone(object))
+                object = ObjectId{};
+        }
+        // Its local id stays taken, but bindings to it find nothing.
+        for (auto &[local, object] : m_localObjects) {
+            if (isGone(object))
+                object = ObjectId{};
+        }
+        m_replaced.insert(gone.begin(), gone.end());
+    }
+
     ProjectStorage::Data &m_data;
     ObjectCreationResult &m_result;
     std::unordered_map<LocalObjectId, ObjectId> m_localObjects;
+    // The objects this call created into properties, by packed property.
+    std::unordered_map<std::uint64_t, ObjectId> m_heldObjects;
+    std::unordered_set<ObjectId> m_replaced;
     std::vector<DeferredBinding> m_deferredBindings;
     int m_indirectDepth = 0;
 };

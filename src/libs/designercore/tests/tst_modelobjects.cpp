@@ -101,6 +101,22 @@ TEST_F(ModelObjects, AnObjectCreatedIntoAPropertyReplacesTheOneItHeld)
                             std::format("propertyChanged {} {}", property, second),
                             std::format("notifier.objectsCreated [{}] 0 values", second)));
     EXPECT_FALSE(storage().fetchNode(first).id.isValid());
+
+    // Of two pasted into the same property only the one that stays is told.
+    log.clear();
+    const ObjectCreationRequest pasted[] = {objectRequest(gradientType, Placement::inProperty(property)),
+                                            objectRequest(gradientType, Placement::inProperty(property))};
+    const ObjectIds copies = model.createObjectsFromClipboard(pasted);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_FALSE(copies[0].isValid());
+    const std::string replacedSecond = std::format("roots [] others [{}]", NodeId{second});
+    EXPECT_THAT(log,
+                ElementsAre("nodesAboutToBeRemoved " + replacedSecond,
+                            "nodesRemoved " + replacedSecond,
+                            "notifier.nodesRemoved " + replacedSecond,
+                            std::format("propertyChanged {} {}", property, copies[1]),
+                            std::format("notifier.objectsCreated [{}] 0 values", copies[1])));
+
     // A property without a declaration holds nothing.
     log.clear();
     EXPECT_EQ(model.createObjectInProperty(PropertyId(rectangle, PropertyDeclarationId{}), description(gradientType)),
@@ -254,6 +270,40 @@ TEST_F(ModelObjects, CopiesThatBindToEachOtherStillDoAfterPaste)
     ASSERT_EQ(heldCopies.size(), 1u);
     EXPECT_NE(heldCopies.front(), NodeId{effect});
     EXPECT_EQ(storage().objectType(ObjectId{heldCopies.front().internalId()}), componentType);
+}
+
+// parentNode gives nothing for a property object, so the walk up must go
+// through the object that holds it.
+TEST_F(ModelObjects, ANodeCopiedWithAnOuterNodeIsCopiedOnceAsPartOfIt)
+{
+    const ObjectId frame = create(itemType, page, 1);
+    const ObjectId rectangle = create(rectangleType, frame);
+    const ObjectId fill = model.createObjectInProperty(PropertyId(rectangle, gradient), description(gradientType));
+    const PropertyDeclarationId stops = storage().propertyDeclarationId(gradientType, "stops");
+    const ObjectId stop = model.createObjectInProperty(PropertyId(fill, stops), description(TypeId{162}));
+
+    struct Case
+    {
+        std::vector<NodeId> copied;
+        NodeId root;
+    };
+    const Case cases[] = {
+        {{fill, rectangle}, rectangle},
+        {{stop, frame}, frame},
+        {{stop, fill}, fill},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::format("root {}", c.root));
+        std::vector<ObjectCreationRequest> requests = model.instantiateNodes(c.copied);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests.front().localObjectId, LocalObjectId{c.root.internalId()});
+        requests.front().placement = Placement::under(page);
+
+        const ObjectIds pasted = model.createObjectsFromClipboard(requests);
+
+        ASSERT_EQ(pasted.size(), 1u);
+        EXPECT_EQ(storage().objectType(pasted.front()), storage().objectType(ObjectId{c.root.internalId()}));
+    }
 }
 
 TEST_F(ModelObjects, OnlyObjectsCanBeCopied)

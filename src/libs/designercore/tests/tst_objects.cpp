@@ -217,6 +217,94 @@ TEST_F(ObjectsTest, APropertyTakesOnlyObjectsBasedOnItsType)
                     .isValid());
 }
 
+// A second object of one call into the same property deletes the first with
+// its subtree; the result names only what is left.
+TEST_F(ObjectsTest, AnObjectReplacedWithinOneCallLeavesNoTraceInTheResult)
+{
+    const PropertyDeclarationId gradient = declaration(rectangleType, "gradient");
+    const PropertyDeclarationId stops = declaration(gradientType, "stops");
+    const PropertyDeclarationId position = declaration(gradientStopType, "position");
+    const PropertyDeclarationId color = declaration(gradientStopType, "color");
+    const PropertyDeclarationId width = declaration(itemType, "width");
+    const PropertyDeclarationId opacity = declaration(itemType, "opacity");
+    const LocalObjectId card{1}, replacedStop{2};
+    const auto ids = [](const ObjectCreationResult &result) {
+        std::vector<ObjectId> created;
+        for (const CreatedObject &object : result.createdObjects)
+            created.push_back(object.id);
+        return created;
+    };
+    const auto owners = [](const ObjectCreationResult &result) {
+        std::vector<NodeId> written;
+        for (const WrittenProperty &property : result.writtenProperties)
+            written.push_back(property.id.nodeId());
+        return written;
+    };
+
+    // Child requests: the first gradient holds a stop with a value and a
+    // binding, both going with it.
+    const ObjectCreationResult children = storage.createObject({
+        .typeId = rectangleType,
+        .localObjectId = card,
+        .placement = Placement::under(page),
+        .properties = {{width, 10.0}},
+        .children = {{.typeId = gradientType,
+                      .propertyDeclaration = gradient,
+                      .children = {{.typeId = gradientStopType,
+                                    .propertyDeclaration = stops,
+                                    .properties = {{color, QColor(Qt::red)},
+                                                   {.declaration = position, .localBinding = {card, opacity}}}}}},
+                     {.typeId = gradientType, .propertyDeclaration = gradient}},
+    });
+    const ObjectId rectangle = children.objectIds.front();
+    const ObjectId kept{rectangle.internalId() + 3};
+    EXPECT_THAT(ids(children), ElementsAre(rectangle, kept));
+    EXPECT_THAT(owners(children), ElementsAre(NodeId{rectangle}));
+    EXPECT_EQ(storage.fetchNode(kept).parent, PropertyId(rectangle, gradient).packed());
+    EXPECT_FALSE(storage.fetchNode(NodeId{rectangle.internalId() + 1}).id.isValid());
+    EXPECT_FALSE(storage.fetchNode(NodeId{rectangle.internalId() + 2}).id.isValid());
+
+    // A binding resolved at the end of the call replaces an object as well.
+    const ObjectCreationResult bound = storage.createObject({
+        .typeId = rectangleType,
+        .localObjectId = card,
+        .placement = Placement::under(page),
+        .properties = {{.declaration = gradient, .localBinding = {card, width}}},
+        .children = {{.typeId = gradientType, .propertyDeclaration = gradient}},
+    });
+    EXPECT_THAT(ids(bound), ElementsAre(bound.objectIds.front()));
+    EXPECT_THAT(owners(bound), ElementsAre(NodeId{bound.objectIds.front()}));
+    EXPECT_FALSE(storage.fetchNode(NodeId{bound.objectIds.front().internalId() + 1}).id.isValid());
+
+    // Top-level requests of one call: the replaced one keeps its place as none.
+    const PropertyId held{rectangle, gradient};
+    const ObjectCreationRequest requests[] = {
+        {.typeId = gradientType,
+         .placement = Placement::inProperty(held),
+         .children = {{.typeId = gradientStopType, .propertyDeclaration = stops, .properties = {{position, 0.25}}}}},
+        {.typeId = gradientType, .placement = Placement::inProperty(held)},
+    };
+    const ObjectCreationResult topLevel = storage.createObjects(requests);
+    ASSERT_EQ(topLevel.objectIds.size(), 2u);
+    EXPECT_FALSE(topLevel.objectIds[0].isValid());
+    EXPECT_THAT(ids(topLevel), ElementsAre(topLevel.objectIds[1]));
+    EXPECT_THAT(topLevel.writtenProperties, IsEmpty());
+    EXPECT_EQ(storage.fetchNode(topLevel.objectIds[1]).parent, held.packed());
+
+    // A binding to a replaced object finds nothing.
+    const ObjectCreationRequest boundToReplaced[] = {
+        {.typeId = gradientType,
+         .placement = Placement::inProperty(held),
+         .children = {{.typeId = gradientStopType, .localObjectId = replacedStop, .propertyDeclaration = stops}}},
+        {.typeId = gradientType, .placement = Placement::inProperty(held)},
+        {.typeId = gradientStopType,
+         .placement = Placement::under(page),
+         .properties = {{.declaration = position, .localBinding = {replacedStop, position}}}},
+    };
+    expectFailure<UnknownLocalObject>([&] { storage.createObjects(boundToReplaced); },
+                                      "Cannot create object: binding refers to the unknown local object LocalObject(2)");
+}
+
 TEST_F(ObjectsTest, LocalObjectsBindAcrossTheRequestsOfOneCall)
 {
     const PropertyDeclarationId width = declaration(itemType, "width");

@@ -11,7 +11,6 @@
 
 #include <format>
 #include <functional>
-#include <memory>
 #include <ranges>
 #include <stdexcept>
 #include <string>
@@ -159,55 +158,25 @@ private:
     SceneStream<Record> m_inner;
 };
 
-// The project's storage for the scene: its own streams, logged, and the
-// asset reads the receiver needs, done with plain SQL.
+// The project's scene streams, with their opening and closing logged. Only
+// the streams go through here; everything else reads the project's storage.
 class SceneStorage final : public ProjectStorage
 {
 public:
     SceneStorage(ProjectResources &resources, Log &log)
         : ProjectStorage(resources.projectDatabase())
         , m_storage(resources.storage())
-        , m_statements(prepare(resources.projectDatabase()))
         , m_objects(log, "objects")
         , m_properties(log, "properties")
         , m_assets(log, "assets")
     {}
-
-    std::optional<AssetRecord> fetchAsset(AssetId asset) const override
-    {
-        return m_statements->selectAsset.optionalValue<AssetRecord>(asset);
-    }
-
-    void readAssetContent(AssetContentId content, const AssetContentSink &sink) const override
-    {
-        m_statements->selectContent.readCallback([&](Sqlite::BlobView bytes) { sink(bytes); }, content);
-    }
 
     SceneObjectStream sceneObjects() override { return m_objects.open(m_storage.sceneObjects()); }
     ScenePropertyStream sceneProperties() override { return m_properties.open(m_storage.sceneProperties()); }
     SceneAssetStream sceneAssets() override { return m_assets.open(m_storage.sceneAssets()); }
 
 private:
-    struct Statements
-    {
-        explicit Statements(Sqlite::SingleThreadedDatabase &database)
-            : selectAsset("SELECT id, content_id, mime_type, mime_subtype, display_name FROM asset WHERE id=?1",
-                          database)
-            , selectContent("SELECT content FROM asset_content WHERE id=?1", database)
-        {}
-
-        Sqlite::ReadStatement<5, 1> selectAsset;
-        Sqlite::ReadStatement<1, 1> selectContent;
-    };
-
-    static std::unique_ptr<Statements> prepare(Sqlite::SingleThreadedDatabase &database)
-    {
-        Sqlite::DatabaseLockGuard lock{database};
-        return std::make_unique<Statements>(database);
-    }
-
     ProjectStorage &m_storage;
-    std::unique_ptr<Statements> m_statements;
     LoggedStream<SceneObject> m_objects;
     LoggedStream<SceneProperty> m_properties;
     LoggedStream<SceneAsset> m_assets;
@@ -338,7 +307,7 @@ protected:
         receiver.onLoadScene = [&](const SceneObjectStream &objects,
                                    const ScenePropertyStream &properties,
                                    const SceneAssetStream &assets) {
-            loadSceneInto(server, sceneStorage, feeder, objects, properties, assets);
+            loadSceneInto(server, storage(), feeder, objects, properties, assets);
         };
         handOver.run();
     }
@@ -374,7 +343,7 @@ protected:
     TestReceiver receiver{log};
     SceneHandOver handOver{&receiver};
     RecordingServer server;
-    AssetContentFeeder feeder{sceneStorage, {"image/png", "image/jpeg"}};
+    AssetContentFeeder feeder{storage(), {"image/png", "image/jpeg"}};
 };
 
 TEST_F(SceneStreamsTest, ObjectsComeByParentAndOrderWithTheObjectTheyLieIn)
