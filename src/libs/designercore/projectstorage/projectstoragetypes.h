@@ -156,7 +156,7 @@ struct WrittenProperty
 
 struct ObjectCreationResult
 {
-    ObjectIds objectIds;       // one per top-level request, in request order
+    ObjectIds objectIds;       // one per top-level request, in request order; 0 for one a later request of the call replaced
     ComponentId firstComponentId;
     ComponentIds componentIds;
     ObjectId parentObjectId;   // when the placement names objects
