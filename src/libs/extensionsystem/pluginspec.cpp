@@ -142,7 +142,7 @@ QString PluginSpec::url() const { return d->url; }
 QString PluginSpec::documentationUrl() const { return d->documentationUrl; }
 QString PluginSpec::copyright() const { return d->copyright; }
 QStringList PluginSpec::recommends() const { return d->recommends; }
-QRegularExpression PluginSpec::platformSpecification() const { return d->platformSpecification; }
+QRegularExpression PluginSpec::platformExpression() const { return d->platformExpression; }
 std::optional<PluginTermsAndConditions> PluginSpec::termsAndConditions() const { return d->termsAndConditions; }
 QList<PluginDependency> PluginSpec::dependencies() const { return d->dependencies; }
 QList<PluginArgumentDescription> PluginSpec::argumentDescriptions() const { return d->argumentDescriptions; }
@@ -344,10 +344,10 @@ Result PluginSpec::readMetaData(const QJsonObject &data)
     if (platform.isUndefined() || platform.isString()) {
         const QString pattern = platform.toString().trimmed();
         if (!pattern.isEmpty()) {
-            d->platformSpecification.setPattern(pattern);
-            if (!d->platformSpecification.isValid()) {
+            d->platformExpression.setPattern(pattern);
+            if (!d->platformExpression.isValid()) {
                 return fail(Tr::tr("Invalid platform specification \"%1\": %2")
-                                .arg(pattern, d->platformSpecification.errorString()));
+                                .arg(pattern, d->platformExpression.errorString()));
             }
         }
     } else {
@@ -531,8 +531,8 @@ QString PluginSpec::hostPlatformName()
 
 bool PluginSpec::isAvailableForHostPlatform() const
 {
-    return d->platformSpecification.pattern().isEmpty()
-           || d->platformSpecification.match(hostPlatformName()).hasMatch();
+    return d->platformExpression.pattern().isEmpty()
+           || d->platformExpression.match(hostPlatformName()).hasMatch();
 }
 
 bool PluginSpec::isEffectivelyEnabled() const

@@ -114,7 +114,7 @@ public:
     QString documentationUrl() const;
     QString copyright() const;
     QStringList recommends() const;
-    QRegularExpression platformSpecification() const;
+    QRegularExpression platformExpression() const;
     std::optional<PluginTermsAndConditions> termsAndConditions() const;
     QList<PluginDependency> dependencies() const;
     QList<PluginArgumentDescription> argumentDescriptions() const;

@@ -28,7 +28,7 @@ public:
     QString copyright;
     QStringList recommends;
     QStringList arguments;
-    QRegularExpression platformSpecification;
+    QRegularExpression platformExpression;
     std::optional<PluginTermsAndConditions> termsAndConditions;
     QList<PluginDependency> dependencies;
     QList<PluginArgumentDescription> argumentDescriptions;
