@@ -64,6 +64,19 @@ int openFlags(OpenMode openMode)
     return flags;
 }
 
+// Runs the statement work again for as long as it reports busy: SQLite's busy
+// handling has waited already, so each try starts over.
+template<typename Function>
+auto retryWhileBusy(Function &&function)
+{
+    while (true) {
+        try {
+            return function();
+        } catch (const StatementIsBusy &) {
+        }
+    }
+}
+
 bool directoryOfPathExists(std::string_view path)
 {
     const std::filesystem::path directory = std::filesystem::path(path).parent_path();
@@ -185,15 +198,10 @@ void SqliteDatabaseBackend::throwError(int resultCode, const SourceLocation &loc
 void SqliteDatabaseBackend::execute(std::string_view sqlStatement, const SourceLocation &passedLocation)
 {
     const SourceLocation location = passedLocation.orHere();
-    while (true) {
-        try {
-            ReadWriteStatement<> statement(sqlStatement, m_database, location);
-            statement.step(location);
-            return;
-        } catch (const StatementIsBusy &) {
-            // SQLite's busy handling has waited already; start over.
-        }
-    }
+    retryWhileBusy([&] {
+        ReadWriteStatement<> statement(sqlStatement, m_database, location);
+        statement.step(location);
+    });
 }
 
 void SqliteDatabaseBackend::setPragmaValue(std::string_view key,
@@ -217,25 +225,19 @@ void SqliteDatabaseBackend::setPragmaValue(std::string_view key,
 Utils::ShortString SqliteDatabaseBackend::pragmaValue(std::string_view sqlStatement, const SourceLocation &passedLocation)
 {
     const SourceLocation location = passedLocation.orHere();
-    while (true) {
-        try {
-            ReadWriteStatement<1> statement(sqlStatement, m_database, location);
-            return statement.value<Utils::ShortString>(location);
-        } catch (const StatementIsBusy &) {
-        }
-    }
+    return retryWhileBusy([&] {
+        ReadWriteStatement<1> statement(sqlStatement, m_database, location);
+        return statement.value<Utils::ShortString>(location);
+    });
 }
 
 int SqliteDatabaseBackend::version(const SourceLocation &passedLocation)
 {
     const SourceLocation location = passedLocation.orHere();
-    while (true) {
-        try {
-            ReadWriteStatement<1> statement("PRAGMA main.user_version", m_database, location);
-            return statement.value<int>(location);
-        } catch (const StatementIsBusy &) {
-        }
-    }
+    return retryWhileBusy([&] {
+        ReadWriteStatement<1> statement("PRAGMA main.user_version", m_database, location);
+        return statement.value<int>(location);
+    });
 }
 
 void SqliteDatabaseBackend::setVersion(int version, const SourceLocation &passedLocation)
