@@ -145,13 +145,9 @@ public:
     template<Internal::ArrayElement Element>
     void bindArray(int index, std::span<const Element> values, const SourceLocation &location = {}) const
     {
-        int type = carrayText;
-        if constexpr (std::same_as<Element, const char *>)
-            type = carrayText;
-        else if constexpr (sizeof(Element) == 4)
-            type = carrayInt32;
-        else
-            type = carrayInt64;
+        constexpr int type = std::same_as<Element, const char *> ? carrayText
+                             : sizeof(Element) == 4                ? carrayInt32
+                                                                   : carrayInt64;
         bindCarray(index, values.data(), values.size(), type, location.orHere());
     }
     void bindValueView(int index, const ValueView &value, const SourceLocation &location = {}) const;

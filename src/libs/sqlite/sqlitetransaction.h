@@ -35,8 +35,7 @@ public:
 
     ~TransactionGuard() noexcept(!throwingDestructor)
     {
-        m_rollbackNeeded = !m_committed;
-        if (!m_rollbackNeeded)
+        if (m_committed)
             return;
 
         if constexpr (throwingDestructor) {
@@ -62,7 +61,6 @@ private:
     DatabaseType &m_database;
     std::unique_lock<DatabaseType> m_lock;
     bool m_committed = false;
-    bool m_rollbackNeeded = false;
     SourceLocation m_location;
 };
 

@@ -57,8 +57,7 @@ std::uint32_t typeId(std::int64_t moduleId, std::string_view name)
 std::uint32_t localPropertyDeclarationId(const TypeRow &type, std::string_view name)
 {
     for (std::uint32_t id : type.localPropertyDeclarationIds) {
-        std::string_view candidate = Tables::propertyDeclarations[id].name;
-        if (candidate.size() == name.size() && candidate == name)
+        if (Tables::propertyDeclarations[id].name == name)
             return id;
     }
     return 0;
