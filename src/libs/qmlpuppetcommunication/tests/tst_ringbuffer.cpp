@@ -4,6 +4,8 @@
 #include <qmlpuppetcommunication/messageencoding.h>
 #include <qmlpuppetcommunication/testsupport/ringobject.h>
 
+#include <testsupport/messagecapture.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -30,17 +32,6 @@ public:
     int closedCount = 0;
 };
 
-QStringList &loggedMessages()
-{
-    static QStringList messages;
-    return messages;
-}
-
-void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    loggedMessages().append(message);
-}
-
 template<typename Exception>
 std::string errorText(const std::function<void()> &function)
 {
@@ -55,13 +46,6 @@ std::string errorText(const std::function<void()> &function)
 class RingTest : public TestValues::ApplicationTest
 {
 protected:
-    RingTest()
-    {
-        loggedMessages().clear();
-        qInstallMessageHandler(recordMessage);
-    }
-    ~RingTest() override { qInstallMessageHandler(nullptr); }
-
     // Two rings and a channel on each end, in this one process: `near` writes
     // the first ring and reads the second, `far` the other way round.
     void connectChannels(std::size_t capacity = pageSize())
@@ -76,7 +60,7 @@ protected:
         far = std::make_unique<MessageChannel>(std::move(firstAgain), std::move(secondAgain), &farObserver, 30s);
     }
 
-
+    TestSupport::MessageCapture capture;
     RecordingObserver nearObserver;
     RecordingObserver farObserver;
     RingHeader *nearOut = nullptr;
@@ -201,7 +185,7 @@ TEST_F(RingTest, CorruptedIndexesOrLengthsAreRefusedNotRead)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        loggedMessages().clear();
+        capture.clear();
         nearObserver = {};
         connectChannels();
         // The near side's incoming ring is the far side's outgoing one.
@@ -217,7 +201,8 @@ TEST_F(RingTest, CorruptedIndexesOrLengthsAreRefusedNotRead)
         EXPECT_TRUE(nearObserver.frames.empty());
         EXPECT_EQ(farOut->readIndex.load(), c.readIndex);
         EXPECT_TRUE(near->errorString().contains(QLatin1String(c.error))) << near->errorString().toStdString();
-        EXPECT_EQ(loggedMessages().filter(QLatin1String(c.error)).size(), 1) << loggedMessages().join('\n').toStdString();
+        EXPECT_EQ(capture.messages().filter(QLatin1String(c.error)).size(), 1)
+            << capture.messages().join('\n').toStdString();
     }
 }
 
@@ -243,7 +228,7 @@ TEST_F(RingTest, WriterRefusesAReadIndexBeyondTheWriteIndex)
     near->send(Synchronize{}, 1);
     EXPECT_TRUE(near->isClosed());
     EXPECT_EQ(nearOut->writeIndex.load(), 0u);
-    EXPECT_EQ(loggedMessages().filter(QLatin1String("ring indexes are inconsistent")).size(), 1);
+    EXPECT_EQ(capture.messages().filter(QLatin1String("ring indexes are inconsistent")).size(), 1);
 }
 
 TEST_F(RingTest, WaitingSenderKeepsASwallowedDataWakeupAndGivesUpAfterItsTimeout)

@@ -6,7 +6,7 @@
 #include <sqlite/sqlitereadwritestatement.h>
 #include <sqlite/sqlitewritestatement.h>
 
-#include <QFile>
+#include <testsupport/files.h>
 
 #include <filesystem>
 #include <future>
@@ -32,9 +32,7 @@ void writeRandomBytes(const std::string &path, std::size_t size)
     QByteArray bytes;
     for (std::size_t i = 0; i < size; ++i)
         bytes.append(static_cast<char>(generator()));
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString(path), bytes));
 }
 
 } // namespace
