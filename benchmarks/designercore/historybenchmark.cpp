@@ -10,6 +10,8 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitewritestatement.h>
 
+#include <benchmarksupport/ratioreporter.h>
+
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -18,10 +20,8 @@
 
 #include <cstdio>
 #include <format>
-#include <map>
 #include <memory>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace {
@@ -270,29 +270,11 @@ BENCHMARK(rawSliderDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(undoRedoPageRemoval)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawUndoRedoPageRemoval)->Unit(benchmark::kMillisecond);
 
-// Remembers the time per iteration of every run for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+void printRatio(const BenchmarkSupport::RatioReporter &reporter, const char *what, const char *history, const char *raw)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.skipped && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void printRatio(const char *what, const std::string &layer, const std::string &raw) const
-    {
-        const auto layerTime = times.find(layer);
-        const auto rawTime = times.find(raw);
-        if (layerTime != times.end() && rawTime != times.end() && rawTime->second > 0)
-            std::printf("%s, history / bare SQLite time: %.3f\n", what, layerTime->second / rawTime->second);
-    }
-
-    std::map<std::string, double> times;
-};
+    if (const auto ratio = reporter.ratio(history, raw))
+        std::printf("%s, history / bare SQLite time: %.3f\n", what, *ratio);
+}
 
 } // namespace
 
@@ -302,12 +284,15 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    RatioReporter reporter;
+    BenchmarkSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    reporter.printRatio("single property edit", "commitPropertyEdit", "rawPropertyEdit");
-    reporter.printRatio("slider drag of 1000 merged writes", "mergedSliderDrag", "rawSliderDrag");
-    reporter.printRatio("undo and redo of a 5000-object page removal", "undoRedoPageRemoval", "rawUndoRedoPageRemoval");
+    printRatio(reporter, "single property edit", "commitPropertyEdit", "rawPropertyEdit");
+    printRatio(reporter, "slider drag of 1000 merged writes", "mergedSliderDrag", "rawSliderDrag");
+    printRatio(reporter,
+               "undo and redo of a 5000-object page removal",
+               "undoRedoPageRemoval",
+               "rawUndoRedoPageRemoval");
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <qmlpuppetcommunication/testsupport/echoserver.h>
 #include <qmlpuppetcommunication/testsupport/puppetharness.h>
 
+#include <benchmarksupport/ratioreporter.h>
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,7 +22,6 @@
 #include <atomic>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <memory>
 
 using namespace QmlPuppetCommunication;
@@ -343,33 +344,14 @@ void BM_BareRoundTripImage(benchmark::State &state)
 }
 BENCHMARK(BM_BareRoundTripImage)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of every run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+void printRatio(const BenchmarkSupport::RatioReporter &reporter,
+                const std::string &what,
+                const std::string &measured,
+                const std::string &baseline)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.skipped)
-                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime()
-                                                  / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const std::string &what, const std::string &measured, const std::string &baseline) const
-    {
-        const auto m = m_seconds.find(measured);
-        const auto b = m_seconds.find(baseline);
-        if (m == m_seconds.end() || b == m_seconds.end() || b->second <= 0)
-            return;
-        std::cout << "  " << what << ": " << m->second / b->second << "x (" << measured << " / " << baseline
-                  << ")\n";
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
+    if (const auto ratio = reporter.ratio(measured, baseline))
+        std::cout << "  " << what << ": " << *ratio << "x (" << measured << " / " << baseline << ")\n";
+}
 
 } // namespace
 
@@ -385,18 +367,18 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    RatioReporter reporter;
+    BenchmarkSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::cout << "\nRatios (time per iteration, protocol / baseline):\n";
-    reporter.printRatio("encode ChangeValues, 1 entry", "BM_EncodeChangeValues/1", "BM_MemcpyChangeValues/1");
-    reporter.printRatio("encode ChangeValues, 1000 entries", "BM_EncodeChangeValues/1000",
-                        "BM_MemcpyChangeValues/1000");
-    reporter.printRatio("decode ChangeValues, 1 entry", "BM_DecodeChangeValues/1", "BM_MemcpyChangeValues/1");
-    reporter.printRatio("decode ChangeValues, 1000 entries", "BM_DecodeChangeValues/1000",
-                        "BM_MemcpyChangeValues/1000");
-    reporter.printRatio("round trip, small message", "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmall/real_time");
-    reporter.printRatio("round trip, 8 MiB image", "BM_RoundTripImage/real_time", "BM_BareRoundTripImage/real_time");
+    printRatio(reporter, "encode ChangeValues, 1 entry", "BM_EncodeChangeValues/1", "BM_MemcpyChangeValues/1");
+    printRatio(reporter, "encode ChangeValues, 1000 entries", "BM_EncodeChangeValues/1000",
+               "BM_MemcpyChangeValues/1000");
+    printRatio(reporter, "decode ChangeValues, 1 entry", "BM_DecodeChangeValues/1", "BM_MemcpyChangeValues/1");
+    printRatio(reporter, "decode ChangeValues, 1000 entries", "BM_DecodeChangeValues/1000",
+               "BM_MemcpyChangeValues/1000");
+    printRatio(reporter, "round trip, small message", "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmall/real_time");
+    printRatio(reporter, "round trip, 8 MiB image", "BM_RoundTripImage/real_time", "BM_BareRoundTripImage/real_time");
 
     ProtocolPeer::instance().stop();
     BarePeer::instance().stop();

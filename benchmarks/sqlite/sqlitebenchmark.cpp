@@ -6,14 +6,14 @@
 #include <sqlite/sqlitesessions.h>
 #include <sqlite/sqlitewritestatement.h>
 
+#include <benchmarksupport/ratioreporter.h>
+
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <stdexcept>
-#include <string>
 
 namespace {
 
@@ -101,22 +101,6 @@ void rawInserts(benchmark::State &state)
 BENCHMARK(layerInserts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rawInserts)->Unit(benchmark::kMicrosecond);
 
-// Remembers the time per iteration of every run for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.skipped && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,13 +109,11 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    RatioReporter reporter;
+    BenchmarkSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto layer = reporter.times.find("layerInserts");
-    const auto raw = reporter.times.find("rawInserts");
-    if (layer != reporter.times.end() && raw != reporter.times.end() && raw->second > 0)
-        std::printf("layer / raw SQLite insert time: %.3f\n", layer->second / raw->second);
+    if (const auto ratio = reporter.ratio("layerInserts", "rawInserts"))
+        std::printf("layer / raw SQLite insert time: %.3f\n", *ratio);
     return 0;
 }
