@@ -1,11 +1,11 @@
 // The crash-report question of build/bin/orvex as a user meets it: on a real
 // X display (Xvfb), found by its window title, read through the accessibility
 // bus a screen reader uses, and answered with the mouse.
-#include "receiver.h"
-#include "testenvelope.h"
 #include "testsupport.h"
 
+#include <testsupport/envelope.h>
 #include <testsupport/files.h>
+#include <testsupport/receiver.h>
 
 #include <gtest/gtest.h>
 
@@ -32,17 +32,12 @@
 
 using namespace TestSupport;
 
-using TestSupport::readFile;
-using TestSupport::writeFile;
-
 namespace {
 
 constexpr int Timeout = 60000;
 // Logged once the plugin manager exists, which is after the consent step.
 constexpr char PastConsent[] = "Required IID:";
 constexpr char Key[] = "0123456789abcdef0123456789abcdef";
-
-
 
 QStringList entries(const QString &directory)
 {
