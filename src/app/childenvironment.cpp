@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <utility>
 
 namespace App {
 
@@ -22,16 +21,13 @@ NameValueItems restorationItems()
     const Environment system = Environment::systemEnvironment();
     const Utils::NameValueDictionary &dictionary = system.resolved();
 
-    QList<std::pair<QString, QString>> restorations;
-    for (auto it = dictionary.begin(); it != dictionary.end(); ++it) {
-        if (dictionary.isEnabled(it) && dictionary.key(it).startsWith(RestorePrefix))
-            restorations.append({dictionary.key(it), dictionary.value(it)});
-    }
-
     NameValueItems items;
-    for (const auto &[name, value] : std::as_const(restorations)) {
+    for (auto it = dictionary.begin(); it != dictionary.end(); ++it) {
+        const QString name = dictionary.key(it);
+        if (!dictionary.isEnabled(it) || !name.startsWith(RestorePrefix))
+            continue;
         const QString target = name.mid(RestorePrefix.size());
-        const auto added = Utils::splitPathList(value, dictionary.osType());
+        const auto added = Utils::splitPathList(dictionary.value(it), dictionary.osType());
         QStringList remaining;
         for (const std::filesystem::path &entry : system.pathListValue(target)) {
             if (std::find(added.begin(), added.end(), entry) == added.end())

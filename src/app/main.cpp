@@ -9,6 +9,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <utils/applicationinfo.h>
 #include <utils/environment.h>
+#include <utils/fileutils.h>
 #include <utils/processreaper.h>
 #include <utils/settings.h>
 #include <utils/temporarydirectory.h>
@@ -191,7 +192,7 @@ int runPlugins(SharedTools::QtSingleApplication &app,
     searchPaths.append(defaultPluginSearchPaths());
     QStringList nativePaths;
     for (const std::filesystem::path &path : std::as_const(searchPaths))
-        nativePaths << QDir::toNativeSeparators(QString::fromStdString(path.string()));
+        nativePaths << Utils::toNativePath(path);
     qCDebug(extensionSystemLog) << "Plugin search paths:" << nativePaths;
     qCDebug(extensionSystemLog) << "Required IID:" << PluginManager::requiredIid();
     PluginManager::setSearchPaths(searchPaths);

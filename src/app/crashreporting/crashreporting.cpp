@@ -121,7 +121,6 @@ std::unique_ptr<Reporter> initialize()
     const QByteArray dsn = s_dsn.toUtf8();
     const QByteArray database = QFile::encodeName(crashReportDirectory());
     const QByteArray release = "zizidozivez@" + QCoreApplication::applicationVersion().toUtf8();
-    const QByteArray environment = "snapshot";
     const QByteArray dist = info.sourceRevision.toUtf8();
     const bool debug = sentryLog().isDebugEnabled();
 
@@ -136,10 +135,8 @@ std::unique_ptr<Reporter> initialize()
     }
     sentry_options_set_before_send(options, scrubBeforeSend, nullptr);
     sentry_options_set_database_path(options, database.constData());
-    if (!release.isEmpty())
-        sentry_options_set_release(options, release.constData());
-    if (!environment.isEmpty())
-        sentry_options_set_environment(options, environment.constData());
+    sentry_options_set_release(options, release.constData());
+    sentry_options_set_environment(options, "snapshot");
     if (!dist.isEmpty())
         sentry_options_set_dist(options, dist.constData());
     sentry_options_set_debug(options, debug ? 1 : 0);

@@ -24,6 +24,19 @@ TemporaryTmpDir::~TemporaryTmpDir()
         qunsetenv("TMPDIR");
 }
 
+QProcessEnvironment isolatedEnvironment(const QString &tmp, const QTemporaryDir &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp);
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.remove("QD_FREEZE_DETECTOR");
+    env.remove("QD_UI_WATCHDOG");
+    return env;
+}
+
 TestAppId::TestAppId()
     : m_id(QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {}

@@ -2,11 +2,16 @@
 
 #include <testsupport/messagecapture.h>
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 using TestSupport::MessageCapture;
+
+// The environment of an orvex that a test starts: everything it writes goes
+// below tmp and home, and the diagnostic switches are off.
+QProcessEnvironment isolatedEnvironment(const QString &tmp, const QTemporaryDir &home);
 
 // Qt's temporary directory points into a fresh directory for the test's
 // lifetime (helpers started by the test inherit it), so lock files and

@@ -194,15 +194,12 @@ TEST(MessageCollectorDeathTest, FatalMessageStartsTheDisplayProgramWithAllMessag
 
 TEST(MessageCollector, CollectsWhileItLivesAndPutsTheOldHandlerBack)
 {
-    static QStringList outer;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &message) { outer << message; });
+    MessageCapture outer;
     {
         MessageCollector collector;
         qWarning("inside");
         EXPECT_EQ(collector.messages(), QStringList{"inside"});
     }
     qWarning("after");
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(outer, (QStringList{"inside", "after"}));
+    EXPECT_EQ(outer.messages(), (QStringList{"inside", "after"}));
 }

@@ -1,11 +1,11 @@
 // The crash-report question of build/bin/orvex as a user meets it: on a real
 // X display (Xvfb), found by its window title, read through the accessibility
 // bus a screen reader uses, and answered with the mouse.
-#include "receiver.h"
-#include "testenvelope.h"
 #include "testsupport.h"
 
+#include <testsupport/envelope.h>
 #include <testsupport/files.h>
+#include <testsupport/receiver.h>
 
 #include <gtest/gtest.h>
 
@@ -32,17 +32,12 @@
 
 using namespace TestSupport;
 
-using TestSupport::readFile;
-using TestSupport::writeFile;
-
 namespace {
 
 constexpr int Timeout = 60000;
 // Logged once the plugin manager exists, which is after the consent step.
 constexpr char PastConsent[] = "Required IID:";
 constexpr char Key[] = "0123456789abcdef0123456789abcdef";
-
-
 
 QStringList entries(const QString &directory)
 {
@@ -243,17 +238,11 @@ protected:
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = isolatedEnvironment(m_tmp.path(), m_home);
         env.insert("QT_QPA_PLATFORM", m_display.isEmpty() ? "offscreen" : "xcb");
         env.insert("DISPLAY", m_display);
-        env.insert("TMPDIR", m_tmp.path());
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
-        env.insert("XDG_DATA_HOME", m_home.filePath("data"));
         env.insert("QT_LOGGING_RULES", "zel.extensionsystem.debug=true;zel.sentry.debug=true");
-        for (const char *name : {"QD_FREEZE_DETECTOR", "QD_UI_WATCHDOG", "QD_DISABLE_SEND_CRASH_REPORT_DIALOG"})
-            env.remove(name);
+        env.remove("QD_DISABLE_SEND_CRASH_REPORT_DIALOG");
         m_accessibility.addTo(env);
         for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
             env.insert(it.key(), it.value());

@@ -28,15 +28,8 @@ protected:
     // Everything the program writes goes below one temporary directory.
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = isolatedEnvironment(tmp.path(), home);
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TMPDIR", tmp.path());
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.remove("QD_FREEZE_DETECTOR");
-        env.remove("QD_UI_WATCHDOG");
         env.remove("QT_LOGGING_RULES");
         for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
             env.insert(it.key(), it.value());

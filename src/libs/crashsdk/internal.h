@@ -9,6 +9,11 @@
 
 namespace CrashSdk::Internal {
 
+inline void setString(sentry_value_t object, const char *key, const std::string &text)
+{
+    sentry_value_set_by_key(object, key, sentry_value_new_string(text.c_str()));
+}
+
 // JSON of a value; objects keep their key order.
 void appendJson(std::string &out, sentry_value_t value);
 std::string toJson(sentry_value_t value);

@@ -66,11 +66,6 @@ struct Sdk
 std::mutex s_mutex;
 std::shared_ptr<Sdk> s_sdk;
 
-void setString(sentry_value_t object, const char *key, const std::string &text)
-{
-    sentry_value_set_by_key(object, key, sentry_value_new_string(text.c_str()));
-}
-
 bool hasKey(sentry_value_t object, const char *key)
 {
     return !sentry_value_is_null(sentry_value_get_by_key(object, key));
@@ -143,6 +138,31 @@ void appendItem(std::string &envelope, const std::string &headerFields, const st
     envelope += "{" + headerFields + ",\"length\":" + std::to_string(payload.size()) + "}\n";
     envelope += payload;
     envelope += '\n';
+}
+
+// Gives a captured event its id, the common fields and the time, and hands
+// it to the before-send hook; null when the hook dropped it.
+sentry_value_t prepareEvent(const Sdk &sdk, sentry_value_t event, const sentry_uuid_t &id, bool withDebugMeta)
+{
+    {
+        std::lock_guard lock(s_mutex);
+        addCommonFields(sdk, event, id);
+    }
+    sentry_value_set_by_key(event, "timestamp", sentry_value_new_double(nowSeconds()));
+    if (withDebugMeta)
+        sentry_value_set_by_key(event, "debug_meta", debugMeta());
+    if (sdk.options.beforeSend)
+        event = sdk.options.beforeSend(event, nullptr, sdk.options.beforeSendClosure);
+    return event;
+}
+
+// An envelope holding the event; releases the event.
+std::string eventEnvelope(const sentry_uuid_t &id, sentry_value_t event)
+{
+    std::string envelope = envelopeHeader(&id);
+    appendItem(envelope, "\"type\":\"event\"", toJson(event));
+    sentry_value_decref(event);
+    return envelope;
 }
 
 std::string sessionJson(const Sdk &sdk, const char *status, double now, bool withEnd)
@@ -530,26 +550,15 @@ sentry_uuid_t sentry_capture_event(sentry_value_t event)
         return sentry_uuid_nil();
     }
     const sentry_uuid_t id = randomUuid();
-    {
-        std::lock_guard lock(s_mutex);
-        addCommonFields(*sdk, event, id);
-    }
-    sentry_value_set_by_key(event, "timestamp", sentry_value_new_double(nowSeconds()));
-    sentry_value_set_by_key(event, "debug_meta", debugMeta());
-    if (sdk->options.beforeSend) {
-        event = sdk->options.beforeSend(event, nullptr, sdk->options.beforeSendClosure);
-        if (sentry_value_is_null(event))
-            return sentry_uuid_nil();
-    }
+    event = prepareEvent(*sdk, event, id, true);
+    if (sentry_value_is_null(event))
+        return sentry_uuid_nil();
     const std::string level = sentry_value_as_string(sentry_value_get_by_key(event, "level"));
     if (level == "error" || level == "fatal") {
         std::lock_guard lock(s_mutex);
         ++sdk->session.errors;
     }
-    std::string envelope = envelopeHeader(&id);
-    appendItem(envelope, "\"type\":\"event\"", toJson(event));
-    sentry_value_decref(event);
-    sdk->transport->enqueue(std::move(envelope));
+    sdk->transport->enqueue(eventEnvelope(id, event));
     return id;
 }
 
@@ -564,19 +573,11 @@ sentry_uuid_t sentry_capture_minidump(const char *path)
     const sentry_uuid_t id = randomUuid();
     sentry_value_t event = sentry_value_new_object();
     setString(event, "level", "fatal");
-    {
-        std::lock_guard lock(s_mutex);
-        addCommonFields(*sdk, event, id);
-    }
-    sentry_value_set_by_key(event, "timestamp", sentry_value_new_double(nowSeconds()));
-    if (sdk->options.beforeSend) {
-        event = sdk->options.beforeSend(event, nullptr, sdk->options.beforeSendClosure);
-        if (sentry_value_is_null(event))
-            return sentry_uuid_nil();
-    }
-    std::string envelope = envelopeHeader(&id);
-    appendItem(envelope, "\"type\":\"event\"", toJson(event));
-    sentry_value_decref(event);
+    // The minidump holds the loaded modules itself.
+    event = prepareEvent(*sdk, event, id, false);
+    if (sentry_value_is_null(event))
+        return sentry_uuid_nil();
+    std::string envelope = eventEnvelope(id, event);
     std::string attachment = "\"type\":\"attachment\",\"attachment_type\":\"event.minidump\",\"filename\":";
     appendJsonString(attachment, fs::path(path).filename().string());
     appendItem(envelope, attachment, dump);

@@ -27,9 +27,24 @@ std::string hexAddress(uintptr_t address)
     return buffer;
 }
 
-void setString(sentry_value_t object, const char *key, const std::string &text)
+std::string hexBytes(const void *data, size_t size)
 {
-    sentry_value_set_by_key(object, key, sentry_value_new_string(text.c_str()));
+    static constexpr char digits[] = "0123456789abcdef";
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    std::string hex;
+    hex.reserve(2 * size);
+    for (size_t i = 0; i < size; ++i) {
+        hex += digits[bytes[i] >> 4];
+        hex += digits[bytes[i] & 0xF];
+    }
+    return hex;
+}
+
+// 32 hex digits in the 8-4-4-4-12 groups of a GUID.
+std::string dashedGuid(const std::string &hex)
+{
+    return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' + hex.substr(16, 4)
+           + '-' + hex.substr(20, 12);
 }
 
 std::string buildIdOf(const dl_phdr_info *info)
@@ -49,13 +64,7 @@ std::string buildIdOf(const dl_phdr_info *info)
                 break;
             if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4
                 && std::memcmp(name, "GNU", 4) == 0) {
-                std::string hex;
-                for (unsigned j = 0; j < note->n_descsz; ++j) {
-                    char b[3];
-                    std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(desc[j]));
-                    hex += b;
-                }
-                return hex;
+                return hexBytes(desc, note->n_descsz);
             }
             p = next;
         }
@@ -78,8 +87,7 @@ std::string debugIdFromBuildId(const std::string &hex)
     swap(0, 4);
     swap(8, 2);
     swap(12, 2);
-    return b.substr(0, 8) + '-' + b.substr(8, 4) + '-' + b.substr(12, 4) + '-' + b.substr(16, 4)
-           + '-' + b.substr(20, 12);
+    return dashedGuid(b);
 }
 
 std::string executablePath()
@@ -139,20 +147,12 @@ sentry_uuid_t randomUuid()
 
 std::string uuidHex(const sentry_uuid_t &uuid)
 {
-    std::string out;
-    for (char c : uuid.bytes) {
-        char b[3];
-        std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(c));
-        out += b;
-    }
-    return out;
+    return hexBytes(uuid.bytes, sizeof uuid.bytes);
 }
 
 std::string uuidDashed(const sentry_uuid_t &uuid)
 {
-    const std::string h = uuidHex(uuid);
-    return h.substr(0, 8) + '-' + h.substr(8, 4) + '-' + h.substr(12, 4) + '-' + h.substr(16, 4)
-           + '-' + h.substr(20);
+    return dashedGuid(uuidHex(uuid));
 }
 
 double nowSeconds()

@@ -27,10 +27,15 @@ bool allDigits(std::string_view s)
 
 } // namespace
 
+std::string Endpoint::authority() const
+{
+    const std::string hostPart = host.find(':') != std::string::npos ? '[' + host + ']' : host;
+    return hostPart + (port.empty() ? "" : ":" + port);
+}
+
 std::string Endpoint::displayUrl() const
 {
-    std::string hostPart = host.find(':') != std::string::npos ? '[' + host + ']' : host;
-    return scheme + "://" + hostPart + (port.empty() ? "" : ":" + port) + path;
+    return scheme + "://" + authority() + path;
 }
 
 std::optional<Endpoint> parseDsn(std::string_view dsn, DsnError *error)
@@ -235,10 +240,8 @@ bool Transport::post(const std::string &envelope, std::string *failure)
         return false;
     }
 
-    const std::string hostHeader = (e.host.find(':') != std::string::npos ? '[' + e.host + ']' : e.host)
-                                   + (e.port.empty() ? "" : ":" + e.port);
     std::string request = "POST " + e.path + " HTTP/1.1\r\n"
-                          "Host: " + hostHeader + "\r\n"
+                          "Host: " + e.authority() + "\r\n"
                           "User-Agent: " + clientName + "\r\n"
                           "X-Sentry-Auth: Sentry sentry_version=7, sentry_client=" + clientName
                           + ", sentry_key=" + e.publicKey + "\r\n"

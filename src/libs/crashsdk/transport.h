@@ -22,6 +22,8 @@ struct Endpoint
     std::string path; // "/{path}/api/{project_id}/envelope/"
     std::string publicKey;
 
+    // "host[:port]", an IPv6 literal in brackets: the Host header's value.
+    std::string authority() const;
     // The address without the key, for log lines.
     std::string displayUrl() const;
 };

@@ -277,13 +277,10 @@ const NameValueDictionary &Environment::resolved() const
             }
             break;
         }
-        case Modify: {
-            NameValueDictionary copy = m_dict;
+        case Modify:
             for (const NameValueItem &item : change.items)
-                item.apply(&copy);
-            m_dict = copy;
+                item.apply(&m_dict);
             break;
-        }
         case SetupEnglishOutput:
             m_dict.set("LC_MESSAGES", "en_US.UTF-8");
             m_dict.set("LANGUAGE", "en_US:en");

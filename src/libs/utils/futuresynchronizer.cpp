@@ -34,7 +34,6 @@ bool s_synchronizerGone = false;
 // that late callers during static destruction get null instead of a corpse.
 struct GlobalSynchronizer
 {
-    GlobalSynchronizer() { synchronizer.setCancelOnWait(true); }
     ~GlobalSynchronizer() { s_synchronizerGone = true; }
     FutureSynchronizer synchronizer;
 };

@@ -1,12 +1,11 @@
-#include "receiver.h"
-#include "testenvelope.h"
-
 #include <crashreporting/crashreporting.h>
 #include <crashsdk/sentry.h>
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
 
+#include <testsupport/envelope.h>
 #include <testsupport/files.h>
+#include <testsupport/receiver.h>
 
 #include <gtest/gtest.h>
 
@@ -28,15 +27,10 @@
 
 using namespace TestSupport;
 
-using TestSupport::readFile;
-using TestSupport::writeFile;
-
 namespace {
 
 constexpr char sendText[] = "Send report and start";
 constexpr char dontSendText[] = "Don't send and start";
-
-
 
 QAbstractButton *buttonWithText(QMessageBox &box, const QString &text)
 {

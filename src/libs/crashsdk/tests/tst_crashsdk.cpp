@@ -1,13 +1,12 @@
-#include "receiver.h"
-#include "testenvelope.h"
-
 #include <crashsdk/dsn.h>
 #include <crashsdk/internal.h>
 #include <crashsdk/scrubber.h>
 #include <crashsdk/sentry.h>
 #include <crashsdk/transport.h>
 
+#include <testsupport/envelope.h>
 #include <testsupport/files.h>
+#include <testsupport/receiver.h>
 
 #include <gtest/gtest.h>
 
@@ -25,13 +24,9 @@
 
 using namespace TestSupport;
 
-using TestSupport::readFile;
-using TestSupport::writeFile;
-
 namespace {
 
 constexpr char testKey[] = "0123456789abcdef0123456789abcdef";
-
 
 const QByteArray storedEnvelope = "{\"event_id\":\"00000000000000000000000000000001\"}\n"
                                   "{\"type\":\"event\",\"length\":17}\n"

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QSettings>
 
 #include <cstdlib>
 
@@ -17,25 +16,16 @@ using MessageRecorder = TestSupport::MessageCapture;
 
 namespace {
 
-QString designTheme()
-{
-    return QDir(QStringLiteral(ORVEX_TEST_SOURCE_DIR "/../../../share/zizidozivez/themes/design.theme"))
-        .absolutePath();
-}
-
 class IconTest : public UiTest::ApplicationTest
 {
 protected:
     // Makes current the design theme with a few values replaced.
     void useTheme(const QByteArray &colors = {}, bool shadow = false)
     {
-        const QString path = writeFile("test.theme", "Includes=" + designTheme().toUtf8() + "\n[Colors]\n" + colors
+        const QString path = writeFile("test.theme", "Includes=" ORVEX_THEMES_DIR "/design.theme\n[Colors]\n" + colors
                                                          + "\n[Flags]\nToolBarIconShadow="
                                                          + (shadow ? "true" : "false") + "\n");
-        auto theme = new Theme("test");
-        QSettings settings(path, QSettings::IniFormat);
-        theme->readSettings(settings);
-        setMavrenTheme(theme);
+        setMavrenTheme(UiTest::readTheme(path).release());
     }
 
     // A 16 x 16 mask, white but for the given black pixels.

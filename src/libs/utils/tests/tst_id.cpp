@@ -1,5 +1,7 @@
 #include <utils/id.h>
 
+#include <testsupport/messagecapture.h>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -34,11 +36,10 @@ TEST(Id, NullAndNames)
 
 TEST(Id, InterningAnEmptyNameReportsAndYieldsNull)
 {
-    static QStringList messages;
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &msg) { messages << msg; });
+    TestSupport::MessageCapture capture;
     EXPECT_EQ(Id::idFromName("", 0), 0u);
     EXPECT_EQ(Id::idFromName(nullptr, 0), 0u);
-    qInstallMessageHandler(nullptr);
+    const QStringList messages = capture.messages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages.first().startsWith("SOFT ASSERT ["));
     EXPECT_TRUE(messages.first().contains("\"name && *name\" in "));

@@ -1,5 +1,7 @@
 #include <utils/softassert.h>
 
+#include <testsupport/messagecapture.h>
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -7,18 +9,9 @@
 
 #include <cstdlib>
 
+using TestSupport::MessageCapture;
+
 namespace {
-
-QStringList &captured()
-{
-    static QStringList messages;
-    return messages;
-}
-
-void capture(QtMsgType, const QMessageLogContext &, const QString &msg)
-{
-    captured() << msg;
-}
 
 int checked(int value)
 {
@@ -30,26 +23,25 @@ int checked(int value)
 
 TEST(SoftAssert, FailedCheckWritesOneLineAndRunsTheFallback)
 {
-    qInstallMessageHandler(capture);
+    MessageCapture capture;
     EXPECT_EQ(checked(5), 5);
-    EXPECT_TRUE(captured().isEmpty());
+    EXPECT_TRUE(capture.messages().isEmpty());
     EXPECT_EQ(checked(0), -1);
-    qInstallMessageHandler(nullptr);
-    ASSERT_EQ(captured().size(), 1);
+    const QStringList captured = capture.messages();
+    ASSERT_EQ(captured.size(), 1);
     static const QRegularExpression line(
         R"(^SOFT ASSERT \[\d\d:\d\d:\d\d\.\d\d\d\]: "value > 0" in .*tst_softassert\.cpp:\d+$)");
-    EXPECT_TRUE(line.match(captured().first()).hasMatch()) << captured().first().toStdString();
+    EXPECT_TRUE(line.match(captured.first()).hasMatch()) << captured.first().toStdString();
 }
 
 TEST(SoftAssert, CheckContinues)
 {
-    qInstallMessageHandler(capture);
+    MessageCapture capture;
     int after = 0;
     SOFT_CHECK(after == 1);
     after = 2;
-    qInstallMessageHandler(nullptr);
     EXPECT_EQ(after, 2);
-    EXPECT_EQ(captured().size(), 1);
+    EXPECT_EQ(capture.messages().size(), 1);
 }
 
 TEST(SoftAssertDeathTest, FatalWithEmptyQdFatalAsserts)
@@ -67,25 +59,24 @@ TEST(SoftAssertDeathTest, FatalWithEmptyQdFatalAsserts)
 TEST(SoftAssert, BacktraceDepthAddsFrameLines)
 {
     setenv("QD_BACKTRACE_MAXDEPTH", "5", 1);
-    qInstallMessageHandler(capture);
+    MessageCapture capture;
     checked(0);
     // Read once: changing the variable afterwards has no effect.
     setenv("QD_BACKTRACE_MAXDEPTH", "0", 1);
     checked(0);
-    qInstallMessageHandler(nullptr);
-    ASSERT_EQ(captured().size(), 12);
-    EXPECT_TRUE(captured().at(1).startsWith("\"0x"));
+    const QStringList captured = capture.messages();
+    ASSERT_EQ(captured.size(), 12);
+    EXPECT_TRUE(captured.at(1).startsWith("\"0x"));
 }
 
 TEST(SoftAssert, BacktraceDepthIsCappedAndIgnoresGarbage)
 {
-    qInstallMessageHandler(capture);
+    MessageCapture capture;
     Utils::printBacktrace(5000);
-    const qsizetype capped = captured().size();
-    captured().clear();
+    const qsizetype capped = capture.messages().size();
+    capture.clear();
     Utils::printBacktrace(static_cast<unsigned int>(-1));
-    qInstallMessageHandler(nullptr);
-    EXPECT_EQ(captured().size(), capped);
+    EXPECT_EQ(capture.messages().size(), capped);
     EXPECT_LE(capped, 1000);
     EXPECT_GT(capped, 2);
 }
@@ -93,8 +84,7 @@ TEST(SoftAssert, BacktraceDepthIsCappedAndIgnoresGarbage)
 TEST(SoftAssert, NonNumericDepthAddsNothing)
 {
     setenv("QD_BACKTRACE_MAXDEPTH", "abc", 1);
-    qInstallMessageHandler(capture);
+    MessageCapture capture;
     checked(0);
-    qInstallMessageHandler(nullptr);
-    EXPECT_EQ(captured().size(), 1);
+    EXPECT_EQ(capture.messages().size(), 1);
 }

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QSettings>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -34,13 +33,12 @@ protected:
                                                              "PanelStatusBarBackgroundColor=404040\n"
                                                              "Token_Background_Default=123456\n[Flags]\nToolBarIconShadow=")
                                                       + (shadow ? "true" : "false") + "\n");
-        auto theme = new Theme("s");
-        QSettings settings(path, QSettings::IniFormat);
+        std::unique_ptr<Theme> theme;
         {
             MessageRecorder quiet;
-            theme->readSettings(settings);
+            theme = UiTest::readTheme(path);
         }
-        setMavrenTheme(theme);
+        setMavrenTheme(theme.release());
     }
 
     static QImage canvas(const QSize &size, qreal dpr = 1)

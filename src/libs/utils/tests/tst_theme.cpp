@@ -8,7 +8,6 @@
 #include <QMetaEnum>
 #include <QMetaMethod>
 #include <QPointer>
-#include <QSettings>
 #include <QStyleHints>
 
 using namespace Utils;
@@ -35,21 +34,10 @@ QByteArray completeTheme(const QByteArray &skippedColor = {}, const QByteArray &
     return text;
 }
 
-QString themesDirectory()
-{
-    return QDir(QStringLiteral(ORVEX_TEST_SOURCE_DIR "/../../../share/zizidozivez/themes")).absolutePath();
-}
-
 class ThemeTest : public UiTest::ApplicationTest
 {
 protected:
-    std::unique_ptr<Theme> read(const QString &path)
-    {
-        auto theme = std::make_unique<Theme>(QStringLiteral("test"));
-        QSettings settings(path, QSettings::IniFormat);
-        theme->readSettings(settings);
-        return theme;
-    }
+    static std::unique_ptr<Theme> read(const QString &path) { return UiTest::readTheme(path); }
 
     // Reads a file and returns its warnings that are not about missing roles.
     QStringList readWarnings(const QString &path, std::unique_ptr<Theme> *theme = nullptr)
@@ -161,7 +149,6 @@ TEST_F(ThemeTest, IncludesAreReadOnceAndLaterFilesOverride)
                          "[ImageFiles]\nIconOverlayPri=d.png\n[Numbers]\nTokenD=4\n");
     writeFile("b.theme", "Includes=d.theme\n[Colors]\nshared=333333\nfromB=444444\n");
     writeFile("c.theme", "Includes=d.theme, top.theme\n[Colors]\nshared=555555\n[Flags]\nDarkUserInterface=1\n");
-    QDir(m_dir.path()).mkpath("sub");
     const QString absolute = writeFile("sub/abs.theme", "[Colors]\nfromAbsolute=666666\n");
     const QString top = writeFile("top.theme",
                                   "Includes=b.theme, c.theme, " + absolute.toUtf8() + ", gone.theme\n"
@@ -322,7 +309,7 @@ TEST_F(ThemeTest, ShippedThemesSetEveryValue)
     for (const Expected &expected : {Expected{"design.theme", "Design", true}, Expected{"dark.theme", "Dark", true},
                                      Expected{"default.theme", "Default", false}}) {
         SCOPED_TRACE(expected.file);
-        const QString path = themesDirectory() + "/" + expected.file;
+        const QString path = QStringLiteral(ORVEX_THEMES_DIR "/") + expected.file;
         ASSERT_TRUE(QFileInfo::exists(path));
         MessageRecorder recorder;
         auto theme = read(path);

@@ -5,19 +5,29 @@
 
 #include <utils/theme/theme.h>
 
+#include <testsupport/files.h>
 #include <testsupport/messagecapture.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QMutex>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace UiTest {
+
+// A theme read from a theme file and its includes.
+inline std::unique_ptr<Utils::Theme> readTheme(const QString &path)
+{
+    auto theme = std::make_unique<Utils::Theme>(QStringLiteral("test"));
+    QSettings settings(path, QSettings::IniFormat);
+    theme->readSettings(settings);
+    return theme;
+}
 
 // A fresh application object for each test (each test also runs in a
 // process of its own under CTest).
@@ -40,13 +50,12 @@ protected:
             m_app = std::make_unique<QApplication>(argc, argv);
     }
 
+    // Writes the file below the test's directory, making missing folders.
     QString writeFile(const QString &name, const QByteArray &contents)
     {
         const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!TestSupport::writeFile(path, contents))
             ADD_FAILURE() << "cannot write " << path.toStdString();
-        file.write(contents);
         return path;
     }
 

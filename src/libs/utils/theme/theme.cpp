@@ -1,9 +1,9 @@
 #include "theme.h"
 #include "theme_p.h"
 
+#include <utils/fileutils.h>
 #include <utils/softassert.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaEnum>
@@ -67,11 +67,6 @@ constexpr PaletteRow paletteRows[] = {
     {Theme::PalettePlaceholderText, Theme::PalettePlaceholderTextDisabled, QPalette::PlaceholderText},
     {Theme::PaletteAccent, Theme::PaletteAccentDisabled, QPalette::Accent},
 };
-
-QString toNativePath(const std::filesystem::path &path)
-{
-    return QDir::toNativeSeparators(QString::fromStdString(path.string()));
-}
 
 QColor parseHexColor(const QString &value)
 {
