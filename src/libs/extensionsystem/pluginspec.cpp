@@ -5,8 +5,8 @@
 #include "pluginspec_p.h"
 
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPluginLoader>
@@ -183,7 +183,7 @@ QString PluginSpec::displayName() const
         return d->name;
     if (!d->id.isEmpty())
         return d->id;
-    const QString fileName = QString::fromStdU16String(d->filePath.filename().u16string());
+    const QString fileName = Utils::toQString(d->filePath.filename());
     if (!fileName.isEmpty())
         return fileName;
     return QStringLiteral("<Unknown>");
@@ -565,7 +565,7 @@ NativePluginSpec::~NativePluginSpec() = default;
 void NativePluginSpec::setLibrary(const fs::path &filePath)
 {
     nd->loader = std::make_unique<QPluginLoader>();
-    nd->loader->setFileName(toQString(filePath));
+    nd->loader->setFileName(Utils::toQString(filePath));
     setFilePath(filePath);
     setLocation(filePath.parent_path());
 }
@@ -639,8 +639,7 @@ bool NativePluginSpec::loadLibrary()
     QObject *instance = nullptr;
     if (nd->loader) {
         if (!nd->loader->load()) {
-            setError(QDir::toNativeSeparators(toQString(filePath())) + ": "
-                     + nd->loader->errorString());
+            setError(Utils::toNativePath(filePath()) + ": " + nd->loader->errorString());
             return false;
         }
         instance = nd->loader->instance();

@@ -1,6 +1,7 @@
 #include "globalvariables.h"
 
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 #include <utils/macroexpander.h>
 
 #include <QCoreApplication>
@@ -25,11 +26,6 @@ struct Tr
 QString boolText(bool value)
 {
     return QVariant(value).toString();
-}
-
-QString pathText(const std::filesystem::path &path)
-{
-    return QString::fromStdString(path.string());
 }
 
 } // namespace
@@ -70,10 +66,10 @@ void registerGlobalVariables()
                                });
     expander->addVariable("DESIGNER:ResourcePath",
                           Tr::tr("The directory where %1 finds its pre-installed resources.").arg(displayName),
-                          [] { return pathText(Utils::applicationInfo().resourceDirectory); });
+                          [] { return Utils::toQString(Utils::applicationInfo().resourceDirectory); });
     expander->addVariable("DESIGNER:UserResourcePath",
                           Tr::tr("The directory where %1 puts custom user data.").arg(displayName),
-                          [] { return pathText(Utils::applicationInfo().userResourceDirectory); });
+                          [] { return Utils::toQString(Utils::applicationInfo().userResourceDirectory); });
     expander->addVariable("UUID", Tr::tr("Generate a new UUID."),
                           [] { return QUuid::createUuid().toString(); });
     expander->addPrefixVariable("CurrentDate:", Tr::tr("The current date (QDate formatstring)."),

@@ -10,6 +10,7 @@
 
 #include <crashreporting/crashreporting.h>
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 #include <utils/icon.h>
 #include <utils/settings.h>
 #include <utils/softassert.h>
@@ -39,7 +40,7 @@ using namespace Constants;
 
 QString crashReportDirectory()
 {
-    return QString::fromStdString(Utils::applicationInfo().crashReportDirectory.string());
+    return Utils::toQString(Utils::applicationInfo().crashReportDirectory);
 }
 
 // Sum of the sizes of the regular files below the folder; an error ends the walk.

@@ -3,6 +3,7 @@
 #include "coreconstants.h"
 
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 #include <utils/settings.h>
 #include <utils/stylehelper.h>
 #include <utils/theme/theme.h>
@@ -28,7 +29,7 @@ QColor &overrideColor()
 
 QString themesDirectory(const std::filesystem::path &base)
 {
-    return QDir(QString::fromStdString(base.string())).filePath(QStringLiteral("themes"));
+    return QDir(Utils::toQString(base)).filePath(QStringLiteral("themes"));
 }
 
 const QString &installThemesDirectory()
