@@ -83,12 +83,7 @@ void PluginManager::setSettings(Utils::Settings *settings)
 
 Utils::Settings *PluginManager::settings() { return d->settings; }
 
-void PluginManager::startProfilingTimer()
-{
-    d->profileClock = std::make_unique<QElapsedTimer>();
-    d->profileClock->start();
-    d->lastProfileMs = 0;
-}
+void PluginManager::startProfilingTimer() { d->startProfilingTimer(); }
 
 int PluginManager::profilingVerbosity() { return d->profilingVerbosity; }
 
@@ -672,6 +667,13 @@ void PluginManagerPrivate::loadPlugin(PluginSpec *spec, PluginSpec::State target
     default:
         break;
     }
+}
+
+void PluginManagerPrivate::startProfilingTimer()
+{
+    profileClock = std::make_unique<QElapsedTimer>();
+    profileClock->start();
+    lastProfileMs = 0;
 }
 
 void PluginManagerPrivate::profilingReport(const char *what, const PluginSpec *spec,
