@@ -1,5 +1,7 @@
 #include "globalvariables.h"
 
+#include "coreplugintr.h"
+
 #include <utils/applicationinfo.h>
 #include <utils/fileutils.h>
 #include <utils/macroexpander.h>
@@ -17,11 +19,6 @@
 namespace Core::Internal {
 
 namespace {
-
-struct Tr
-{
-    Q_DECLARE_TR_FUNCTIONS(Zel::Core)
-};
 
 QString boolText(bool value)
 {

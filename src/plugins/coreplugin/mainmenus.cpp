@@ -5,6 +5,7 @@
 #include "actionmanager/actionmanager.h"
 #include "actionmanager/commandbuilder.h"
 #include "coreconstants.h"
+#include "coreplugintr.h"
 #include "icore.h"
 #include "icore_p.h"
 
@@ -30,11 +31,6 @@
 namespace Core::Internal {
 
 namespace {
-
-struct Tr
-{
-    Q_DECLARE_TR_FUNCTIONS(Zel::Core)
-};
 
 using namespace Constants;
 
