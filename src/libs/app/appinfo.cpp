@@ -122,9 +122,7 @@ std::expected<void, QString> checkQtQuickControls(const Utils::ApplicationInfo &
                      QString::fromLocal8Bit(error.message())));
     }
 
-    QString moduleName = QStringLiteral("QtQuick.Controls");
-    const fs::path candidate = canonical / moduleName.replace('.', '/').toStdU16String()
-                               / "qmldir";
+    const fs::path candidate = canonical / "QtQuick" / "Controls" / "qmldir";
     const fs::file_status status = fs::status(candidate, error);
     if (!error && fs::exists(status))
         return {};
