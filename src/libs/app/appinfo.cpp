@@ -1,6 +1,7 @@
 #include "appinfo.h"
 
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,11 +25,6 @@ const char productId[] = "zizidozivez";
 fs::path toPath(const QString &path)
 {
     return fs::path(path.toStdU16String());
-}
-
-QString toQString(const fs::path &path)
-{
-    return QString::fromStdU16String(path.generic_u16string());
 }
 
 fs::path qtPath(QLibraryInfo::LibraryPath which)
@@ -58,7 +54,7 @@ fs::path createUserResourceDirectory(const QString &settingsFileName, const QStr
     std::error_code error;
     if (!fs::exists(path, error)) {
         if (!fs::create_directories(path, error) && error)
-            qWarning() << "could not create" << toQString(path);
+            qWarning() << "could not create" << Utils::toQString(path);
     }
     return path;
 }
@@ -122,20 +118,18 @@ std::expected<void, QString> checkQtQuickControls(const Utils::ApplicationInfo &
     if (error) {
         return std::unexpected(
             QStringLiteral("Runtime Qt QML import path \"%1\" cannot be resolved: %2")
-                .arg(toQString(info.qmlImportDirectory),
+                .arg(Utils::toQString(info.qmlImportDirectory),
                      QString::fromLocal8Bit(error.message())));
     }
 
-    QString moduleName = QStringLiteral("QtQuick.Controls");
-    const fs::path candidate = canonical / moduleName.replace('.', '/').toStdU16String()
-                               / "qmldir";
+    const fs::path candidate = canonical / "QtQuick" / "Controls" / "qmldir";
     const fs::file_status status = fs::status(candidate, error);
     if (!error && fs::exists(status))
         return {};
 
     return std::unexpected(QStringLiteral("Required runtime Qt module \"QtQuick.Controls\" is "
                                           "missing. Checked runtime Qt import path: %1.")
-                               .arg(toQString(canonical)));
+                               .arg(Utils::toQString(canonical)));
 }
 
 QString revisionText(const Utils::ApplicationInfo &info)

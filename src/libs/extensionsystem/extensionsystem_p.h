@@ -19,11 +19,6 @@ struct Tr
     }
 };
 
-inline QString toQString(const std::filesystem::path &path)
-{
-    return QString::fromStdU16String(path.generic_u16string());
-}
-
 inline std::filesystem::path toPath(const QString &path)
 {
     return std::filesystem::path(path.toStdU16String());

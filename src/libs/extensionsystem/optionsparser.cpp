@@ -160,11 +160,8 @@ bool OptionsParser::checkForProfilingOption()
     if (m_currentArgument != QLatin1StringView(profileOption))
         return false;
     ++m_pmPrivate->profilingVerbosity;
-    if (!m_pmPrivate->profileClock) {
-        m_pmPrivate->profileClock = std::make_unique<QElapsedTimer>();
-        m_pmPrivate->profileClock->start();
-        m_pmPrivate->lastProfileMs = 0;
-    }
+    if (!m_pmPrivate->profileClock)
+        m_pmPrivate->startProfilingTimer();
     return true;
 }
 

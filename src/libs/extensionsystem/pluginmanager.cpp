@@ -5,6 +5,7 @@
 #include "pluginmanager_p.h"
 #include "pluginspec_p.h"
 
+#include <utils/fileutils.h>
 #include <utils/futuresynchronizer.h>
 #include <utils/settings.h>
 #include <utils/shutdownguard.h>
@@ -36,11 +37,6 @@ const char pluginsToInstallKey[] = "PluginsToInstall";
 const char ignoredPluginsKey[] = "Plugins/Ignored";
 const char forceEnabledPluginsKey[] = "Plugins/ForceEnabled";
 const char acceptedTermsKey[] = "Plugins/TermsAndConditionsAccepted";
-
-QString nativePath(const fs::path &path)
-{
-    return QDir::toNativeSeparators(toQString(path));
-}
 
 QString errorText(const std::error_code &error)
 {
@@ -87,12 +83,7 @@ void PluginManager::setSettings(Utils::Settings *settings)
 
 Utils::Settings *PluginManager::settings() { return d->settings; }
 
-void PluginManager::startProfilingTimer()
-{
-    d->profileClock = std::make_unique<QElapsedTimer>();
-    d->profileClock->start();
-    d->lastProfileMs = 0;
-}
+void PluginManager::startProfilingTimer() { d->startProfilingTimer(); }
 
 int PluginManager::profilingVerbosity() { return d->profilingVerbosity; }
 
@@ -266,7 +257,7 @@ void PluginManagerPrivate::removePendingPlugins()
         else
             error = std::make_error_code(std::errc::no_such_file_or_directory);
         if (error)
-            qCWarning(managerLog) << "Failed to remove" << nativePath(path) << ":" << errorText(error);
+            qCWarning(managerLog) << "Failed to remove" << Utils::toNativePath(path) << ":" << errorText(error);
     }
     settings->remove(pluginsToRemoveKey);
 }
@@ -289,7 +280,7 @@ void PluginManagerPrivate::installPendingPlugins()
     for (const auto &[source, destination] : std::as_const(installs)) {
         std::error_code error;
         if (!fs::exists(source, error)) {
-            qCWarning(managerLog) << "Cannot install source " << nativePath(source)
+            qCWarning(managerLog) << "Cannot install source " << Utils::toNativePath(source)
                                   << ", it does not exist";
             continue;
         }
@@ -306,7 +297,7 @@ void PluginManagerPrivate::installPendingPlugins()
         else if (fs::exists(fs::symlink_status(target, error)))
             fs::remove(target, error);
         if (error) {
-            qCWarning(managerLog) << "Failed to remove" << nativePath(target) << ":"
+            qCWarning(managerLog) << "Failed to remove" << Utils::toNativePath(target) << ":"
                                   << errorText(error);
             continue;
         }
@@ -314,8 +305,8 @@ void PluginManagerPrivate::installPendingPlugins()
         if (fs::is_regular_file(source, error)) {
             fs::create_directories(destination, error);
             if (error) {
-                qCWarning(managerLog) << "Cannot install file" << nativePath(source) << "to"
-                                      << nativePath(destination)
+                qCWarning(managerLog) << "Cannot install file" << Utils::toNativePath(source) << "to"
+                                      << Utils::toNativePath(destination)
                                       << "because the destination directory cannot be created";
                 continue;
             }
@@ -329,8 +320,8 @@ void PluginManagerPrivate::installPendingPlugins()
                           fs::copy_options::overwrite_existing, error);
         }
         if (error) {
-            qCWarning(managerLog) << "Failed to install" << nativePath(source) << "to"
-                                  << nativePath(destination) << ":" << errorText(error);
+            qCWarning(managerLog) << "Failed to install" << Utils::toNativePath(source) << "to"
+                                  << Utils::toNativePath(destination) << ":" << errorText(error);
             continue;
         }
 
@@ -339,7 +330,7 @@ void PluginManagerPrivate::installPendingPlugins()
         else
             fs::remove(source, error);
         if (error) {
-            qCWarning(managerLog) << "Failed to remove the source file in" << nativePath(source)
+            qCWarning(managerLog) << "Failed to remove the source file in" << Utils::toNativePath(source)
                                   << ":" << errorText(error);
         }
     }
@@ -374,7 +365,7 @@ void PluginManagerPrivate::loadPluginSpecs()
     QList<fs::path> pluginFiles;
     QList<fs::path> queue = searchPaths;
     while (!queue.isEmpty()) {
-        const QDir dir(toQString(queue.takeFirst()));
+        const QDir dir(Utils::toQString(queue.takeFirst()));
         const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoSymLinks,
                                                       QDir::Unsorted);
         for (const QFileInfo &file : files) {
@@ -402,7 +393,7 @@ void PluginManagerPrivate::loadPluginSpecs()
                             : spec->readMetaData(spec->loaderMetaData());
         if (!result) {
             qCInfo(managerLog).noquote() << QString("Ignoring plugin \"%1\" because: %2")
-                                                .arg(nativePath(absolute), result.error());
+                                                .arg(Utils::toNativePath(absolute), result.error());
             continue;
         }
         newSpecs.append(spec.release());
@@ -676,6 +667,13 @@ void PluginManagerPrivate::loadPlugin(PluginSpec *spec, PluginSpec::State target
     default:
         break;
     }
+}
+
+void PluginManagerPrivate::startProfilingTimer()
+{
+    profileClock = std::make_unique<QElapsedTimer>();
+    profileClock->start();
+    lastProfileMs = 0;
 }
 
 void PluginManagerPrivate::profilingReport(const char *what, const PluginSpec *spec,

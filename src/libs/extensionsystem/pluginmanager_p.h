@@ -47,6 +47,7 @@ public:
     void loadPlugins();
     void loadPlugin(PluginSpec *spec, PluginSpec::State targetState);
     bool acceptTerms(PluginSpec *spec);
+    void startProfilingTimer();
     void profilingReport(const char *what, const PluginSpec *spec, qint64 *target = nullptr);
     void delayedInitialize();
     QString startupSummary() const;

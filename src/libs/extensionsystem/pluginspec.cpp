@@ -5,8 +5,8 @@
 #include "pluginspec_p.h"
 
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPluginLoader>
@@ -62,20 +62,69 @@ QString msgInvalidFormat(const QString &key, const QString &content)
     return Tr::tr("Value \"%2\" for key \"%1\" has invalid format").arg(key, content);
 }
 
-// A string, or an array of strings joined with line feeds.
-std::optional<QString> readMultiLineString(const QJsonValue &value)
+// A string, or an array of strings.
+std::optional<QStringList> stringList(const QJsonValue &value)
 {
     if (value.isString())
-        return value.toString();
+        return QStringList{value.toString()};
     if (!value.isArray())
         return std::nullopt;
-    QStringList lines;
+    QStringList strings;
     for (const QJsonValue &element : value.toArray()) {
         if (!element.isString())
             return std::nullopt;
-        lines.append(element.toString());
+        strings.append(element.toString());
     }
-    return lines.join('\n');
+    return strings;
+}
+
+// A string, or an array of strings joined with line feeds.
+std::optional<QString> readMultiLineString(const QJsonValue &value)
+{
+    return stringList(value).transform([](const QStringList &lines) { return lines.join('\n'); });
+}
+
+// The readers below leave the target alone when the key is absent and give
+// the error text when the value is unusable.
+
+enum class Presence { Required, Optional };
+
+std::optional<QString> readString(const QJsonObject &object, const char *key, Presence presence,
+                                  QString *target)
+{
+    const QJsonValue value = object.value(QLatin1StringView(key));
+    if (value.isUndefined()) {
+        if (presence == Presence::Required)
+            return msgValueMissing(QLatin1StringView(key));
+        return std::nullopt;
+    }
+    if (!value.isString())
+        return msgValueIsNotAString(QLatin1StringView(key));
+    *target = value.toString();
+    return std::nullopt;
+}
+
+std::optional<QString> readBool(const QJsonObject &object, const char *key, bool *target)
+{
+    const QJsonValue value = object.value(QLatin1StringView(key));
+    if (value.isUndefined())
+        return std::nullopt;
+    if (!value.isBool())
+        return msgValueIsNotABool(QLatin1StringView(key));
+    *target = value.toBool();
+    return std::nullopt;
+}
+
+std::optional<QString> readMultiLine(const QJsonObject &object, const char *key, QString *target)
+{
+    const QJsonValue value = object.value(QLatin1StringView(key));
+    if (value.isUndefined())
+        return std::nullopt;
+    const std::optional<QString> text = readMultiLineString(value);
+    if (!text)
+        return msgValueIsNotAMultilineString(QLatin1StringView(key));
+    *target = *text;
+    return std::nullopt;
 }
 
 } // namespace
@@ -183,7 +232,7 @@ QString PluginSpec::displayName() const
         return d->name;
     if (!d->id.isEmpty())
         return d->id;
-    const QString fileName = QString::fromStdU16String(d->filePath.filename().u16string());
+    const QString fileName = Utils::toQString(d->filePath.filename());
     if (!fileName.isEmpty())
         return fileName;
     return QStringLiteral("<Unknown>");
@@ -210,122 +259,79 @@ Result PluginSpec::readMetaData(const QJsonObject &data)
         return Result();
     };
 
-    enum class Presence { Required, Optional };
-    const auto readString = [&](const char *key, Presence presence,
-                                QString *target) -> std::optional<QString> {
-        const QJsonValue value = data.value(QLatin1StringView(key));
-        if (value.isUndefined()) {
-            if (presence == Presence::Required)
-                return msgValueMissing(QLatin1StringView(key));
-            return std::nullopt;
-        }
-        if (!value.isString())
-            return msgValueIsNotAString(QLatin1StringView(key));
-        *target = value.toString();
-        return std::nullopt;
-    };
-    const auto readBool = [&](const char *key, bool *target) -> std::optional<QString> {
-        const QJsonValue value = data.value(QLatin1StringView(key));
-        if (value.isUndefined())
-            return std::nullopt;
-        if (!value.isBool())
-            return msgValueIsNotABool(QLatin1StringView(key));
-        *target = value.toBool();
-        return std::nullopt;
-    };
-    const auto readMultiLine = [&](const char *key, QString *target) -> std::optional<QString> {
-        const QJsonValue value = data.value(QLatin1StringView(key));
-        if (value.isUndefined())
-            return std::nullopt;
-        const std::optional<QString> text = readMultiLineString(value);
-        if (!text)
-            return msgValueIsNotAMultilineString(QLatin1StringView(key));
-        *target = *text;
-        return std::nullopt;
-    };
-
-    if (auto error = readString("Id", Presence::Required, &d->id))
+    if (auto error = readString(data, "Id", Presence::Required, &d->id))
         return fail(*error);
     if (!d->id.isLower())
         return fail(Tr::tr("Plugin id \"%1\" must be lowercase").arg(d->id));
 
     d->name = d->id;
-    if (auto error = readString("Name", Presence::Optional, &d->name))
+    if (auto error = readString(data, "Name", Presence::Optional, &d->name))
         return fail(*error);
     d->displayName = d->name;
-    if (auto error = readString("DisplayName", Presence::Optional, &d->displayName))
+    if (auto error = readString(data, "DisplayName", Presence::Optional, &d->displayName))
         return fail(*error);
 
-    if (auto error = readString("Version", Presence::Required, &d->version))
+    if (auto error = readString(data, "Version", Presence::Required, &d->version))
         return fail(*error);
     if (!isValidVersion(d->version))
         return fail(msgInvalidFormat("Version", d->version));
 
     d->compatVersion = d->version;
-    if (auto error = readString("CompatVersion", Presence::Optional, &d->compatVersion))
+    if (auto error = readString(data, "CompatVersion", Presence::Optional, &d->compatVersion))
         return fail(*error);
     if (!isValidVersion(d->compatVersion))
         return fail(msgInvalidFormat("CompatVersion", d->compatVersion));
 
-    if (auto error = readBool("Required", &d->required))
+    if (auto error = readBool(data, "Required", &d->required))
         return fail(*error);
     qCDebug(managerLog) << "required =" << d->required;
-    if (auto error = readBool("Experimental", &d->experimental))
+    if (auto error = readBool(data, "Experimental", &d->experimental))
         return fail(*error);
     qCDebug(managerLog) << "experimental =" << d->experimental;
-    if (auto error = readBool("Deprecated", &d->deprecated))
+    if (auto error = readBool(data, "Deprecated", &d->deprecated))
         return fail(*error);
     qCDebug(managerLog) << "deprecated =" << d->deprecated;
 
-    const QJsonValue disabledByDefault = data.value(QLatin1StringView("DisabledByDefault"));
-    if (disabledByDefault.isUndefined()) {
-        d->enabledByDefault = !d->experimental && !d->deprecated;
-    } else if (disabledByDefault.isBool()) {
-        d->enabledByDefault = !disabledByDefault.toBool();
-    } else {
-        return fail(msgValueIsNotABool("DisabledByDefault"));
-    }
+    bool disabledByDefault = d->experimental || d->deprecated;
+    if (auto error = readBool(data, "DisabledByDefault", &disabledByDefault))
+        return fail(*error);
+    d->enabledByDefault = !disabledByDefault;
     qCDebug(managerLog) << "enabledByDefault =" << d->enabledByDefault;
     d->enabledBySettings = d->enabledByDefault;
 
-    if (auto error = readBool("SoftLoadable", &d->softLoadable))
+    if (auto error = readBool(data, "SoftLoadable", &d->softLoadable))
         return fail(*error);
     qCDebug(managerLog) << "softLoadable =" << d->softLoadable;
 
-    if (auto error = readString("VendorId", Presence::Required, &d->vendorId))
+    if (auto error = readString(data, "VendorId", Presence::Required, &d->vendorId))
         return fail(*error);
     d->vendor = d->vendorId;
-    if (auto error = readString("Vendor", Presence::Optional, &d->vendor))
+    if (auto error = readString(data, "Vendor", Presence::Optional, &d->vendor))
         return fail(*error);
-    if (auto error = readString("Copyright", Presence::Optional, &d->copyright))
+    if (auto error = readString(data, "Copyright", Presence::Optional, &d->copyright))
         return fail(*error);
-    if (auto error = readMultiLine("Description", &d->description))
+    if (auto error = readMultiLine(data, "Description", &d->description))
         return fail(*error);
-    if (auto error = readMultiLine("LongDescription", &d->longDescription))
+    if (auto error = readMultiLine(data, "LongDescription", &d->longDescription))
         return fail(*error);
-    if (auto error = readString("Url", Presence::Optional, &d->url))
+    if (auto error = readString(data, "Url", Presence::Optional, &d->url))
         return fail(*error);
-    if (auto error = readString("DocumentationUrl", Presence::Optional, &d->documentationUrl))
+    if (auto error = readString(data, "DocumentationUrl", Presence::Optional, &d->documentationUrl))
         return fail(*error);
 
     const QJsonValue recommends = data.value(QLatin1StringView("Recommends"));
-    if (recommends.isString()) {
-        d->recommends = {recommends.toString()};
-    } else if (recommends.isArray()) {
-        for (const QJsonValue &element : recommends.toArray()) {
-            if (!element.isString())
-                return fail(msgValueIsNotAMultilineString("Recommends"));
-            d->recommends.append(element.toString());
-        }
-    } else if (!recommends.isUndefined()) {
-        return fail(msgValueIsNotAMultilineString("Recommends"));
+    if (!recommends.isUndefined()) {
+        const std::optional<QStringList> ids = stringList(recommends);
+        if (!ids)
+            return fail(msgValueIsNotAMultilineString("Recommends"));
+        d->recommends = *ids;
     }
 
-    if (auto error = readString("Category", Presence::Optional, &d->category))
+    if (auto error = readString(data, "Category", Presence::Optional, &d->category))
         return fail(*error);
-    if (auto error = readMultiLine("License", &d->license))
+    if (auto error = readMultiLine(data, "License", &d->license))
         return fail(*error);
-    if (auto error = readString("Revision", Presence::Optional, &d->revision))
+    if (auto error = readString(data, "Revision", Presence::Optional, &d->revision))
         return fail(*error);
 
     const QJsonValue terms = data.value(QLatin1StringView("TermsAndConditions"));
@@ -340,18 +346,16 @@ Result PluginSpec::readMetaData(const QJsonObject &data)
         d->termsAndConditions = PluginTermsAndConditions{version.toInt(), *text};
     }
 
-    const QJsonValue platform = data.value(QLatin1StringView("Platform"));
-    if (platform.isUndefined() || platform.isString()) {
-        const QString pattern = platform.toString().trimmed();
-        if (!pattern.isEmpty()) {
-            d->platformExpression.setPattern(pattern);
-            if (!d->platformExpression.isValid()) {
-                return fail(Tr::tr("Invalid platform specification \"%1\": %2")
-                                .arg(pattern, d->platformExpression.errorString()));
-            }
+    QString platform;
+    if (auto error = readString(data, "Platform", Presence::Optional, &platform))
+        return fail(*error);
+    platform = platform.trimmed();
+    if (!platform.isEmpty()) {
+        d->platformExpression.setPattern(platform);
+        if (!d->platformExpression.isValid()) {
+            return fail(Tr::tr("Invalid platform specification \"%1\": %2")
+                            .arg(platform, d->platformExpression.errorString()));
         }
-    } else {
-        return fail(msgValueIsNotAString("Platform"));
     }
 
     const QJsonValue dependencies = data.value(QLatin1StringView("Dependencies"));
@@ -362,39 +366,30 @@ Result PluginSpec::readMetaData(const QJsonObject &data)
             if (!element.isObject())
                 return fail(msgValueIsNotAObjectArray("Dependencies"));
             const QJsonObject object = element.toObject();
-            const auto dependencyError = [](const QString &message) {
-                return Tr::tr("Dependency: %1").arg(message);
+            const auto dependencyError = [&fail](const QString &message) {
+                return fail(Tr::tr("Dependency: %1").arg(message));
             };
             PluginDependency dependency;
-            const QJsonValue id = object.value(QLatin1StringView("Id"));
-            if (id.isUndefined())
-                return fail(dependencyError(msgValueMissing("Id")));
-            if (!id.isString())
-                return fail(dependencyError(msgValueIsNotAString("Id")));
-            dependency.id = id.toString();
-            const QJsonValue version = object.value(QLatin1StringView("Version"));
-            if (!version.isUndefined() && !version.isString())
-                return fail(dependencyError(msgValueIsNotAString("Version")));
-            dependency.version = version.toString();
+            if (auto error = readString(object, "Id", Presence::Required, &dependency.id))
+                return dependencyError(*error);
+            if (auto error = readString(object, "Version", Presence::Optional, &dependency.version))
+                return dependencyError(*error);
             if (!isValidVersion(dependency.version))
-                return fail(dependencyError(msgInvalidFormat("Version", dependency.version)));
-            const QJsonValue type = object.value(QLatin1StringView("Type"));
-            if (!type.isUndefined()) {
-                if (!type.isString())
-                    return fail(dependencyError(msgValueIsNotAString("Type")));
-                const QString typeName = type.toString();
-                const QString lower = typeName.toLower();
-                if (lower == "required") {
-                    dependency.type = PluginDependency::Required;
-                } else if (lower == "optional") {
-                    dependency.type = PluginDependency::Optional;
-                } else if (lower == "test") {
-                    dependency.type = PluginDependency::Test;
-                } else {
-                    return fail(Tr::tr("Dependency: \"%1\" must be \"%2\" or \"%3\" (is \"%4\").")
-                                    .arg(QStringLiteral("Type"), QStringLiteral("required"),
-                                         QStringLiteral("optional"), typeName));
-                }
+                return dependencyError(msgInvalidFormat("Version", dependency.version));
+            QString typeName = QStringLiteral("required");
+            if (auto error = readString(object, "Type", Presence::Optional, &typeName))
+                return dependencyError(*error);
+            const QString lower = typeName.toLower();
+            if (lower == "required") {
+                dependency.type = PluginDependency::Required;
+            } else if (lower == "optional") {
+                dependency.type = PluginDependency::Optional;
+            } else if (lower == "test") {
+                dependency.type = PluginDependency::Test;
+            } else {
+                return fail(Tr::tr("Dependency: \"%1\" must be \"%2\" or \"%3\" (is \"%4\").")
+                                .arg(QStringLiteral("Type"), QStringLiteral("required"),
+                                     QStringLiteral("optional"), typeName));
             }
             d->dependencies.append(dependency);
         }
@@ -408,26 +403,18 @@ Result PluginSpec::readMetaData(const QJsonObject &data)
             if (!element.isObject())
                 return fail(msgValueIsNotAObjectArray("Arguments"));
             const QJsonObject object = element.toObject();
-            const auto argumentError = [](const QString &message) {
-                return Tr::tr("Argument: %1").arg(message);
+            const auto argumentError = [&fail](const QString &message) {
+                return fail(Tr::tr("Argument: %1").arg(message));
             };
             PluginArgumentDescription argument;
-            const QJsonValue name = object.value(QLatin1StringView("Name"));
-            if (name.isUndefined())
-                return fail(argumentError(msgValueMissing("Name")));
-            if (!name.isString())
-                return fail(argumentError(msgValueIsNotAString("Name")));
-            argument.name = name.toString();
+            if (auto error = readString(object, "Name", Presence::Required, &argument.name))
+                return argumentError(*error);
             if (argument.name.isEmpty())
                 return fail(Tr::tr("Argument: \"%1\" is empty").arg(QStringLiteral("Name")));
-            const QJsonValue description = object.value(QLatin1StringView("Description"));
-            if (!description.isUndefined() && !description.isString())
-                return fail(argumentError(msgValueIsNotAString("Description")));
-            argument.description = description.toString();
-            const QJsonValue parameter = object.value(QLatin1StringView("Parameter"));
-            if (!parameter.isUndefined() && !parameter.isString())
-                return fail(argumentError(msgValueIsNotAString("Parameter")));
-            argument.parameter = parameter.toString();
+            if (auto error = readString(object, "Description", Presence::Optional, &argument.description))
+                return argumentError(*error);
+            if (auto error = readString(object, "Parameter", Presence::Optional, &argument.parameter))
+                return argumentError(*error);
             d->argumentDescriptions.append(argument);
             qCDebug(managerLog) << "Argument:" << argument.name << "Parameter:"
                                 << argument.parameter << "Description:" << argument.description;
@@ -565,7 +552,7 @@ NativePluginSpec::~NativePluginSpec() = default;
 void NativePluginSpec::setLibrary(const fs::path &filePath)
 {
     nd->loader = std::make_unique<QPluginLoader>();
-    nd->loader->setFileName(toQString(filePath));
+    nd->loader->setFileName(Utils::toQString(filePath));
     setFilePath(filePath);
     setLocation(filePath.parent_path());
 }
@@ -639,8 +626,7 @@ bool NativePluginSpec::loadLibrary()
     QObject *instance = nullptr;
     if (nd->loader) {
         if (!nd->loader->load()) {
-            setError(QDir::toNativeSeparators(toQString(filePath())) + ": "
-                     + nd->loader->errorString());
+            setError(Utils::toNativePath(filePath()) + ": " + nd->loader->errorString());
             return false;
         }
         instance = nd->loader->instance();

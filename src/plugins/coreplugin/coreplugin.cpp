@@ -1,6 +1,7 @@
 #include "coreplugin.h"
 
 #include "actionmanager/actionmanager.h"
+#include "coreplugintr.h"
 #include "globalvariables.h"
 #include "icore.h"
 #include "themechooser.h"
@@ -30,11 +31,6 @@
 namespace Core {
 
 namespace {
-
-struct Tr
-{
-    Q_DECLARE_TR_FUNCTIONS(Zel::Core)
-};
 
 bool askForTerms(ExtensionSystem::PluginSpec *spec)
 {

@@ -1,6 +1,9 @@
 #include "globalvariables.h"
 
+#include "coreplugintr.h"
+
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 #include <utils/macroexpander.h>
 
 #include <QCoreApplication>
@@ -17,19 +20,9 @@ namespace Core::Internal {
 
 namespace {
 
-struct Tr
-{
-    Q_DECLARE_TR_FUNCTIONS(Zel::Core)
-};
-
 QString boolText(bool value)
 {
     return QVariant(value).toString();
-}
-
-QString pathText(const std::filesystem::path &path)
-{
-    return QString::fromStdString(path.string());
 }
 
 } // namespace
@@ -70,10 +63,10 @@ void registerGlobalVariables()
                                });
     expander->addVariable("DESIGNER:ResourcePath",
                           Tr::tr("The directory where %1 finds its pre-installed resources.").arg(displayName),
-                          [] { return pathText(Utils::applicationInfo().resourceDirectory); });
+                          [] { return Utils::toQString(Utils::applicationInfo().resourceDirectory); });
     expander->addVariable("DESIGNER:UserResourcePath",
                           Tr::tr("The directory where %1 puts custom user data.").arg(displayName),
-                          [] { return pathText(Utils::applicationInfo().userResourceDirectory); });
+                          [] { return Utils::toQString(Utils::applicationInfo().userResourceDirectory); });
     expander->addVariable("UUID", Tr::tr("Generate a new UUID."),
                           [] { return QUuid::createUuid().toString(); });
     expander->addPrefixVariable("CurrentDate:", Tr::tr("The current date (QDate formatstring)."),

@@ -2,6 +2,7 @@
 
 #include "actionmanager/actionmanager_p.h"
 #include "coreconstants.h"
+#include "coreplugintr.h"
 #include "icontext.h"
 #include "icore_p.h"
 #include "themechooser.h"
@@ -36,11 +37,6 @@ Q_LOGGING_CATEGORY(coreLog, "zel.core", QtWarningMsg)
 namespace Core {
 
 namespace {
-
-struct Tr
-{
-    Q_DECLARE_TR_FUNCTIONS(Zel::Core)
-};
 
 ICore *m_core = nullptr;
 Internal::ICoreData *d = nullptr;

@@ -5,11 +5,13 @@
 #include "actionmanager/actionmanager.h"
 #include "actionmanager/commandbuilder.h"
 #include "coreconstants.h"
+#include "coreplugintr.h"
 #include "icore.h"
 #include "icore_p.h"
 
 #include <crashreporting/crashreporting.h>
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 #include <utils/icon.h>
 #include <utils/settings.h>
 #include <utils/softassert.h>
@@ -30,16 +32,11 @@ namespace Core::Internal {
 
 namespace {
 
-struct Tr
-{
-    Q_DECLARE_TR_FUNCTIONS(Zel::Core)
-};
-
 using namespace Constants;
 
 QString crashReportDirectory()
 {
-    return QString::fromStdString(Utils::applicationInfo().crashReportDirectory.string());
+    return Utils::toQString(Utils::applicationInfo().crashReportDirectory);
 }
 
 // Sum of the sizes of the regular files below the folder; an error ends the walk.

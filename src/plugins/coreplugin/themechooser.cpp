@@ -3,6 +3,7 @@
 #include "coreconstants.h"
 
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 #include <utils/settings.h>
 #include <utils/stylehelper.h>
 #include <utils/theme/theme.h>
@@ -28,7 +29,7 @@ QColor &overrideColor()
 
 QString themesDirectory(const std::filesystem::path &base)
 {
-    return QDir(QString::fromStdString(base.string())).filePath(QStringLiteral("themes"));
+    return QDir(Utils::toQString(base)).filePath(QStringLiteral("themes"));
 }
 
 const QString &installThemesDirectory()
@@ -54,6 +55,17 @@ QList<ThemeFile> scanThemes(const QString &directory)
     return themes;
 }
 
+Utils::Theme *readTheme(const QList<ThemeFile> &themes, Utils::Id id)
+{
+    const auto it = std::find_if(themes.cbegin(), themes.cend(), [id](const ThemeFile &t) { return t.id == id; });
+    if (!id.isValid() || it == themes.cend())
+        return nullptr;
+    QSettings settings(it->filePath, QSettings::IniFormat);
+    auto theme = new Utils::Theme(id.toString());
+    theme->readSettings(settings);
+    return theme;
+}
+
 } // namespace
 
 QList<ThemeFile> themeFiles()
@@ -76,31 +88,22 @@ QList<ThemeFile> themeFiles()
 
 Utils::Theme *loadTheme(Utils::Id id)
 {
-    if (!id.isValid())
-        return nullptr;
-    const QList<ThemeFile> themes = themeFiles();
-    const auto it = std::find_if(themes.cbegin(), themes.cend(), [id](const ThemeFile &t) { return t.id == id; });
-    if (it == themes.cend())
-        return nullptr;
-    QSettings settings(it->filePath, QSettings::IniFormat);
-    auto theme = new Utils::Theme(id.toString());
-    theme->readSettings(settings);
-    return theme;
+    return id.isValid() ? readTheme(themeFiles(), id) : nullptr;
 }
 
 Utils::Theme *chooseTheme(Utils::Id requested, Utils::Settings *settings)
 {
-    if (Utils::Theme *theme = loadTheme(requested))
+    const QList<ThemeFile> themes = themeFiles();
+    if (Utils::Theme *theme = readTheme(themes, requested))
         return theme;
     const QString stored = settings ? settings->value(Utils::Key(Constants::SETTINGS_THEME),
                                                       QString::fromLatin1(Constants::DEFAULT_THEME))
                                           .toString()
                                     : QString::fromLatin1(Constants::DEFAULT_THEME);
     Utils::Id id = Utils::Id::fromName(stored.toUtf8());
-    const QList<ThemeFile> themes = themeFiles();
     if (std::none_of(themes.cbegin(), themes.cend(), [id](const ThemeFile &t) { return t.id == id; }))
         id = themes.isEmpty() ? Utils::Id() : themes.first().id;
-    return loadTheme(id);
+    return readTheme(themes, id);
 }
 
 void makeThemeCurrent(Utils::Theme *theme)

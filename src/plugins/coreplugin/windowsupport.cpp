@@ -2,6 +2,7 @@
 
 #include "actionmanager/actionmanager.h"
 #include "coreconstants.h"
+#include "coreplugintr.h"
 #include "icontext.h"
 #include "icore.h"
 
@@ -20,11 +21,6 @@
 namespace Core::Internal {
 
 namespace {
-
-struct Tr
-{
-    Q_DECLARE_TR_FUNCTIONS(Zel::Core)
-};
 
 bool isShownOrMinimized(const QWidget *window)
 {

@@ -1,5 +1,6 @@
 #include <app/appinfo.h>
 #include <utils/applicationinfo.h>
+#include <testsupport/files.h>
 #include <testsupport/messagecapture.h>
 
 #include <gtest/gtest.h>
@@ -16,9 +17,9 @@
 namespace fs = std::filesystem;
 
 using TestSupport::MessageCapture;
+using TestSupport::writeFile;
 
 namespace {
-
 
 fs::path path(const QString &text)
 {
@@ -64,9 +65,7 @@ TEST(ApplicationInfo, UserResourceDirectoryThatCannotBeCreatedWarnsAndKeepsThePa
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    QFile blocker(root.path() + "/blocker");
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(writeFile(root.path() + "/blocker", {}));
 
     fs::path result;
     MessageCapture capturing;
@@ -95,10 +94,7 @@ TEST(ApplicationInfo, QtQuickControlsCheck)
     EXPECT_EQ(result.error(), "Required runtime Qt module \"QtQuick.Controls\" is missing. "
                               "Checked runtime Qt import path: " + canonical + ".");
 
-    QDir(imports.path()).mkpath("QtQuick/Controls");
-    QFile qmldir(imports.path() + "/QtQuick/Controls/qmldir");
-    ASSERT_TRUE(qmldir.open(QIODevice::WriteOnly));
-    qmldir.close();
+    ASSERT_TRUE(writeFile(imports.path() + "/QtQuick/Controls/qmldir", {}));
     EXPECT_TRUE(App::checkQtQuickControls(info));
 
     info.qmlImportDirectory = path(imports.path()) / "missing";
@@ -157,10 +153,7 @@ TEST(ApplicationInfo, FontsInstalledWithTheProgramAreAdded)
     QDir(root.path()).mkpath("bin");
     QDir(root.path()).mkpath("share/zizidozivez/fonts");
     ASSERT_TRUE(QFile::copy(source, root.path() + "/share/zizidozivez/fonts/Test.ttf"));
-    QFile broken(root.path() + "/share/zizidozivez/fonts/Broken.ttf");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a font");
-    broken.close();
+    ASSERT_TRUE(writeFile(root.path() + "/share/zizidozivez/fonts/Broken.ttf", "not a font"));
 
     int argc = 1;
     char arg0[] = "tst";

@@ -4,17 +4,14 @@
 
 #include <extensionsystem/pluginmanager.h>
 
+#include <testsupport/messagecapture.h> // PrintTo for QString
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 inline void PrintTo(const QStringList &list, std::ostream *os)
 {

@@ -34,8 +34,6 @@ QStringList ids(const QList<PluginSpec *> &specs)
     return result;
 }
 
-
-
 } // namespace
 
 class PluginManagerTest : public ManagerTest

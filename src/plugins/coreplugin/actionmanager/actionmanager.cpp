@@ -53,11 +53,7 @@ ActionContainer *ActionManager::createMenu(Utils::Id id)
 {
     if (Internal::ActionContainerPrivate *existing = d->m_containers.value(id))
         return existing;
-
-    auto container = new Internal::MenuActionContainer(id, d);
-    d->m_containers.insert(id, container);
-    connect(container, &QObject::destroyed, d, &Internal::ActionManagerPrivate::containerDestroyed);
-    return container;
+    return d->addContainer(new Internal::MenuActionContainer(id, d));
 }
 
 ActionContainer *ActionManager::createMenuBar(Utils::Id id)
@@ -69,9 +65,7 @@ ActionContainer *ActionManager::createMenuBar(Utils::Id id)
     menuBar->setObjectName(id.toString());
     auto container = new Internal::MenuBarActionContainer(id, d);
     container->setMenuBar(menuBar);
-    d->m_containers.insert(id, container);
-    connect(container, &QObject::destroyed, d, &Internal::ActionManagerPrivate::containerDestroyed);
-    return container;
+    return d->addContainer(container);
 }
 
 ActionContainer *ActionManager::createTouchBar(Utils::Id id, const QIcon &icon, const QString &text)
@@ -79,11 +73,7 @@ ActionContainer *ActionManager::createTouchBar(Utils::Id id, const QIcon &icon, 
     SOFT_CHECK(!icon.isNull() || !text.isEmpty());
     if (Internal::ActionContainerPrivate *existing = d->m_containers.value(id))
         return existing;
-
-    auto container = new Internal::TouchBarActionContainer(id, d, icon, text);
-    d->m_containers.insert(id, container);
-    connect(container, &QObject::destroyed, d, &Internal::ActionManagerPrivate::containerDestroyed);
-    return container;
+    return d->addContainer(new Internal::TouchBarActionContainer(id, d, icon, text));
 }
 
 Command *ActionManager::registerAction(QAction *action, Utils::Id id, const Context &context, bool scriptable)
@@ -232,6 +222,13 @@ void ActionManagerPrivate::saveSettings(Command *command)
     } else {
         settings->setValue(key, QString());
     }
+}
+
+ActionContainerPrivate *ActionManagerPrivate::addContainer(ActionContainerPrivate *container)
+{
+    m_containers.insert(container->id(), container);
+    connect(container, &QObject::destroyed, this, &ActionManagerPrivate::containerDestroyed);
+    return container;
 }
 
 void ActionManagerPrivate::scheduleContainerUpdate(ActionContainerPrivate *container)

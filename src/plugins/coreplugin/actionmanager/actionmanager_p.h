@@ -28,6 +28,8 @@ public:
     void saveSettings();
     void saveSettings(Command *command);
 
+    // Registers a new container under its id; it leaves the registry when destroyed.
+    ActionContainerPrivate *addContainer(ActionContainerPrivate *container);
     void scheduleContainerUpdate(ActionContainerPrivate *container);
     void containerDestroyed(QObject *sender);
 

@@ -8,7 +8,8 @@
 #include <utils/settings.h>
 #include <utils/theme/theme.h>
 
-#include "uitestsupport.h"
+#include <testsupport/files.h>
+#include <testsupport/messagecapture.h>
 
 #include <gtest/gtest.h>
 
@@ -62,15 +63,6 @@ protected:
         const QDir source(QStringLiteral(ORVEX_THEMES_DIR));
         for (const QString &file : source.entryList({"*.theme"}, QDir::Files))
             QFile::copy(source.filePath(file), installThemesPath() + '/' + file);
-    }
-
-    static void writeFile(const QString &path, const QByteArray &contents)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            ADD_FAILURE() << "cannot write " << path.toStdString();
-        file.write(contents);
     }
 
     QTemporaryDir m_dir;

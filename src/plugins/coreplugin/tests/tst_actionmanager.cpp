@@ -51,11 +51,7 @@ protected:
 
     static void setContext(const Context &context) { managerPrivate()->setContext(context); }
 
-    QAction *newAction(const QString &text)
-    {
-        auto action = new QAction(text, &m_owner);
-        return action;
-    }
+    QAction *newAction(const QString &text) { return new QAction(text, &m_owner); }
 
     // The process ends and starts again: commands are made anew from the settings.
     void restart()

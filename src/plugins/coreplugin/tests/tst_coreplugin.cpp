@@ -91,8 +91,9 @@ TEST_F(CorePluginTest, MissingThemesStopTheStart)
 TEST_F(CorePluginTest, ThemesListDesignFirstAndUserThemesLast)
 {
     for (const char *name : {"a", "dark", "design"})
-        writeFile(installThemesPath() + '/' + name + ".theme", "[General]\nThemeName=installed\n");
-    writeFile(userThemesPath() + "/design.theme", "[General]\nThemeName=user\n");
+        ASSERT_TRUE(TestSupport::writeFile(installThemesPath() + '/' + name + ".theme",
+                                           "[General]\nThemeName=installed\n"));
+    ASSERT_TRUE(TestSupport::writeFile(userThemesPath() + "/design.theme", "[General]\nThemeName=user\n"));
 
     QStringList ids;
     for (const Internal::ThemeFile &file : Internal::themeFiles())
@@ -108,7 +109,7 @@ TEST_F(CorePluginTest, ThemesListDesignFirstAndUserThemesLast)
 TEST_F(CorePluginTest, ThemeComesFromOptionThenSettingThenFirstFile)
 {
     for (const char *name : {"a", "dark", "default"})
-        writeFile(installThemesPath() + '/' + name + ".theme", "[General]\n");
+        ASSERT_TRUE(TestSupport::writeFile(installThemesPath() + '/' + name + ".theme", "[General]\n"));
     Utils::Settings *settings = ExtensionSystem::PluginManager::settings();
     struct Case
     {
@@ -427,7 +428,7 @@ protected:
     // The settings file as the program finds it at start.
     void useSettingsFile(const QByteArray &contents, QFile::Permissions permissions)
     {
-        writeFile(settingsPath(), contents);
+        ASSERT_TRUE(TestSupport::writeFile(settingsPath(), contents));
         QFile::setPermissions(settingsPath(), permissions);
         ExtensionSystem::PluginManager::setSettings(new Utils::Settings(settingsPath(), QSettings::IniFormat));
     }
