@@ -22,10 +22,7 @@ namespace {
 
 const char productId[] = "zizidozivez";
 
-fs::path toPath(const QString &path)
-{
-    return fs::path(path.toStdU16String());
-}
+using Utils::toPath;
 
 fs::path qtPath(QLibraryInfo::LibraryPath which)
 {

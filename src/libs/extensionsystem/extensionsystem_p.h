@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utils/fileutils.h>
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QString>
@@ -19,9 +21,6 @@ struct Tr
     }
 };
 
-inline std::filesystem::path toPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
+using Utils::toPath;
 
 } // namespace ExtensionSystem::Internal

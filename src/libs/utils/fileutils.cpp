@@ -13,6 +13,11 @@ QString toQString(const std::filesystem::path &path)
     return QString::fromStdString(path.generic_string());
 }
 
+std::filesystem::path toPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
 QString toNativePath(const std::filesystem::path &path)
 {
     return QDir::toNativeSeparators(toQString(path));

@@ -10,6 +10,8 @@ namespace Utils {
 QString toQString(const std::filesystem::path &path);
 // The path with the platform's native separators.
 QString toNativePath(const std::filesystem::path &path);
+// The path a Qt text names, without a detour through the local 8-bit encoding.
+std::filesystem::path toPath(const QString &path);
 
 namespace FileUtils {
 

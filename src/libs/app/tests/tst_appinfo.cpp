@@ -1,5 +1,6 @@
 #include <app/appinfo.h>
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 #include <testsupport/files.h>
 #include <testsupport/messagecapture.h>
 
@@ -23,7 +24,7 @@ namespace {
 
 fs::path path(const QString &text)
 {
-    return fs::path(text.toStdU16String());
+    return Utils::toPath(text);
 }
 
 } // namespace

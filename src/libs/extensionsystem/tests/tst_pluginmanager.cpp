@@ -3,6 +3,7 @@
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginmanager_p.h>
 #include <utils/applicationinfo.h>
+#include <utils/fileutils.h>
 #include <utils/settings.h>
 
 #include <testsupport/files.h>
@@ -23,7 +24,7 @@ namespace {
 
 fs::path path(const QString &text)
 {
-    return fs::path(text.toStdU16String());
+    return Utils::toPath(text);
 }
 
 QStringList ids(const QList<PluginSpec *> &specs)
