@@ -13,9 +13,6 @@
 
 namespace DesignerCore {
 
-// Throws std::logic_error naming an operation that is not built yet.
-[[noreturn]] void notAvailable(const char *operation);
-
 // The scope id as the annotation statements bind it: 0 for the project,
 // whatever id the scope carries.
 constexpr long long boundScopeId(AnnotationScope scope) noexcept
