@@ -1,5 +1,7 @@
 #include "exceptions.h"
 
+#include <systemstorage/systemstorage.h>
+
 #include <QCoreApplication>
 
 #include <format>
@@ -295,9 +297,8 @@ void checkCanContain(NodeId parent, NodeKind parentKind, NodeKind childKind)
 
 void checkTypeId(TypeId type, std::string_view operation)
 {
-    constexpr int lastSystemTypeId = 613;
     const int id = type.internalId();
-    if ((id >= 1 && id <= lastSystemTypeId) || id >= Ids::firstProjectId)
+    if (SystemStorage::isTypeId(id) || id >= Ids::firstProjectId)
         return;
     throw TypeDoesNotExist(operation, type);
 }

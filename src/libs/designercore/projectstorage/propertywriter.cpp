@@ -16,17 +16,6 @@ ObjectId objectOf(PropertyId property) noexcept
     return ObjectId{property.highPart()};
 }
 
-bool isSystemType(TypeId type) noexcept
-{
-    return type.internalId() >= 1 && type.internalId() <= SystemTypeIds::last;
-}
-
-bool isKnownDeclarationRange(PropertyDeclarationId declaration) noexcept
-{
-    const int id = declaration.internalId();
-    return (id >= 1 && id <= lastSystemPropertyDeclarationId) || id >= Ids::firstProjectId;
-}
-
 // Unknown and var properties take any value.
 bool acceptsAnyValue(TypeId declared) noexcept
 {
@@ -46,7 +35,7 @@ PropertyDeclarationRecord resolveDeclaration(ProjectStorage::Data &data, Propert
     std::optional<PropertyDeclarationRecord> record;
     // Outside both ranges the table lookup would throw its own text; the
     // writer's caller is better served by naming the declaration.
-    if (isKnownDeclarationRange(declaration))
+    if (isKnownPropertyDeclarationId(declaration))
         record = data.storage.fetchPropertyDeclaration(declaration);
     if (!record || !record->ownerTypeId.isValid())
         throw PropertyDeclarationDoesNotExist(declaration, objectOf(property));
@@ -90,7 +79,7 @@ bool takesDerivedTypes(ProjectStorage::Data &data, TypeId type)
 {
     if (type.internalId() >= Ids::firstProjectId)
         return true;
-    if (!isSystemType(type))
+    if (!SystemStorage::isTypeId(type.internalId()))
         return false;
     const auto traits = data.storage.typeTraits(type);
     return traits && (*traits & 0xF) == 1;
