@@ -22,11 +22,6 @@ NodeId objectOrNull(NodeId node) noexcept
     return Ids::isObjectRange(node.internalId()) ? node : NodeId{};
 }
 
-bool isPropertyObject(const NodeRecord &record) noexcept
-{
-    return static_cast<std::uint32_t>(record.parent) != 0;
-}
-
 } // namespace
 
 ProjectModel::ProjectModel(ProjectStorageInterface *const *currentStorage,
@@ -289,7 +284,7 @@ NodeRemoval ProjectModel::removeNodes(std::span<const NodeId> nodes)
     // A property object is changed only through its property. Refused here,
     // before the observers drop anything.
     for (NodeId root : removal.roots) {
-        if (isPropertyObject(storage.fetchNode(root)))
+        if (isPropertyParent(storage.fetchNode(root).parent))
             throw InvalidParentKind::propertyObject(root);
     }
 
@@ -349,8 +344,7 @@ void ProjectModel::reconcileAfterRefusal(const NodeRemoval &announced) noexcept
         ComponentIds components;
         NodeIds objects;
         for (const NodeRecord &record : records) {
-            const NodeId parent{static_cast<int>(static_cast<std::uint32_t>(record.parent >> 32))};
-            if (std::ranges::binary_search(remaining, parent))
+            if (std::ranges::binary_search(remaining, record.parentNode()))
                 continue;
             switch (record.kind) {
             case NodeKind::PageGroup:

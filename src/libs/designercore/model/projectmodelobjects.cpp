@@ -28,11 +28,6 @@ QmlPuppetCommunication::PropertyValue objectValue(ObjectId object)
     return QmlPuppetCommunication::PropertyValue{std::in_place_type<Ids::ObjectId>, object};
 }
 
-NodeId parentNodeOf(const NodeRecord &record) noexcept
-{
-    return NodeId{static_cast<int>(static_cast<std::uint32_t>(record.parent >> 32))};
-}
-
 // Turns existing nodes into creation requests that recreate them.
 class NodeCopier
 {
@@ -166,7 +161,7 @@ ComponentId ProjectModel::changedComponent(ObjectId root) const
             return ComponentId{node.internalId()};
         if (record.kind == NodeKind::Page || record.kind == NodeKind::PageGroup || !record.id.isValid())
             break;
-        node = parentNodeOf(record);
+        node = record.parentNode();
     }
     return {};
 }
@@ -331,7 +326,7 @@ std::vector<ObjectCreationRequest> ProjectModel::instantiateNodes(std::span<cons
     // through the holders of property objects too, which parentNode leaves
     // out, or a property object would be copied twice.
     auto isListed = [&](NodeId node) { return std::ranges::binary_search(entries, node, {}, &Entry::node); };
-    auto holder = [&](NodeId node) { return parentNodeOf(storage.fetchNode(node)); };
+    auto holder = [&](NodeId node) { return storage.fetchNode(node).parentNode(); };
     std::vector<bool> inListedSubtree(entries.size(), false);
     for (std::size_t index = 0; index < entries.size(); ++index) {
         for (NodeId parent = holder(entries[index].node); Ids::isObjectRange(parent.internalId());
