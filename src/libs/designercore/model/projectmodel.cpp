@@ -14,16 +14,6 @@
 
 namespace DesignerCore {
 
-namespace {
-
-// Ids the rendering process knows: objects only.
-NodeId objectOrNull(NodeId node) noexcept
-{
-    return Ids::isObjectRange(node.internalId()) ? node : NodeId{};
-}
-
-} // namespace
-
 ProjectModel::ProjectModel(ProjectStorageInterface *const *currentStorage,
                            ProjectModelObservers *observers,
                            SceneHandOver *sceneHandOver,
@@ -244,16 +234,8 @@ void ProjectModel::setDisplayName(NodeId node, std::string_view displayName)
 void ProjectModel::notifyNodesMoved(const NodeMoves &moves)
 {
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(moves); });
-    if (!m_instanceNotifier)
-        return;
-    for (const NodeMove &move : moves) {
-        if (Ids::isObjectRange(move.node.internalId())) {
-            m_instanceNotifier->nodeMoved(move.node,
-                                          objectOrNull(move.previousParent),
-                                          objectOrNull(move.newParent),
-                                          objectOrNull(move.nextSibling));
-        }
-    }
+    if (m_instanceNotifier)
+        notifyObjectMoves(*m_instanceNotifier, moves);
 }
 
 void ProjectModel::moveNodesUnder(std::span<const NodeId> nodes, NodeId parent)

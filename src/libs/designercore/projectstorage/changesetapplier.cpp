@@ -494,18 +494,8 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
     for (const Move &move : moves)
         records.push_back(move.record);
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(records); });
-
-    if (!m_instanceNotifier)
-        return;
-    const auto objectOrNull = [](NodeId node) { return Ids::isObjectRange(node.internalId()) ? node : NodeId{}; };
-    for (const NodeMove &record : records) {
-        if (!Ids::isObjectRange(record.node.internalId()))
-            continue;
-        m_instanceNotifier->nodeMoved(record.node,
-                                      objectOrNull(record.previousParent),
-                                      objectOrNull(record.newParent),
-                                      objectOrNull(record.nextSibling));
-    }
+    if (m_instanceNotifier)
+        notifyObjectMoves(*m_instanceNotifier, records);
 }
 
 void ChangeSetApplier::reportAssets(const ChangeSetEffects &effects) const
