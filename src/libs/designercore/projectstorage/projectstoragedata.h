@@ -290,7 +290,7 @@ public:
     std::vector<double> listBuffer;
     Sqlite::Sessions sessions;
     // The history entry the database state corresponds to; 0: nothing to undo.
-    long long historyCursor;
+    long long historyCursor = 0;
     // Set by undo and redo, cleared by a plain commit.
     bool historyCursorDirty = false;
     long long historyLastId;
