@@ -104,4 +104,8 @@ constexpr bool isIdentifierCharacter(char character) noexcept
 // and component names.
 bool isReservedDeviceName(std::string_view name) noexcept;
 
+// Whether the text starts with the lower-case prefix, regardless of the case
+// of its ASCII letters.
+bool startsWithIgnoringCase(std::string_view text, std::string_view lowerCasePrefix) noexcept;
+
 } // namespace DesignerCore
