@@ -57,12 +57,7 @@ public:
         default:
             throw InvalidParentKind::notCreatableAsObject(static_cast<unsigned>(kind));
         }
-        request.typeId = m_storage.objectType(ObjectId{node.internalId()});
-        request.localObjectId = LocalObjectId{node.internalId()};
-        request.displayName = m_storage.displayName(node);
-        request.properties = values(node);
-        request.children = children(node);
-        m_captured.push_back(node);
+        copy(node, request);
         return request;
     }
 
@@ -84,15 +79,22 @@ private:
             throw InvalidParentKind::notAChild(static_cast<unsigned>(kind));
 
         ChildCreationRequest request;
-        request.typeId = m_storage.objectType(ObjectId{node.internalId()});
         request.isFrame = kind == NodeKind::Frame;
-        request.localObjectId = LocalObjectId{node.internalId()};
         request.propertyDeclaration = declaration;
+        copy(node, request);
+        return request;
+    }
+
+    // What a top-level and a child request take alike from the node.
+    template<typename Request>
+    void copy(NodeId node, Request &request)
+    {
+        request.typeId = m_storage.objectType(ObjectId{node.internalId()});
+        request.localObjectId = LocalObjectId{node.internalId()};
         request.displayName = m_storage.displayName(node);
         request.properties = values(node);
         request.children = children(node);
         m_captured.push_back(node);
-        return request;
     }
 
     // The values a node holds itself; objects held in properties become
