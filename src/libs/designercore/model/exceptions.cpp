@@ -1,5 +1,7 @@
 #include "exceptions.h"
 
+#include <systemstorage/systemstorage.h>
+
 #include <QCoreApplication>
 
 #include <format>
@@ -295,9 +297,8 @@ void checkCanContain(NodeId parent, NodeKind parentKind, NodeKind childKind)
 
 void checkTypeId(TypeId type, std::string_view operation)
 {
-    constexpr int lastSystemTypeId = 613;
     const int id = type.internalId();
-    if ((id >= 1 && id <= lastSystemTypeId) || id >= Ids::firstProjectId)
+    if (SystemStorage::isTypeId(id) || id >= Ids::firstProjectId)
         return;
     throw TypeDoesNotExist(operation, type);
 }
@@ -327,22 +328,14 @@ std::string formatPlacementTarget(const Placement &placement)
     case PlacementMode::InProperty:
         break;
     }
-    const PropertyId property = placement.anchorProperty();
-    return std::format("property {} of {}", property.declarationId(), ObjectId{property.highPart()});
+    return std::format("property {}", placement.anchorProperty());
 }
 
 std::string formatPlacementPosition(const Placement &placement)
 {
-    switch (placement.mode) {
-    case PlacementMode::UnderParent:
-        return std::format("under {}", placement.anchorNode());
-    case PlacementMode::BeforeSibling:
-        return std::format("before {}", placement.anchorNode());
-    case PlacementMode::InProperty:
-        break;
-    }
-    const PropertyId property = placement.anchorProperty();
-    return std::format("in property {} of {}", property.declarationId(), ObjectId{property.highPart()});
+    if (placement.mode == PlacementMode::InProperty)
+        return std::format("in property {}", placement.anchorProperty());
+    return formatPlacementPosition(placement.anchorNode(), placement.mode == PlacementMode::BeforeSibling);
 }
 
 std::string formatPlacementPosition(NodeId anchor, bool beforeSibling)

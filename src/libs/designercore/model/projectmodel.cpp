@@ -14,21 +14,6 @@
 
 namespace DesignerCore {
 
-namespace {
-
-// Ids the rendering process knows: objects only.
-NodeId objectOrNull(NodeId node) noexcept
-{
-    return Ids::isObjectRange(node.internalId()) ? node : NodeId{};
-}
-
-bool isPropertyObject(const NodeRecord &record) noexcept
-{
-    return static_cast<std::uint32_t>(record.parent) != 0;
-}
-
-} // namespace
-
 ProjectModel::ProjectModel(ProjectStorageInterface *const *currentStorage,
                            ProjectModelObservers *observers,
                            SceneHandOver *sceneHandOver,
@@ -249,16 +234,8 @@ void ProjectModel::setDisplayName(NodeId node, std::string_view displayName)
 void ProjectModel::notifyNodesMoved(const NodeMoves &moves)
 {
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(moves); });
-    if (!m_instanceNotifier)
-        return;
-    for (const NodeMove &move : moves) {
-        if (Ids::isObjectRange(move.node.internalId())) {
-            m_instanceNotifier->nodeMoved(move.node,
-                                          objectOrNull(move.previousParent),
-                                          objectOrNull(move.newParent),
-                                          objectOrNull(move.nextSibling));
-        }
-    }
+    if (m_instanceNotifier)
+        notifyObjectMoves(*m_instanceNotifier, moves);
 }
 
 void ProjectModel::moveNodesUnder(std::span<const NodeId> nodes, NodeId parent)
@@ -289,7 +266,7 @@ NodeRemoval ProjectModel::removeNodes(std::span<const NodeId> nodes)
     // A property object is changed only through its property. Refused here,
     // before the observers drop anything.
     for (NodeId root : removal.roots) {
-        if (isPropertyObject(storage.fetchNode(root)))
+        if (isPropertyParent(storage.fetchNode(root).parent))
             throw InvalidParentKind::propertyObject(root);
     }
 
@@ -349,8 +326,7 @@ void ProjectModel::reconcileAfterRefusal(const NodeRemoval &announced) noexcept
         ComponentIds components;
         NodeIds objects;
         for (const NodeRecord &record : records) {
-            const NodeId parent{static_cast<int>(static_cast<std::uint32_t>(record.parent >> 32))};
-            if (std::ranges::binary_search(remaining, parent))
+            if (std::ranges::binary_search(remaining, record.parentNode()))
                 continue;
             switch (record.kind) {
             case NodeKind::PageGroup:

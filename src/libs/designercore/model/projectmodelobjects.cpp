@@ -28,11 +28,6 @@ QmlPuppetCommunication::PropertyValue objectValue(ObjectId object)
     return QmlPuppetCommunication::PropertyValue{std::in_place_type<Ids::ObjectId>, object};
 }
 
-NodeId parentNodeOf(const NodeRecord &record) noexcept
-{
-    return NodeId{static_cast<int>(static_cast<std::uint32_t>(record.parent >> 32))};
-}
-
 // Turns existing nodes into creation requests that recreate them.
 class NodeCopier
 {
@@ -62,12 +57,7 @@ public:
         default:
             throw InvalidParentKind::notCreatableAsObject(static_cast<unsigned>(kind));
         }
-        request.typeId = m_storage.objectType(ObjectId{node.internalId()});
-        request.localObjectId = LocalObjectId{node.internalId()};
-        request.displayName = m_storage.displayName(node);
-        request.properties = values(node);
-        request.children = children(node);
-        m_captured.push_back(node);
+        copy(node, request);
         return request;
     }
 
@@ -89,15 +79,22 @@ private:
             throw InvalidParentKind::notAChild(static_cast<unsigned>(kind));
 
         ChildCreationRequest request;
-        request.typeId = m_storage.objectType(ObjectId{node.internalId()});
         request.isFrame = kind == NodeKind::Frame;
-        request.localObjectId = LocalObjectId{node.internalId()};
         request.propertyDeclaration = declaration;
+        copy(node, request);
+        return request;
+    }
+
+    // What a top-level and a child request take alike from the node.
+    template<typename Request>
+    void copy(NodeId node, Request &request)
+    {
+        request.typeId = m_storage.objectType(ObjectId{node.internalId()});
+        request.localObjectId = LocalObjectId{node.internalId()};
         request.displayName = m_storage.displayName(node);
         request.properties = values(node);
         request.children = children(node);
         m_captured.push_back(node);
-        return request;
     }
 
     // The values a node holds itself; objects held in properties become
@@ -166,7 +163,7 @@ ComponentId ProjectModel::changedComponent(ObjectId root) const
             return ComponentId{node.internalId()};
         if (record.kind == NodeKind::Page || record.kind == NodeKind::PageGroup || !record.id.isValid())
             break;
-        node = parentNodeOf(record);
+        node = record.parentNode();
     }
     return {};
 }
@@ -331,7 +328,7 @@ std::vector<ObjectCreationRequest> ProjectModel::instantiateNodes(std::span<cons
     // through the holders of property objects too, which parentNode leaves
     // out, or a property object would be copied twice.
     auto isListed = [&](NodeId node) { return std::ranges::binary_search(entries, node, {}, &Entry::node); };
-    auto holder = [&](NodeId node) { return parentNodeOf(storage.fetchNode(node)); };
+    auto holder = [&](NodeId node) { return storage.fetchNode(node).parentNode(); };
     std::vector<bool> inListedSubtree(entries.size(), false);
     for (std::size_t index = 0; index < entries.size(); ++index) {
         for (NodeId parent = holder(entries[index].node); Ids::isObjectRange(parent.internalId());

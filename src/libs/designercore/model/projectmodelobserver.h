@@ -99,4 +99,19 @@ public:
     virtual void assetRemoved(AssetId asset) {}
 };
 
+// Hands the moves of objects to the notifier; ids in them that name no
+// object go as 0, and moves of other nodes are left out.
+inline void notifyObjectMoves(ProjectModelInstanceNotifier &notifier, std::span<const NodeMove> moves)
+{
+    const auto objectOrNull = [](NodeId node) { return Ids::isObjectRange(node.internalId()) ? node : NodeId{}; };
+    for (const NodeMove &move : moves) {
+        if (Ids::isObjectRange(move.node.internalId())) {
+            notifier.nodeMoved(move.node,
+                               objectOrNull(move.previousParent),
+                               objectOrNull(move.newParent),
+                               objectOrNull(move.nextSibling));
+        }
+    }
+}
+
 } // namespace DesignerCore

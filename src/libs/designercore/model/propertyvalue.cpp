@@ -45,12 +45,6 @@ bool isFloatingType(int typeId) noexcept
     return typeId == QMetaType::Double || typeId == QMetaType::Float;
 }
 
-bool isKnownDeclarationRange(PropertyDeclarationId declaration) noexcept
-{
-    const int id = declaration.internalId();
-    return (id >= 1 && id <= lastSystemPropertyDeclarationId) || id >= Ids::firstProjectId;
-}
-
 // A list of numbers when every element is one, else nothing.
 std::optional<QList<double>> numberList(const QVariantList &list)
 {
@@ -69,7 +63,7 @@ QVariant normalized(PropertyId property, QVariant value, const ProjectStorageInt
 {
     const PropertyDeclarationId declaration = property.declarationId();
     // An unknown declaration is refused by the write; nothing to adjust here.
-    if (!isKnownDeclarationRange(declaration))
+    if (!isKnownPropertyDeclarationId(declaration))
         return value;
     const auto record = storage.fetchPropertyDeclaration(declaration);
     if (!record)

@@ -6,7 +6,7 @@
 #include <utils/smallstring.h>
 
 #include <qmlpuppetcommunication/propertyvalue.h>
-#include <systemstorage/systemtables.h>
+#include <systemstorage/systemstorage.h>
 
 #include <QColor>
 #include <QList>
@@ -79,10 +79,15 @@ inline constexpr TypeId var{569};
 inline constexpr TypeId boolean{610};
 inline constexpr TypeId real{611};
 inline constexpr TypeId integer{612};
-inline constexpr int last = static_cast<int>(SystemStorage::typeCount);
 } // namespace SystemTypeIds
 
-inline constexpr int lastSystemPropertyDeclarationId = static_cast<int>(SystemStorage::propertyDeclarationCount);
+// A declaration of the built-in table or one of the project's own; ids in
+// neither range name nothing.
+inline bool isKnownPropertyDeclarationId(PropertyDeclarationId declaration) noexcept
+{
+    const int id = declaration.internalId();
+    return SystemStorage::isPropertyDeclarationId(id) || id >= Ids::firstProjectId;
+}
 
 using SystemStorage::listPropertyTrait;
 using SystemStorage::readOnlyPropertyTrait;

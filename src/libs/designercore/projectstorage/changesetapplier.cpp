@@ -75,11 +75,6 @@ Utils::ShortString textOf(const std::optional<ValueView> &value)
     return {};
 }
 
-int nodeIdOfParent(long long parentId)
-{
-    return static_cast<int>(static_cast<std::uint64_t>(parentId) >> 32);
-}
-
 // One row change as the replay makes it take effect.
 class EffectiveChange
 {
@@ -170,7 +165,7 @@ void collectNode(const EffectiveChange &change, ChangeSetEffects &effects)
             effects.displayNameChanges.push_back({node, textOf(change.newValue(NodesColumn::displayName))});
         if (change.changed(NodesColumn::parentId)) {
             effects.movedNodes.push_back(
-                {node, NodeId{nodeIdOfParent(integerOf(change.oldValue(NodesColumn::parentId)))}});
+                {node, parentNodeOf(static_cast<std::uint64_t>(integerOf(change.oldValue(NodesColumn::parentId))))});
         } else if (change.changed(NodesColumn::orderIndex)) {
             effects.movedNodes.push_back({node, std::nullopt});
         }
@@ -261,7 +256,7 @@ std::vector<int> pathOf(const ProjectNodeReader &reader, NodeId node)
     std::vector<int> path{node.internalId()};
     for (NodeId current = node;;) {
         const NodeRecord record = reader.fetchNode(current);
-        const int parent = nodeIdOfParent(static_cast<long long>(record.parent));
+        const int parent = record.parentNode().internalId();
         // A broken tree must not make this loop forever.
         if (parent <= 0 || std::ranges::find(path, parent) != path.end())
             break;
@@ -461,10 +456,9 @@ void ChangeSetApplier::reportCreatedObjects(const ChangeSetEffects &effects) con
     objects.reserve(rows.size());
     for (const ChangeSetEffects::CreatedObjectRow &row : rows) {
         const NodeRecord node = m_reader.fetchNode(row.id);
-        const int parentNode = nodeIdOfParent(static_cast<long long>(node.parent));
         objects.push_back({row.id,
                            m_reader.objectType(row.id),
-                           Ids::isObjectRange(parentNode) ? node.parent : 0,
+                           Ids::isObjectRange(node.parentNode().internalId()) ? node.parent : 0,
                            row.orderIndex});
         for (PropertyId property : m_reader.propertyIdsOfNode(row.id))
             properties.push_back({property, m_reader.fetchPropertyValue(property)});
@@ -486,7 +480,7 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
     moves.reserve(effects.movedNodes.size());
     for (const ChangeSetEffects::MovedNode &moved : effects.movedNodes) {
         const NodeRecord current = m_reader.fetchNode(moved.node);
-        const NodeId parent{nodeIdOfParent(static_cast<long long>(current.parent))};
+        const NodeId parent = current.parentNode();
         moves.push_back({{moved.node,
                           moved.previousParent.value_or(parent),
                           parent,
@@ -500,18 +494,8 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
     for (const Move &move : moves)
         records.push_back(move.record);
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(records); });
-
-    if (!m_instanceNotifier)
-        return;
-    const auto objectOrNull = [](NodeId node) { return Ids::isObjectRange(node.internalId()) ? node : NodeId{}; };
-    for (const NodeMove &record : records) {
-        if (!Ids::isObjectRange(record.node.internalId()))
-            continue;
-        m_instanceNotifier->nodeMoved(record.node,
-                                      objectOrNull(record.previousParent),
-                                      objectOrNull(record.newParent),
-                                      objectOrNull(record.nextSibling));
-    }
+    if (m_instanceNotifier)
+        notifyObjectMoves(*m_instanceNotifier, records);
 }
 
 void ChangeSetApplier::reportAssets(const ChangeSetEffects &effects) const

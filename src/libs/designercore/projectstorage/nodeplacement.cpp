@@ -54,7 +54,7 @@ int kindChangeRank(NodeKind kind) noexcept
 
 char lowerAscii(char character) noexcept
 {
-    return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+    return isAsciiCapital(character) ? static_cast<char>(character - 'A' + 'a') : character;
 }
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) noexcept
@@ -245,6 +245,12 @@ bool isReservedDeviceName(std::string_view name) noexcept
         return equalsIgnoringCase(stem, "com") || equalsIgnoringCase(stem, "lpt");
     }
     return false;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view lowerCasePrefix) noexcept
+{
+    return text.size() >= lowerCasePrefix.size()
+           && equalsIgnoringCase(text.substr(0, lowerCasePrefix.size()), lowerCasePrefix);
 }
 
 } // namespace DesignerCore

@@ -13,23 +13,6 @@
 
 namespace DesignerCore {
 
-// A packed parent: the parent node in the high half, the owning property
-// declaration in the low half; 0 at the top level.
-constexpr NodeId parentNodeOf(std::uint64_t parentId) noexcept
-{
-    return NodeId{static_cast<int>(static_cast<std::uint32_t>(parentId >> 32))};
-}
-
-constexpr bool isPropertyParent(std::uint64_t parentId) noexcept
-{
-    return static_cast<std::uint32_t>(parentId) != 0;
-}
-
-constexpr std::uint64_t packParent(NodeId parent) noexcept
-{
-    return std::uint64_t{static_cast<std::uint32_t>(parent.internalId())} << 32;
-}
-
 // The packed parent as it is bound: NULL at the top level.
 inline Sqlite::ValueView parentValue(std::uint64_t parentId) noexcept
 {
@@ -120,5 +103,9 @@ constexpr bool isIdentifierCharacter(char character) noexcept
 // CON, PRN, AUX, NUL, COM0-9 and LPT0-9, regardless of case; refused as page
 // and component names.
 bool isReservedDeviceName(std::string_view name) noexcept;
+
+// Whether the text starts with the lower-case prefix, regardless of the case
+// of its ASCII letters.
+bool startsWithIgnoringCase(std::string_view text, std::string_view lowerCasePrefix) noexcept;
 
 } // namespace DesignerCore

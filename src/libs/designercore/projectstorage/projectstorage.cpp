@@ -12,11 +12,6 @@
 
 namespace DesignerCore {
 
-[[noreturn]] void notAvailable(const char *operation)
-{
-    throw std::logic_error(std::format("ProjectStorage::{} is not available yet", operation));
-}
-
 ProjectStorage::ProjectStorage(Sqlite::SingleThreadedDatabase &database)
     : m_database(database)
 {}

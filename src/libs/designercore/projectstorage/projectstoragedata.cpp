@@ -51,14 +51,6 @@ double readNextOrderIndex(Sqlite::SingleThreadedDatabase &database)
     return next;
 }
 
-long long readHistoryCursor(Sqlite::SingleThreadedDatabase &database)
-{
-    // The same text as the kept statement that reads annotations.
-    Sqlite::ReadStatement<1, 3> statement("SELECT value FROM annotations WHERE scope_kind=?1 AND scope_id=?2 AND key_id=?3",
-                                          database);
-    return statement.value<long long>(static_cast<int>(AnnotationScopeKind::Project), 0LL, historyCursorKey);
-}
-
 long long readHistoryLastId(Sqlite::SingleThreadedDatabase &database)
 {
     Sqlite::ReadStatement<1> statement("SELECT MAX(id) FROM history", database);
@@ -108,9 +100,12 @@ ProjectStorage::Data::Data(ProjectStorage &storage,
     , idCounters(readIdCounters(database))
     , nextOrderIndex(readNextOrderIndex(database))
     , sessions(database, "main", recordedTables())
-    , historyCursor(readHistoryCursor(database))
     , historyLastId(readHistoryLastId(database))
-{}
+{
+    historyCursor = selectAnnotationValueStatement.value<long long>(static_cast<int>(AnnotationScopeKind::Project),
+                                                                    0LL,
+                                                                    historyCursorKey);
+}
 
 ProjectStorage::Data::~Data() = default;
 

@@ -13,9 +13,6 @@
 
 namespace DesignerCore {
 
-// Throws std::logic_error naming an operation that is not built yet.
-[[noreturn]] void notAvailable(const char *operation);
-
 // The scope id as the annotation statements bind it: 0 for the project,
 // whatever id the scope carries.
 constexpr long long boundScopeId(AnnotationScope scope) noexcept
@@ -293,7 +290,7 @@ public:
     std::vector<double> listBuffer;
     Sqlite::Sessions sessions;
     // The history entry the database state corresponds to; 0: nothing to undo.
-    long long historyCursor;
+    long long historyCursor = 0;
     // Set by undo and redo, cleared by a plain commit.
     bool historyCursorDirty = false;
     long long historyLastId;

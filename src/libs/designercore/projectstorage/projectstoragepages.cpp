@@ -11,15 +11,6 @@ namespace DesignerCore {
 
 namespace {
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view lowerCasePrefix) noexcept
-{
-    if (text.size() < lowerCasePrefix.size())
-        return false;
-    return std::ranges::equal(text.substr(0, lowerCasePrefix.size()), lowerCasePrefix, [](char first, char second) {
-        return (isAsciiCapital(first) ? static_cast<char>(first - 'A' + 'a') : first) == second;
-    });
-}
-
 // A page name is also the module name of the page's components, so it
 // follows identifier rules. An empty name means no name.
 void checkPageName(ProjectStorage::Data &data, std::string_view name, PageId excludedPage)

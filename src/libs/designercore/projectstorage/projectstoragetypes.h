@@ -137,6 +137,23 @@ struct ObjectCreationRequest
     std::string_view componentName{};
 };
 
+// A packed parent: the parent node in the high half, the owning property
+// declaration in the low half; 0 at the top level.
+constexpr NodeId parentNodeOf(std::uint64_t parentId) noexcept
+{
+    return NodeId{static_cast<int>(static_cast<std::uint32_t>(parentId >> 32))};
+}
+
+constexpr bool isPropertyParent(std::uint64_t parentId) noexcept
+{
+    return static_cast<std::uint32_t>(parentId) != 0;
+}
+
+constexpr std::uint64_t packParent(NodeId parent) noexcept
+{
+    return std::uint64_t{static_cast<std::uint32_t>(parent.internalId())} << 32;
+}
+
 struct CreatedObject
 {
     ObjectId id;
@@ -193,6 +210,9 @@ struct NodeRecord
     NodeKind kind = NodeKind::None;
     Utils::ShortString displayName;
     double orderIndex = 0;
+
+    // The parent node; for a property object, the object that holds it.
+    NodeId parentNode() const noexcept { return parentNodeOf(parent); }
 
     friend bool operator==(const NodeRecord &, const NodeRecord &) = default;
 };

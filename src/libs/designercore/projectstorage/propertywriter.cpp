@@ -16,17 +16,6 @@ ObjectId objectOf(PropertyId property) noexcept
     return ObjectId{property.highPart()};
 }
 
-bool isSystemType(TypeId type) noexcept
-{
-    return type.internalId() >= 1 && type.internalId() <= SystemTypeIds::last;
-}
-
-bool isKnownDeclarationRange(PropertyDeclarationId declaration) noexcept
-{
-    const int id = declaration.internalId();
-    return (id >= 1 && id <= lastSystemPropertyDeclarationId) || id >= Ids::firstProjectId;
-}
-
 // Unknown and var properties take any value.
 bool acceptsAnyValue(TypeId declared) noexcept
 {
@@ -46,7 +35,7 @@ PropertyDeclarationRecord resolveDeclaration(ProjectStorage::Data &data, Propert
     std::optional<PropertyDeclarationRecord> record;
     // Outside both ranges the table lookup would throw its own text; the
     // writer's caller is better served by naming the declaration.
-    if (isKnownDeclarationRange(declaration))
+    if (isKnownPropertyDeclarationId(declaration))
         record = data.storage.fetchPropertyDeclaration(declaration);
     if (!record || !record->ownerTypeId.isValid())
         throw PropertyDeclarationDoesNotExist(declaration, objectOf(property));
@@ -58,7 +47,7 @@ void checkWritable(ProjectStorage::Data &data, PropertyId property, const Proper
     if (record.traits & readOnlyPropertyTrait) {
         throw PropertyNotWritable(nameOf(record),
                                   property.declarationId(),
-                                  qualifiedTypeNameOf(data, record.propertyTypeId),
+                                  data.storage.qualifiedTypeName(record.propertyTypeId),
                                   record.propertyTypeId,
                                   objectOf(property));
     }
@@ -72,16 +61,9 @@ void checkWritable(ProjectStorage::Data &data, PropertyId property, const Proper
     throw PropertyValueTypeMismatch(valueDescription,
                                     nameOf(record),
                                     property.declarationId(),
-                                    qualifiedTypeNameOf(data, record.propertyTypeId),
+                                    data.storage.qualifiedTypeName(record.propertyTypeId),
                                     record.propertyTypeId,
                                     objectOf(property));
-}
-
-// The declaration's owner must be the object's type or one of its
-// prototypes; only asked when the property row is new.
-void checkPropertyInType(ProjectStorage::Data &data, PropertyId property)
-{
-    data.storage.checkPropertyInType(property);
 }
 
 // Object types and components take a binding to anything based on them;
@@ -90,7 +72,7 @@ bool takesDerivedTypes(ProjectStorage::Data &data, TypeId type)
 {
     if (type.internalId() >= Ids::firstProjectId)
         return true;
-    if (!isSystemType(type))
+    if (!SystemStorage::isTypeId(type.internalId()))
         return false;
     const auto traits = data.storage.typeTraits(type);
     return traits && (*traits & 0xF) == 1;
@@ -169,7 +151,7 @@ void checkValueType(ProjectStorage::Data &data,
         && (record.traits & listPropertyTrait)) {
         return;
     }
-    throwMismatch(data, property, record, qualifiedTypeNameOf(data, needed));
+    throwMismatch(data, property, record, data.storage.qualifiedTypeName(needed));
 }
 
 Sqlite::ValueView kindValue(const StoredPropertyValue &stored) noexcept
@@ -191,7 +173,8 @@ bool writeStored(ProjectStorage::Data &data, PropertyId property, const StoredPr
     if (data.selectPropertyIdWithValueStatement.optionalValue<long long>(property, kind, value))
         return false;
 
-    checkPropertyInType(data, property);
+    // Only a new row is checked against the object's type.
+    data.storage.checkPropertyInType(property);
     auto insert = [&] {
         return data.insertPropertyStatement
             .optionalValue<long long>(property, property.nodeId(), property.declarationId(), kind, value)
@@ -216,7 +199,7 @@ bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId ta
                         objectOf(target),
                         target.declarationId()));
     }
-    checkPropertyInType(data, target);
+    data.storage.checkPropertyInType(target);
 
     const PropertyDeclarationRecord record = resolveDeclaration(data, property);
     checkWritable(data, property, record);
@@ -228,7 +211,7 @@ bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId ta
                                   ? targetType.isValid() && data.storage.basedOn(targetType, declared).isValid()
                                   : targetType == declared;
         if (!accepted)
-            throwMismatch(data, property, record, bindingValueDescription(qualifiedTypeNameOf(data, targetType)));
+            throwMismatch(data, property, record, bindingValueDescription(data.storage.qualifiedTypeName(targetType)));
     }
 
     if (data.selectIsInBindingChainStatement.value<bool>(property, target))
@@ -238,11 +221,6 @@ bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId ta
 }
 
 } // namespace
-
-std::string qualifiedTypeNameOf(ProjectStorage::Data &data, TypeId type)
-{
-    return data.storage.qualifiedTypeName(type);
-}
 
 bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value)
 {
@@ -266,7 +244,7 @@ void writeObjectValue(ProjectStorage::Data &data, PropertyId property, ObjectId 
     const PropertyDeclarationRecord record = resolveDeclaration(data, property);
     const TypeId declared = record.propertyTypeId;
     if (!acceptsAnyValue(declared) && !data.storage.basedOn(objectType, declared).isValid())
-        throwMismatch(data, property, record, objectValueDescription(qualifiedTypeNameOf(data, objectType)));
+        throwMismatch(data, property, record, objectValueDescription(data.storage.qualifiedTypeName(objectType)));
 
     writeStored(data,
                 property,

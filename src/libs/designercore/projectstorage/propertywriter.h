@@ -2,8 +2,6 @@
 
 #include "projectstoragedata.h"
 
-#include <string>
-
 // The write of property values shared by setProperty and object creation:
 // the declaration and type checks, the binding checks, and the one protocol
 // that stores a (kind, value) pair. Everything runs inside the caller's
@@ -19,9 +17,5 @@ bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const P
 // type: the declaration must accept an object of that type. Any earlier
 // value, also an object the property held, is replaced.
 void writeObjectValue(ProjectStorage::Data &data, PropertyId property, ObjectId object, TypeId objectType);
-
-// QML.int for a system value type, Page.Component for a component; empty for
-// an id not above 0.
-std::string qualifiedTypeNameOf(ProjectStorage::Data &data, TypeId type);
 
 } // namespace DesignerCore

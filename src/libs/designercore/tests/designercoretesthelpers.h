@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <format>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -106,6 +108,12 @@ void expectFailure(Function &&function, std::string_view message)
 inline DesignerCore::NodeIds ids(std::initializer_list<DesignerCore::NodeId> nodes)
 {
     return DesignerCore::NodeIds(nodes.begin(), nodes.end());
+}
+
+// The bytes of a text, as asset content.
+inline std::span<const std::byte> bytesOf(std::string_view text)
+{
+    return std::as_bytes(std::span(text.data(), text.size()));
 }
 
 // The write transaction the storage's writers run in; never committed.

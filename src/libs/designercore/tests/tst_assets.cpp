@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace DesignerCore;
+using DesignerCoreTest::bytesOf;
 using DesignerCoreTest::queryTexts;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -27,11 +28,6 @@ namespace {
 constexpr int page = 0x200001;
 constexpr int object = 0x2000001;
 constexpr int imageDeclaration = 40;
-
-std::span<const std::byte> bytesOf(std::string_view text)
-{
-    return std::as_bytes(std::span(text.data(), text.size()));
-}
 
 AssetContentHash sha256Of(std::string_view text)
 {

@@ -75,10 +75,7 @@ protected:
 
     std::vector<std::string> rows(std::string_view sql)
     {
-        auto result = DesignerCoreTest::queryTexts(database, sql);
-        // The query's own lock guard let go of the transaction's lock.
-        database.lock();
-        return result;
+        return DesignerCoreTest::queryTextsKeepingLock(database, sql);
     }
 
     double orderIndex(NodeId node) const { return storage.fetchNode(node).orderIndex; }

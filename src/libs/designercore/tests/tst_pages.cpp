@@ -31,10 +31,7 @@ protected:
 
     std::vector<std::string> rows(std::string_view sql)
     {
-        auto result = DesignerCoreTest::queryTexts(database, sql);
-        // The query's own lock guard let go of the transaction's lock.
-        database.lock();
-        return result;
+        return DesignerCoreTest::queryTextsKeepingLock(database, sql);
     }
 
     ProjectResources resources{filePath("Project.orvex"), nullptr, nullptr, ProjectActivationContext{}};

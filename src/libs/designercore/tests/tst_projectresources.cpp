@@ -7,9 +7,10 @@
 #include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitetransaction.h>
 
+#include <testsupport/files.h>
+
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QFile>
 
 #include <filesystem>
 #include <memory>
@@ -27,17 +28,12 @@ void writeRandomBytes(const std::filesystem::path &path, std::size_t size)
     QByteArray bytes;
     for (std::size_t i = 0; i < size; ++i)
         bytes.append(static_cast<char>(generator()));
-    QFile file(QString::fromStdString(path.string()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString(path.string()), bytes));
 }
 
 QByteArray fileBytes(const std::filesystem::path &path)
 {
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return TestSupport::readFile(QString::fromStdString(path.string()));
 }
 
 // Every schema entry: type, name, table and SQL text.

@@ -22,6 +22,7 @@ using testing::IsEmpty;
 
 namespace {
 
+using DesignerCoreTest::bytesOf;
 using DesignerCoreTest::Log;
 using DesignerCoreTest::packed;
 
@@ -31,11 +32,6 @@ constexpr int secondChild = 0x2000002;
 constexpr int firstChild = 0x2000003;
 constexpr int onPage = 0x2000004;
 constexpr int propertyObject = 0x2000005;
-
-std::span<const std::byte> bytesOf(std::string_view text)
-{
-    return std::as_bytes(std::span(text.data(), text.size()));
-}
 
 std::string numbersHex(std::initializer_list<double> numbers)
 {
