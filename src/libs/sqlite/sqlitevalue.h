@@ -99,9 +99,46 @@ public:
     Value(BlobView value)
         : Variant(std::in_place_index<4>, value.begin(), value.end())
     {}
+    explicit Value(const ValueView &value)
+    {
+        switch (value.type()) {
+        case ValueType::Null:
+            break;
+        case ValueType::Integer:
+            emplace<1>(value.toInteger());
+            break;
+        case ValueType::Float:
+            emplace<2>(value.toFloat());
+            break;
+        case ValueType::Text:
+            emplace<3>(value.toStringView());
+            break;
+        case ValueType::Blob:
+            emplace<4>(value.toBlobView().begin(), value.toBlobView().end());
+            break;
+        }
+    }
 
     ValueType type() const noexcept { return static_cast<ValueType>(index()); }
     bool isNull() const noexcept { return index() == 0; }
+
+    // A view of the value; valid while the value lives unchanged.
+    ValueView view() const noexcept
+    {
+        switch (type()) {
+        case ValueType::Null:
+            break;
+        case ValueType::Integer:
+            return ValueView(std::get<1>(*this));
+        case ValueType::Float:
+            return ValueView(std::get<2>(*this));
+        case ValueType::Text:
+            return ValueView(std::string_view(std::get<3>(*this)));
+        case ValueType::Blob:
+            return ValueView(BlobView(std::get<4>(*this)));
+        }
+        return ValueView(NullValue{});
+    }
 };
 
 // Identifier types of the model bind as integers, the null identifier 0 as

@@ -291,20 +291,8 @@ NodeIds topmostNodes(const ProjectNodeReader &reader, const std::vector<NodeId> 
 
 Sqlite::ValueView viewOf(const AnnotationValue &value)
 {
-    switch (value.type()) {
-    case Sqlite::ValueType::Null:
-        break;
-    case Sqlite::ValueType::Integer:
-        return ValueView(std::get<1>(value));
-    case Sqlite::ValueType::Float:
-        return ValueView(std::get<2>(value));
-    case Sqlite::ValueType::Text:
-        return ValueView(std::string_view(std::get<3>(value)));
-    case Sqlite::ValueType::Blob:
-        return ValueView(Sqlite::BlobView(std::get<4>(value)));
-    }
     // Observers get a stored NULL as the integer 0.
-    return ValueView(0LL);
+    return value.isNull() ? ValueView(0LL) : value.view();
 }
 
 } // namespace

@@ -70,23 +70,6 @@ std::vector<Utils::ShortString> recordedTables()
             "asset"};
 }
 
-AnnotationValue toAnnotationValue(const Sqlite::ValueView &value)
-{
-    switch (value.type()) {
-    case Sqlite::ValueType::Null:
-        break;
-    case Sqlite::ValueType::Integer:
-        return AnnotationValue(value.toInteger());
-    case Sqlite::ValueType::Float:
-        return AnnotationValue(value.toFloat());
-    case Sqlite::ValueType::Text:
-        return AnnotationValue(value.toStringView());
-    case Sqlite::ValueType::Blob:
-        return AnnotationValue(value.toBlobView());
-    }
-    return {};
-}
-
 } // namespace
 
 ProjectStorage::Data::Data(ProjectStorage &storage,
@@ -147,7 +130,7 @@ std::optional<AnnotationValue> ProjectStorage::Data::fetchAnnotation(AnnotationS
 {
     std::optional<AnnotationValue> value;
     selectAnnotationValueStatement.readCallback(
-        [&](Sqlite::ValueView stored) { value = toAnnotationValue(stored); },
+        [&](Sqlite::ValueView stored) { value = AnnotationValue(stored); },
         static_cast<int>(scope.kind),
         boundScopeId(scope),
         key);

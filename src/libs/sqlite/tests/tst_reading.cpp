@@ -168,3 +168,18 @@ TEST_F(ReadingTest, ValueWithTransactionTakesTheLock)
     EXPECT_FALSE(database.isLocked());
     database.lock();
 }
+
+TEST(ValueTest, OwnedValuesAndViewsConvertBothWays)
+{
+    const std::byte bytes[] = {std::byte{1}, std::byte{2}};
+    const ValueView views[] = {ValueView(NullValue{}),
+                               ValueView(42LL),
+                               ValueView(2.5),
+                               ValueView(std::string_view("text")),
+                               ValueView(BlobView(bytes))};
+    for (const ValueView &view : views) {
+        const Value owned(view);
+        EXPECT_EQ(owned.type(), view.type());
+        EXPECT_EQ(owned.view(), view);
+    }
+}
