@@ -1,0 +1,194 @@
+// A stand-in ACP agent for the assistant's tests, built on the official SDK.
+//
+//   node standin.mjs --modules DIR --log FILE [--mode MODE] [--marker TEXT]
+//
+// Every line it receives is appended to the log file as it came. The mode
+// changes its answer to "initialize" or "session/new": "version2" speaks
+// protocol version 2, "no-http" offers no MCP over HTTP, "auth-error" answers
+// "session/new" with error -32000. The first word of a prompt picks what it
+// does in that turn (see prompt() below). The marker goes into an answer, an
+// error message, a permission title and its standard error.
+
+import { appendFileSync } from "node:fs";
+import { join } from "node:path";
+import { Readable, Writable } from "node:stream";
+import { pathToFileURL } from "node:url";
+
+const args = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2)
+    args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
+const mode = args.mode ?? "default";
+const marker = args.marker ?? "MARKER";
+const logFile = args.log;
+
+const sdk = await import(
+    pathToFileURL(join(args.modules, "@agentclientprotocol/sdk/dist/v1/stable/acp.js")).href);
+const { agent, ndJsonStream, RequestError } = sdk;
+
+// Answers to requests written past the SDK land here instead of in the SDK.
+const rawWaiters = new Map();
+let crashOnNextLine = false;
+
+function onLine(line) {
+    if (logFile)
+        appendFileSync(logFile, line + "\n");
+    if (crashOnNextLine)
+        process.kill(process.pid, "SIGKILL");
+    try {
+        const message = JSON.parse(line);
+        if (message.method === undefined && rawWaiters.has(message.id)) {
+            const resolve = rawWaiters.get(message.id);
+            rawWaiters.delete(message.id);
+            resolve(message);
+            return false;
+        }
+    } catch {}
+    return true;
+}
+
+// Standard input, logged line by line and passed on to the SDK.
+const input = new ReadableStream({
+    start(controller) {
+        let pending = Buffer.alloc(0);
+        process.stdin.on("data", chunk => {
+            pending = Buffer.concat([pending, chunk]);
+            let lineFeed;
+            while ((lineFeed = pending.indexOf(10)) >= 0) {
+                const line = pending.subarray(0, lineFeed);
+                pending = pending.subarray(lineFeed + 1);
+                if (onLine(line.toString("utf8")))
+                    controller.enqueue(new Uint8Array(Buffer.concat([line, Buffer.from("\n")])));
+            }
+        });
+        process.stdin.on("end", () => controller.close());
+    },
+});
+const output = Writable.toWeb(process.stdout);
+
+function writeRaw(text) {
+    process.stdout.write(text);
+}
+
+function requestRaw(id, method, params) {
+    const answer = new Promise(resolve => rawWaiters.set(id, resolve));
+    writeRaw(JSON.stringify({ jsonrpc: "2.0", id, method, params }) + "\n");
+    return answer;
+}
+
+function chunk(sessionId, text, extra = {}) {
+    return {
+        sessionId,
+        update: { sessionUpdate: "agent_message_chunk", content: { type: "text", text }, ...extra },
+    };
+}
+
+const configOptions = [
+    {
+        id: "model", name: "Model", category: "model", type: "select", currentValue: "fast",
+        options: [{ value: "fast", name: "Fast" }, { value: "deep", name: "Deep" }],
+    },
+    { id: "verbose", name: "Verbose", category: "other", type: "boolean", currentValue: false },
+];
+
+let sessions = 0;
+
+async function prompt({ params, client }) {
+    const sessionId = params.sessionId;
+    const text = params.prompt.map(block => block.text ?? "").join("");
+    const word = text.split(/\s/)[0];
+    switch (word) {
+    case "hello":
+        await client.notify("session/update", chunk(sessionId, "Hello " + marker, { messageId: "m1" }));
+        await client.notify("session/update",
+            { sessionId, update: { sessionUpdate: "usage_update", used: 12000, size: 200000 } });
+        return { stopReason: "end_turn" };
+    case "permission": {
+        const answer = await client.request("session/request_permission", {
+            sessionId,
+            toolCall: { toolCallId: "call-1", title: "Change the design " + marker },
+            options: [
+                { optionId: "allow", name: "Allow", kind: "allow_once" },
+                { optionId: "reject", name: "Reject", kind: "reject_once" },
+            ],
+        });
+        await client.notify("session/update", chunk(sessionId, "outcome " + JSON.stringify(answer.outcome)));
+        return { stopReason: "end_turn" };
+    }
+    case "read-file": {
+        const answer = await requestRaw(12, "fs/read_text_file", { sessionId, path: "/etc/hostname" });
+        await client.notify("session/update", chunk(sessionId, "read " + JSON.stringify(answer)));
+        return { stopReason: "end_turn" };
+    }
+    case "raw":
+        // Not JSON, then one line over the client's limit, then a normal update.
+        writeRaw("this is not json\n");
+        writeRaw("x".repeat(16 * 1024 * 1024 + 1) + "\n");
+        await client.notify("session/update", chunk(sessionId, "after the raw lines"));
+        return { stopReason: "end_turn" };
+    case "stderr":
+        process.stderr.write("the agent complains " + marker + "\n");
+        process.stderr.write("e".repeat(64 * 1024 + 1) + "\n");
+        process.stderr.write("last words " + marker);
+        return { stopReason: "end_turn" };
+    case "fail":
+        throw new RequestError(-32000, "The provider refused " + marker);
+    case "provider-error":
+        await client.notify("session/update", chunk(sessionId,
+            JSON.stringify({ type: "error", status: 500, error: { message: "Overloaded " + marker } })));
+        return { stopReason: "end_turn" };
+    case "late":
+        // Answers only after the client has had time to give up on it.
+        await new Promise(resolve => setTimeout(resolve, 300));
+        return { stopReason: "end_turn" };
+    case "crash":
+        // Dies hard when the next line arrives, with this prompt unanswered.
+        crashOnNextLine = true;
+        return new Promise(() => {});
+    case "hold":
+        return new Promise(() => {});
+    case "exit":
+        setImmediate(() => process.exit(3));
+        return new Promise(() => {});
+    default:
+        return { stopReason: "end_turn" };
+    }
+}
+
+const app = agent({ name: "acp-standin" })
+    .onRequest("initialize", () => ({
+        protocolVersion: mode === "version2" ? 2 : 1,
+        agentInfo: { name: "acp-standin", version: "1.0.0" },
+        agentCapabilities: {
+            loadSession: true,
+            promptCapabilities: { image: true },
+            mcpCapabilities: { http: mode !== "no-http", sse: false },
+            sessionCapabilities: { close: {}, resume: {} },
+        },
+        authMethods: [{ id: "standin-login", name: "Log in", description: null }],
+    }))
+    .onRequest("authenticate", () => ({}))
+    .onRequest("session/new", async ({ params, client }) => {
+        if (mode === "auth-error")
+            throw new RequestError(-32000, "Sign in first " + marker);
+        const sessionId = "session-" + ++sessions;
+        if (params._meta?.claudeCode?.emitRawSDKMessages) {
+            await client.notify("_claude/sdkMessage", {
+                sessionId,
+                message: {
+                    type: "system", subtype: "init",
+                    mcp_servers: params.mcpServers.map(server => ({ name: server.name, status: "connected" })),
+                },
+            });
+        }
+        return { sessionId, configOptions };
+    })
+    .onRequest("session/load", () => null)
+    .onRequest("session/set_config_option", ({ params }) => {
+        if (params.configId === "hold")
+            return new Promise(() => {});
+        return { configOptions };
+    })
+    .onRequest("session/prompt", prompt)
+    .onNotification("session/cancel", () => {});
+
+app.connect(ndJsonStream(output, input));
