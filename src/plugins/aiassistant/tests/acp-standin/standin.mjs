@@ -1,24 +1,23 @@
 // A stand-in ACP agent for the assistant's tests, built on the official SDK.
 //
-//   node standin.mjs --modules DIR --log FILE [--mode MODE] [--marker TEXT]
+//   node standin.mjs --modules DIR --log FILE [--mode MODE]
 //
 // Every line it receives is appended to the log file as it came. The mode
 // changes its answer to "initialize" or "session/new": "version2" speaks
 // protocol version 2, "no-http" offers no MCP over HTTP, "auth-error" answers
 // "session/new" with error -32000. The first word of a prompt picks what it
-// does in that turn (see prompt() below). The marker goes into an answer, an
-// error message, a permission title and its standard error.
+// does in that turn (see prompt() below). The text of ACP_STANDIN_MARKER goes
+// into an answer, an error message, a permission title and its standard error.
 
 import { appendFileSync } from "node:fs";
 import { join } from "node:path";
-import { Readable, Writable } from "node:stream";
 import { pathToFileURL } from "node:url";
 
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2)
     args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
 const mode = args.mode ?? "default";
-const marker = args.marker ?? "MARKER";
+const marker = process.env.ACP_STANDIN_MARKER ?? "MARKER";
 const logFile = args.log;
 
 const sdk = await import(
@@ -27,13 +26,10 @@ const { agent, ndJsonStream, RequestError } = sdk;
 
 // Answers to requests written past the SDK land here instead of in the SDK.
 const rawWaiters = new Map();
-let crashOnNextLine = false;
 
 function onLine(line) {
     if (logFile)
         appendFileSync(logFile, line + "\n");
-    if (crashOnNextLine)
-        process.kill(process.pid, "SIGKILL");
     try {
         const message = JSON.parse(line);
         if (message.method === undefined && rawWaiters.has(message.id)) {
@@ -63,10 +59,16 @@ const input = new ReadableStream({
         process.stdin.on("end", () => controller.close());
     },
 });
-const output = Writable.toWeb(process.stdout);
+// Standard output: the SDK's messages and the raw lines share one writer, so
+// that they go out in the order they were written.
+function emit(bytes) {
+    return new Promise((resolve, reject) =>
+        process.stdout.write(bytes, error => (error ? reject(error) : resolve())));
+}
+const output = new WritableStream({ write: chunk => emit(chunk) });
 
 function writeRaw(text) {
-    process.stdout.write(text);
+    emit(text);
 }
 
 function requestRaw(id, method, params) {
@@ -141,8 +143,8 @@ async function prompt({ params, client }) {
         await new Promise(resolve => setTimeout(resolve, 300));
         return { stopReason: "end_turn" };
     case "crash":
-        // Dies hard when the next line arrives, with this prompt unanswered.
-        crashOnNextLine = true;
+        // Dies hard with this prompt, and whatever else is held, unanswered.
+        setImmediate(() => process.kill(process.pid, "SIGKILL"));
         return new Promise(() => {});
     case "hold":
         return new Promise(() => {});
