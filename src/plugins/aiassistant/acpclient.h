@@ -102,3 +102,5 @@ private:
 };
 
 } // namespace AiAssistant
+
+Q_DECLARE_INTERFACE(AiAssistant::AcpClientObserver, "AcpClientObserver")

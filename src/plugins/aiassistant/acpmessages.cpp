@@ -1,6 +1,7 @@
 #include "acpmessages.h"
 
 #include "acpclient.h"
+#include "agents.h"
 #include "aiassistantlogging.h"
 
 #include <QCoreApplication>
@@ -572,6 +573,21 @@ QByteArray sessionIdParams(const QString &sessionId)
 QByteArray setConfigOptionParams(const QString &sessionId, const QString &configId, const QString &value)
 {
     return writeJson(WireSetConfigOption{utf8(sessionId), utf8(configId), utf8(value)});
+}
+
+AcpSessionSetup sessionSetup(const QString &agentId, const QString &cwd, const QList<AcpMcpServer> &mcpServers)
+{
+    return {cwd, mcpServers, agentId == QLatin1StringView("claude-code") ? systemPrompt() : QString()};
+}
+
+QString promptInstructions(const QString &agentId, const QString &projectNotice)
+{
+    QStringList parts;
+    if (agentId != QLatin1StringView("claude-code") && agentId != QLatin1StringView("codex"))
+        parts << systemPrompt();
+    if (!projectNotice.isEmpty())
+        parts << projectNotice;
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString promptText(const QString &instructions, const QString &question)

@@ -44,6 +44,12 @@ QByteArray sessionReloadParams(const QString &sessionId, const AcpSessionSetup &
 QByteArray promptParams(const QString &sessionId, const QString &promptText);
 QByteArray sessionIdParams(const QString &sessionId); // session/cancel and session/close
 QByteArray setConfigOptionParams(const QString &sessionId, const QString &configId, const QString &value);
+// The set-up of a session for an agent: only "claude-code" takes the system
+// prompt with it.
+AcpSessionSetup sessionSetup(const QString &agentId, const QString &cwd, const QList<AcpMcpServer> &mcpServers);
+// What goes in front of a question: the system prompt for agents that get it
+// no other way, then the project notice, if any.
+QString promptInstructions(const QString &agentId, const QString &projectNotice);
 QString promptText(const QString &instructions, const QString &question);
 
 // Answer handlers.

@@ -50,6 +50,8 @@ protected:
 
 TEST_F(AcpClientTest, RequestsGoOutInTheEnvelopeWithRisingIdsAndMethodOnError)
 {
+    EXPECT_EQ(qobject_cast<AcpTransportObserver *>(&client), &client);
+
     EXPECT_EQ(client.sendRequest("session/close", R"({"sessionId":"a"})", recorder("close")), 1);
     EXPECT_EQ(client.sendRequest("session/cancel", R"({})", {}), 2);
     EXPECT_EQ(client.sendResult(QStringLiteral("\"x\""), R"({"a":1})"), true);

@@ -78,6 +78,21 @@ TEST(AcpMessages, SessionParamsAreExact)
               R"({"jsonrpc":"2.0","method":"session/cancel","params":{"sessionId":"s1"}})");
 }
 
+TEST(AcpMessages, SystemPromptGoesOnlyWhereNothingElseCarriesIt)
+{
+    const QList<AcpMcpServer> servers{{"Orvex MCP Server", "http://127.0.0.1:26700/"}};
+    EXPECT_EQ(sessionSetup("claude-code", "/w", servers).systemPrompt, systemPrompt());
+    EXPECT_EQ(sessionSetup("codex", "/w", servers).systemPrompt, "");
+    EXPECT_EQ(sessionSetup("other", "/w", {}).systemPrompt, "");
+    EXPECT_FALSE(newSessionParams(sessionSetup("codex", "/w", servers)).contains("systemPrompt"));
+
+    const QString notice = QStringLiteral("No project is open now.");
+    EXPECT_EQ(promptInstructions("claude-code", {}), "");
+    EXPECT_EQ(promptInstructions("codex", notice), notice);
+    EXPECT_EQ(promptInstructions("other", {}), systemPrompt());
+    EXPECT_EQ(promptInstructions("other", notice), systemPrompt() + "\n\n" + notice);
+}
+
 TEST(AcpMessages, PromptTextWrapsInstructions)
 {
     EXPECT_EQ(promptText({}, "Why?"), "Why?");
