@@ -63,6 +63,11 @@ TEST_F(AcpClientTest, RequestsGoOutInTheEnvelopeWithRisingIdsAndMethodOnError)
 
     transport.output(R"({"jsonrpc":"2.0","id":1,"error":{"code":-5,"message":"no","data":[1,2]}})" "\n");
     EXPECT_EQ(answers, QStringList{"close result= code=-5 message=no method=session/close data=5"});
+
+    // Leading white space is skipped, and whatever follows the object ignored.
+    client.sendRequest("session/new", "{}", recorder("new"));
+    transport.output("  \t" R"({"jsonrpc":"2.0","id":3,"result":{"sessionId":"s"}} and more)" "\n");
+    EXPECT_EQ(answers.last(), R"(new result={"sessionId":"s"} code=0 message= method= data=0)");
 }
 
 TEST_F(AcpClientTest, FramingAcrossReads)
