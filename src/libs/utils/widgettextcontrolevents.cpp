@@ -425,8 +425,6 @@ void WidgetTextControlPrivate::insertParagraphSeparator()
         && !cursor.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
         && !cursor.blockFormat().hasProperty(QTextFormat::BlockCodeLanguage)) {
         const bool wasEmpty = cursor.blockFormat() == QTextBlockFormat();
-        if (QTextList *list = cursor.currentList())
-            list->remove(cursor.block());
         cursor.setBlockFormat(QTextBlockFormat());
         cursor.setCharFormat(QTextCharFormat());
         if (wasEmpty)
