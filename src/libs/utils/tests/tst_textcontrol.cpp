@@ -319,6 +319,70 @@ TEST_F(TextControlTest, StandardContextMenu)
     control.setHtml("<a href=\"https://example.org\">link</a>");
     menu.reset(control.createStandardContextMenu(QPointF(), nullptr));
     EXPECT_EQ(menu, nullptr) << "away from a link there is nothing to offer";
+    const QPointF onLink = control.cursorRect(QTextCursor(control.document())).center() + QPointF(3, 0);
+    ASSERT_EQ(control.anchorAt(onLink), "https://example.org");
+    menu.reset(control.createStandardContextMenu(onLink, nullptr));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTexts(*menu), QStringList{"Copy &Link Location"});
+    menu->actions().first()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://example.org");
+}
+
+TEST_F(TextControlTest, MouseSelectsAndActivatesLinks)
+{
+    const auto send = [](WidgetTextControl &control, QEvent::Type type, const QPointF &position,
+                         Qt::MouseButtons buttons) {
+        QMouseEvent event(type, position, position, Qt::LeftButton, buttons, Qt::NoModifier);
+        control.processEvent(&event, QTransform());
+    };
+    const auto pointAt = [](WidgetTextControl &control, int position) {
+        QTextCursor cursor(control.document());
+        cursor.setPosition(position);
+        return control.cursorRect(cursor).center();
+    };
+
+    WidgetTextControl control;
+    control.setPlainText("alpha beta gamma");
+    QTextCursor selection(control.document());
+    selection.setPosition(6);
+    selection.setPosition(10, QTextCursor::KeepAnchor);
+    control.setTextCursor(selection);
+    const QPointF inside = pointAt(control, 8);
+    send(control, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    EXPECT_TRUE(control.textCursor().hasSelection()) << "a press in the selection may start a drag";
+    send(control, QEvent::MouseButtonRelease, inside, Qt::NoButton);
+    EXPECT_FALSE(control.textCursor().hasSelection());
+    EXPECT_EQ(control.textCursor().position(), 8);
+
+    send(control, QEvent::MouseButtonPress, pointAt(control, 0), Qt::LeftButton);
+    send(control, QEvent::MouseMove, pointAt(control, 5), Qt::LeftButton);
+    send(control, QEvent::MouseButtonRelease, pointAt(control, 5), Qt::NoButton);
+    EXPECT_EQ(control.textCursor().selectedText(), "alpha");
+
+    WidgetTextControl links;
+    links.setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::TextSelectableByMouse);
+    links.setHtml("<a href=\"first\">one</a> and <a href=\"second\">two</a>");
+    QStringList activated;
+    QObject::connect(&links, &WidgetTextControl::linkActivated, [&](const QString &link) { activated << link; });
+    send(links, QEvent::MouseButtonPress, pointAt(links, 1), Qt::LeftButton);
+    EXPECT_TRUE(activated.isEmpty());
+    send(links, QEvent::MouseButtonRelease, pointAt(links, 1), Qt::NoButton);
+    EXPECT_EQ(activated, QStringList{"first"});
+    EXPECT_FALSE(links.textCursor().hasSelection()) << "without focus the link is not left selected";
+
+    send(links, QEvent::MouseButtonPress, pointAt(links, 1), Qt::LeftButton);
+    send(links, QEvent::MouseMove, pointAt(links, 10), Qt::LeftButton);
+    send(links, QEvent::MouseButtonRelease, pointAt(links, 10), Qt::NoButton);
+    EXPECT_EQ(activated, QStringList{"first"}) << "a selection dragged to another link activates nothing";
+}
+
+TEST_F(TextControlTest, MetaTypeCreatesAControlWithoutParent)
+{
+    const QMetaType type = WidgetTextControl::staticMetaObject.metaType();
+    std::unique_ptr<QObject> created(static_cast<QObject *>(type.create()));
+    ASSERT_NE(qobject_cast<WidgetTextControl *>(created.get()), nullptr);
+    EXPECT_EQ(created->parent(), nullptr);
+    EXPECT_EQ(QByteArray(WidgetTextControl::staticMetaObject.superClass()->className()), "Utils::InputControl");
 }
 
 TEST_F(TextControlTest, AccessibleTextReadsTheHostsDocument)
