@@ -160,6 +160,30 @@ TEST_F(TextControlTest, LoadingContentLeavesNoUndoStep)
     control.setMarkdown("- [x] done");
     EXPECT_EQ(control.document()->firstBlock().blockFormat().marker(), QTextBlockFormat::MarkerType::Checked)
         << "Markdown is read in the GitHub dialect";
+
+    control.clear();
+    control.appendPlainText("first");
+    control.appendHtml("<b>second</b>");
+    EXPECT_EQ(control.document()->toPlainText(), "first\nsecond") << "no empty paragraph before the first";
+    control.setTextCursor(QTextCursor(control.document()));
+    control.append("third");
+    EXPECT_EQ(control.textCursor().position(), 0) << "the editing cursor stays";
+}
+
+TEST_F(TextControlTest, OverwriteCursorCoversTheNextCharacter)
+{
+    WidgetTextControl control;
+    control.setCursorWidth(2);
+    control.setPlainText("ab");
+    QTextCursor end(control.document());
+    end.movePosition(QTextCursor::End);
+    const QFontMetricsF metrics(control.document()->firstBlock().charFormat().font());
+    EXPECT_EQ(control.cursorRect(end).width(), 2);
+    control.setOverwriteMode(true);
+    EXPECT_NEAR(control.cursorRect(end).width(), 2 + metrics.horizontalAdvance(QLatin1Char(' ')), 0.5);
+    QTextCursor start(control.document());
+    const QRectF first = control.cursorRect(start);
+    EXPECT_GT(first.width(), 2) << "in overwrite mode the cursor covers the next character";
 }
 
 TEST_F(TextControlTest, ReadOnlyControlSelectsButDoesNotEdit)
