@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -61,6 +62,18 @@ private:
 };
 
 } // namespace Utils
+
+// Receives the URLs the desktop would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+
+public:
+    QList<QUrl> urls;
+};
 
 using namespace Utils;
 
@@ -398,6 +411,30 @@ TEST_F(TextControlTest, MouseSelectsAndActivatesLinks)
     send(links, QEvent::MouseMove, pointAt(links, 10), Qt::LeftButton);
     send(links, QEvent::MouseButtonRelease, pointAt(links, 10), Qt::NoButton);
     EXPECT_EQ(activated, QStringList{"first"}) << "a selection dragged to another link activates nothing";
+}
+
+TEST_F(TextControlTest, KeyboardActivatesLinksOrOpensThem)
+{
+    WidgetTextControl control;
+    control.setTextInteractionFlags(Qt::LinksAccessibleByKeyboard | Qt::TextSelectableByKeyboard);
+    control.setHtml("<a href=\"orvex-test:one\">one</a>");
+    QStringList activated;
+    QObject::connect(&control, &WidgetTextControl::linkActivated, [&](const QString &link) { activated << link; });
+    focus(control);
+    QTextCursor link(control.document());
+    link.setPosition(3, QTextCursor::KeepAnchor);
+    control.setTextCursor(link);
+    EXPECT_TRUE(press(control, Qt::Key_Return));
+    EXPECT_EQ(activated, QStringList{"orvex-test:one"});
+    EXPECT_TRUE(control.textCursor().hasSelection()) << "with focus the link stays marked";
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("orvex-test", &catcher, "open");
+    control.setOpenExternalLinks(true);
+    EXPECT_TRUE(press(control, Qt::Key_Return));
+    QDesktopServices::unsetUrlHandler("orvex-test");
+    EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl("orvex-test:one")});
+    EXPECT_EQ(activated.size(), 1) << "an opened link is not signalled";
 }
 
 TEST_F(TextControlTest, MetaTypeCreatesAControlWithoutParent)
