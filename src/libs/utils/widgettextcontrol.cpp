@@ -39,7 +39,6 @@ void setRtlExtensionsOverride(std::optional<bool> use)
 {
     rtlExtensionsOverride() = use;
 }
-} // namespace Internal
 
 bool useRtlExtensions()
 {
@@ -47,6 +46,7 @@ bool useRtlExtensions()
         return *use;
     return QGuiApplication::styleHints()->useRtlExtensions();
 }
+} // namespace Internal
 
 WidgetTextControlPrivate::WidgetTextControlPrivate(WidgetTextControl *control)
     : q(control)

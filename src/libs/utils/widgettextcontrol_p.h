@@ -18,6 +18,11 @@ QT_END_NAMESPACE
 
 namespace Utils {
 
+namespace Internal {
+// Whether the platform asks for right-to-left text extensions.
+bool useRtlExtensions();
+} // namespace Internal
+
 // Fields and steps of the text control; a plain QObject so that it can be
 // the context of the control's internal connections.
 class WidgetTextControlPrivate : public QObject

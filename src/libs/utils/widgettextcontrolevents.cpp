@@ -29,11 +29,9 @@
 
 namespace Utils {
 
-bool useRtlExtensions();
-
 namespace {
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("Zel::Utils", text);
 }
@@ -1119,7 +1117,7 @@ QMenu *WidgetTextControl::createStandardContextMenu(const QPointF &position, QWi
     auto menu = new QMenu(parent);
     const auto addEntry = [menu](const char *text, std::optional<QKeySequence::StandardKey> shortcut,
                                  const char *name, const char *iconName) {
-        QString label = tr(text);
+        QString label = translated(text);
         if (shortcut) {
             const QString keys = QKeySequence(*shortcut).toString(QKeySequence::NativeText);
             if (!keys.isEmpty())
@@ -1177,7 +1175,7 @@ QMenu *WidgetTextControl::createStandardContextMenu(const QPointF &position, QWi
         action->setEnabled(!d->document->isEmpty());
         connect(action, &QAction::triggered, this, &WidgetTextControl::selectAll);
     }
-    if (editable && useRtlExtensions()) {
+    if (editable && Internal::useRtlExtensions()) {
         menu->addSeparator();
         menu->addMenu(new UnicodeControlCharacterMenu(this, menu));
     }
