@@ -247,6 +247,29 @@ TEST_F(TextControlTest, EditingKeys)
     EXPECT_TRUE(press(control, Qt::Key_Return));
     EXPECT_EQ(control.document()->blockCount(), blocks + 1);
 
+    control.setMarkdown("# Title\n\n- [x] done\n");
+    QTextCursor heading(control.document());
+    heading.movePosition(QTextCursor::EndOfBlock);
+    control.setTextCursor(heading);
+    EXPECT_TRUE(press(control, Qt::Key_Return));
+    EXPECT_FALSE(control.textCursor().blockFormat().hasProperty(QTextFormat::HeadingLevel));
+    EXPECT_EQ(control.textCursor().charFormat().fontWeight(), QFont::Normal) << "a heading's format stays behind";
+    QTextCursor checked(control.document()->lastBlock());
+    checked.movePosition(QTextCursor::EndOfBlock);
+    control.setTextCursor(checked);
+    EXPECT_TRUE(press(control, Qt::Key_Return));
+    EXPECT_EQ(control.textCursor().blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
+
+    control.setPlainText("first line\nlast line");
+    control.setTextCursor(QTextCursor(control.document()));
+    press(control, Qt::Key_Right);
+    EXPECT_TRUE(press(control, Qt::Key_Up, Qt::ShiftModifier));
+    EXPECT_EQ(control.textCursor().selectedText(), "f") << "Shift+Up on the first line selects to the start";
+    QTextCursor lastLine(control.document()->lastBlock());
+    control.setTextCursor(lastLine);
+    EXPECT_TRUE(press(control, Qt::Key_Down, Qt::ShiftModifier));
+    EXPECT_EQ(control.textCursor().selectedText(), "last line");
+
     control.setPlainText("x");
     QTextBlockFormat indented;
     indented.setIndent(2);
@@ -395,6 +418,17 @@ TEST_F(TextControlTest, MouseSelectsAndActivatesLinks)
     send(control, QEvent::MouseMove, pointAt(control, 5), Qt::LeftButton);
     send(control, QEvent::MouseButtonRelease, pointAt(control, 5), Qt::NoButton);
     EXPECT_EQ(control.textCursor().selectedText(), "alpha");
+
+    control.setPlainText("one two\nnext");
+    const QPointF word = pointAt(control, 5);
+    send(control, QEvent::MouseButtonPress, word, Qt::LeftButton);
+    send(control, QEvent::MouseButtonRelease, word, Qt::NoButton);
+    send(control, QEvent::MouseButtonDblClick, word, Qt::LeftButton);
+    EXPECT_EQ(control.textCursor().selectedText(), "two");
+    send(control, QEvent::MouseButtonRelease, word, Qt::NoButton);
+    send(control, QEvent::MouseButtonPress, word, Qt::LeftButton);
+    EXPECT_EQ(control.textCursor().selectedText(), QString("one two") + QChar(QChar::ParagraphSeparator))
+        << "a third click selects the paragraph with its separator";
 
     WidgetTextControl links;
     links.setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::TextSelectableByMouse);
