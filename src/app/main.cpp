@@ -7,6 +7,7 @@
 #include <crashreporting/crashreporting.h>
 #include <extensionsystem/pluginmanager.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <utils/accessibletextwidget.h>
 #include <utils/applicationinfo.h>
 #include <utils/environment.h>
 #include <utils/fileutils.h>
@@ -14,6 +15,7 @@
 #include <utils/settings.h>
 #include <utils/temporarydirectory.h>
 
+#include <QAccessible>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -289,6 +291,8 @@ int main(int argc, char **argv)
     if (!options.settingsPath.isEmpty())
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, options.settingsPath);
     QSettings::setDefaultFormat(QSettings::IniFormat);
+
+    QAccessible::installFactory(&Utils::accessibleFactory);
 
     if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR_ROUNDING_POLICY"))
         setHighDpiRoundingPolicyFromSettings();

@@ -50,6 +50,51 @@ void InfoBar::removeInfo(Id id)
         emit changed();
 }
 
+void InfoBar::triggerButton(InfoBarEntry entry, int buttonIndex)
+{
+    const QList<InfoBarEntry::Button> buttons = entry.buttons();
+    SOFT_ASSERT(buttonIndex >= 0 && buttonIndex < buttons.size(), return);
+    const InfoBarEntry::Button button = buttons.at(buttonIndex);
+    switch (button.action) {
+    case InfoBarEntry::ButtonAction::KeepEntry:
+        break;
+    case InfoBarEntry::ButtonAction::RemoveEntry:
+        removeInfo(entry.id());
+        break;
+    case InfoBarEntry::ButtonAction::SuppressInBar:
+        removeInfo(entry.id());
+        suppressInfo(entry.id());
+        break;
+    case InfoBarEntry::ButtonAction::SuppressGlobally:
+        removeInfo(entry.id());
+        suppressGlobally(entry.id());
+        break;
+    }
+    SOFT_ASSERT(button.callback, return);
+    button.callback();
+}
+
+void InfoBar::cancel(InfoBarEntry entry)
+{
+    if (const auto callback = entry.cancelButtonCallback())
+        callback();
+    removeInfo(entry.id());
+}
+
+void InfoBar::doNotShowAgain(InfoBarEntry entry)
+{
+    removeInfo(entry.id());
+    suppressGlobally(entry.id());
+}
+
+void InfoBar::chooseComboItem(InfoBarEntry entry, int index)
+{
+    const InfoBarEntry::ComboInfo combo = entry.comboInfo();
+    if (index < 0 || index >= combo.items.size() || !combo.callback)
+        return;
+    combo.callback(combo.items.at(index));
+}
+
 bool InfoBar::containsInfo(Id id) const
 {
     return std::any_of(m_entries.cbegin(), m_entries.cend(),

@@ -1,7 +1,7 @@
 #include "passworddialog.h"
 
+#include "passwordrevealbutton.h"
 #include "softassert.h"
-#include "stdicons.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace Utils {
@@ -20,7 +19,7 @@ class PasswordDialogPrivate
 public:
     QLineEdit *m_userNameLineEdit = nullptr;
     QLineEdit *m_passwordLineEdit = nullptr;
-    QToolButton *m_showPasswordButton = nullptr;
+    PasswordRevealButton *m_showPasswordButton = nullptr;
     QCheckBox *m_doNotAskAgainCheckBox = nullptr;
 };
 
@@ -41,15 +40,12 @@ PasswordDialog::PasswordDialog(const QString &title, const QString &prompt,
     d->m_passwordLineEdit = new QLineEdit(this);
     d->m_passwordLineEdit->setObjectName("passwordLineEdit");
     d->m_passwordLineEdit->setEchoMode(QLineEdit::Password);
-    d->m_showPasswordButton = new QToolButton(this);
+    d->m_showPasswordButton = new PasswordRevealButton(this);
     d->m_showPasswordButton->setCheckable(true);
     d->m_showPasswordButton->setAttribute(Qt::WA_Hover);
     d->m_showPasswordButton->setToolTip(QCoreApplication::translate("Zel::Utils", "Show/Hide Password"));
-    d->m_showPasswordButton->setIcon(StandardIcons::EYE_CLOSED_TOOLBAR.icon());
-    connect(d->m_showPasswordButton, &QToolButton::toggled, this, [this](bool shown) {
+    connect(d->m_showPasswordButton, &QAbstractButton::toggled, this, [this](bool shown) {
         d->m_passwordLineEdit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        d->m_showPasswordButton->setIcon(shown ? StandardIcons::EYE_OPEN_TOOLBAR.icon()
-                                               : StandardIcons::EYE_CLOSED_TOOLBAR.icon());
     });
     auto passwordRow = new QHBoxLayout;
     passwordRow->addWidget(d->m_passwordLineEdit);

@@ -3,6 +3,7 @@
 #include <utils/dialogparent.h>
 #include <utils/networkaccessmanager.h>
 #include <utils/passworddialog.h>
+#include <utils/passwordrevealbutton.h>
 
 #include <QAuthenticator>
 #include <QCheckBox>
@@ -248,7 +249,11 @@ TEST_F(NetworkTest, PasswordDialogRevealsThePasswordOnRequest)
     PasswordDialog dialog("Title", "Prompt", "Do not ask again.", true);
     QLineEdit *password = passwordField(&dialog);
     ASSERT_NE(password, nullptr);
-    auto reveal = dialog.findChild<QToolButton *>();
+    PasswordRevealButton *reveal = nullptr;
+    for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+        if (auto found = dynamic_cast<PasswordRevealButton *>(button))
+            reveal = found;
+    }
     ASSERT_NE(reveal, nullptr);
     EXPECT_EQ(reveal->toolTip(), "Show/Hide Password");
     EXPECT_TRUE(reveal->isCheckable());
