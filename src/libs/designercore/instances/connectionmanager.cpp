@@ -265,29 +265,8 @@ void ConnectionManager::connectPuppet(PuppetConnection &connection, int killTime
     connection.answerRing = {};
     connection.commandRing = {};
 
-    // Any process of this user can reach the server; only the started
-    // puppet becomes the wake-up socket.
     const qint64 puppetId = connection.process ? connection.process->processId() : 0;
-    const QDeadlineTimer deadline(connectTimeoutMs);
-    std::unique_ptr<QLocalSocket> accepted;
-    while (!accepted) {
-        if (!connection.server->hasPendingConnections()
-            && !connection.server->waitForNewConnection(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
-            break;
-        }
-        while (connection.server->hasPendingConnections()) {
-            std::unique_ptr<QLocalSocket> socket(connection.server->nextPendingConnection());
-            socket->setParent(nullptr);
-            if (puppetId > 0 && peerProcessId(socket.get()) == puppetId) {
-                accepted = std::move(socket);
-                break;
-            }
-            qWarning() << "Refused a connection to the" << connection.name << "puppet server from another process";
-            socket->abort();
-        }
-        if (deadline.hasExpired())
-            break;
-    }
+    std::unique_ptr<QLocalSocket> accepted = acceptPuppetConnection(*connection.server, puppetId, connectTimeoutMs);
     if (!accepted)
         throw PuppetConnectionError(connection.name);
     connection.channel->attachSocket(std::move(accepted));
@@ -498,6 +477,29 @@ void ConnectionManager::processFinished(int exitCode, int exitStatus, const QStr
     std::lock_guard lock(m_mutex);
     if (m_crashCallback)
         m_crashCallback();
+}
+
+// Any process of this user can reach the server; only the started puppet
+// becomes the wake-up socket.
+std::unique_ptr<QLocalSocket> acceptPuppetConnection(QLocalServer &server, qint64 puppetId, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (!server.hasPendingConnections()
+            && !server.waitForNewConnection(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+            return {};
+        }
+        while (server.hasPendingConnections()) {
+            std::unique_ptr<QLocalSocket> socket(server.nextPendingConnection());
+            socket->setParent(nullptr);
+            if (puppetId > 0 && peerProcessId(socket.get()) == puppetId)
+                return socket;
+            qWarning() << "Refused a puppet connection from process" << peerProcessId(socket.get());
+            socket->abort();
+        }
+        if (deadline.hasExpired())
+            return {};
+    }
 }
 
 // --- Crash runs

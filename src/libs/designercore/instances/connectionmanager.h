@@ -19,6 +19,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLocalServer;
+class QLocalSocket;
 class QProcess;
 class QTimer;
 QT_END_NAMESPACE
@@ -111,6 +112,11 @@ private:
     bool m_down = false;
     QmlPuppetCommunication::FrameEchoSynchronizer m_frameEchoSynchronizer;
 };
+
+// Waits up to the time-out for the process `puppetId` to connect to the
+// server; connections of any other process are closed. Null when the
+// puppet did not connect.
+std::unique_ptr<QLocalSocket> acceptPuppetConnection(QLocalServer &server, qint64 puppetId, int timeoutMs);
 
 // Removes the oldest puppet crash runs of finished puppets so that at most
 // 100 runs with crash payloads stay; returns how many were removed.
