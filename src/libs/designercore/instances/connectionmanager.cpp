@@ -158,6 +158,8 @@ ConnectionManager::ConnectionManager(ZizIdozivez::DesignerSettings *settings,
     m_connections.reserve(2);
     m_connections.emplace_back(this, QStringLiteral("Editor"), QStringLiteral("editormode"));
     m_connections.emplace_back(this, QStringLiteral("Render"), QStringLiteral("rendermode"));
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(&m_frameEchoSynchronizer);
 }
 
 ConnectionManager::~ConnectionManager()

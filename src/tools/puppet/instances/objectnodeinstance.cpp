@@ -154,7 +154,8 @@ ObjectNodeInstance::Pointer ObjectNodeInstance::create(QObject *object)
         return std::make_shared<ItemNodeInstance>(asItem(object));
     if (Meta::isSubclassOf(object, "QQmlComponent"))
         return registered(std::make_shared<ComponentObjectNodeInstance>(qobject_cast<QQmlComponent *>(object)));
-    if (object && object->qt_metacast("QQmlAnchorChanges"))
+    // Qt 6 names the class QQuickAnchorChanges.
+    if (object && (object->qt_metacast("QQmlAnchorChanges") || object->qt_metacast("QQuickAnchorChanges")))
         return std::make_shared<AnchorChangesObjectNodeInstance>(object);
     if (Meta::isSubclassOf(object, "QQuickPropertyChanges"))
         return registered(std::make_shared<PropertyChangesObjectNodeInstance>(object));
