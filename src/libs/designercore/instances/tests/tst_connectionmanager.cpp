@@ -397,6 +397,17 @@ TEST_F(PuppetConnections, WithCrashReportingQuittingRemovesTheRunsAndAPlannedCra
         EXPECT_TRUE(runs().isEmpty()) << runs().join(u' ').toStdString();
     }
 
+    // Only exactly "1" switches crash reporting on.
+    {
+        QProcessEnvironment wordy = environment;
+        wordy.insert(QStringLiteral("QML_PUPPET_CRASH_REPORTING"), QStringLiteral("true"));
+        auto manager = makeManager(wordy);
+        manager->setUp();
+        EXPECT_TRUE(m_proxy.synchronize());
+        EXPECT_TRUE(runs().isEmpty());
+        manager->shutDown();
+    }
+
     environment.insert(QStringLiteral("QML_PUPPET_CRASH_IN_RANDOM_SECONDS"), QStringLiteral("0"));
     setSetting("ForwardPuppetOutput", QStringLiteral("all"));
     TestSupport::MessageCapture capture;
