@@ -571,6 +571,15 @@ QProcessEnvironment puppetEnvironment(const QProcessEnvironment &system,
     return environment;
 }
 
+QProcessEnvironment programPuppetEnvironment(bool crashTestPuppetSetting)
+{
+    return puppetEnvironment(QProcessEnvironment::systemEnvironment(),
+                             CrashReporting::isEnabled(),
+                             QFile::decodeName(Utils::applicationInfo().crashReportDirectory.c_str()),
+                             QCoreApplication::applicationVersion(),
+                             qEnvironmentVariableIsSet("QD_SHOW_CRASHBUTTON") && crashTestPuppetSetting);
+}
+
 QStringList environmentDump(const QProcessEnvironment &environment)
 {
     QStringList names = environment.keys();

@@ -130,6 +130,11 @@ QProcessEnvironment puppetEnvironment(const QProcessEnvironment &system,
                                       const QString &applicationVersion,
                                       bool crashTestPuppet);
 
+// The same for this program: crash reporting as it is switched on now, the
+// crash-report directory and version of the application, and the crash test
+// puppet when QD_SHOW_CRASHBUTTON is set and the owner's setting asks for it.
+QProcessEnvironment programPuppetEnvironment(bool crashTestPuppetSetting);
+
 // "NAME=value" lines, sorted; the values of names that look like secrets
 // print as "<hidden>".
 QStringList environmentDump(const QProcessEnvironment &environment);

@@ -192,6 +192,22 @@ TEST_F(PuppetConnections, InitInformationIsDumpedOnlyForForwardedPuppetsWithSecr
     EXPECT_TRUE(capture.messages().filter(QStringLiteral("rendermode arguments:")).isEmpty());
 }
 
+TEST(PuppetEnvironment, CarriesTheCrashReportingAndCrashTestVariables)
+{
+    QProcessEnvironment system;
+    system.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
+    const auto plain = Instances::puppetEnvironment(system, false, QStringLiteral("/r"), QStringLiteral("0.6.0"), false);
+    EXPECT_EQ(plain.keys(), QStringList{QStringLiteral("PATH")});
+
+    const auto reporting = Instances::puppetEnvironment(system, true, QStringLiteral("/r"), QStringLiteral("0.6.0"), true);
+    EXPECT_EQ(reporting.value(QStringLiteral("QML_PUPPET_CRASH_REPORTING")), QStringLiteral("1"));
+    EXPECT_EQ(reporting.value(QStringLiteral("QML_PUPPET_CRASH_REPORTS_PATH")), QStringLiteral("/r"));
+    EXPECT_EQ(reporting.value(QStringLiteral("SENTRY_RELEASE")), QStringLiteral("zizidozivez@0.6.0"));
+    EXPECT_EQ(reporting.value(QStringLiteral("SENTRY_ENVIRONMENT")), QStringLiteral("snapshot"));
+    EXPECT_EQ(reporting.value(QStringLiteral("QML_PUPPET_CRASH_IN_RANDOM_SECONDS")), QStringLiteral("5"));
+    EXPECT_EQ(reporting.value(QStringLiteral("PATH")), QStringLiteral("/usr/bin"));
+}
+
 TEST(PuppetEnvironmentDump, HidesTheValuesOfSecretLookingNames)
 {
     QProcessEnvironment environment;
