@@ -80,9 +80,13 @@ NodeInstanceServer::~NodeInstanceServer()
 {
     if (currentServer == this)
         currentServer = nullptr;
-    // Instances tear their objects down while the engine still exists.
-    m_objectInstances.clear();
-    m_idInstances.clear();
+    // Instances tear their objects down while the engine still exists; the
+    // tables are empty by then, so their look-ups during tear-down find
+    // nothing half destroyed.
+    {
+        auto idInstances = std::exchange(m_idInstances, {});
+        auto objectInstances = std::exchange(m_objectInstances, {});
+    }
     releaseScene();
 }
 
