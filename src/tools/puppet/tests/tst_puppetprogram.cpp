@@ -2,7 +2,11 @@
 
 #include <puppetcrashreporting.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <qmlpuppetcommunication/testsupport/puppetharness.h>
 
 using namespace PuppetTesting;
 
@@ -88,4 +92,31 @@ TEST(PuppetCrashReporting, RunDirectoriesLieBelowTheGivenOrTheDefaultRoot)
     qputenv("QML_PUPPET_CRASH_REPORTS_PATH", "");
     const QString run = ZizIdozivez::puppetCrashRunDirectory(7, 9);
     EXPECT_TRUE(run.endsWith(QStringLiteral("/Tarnwick/zizidozivez/crashpad_reports/puppet/7-9"))) << run.toStdString();
+}
+
+TEST(PuppetProgram, TheEndMessageEndsThePuppetWithZeroAndRemovesItsCrashRun)
+{
+    QTemporaryDir reports;
+    int argc = 1;
+    char arg0[] = "tests";
+    char *argv[] = {arg0, nullptr};
+    QCoreApplication application(argc, argv);
+    QmlPuppetCommunication::Testing::PuppetHarness harness({.program = QStringLiteral(ORVEXSTAGE_PROGRAM)});
+    QProcessEnvironment environment = offscreen();
+    environment.insert(QStringLiteral("QML_PUPPET_CRASH_REPORTING"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QML_PUPPET_CRASH_REPORTS_PATH"), reports.path());
+    harness.process().setProcessEnvironment(environment);
+    ASSERT_TRUE(harness.start()) << harness.errorString().toStdString();
+    const QString run = reports.filePath(QStringLiteral("puppet"));
+    ASSERT_TRUE(harness.waitFor([&] { return QDir(run).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1; }));
+    EXPECT_TRUE(QDir(run).entryList().filter(QStringLiteral("%1-").arg(harness.process().processId())).size() == 1);
+
+    harness.send(QmlPuppetCommunication::EndPuppet{}, 1);
+
+    ASSERT_TRUE(harness.waitForFinished());
+    EXPECT_EQ(harness.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(harness.process().exitCode(), 0);
+    EXPECT_TRUE(QDir(run).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    ASSERT_FALSE(harness.frames().empty());
+    EXPECT_EQ(harness.frames().back().message.index(), 16u);
 }
