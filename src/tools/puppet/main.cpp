@@ -1,15 +1,53 @@
+#include "puppetmessagehandler.h"
+#include "qmlpuppet.h"
+#include "qmlrenderer.h"
+
+#include <QDebug>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
+
+using namespace ZizIdozivez;
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() < 5) {
-        std::fprintf(stderr,
-                     "usage: orvexstage <server name> editormode|rendermode <read fd> <write fd>\n");
-        return 1;
+    qInstallMessageHandler(puppetMessageHandler);
+
+    std::unique_ptr<QmlBase> runner;
+    for (int index = 0; index < argc; ++index) {
+        if (QString::fromLocal8Bit(argv[index]) == QLatin1String("--qml-renderer")) {
+            qInfo() << "Starting QML Renderer";
+            runner = std::make_unique<QmlRenderer>(argc, argv);
+            break;
+        }
     }
-    return app.exec();
+    if (!runner) {
+        qInfo() << "Starting Puppet";
+        runner = std::make_unique<QmlPuppet>(argc, argv);
+    }
+
+    runner->initParser();
+    runner->initCoreApp();
+    if (!runner->application()) {
+        runner->setApplication(std::make_shared<QGuiApplication>(runner->argc(), runner->argv()));
+        qWarning() << "CoreApp is not initialized! Falling back to QGuiApplication!";
+    }
+
+    QCommandLineParser &parser = runner->parser();
+    parser.addHelpOption();
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stdout, "Error: %s\n\n", qPrintable(parser.errorText()));
+        std::fflush(stdout);
+        parser.showHelp(1);
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("test")))
+        return runner->runTest();
+
+    runner->initQmlRunner();
+    const int status = QCoreApplication::exec();
+    runner.reset();
+    return status;
 }

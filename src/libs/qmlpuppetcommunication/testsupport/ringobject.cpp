@@ -1,5 +1,7 @@
 #include "ringobject.h"
 
+#include <qmlpuppetcommunication/sharedmemoryring.h>
+
 #include <QUuid>
 
 #include <fcntl.h>
@@ -46,7 +48,7 @@ int createRingObject(std::size_t capacity)
 
 MirroredMapping createRing(std::size_t capacity)
 {
-    return MirroredMapping::map(createRingObject(capacity));
+    return SharedMemoryRing::create(capacity);
 }
 
 MirroredMapping mapAgain(const MirroredMapping &ring)

@@ -6,12 +6,12 @@
 
 namespace QmlPuppetCommunication::Testing {
 
-// Creates an unnamed shared-memory ring object as the main program does:
-// one page of header with the capacity stored, then the data region. The
+// Creates an unnamed shared-memory ring object like the main program, but
+// with any capacity stored, so that tests can hand out broken rings. The
 // descriptor is close-on-exec; throws std::system_error.
 int createRingObject(std::size_t capacity);
 
-// The same, mapped for this process.
+// A ring as the main program creates it, mapped for this process.
 MirroredMapping createRing(std::size_t capacity);
 
 // A second, independent mapping of a ring this process created, to play

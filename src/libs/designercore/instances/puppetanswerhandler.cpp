@@ -1,0 +1,117 @@
+#include "puppetanswerhandler.h"
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+
+#include <QDebug>
+
+#include <exception>
+
+using namespace QmlPuppetCommunication;
+
+namespace Instances {
+
+PuppetAnswerHandler::~PuppetAnswerHandler()
+{
+    try {
+        closeBatch();
+    } catch (const std::exception &error) {
+        qWarning() << "Closing the image batch failed:" << error.what();
+    }
+}
+
+void PuppetAnswerHandler::setStore(DesignerCore::ProjectCacheWriter *store)
+{
+    if (store == m_store)
+        return;
+    try {
+        closeBatch();
+    } catch (...) {
+        m_store = store;
+        throw;
+    }
+    m_store = store;
+}
+
+// An unfinished batch holds only information and values already announced
+// to the observers; keeping them is what the observers saw. Images are never
+// part of the transaction.
+void PuppetAnswerHandler::closeBatch()
+{
+    if (!m_batch)
+        return;
+    const Batch batch = *m_batch;
+    m_batch.reset();
+    if (!batch.committed)
+        batch.store->commitTransaction();
+}
+
+template<typename Writes>
+void PuppetAnswerHandler::write(Writes &&writes)
+{
+    if (m_batch) {
+        writes();
+        return;
+    }
+    m_store->beginTransaction();
+    try {
+        writes();
+    } catch (...) {
+        m_store->rollbackTransaction();
+        throw;
+    }
+    m_store->commitTransaction();
+}
+
+void PuppetAnswerHandler::informationChanged(const InformationChanged &command)
+{
+    if (!m_store || !m_model || command.information.empty())
+        return;
+    write([&] {
+        for (const InstanceInformation &record : command.information)
+            m_store->storeInstanceInfo(DesignerCore::NodeId{record.instanceId}, record.information);
+    });
+    for (const InstanceInformation &record : command.information)
+        m_model->instanceInformationChanged(DesignerCore::NodeId{record.instanceId}, record.information);
+}
+
+void PuppetAnswerHandler::valuesChanged(const ValuesChanged &command)
+{
+    if (!m_store || !m_model || command.values.empty())
+        return;
+    write([&] {
+        for (const PropertyEntry &entry : command.values)
+            m_store->storeInstanceProperty(DesignerCore::PropertyId::create(entry.key), entry.value);
+    });
+    for (const PropertyEntry &entry : command.values)
+        m_model->instanceValueChanged(DesignerCore::PropertyId::create(entry.key), entry.value);
+}
+
+void PuppetAnswerHandler::imageRendered(std::int32_t instanceId, const QImage &image)
+{
+    if (!m_store || !m_model)
+        return;
+    write([&] { m_store->setInstanceImage(DesignerCore::NodeId{instanceId}, image); });
+    m_model->instanceImageChanged(DesignerCore::NodeId{instanceId}, image);
+}
+
+void PuppetAnswerHandler::imageBatchStarted()
+{
+    if (!m_store)
+        return;
+    closeBatch();
+    m_store->beginTransaction();
+    m_batch = Batch{m_store, false};
+}
+
+void PuppetAnswerHandler::imageBatchFinished()
+{
+    closeBatch();
+}
+
+void PuppetAnswerHandler::imageBatchCancelled()
+{
+    closeBatch();
+}
+
+} // namespace Instances

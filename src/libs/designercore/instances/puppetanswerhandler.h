@@ -1,0 +1,56 @@
+#pragma once
+
+#include <qmlpuppetcommunication/nodeinstanceclientinterface.h>
+
+#include <optional>
+
+namespace DesignerCore {
+class ProjectCacheWriter;
+class ProjectModelPuppetCallbacks;
+} // namespace DesignerCore
+
+namespace Instances {
+
+// The main program's answer side: writes what the puppets report into the
+// open project's cache and then announces it through the project model.
+// While no store is attached every answer is dropped.
+class PuppetAnswerHandler : public QmlPuppetCommunication::NodeInstanceClientInterface
+{
+public:
+    PuppetAnswerHandler() = default;
+    ~PuppetAnswerHandler();
+    PuppetAnswerHandler(const PuppetAnswerHandler &) = delete;
+    PuppetAnswerHandler &operator=(const PuppetAnswerHandler &) = delete;
+
+    // Replacing or detaching the store closes an open image batch first.
+    void setStore(DesignerCore::ProjectCacheWriter *store);
+    void setModel(DesignerCore::ProjectModelPuppetCallbacks *model) { m_model = model; }
+    DesignerCore::ProjectCacheWriter *store() const { return m_store; }
+    bool isBatchOpen() const { return m_batch.has_value(); }
+
+    void informationChanged(const QmlPuppetCommunication::InformationChanged &command) override;
+    void valuesChanged(const QmlPuppetCommunication::ValuesChanged &command) override;
+    void imageRendered(std::int32_t instanceId, const QImage &image) override;
+    void imageBatchStarted() override;
+    void imageBatchFinished() override;
+    void imageBatchCancelled() override;
+    void puppetAlive() override {}
+
+private:
+    // Writes inside the open batch, or in a transaction of their own.
+    template<typename Writes>
+    void write(Writes &&writes);
+    void closeBatch();
+
+    struct Batch
+    {
+        DesignerCore::ProjectCacheWriter *store = nullptr;
+        bool committed = false;
+    };
+
+    DesignerCore::ProjectCacheWriter *m_store = nullptr;
+    DesignerCore::ProjectModelPuppetCallbacks *m_model = nullptr;
+    std::optional<Batch> m_batch;
+};
+
+} // namespace Instances

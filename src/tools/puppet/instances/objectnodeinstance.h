@@ -1,0 +1,309 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QTransform>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QMetaProperty;
+class QQmlComponent;
+class QQmlContext;
+class QQmlEngine;
+class QQuickItem;
+class QQuickItemGrabResult;
+QT_END_NAMESPACE
+
+namespace ZizIdozivez {
+
+class NodeInstanceServer;
+
+namespace Internal {
+
+class ObjectNodeInstance;
+
+// Receives the notify signals of the object's properties; the n-th
+// registered notification arrives as method offset + n.
+class PropertyNotifySpy : public QObject
+{
+public:
+    explicit PropertyNotifySpy(QObject *parent = nullptr);
+
+    void initialize(std::int32_t typeId, const std::weak_ptr<ObjectNodeInstance> &owner);
+    void registerProperty(const QMetaProperty &metaProperty, QObject *object, const QByteArray &prefix = {});
+    bool registerObject(QObject *object);
+    int qt_metacall(QMetaObject::Call call, int index, void **arguments) override;
+
+    const QList<std::int32_t> &propertyIds() const { return m_propertyIds; }
+    int methodOffset() const { return m_methodOffset; }
+
+private:
+    void connectNotifier(const QMetaProperty &metaProperty, QObject *object, std::int32_t propertyId);
+
+    std::int32_t m_typeId = 0;
+    int m_methodOffset = 0;
+    QList<std::int32_t> m_propertyIds;
+    QList<QObject *> m_registeredObjects;
+    std::weak_ptr<ObjectNodeInstance> m_owner;
+};
+
+struct AnchorTarget
+{
+    QByteArray name;
+    std::shared_ptr<ObjectNodeInstance> instance;
+};
+
+// One node of the design as the puppet keeps it: the QML object made for
+// the node, its ids, and the one way the server touches the object.
+class ObjectNodeInstance
+{
+public:
+    using Pointer = std::shared_ptr<ObjectNodeInstance>;
+    using WeakPointer = std::weak_ptr<ObjectNodeInstance>;
+
+    explicit ObjectNodeInstance(QObject *object);
+    virtual ~ObjectNodeInstance();
+    ObjectNodeInstance(const ObjectNodeInstance &) = delete;
+    ObjectNodeInstance &operator=(const ObjectNodeInstance &) = delete;
+
+    // Picks the class for the object and builds the instance; the caller
+    // fills in server and ids and then calls initialize.
+    static Pointer create(QObject *object);
+
+    QObject *object() const;
+    QQmlContext *context() const;
+    QQmlEngine *engine() const;
+    Pointer parentInstance() const;
+    void tearDown();
+
+    NodeInstanceServer *nodeInstanceServer() const { return m_server.data(); }
+    void setNodeInstanceServer(NodeInstanceServer *server) { m_server = server; }
+    std::int32_t instanceId() const { return m_instanceId; }
+    void setInstanceId(std::int32_t id) { m_instanceId = id; }
+    std::int32_t typeId() const { return m_typeId; }
+    void setTypeId(std::int32_t id) { m_typeId = id; }
+    QByteArray parentProperty() const { return m_parentProperty; }
+    void setParentProperty(const QByteArray &name) { m_parentProperty = name; }
+    bool isInLayoutable() const { return m_inLayoutableParent; }
+    void setInLayoutable(bool inLayoutable) { m_inLayoutableParent = inLayoutable; }
+    bool isValid() const { return m_instanceId > 0 && object(); }
+    const PropertyNotifySpy &notifySpy() const { return m_spy; }
+
+    virtual void handleObjectDeletion(QObject *object);
+    virtual void initialize(const Pointer &self);
+    virtual QImage renderImage() const { return {}; }
+    virtual QImage renderPreviewImage(const QSize &) const { return {}; }
+    virtual std::shared_ptr<QQuickItemGrabResult> createGrabResult() const { return {}; }
+    virtual QObject *parent() const;
+    virtual void reparent(const Pointer &oldParent, const QByteArray &oldParentProperty,
+                          const Pointer &newParent, const QByteArray &newParentProperty);
+    virtual void orderRelativeTo(const Pointer &) {}
+    virtual void orderSibling(const Pointer &) {}
+    virtual void setId(const QString &id);
+    virtual QString id() const { return m_id; }
+    virtual bool isTransition() const { return false; }
+    virtual bool isPositioner() const { return false; }
+    virtual bool isQuickItem() const { return false; }
+    virtual bool isLayoutable() const { return false; }
+    virtual bool hasQuickItem() const { return false; }
+    virtual bool isPropertyChange() const { return false; }
+    virtual bool isEffectItem() const { return false; }
+    virtual QRectF boundingRect() const { return {}; }
+    virtual QRectF contentItemBoundingRect() const { return {}; }
+    virtual QPointF position() const { return {}; }
+    virtual QSizeF size() const { return {-1, -1}; }
+    virtual QSizeF implicitSize() const { return {-1, -1}; }
+    virtual QTransform parentTransform() const { return {}; }
+    virtual QTransform transformToParentInstance() const { return {}; }
+    virtual QTransform contentItemTransform() const { return {}; }
+    virtual double opacity() const { return 1.0; }
+    virtual int borderWidth() const { return 0; }
+    virtual bool hasAnchor(const QByteArray &) const { return false; }
+    virtual AnchorTarget anchor(const QByteArray &) const { return {}; }
+    virtual bool isAnchoredBySibling() const { return false; }
+    virtual bool isAnchoredByChildren() const { return false; }
+    virtual double rotation() const { return 0; }
+    virtual double scale() const { return 1.0; }
+    virtual QPointF transformOriginPoint() const { return {}; }
+    virtual double zValue() const { return 0; }
+    virtual void setPropertyVariant(const QByteArray &name, const QVariant &value);
+    virtual void setPropertyBinding(const QByteArray &name, const QString &expression);
+    virtual QVariant property(std::int32_t propertyId) const;
+    virtual void resetProperty(const QByteArray &name);
+    virtual void refreshProperty(const QByteArray &) {}
+    virtual void listPropertyChanged(const QByteArray &) {}
+    virtual QString propertyTypeName(const QByteArray &name) const;
+    virtual QList<QQuickItem *> childItems() const { return {}; }
+    virtual QList<QQuickItem *> affectedItems() const { return {}; }
+    virtual void activateState() {}
+    virtual void deactivateState() {}
+    virtual QStringList stateNames() const { return {}; }
+    virtual QQuickItem *contentItem() const { return nullptr; }
+    virtual bool hasContent() const { return false; }
+    virtual bool isResizable() const { return false; }
+    virtual bool isMovable() const { return false; }
+    virtual void refreshLayoutable() {}
+    virtual bool updateStateVariant(const Pointer &, const QByteArray &, const QVariant &) { return false; }
+    virtual bool updateStateBinding(const Pointer &, const QByteArray &, const QString &) { return false; }
+    virtual bool resetStateProperty(const Pointer &, const QByteArray &, const QVariant &) { return false; }
+    virtual QList<Pointer> stateInstances() const { return {}; }
+    virtual void setComponentSource(const QString &) {}
+    virtual QList<QByteArray> ignoredProperties() const { return {}; }
+
+    bool behaviorEnabled() const { return m_behaviorEnabled; }
+    void setBehaviorEnabled(bool enabled) { m_behaviorEnabled = enabled; }
+
+protected:
+    // The property name an id of the built-in tables stands for.
+    static QByteArray propertyName(std::int32_t propertyId);
+
+private:
+    QString m_id;
+    QPointer<NodeInstanceServer> m_server;
+    QByteArray m_parentProperty;
+    QPointer<QObject> m_object;
+    PropertyNotifySpy m_spy;
+    std::int32_t m_instanceId = 0;
+    std::int32_t m_typeId = 0;
+    bool m_inLayoutableParent = false;
+    bool m_behaviorEnabled = true;
+    QMetaObject::Connection m_destroyedConnection;
+};
+
+class ItemNodeInstance : public ObjectNodeInstance
+{
+public:
+    explicit ItemNodeInstance(QQuickItem *item);
+
+    QQuickItem *quickItem() const;
+
+    void initialize(const Pointer &self) override;
+    QObject *parent() const override;
+    bool isQuickItem() const override { return true; }
+    bool hasQuickItem() const override { return object() != nullptr; }
+    bool isEffectItem() const override { return m_isEffectItem; }
+    QQuickItem *contentItem() const override { return m_contentItem.data(); }
+    bool hasContent() const override { return m_hasContent; }
+    bool isResizable() const override { return m_resizable; }
+    bool isMovable() const override { return m_movable && !isInLayoutable(); }
+    QSizeF size() const override;
+    QPointF position() const override;
+    QList<QQuickItem *> childItems() const override;
+
+private:
+    QPointer<QQuickItem> m_contentItem;
+    bool m_resizable = true;
+    bool m_movable = true;
+    bool m_heightSet = false;
+    bool m_widthSet = false;
+    bool m_hasContent = false;
+    double m_x = 0;
+    double m_y = 0;
+    double m_width = 0;
+    double m_height = 0;
+    bool m_isEffectItem = false;
+};
+
+class PositionerItemNodeInstance : public ItemNodeInstance
+{
+public:
+    using ItemNodeInstance::ItemNodeInstance;
+    bool isPositioner() const override { return true; }
+    bool isLayoutable() const override { return true; }
+    bool isResizable() const override { return true; }
+    void refreshLayoutable() override;
+    QList<QByteArray> ignoredProperties() const override;
+};
+
+class LayoutItemNodeInstance : public ItemNodeInstance
+{
+public:
+    using ItemNodeInstance::ItemNodeInstance;
+    bool isLayoutable() const override { return true; }
+    bool isResizable() const override { return true; }
+    void refreshLayoutable() override;
+    QList<QByteArray> ignoredProperties() const override;
+};
+
+class ComponentObjectNodeInstance : public ObjectNodeInstance
+{
+public:
+    explicit ComponentObjectNodeInstance(QQmlComponent *component);
+    bool hasContent() const override { return true; }
+    void setComponentSource(const QString &source) override;
+};
+
+class AnchorChangesObjectNodeInstance : public ObjectNodeInstance
+{
+public:
+    using ObjectNodeInstance::ObjectNodeInstance;
+    void reparent(const Pointer &, const QByteArray &, const Pointer &, const QByteArray &) override {}
+    void setPropertyVariant(const QByteArray &, const QVariant &) override {}
+    void setPropertyBinding(const QByteArray &, const QString &) override {}
+    QVariant property(std::int32_t) const override { return {}; }
+    void resetProperty(const QByteArray &) override {}
+};
+
+class PropertyChangesObjectNodeInstance : public ObjectNodeInstance
+{
+public:
+    using ObjectNodeInstance::ObjectNodeInstance;
+    bool isPropertyChange() const override { return true; }
+};
+
+class StateObjectNodeInstance : public ObjectNodeInstance
+{
+public:
+    using ObjectNodeInstance::ObjectNodeInstance;
+    void setPropertyVariant(const QByteArray &name, const QVariant &value) override;
+    void setPropertyBinding(const QByteArray &name, const QString &expression) override;
+};
+
+class TransitionObjectNodeInstance : public ObjectNodeInstance
+{
+public:
+    using ObjectNodeInstance::ObjectNodeInstance;
+    bool isTransition() const override { return true; }
+    QList<QByteArray> ignoredProperties() const override { return {"from", "to"}; }
+};
+
+class BehaviorObjectNodeInstance : public ObjectNodeInstance
+{
+public:
+    using ObjectNodeInstance::ObjectNodeInstance;
+    QVariant property(std::int32_t propertyId) const override;
+    void resetProperty(const QByteArray &name) override;
+    QList<QByteArray> ignoredProperties() const override { return {"enabled"}; }
+};
+
+class GradientObjectNodeInstance : public ObjectNodeInstance
+{
+public:
+    using ObjectNodeInstance::ObjectNodeInstance;
+    void listPropertyChanged(const QByteArray &name) override;
+};
+
+// Stands in for an object that is not a QObject at all.
+class PlaceholderNodeInstance : public ObjectNodeInstance
+{
+public:
+    PlaceholderNodeInstance();
+    void setId(const QString &) override {}
+    void setPropertyVariant(const QByteArray &, const QVariant &) override {}
+    void setPropertyBinding(const QByteArray &, const QString &) override {}
+    double opacity() const override { return 0.0; }
+    QVariant property(std::int32_t) const override { return {}; }
+};
+
+} // namespace Internal
+} // namespace ZizIdozivez

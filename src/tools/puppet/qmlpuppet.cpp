@@ -1,0 +1,102 @@
+#include "qmlpuppet.h"
+
+#include "instances/quicknodeinstanceclientproxy.h"
+#include "puppetcrashreporting.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdint>
+
+namespace ZizIdozivez {
+
+namespace {
+
+// A descriptor the main program handed over: decimal, and none of the
+// standard streams.
+bool isDescriptorArgument(const QString &argument)
+{
+    bool ok = false;
+    const int descriptor = argument.toInt(&ok, 10);
+    return ok && descriptor > 2;
+}
+
+void armPlannedCrash(QCoreApplication *application)
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("QML_PUPPET_CRASH_IN_RANDOM_SECONDS", &ok);
+    if (!ok || seconds < 0)
+        return;
+    // The bound wraps like the 32-bit product it is.
+    const int bound = int(std::uint32_t(seconds) * 1000u);
+    if (bound < 0)
+        return;
+    const int delay = int(QRandomGenerator::global()->bounded(qint64(bound) + 1));
+    QTimer::singleShot(delay, application, [delay] {
+        qFatal("Planned crash after %d ms (set via QML_PUPPET_CRASH_IN_RANDOM_SECONDS)", delay);
+    });
+}
+
+} // namespace
+
+QmlPuppet::~QmlPuppet()
+{
+    delete m_endpoint.data();
+}
+
+void QmlPuppet::initCoreApp()
+{
+    qputenv("QSG_DISTANCEFIELD_ANTIALIASING", "gray");
+    const bool forced = qgetenv("ZIZIDOZIVEZ_FORCE_QAPPLICATION") == "true";
+    const bool styleSet = qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_STYLE");
+    if (forced || !styleSet || qgetenv("QT_QUICK_CONTROLS_STYLE") == "Desktop")
+        setApplication(std::make_shared<QApplication>(argc(), argv()));
+    else
+        setApplication(std::make_shared<QGuiApplication>(argc(), argv()));
+    armPlannedCrash(application());
+}
+
+void QmlPuppet::initQmlRunner()
+{
+    QmlBase::initQmlRunner();
+
+    // The endpoint maps the descriptors at positions 3 and 4 as they are;
+    // anything but two real descriptors must stop here.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 5) {
+        qDebug() << "Wrong argument count: " << arguments.size() << "arguments:" << arguments;
+        parser().showHelp(1);
+    }
+    if (!isDescriptorArgument(arguments.at(3)) || !isDescriptorArgument(arguments.at(4))) {
+        qDebug() << "Wrong ring descriptors: " << arguments.at(3) << arguments.at(4);
+        parser().showHelp(1);
+    }
+
+    setUpPuppetCrashReporting();
+
+    delete m_endpoint.data();
+    m_endpoint = new QuickNodeInstanceClientProxy(application());
+}
+
+int QmlPuppet::runTest()
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.0\nItem {\n}\n", QUrl::fromLocalFile(QStringLiteral("test.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    if (object) {
+        qDebug() << "Basic QtQuick 2.0 working...";
+        return 0;
+    }
+    qDebug() << "Basic QtQuick 2.0 not working...";
+    qDebug() << component.errorString();
+    return -1;
+}
+
+} // namespace ZizIdozivez

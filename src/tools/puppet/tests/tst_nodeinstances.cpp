@@ -1,0 +1,193 @@
+#include "puppettesthelpers.h"
+
+#include <instances/nodeinstanceserver.h>
+#include <instances/objectnodeinstance.h>
+#include <systemstorage/puppetsystemstorage.h>
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <typeinfo>
+
+using ZizIdozivez::NodeInstanceServer;
+using namespace ZizIdozivez::Internal;
+
+namespace {
+
+struct SilentClient final : QmlPuppetCommunication::NodeInstanceClientInterface
+{
+    void informationChanged(const QmlPuppetCommunication::InformationChanged &) override {}
+    void valuesChanged(const QmlPuppetCommunication::ValuesChanged &) override {}
+    void imageRendered(std::int32_t, const QImage &) override {}
+    void imageBatchStarted() override {}
+    void imageBatchFinished() override {}
+    void imageBatchCancelled() override {}
+    void puppetAlive() override {}
+};
+
+std::int32_t builtInType(const char *module, const char *name)
+{
+    return std::int32_t(SystemStorage::typeId(SystemStorage::moduleId(module), name));
+}
+
+class NodeInstances : public ::testing::Test
+{
+protected:
+    NodeInstances()
+    {
+        server.prepareOffscreenView({});
+        server.prepareSceneContext({});
+    }
+
+    QObject *make(const QByteArray &qml)
+    {
+        QQmlComponent component(server.qmlEngine());
+        component.setData("import QtQuick\nimport QtQuick.Layouts\n" + qml, QUrl());
+        QObject *object = component.create(server.sceneContext());
+        EXPECT_NE(object, nullptr) << component.errorString().toStdString();
+        return object;
+    }
+
+    ObjectNodeInstance::Pointer instanceFor(QObject *object, std::int32_t instanceId, std::int32_t typeId)
+    {
+        auto instance = ObjectNodeInstance::create(object);
+        instance->setNodeInstanceServer(&server);
+        instance->setInstanceId(instanceId);
+        instance->setTypeId(typeId);
+        instance->initialize(instance);
+        server.registerInstance(instance);
+        return instance;
+    }
+
+    int m_argc = 1;
+    char m_arg0[8] = "tests";
+    char *m_argv[2] = {m_arg0, nullptr};
+    QGuiApplication m_application{m_argc, m_argv};
+    SilentClient client;
+    NodeInstanceServer server{&client};
+};
+
+} // namespace
+
+TEST_F(NodeInstances, TheClassFollowsTheKindOfObject)
+{
+    struct Case
+    {
+        QByteArray qml;
+        const std::type_info &type;
+    };
+    const Case cases[] = {
+        {"Row {}", typeid(PositionerItemNodeInstance)},
+        {"GridLayout {}", typeid(LayoutItemNodeInstance)},
+        {"Rectangle {}", typeid(ItemNodeInstance)},
+        {"Component { Item {} }", typeid(ComponentObjectNodeInstance)},
+        {"AnchorChanges {}", typeid(AnchorChangesObjectNodeInstance)},
+        {"State {}", typeid(StateObjectNodeInstance)},
+        {"Behavior {}", typeid(BehaviorObjectNodeInstance)},
+        {"QtObject {}", typeid(ObjectNodeInstance)},
+    };
+    for (const Case &c : cases) {
+        QObject *object = make(c.qml);
+        ASSERT_NE(object, nullptr);
+        const auto instance = ObjectNodeInstance::create(object);
+        EXPECT_EQ(typeid(*instance), c.type) << c.qml.toStdString();
+    }
+}
+
+TEST_F(NodeInstances, PositionersAndLayoutsAreLayoutableItems)
+{
+    const auto row = ObjectNodeInstance::create(make("Row {}"));
+    const auto layout = ObjectNodeInstance::create(make("GridLayout {}"));
+    const auto item = ObjectNodeInstance::create(make("Item {}"));
+    EXPECT_TRUE(row->isPositioner() && row->isLayoutable() && row->isQuickItem() && row->isResizable());
+    EXPECT_TRUE(!layout->isPositioner() && layout->isLayoutable() && layout->isQuickItem());
+    EXPECT_TRUE(!item->isLayoutable() && item->isQuickItem() && item->hasQuickItem());
+    EXPECT_EQ(row->ignoredProperties(), (QList<QByteArray>{"move", "add", "populate"}));
+}
+
+TEST_F(NodeInstances, AnAnchorChangesInstanceIgnoresWritesAndReadsNothing)
+{
+    QObject *object = make("AnchorChanges {}");
+    const auto instance = instanceFor(object, 3, builtInType("QtQuick", "AnchorChanges"));
+    const QObject *targetBefore = object->property("target").value<QObject *>();
+
+    instance->setPropertyVariant("target", QVariant::fromValue<QObject *>(object));
+    instance->setPropertyBinding("target", QStringLiteral("null"));
+    instance->resetProperty("target");
+
+    EXPECT_EQ(object->property("target").value<QObject *>(), targetBefore);
+    const std::int32_t target = QmlPuppetCommunication::SystemStorage::findProperty(instance->typeId(), "target");
+    ASSERT_GT(target, 0);
+    EXPECT_FALSE(instance->property(target).isValid());
+}
+
+TEST_F(NodeInstances, SwitchingTheIdMovesTheNameInTheRootContext)
+{
+    QObject *object = make("Item {}");
+    const auto instance = instanceFor(object, 1, builtInType("QtQuick", "Item"));
+    QQmlContext *root = server.qmlEngine()->rootContext();
+
+    instance->setId(QStringLiteral("first"));
+    EXPECT_EQ(root->contextProperty(QStringLiteral("first")).value<QObject *>(), object);
+
+    instance->setId(QStringLiteral("second"));
+    EXPECT_EQ(root->contextProperty(QStringLiteral("first")).value<QObject *>(), nullptr);
+    EXPECT_EQ(root->contextProperty(QStringLiteral("second")).value<QObject *>(), object);
+
+    instance->setId({});
+    EXPECT_EQ(root->contextProperty(QStringLiteral("second")).value<QObject *>(), nullptr);
+    EXPECT_EQ(instance->id(), QString());
+}
+
+TEST_F(NodeInstances, TheSpyRegistersEveryFontNameOnTheFontSignalAndReportsChanges)
+{
+    const std::int32_t textType = builtInType("QtQuick", "Text");
+    QObject *text = make("Text {}");
+    const auto instance = instanceFor(text, 5, textType);
+
+    QList<std::int32_t> fontNames;
+    for (const std::int32_t id : instance->notifySpy().propertyIds()) {
+        if (QmlPuppetCommunication::SystemStorage::nameById(id).starts_with("font."))
+            fontNames << id;
+    }
+    const std::int32_t bold = QmlPuppetCommunication::SystemStorage::findProperty(textType, "font.bold");
+    const std::int32_t family = QmlPuppetCommunication::SystemStorage::findProperty(textType, "font.family");
+    EXPECT_TRUE(fontNames.contains(bold));
+    EXPECT_TRUE(fontNames.contains(family));
+    EXPECT_GE(fontNames.size(), 10);
+
+    QFont font = text->property("font").value<QFont>();
+    font.setBold(!font.bold());
+    text->setProperty("font", font);
+    const auto changes = server.takeChangedProperties();
+    EXPECT_NE(std::find(changes.begin(), changes.end(), NodeInstanceServer::PropertyChange{5, bold}), changes.end());
+
+    // Nothing is recorded while the scene is built.
+    server.setBuildingScene(true);
+    text->setProperty("text", QStringLiteral("hello"));
+    EXPECT_TRUE(server.takeChangedProperties().empty());
+    server.setBuildingScene(false);
+    text->setProperty("text", QStringLiteral("world"));
+    const std::int32_t textProperty = QmlPuppetCommunication::SystemStorage::findProperty(textType, "text");
+    const auto afterBuilding = server.takeChangedProperties();
+    EXPECT_NE(std::find(afterBuilding.begin(), afterBuilding.end(), NodeInstanceServer::PropertyChange{5, textProperty}),
+              afterBuilding.end());
+}
+
+TEST_F(NodeInstances, ADeletedObjectLeavesTheServerTablesAtOnce)
+{
+    QObject *object = make("Item {}");
+    const auto instance = instanceFor(object, 9, builtInType("QtQuick", "Item"));
+    ASSERT_TRUE(server.hasInstanceForId(9));
+    ASSERT_TRUE(server.hasInstanceForObject(object));
+
+    delete object;
+
+    EXPECT_FALSE(server.hasInstanceForId(9));
+    EXPECT_EQ(server.instanceForId(9), nullptr);
+    EXPECT_FALSE(server.hasInstanceForObject(object));
+    EXPECT_FALSE(instance->isValid());
+}
