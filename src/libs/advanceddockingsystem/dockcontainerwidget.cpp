@@ -509,8 +509,6 @@ bool DockContainerWidget::restoreState(DockingStateReader &stream, bool testing)
             result = restoreDockArea(stream, created, testing) && result;
             ++nodes;
             rootIsArea = true;
-            if (!testing && created)
-                appendRestoredArea(static_cast<DockAreaWidget *>(created));
         } else if (stream.name() == QLatin1String("sideBar")) {
             qCInfo(adsLog) << "SideBar";
             stream.skipCurrentElement();
@@ -714,6 +712,7 @@ bool DockContainerWidget::restoreDockArea(DockingStateReader &stream, QWidget *&
         return true;
     if (area->dockWidgetCount() > 0) {
         area->setProperty("currentDockWidget", current);
+        appendRestoredArea(area);
         created = area;
     } else {
         delete area;

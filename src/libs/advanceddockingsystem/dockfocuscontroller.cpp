@@ -25,12 +25,8 @@ void repolish(QWidget *widget)
     widget->style()->polish(widget);
 }
 
-const int focusedDockWidgetType = [] {
-    const int id = qRegisterMetaType<QPointer<ADS::DockWidget>>("QPointer<ADS::DockWidget>");
-    QMetaType::registerConverter<QPointer<ADS::DockWidget>, QObject *>(
-        [](const QPointer<ADS::DockWidget> &pointer) -> QObject * { return pointer.data(); });
-    return id;
-}();
+// Registered with its conversion to a plain object pointer.
+const int focusedDockWidgetType = qRegisterMetaType<QPointer<ADS::DockWidget>>("QPointer<ADS::DockWidget>");
 
 } // namespace
 
@@ -115,10 +111,14 @@ void DockFocusController::updateDockWidgetFocus(DockWidget *dockWidget)
         return;
     }
     d->oldFocusedDockWidget = old;
-    connect(dockWidget, &DockWidget::visibilityChanged, this, [this, dockWidget](bool visible) {
-        if (visible)
-            emit d->dockManager->focusedDockWidgetChanged(d->oldFocusedDockWidget, dockWidget);
-    }, Qt::UniqueConnection);
+    // One connection per dock widget; it stays for later returns to visible.
+    if (!dockWidget->property("adsFocusSignalConnected").toBool()) {
+        dockWidget->setProperty("adsFocusSignalConnected", true);
+        connect(dockWidget, &DockWidget::visibilityChanged, this, [this, dockWidget](bool visible) {
+            if (visible)
+                emit d->dockManager->focusedDockWidgetChanged(d->oldFocusedDockWidget, dockWidget);
+        });
+    }
 }
 
 void DockFocusController::onApplicationFocusChanged(QWidget *old, QWidget *now)

@@ -24,7 +24,7 @@ struct DockWidgetPrivate
 {
     QBoxLayout *layout = nullptr;
     QPointer<QWidget> widget;
-    DockWidgetTab *tabWidget = nullptr;
+    QPointer<DockWidgetTab> tabWidget;
     DockWidget::DockWidgetFeatures features = DockWidget::DefaultDockWidgetFeatures;
     DockManager *dockManager = nullptr;
     QPointer<DockAreaWidget> dockArea;
@@ -73,7 +73,7 @@ DockWidget::~DockWidget()
     ADS_PRINT_FUNCTION();
     // A tab that is not shown in a bar lives with its dock widget.
     if (d->tabWidget && d->tabWidget->parent() != this)
-        delete d->tabWidget;
+        delete d->tabWidget.data();
     delete d;
 }
 
@@ -388,8 +388,10 @@ bool DockWidget::event(QEvent *event)
         break;
     case QEvent::WindowTitleChange: {
         const QString title = windowTitle();
-        d->tabWidget->titleLabel()->setText(title);
-        d->toggleViewAction->setText(title);
+        if (d->tabWidget)
+            d->tabWidget->titleLabel()->setText(title);
+        if (d->toggleViewAction)
+            d->toggleViewAction->setText(title);
         if (d->dockArea && d->dockArea->titleBar())
             d->dockArea->titleBar()->invalidateTabsMenu();
         emit titleChanged(title);
