@@ -184,13 +184,20 @@ void DockWidget::toggleViewInternal(bool open)
     DockContainerWidget *container = dockContainer();
     DockWidget *oldSole = container ? container->soleDockWidget() : nullptr;
 
+    // The successor is chosen while this one still counts as open, so that
+    // the next open dock widget follows it rather than the first one.
+    DockWidget *successor = nullptr;
+    const bool wasCurrent = !open && d->dockArea && d->dockArea->currentDockWidget() == this;
+    if (wasCurrent)
+        successor = d->dockArea->pickSuccessor(this);
+
     d->closed = !open;
     d->toggleViewAction->setChecked(open);
 
     if (!open) {
         d->tabWidget->hide();
-        if (d->dockArea && d->dockArea->currentDockWidget() == this) {
-            if (DockWidget *successor = d->dockArea->pickSuccessor(this))
+        if (wasCurrent) {
+            if (successor)
                 d->dockArea->selectDockWidget(successor);
             else
                 d->dockArea->hideWhenNothingOpen();
