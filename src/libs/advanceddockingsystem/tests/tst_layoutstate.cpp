@@ -5,6 +5,7 @@
 #include <testsupport/files.h>
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace ADS;
@@ -101,6 +102,18 @@ TEST_F(LayoutStateTest, WrittenLayoutRestoresToTheSameBytes)
     EXPECT_EQ(written.count("allowedAreas="), 1);
     EXPECT_TRUE(written.contains(R"(allowedAreas="f")"));
     EXPECT_FALSE(written.contains("closed=\"true\">")) << "no splitter is closed";
+    // Each splitter's count is the number of its sizes.
+    QList<int> counts;
+    static const QRegularExpression countPattern("<splitter [^>]*count=\"(\\d+)\"");
+    for (auto match = countPattern.globalMatch(QString::fromUtf8(written)); match.hasNext();)
+        counts << match.next().captured(1).toInt();
+    QList<int> sizeCounts;
+    static const QRegularExpression sizesPattern("<sizes>([^<]*)</sizes>");
+    for (auto match = sizesPattern.globalMatch(QString::fromUtf8(written)); match.hasNext();)
+        sizeCounts << int(match.next().captured(1).split(' ', Qt::SkipEmptyParts).size());
+    EXPECT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.size(), sizeCounts.size());
+    EXPECT_EQ(QList<int>(counts.rbegin(), counts.rend()), sizeCounts) << "sizes close their splitter";
 
     DockManager *fresh = nullptr;
     const auto window = freshManager(&fresh);
