@@ -162,3 +162,34 @@ TEST_F(TabBarTest, TabDeletedBeforeItsDeferredScrollIsNotTouched)
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->count(), 1);
 }
+
+TEST_F(TabBarTest, TabDraggedPastTheLastOneMovesToTheEnd)
+{
+    DockAreaWidget *a = area({"a", "b", "c"});
+    showWindow();
+    DockAreaTabBar *bar = a->titleBar()->tabBar();
+    DockWidgetTab *last = bar->tabAt(2);
+    const QPoint farRight = last->mapToGlobal(QPoint(last->width() * 5, last->height() / 2));
+    QSignalSpy moved(bar, &DockAreaTabBar::tabMoved);
+    emit bar->tabAt(0)->moved(farRight);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(names(a), (QStringList{"b", "c", "a"}));
+    EXPECT_EQ(bar->tabAt(2)->dockWidget()->objectName(), "a");
+    EXPECT_EQ(a->currentDockWidget()->objectName(), "a");
+}
+
+TEST_F(TabBarTest, InsertingWithoutActivatingIntoAnEmptyAreaStillMakesItCurrentQuietly)
+{
+    DockAreaWidget *a = area({"a"});
+    DockWidget *first = m_docks.value("a");
+    a->removeDockWidget(first); // the area is gone from the container now
+    DockAreaWidget loose(m_manager, m_manager);
+    QSignalSpy changing(&loose, &DockAreaWidget::currentChanging);
+    QSignalSpy changed(&loose, &DockAreaWidget::currentChanged);
+    loose.insertDockWidgetAt(0, first, false);
+    EXPECT_EQ(loose.currentIndex(), 0);
+    EXPECT_EQ(loose.titleBar()->tabBar()->currentIndex(), 0);
+    EXPECT_EQ(changing.count() + changed.count(), 0);
+}
