@@ -259,3 +259,35 @@ TEST_F(WidgetTest, RestoreRemovesTheFocusLookButKeepsTheRecord)
     EXPECT_FALSE(a->isFocused());
     EXPECT_EQ(controller->focusedDockWidget(), a);
 }
+
+TEST_F(WidgetTest, FocusOnAHiddenDockWidgetIsToldWhenItShowsAndRelocationTellsAgain)
+{
+    DockWidget *a = add("a", RightArea);
+    DockWidget *b = add("b", RightArea);
+    showWindow();
+    DockFocusController *controller = m_manager->dockFocusController();
+    controller->updateDockWidgetFocus(a);
+    QSignalSpy changed(m_manager, &DockManager::focusedDockWidgetChanged);
+
+    b->dockAreaWidget()->hide();
+    controller->updateDockWidgetFocus(b);
+    EXPECT_EQ(changed.count(), 0) << "not visible yet";
+    b->dockAreaWidget()->show();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<DockWidget *>(), a);
+    EXPECT_EQ(changed.at(0).at(1).value<DockWidget *>(), b);
+
+    controller->updateDockWidgetFocus(b);
+    EXPECT_EQ(changed.count(), 1) << "the same dock widget again";
+    controller->notifyWidgetOrAreaRelocation(b);
+    controller->updateDockWidgetFocus(b);
+    EXPECT_EQ(changed.count(), 2) << "a relocation makes the next update tell";
+
+    // While a tab is held down, focus changes are not followed.
+    controller->setTabPressed(true);
+    controller->onApplicationFocusChanged(nullptr, a->widget());
+    EXPECT_EQ(controller->focusedDockWidget(), b);
+    controller->setTabPressed(false);
+    controller->onApplicationFocusChanged(nullptr, a->widget());
+    EXPECT_EQ(controller->focusedDockWidget(), a);
+}

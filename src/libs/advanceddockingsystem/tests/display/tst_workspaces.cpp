@@ -104,6 +104,18 @@ TEST_F(WorkspaceTest, ListsOrdersAndOpensWorkspaceFiles)
     EXPECT_EQ(m_manager->saveState().replace("displayName=\"Empty\"", "displayName=\"Welcome\""), before);
 }
 
+TEST_F(WorkspaceTest, InvalidOrderFileIsReportedAndLeavesTheDirectoryOrder)
+{
+    write("One.wrk", layout("One", ""));
+    write("Two.wrk", layout("Two", ""));
+    write("order.json", "[\"Two.wrk\",");
+    TestSupport::MessageCapture messages;
+    m_manager->setWorkspaceDirectory(m_dir.path());
+    m_manager->initialize();
+    EXPECT_EQ(fileNames(), QDir(m_dir.path()).entryList({"*.wrk"}, QDir::Files, QDir::Unsorted));
+    EXPECT_GE(messages.indexOfPrefix("Failed to parse JSON file"), 0) << messages.warnings().join("\n").toStdString();
+}
+
 TEST_F(WorkspaceTest, CompressedFileThatExpandsTooFarIsListedByItsStem)
 {
     QByteArray huge = layout("Huge", "");
