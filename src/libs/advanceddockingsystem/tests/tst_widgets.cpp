@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 
 using namespace ADS;
@@ -290,4 +291,62 @@ TEST_F(WidgetTest, FocusOnAHiddenDockWidgetIsToldWhenItShowsAndRelocationTellsAg
     controller->setTabPressed(false);
     controller->onApplicationFocusChanged(nullptr, a->widget());
     EXPECT_EQ(controller->focusedDockWidget(), a);
+}
+
+TEST_F(WidgetTest, MinimumSizeHintFollowsItsMode)
+{
+    auto content = new QLabel("content");
+    content->setMinimumSize(70, 80);
+    DockWidget dock("d");
+    EXPECT_EQ(dock.minimumSizeHint(), QSize(60, 40)) << "without content";
+    dock.setWidget(content, DockWidget::ForceNoScrollArea);
+    dock.setMinimumSize(90, 95);
+    const QList<std::pair<int, QSize>> cases = {
+        {0, QSize(60, 40)},
+        {1, content->minimumSizeHint()},
+        {2, QSize(90, 95)},
+        {3, QSize(70, 80)},
+        {7, content->minimumSizeHint()},
+    };
+    for (const auto &[mode, expected] : cases) {
+        dock.setMinimumSizeHintMode(mode);
+        EXPECT_EQ(dock.minimumSizeHint(), expected) << "mode " << mode;
+    }
+}
+
+TEST_F(WidgetTest, TabsMenuListsShownTabsWithTheirIndexAmongAll)
+{
+    DockWidget *a = add("a", RightArea);
+    DockAreaWidget *area = a->dockAreaWidget();
+    for (const char *name : {"b", "c"}) {
+        DockWidget *dock = dockWidget(name);
+        area->appendDockWidget(dock);
+    }
+    area->dockWidgetAt(1)->toggleView(false); // b's tab hides
+    DockAreaTitleBar *bar = area->titleBar();
+    bar->rebuildTabsMenu();
+    QList<std::pair<QString, int>> entries;
+    for (QAction *action : bar->tabsMenuButton()->menu()->actions())
+        entries.append({action->text(), action->data().toInt()});
+    EXPECT_EQ(entries, (QList<std::pair<QString, int>>{{"a", 0}, {"c", 2}}));
+}
+
+TEST_F(WidgetTest, ClosingGroupsRespectsOwnersAndClosability)
+{
+    DockWidget *owned = add("owned", RightArea, true);
+    owned->setFeature(DockWidget::OwnerHandlesClose, true);
+    DockWidget *plain = add("plain", RightArea, true);
+    DockWidget *fixed = add("fixed", RightArea, false);
+    showWindow();
+
+    QSignalSpy ownedRequest(owned, &DockWidget::closeRequested);
+    owned->dockAreaWidget()->closeGroup();
+    EXPECT_EQ(ownedRequest.count(), 1);
+    EXPECT_FALSE(owned->isClosed()) << "its owner decides";
+
+    fixed->dockAreaWidget()->closeOtherGroups();
+    EXPECT_TRUE(plain->isClosed());
+    EXPECT_FALSE(owned->isClosed()) << "an owner-handled group is left alone";
+    EXPECT_EQ(ownedRequest.count(), 1);
+    EXPECT_FALSE(fixed->isClosed());
 }
