@@ -1,0 +1,545 @@
+#include "dockmanager.h"
+
+#include "dockareawidget.h"
+#include "dockfocuscontroller.h"
+#include "dockingstatereader_p.h"
+#include "docksplitter.h"
+#include "dockwidget.h"
+#include "dockwidgettab.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QWindow>
+#include <QXmlStreamWriter>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace ADS {
+
+namespace {
+
+ConfigFlags &configWord()
+{
+    static ConfigFlags flags = ConfigFlags(DefaultConfig);
+    return flags;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Zel::ADS", text);
+}
+
+// The whole content of a file; missing and unreadable files give nothing.
+QByteArray loadFile(const QString &path)
+{
+    qCInfo(adsLog) << "Load" << QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.exists()) {
+        qWarning() << "File does not exist" << QDir::toNativeSeparators(path);
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "Could not open" << QDir::toNativeSeparators(path) << file.errorString();
+        return {};
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+std::optional<QByteArray> layoutDocument(const QByteArray &data)
+{
+    if (data.isEmpty() || data.startsWith("<?xml"))
+        return data;
+    // The framework's compressed form: a big-endian length, then zlib data.
+    if (data.size() < 4)
+        return std::nullopt;
+    const quint32 expected = (quint32(uchar(data[0])) << 24) | (quint32(uchar(data[1])) << 16)
+                             | (quint32(uchar(data[2])) << 8) | quint32(uchar(data[3]));
+    if (expected > quint32(MaximumLayoutSize))
+        return std::nullopt;
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return std::nullopt;
+    QByteArray result;
+    result.resize(std::max<qsizetype>(expected, 1024));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData() + 4));
+    stream.avail_in = uInt(data.size() - 4);
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (stream.total_out >= uLong(result.size())) {
+            // Never past the limit, whatever the header claimed.
+            if (result.size() > MaximumLayoutSize)
+                break;
+            result.resize(std::min<qsizetype>(result.size() * 2, MaximumLayoutSize + 1));
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(result.data() + stream.total_out);
+        stream.avail_out = uInt(result.size() - qsizetype(stream.total_out));
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_BUF_ERROR && stream.avail_in > 0 && stream.avail_out == 0)
+            status = Z_OK;
+    }
+    const qsizetype produced = qsizetype(stream.total_out);
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END || produced > MaximumLayoutSize)
+        return std::nullopt;
+    result.truncate(produced);
+    return result;
+}
+
+bool isStorableLayout(const QByteArray &state)
+{
+    const auto document = layoutDocument(state);
+    if (!document || document->isEmpty())
+        return false;
+    QXmlStreamReader reader(*document);
+    bool hasWidget = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("widget"))
+            hasWidget = true;
+    }
+    return !reader.hasError() && hasWidget;
+}
+
+struct DockManagerPrivate
+{
+    QList<DockContainerWidget *> containers;
+    QMap<QString, QPointer<DockWidget>> dockWidgetsMap;
+    bool restoringState = false;
+    DockFocusController *focusController = nullptr;
+    QString workspaceDirectory;
+    QList<Workspace> workspaces;
+    Workspace workspace;
+};
+
+DockManager::DockManager(QWidget *parent)
+    : DockContainerWidget(this, parent)
+    , d(new DockManagerPrivate)
+{
+    ensureRootSplitter();
+    if (auto mainWindow = qobject_cast<QMainWindow *>(parent))
+        mainWindow->setCentralWidget(this);
+    d->containers.append(this);
+
+    if (testConfigFlag(FocusTracking)) {
+        d->focusController = new DockFocusController(this);
+        connect(qApp, &QApplication::focusChanged, d->focusController,
+                &DockFocusController::onApplicationFocusChanged);
+        connect(qApp, &QGuiApplication::focusWindowChanged, d->focusController,
+                &DockFocusController::onFocusWindowChanged);
+        connect(this, &DockManager::stateRestored, d->focusController, &DockFocusController::onStateRestored);
+    }
+    window()->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow *focusWindow) {
+        if (focusWindow && focusWindow->isModal())
+            focusWindow->raise();
+    });
+}
+
+DockManager::~DockManager()
+{
+    delete d->focusController;
+    d->focusController = nullptr;
+    for (DockAreaWidget *area : dockAreas()) {
+        for (DockWidget *dockWidget : area->dockWidgetList())
+            delete dockWidget;
+        delete area;
+    }
+    delete d;
+    d = nullptr;
+}
+
+ConfigFlags DockManager::configFlags()
+{
+    return configWord();
+}
+
+void DockManager::setConfigFlags(ConfigFlags flags)
+{
+    configWord() = flags;
+}
+
+void DockManager::setConfigFlag(ConfigFlag flag, bool on)
+{
+    configWord().setFlag(flag, on);
+}
+
+bool DockManager::testConfigFlag(ConfigFlag flag)
+{
+    return configWord().testFlag(flag);
+}
+
+IconProvider &DockManager::iconProvider()
+{
+    static IconProvider provider;
+    return provider;
+}
+
+QString DockManager::floatingContainersTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+DockWidget *DockManager::findDockWidget(const QString &objectName) const
+{
+    return d->dockWidgetsMap.value(objectName);
+}
+
+QList<DockWidget *> DockManager::dockWidgets() const
+{
+    QList<DockWidget *> result;
+    for (const QPointer<DockWidget> &dockWidget : std::as_const(d->dockWidgetsMap)) {
+        if (dockWidget)
+            result.append(dockWidget);
+    }
+    return result;
+}
+
+DockAreaWidget *DockManager::addDockWidget(DockWidgetArea area, DockWidget *dockWidget)
+{
+    d->dockWidgetsMap.insert(dockWidget->objectName(), dockWidget);
+    DockAreaWidget *dockArea = placeDockWidget(area, dockWidget);
+    emit dockWidgetAdded(dockWidget);
+    return dockArea;
+}
+
+void DockManager::removeDockWidget(DockWidget *dockWidget)
+{
+    emit dockWidgetAboutToBeRemoved(dockWidget);
+    d->dockWidgetsMap.remove(dockWidget->objectName());
+    if (DockAreaWidget *area = dockWidget->dockAreaWidget())
+        area->removeDockWidget(dockWidget);
+    dockWidget->setDockManager(nullptr);
+    emit dockWidgetRemoved(dockWidget);
+}
+
+QList<DockContainerWidget *> DockManager::dockContainers() const
+{
+    return d->containers;
+}
+
+void DockManager::registerDockContainer(DockContainerWidget *container)
+{
+    d->containers.append(container);
+}
+
+void DockManager::removeDockContainer(DockContainerWidget *container)
+{
+    if (d && container != this)
+        d->containers.removeAll(container);
+}
+
+DockFocusController *DockManager::dockFocusController() const
+{
+    return d->focusController;
+}
+
+bool DockManager::isRestoringState() const
+{
+    return d->restoringState;
+}
+
+void DockManager::notifyWidgetOrAreaRelocation(QWidget *relocated)
+{
+    if (d->focusController && !d->restoringState)
+        d->focusController->notifyWidgetOrAreaRelocation(relocated);
+}
+
+unsigned int DockManager::stackOrder() const
+{
+    return 0;
+}
+
+bool DockManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && watched == window()) {
+        // Floating windows would follow the main window here.
+        if (!(window()->windowState() & Qt::WindowMinimized))
+            window()->activateWindow();
+    }
+    return DockContainerWidget::eventFilter(watched, event);
+}
+
+void DockManager::showEvent(QShowEvent *event)
+{
+    DockContainerWidget::showEvent(event);
+}
+
+void DockManager::setWorkspaceDirectory(const QString &directory)
+{
+    d->workspaceDirectory = directory;
+}
+
+QString DockManager::workspaceDirectory() const
+{
+    return d->workspaceDirectory;
+}
+
+QList<Workspace> DockManager::workspaces() const
+{
+    return d->workspaces;
+}
+
+Workspace DockManager::activeWorkspace() const
+{
+    return d->workspace;
+}
+
+void DockManager::initialize()
+{
+    ADS_PRINT_FUNCTION();
+    qCInfo(adsLog) << "Prepare workspace";
+
+    QList<Workspace> workspaces;
+    if (!d->workspaceDirectory.isEmpty()) {
+        const QFileInfoList files = QDir(d->workspaceDirectory)
+                                        .entryInfoList({"*.wrk"}, QDir::Files, QDir::Unsorted);
+        for (const QFileInfo &file : files) {
+            QString displayName;
+            const QByteArray content = loadFile(file.absoluteFilePath());
+            if (!content.isEmpty()) {
+                // Compressed files are expanded within the same limit as on
+                // opening; one that cannot be is listed by its stem.
+                if (const auto document = layoutDocument(content)) {
+                    QXmlStreamReader reader(*document);
+                    if (reader.readNextStartElement()
+                        && reader.name() == QLatin1String("QtAdvancedDockingSystem"))
+                        displayName = reader.attributes().value("displayName").toString();
+                }
+            }
+            if (displayName.isEmpty())
+                displayName = file.completeBaseName().replace('-', ' ').replace('_', ' ');
+            workspaces.append(Workspace(displayName, file.absoluteFilePath()));
+        }
+    }
+    d->workspaces = workspaces;
+
+    qCInfo(adsLog) << "Load workspace order" << d->workspaceDirectory;
+    QStringList order;
+    if (!d->workspaceDirectory.isEmpty()) {
+        const QString orderPath = QDir(d->workspaceDirectory).filePath("order.json");
+        const QByteArray content = loadFile(orderPath);
+        if (content.isEmpty()) {
+            qWarning() << "Order data is empty" << QDir::toNativeSeparators(orderPath);
+        } else {
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(content, &error);
+            if (error.error != QJsonParseError::NoError) {
+                qWarning() << "Failed to parse JSON file" << QDir::toNativeSeparators(orderPath) << ":"
+                           << error.errorString();
+            } else {
+                order = document.toVariant().toStringList();
+            }
+        }
+    }
+    std::stable_sort(d->workspaces.begin(), d->workspaces.end(), [&order](const Workspace &a, const Workspace &b) {
+        auto position = [&order](const Workspace &w) {
+            const qsizetype index = order.indexOf(w.fileName());
+            return index < 0 ? order.size() : index;
+        };
+        return position(a) < position(b);
+    });
+
+    emit workspaceListChanged();
+    (void) openWorkspace("WelcomeMode.wrk");
+}
+
+OperationResult DockManager::openWorkspace(const QString &fileName)
+{
+    qCInfo(adsLog) << "Open workspace" << fileName;
+    const auto found = std::find_if(d->workspaces.cbegin(), d->workspaces.cend(),
+                                    [&fileName](const Workspace &w) { return w == fileName; });
+    if (found == d->workspaces.cend())
+        return std::unexpected(tr("Workspace \"%1\" does not exist.").arg(fileName));
+    if (d->workspace.fileName() == fileName)
+        return {};
+
+    const Workspace workspace = *found;
+    qCInfo(adsLog) << "Load workspace" << fileName;
+    const QString nativePath = QDir::toNativeSeparators(workspace.filePath());
+    QFile file(workspace.filePath());
+    if (!file.exists())
+        return std::unexpected(tr("Workspace \"%1\" does not exist.").arg(nativePath));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(tr("Cannot open \"%1\".").arg(nativePath));
+    const QByteArray content = file.readAll();
+
+    emit openingWorkspace(fileName);
+    if (!content.isEmpty() && !restoreState(content))
+        return std::unexpected(tr("Cannot restore \"%1\".").arg(nativePath));
+
+    d->workspace = workspace;
+    emit workspaceLoaded(fileName);
+    return {};
+}
+
+QByteArray DockManager::saveState() const
+{
+    qCInfo(adsLog) << "Save state" << d->workspace.fileName();
+    QByteArray data;
+    QXmlStreamWriter stream(&data);
+    stream.setAutoFormatting(testConfigFlag(XmlAutoFormatting));
+    stream.setAutoFormattingIndent(2);
+    stream.writeStartDocument();
+    stream.writeStartElement("QtAdvancedDockingSystem");
+    stream.writeAttribute("version", "1");
+    stream.writeAttribute("userVersion", "0");
+    stream.writeAttribute("containers", QString::number(d->containers.size()));
+    stream.writeAttribute("displayName", d->workspace.displayName());
+    for (DockContainerWidget *container : d->containers)
+        container->saveState(stream);
+    stream.writeEndElement();
+    stream.writeEndDocument();
+    return data;
+}
+
+bool DockManager::restoreStateFromXml(const QByteArray &state, bool testing)
+{
+    if (state.isEmpty())
+        return false;
+    DockingStateReader stream(state);
+    if (!stream.readNextStartElement() || stream.name() != QLatin1String("QtAdvancedDockingSystem"))
+        return false;
+
+    const QXmlStreamAttributes attributes = stream.attributes();
+    qCInfo(adsLog) << "Version" << attributes.value("version");
+    bool ok = false;
+    const int version = attributes.value("version").toInt(&ok);
+    if (!ok || version > 1)
+        return false;
+    qCInfo(adsLog) << "User version" << attributes.value("userVersion");
+    const QStringView userVersion = attributes.value("userVersion");
+    if (!userVersion.isEmpty()) {
+        const int value = userVersion.toInt(&ok);
+        if (!ok || value != 0)
+            return false;
+    }
+    qCInfo(adsLog) << "Containers" << attributes.value("containers");
+
+    bool result = true;
+    int count = 0;
+    while (result && !stream.atEnd()) {
+        stream.readNext();
+        if (!stream.isStartElement() || stream.name() != QLatin1String("container"))
+            continue;
+        const int index = testing ? 0 : count;
+        // Only the manager's own container can take a layout: the rest
+        // would need floating windows.
+        if (count > 0 || index >= d->containers.size()) {
+            result = false;
+            break;
+        }
+        result = d->containers.at(index)->restoreState(stream, testing);
+        ++count;
+    }
+    if (stream.hasError() || count == 0)
+        return false;
+    return result;
+}
+
+bool DockManager::restoreState(const QByteArray &state)
+{
+    if (d->restoringState)
+        return false;
+    const bool wasHidden = isHidden();
+    if (!wasHidden)
+        hide();
+    d->restoringState = true;
+    emit restoringState();
+
+    const auto document = layoutDocument(state);
+    bool result = document && restoreStateFromXml(*document, true);
+    if (!result) {
+        qWarning() << "CheckFormat: Error checking format!";
+    } else {
+        for (const QPointer<DockWidget> &dockWidget : std::as_const(d->dockWidgetsMap)) {
+            if (dockWidget)
+                dockWidget->setProperty("dirty", true);
+        }
+        result = restoreStateFromXml(*document, false);
+        if (!result) {
+            qWarning() << "RestoreState: Error restoring state!";
+        } else {
+            restoreDockWidgetsOpenState();
+            restoreDockAreasIndices();
+        }
+    }
+
+    d->restoringState = false;
+    if (!wasHidden)
+        show();
+    emit stateRestored();
+    return result;
+}
+
+void DockManager::restoreDockWidgetsOpenState()
+{
+    for (const QPointer<DockWidget> &dockWidget : std::as_const(d->dockWidgetsMap)) {
+        if (!dockWidget)
+            continue;
+        if (!dockWidget->property("dirty").toBool()) {
+            dockWidget->toggleViewInternal(!dockWidget->property("close").toBool());
+            continue;
+        }
+        // Not named by the document: closed and out of every area.
+        dockWidget->setClosedState(true);
+        dockWidget->hide();
+        if (DockAreaWidget *area = dockWidget->dockAreaWidget())
+            area->releaseDockWidget(dockWidget);
+        dockWidget->setDockArea(nullptr);
+        dockWidget->tabWidget()->setParent(dockWidget);
+        emit dockWidget->viewToggled(false);
+    }
+}
+
+void DockManager::restoreDockAreasIndices()
+{
+    for (DockContainerWidget *container : std::as_const(d->containers)) {
+        for (DockAreaWidget *area : container->dockAreas()) {
+            const QList<DockWidget *> dockWidgets = area->dockWidgetList();
+            const QString name = area->property("currentDockWidget").toString();
+            DockWidget *current = name.isEmpty() ? nullptr : findDockWidget(name);
+            int index = current && !current->isClosed() ? dockWidgets.indexOf(current) : -1;
+            if (index < 0) {
+                for (int i = 0; i < dockWidgets.size(); ++i) {
+                    if (!dockWidgets.at(i)->isClosed()) {
+                        index = i;
+                        break;
+                    }
+                }
+            }
+            if (index >= 0)
+                area->setCurrentIndex(index);
+        }
+        if (DockWidget *sole = container->soleDockWidget()) {
+            sole->updateTopLevelState(true);
+        } else {
+            for (DockAreaWidget *area : container->dockAreas()) {
+                for (DockWidget *dockWidget : area->dockWidgetList())
+                    dockWidget->updateTopLevelState(false);
+            }
+        }
+    }
+}
+
+void setButtonIcon(QAbstractButton *button, QStyle::StandardPixmap pixmap, CustomIcon id)
+{
+    const QIcon icon = DockManager::iconProvider().customIcon(id);
+    if (!icon.isNull())
+        button->setIcon(icon);
+    else
+        button->setIcon(button->style()->standardIcon(pixmap));
+}
+
+} // namespace ADS

@@ -1,0 +1,204 @@
+#include "dockmanageradapter.h"
+
+#include "ads_globals.h"
+#include "dockareawidget.h"
+#include "dockmanager.h"
+#include "docksplitter.h"
+#include "dockwidget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+namespace ADS {
+
+DockManagerAdapter::DockManagerAdapter(DockManager *dockManager)
+    : m_dockManager(dockManager)
+{}
+
+DockManagerAdapter::~DockManagerAdapter()
+{
+    if (m_dockManager)
+        m_dockManager->deleteLater();
+}
+
+DockManager *DockManagerAdapter::dockManager() const
+{
+    return m_dockManager;
+}
+
+void DockManagerAdapter::setMinimumSizeHintMode(int mode)
+{
+    m_minimumSizeHintMode = mode;
+}
+
+int DockManagerAdapter::minimumSizeHintMode() const
+{
+    return m_minimumSizeHintMode;
+}
+
+DockWidget *DockManagerAdapter::createDockWidget(QWidget *content, const QString &id, const QString &title)
+{
+    if (m_dockManager->findDockWidget(id))
+        throw std::runtime_error("Duplicate dock widget id: " + id.toStdString());
+    if (content->minimumWidth() < 1 || content->minimumHeight() < 1)
+        content->setMinimumSize(content->minimumSize().expandedTo(QSize(60, 60)));
+
+    auto dockWidget = new DockWidget(id);
+    dockWidget->setWidget(content, DockWidget::ForceNoScrollArea);
+    dockWidget->setWindowTitle(title);
+    dockWidget->setMinimumSizeHintMode(m_minimumSizeHintMode);
+    dockWidget->setFeature(DockWidget::Closable, false);
+    dockWidget->setFeature(DockWidget::Movable, false);
+    dockWidget->setFeature(DockWidget::Floatable, false);
+    dockWidget->setFeature(DockWidget::WithoutTab, true);
+    content->setObjectName(id);
+    m_dockManager->addDockWidget(NoArea, dockWidget);
+    return dockWidget;
+}
+
+void DockManagerAdapter::hideFloatingWidgets()
+{
+    // The docked layout has no floating windows to hide.
+}
+
+bool DockManagerAdapter::hasDockWidget(const QString &id) const
+{
+    return m_dockManager && m_dockManager->findDockWidget(id);
+}
+
+void DockManagerAdapter::initialize()
+{
+    m_dockManager->initialize();
+}
+
+void DockManagerAdapter::switchWorkspace(const QString &fileName)
+{
+    saveCurrentWorkspace();
+    (void) m_dockManager->openWorkspace(fileName);
+}
+
+bool DockManagerAdapter::isOpen(DockWidget *dockWidget) const
+{
+    return !dockWidget->isClosed();
+}
+
+void DockManagerAdapter::open(DockWidget *dockWidget)
+{
+    dockWidget->toggleView(true);
+}
+
+void DockManagerAdapter::showNormal(DockWidget *dockWidget)
+{
+    dockWidget->showNormal();
+}
+
+void DockManagerAdapter::showFullScreen(DockWidget *dockWidget)
+{
+    dockWidget->showFullScreen();
+}
+
+void DockManagerAdapter::focus(DockWidget *dockWidget)
+{
+    dockWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void DockManagerAdapter::removeDockWidget(DockWidget *dockWidget)
+{
+    m_dockManager->removeDockWidget(dockWidget);
+    dockWidget->setClosedState(true);
+    dockWidget->deleteLater();
+}
+
+void DockManagerAdapter::close(DockWidget *dockWidget)
+{
+    dockWidget->closeDockWidgetInternal(true);
+}
+
+void DockManagerAdapter::setSingleWidgetTitleBar(DockWidget *dockWidget)
+{
+    if (DockAreaWidget *area = dockWidget->dockAreaWidget()) {
+        area->setAreaFlag(HideTitleBarForSingleWidget, false);
+        area->setAreaFlag(HideTitleBarForSingleWidget, true);
+    }
+}
+
+void DockManagerAdapter::setToggleViewAction(DockWidget *dockWidget, QAction *action)
+{
+    dockWidget->setToggleViewAction(action);
+}
+
+QAction *DockManagerAdapter::toggleViewAction(DockWidget *dockWidget) const
+{
+    return dockWidget->toggleViewAction();
+}
+
+void DockManagerAdapter::bindSplitterAction(QAction *action, QStringView splitterName)
+{
+    ADS::bindSplitterAction(m_dockManager, action, splitterName);
+}
+
+void DockManagerAdapter::setUpWorkspaceSession(const QString &presetDirectory)
+{
+    auto session = std::make_unique<QTemporaryDir>();
+    bool filled = session->isValid();
+    if (filled) {
+        const QFileInfoList presets = QDir(presetDirectory).entryInfoList({"*.wrk"}, QDir::Files);
+        for (const QFileInfo &preset : presets) {
+            if (!QFile::copy(preset.absoluteFilePath(), QDir(session->path()).filePath(preset.fileName()))) {
+                filled = false;
+                break;
+            }
+        }
+    }
+    if (!filled) {
+        qWarning() << "Cannot create a workspace session, layout changes will not be kept.";
+        m_session.reset();
+        m_sessionValid = false;
+        m_dockManager->setWorkspaceDirectory(presetDirectory);
+        return;
+    }
+    m_session = std::move(session);
+    m_sessionValid = true;
+    m_dockManager->setWorkspaceDirectory(m_session->path());
+}
+
+QString DockManagerAdapter::sessionDirectory() const
+{
+    return m_session ? m_session->path() : QString();
+}
+
+void DockManagerAdapter::saveCurrentWorkspace()
+{
+    if (!m_dockManager || !m_session || !m_sessionValid)
+        return;
+    const Workspace workspace = m_dockManager->activeWorkspace();
+    if (workspace.filePath().isEmpty() || !workspace.exists())
+        return;
+    qCInfo(adsLog) << "Save state" << workspace.fileName();
+    const QByteArray state = m_dockManager->saveState();
+    if (!isStorableLayout(state))
+        return;
+
+    const QString fileName = workspace.fileName();
+    if (!QDir(m_session->path()).exists()) {
+        qWarning() << "Cannot save workspace" << fileName;
+        return;
+    }
+    QSaveFile file(QDir(m_session->path()).filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "Cannot open" << fileName << "for writing:" << file.errorString();
+        qWarning() << "Cannot save workspace" << fileName;
+        return;
+    }
+    file.write(state);
+    if (!file.commit()) {
+        qWarning() << "Cannot write" << fileName << ":" << file.errorString();
+        qWarning() << "Cannot save workspace" << fileName;
+    }
+}
+
+} // namespace ADS
