@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
+#include <qpa/qwindowsysteminterface.h>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -55,6 +57,12 @@ protected:
             static char name[] = "uicomponents_tests";
             static char *argv[] = {name, nullptr};
             m_app = std::make_unique<QApplication>(argc, argv);
+        }
+        // The offscreen platform reads whole densities only; a fractional one
+        // arrives as the platform would report a change.
+        if (QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->logicalDotsPerInch() != logicalDpi) {
+            QWindowSystemInterface::handleScreenLogicalDotsPerInchChange(screen, logicalDpi, logicalDpi);
+            QWindowSystemInterface::flushWindowSystemEvents();
         }
         Utils::applicationInfo().resourceDirectory = (m_dir.path() + "/share").toStdString();
         QDir().mkpath(qmlDirectory());
