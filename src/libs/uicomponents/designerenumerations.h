@@ -4,10 +4,11 @@
 
 namespace UIComponents {
 
-// Carrier of enumerations for QML; never created.
-class DesignerEnumerations : public QObject
+// Carrier of enumerations for QML; never created. A gadget, so that QML
+// accepts its lower-case type name.
+class DesignerEnumerations
 {
-    Q_OBJECT
+    Q_GADGET
 };
 
 } // namespace UIComponents

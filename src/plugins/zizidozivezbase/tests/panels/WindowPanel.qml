@@ -6,6 +6,7 @@ Item {
     property alias attached: attachedWindow
     property Window owner: Window {}
 
-    Window { id: orphanWindow; objectName: "orphan" }
+    // Left without a transient parent on purpose.
+    Window { id: orphanWindow; objectName: "orphan"; transientParent: null }
     Window { id: attachedWindow; objectName: "attached"; transientParent: owner }
 }
