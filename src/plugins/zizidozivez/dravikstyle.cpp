@@ -74,8 +74,10 @@ using Utils::QScrollbarStyleAnimation;
 QScrollbarStyleAnimation *scrollBarAnimation(const DravikStylePrivate *d, const QObject *target,
                                              QScrollbarStyleAnimation::Mode mode)
 {
+    // A finished animation waits for its deferred deletion; it no longer runs.
     auto *animation = qobject_cast<QScrollbarStyleAnimation *>(d->animation(target));
-    return animation && animation->mode() == mode ? animation : nullptr;
+    return animation && animation->mode() == mode && animation->state() == QAbstractAnimation::Running ? animation
+                                                                                                      : nullptr;
 }
 
 } // namespace
