@@ -180,3 +180,21 @@ TEST_F(IconDescriptions, ArrayElementsReplaceAreasAndTablesAreCached)
     const DesignerIcons second(QStringLiteral("Sans"), file);
     EXPECT_EQ(second.iconsMap().value(DesignerIcons::ShowBoundsIcon).size(), 2);
 }
+
+TEST_F(IconDescriptions, InstalledDescriptionHasTheCanvasIcon)
+{
+    int failures = 0;
+    DesignerCore::Exception::setMessageHandler([&](std::string_view, std::string_view) { ++failures; });
+    TestSupport::MessageCapture messages;
+    const DesignerIcons icons(QStringLiteral("Sans"), QStringLiteral(ORVEX_SOURCE_SHARE_DIR "/designericons.json"));
+    DesignerCore::Exception::setMessageHandler({});
+    EXPECT_TRUE(messages.warnings().isEmpty()) << messages.warnings().join('\n').toStdString();
+    EXPECT_EQ(failures, 0);
+    const DesignerIcons::ModeMap modes = icons.iconsMap()
+                                             .value(DesignerIcons::ShowBoundsIcon)
+                                             .value(DesignerIcons::ContextMenuArea)
+                                             .value(DesignerIcons::Off);
+    EXPECT_EQ(modes.size(), 4);
+    EXPECT_EQ(modes.value(DesignerIcons::Normal).size(), QSize(12, 12));
+    EXPECT_EQ(modes.value(DesignerIcons::Normal).icon(), Icon::selection_16);
+}
