@@ -185,6 +185,7 @@ TEST_F(IconDescriptions, InstalledDescriptionHasTheCanvasIcon)
 {
     int failures = 0;
     DesignerCore::Exception::setMessageHandler([&](std::string_view, std::string_view) { ++failures; });
+    UIComponents::Theme::instance(); // its own warning about the test's missing constants is not ours
     TestSupport::MessageCapture messages;
     const DesignerIcons icons(QStringLiteral("Sans"), QStringLiteral(ORVEX_SOURCE_SHARE_DIR "/designericons.json"));
     DesignerCore::Exception::setMessageHandler({});
