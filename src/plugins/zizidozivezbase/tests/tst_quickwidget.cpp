@@ -149,3 +149,28 @@ TEST_P(HotReloadSwitch, WarnsOncePerProcess)
 INSTANTIATE_TEST_SUITE_P(Values, HotReloadSwitch,
                          ::testing::Values(std::pair{"On", true}, std::pair{"1", true}, std::pair{"TRUE", true},
                                            std::pair{"yes", false}, std::pair{"2", false}));
+
+// A primer with a QML error warns on every load of its module and never
+// counts as done.
+TEST_F(PanelHost, BrokenSingletonPrimerIsTriedOnEveryLoad)
+{
+    const QString directory = QStringLiteral(ORVEX_QML_MODULES_DIR "/OrvexTest/BrokenPrimer");
+    ASSERT_TRUE(QDir().mkpath(directory));
+    const QString primer = directory + "/HotReloadSingletonPrimer.qml";
+    {
+        QFile file(primer);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQml\nQtObject { property int broken: }\n");
+    }
+    TestSupport::MessageCapture messages;
+    ZizIdozivezQuickWidget host;
+    host.loadFromModule("OrvexTest.BrokenPrimer", "Missing");
+    host.loadFromModule("OrvexTest.BrokenPrimer", "Missing");
+    QDir(QStringLiteral(ORVEX_QML_MODULES_DIR "/OrvexTest/BrokenPrimer")).removeRecursively();
+    EXPECT_EQ(messages.warnings()
+                  .filter("\"OrvexTest.BrokenPrimer\" singleton primer failed; bare singleton references in this "
+                          "module will read undefined:")
+                  .size(),
+              2)
+        << messages.warnings().join('\n').toStdString();
+}
