@@ -107,6 +107,13 @@ function(orvex_add_qml_module target)
     QML_FILES ${qmlFiles}
     SOURCES ${ARG_SOURCES}
     RESOURCES ${ARG_RESOURCES})
+  if(ARG_QML_SUBDIR)
+    # qml/ holds a qmldir of its own that points back at the module.
+    set(subdirQmldir ${CMAKE_CURRENT_BINARY_DIR}/${target}_qmlsubdir/qmldir)
+    file(CONFIGURE OUTPUT ${subdirQmldir} CONTENT "prefer :/qt/qml/${uriPath}/\n")
+    qt_add_resources(${target} "${target}_qmlsubdir" PREFIX "/qt/qml/${uriPath}/qml"
+                     BASE ${CMAKE_CURRENT_BINARY_DIR}/${target}_qmlsubdir FILES ${subdirQmldir})
+  endif()
   set_property(GLOBAL APPEND PROPERTY ORVEX_QML_MODULE_PLUGIN_TARGETS ${target}plugin)
   set_property(GLOBAL APPEND PROPERTY ORVEX_QML_MODULE_PLUGIN_CLASSES ${ARG_CLASS_NAME})
 endfunction()
