@@ -63,15 +63,16 @@ set(ORVEX_QML_MODULES_DIR ${CMAKE_BINARY_DIR}/qml_modules)
 
 # orvex_add_qml_module(<target> URI <uri> CLASS_NAME <plugin class>
 #                      [QML_FILES...] [SINGLETONS...] [SOURCES...] [RESOURCES...]
-#                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR])
+#                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR] [FIXTURE])
 # One static QML module compiled into the program: resources under /qt/qml,
 # QML compiled ahead of time with the file contents dropped from the
 # resources, and a plugin class <target>plugin that the program links.
 # <target> may already exist (a plugin library that carries the module's
 # native types); otherwise a static library of that name is made. With
-# QML_SUBDIR the QML files live in the module's qml/ subdirectory.
+# QML_SUBDIR the QML files live in the module's qml/ subdirectory. A FIXTURE
+# module serves tests only and is not linked into the program.
 function(orvex_add_qml_module target)
-  cmake_parse_arguments(ARG "QML_SUBDIR" "URI;CLASS_NAME"
+  cmake_parse_arguments(ARG "QML_SUBDIR;FIXTURE" "URI;CLASS_NAME"
                         "QML_FILES;SINGLETONS;SOURCES;RESOURCES;DEPENDENCIES;LIBS" ${ARGN})
   find_package(Qt6 6.11 REQUIRED COMPONENTS Qml Quick)
   if(NOT TARGET ${target})
@@ -114,8 +115,9 @@ function(orvex_add_qml_module target)
     qt_add_resources(${target} "${target}_qmlsubdir" PREFIX "/qt/qml/${uriPath}/qml"
                      BASE ${CMAKE_CURRENT_BINARY_DIR}/${target}_qmlsubdir FILES ${subdirQmldir})
   endif()
-  set_property(GLOBAL APPEND PROPERTY ORVEX_QML_MODULE_PLUGIN_TARGETS ${target}plugin)
-  set_property(GLOBAL APPEND PROPERTY ORVEX_QML_MODULE_PLUGIN_CLASSES ${ARG_CLASS_NAME})
+  if(NOT ARG_FIXTURE)
+    set_property(GLOBAL APPEND PROPERTY ORVEX_QML_MODULE_PLUGIN_TARGETS ${target}plugin)
+  endif()
 endfunction()
 
 # orvex_add_quick_test(<name> QML_DIR <dir> [SOURCES...] [LIBS...] [ENVIRONMENT k=v...])

@@ -37,6 +37,21 @@ TEST_F(PanelHost, SharedEngineImportsTheBuildTreeModulesOnce)
     EXPECT_EQ(ZizIdozivezBasePlugin::style(), nullptr);
 }
 
+class ModulesAlreadyImported : public BaseTest::BaseTestBase
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("QML_IMPORT_PATH", modulesDirectory().toUtf8());
+        BaseTestBase::SetUp();
+    }
+};
+
+TEST_F(ModulesAlreadyImported, BuildTreeModulesAreNotAddedTwice)
+{
+    EXPECT_EQ(ZizIdozivezBasePlugin::qmlEngine()->importPathList().count(modulesDirectory()), 1);
+}
+
 TEST_F(PanelHost, ScreenContainingAPoint)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
