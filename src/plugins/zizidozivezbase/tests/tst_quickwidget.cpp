@@ -7,7 +7,10 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
 #include <QWindow>
 #include <QtPlugin>
 
@@ -188,4 +191,55 @@ TEST_F(PanelHost, BrokenSingletonPrimerIsTriedOnEveryLoad)
                   .size(),
               2)
         << messages.warnings().join('\n').toStdString();
+}
+
+namespace {
+
+// Counts the synthetic moves without buttons that reach a widget.
+class MoveCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+            ++moves;
+        return false;
+    }
+    int moves = 0;
+};
+
+} // namespace
+
+TEST_F(PanelHost, ModelChangesRefreshHoverOncePerFrame)
+{
+    QStandardItemModel model;
+    ZizIdozivezQuickWidget host;
+    host.setResizeMode(QQuickWidget::SizeRootObjectToView);
+    host.loadFromModule("OrvexTest.Panels", "FirstPanel");
+    host.resize(200, 150);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.refreshHoverOnModelChanges(&model);
+    MoveCounter counter;
+    host.quickWidget()->installEventFilter(&counter);
+    QCursor::setPos(host.quickWidget()->mapToGlobal(QPoint(50, 50)));
+    QCoreApplication::processEvents();
+    counter.moves = 0;
+
+    model.appendRow(new QStandardItem("a"));
+    model.appendRow(new QStandardItem("b"));
+    model.removeRow(0);
+    host.quickWidget()->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.moves > 0; }, 5000));
+    EXPECT_EQ(counter.moves, 1);
+
+    // Not over the panel: no refresh.
+    QCursor::setPos(host.quickWidget()->mapToGlobal(QPoint(400, 400)));
+    QCoreApplication::processEvents();
+    counter.moves = 0;
+    model.appendRow(new QStandardItem("c"));
+    host.rootObject()->setProperty("color", QColor(Qt::red));
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.moves, 0);
 }
