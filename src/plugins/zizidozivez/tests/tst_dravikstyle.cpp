@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+#include <QToolTip>
 
 using ZizIdozivez::DravikStyle;
 
@@ -149,4 +150,27 @@ TEST_F(DesignerStyle, SkipPolishKeepsTheWidgetUnpolished)
     QScrollBar polished;
     m_style->polish(&polished);
     EXPECT_TRUE(polished.testAttribute(Qt::WA_Hover));
+}
+
+TEST_F(DesignerStyle, StandardPaletteFromTheThemeColours)
+{
+    const Utils::Theme *theme = Utils::mavrenTheme();
+    const QPalette palette = m_style->standardPalette();
+    struct Case
+    {
+        QPalette::ColorGroup group;
+        QPalette::ColorRole role;
+        Utils::Theme::Color color;
+    };
+    for (const Case &c : {Case{QPalette::Active, QPalette::WindowText, Utils::Theme::DStextSelectedTextColor},
+                          Case{QPalette::Inactive, QPalette::WindowText, Utils::Theme::DStextColor},
+                          Case{QPalette::Disabled, QPalette::Button, Utils::Theme::DScontrolBackgroundDisabled},
+                          Case{QPalette::Active, QPalette::Dark, Utils::Theme::DSpanelBackground},
+                          Case{QPalette::Disabled, QPalette::Base, Utils::Theme::DStoolbarIcon_blocked},
+                          Case{QPalette::Inactive, QPalette::ToolTipBase, Utils::Theme::DStoolbarBackground},
+                          Case{QPalette::Disabled, QPalette::ToolTipText, Utils::Theme::DStextColor}}) {
+        EXPECT_EQ(palette.color(c.group, c.role), theme->color(c.color)) << c.group << " " << c.role;
+    }
+    EXPECT_EQ(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipBase),
+              theme->color(Utils::Theme::DStoolbarBackground));
 }
