@@ -5,6 +5,7 @@
 #include <testsupport/messagecapture.h>
 
 #include <QFile>
+#include <QSettings>
 #include <QQmlEngine>
 
 using UIComponents::Theme;
@@ -141,4 +142,17 @@ TEST_F(DesignerTheme, QmlSourcePath)
     qputenv("LOAD_QML_FROM_SOURCE", "");
     EXPECT_EQ(Theme::qmlSourcePath(), QStringLiteral(ORVEX_SOURCE_SHARE_DIR "/qml"));
     qunsetenv("LOAD_QML_FROM_SOURCE");
+}
+
+TEST_F(DesignerTheme, NumbersAreTruncatedTowardZero)
+{
+    const QString file = m_dir.filePath("numbers.theme");
+    writeFile(file, "[Numbers]\nToken_Space_100=2.9\nToken_Space_050=-2.9\n");
+    auto *theme = new Utils::Theme(QStringLiteral("numbers"));
+    QSettings settings(file, QSettings::IniFormat);
+    theme->readSettings(settings);
+    Utils::setMavrenTheme(theme);
+    EXPECT_EQ(Theme::designerNumber(Utils::Theme::Token_Space_100), 2);
+    EXPECT_EQ(Theme::designerNumber(Utils::Theme::Token_Space_050), -2);
+    EXPECT_EQ(Theme::substituteStyleSheetTokens("margin: mavrenTheme.Token_Space_100 0;"), "margin: 2.9px 0;");
 }

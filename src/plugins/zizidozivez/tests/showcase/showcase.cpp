@@ -27,9 +27,12 @@ Q_IMPORT_PLUGIN(ZizIdozivezPlugin)
 
 int main(int argc, char **argv)
 {
+    // Whatever the plugins write stays in a directory of this run.
+    QTemporaryDir user;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        qputenv(name, user.filePath(QString("home/") + name).toUtf8());
     QApplication app(argc, argv);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("panelhost.png");
-    QTemporaryDir user;
 
     Utils::ApplicationInfo &info = Utils::applicationInfo();
     info.resourceDirectory = ORVEX_DATA_DIR;
