@@ -72,7 +72,8 @@ TEST_F(DesignerProgram, StartsWithoutModuleErrorsAndWithoutTheIconFont)
                          + "/../share/zizidozivez/zizidozivez/qml/DravikTheme/icons.ttf";
     EXPECT_TRUE(errors.contains("Could not add font  \"" + QDir::cleanPath(font) + "\" to font database"))
         << errors.toStdString();
-    for (const char *failure : {"module", "is not installed", "Cannot load library", "Plugin error", "QML"})
+    for (const char *failure : {"module", "is not installed", "Cannot load library", "Plugin error", "QML",
+                                "Ignoring static plugin"})
         EXPECT_FALSE(errors.contains(QLatin1StringView(failure))) << failure << "\n" << errors.toStdString();
     const QStringList plugins = profiledPlugins(errors);
     for (const char *id : {"zizidozivezbase", "qmlbackendintegration", "zizidozivez"})
