@@ -55,3 +55,98 @@ function(orvex_add_subdirectories)
     add_subdirectory(${dir})
   endforeach()
 endfunction()
+
+# Every QML module's qmldir and type information lands below this directory
+# of the build tree; the shared engine adds it as an import path when it
+# exists, so modules of the build tree are importable in a development set-up.
+set(ORVEX_QML_MODULES_DIR ${CMAKE_BINARY_DIR}/qml_modules)
+
+# orvex_add_qml_module(<target> URI <uri> CLASS_NAME <plugin class>
+#                      [QML_FILES...] [SINGLETONS...] [SOURCES...] [RESOURCES...]
+#                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR] [FIXTURE])
+# One static QML module compiled into the program: resources under /qt/qml,
+# QML compiled ahead of time with the file contents dropped from the
+# resources, and a plugin class <target>plugin that the program links.
+# <target> may already exist (a plugin library that carries the module's
+# native types); otherwise a static library of that name is made. With
+# QML_SUBDIR the QML files live in the module's qml/ subdirectory. A FIXTURE
+# module serves tests only and is not linked into the program.
+function(orvex_add_qml_module target)
+  cmake_parse_arguments(ARG "QML_SUBDIR;FIXTURE" "URI;CLASS_NAME"
+                        "QML_FILES;SINGLETONS;SOURCES;RESOURCES;DEPENDENCIES;LIBS" ${ARGN})
+  find_package(Qt6 6.11 REQUIRED COMPONENTS Qml Quick)
+  if(NOT TARGET ${target})
+    add_library(${target} STATIC)
+    target_compile_options(${target} PRIVATE ${ORVEX_WARNINGS})
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  endif()
+  target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  foreach(file ${ARG_SINGLETONS})
+    set_source_files_properties(${file} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+  endforeach()
+  set(qmlFiles ${ARG_SINGLETONS} ${ARG_QML_FILES})
+  if(ARG_QML_SUBDIR)
+    foreach(file ${qmlFiles})
+      get_filename_component(base ${file} NAME)
+      set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS qml/${base})
+    endforeach()
+  endif()
+  set(dependencies)
+  foreach(dependency ${ARG_DEPENDENCIES})
+    list(APPEND dependencies DEPENDENCIES ${dependency})
+  endforeach()
+  string(REPLACE "." "/" uriPath ${ARG_URI})
+  qt_add_qml_module(${target}
+    URI ${ARG_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    OUTPUT_DIRECTORY ${ORVEX_QML_MODULES_DIR}/${uriPath}
+    CLASS_NAME ${ARG_CLASS_NAME}
+    PLUGIN_TARGET ${target}plugin
+    DISCARD_QML_CONTENTS
+    ${dependencies}
+    QML_FILES ${qmlFiles}
+    SOURCES ${ARG_SOURCES}
+    RESOURCES ${ARG_RESOURCES})
+  if(ARG_QML_SUBDIR)
+    # qml/ holds a qmldir of its own that points back at the module.
+    set(subdirQmldir ${CMAKE_CURRENT_BINARY_DIR}/${target}_qmlsubdir/qmldir)
+    file(CONFIGURE OUTPUT ${subdirQmldir} CONTENT "prefer :/qt/qml/${uriPath}/\n")
+    qt_add_resources(${target} "${target}_qmlsubdir" PREFIX "/qt/qml/${uriPath}/qml"
+                     BASE ${CMAKE_CURRENT_BINARY_DIR}/${target}_qmlsubdir FILES ${subdirQmldir})
+  endif()
+  if(NOT ARG_FIXTURE)
+    set_property(GLOBAL APPEND PROPERTY ORVEX_QML_MODULE_PLUGIN_TARGETS ${target}plugin)
+  endif()
+endfunction()
+
+# orvex_add_quick_test(<name> QML_DIR <dir> [SOURCES...] [LIBS...] [ENVIRONMENT k=v...])
+# A Qt Quick Test program over the tst_*.qml files of QML_DIR, registered in
+# CTest as one test. Without SOURCES the program has a plain main; a test
+# that needs set-up passes its own source with QUICK_TEST_MAIN_WITH_SETUP.
+function(orvex_add_quick_test name)
+  if(NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "QML_DIR;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  find_package(Qt6 6.11 REQUIRED COMPONENTS Qml Quick QuickTest)
+  set(sources ${ARG_SOURCES})
+  if(NOT sources)
+    set(main ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp)
+    file(CONFIGURE OUTPUT ${main} CONTENT "#include <QtQuickTest>\nQUICK_TEST_MAIN(${name})\n")
+    set(sources ${main})
+  endif()
+  add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_BIN_DIR})
+  target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
+  target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_QML_DIR}"
+                                             ORVEX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+                                             ORVEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -input ${ARG_QML_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${ARG_ENVIRONMENT}")
+endfunction()

@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
+#include <QJsonObject>
 #include <QLibrary>
 #include <QPluginLoader>
 #include <QTextStream>
@@ -401,6 +402,11 @@ void PluginManagerPrivate::loadPluginSpecs()
 
     const QList<QStaticPlugin> staticPlugins = QPluginLoader::staticPlugins();
     for (const QStaticPlugin &staticPlugin : staticPlugins) {
+        // The program's QML modules register static plugins of Qt's own kind.
+        if (staticPlugin.metaData().value(QLatin1StringView("IID")).toString()
+            == QLatin1StringView("org.qt-project.Qt.QQmlEngineExtensionInterface")) {
+            continue;
+        }
         qCDebug(managerLog) << "\nReading meta data of static plugin";
         auto spec = std::make_unique<NativePluginSpec>();
         spec->setStaticPlugin(staticPlugin);

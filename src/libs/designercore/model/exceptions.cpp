@@ -3,10 +3,62 @@
 #include <systemstorage/systemstorage.h>
 
 #include <QCoreApplication>
+#include <QDebug>
+
+#include <atomic>
 
 #include <format>
 
 namespace DesignerCore {
+
+namespace {
+
+std::atomic_bool s_detailsOutput = false;
+
+Exception::MessageHandler &messageHandler()
+{
+    static Exception::MessageHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void Exception::setDetailsOutput(bool on)
+{
+    s_detailsOutput = on;
+}
+
+bool Exception::detailsOutput()
+{
+    return s_detailsOutput;
+}
+
+void Exception::setMessageHandler(MessageHandler handler)
+{
+    messageHandler() = std::move(handler);
+}
+
+void Exception::showMessage(std::string_view title, std::string_view text)
+{
+    if (const MessageHandler &handler = messageHandler())
+        handler(title, text);
+}
+
+void Exception::writeDetails() const
+{
+    if (!s_detailsOutput)
+        return;
+    const Sqlite::SourceLocation &where = location();
+    QString message = QStringLiteral("Exception: %1\nFunction:  %2\nFile:      %3\nLine:      %4\n")
+                          .arg(type(),
+                               QString::fromUtf8(where.functionName ? where.functionName : ""),
+                               QString::fromUtf8(where.fileName ? where.fileName : ""))
+                          .arg(where.line);
+    const QString text = description();
+    if (!text.isEmpty())
+        message += text + '\n';
+    qDebug().noquote() << message;
+}
 
 QString Exception::type() const
 {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -19,14 +20,38 @@ namespace DesignerCore {
 class Exception : public Sqlite::Exception
 {
 public:
+    using MessageHandler = std::function<void(std::string_view title, std::string_view text)>;
+
     explicit Exception(const Sqlite::SourceLocation &location = Sqlite::SourceLocation::current())
         : Sqlite::Exception(location)
-    {}
+    {
+        writeDetails();
+    }
 
     const char *what() const noexcept override { return "DesignerCore::Exception"; }
 
     virtual QString type() const;
     virtual QString description() const;
+
+    // Process-wide: while on, every exception writes its details to the debug
+    // log when it is constructed.
+    static void setDetailsOutput(bool on);
+    static bool detailsOutput();
+
+    // Process-wide: how a caught exception is shown to the user.
+    static void setMessageHandler(MessageHandler handler);
+    // Calls the installed handler; does nothing without one.
+    static void showMessage(std::string_view title, std::string_view text);
+
+protected:
+    struct NoDetails
+    {};
+    // For derived classes, which write the details once they are complete.
+    Exception(NoDetails, const Sqlite::SourceLocation &location)
+        : Sqlite::Exception(location)
+    {}
+
+    void writeDetails() const;
 };
 
 class InvalidArgumentException : public Exception
@@ -34,9 +59,11 @@ class InvalidArgumentException : public Exception
 public:
     explicit InvalidArgumentException(QString argument,
                                       const Sqlite::SourceLocation &location = Sqlite::SourceLocation::current())
-        : Exception(location)
+        : Exception(NoDetails{}, location)
         , m_argument(std::move(argument))
-    {}
+    {
+        writeDetails();
+    }
 
     const char *what() const noexcept override { return "DesignerCore::InvalidArgumentException"; }
 

@@ -1,0 +1,144 @@
+#include "zizidozivezplugin.h"
+
+#include "dravikstyle.h"
+#include "tooltip.h"
+
+#include <coreplugin/coreplugin.h>
+#include <coreplugin/icore.h>
+#include <designercore/model/exceptions.h>
+#include <designercore/settings/designersettings.h>
+#include <extensionsystem/pluginmanager.h>
+#include <extensionsystem/pluginspec.h>
+#include <kyraaccount/kyraaccountplugin.h>
+#include <projectmanagement/projectmanagementplugin.h>
+#include <tilemanagement/tilemanagementplugin.h>
+#include <uicomponents/designerenumerations.h>
+#include <uicomponents/theme.h>
+#include <utils/theme/theme.h>
+#include <zizidozivezbase/cachelocation.h>
+#include <zizidozivezbase/zizidozivezbaseplugin.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QQmlEngine>
+
+#include <memory>
+#include <utility>
+
+namespace ZizIdozivez {
+
+namespace {
+
+Q_LOGGING_CATEGORY(designerLog, "zel.zizidozivez")
+
+ZizIdozivezPlugin *s_instance = nullptr;
+
+const ExtensionSystem::PluginSpec *specOf(const ExtensionSystem::IPlugin *plugin)
+{
+    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins()) {
+        if (spec->plugin() == plugin)
+            return spec;
+    }
+    return nullptr;
+}
+
+KyraAccount::KyraAccountPlugin *accountPlugin(const ExtensionSystem::PluginSpec &spec)
+{
+    for (ExtensionSystem::IPlugin *plugin : ExtensionSystem::Internal::resolvedDependencyPlugins(spec)) {
+        if (auto *account = qobject_cast<KyraAccount::KyraAccountPlugin *>(plugin))
+            return account;
+    }
+    throw ExtensionSystem::PluginDependenciesError();
+}
+
+} // namespace
+
+class ZizIdozivezPluginPrivate
+{
+public:
+    explicit ZizIdozivezPluginPrivate(const ExtensionSystem::PluginSpec &spec)
+        : corePlugin(ExtensionSystem::dependencyPlugin<Core::CorePlugin>(spec))
+        , projectManagementPlugin(ExtensionSystem::dependencyPlugin<ProjectManagement::ProjectManagementPlugin>(spec))
+        , basePlugin(ExtensionSystem::dependencyPlugin<ZizIdozivezBase::ZizIdozivezBasePlugin>(spec))
+        , tileManagementPlugin(ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec))
+        , accountPlugin(ZizIdozivez::accountPlugin(spec))
+    {}
+
+    Core::CorePlugin *corePlugin;
+    ProjectManagement::ProjectManagementPlugin *projectManagementPlugin;
+    ZizIdozivezBase::ZizIdozivezBasePlugin *basePlugin;
+    TileManagement::TileManagementPlugin *tileManagementPlugin;
+    KyraAccount::KyraAccountPlugin *accountPlugin;
+};
+
+void showExceptionMessage(std::string_view title, std::string_view text)
+{
+    const QString boxTitle = title.empty() ? QCoreApplication::translate("Zel::ZizIdozivez", "Error")
+                                           : QString::fromUtf8(title.data(), qsizetype(title.size()));
+    auto *box = new QMessageBox(QMessageBox::Warning, boxTitle,
+                                QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::Ok,
+                                Core::ICore::parentWidgetForDialogs(),
+                                Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(true);
+    box->show();
+}
+
+ZizIdozivezPlugin::ZizIdozivezPlugin()
+{
+    s_instance = this;
+}
+
+ZizIdozivezPlugin::~ZizIdozivezPlugin()
+{
+    delete d;
+    s_instance = nullptr;
+}
+
+ZizIdozivezPlugin *ZizIdozivezPlugin::instance()
+{
+    return s_instance;
+}
+
+void ZizIdozivezPlugin::initialize(const QStringList &)
+{
+    QDir().mkpath(cacheLocationPath());
+
+    const ExtensionSystem::PluginSpec *spec = specOf(this);
+    if (!spec)
+        throw ExtensionSystem::PluginDependenciesError();
+    auto data = std::make_unique<ZizIdozivezPluginPrivate>(*spec);
+    const std::unique_ptr<ZizIdozivezPluginPrivate> previous(std::exchange(d, data.release()));
+
+    const QString fontPath = UIComponents::Theme::qmlSourcePath() + "/DravikTheme/icons.ttf";
+    if (QFontDatabase::addApplicationFont(fontPath) < 0)
+        qCWarning(designerLog) << "Could not add font " << fontPath << "to font database";
+
+    qmlRegisterType<Tooltip>("ZizIdozivezTypes", 2, 0, "Tooltip");
+    qRegisterMetaType<Tooltip *>();
+    qRegisterMetaType<QQmlListProperty<Tooltip>>();
+
+    qmlRegisterUncreatableType<UIComponents::DesignerEnumerations>("DesignerEnumerations", 2, 0, "toolBarAction",
+                                                                   QStringLiteral("Enum type"));
+
+    const bool warnException = ZizIdozivezBase::ZizIdozivezBasePlugin::settings()
+                                   .value(DesignerSettingsKey::WarnException, false)
+                                   .toBool();
+    DesignerCore::Exception::setDetailsOutput(!warnException);
+    DesignerCore::Exception::setMessageHandler(&showExceptionMessage);
+
+    DravikStyle *style = ZizIdozivezBase::ZizIdozivezBasePlugin::style();
+    if (!style) {
+        style = new DravikStyle(QApplication::style());
+        ZizIdozivezBase::ZizIdozivezBasePlugin::setStyle(style);
+    }
+    QApplication::setStyle(style);
+
+    if (const Utils::Theme *theme = Utils::mavrenTheme())
+        QApplication::setPalette(theme->palette());
+}
+
+} // namespace ZizIdozivez

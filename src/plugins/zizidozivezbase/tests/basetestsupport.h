@@ -1,0 +1,43 @@
+#pragma once
+
+// The Core and ZizIdozivezBase plugins started by a plugin manager, on an
+// offscreen platform with two screens side by side.
+
+#include "coretestsupport.h"
+
+#include <extensionsystem/pluginmanager.h>
+#include <extensionsystem/pluginspec.h>
+#include <zizidozivezbase/zizidozivezbaseplugin.h>
+
+#include <QFile>
+
+namespace BaseTest {
+
+class BaseTestBase : public CoreTest::CoreTestBase
+{
+protected:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance()) {
+            const QString config = m_dir.filePath("screens.json");
+            QFile file(config);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(R"({"screens": [
+                    {"name": "left", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+                    {"name": "right", "x": 1280, "y": 0, "width": 640, "height": 480, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            }
+            qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+        }
+        CoreTestBase::SetUp();
+        installProgramThemes();
+        ExtensionSystem::PluginManager::setRequiredIid(QStringLiteral("tarnwick.ZizIdozivezPlugin"));
+        ExtensionSystem::PluginManager::setSearchPaths({});
+        ExtensionSystem::PluginManager::loadPlugins();
+        const ExtensionSystem::PluginSpec *spec = ExtensionSystem::PluginManager::specById("zizidozivezbase");
+        ASSERT_TRUE(spec);
+        ASSERT_FALSE(spec->hasError()) << spec->errorString().toStdString();
+        ASSERT_NE(ZizIdozivezBase::ZizIdozivezBasePlugin::qmlEngine(), nullptr);
+    }
+};
+
+} // namespace BaseTest

@@ -1,0 +1,245 @@
+#include "basetestsupport.h"
+
+#include <coreplugin/icore.h>
+#include <zizidozivezbase/dravikquickutils.h>
+#include <zizidozivezbase/zizidozivezquickwidget.h>
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QWindow>
+#include <QtPlugin>
+
+Q_IMPORT_PLUGIN(CorePlugin)
+Q_IMPORT_PLUGIN(ZizIdozivezBasePlugin)
+
+using ZizIdozivez::ZizIdozivezQuickWidget;
+using ZizIdozivezBase::ZizIdozivezBasePlugin;
+
+namespace {
+
+class PanelHost : public BaseTest::BaseTestBase
+{};
+
+QString modulesDirectory()
+{
+    return QFileInfo(QStringLiteral(ORVEX_QML_MODULES_DIR)).canonicalFilePath();
+}
+
+} // namespace
+
+TEST_F(PanelHost, SharedEngineImportsTheBuildTreeModulesOnce)
+{
+    QQmlEngine *engine = ZizIdozivezBasePlugin::qmlEngine();
+    EXPECT_EQ(engine->importPathList().count(modulesDirectory()), 1);
+    EXPECT_TRUE(ZizIdozivezBasePlugin::instance());
+    EXPECT_EQ(ZizIdozivezBasePlugin::style(), nullptr);
+}
+
+class ModulesAlreadyImported : public BaseTest::BaseTestBase
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("QML_IMPORT_PATH", modulesDirectory().toUtf8());
+        BaseTestBase::SetUp();
+    }
+};
+
+TEST_F(ModulesAlreadyImported, BuildTreeModulesAreNotAddedTwice)
+{
+    EXPECT_EQ(ZizIdozivezBasePlugin::qmlEngine()->importPathList().count(modulesDirectory()), 1);
+}
+
+TEST_F(PanelHost, ScreenContainingAPoint)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    const QRect left(0, 0, 1280, 800);
+    const QRect right(1280, 0, 640, 480);
+    struct Case
+    {
+        QPoint point;
+        QRect screen;
+    };
+    const ZizIdozivez::DravikQuickUtils utils;
+    for (const Case &c : {Case{{1279, 799}, left}, Case{{1280, 0}, right}, Case{{1919, 479}, right},
+                          Case{{1500, 700}, left}, Case{{-5, -5}, left}}) {
+        EXPECT_EQ(utils.screenContaining(c.point.x(), c.point.y()), c.screen) << c.point.x() << "," << c.point.y();
+    }
+    EXPECT_EQ(utils.locale().toString(1234567), "1234567");
+}
+
+TEST_F(PanelHost, TwoPanelsShareOneUtilsSingleton)
+{
+    ZizIdozivezQuickWidget first;
+    ZizIdozivezQuickWidget second;
+    first.loadFromModule("OrvexTest.Panels", "UtilsPanel");
+    second.loadFromModule("OrvexTest.Panels", "UtilsPanel");
+    ASSERT_TRUE(first.rootObject());
+    ASSERT_TRUE(second.rootObject());
+    QObject *utils = first.rootObject()->property("utils").value<QObject *>();
+    EXPECT_TRUE(qobject_cast<ZizIdozivez::DravikQuickUtils *>(utils));
+    EXPECT_EQ(utils, second.rootObject()->property("utils").value<QObject *>());
+    EXPECT_EQ(first.engine(), second.engine());
+    EXPECT_EQ(first.rootObject()->property("validators").toList().size(), 2);
+}
+
+TEST_F(PanelHost, ValidatorAnnouncesANewLocaleOnce)
+{
+    ZizIdozivez::DravikIntValidator validator;
+    QSignalSpy spy(&validator, &ZizIdozivez::DravikIntValidator::localeChanged);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    validator.setProperty("locale", german);
+    validator.setProperty("locale", german);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(PanelHost, ReloadLoadsTheLastTypeWithItsInitialProperties)
+{
+    ZizIdozivezQuickWidget host;
+    host.loadFromModule("OrvexTest.Panels", "FirstPanel");
+    ASSERT_TRUE(host.rootObject());
+    host.setInitialProperties({{"caption", "given"}});
+    host.loadFromModule("OrvexTest.Panels", "SecondPanel");
+    ASSERT_TRUE(host.rootObject());
+    EXPECT_EQ(host.qmlSourceDirectory(), QString());
+
+    host.unloadQml();
+    EXPECT_EQ(host.rootObject(), nullptr);
+    host.reloadQml();
+    ASSERT_TRUE(host.rootObject());
+    EXPECT_EQ(host.rootObject()->objectName(), "second");
+    EXPECT_EQ(host.rootObject()->property("caption").toString(), "given");
+    EXPECT_TRUE(qobject_cast<ZizIdozivez::HotReloadObserver *>(&host));
+}
+
+TEST_F(PanelHost, WindowsWithoutTransientParentGetTheDialogParents)
+{
+    QWidget *dialogParent = Core::ICore::parentWidgetForDialogs();
+    ASSERT_TRUE(dialogParent);
+    dialogParent->winId();
+    ZizIdozivezQuickWidget host;
+    host.loadFromModule("OrvexTest.Panels", "WindowPanel");
+    ASSERT_TRUE(host.rootObject());
+    auto *orphan = host.rootObject()->property("orphan").value<QWindow *>();
+    auto *attached = host.rootObject()->property("attached").value<QWindow *>();
+    auto *owner = host.rootObject()->property("owner").value<QWindow *>();
+    ASSERT_TRUE(orphan && attached && owner);
+    EXPECT_EQ(orphan->transientParent(), dialogParent->windowHandle());
+    EXPECT_EQ(attached->transientParent(), owner);
+}
+
+TEST_F(PanelHost, HostOutlivesItsDeletedQuickWidget)
+{
+    auto host = std::make_unique<ZizIdozivezQuickWidget>();
+    host->loadFromModule("OrvexTest.Panels", "FirstPanel");
+    delete host->quickWidget();
+    EXPECT_EQ(host->quickWidget(), nullptr);
+    host.reset();
+    SUCCEED();
+}
+
+// Each value runs in a process of its own: the check is made once per process.
+class HotReloadSwitch : public BaseTest::BaseTestBase, public ::testing::WithParamInterface<std::pair<const char *, bool>>
+{};
+
+TEST_P(HotReloadSwitch, WarnsOncePerProcess)
+{
+    const auto [value, warns] = GetParam();
+    qputenv("ZIZIDOZIVEZ_QML_HOT_RELOAD", value);
+    TestSupport::MessageCapture messages;
+    {
+        ZizIdozivezQuickWidget first;
+        ZizIdozivezQuickWidget second;
+        first.loadFromModule("OrvexTest.Panels", "FirstPanel");
+        EXPECT_TRUE(first.rootObject());
+    }
+    qunsetenv("ZIZIDOZIVEZ_QML_HOT_RELOAD");
+    const QStringList warnings = messages.warnings().filter(
+        "ZIZIDOZIVEZ_QML_HOT_RELOAD is set but this build was not configured for hot reload; ");
+    EXPECT_EQ(warnings.size(), warns ? 1 : 0) << value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HotReloadSwitch,
+                         ::testing::Values(std::pair{"On", true}, std::pair{"1", true}, std::pair{"TRUE", true},
+                                           std::pair{"yes", false}, std::pair{"2", false}));
+
+// A primer with a QML error warns on every load of its module and never
+// counts as done.
+TEST_F(PanelHost, BrokenSingletonPrimerIsTriedOnEveryLoad)
+{
+    const QString directory = QStringLiteral(ORVEX_QML_MODULES_DIR "/OrvexTest/BrokenPrimer");
+    ASSERT_TRUE(QDir().mkpath(directory));
+    const QString primer = directory + "/HotReloadSingletonPrimer.qml";
+    {
+        QFile file(primer);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQml\nQtObject { property int broken: }\n");
+    }
+    TestSupport::MessageCapture messages;
+    ZizIdozivezQuickWidget host;
+    host.loadFromModule("OrvexTest.BrokenPrimer", "Missing");
+    host.loadFromModule("OrvexTest.BrokenPrimer", "Missing");
+    QDir(QStringLiteral(ORVEX_QML_MODULES_DIR "/OrvexTest/BrokenPrimer")).removeRecursively();
+    EXPECT_EQ(messages.warnings()
+                  .filter("\"OrvexTest.BrokenPrimer\" singleton primer failed; bare singleton references in this "
+                          "module will read undefined:")
+                  .size(),
+              2)
+        << messages.warnings().join('\n').toStdString();
+}
+
+namespace {
+
+// Counts the synthetic moves without buttons that reach a widget.
+class MoveCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+            ++moves;
+        return false;
+    }
+    int moves = 0;
+};
+
+} // namespace
+
+TEST_F(PanelHost, ModelChangesRefreshHoverOncePerFrame)
+{
+    QStandardItemModel model;
+    ZizIdozivezQuickWidget host;
+    host.setResizeMode(QQuickWidget::SizeRootObjectToView);
+    host.loadFromModule("OrvexTest.Panels", "FirstPanel");
+    host.resize(200, 150);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.refreshHoverOnModelChanges(&model);
+    MoveCounter counter;
+    host.quickWidget()->installEventFilter(&counter);
+    QCursor::setPos(host.quickWidget()->mapToGlobal(QPoint(50, 50)));
+    QCoreApplication::processEvents();
+    counter.moves = 0;
+
+    model.appendRow(new QStandardItem("a"));
+    model.appendRow(new QStandardItem("b"));
+    model.removeRow(0);
+    host.quickWidget()->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.moves > 0; }, 5000));
+    EXPECT_EQ(counter.moves, 1);
+
+    // Not over the panel: no refresh.
+    QCursor::setPos(host.quickWidget()->mapToGlobal(QPoint(400, 400)));
+    QCoreApplication::processEvents();
+    counter.moves = 0;
+    model.appendRow(new QStandardItem("c"));
+    host.rootObject()->setProperty("color", QColor(Qt::red));
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.moves, 0);
+}
