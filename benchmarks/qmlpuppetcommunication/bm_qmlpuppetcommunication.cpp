@@ -344,15 +344,6 @@ void BM_BareRoundTripImage(benchmark::State &state)
 }
 BENCHMARK(BM_BareRoundTripImage)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void printRatio(const BenchmarkSupport::RatioReporter &reporter,
-                const std::string &what,
-                const std::string &measured,
-                const std::string &baseline)
-{
-    if (const auto ratio = reporter.ratio(measured, baseline))
-        std::cout << "  " << what << ": " << *ratio << "x (" << measured << " / " << baseline << ")\n";
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -370,18 +361,17 @@ int main(int argc, char **argv)
     BenchmarkSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::cout << "\nRatios (time per iteration, protocol / baseline):\n";
-    printRatio(reporter, "encode ChangeValues, 1 entry", "BM_EncodeChangeValues/1", "BM_MemcpyChangeValues/1");
-    printRatio(reporter, "encode ChangeValues, 1000 entries", "BM_EncodeChangeValues/1000",
+    reporter.printRatio("encode ChangeValues, 1 entry", "BM_EncodeChangeValues/1", "BM_MemcpyChangeValues/1");
+    reporter.printRatio("encode ChangeValues, 1000 entries", "BM_EncodeChangeValues/1000",
                "BM_MemcpyChangeValues/1000");
-    printRatio(reporter, "decode ChangeValues, 1 entry", "BM_DecodeChangeValues/1", "BM_MemcpyChangeValues/1");
-    printRatio(reporter, "decode ChangeValues, 1000 entries", "BM_DecodeChangeValues/1000",
+    reporter.printRatio("decode ChangeValues, 1 entry", "BM_DecodeChangeValues/1", "BM_MemcpyChangeValues/1");
+    reporter.printRatio("decode ChangeValues, 1000 entries", "BM_DecodeChangeValues/1000",
                "BM_MemcpyChangeValues/1000");
-    printRatio(reporter, "round trip, small message", "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmall/real_time");
-    printRatio(reporter, "round trip, 8 MiB image", "BM_RoundTripImage/real_time", "BM_BareRoundTripImage/real_time");
+    reporter.printRatio("round trip, small message", "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmall/real_time");
+    reporter.printRatio("round trip, 8 MiB image", "BM_RoundTripImage/real_time", "BM_BareRoundTripImage/real_time");
 
     ProtocolPeer::instance().stop();
     BarePeer::instance().stop();
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitCode();
 }
