@@ -43,6 +43,16 @@ function(orvex_add_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  # CI runs every benchmark once in a short mode (one iteration of each, no
+  # repetitions), so that none can rot; the numbers come from runs by hand.
+  # A benchmark fails when it cannot print one of its ratios.
+  if(ORVEX_BUILD_TESTS)
+    add_test(NAME benchmark.${name} COMMAND ${name} --benchmark_min_time=1x --benchmark_repetitions=1)
+    set_tests_properties(benchmark.${name} PROPERTIES
+      LABELS benchmark
+      TIMEOUT 600
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVEX_BENCHMARK_SHORT=1")
+  endif()
 endfunction()
 
 # Adds every direct subdirectory that has a CMakeLists.txt, in name order, so

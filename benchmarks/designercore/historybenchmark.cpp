@@ -241,11 +241,9 @@ void rawApply(sqlite3 *handle, std::vector<char> &changeSet, int flags)
     check(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr));
 }
 
-void rawUndoRedoPageRemoval(benchmark::State &state)
+// The change-set of the page removal, read back from the history.
+std::vector<char> storedChangeSet(Project &project)
 {
-    Project project(pageObjectCount);
-    removePage(project);
-
     std::vector<char> changeSet;
     sqlite3_stmt *select = nullptr;
     check(sqlite3_prepare_v2(project.handle(), "SELECT changeset FROM history WHERE id=2", -1, &select, nullptr));
@@ -253,14 +251,80 @@ void rawUndoRedoPageRemoval(benchmark::State &state)
     const auto *bytes = static_cast<const char *>(sqlite3_column_blob(select, 0));
     changeSet.assign(bytes, bytes + sqlite3_column_bytes(select, 0));
     sqlite3_finalize(select);
+    return changeSet;
+}
+
+constexpr int rawUndoFlags = SQLITE_CHANGESETAPPLY_NOSAVEPOINT | SQLITE_CHANGESETAPPLY_INVERT
+                             | SQLITE_CHANGESETAPPLY_IGNORENOOP | SQLITE_CHANGESETAPPLY_FKNOACTION;
+constexpr int rawRedoFlags = SQLITE_CHANGESETAPPLY_NOSAVEPOINT | SQLITE_CHANGESETAPPLY_IGNORENOOP
+                             | SQLITE_CHANGESETAPPLY_FKNOACTION;
+
+void rawUndoRedoPageRemoval(benchmark::State &state)
+{
+    Project project(pageObjectCount);
+    removePage(project);
+    std::vector<char> changeSet = storedChangeSet(project);
 
     for (auto _ : state) {
-        rawApply(project.handle(), changeSet, SQLITE_CHANGESETAPPLY_NOSAVEPOINT | SQLITE_CHANGESETAPPLY_INVERT
-                                                  | SQLITE_CHANGESETAPPLY_IGNORENOOP | SQLITE_CHANGESETAPPLY_FKNOACTION);
-        rawApply(project.handle(), changeSet, SQLITE_CHANGESETAPPLY_NOSAVEPOINT | SQLITE_CHANGESETAPPLY_IGNORENOOP
-                                                  | SQLITE_CHANGESETAPPLY_FKNOACTION);
+        rawApply(project.handle(), changeSet, rawUndoFlags);
+        rawApply(project.handle(), changeSet, rawRedoFlags);
     }
     state.SetItemsProcessed(state.iterations() * pageObjectCount * 2);
+}
+
+// Undo and redo timed apart: the other half of each round runs untimed.
+void undoPageRemoval(benchmark::State &state)
+{
+    Project project(pageObjectCount);
+    removePage(project);
+    for (auto _ : state) {
+        project.storage().undo();
+        state.PauseTiming();
+        project.storage().redo();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * pageObjectCount);
+}
+
+void rawUndoPageRemoval(benchmark::State &state)
+{
+    Project project(pageObjectCount);
+    removePage(project);
+    std::vector<char> changeSet = storedChangeSet(project);
+    for (auto _ : state) {
+        rawApply(project.handle(), changeSet, rawUndoFlags);
+        state.PauseTiming();
+        rawApply(project.handle(), changeSet, rawRedoFlags);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * pageObjectCount);
+}
+
+void redoPageRemoval(benchmark::State &state)
+{
+    Project project(pageObjectCount);
+    removePage(project);
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.storage().undo();
+        state.ResumeTiming();
+        project.storage().redo();
+    }
+    state.SetItemsProcessed(state.iterations() * pageObjectCount);
+}
+
+void rawRedoPageRemoval(benchmark::State &state)
+{
+    Project project(pageObjectCount);
+    removePage(project);
+    std::vector<char> changeSet = storedChangeSet(project);
+    for (auto _ : state) {
+        state.PauseTiming();
+        rawApply(project.handle(), changeSet, rawUndoFlags);
+        state.ResumeTiming();
+        rawApply(project.handle(), changeSet, rawRedoFlags);
+    }
+    state.SetItemsProcessed(state.iterations() * pageObjectCount);
 }
 
 BENCHMARK(commitPropertyEdit)->Unit(benchmark::kMicrosecond);
@@ -269,12 +333,10 @@ BENCHMARK(mergedSliderDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawSliderDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(undoRedoPageRemoval)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawUndoRedoPageRemoval)->Unit(benchmark::kMillisecond);
-
-void printRatio(const BenchmarkSupport::RatioReporter &reporter, const char *what, const char *history, const char *raw)
-{
-    if (const auto ratio = reporter.ratio(history, raw))
-        std::printf("%s, history / bare SQLite time: %.3f\n", what, *ratio);
-}
+BENCHMARK(undoPageRemoval)->Unit(benchmark::kMillisecond);
+BENCHMARK(rawUndoPageRemoval)->Unit(benchmark::kMillisecond);
+BENCHMARK(redoPageRemoval)->Unit(benchmark::kMillisecond);
+BENCHMARK(rawRedoPageRemoval)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -288,11 +350,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    printRatio(reporter, "single property edit", "commitPropertyEdit", "rawPropertyEdit");
-    printRatio(reporter, "slider drag of 1000 merged writes", "mergedSliderDrag", "rawSliderDrag");
-    printRatio(reporter,
-               "undo and redo of a 5000-object page removal",
+    reporter.printRatio("single property edit", "commitPropertyEdit", "rawPropertyEdit");
+    reporter.printRatio("slider drag of 1000 merged writes", "mergedSliderDrag", "rawSliderDrag");
+    reporter.printRatio("undo and redo of a 5000-object page removal",
                "undoRedoPageRemoval",
                "rawUndoRedoPageRemoval");
-    return 0;
+    reporter.printRatio("undo of a 5000-object page removal", "undoPageRemoval", "rawUndoPageRemoval");
+    reporter.printRatio("redo of a 5000-object page removal", "redoPageRemoval", "rawRedoPageRemoval");
+    return reporter.exitCode();
 }

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <glaze/beve.hpp>
+
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -19,7 +21,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <variant>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -93,6 +97,77 @@ void BM_MemcpyChangeValues(benchmark::State &state)
 }
 BENCHMARK(BM_MemcpyChangeValues)->Arg(1)->Arg(1000);
 
+// The same values as plain data that glaze encodes by itself: a vector of a
+// variant of plain types, so that the protocol's framing, size estimate and
+// value conversions show as their own cost beside glaze's BEVE.
+using PlainValue = std::variant<std::monostate,
+                                std::int64_t,
+                                double,
+                                std::string,
+                                bool,
+                                std::array<double, 2>,
+                                std::array<std::uint16_t, 8>>;
+
+struct PlainEntry
+{
+    std::int64_t key = 0;
+    PlainValue value;
+};
+
+std::vector<PlainEntry> plainValues(const ChangeValues &command)
+{
+    std::vector<PlainEntry> entries;
+    for (const PropertyEntry &entry : command.values) {
+        PlainValue value;
+        if (const auto *number = std::get_if<double>(&entry.value))
+            value = *number;
+        else if (const auto *integer = std::get_if<std::int64_t>(&entry.value))
+            value = *integer;
+        else if (const auto *point = std::get_if<QPointF>(&entry.value))
+            value = std::array<double, 2>{point->x(), point->y()};
+        else if (const auto *text = std::get_if<std::string>(&entry.value))
+            value = *text;
+        else if (const auto *flag = std::get_if<bool>(&entry.value))
+            value = *flag;
+        else if (const auto *color = std::get_if<QColor>(&entry.value))
+            value = std::array<std::uint16_t, 8>{std::uint16_t(color->spec()), std::uint16_t(color->alpha()),
+                                                 std::uint16_t(color->red()), std::uint16_t(color->green()),
+                                                 std::uint16_t(color->blue()), 0, 0, 0};
+        entries.push_back({std::int64_t(entry.key), std::move(value)});
+    }
+    return entries;
+}
+
+void BM_GlazeEncodeValues(benchmark::State &state)
+{
+    const std::vector<PlainEntry> values = plainValues(changeValues(int(state.range(0))));
+    std::string buffer;
+    for (auto _ : state) {
+        buffer.clear();
+        if (glz::write_beve(values, buffer))
+            throw std::runtime_error("glaze could not encode the values");
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(buffer.size()));
+}
+BENCHMARK(BM_GlazeEncodeValues)->Arg(1)->Arg(1000);
+
+void BM_GlazeDecodeValues(benchmark::State &state)
+{
+    std::string bytes;
+    if (glz::write_beve(plainValues(changeValues(int(state.range(0)))), bytes))
+        throw std::runtime_error("glaze could not encode the values");
+    for (auto _ : state) {
+        std::vector<PlainEntry> values;
+        if (glz::read_beve(values, bytes))
+            throw std::runtime_error("glaze could not decode the values");
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_GlazeDecodeValues)->Arg(1)->Arg(1000);
+
 // The protocol between two processes: the library's channel on this side,
 // the library's endpoint with an echo server in the child.
 class ProtocolPeer
@@ -105,11 +180,14 @@ public:
     }
 
     // Sends and waits for the answer, as the main program's event loop would.
+    // Only the answer stamped with this request's echo ends the wait: a
+    // keep-alive arriving in between does not.
     void roundTrip(const PuppetMessage &message)
     {
         m_harness->frames().clear();
-        m_harness->send(message, ++m_echo);
-        while (m_harness->frames().empty() && !m_harness->isClosed())
+        const std::uint64_t echo = ++m_echo;
+        m_harness->send(message, echo);
+        while (!answered(echo) && !m_harness->isClosed())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (m_harness->isClosed())
             throw std::runtime_error("the echo puppet closed the channel");
@@ -128,6 +206,16 @@ private:
         m_harness = std::make_unique<Testing::PuppetHarness>(options);
         if (!m_harness->start())
             throw std::runtime_error("the echo puppet did not start: " + m_harness->errorString().toStdString());
+    }
+
+    bool answered(std::uint64_t echo)
+    {
+        std::vector<MessageFrame> &frames = m_harness->frames();
+        const bool found = std::ranges::any_of(frames, [&](const MessageFrame &frame) {
+            return frame.echo == echo && !std::holds_alternative<PuppetAlive>(frame.message);
+        });
+        frames.clear();
+        return found;
     }
 
     std::unique_ptr<Testing::PuppetHarness> m_harness;
@@ -344,15 +432,6 @@ void BM_BareRoundTripImage(benchmark::State &state)
 }
 BENCHMARK(BM_BareRoundTripImage)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void printRatio(const BenchmarkSupport::RatioReporter &reporter,
-                const std::string &what,
-                const std::string &measured,
-                const std::string &baseline)
-{
-    if (const auto ratio = reporter.ratio(measured, baseline))
-        std::cout << "  " << what << ": " << *ratio << "x (" << measured << " / " << baseline << ")\n";
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -370,18 +449,25 @@ int main(int argc, char **argv)
     BenchmarkSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::cout << "\nRatios (time per iteration, protocol / baseline):\n";
-    printRatio(reporter, "encode ChangeValues, 1 entry", "BM_EncodeChangeValues/1", "BM_MemcpyChangeValues/1");
-    printRatio(reporter, "encode ChangeValues, 1000 entries", "BM_EncodeChangeValues/1000",
+    reporter.printRatio("encode ChangeValues, 1 entry", "BM_EncodeChangeValues/1", "BM_MemcpyChangeValues/1");
+    reporter.printRatio("encode ChangeValues, 1000 entries", "BM_EncodeChangeValues/1000",
                "BM_MemcpyChangeValues/1000");
-    printRatio(reporter, "decode ChangeValues, 1 entry", "BM_DecodeChangeValues/1", "BM_MemcpyChangeValues/1");
-    printRatio(reporter, "decode ChangeValues, 1000 entries", "BM_DecodeChangeValues/1000",
+    reporter.printRatio("decode ChangeValues, 1 entry", "BM_DecodeChangeValues/1", "BM_MemcpyChangeValues/1");
+    reporter.printRatio("decode ChangeValues, 1000 entries", "BM_DecodeChangeValues/1000",
                "BM_MemcpyChangeValues/1000");
-    printRatio(reporter, "round trip, small message", "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmall/real_time");
-    printRatio(reporter, "round trip, 8 MiB image", "BM_RoundTripImage/real_time", "BM_BareRoundTripImage/real_time");
+    reporter.printRatio("encode ChangeValues beside plain BEVE, 1 entry", "BM_EncodeChangeValues/1",
+                        "BM_GlazeEncodeValues/1");
+    reporter.printRatio("encode ChangeValues beside plain BEVE, 1000 entries", "BM_EncodeChangeValues/1000",
+                        "BM_GlazeEncodeValues/1000");
+    reporter.printRatio("decode ChangeValues beside plain BEVE, 1 entry", "BM_DecodeChangeValues/1",
+                        "BM_GlazeDecodeValues/1");
+    reporter.printRatio("decode ChangeValues beside plain BEVE, 1000 entries", "BM_DecodeChangeValues/1000",
+                        "BM_GlazeDecodeValues/1000");
+    reporter.printRatio("round trip, small message", "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmall/real_time");
+    reporter.printRatio("round trip, 8 MiB image", "BM_RoundTripImage/real_time", "BM_BareRoundTripImage/real_time");
 
     ProtocolPeer::instance().stop();
     BarePeer::instance().stop();
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitCode();
 }

@@ -113,7 +113,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    if (const auto ratio = reporter.ratio("layerInserts", "rawInserts"))
-        std::printf("layer / raw SQLite insert time: %.3f\n", *ratio);
-    return 0;
+    reporter.printRatio("inserts with a session, layer / raw SQLite", "layerInserts", "rawInserts");
+    return reporter.exitCode();
 }

@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+#include <sys/socket.h>
+
 namespace QmlPuppetCommunication {
 
 namespace {
@@ -85,18 +87,33 @@ void MessageChannel::ringDoorbell(Wakeup wakeup)
 {
     if (!m_wakeupSocket)
         return;
+    QLocalSocket *socket = m_wakeupSocket->socket();
     const char byte = char(wakeup);
-    if (m_wakeupSocket->socket()->write(&byte, 1) == 1)
-        m_wakeupSocket->socket()->flush();
+    // One send straight on the descriptor when nothing is queued before the
+    // byte: no write buffer and no write notifier for a single byte. Anything
+    // else (a full socket buffer, an error) takes the socket's own path, which
+    // also reports a broken connection.
+    if (const qintptr descriptor = socket->socketDescriptor(); descriptor >= 0 && socket->bytesToWrite() == 0) {
+        if (::send(int(descriptor), &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL) == 1)
+            return;
+    }
+    if (socket->write(&byte, 1) == 1)
+        socket->flush();
 }
 
 void MessageChannel::collectWakeups()
 {
     if (!m_wakeupSocket)
         return;
-    const QByteArray bytes = m_wakeupSocket->socket()->readAll();
-    for (const char byte : bytes)
-        m_wakeupSocket->pending |= std::uint8_t(byte);
+    QLocalSocket *socket = m_wakeupSocket->socket();
+    char bytes[64];
+    for (;;) {
+        const qint64 count = socket->read(bytes, sizeof bytes);
+        for (qint64 index = 0; index < count; ++index)
+            m_wakeupSocket->pending |= std::uint8_t(bytes[index]);
+        if (count < qint64(sizeof bytes))
+            break;
+    }
 }
 
 void MessageChannel::deliverWakeups()

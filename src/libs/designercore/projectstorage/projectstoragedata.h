@@ -298,6 +298,9 @@ public:
     // The changes of a commit that failed after taking them from the session,
     // kept for the rollback that ends its transaction.
     Sqlite::SessionChangeSet uncommittedChangeSet;
+    // The change-set this process last wrote into the entry at the cursor, so
+    // that a merged commit need not read it back; empty when not known.
+    std::optional<Sqlite::SessionChangeSet> cursorChangeSet;
 };
 
 } // namespace DesignerCore

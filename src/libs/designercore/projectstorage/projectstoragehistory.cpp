@@ -125,11 +125,13 @@ void ProjectStorage::commitTransaction(std::string_view undoDescription)
     const SourceLocation location = SourceLocation::current();
 
     Sqlite::SessionChangeSet changeSet = takeChangeSet(d);
-    const long long cursor = changeSet.empty() ? d.historyCursor : d.historyCursor + 1;
+    const bool changed = !changeSet.empty();
+    const long long cursor = changed ? d.historyCursor + 1 : d.historyCursor;
     try {
-        if (!changeSet.empty()) {
+        if (changed) {
             // A new change discards the entries that could have been redone.
-            d.deleteHistoryAfterStatement.write(d.historyCursor, location);
+            if (d.historyCursor < d.historyLastId)
+                d.deleteHistoryAfterStatement.write(d.historyCursor, location);
             d.insertHistoryEntryStatement.write(cursor,
                                                 changeSet.asBlobView(),
                                                 undoDescription,
@@ -144,10 +146,11 @@ void ProjectStorage::commitTransaction(std::string_view undoDescription)
         throw;
     }
 
-    if (!changeSet.empty()) {
+    if (changed) {
         d.historyCursor = cursor;
         d.historyCursorDirty = false;
         d.historyLastId = cursor;
+        d.cursorChangeSet = std::move(changeSet);
     }
     endTransaction(d);
     reportUndoState(d);
@@ -167,16 +170,18 @@ void ProjectStorage::commitTransactionMerged(std::string_view undoDescription)
     }
 
     Sqlite::SessionChangeSet changeSet = takeChangeSet(d);
+    Sqlite::SessionChangeSet merged;
     try {
         if (!changeSet.empty()) {
-            std::optional<Sqlite::SessionChangeSet> stored = historyChangeSet(d, d.historyCursor);
-            if (!stored) {
+            if (!d.cursorChangeSet)
+                d.cursorChangeSet = historyChangeSet(d, d.historyCursor);
+            if (!d.cursorChangeSet) {
                 // Nothing to fold into; a plain commit keeps the changes.
                 d.uncommittedChangeSet = std::move(changeSet);
                 commitTransaction(undoDescription);
                 return;
             }
-            const Sqlite::SessionChangeSet merged = Sqlite::mergeChangeSets(*stored, changeSet, location);
+            merged = Sqlite::mergeChangeSets(*d.cursorChangeSet, changeSet, location);
             d.updateHistoryEntryStatement.write(d.historyCursor, merged.asBlobView(), undoDescription, location);
         }
         d.database.commit(location);
@@ -186,6 +191,8 @@ void ProjectStorage::commitTransactionMerged(std::string_view undoDescription)
         throw;
     }
 
+    if (!changeSet.empty())
+        d.cursorChangeSet = std::move(merged);
     endTransaction(d);
     reportUndoState(d);
 }
@@ -193,6 +200,7 @@ void ProjectStorage::commitTransactionMerged(std::string_view undoDescription)
 void ProjectStorage::rollbackTransaction()
 {
     Data &d = data();
+    d.cursorChangeSet.reset();
     const SourceLocation location = SourceLocation::current();
 
     bool rolledBack = false;
@@ -240,6 +248,7 @@ void ProjectStorage::undo()
     if (d.historyCursor == 0)
         return;
 
+    d.cursorChangeSet.reset();
     const SourceLocation location = SourceLocation::current();
     Sqlite::ImmediateTransaction transaction{d.database, location};
 
@@ -266,6 +275,7 @@ void ProjectStorage::redo()
     if (transactionIsOpen(d))
         throw ReplayForbiddenDuringTransaction::redo();
 
+    d.cursorChangeSet.reset();
     const SourceLocation location = SourceLocation::current();
     Sqlite::ImmediateTransaction transaction{d.database, location};
 
