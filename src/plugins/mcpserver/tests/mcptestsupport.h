@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// One application object per test process, made on first use.
+inline QCoreApplication &testApplication()
+{
+    static int argc = 1;
+    static char name[] = "mcpserver_tests";
+    static char *argv[] = {name, nullptr};
+    static auto app = std::make_unique<QCoreApplication>(argc, argv);
+    return *app;
+}
+
+inline std::string operator""_s(const char *text, std::size_t size)
+{
+    return std::string(text, size);
+}
