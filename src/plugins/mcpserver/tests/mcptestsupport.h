@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@ inline QCoreApplication &testApplication()
     static int argc = 1;
     static char name[] = "mcpserver_tests";
     static char *argv[] = {name, nullptr};
-    static auto app = std::make_unique<QCoreApplication>(argc, argv);
+    static auto app = std::make_unique<QApplication>(argc, argv);
     return *app;
 }
 

@@ -215,11 +215,16 @@ TEST(ToolRecords, ErrorAnswersAndContentItems)
 
     EXPECT_EQ(writeToolError("say \"hi\"\nnow"), R"({"error":"say \"hi\"\nnow"})");
     std::string item;
-    writeContentItem(item, ContentItem{.type = "text", .text = "t"});
+    ContentItem content;
+    content.type = "text";
+    content.text = "t";
+    writeContentItem(item, content);
     EXPECT_EQ(item, R"({"type":"text","text":"t"})");
     std::string annotations;
     writeToolAnnotations(annotations, ToolAnnotations{});
-    writeToolAnnotations(annotations, ToolAnnotations{.destructiveHint = false});
+    ToolAnnotations destructive;
+    destructive.destructiveHint = false;
+    writeToolAnnotations(annotations, destructive);
     EXPECT_EQ(annotations, R"({}{"destructiveHint":false})");
 }
 
