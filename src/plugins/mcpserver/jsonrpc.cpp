@@ -5,6 +5,7 @@
 #include <glaze/glaze.hpp>
 
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <exception>
 #include <expected>
@@ -215,17 +216,46 @@ Response errorResponse(Error error)
     return response;
 }
 
+namespace {
+
+// Whether any of the eight bytes needs an escape: below 0x20, '"' or '\\'.
+constexpr bool needsEscape(std::uint64_t bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto hasZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    return ((bytes - ones * 0x20) & ~bytes & highs) | hasZero(bytes ^ (ones * '"'))
+           | hasZero(bytes ^ (ones * '\\'));
+}
+
+} // namespace
+
 void writeString(std::string &out, std::string_view text)
 {
     static constexpr char Hex[] = "0123456789abcdef";
+    out.reserve(out.size() + text.size() + 2);
     out += '"';
+    const char *const data = text.data();
+    const std::size_t size = text.size();
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
+    std::size_t i = 0;
+    while (i < size) {
+        // Long runs of plain text are skipped eight bytes at a time.
+        if (i + 8 <= size) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, data + i, 8);
+            if (!needsEscape(bytes)) {
+                i += 8;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
             continue;
-        out.append(text.substr(plain, i - plain));
-        plain = i + 1;
+        }
+        out.append(data + plain, i - plain);
+        plain = ++i;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -240,7 +270,7 @@ void writeString(std::string &out, std::string_view text)
             out += Hex[c & 0xf];
         }
     }
-    out.append(text.substr(plain));
+    out.append(data + plain, size - plain);
     out += '"';
 }
 

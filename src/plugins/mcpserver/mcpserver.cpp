@@ -9,6 +9,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 namespace Mcp {
@@ -18,6 +19,23 @@ Q_LOGGING_CATEGORY(mcpHttpLog, "zizidozivez.mcpserver.http", QtInfoMsg)
 namespace {
 
 using Status = QHttpServerResponse::StatusCode;
+
+// Answers go out in more than one write; without this the last part of a
+// large answer waits for the client's delayed acknowledgement.
+class LowDelayTcpServer : public QTcpServer
+{
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        addPendingConnection(socket);
+    }
+};
 
 void logRefusedOrigin(const char *kind, const QHttpServerRequest &request)
 {
@@ -37,7 +55,7 @@ McpServer::McpServer(JsonRpcServer rpc, QObject *parent)
     : QObject(parent)
     , m_rpc(std::move(rpc))
     , m_httpServer(std::make_unique<QHttpServer>())
-    , m_tcpServer(new QTcpServer)
+    , m_tcpServer(new LowDelayTcpServer)
 {
     m_httpServer->route("/", QHttpServerRequest::Method::Get, m_httpServer.get(),
                         [this](const QHttpServerRequest &request) { return answerGet(request); });

@@ -648,15 +648,16 @@ bool isFoldable(const SchemaNode &node, const Definitions &definitions,
     return definition != definitions.end() && !isNumericSchema(definition->second);
 }
 
-void foldChildren(SchemaNode &node, const Definitions &definitions,
+void foldChildren(SchemaNode &node, Definitions &definitions,
                   const std::map<std::string, int> &counts);
 
-void fold(SchemaNode &node, const Definitions &definitions, const std::map<std::string, int> &counts)
+void fold(SchemaNode &node, Definitions &definitions, const std::map<std::string, int> &counts)
 {
     foldChildren(node, definitions, counts);
     if (!isFoldable(node, definitions, counts))
         return;
-    SchemaNode content = definitions.at(node.ref.substr(RefPrefix.size()));
+    // A definition used once is dropped afterwards, so its content can move.
+    SchemaNode content = std::move(definitions.at(node.ref.substr(RefPrefix.size())));
     // The referring place keeps its own annotations on top.
     if (node.title)
         content.title = node.title;
@@ -672,7 +673,7 @@ void fold(SchemaNode &node, const Definitions &definitions, const std::map<std::
     fold(node, definitions, counts);
 }
 
-void foldChildren(SchemaNode &node, const Definitions &definitions,
+void foldChildren(SchemaNode &node, Definitions &definitions,
                   const std::map<std::string, int> &counts)
 {
     forEachChild(node, [&](SchemaNode &child) { fold(child, definitions, counts); });
@@ -828,7 +829,7 @@ std::string jsonSchema()
     root.title = definitionName<Record>();
     inlineSingleUseDefinitions(root, generator.definitions);
     std::string out;
-    out.reserve(1024);
+    out.reserve(32 * 1024);
     writeNode(out, root, &generator.definitions);
     return out;
 }
