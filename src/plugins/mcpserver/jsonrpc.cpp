@@ -384,10 +384,9 @@ std::string call(const JsonRpcServer &server, std::string_view body)
         return writeResponse(errorResponse(errorFromCode(-32700, glz::format_error(ec, body))));
 
     if (!trimmed(body).starts_with('[')) {
-        if (isNotification(body))
-            return {};
+        // A notification runs but is never answered.
         const auto response = dispatch(server, body);
-        return response ? writeResponse(*response) : std::string();
+        return response && !isNotification(body) ? writeResponse(*response) : std::string();
     }
 
     std::vector<glz::raw_json_view> elements;

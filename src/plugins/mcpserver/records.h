@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -332,6 +333,24 @@ struct ToolCallEvent
 } // namespace Mcp
 
 namespace Mcp {
+
+// Why a JSON text does not read as a record: the first required member
+// that is missing, or else the reader's description.
+struct RecordReadError
+{
+    std::string missingMember;
+    std::string description;
+};
+
+// Reads a tool's arguments: members in any order, unknown members skipped,
+// every member that is not optional required.
+template<typename Record>
+std::optional<RecordReadError> readRecord(std::string_view json, Record &record);
+
+// Members in declaration order, absent optionals left out, no white space.
+// Throws std::runtime_error "write_json error: ..." when writing fails.
+template<typename Record>
+std::string writeRecord(const Record &record);
 
 // get_node's depth rules: an absent maxDepth reads this many levels, and 0,
 // a negative depth or one above the limit reads the limit.

@@ -119,6 +119,19 @@ TEST(JsonRpcCall, UnreadableRequestsAnswerWithTheReadersDescription)
     }
 }
 
+TEST(JsonRpcCall, NotificationsRunWithoutAnAnswer)
+{
+    JsonRpcServer server = testServer();
+    std::vector<std::string> called;
+    server.callTool = [&](std::string_view name, std::string_view) {
+        called.emplace_back(name);
+        return std::string("{}");
+    };
+    EXPECT_EQ(JsonRpc::call(server, R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"a"}})"), "");
+    EXPECT_EQ(JsonRpc::call(server, R"([{"jsonrpc":"2.0","method":"tools/call","params":{"name":"b"}}])"), "");
+    EXPECT_EQ(called, (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(JsonRpcCall, BatchElementsFailOnTheirOwn)
 {
     const QJsonArray answers = QJsonDocument::fromJson(JsonRpc::call(testServer(), R"([1,"x"])").c_str()).array();
