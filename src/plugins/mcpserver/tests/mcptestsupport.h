@@ -16,7 +16,10 @@ inline QCoreApplication &testApplication()
     return *app;
 }
 
-inline std::string operator""_s(const char *text, std::size_t size)
+// For fixtures whose members need the application object: a base made
+// before the members.
+struct WithApplication
 {
-    return std::string(text, size);
-}
+    WithApplication() { testApplication(); }
+};
+

@@ -50,12 +50,6 @@ JsonRpcServer rpcServer()
     return rpc;
 }
 
-// Made before the members, which need the application object.
-struct WithApplication
-{
-    WithApplication() { testApplication(); }
-};
-
 class Endpoint : public ::testing::Test, private WithApplication
 {
 protected:
