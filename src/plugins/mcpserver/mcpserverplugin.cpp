@@ -59,6 +59,11 @@ McpServerPlugin::~McpServerPlugin() = default;
 
 void McpServerPlugin::initialize()
 {
+    // Soft loading runs this even when the Core failed; without its action
+    // manager there is nothing to hang the switch on, so nothing starts.
+    if (!Core::ActionManager::instance())
+        throw ExtensionSystem::PluginDependenciesError();
+
     d = std::make_unique<McpServerPluginPrivate>();
     d->m_commands = std::make_unique<Commands>(&d->m_projectAccess);
 

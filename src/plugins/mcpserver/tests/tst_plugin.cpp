@@ -83,4 +83,13 @@ TEST_F(Plugin, SwitchedOffInTheSettingsItDoesNotListen)
     EXPECT_EQ(mcpMenuActions().at(1)->text(), "Server is stopped");
 }
 
+TEST(PluginWithoutCore, RefusesToStartInsteadOfServing)
+{
+    testApplication();
+    McpServerPlugin plugin;
+    EXPECT_THROW(plugin.initialize(), ExtensionSystem::PluginDependenciesError);
+    EXPECT_TRUE(qApp->property(HttpUrlProperty).toString().isEmpty());
+    EXPECT_EQ(plugin.aboutToShutdown(), ExtensionSystem::IPlugin::SynchronousShutdown);
+}
+
 } // namespace
