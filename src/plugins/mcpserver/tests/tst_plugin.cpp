@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
+#include <QStyle>
+
+#include <utils/theme/theme.h>
 #include <QTemporaryDir>
 
 using namespace Mcp;
@@ -72,6 +76,47 @@ TEST_F(Plugin, ServesAndOffersItsSwitchInTheAiMenu)
 
     plugin.aboutToShutdown();
     EXPECT_TRUE(url().isEmpty());
+}
+
+// The status dot: half the small icon size, centred, in the theme's colour
+// for a running or a stopped server. With ORVEX_SHOT_DIR set, the menu is
+// also saved there as an image to look at.
+TEST_F(Plugin, TheStatusDotTakesTheThemesColour)
+{
+    QSettings themeFile(ORVEX_THEMES_DIR "/design.theme", QSettings::IniFormat);
+    auto *theme = new Utils::Theme(QStringLiteral("design"));
+    theme->readSettings(themeFile);
+    Utils::setMavrenTheme(theme);
+    plugin.initialize();
+
+    QAction *enable = mcpMenuActions().at(0);
+    QAction *status = mcpMenuActions().at(1);
+    const auto dot = [&] {
+        const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+        return status->icon().pixmap(QSize(size, size), QIcon::Disabled).toImage();
+    };
+    QImage image = dot();
+    ASSERT_FALSE(image.isNull());
+    const QPoint centre(image.width() / 2, image.height() / 2);
+    EXPECT_EQ(image.pixelColor(centre).rgb(), theme->color(Utils::Theme::Token_Notification_Success_Default).rgb());
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(image.width() / 8, image.height() / 2).alpha(), 0) << "the dot is half as wide";
+
+    if (const QByteArray shots = qgetenv("ORVEX_SHOT_DIR"); !shots.isEmpty()) {
+        QMenu *menu = Core::ActionManager::actionContainer("McpServer.Menu")->menu();
+        menu->adjustSize();
+        menu->grab().save(QString::fromLocal8Bit(shots) + "/mcp-menu-running.png");
+    }
+
+    enable->setChecked(false);
+    image = dot();
+    EXPECT_EQ(image.pixelColor(centre).rgb(), theme->color(Utils::Theme::Token_Text_Muted).rgb());
+    if (const QByteArray shots = qgetenv("ORVEX_SHOT_DIR"); !shots.isEmpty()) {
+        QMenu *menu = Core::ActionManager::actionContainer("McpServer.Menu")->menu();
+        menu->adjustSize();
+        menu->grab().save(QString::fromLocal8Bit(shots) + "/mcp-menu-stopped.png");
+    }
+    Utils::setMavrenTheme(nullptr);
 }
 
 TEST_F(Plugin, SwitchedOffInTheSettingsItDoesNotListen)
