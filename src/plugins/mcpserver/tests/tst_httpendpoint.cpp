@@ -236,7 +236,12 @@ TEST_F(ServerSwitch, SwitchedOffNothingListensAndOnAgainItServes)
     EXPECT_EQ(server.port(), 0);
     EXPECT_TRUE(qApp->property(HttpUrlProperty).toString().isEmpty());
     EXPECT_EQ(agentServerEntry().url, QString());
-    EXPECT_FALSE(whileServing([port] { return HttpClient().connect(port); }));
+    {
+        // The port is free again (checked by taking it at once, since other
+        // tests may start servers of their own at any time).
+        QTcpServer probe;
+        EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, port));
+    }
     updateStatusAction(&status);
     EXPECT_EQ(status.text(), "Server is stopped");
 
