@@ -3,6 +3,8 @@
 #include "jsonrpc.h"
 #include "recordsjson_p.h"
 
+#include <array>
+#include <charconv>
 #include <format>
 #include <map>
 #include <span>
@@ -353,15 +355,19 @@ constexpr std::string_view typeName<double> = "double";
 template<>
 constexpr std::string_view typeName<std::vector<double>> = "numbers";
 
+// Names live in static storage, so schema nodes can refer to them.
 template<typename T>
-std::string definitionName()
+std::string_view definitionName()
 {
-    if constexpr (!typeName<T>.empty())
-        return std::string(typeName<T>);
-    else if constexpr (glz::is_specialization_v<T, std::vector>)
-        return "std::vector<" + definitionName<typename T::value_type>() + ">";
-    else
+    if constexpr (!typeName<T>.empty()) {
+        return typeName<T>;
+    } else if constexpr (glz::is_specialization_v<T, std::vector>) {
+        static const std::string name = "std::vector<" + std::string(definitionName<typename T::value_type>())
+                                        + ">";
+        return name;
+    } else {
         static_assert(sizeof(T) == 0, "a type without a definition name");
+    }
 }
 
 template<typename T>
@@ -370,56 +376,66 @@ constexpr bool isId = std::is_same_v<T, NodeId> || std::is_same_v<T, PageId>
 
 using Number = std::variant<std::int64_t, double>;
 
+// Texts are views of static storage: names, keys and descriptions. An
+// absent text is a null view.
 struct SchemaNode
 {
-    std::vector<std::string> type; // one name is written as a plain string
-    std::string ref;
+    std::array<std::string_view, 5> types{}; // one name is written as a plain string
+    std::uint8_t typeCount = 0;
     bool hasProperties = false;
-    std::map<std::string, SchemaNode> properties; // byte order of the names
-    std::vector<SchemaNode> items;                // none or one
-    bool closed = false;                          // "additionalProperties": false
-    std::vector<SchemaNode> additionalProperties; // none or one
+    bool closed = false; // "additionalProperties": false
+    bool hasRequired = false;
+    std::string_view ref; // the definition's name
+    std::map<std::string_view, SchemaNode> properties; // byte order of the names
+    std::vector<SchemaNode> items;                     // none or one
+    std::vector<SchemaNode> additionalProperties;      // none or one
     std::vector<SchemaNode> oneOf;
     std::vector<SchemaNode> anyOf;
-    std::optional<std::vector<std::string>> required;
-    std::optional<std::string> title;
-    std::optional<std::string> description;
-    std::optional<std::string> constant;
+    std::vector<std::string_view> required;
+    std::string_view title;
+    std::string_view description;
+    std::string_view constant;
     std::optional<Number> minimum;
     std::optional<Number> maximum;
+
+    void addType(std::string_view type) { types[typeCount++] = type; }
 };
 
-using Definitions = std::map<std::string, SchemaNode>;
+using Definitions = std::map<std::string_view, SchemaNode>;
 
 constexpr std::string_view RefPrefix = "#/$defs/";
 
-SchemaNode typed(std::initializer_list<std::string> types)
+SchemaNode typed(std::string_view type)
 {
     SchemaNode node;
-    node.type = types;
+    node.addType(type);
     return node;
 }
 
-SchemaNode reference(const std::string &name)
+SchemaNode reference(std::string_view name)
 {
     SchemaNode node;
-    node.ref = std::string(RefPrefix) + name;
+    node.ref = name;
     return node;
 }
 
 // An optional member of a defined type: the type or null.
-std::vector<SchemaNode> nullableReference(const std::string &ref)
+std::vector<SchemaNode> nullableReference(std::string_view name)
 {
-    SchemaNode node;
-    node.ref = ref;
-    return {std::move(node), typed({"null"})};
+    std::vector<SchemaNode> nodes;
+    nodes.reserve(2);
+    nodes.push_back(reference(name));
+    nodes.push_back(typed("null"));
+    return nodes;
 }
 
 bool isNumericSchema(const SchemaNode &node)
 {
-    return std::ranges::any_of(node.type, [](const std::string &type) {
-        return type == "integer" || type == "number";
-    });
+    for (std::uint8_t i = 0; i < node.typeCount; ++i) {
+        if (node.types[i] == "integer" || node.types[i] == "number")
+            return true;
+    }
+    return false;
 }
 
 template<typename T>
@@ -447,19 +463,23 @@ public:
     SchemaNode member()
     {
         if constexpr (std::is_same_v<T, std::string>) {
-            return typed({"string"});
+            return typed("string");
         } else if constexpr (std::is_same_v<T, bool>) {
-            return typed({"boolean"});
+            return typed("boolean");
         } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-            return typed({"string", "null"});
+            SchemaNode node = typed("string");
+            node.addType("null");
+            return node;
         } else if constexpr (std::is_same_v<T, std::optional<bool>>) {
-            return typed({"boolean", "null"});
+            SchemaNode node = typed("boolean");
+            node.addType("null");
+            return node;
         } else if constexpr (glz::is_specialization_v<T, std::optional>) {
             using Inner = typename T::value_type;
             if constexpr (std::is_same_v<Inner, std::int32_t> || isId<Inner>) {
                 // A number that may be null.
                 SchemaNode node;
-                node.anyOf = nullableReference(std::string(RefPrefix) + define<Inner>());
+                node.anyOf = nullableReference(define<Inner>());
                 return node;
             } else {
                 // Containers and kinds may be left out but are never null.
@@ -473,45 +493,43 @@ public:
     template<typename T>
     SchemaNode record()
     {
-        SchemaNode node = typed({"object"});
+        SchemaNode node = typed("object");
         node.hasProperties = true;
         node.closed = true;
-        std::vector<std::string> required;
         const auto descriptions = descriptionsOf<T>();
         constexpr auto size = glz::reflect<T>::size;
+        node.required.reserve(size + 1);
         [&]<std::size_t... I>(std::index_sequence<I...>) {
-            (addMember<T, I>(node, required, descriptions), ...);
+            (addMember<T, I>(node, descriptions), ...);
         }(std::make_index_sequence<size>{});
-        if (!required.empty())
-            node.required = std::move(required);
+        node.hasRequired = !node.required.empty();
         return node;
     }
 
 private:
     template<typename T, std::size_t I>
-    void addMember(SchemaNode &node, std::vector<std::string> &required,
-                   std::span<const MemberDescription> descriptions)
+    void addMember(SchemaNode &node, std::span<const MemberDescription> descriptions)
     {
         using Field = glz::field_t<T, I>;
-        const std::string name(glz::reflect<T>::keys[I]);
+        constexpr std::string_view name = glz::reflect<T>::keys[I];
         SchemaNode schema = member<Field>();
         for (const MemberDescription &description : descriptions) {
             if (description.member == name)
-                schema.description = std::string(description.text);
+                schema.description = description.text;
         }
         if constexpr (!glz::is_specialization_v<Field, std::optional>)
-            required.push_back(name);
+            node.required.push_back(name);
         node.properties.insert_or_assign(name, std::move(schema));
     }
 
     // Generates the definition of T once; returns its name.
     template<typename T>
-    std::string define()
+    std::string_view define()
     {
-        std::string name = definitionName<T>();
-        if (definitions.contains(name))
+        const std::string_view name = definitionName<T>();
+        const auto [place, added] = definitions.try_emplace(name); // stops recursion through T
+        if (!added)
             return name;
-        definitions.emplace(name, SchemaNode{}); // stops recursion through T
         SchemaNode node = build<T>();
         definitions.insert_or_assign(name, std::move(node));
         return name;
@@ -521,34 +539,34 @@ private:
     SchemaNode build()
     {
         if constexpr (std::is_same_v<T, std::int32_t>) {
-            SchemaNode node = typed({"integer"});
+            SchemaNode node = typed("integer");
             node.minimum = std::int64_t(std::numeric_limits<std::int32_t>::min());
             node.maximum = std::int64_t(std::numeric_limits<std::int32_t>::max());
             return node;
         } else if constexpr (std::is_same_v<T, double>) {
-            SchemaNode node = typed({"number"});
+            SchemaNode node = typed("number");
             node.minimum = std::numeric_limits<double>::lowest();
             node.maximum = std::numeric_limits<double>::max();
             return node;
         } else if constexpr (isId<T>) {
-            SchemaNode node = typed({"integer"});
+            SchemaNode node = typed("integer");
             node.minimum = std::int64_t(0);
             return node;
         } else if constexpr (glz::is_specialization_v<T, std::vector>) {
-            SchemaNode node = typed({"array"});
+            SchemaNode node = typed("array");
             node.items.push_back(member<typename T::value_type>());
             return node;
         } else if constexpr (glz::is_specialization_v<T, std::map>) {
-            SchemaNode node = typed({"object"});
+            SchemaNode node = typed("object");
             node.additionalProperties.push_back(member<typename T::mapped_type>());
             return node;
         } else if constexpr (std::is_enum_v<T>) {
-            SchemaNode node = typed({"string"});
+            SchemaNode node = typed("string");
+            node.oneOf.reserve(glz::reflect<T>::keys.size());
             for (std::string_view key : glz::reflect<T>::keys) {
-                SchemaNode entry;
-                entry.title = std::string(key);
-                entry.constant = std::string(key);
-                node.oneOf.push_back(std::move(entry));
+                SchemaNode &entry = node.oneOf.emplace_back();
+                entry.title = key;
+                entry.constant = key;
             }
             return node;
         } else if constexpr (glz::is_specialization_v<T, std::variant> && !glz::tag_v<T>.empty()) {
@@ -563,16 +581,16 @@ private:
     template<typename T, std::size_t... I>
     SchemaNode taggedUnion(std::index_sequence<I...>)
     {
-        SchemaNode node = typed({"object"});
+        SchemaNode node = typed("object");
+        node.oneOf.reserve(sizeof...(I));
         const auto alternative = [&]<std::size_t Index>(std::integral_constant<std::size_t, Index>) {
             SchemaNode entry = record<std::variant_alternative_t<Index, T>>();
-            const std::string tag = glz::meta<T>::ids[Index];
+            const std::string_view tag = glz::meta<T>::ids[Index];
             SchemaNode op;
             op.constant = tag;
-            entry.properties.insert_or_assign(std::string(glz::tag_v<T>), std::move(op));
-            if (!entry.required)
-                entry.required.emplace();
-            entry.required->push_back(std::string(glz::tag_v<T>));
+            entry.properties.insert_or_assign(glz::tag_v<T>, std::move(op));
+            entry.required.push_back(glz::tag_v<T>);
+            entry.hasRequired = true;
             entry.title = tag;
             node.oneOf.push_back(std::move(entry));
         };
@@ -584,11 +602,13 @@ private:
     SchemaNode untaggedUnion(std::index_sequence<I...>)
     {
         SchemaNode node;
-        const std::vector<std::string_view> present{jsonType<std::variant_alternative_t<I, T>>()...};
+        constexpr std::array<std::string_view, sizeof...(I)> present{
+            jsonType<std::variant_alternative_t<I, T>>()...};
         for (std::string_view type : {"number", "string", "boolean", "object", "array"}) {
             if (std::ranges::find(present, type) != present.end())
-                node.type.emplace_back(type);
+                node.addType(type);
         }
+        node.oneOf.reserve(sizeof...(I));
         (node.oneOf.push_back(unionEntry<std::variant_alternative_t<I, T>>()), ...);
         return node;
     }
@@ -598,13 +618,13 @@ private:
     {
         SchemaNode entry;
         if constexpr (std::is_same_v<T, bool>) {
-            entry = typed({"boolean"});
+            entry = typed("boolean");
             entry.title = "bool";
         } else if constexpr (std::is_same_v<T, double>) {
             entry = build<double>();
             entry.title = "double";
         } else if constexpr (std::is_same_v<T, std::string>) {
-            entry = typed({"string"});
+            entry = typed("string");
             entry.title = "string";
         } else {
             entry = reference(define<T>());
@@ -629,41 +649,41 @@ void forEachChild(SchemaNode &node, Visitor &&visit)
         visit(child);
 }
 
-void countReferences(SchemaNode &node, std::map<std::string, int> &counts)
+using Counts = std::map<std::string_view, int>;
+
+void countReferences(SchemaNode &node, Counts &counts)
 {
     if (!node.ref.empty())
         ++counts[node.ref];
     forEachChild(node, [&](SchemaNode &child) { countReferences(child, counts); });
 }
 
-bool isFoldable(const SchemaNode &node, const Definitions &definitions,
-                const std::map<std::string, int> &counts)
+bool isFoldable(const SchemaNode &node, const Definitions &definitions, const Counts &counts)
 {
-    if (!node.ref.starts_with(RefPrefix))
+    if (node.ref.empty())
         return false;
     const auto count = counts.find(node.ref);
     if (count == counts.end() || count->second != 1)
         return false;
-    const auto definition = definitions.find(node.ref.substr(RefPrefix.size()));
+    const auto definition = definitions.find(node.ref);
     return definition != definitions.end() && !isNumericSchema(definition->second);
 }
 
-void foldChildren(SchemaNode &node, Definitions &definitions,
-                  const std::map<std::string, int> &counts);
+void foldChildren(SchemaNode &node, Definitions &definitions, const Counts &counts);
 
-void fold(SchemaNode &node, Definitions &definitions, const std::map<std::string, int> &counts)
+void fold(SchemaNode &node, Definitions &definitions, const Counts &counts)
 {
     foldChildren(node, definitions, counts);
     if (!isFoldable(node, definitions, counts))
         return;
     // A definition used once is dropped afterwards, so its content can move.
-    SchemaNode content = std::move(definitions.at(node.ref.substr(RefPrefix.size())));
+    SchemaNode content = std::move(definitions.at(node.ref));
     // The referring place keeps its own annotations on top.
-    if (node.title)
+    if (node.title.data())
         content.title = node.title;
-    if (node.description)
+    if (node.description.data())
         content.description = node.description;
-    if (node.constant)
+    if (node.constant.data())
         content.constant = node.constant;
     if (node.minimum)
         content.minimum = node.minimum;
@@ -673,8 +693,7 @@ void fold(SchemaNode &node, Definitions &definitions, const std::map<std::string
     fold(node, definitions, counts);
 }
 
-void foldChildren(SchemaNode &node, Definitions &definitions,
-                  const std::map<std::string, int> &counts)
+void foldChildren(SchemaNode &node, Definitions &definitions, const Counts &counts)
 {
     forEachChild(node, [&](SchemaNode &child) { fold(child, definitions, counts); });
 }
@@ -682,7 +701,7 @@ void foldChildren(SchemaNode &node, Definitions &definitions,
 // Folds every definition used once (and not numeric) into its one user.
 void inlineSingleUseDefinitions(SchemaNode &root, Definitions &definitions)
 {
-    std::map<std::string, int> counts;
+    Counts counts;
     countReferences(root, counts);
     for (auto &[name, definition] : definitions)
         countReferences(definition, counts);
@@ -692,25 +711,30 @@ void inlineSingleUseDefinitions(SchemaNode &root, Definitions &definitions)
     foldChildren(root, definitions, counts);
 
     std::erase_if(definitions, [&](const auto &entry) {
-        const auto count = counts.find(std::string(RefPrefix) + entry.first);
+        const auto count = counts.find(entry.first);
         return count != counts.end() && count->second == 1 && !isNumericSchema(entry.second);
     });
 }
 
 void writeNumber(std::string &out, const Number &number)
 {
-    if (const auto *integer = std::get_if<std::int64_t>(&number))
-        out += std::to_string(*integer);
-    else if (const auto text = glz::write_json(std::get<double>(number)))
+    char buffer[32];
+    if (const auto *integer = std::get_if<std::int64_t>(&number)) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *integer);
+        out.append(buffer, result.ptr);
+    } else if (const auto text = glz::write_json(std::get<double>(number))) {
         out += *text;
+    }
 }
 
 void writeNode(std::string &out, const SchemaNode &node, const Definitions *definitions = nullptr);
 
 void writeKey(std::string &out, bool &first, std::string_view key)
 {
-    out += first ? "\"" : ",\"";
+    if (!first)
+        out += ',';
     first = false;
+    out += '"';
     out += key;
     out += "\":";
 }
@@ -726,7 +750,7 @@ void writeNodes(std::string &out, const std::vector<SchemaNode> &nodes)
     out += ']';
 }
 
-void writeNodeMap(std::string &out, const std::map<std::string, SchemaNode> &nodes)
+void writeNodeMap(std::string &out, const std::map<std::string_view, SchemaNode> &nodes)
 {
     out += '{';
     bool first = true;
@@ -745,22 +769,25 @@ void writeNode(std::string &out, const SchemaNode &node, const Definitions *defi
 {
     bool first = true;
     out += '{';
-    if (node.type.size() == 1) {
+    if (node.typeCount == 1) {
         writeKey(out, first, "type");
-        JsonRpc::writeString(out, node.type.front());
-    } else if (!node.type.empty()) {
+        JsonRpc::writeString(out, node.types[0]);
+    } else if (node.typeCount > 1) {
         writeKey(out, first, "type");
         out += '[';
-        for (std::size_t i = 0; i < node.type.size(); ++i) {
+        for (std::uint8_t i = 0; i < node.typeCount; ++i) {
             if (i)
                 out += ',';
-            JsonRpc::writeString(out, node.type[i]);
+            JsonRpc::writeString(out, node.types[i]);
         }
         out += ']';
     }
     if (!node.ref.empty()) {
         writeKey(out, first, "$ref");
-        JsonRpc::writeString(out, node.ref);
+        out += '"';
+        out += RefPrefix;
+        out += node.ref;
+        out += '"';
     }
     if (node.hasProperties) {
         writeKey(out, first, "properties");
@@ -789,20 +816,20 @@ void writeNode(std::string &out, const SchemaNode &node, const Definitions *defi
         writeKey(out, first, "anyOf");
         writeNodes(out, node.anyOf);
     }
-    if (node.required) {
+    if (node.hasRequired) {
         writeKey(out, first, "required");
         out += '[';
-        for (std::size_t i = 0; i < node.required->size(); ++i) {
+        for (std::size_t i = 0; i < node.required.size(); ++i) {
             if (i)
                 out += ',';
-            JsonRpc::writeString(out, (*node.required)[i]);
+            JsonRpc::writeString(out, node.required[i]);
         }
         out += ']';
     }
-    const auto writeText = [&](std::string_view key, const std::optional<std::string> &text) {
-        if (text) {
+    const auto writeText = [&](std::string_view key, std::string_view text) {
+        if (text.data()) {
             writeKey(out, first, key);
-            JsonRpc::writeString(out, *text);
+            JsonRpc::writeString(out, text);
         }
     };
     writeText("title", node.title);
