@@ -1,0 +1,433 @@
+#include "jsonrpc.h"
+
+#include "serverinfo.h"
+
+#include <glaze/glaze.hpp>
+
+#include <charconv>
+#include <cstring>
+#include <cstdlib>
+#include <exception>
+#include <expected>
+
+namespace Mcp::JsonRpc {
+
+namespace {
+
+// What the first, strict read of a request takes: only these four members.
+struct Envelope
+{
+    std::optional<std::string> jsonrpc;
+    std::optional<std::string> method;
+    glz::raw_json_view params;
+    glz::raw_json_view id;
+};
+
+struct IdOnly
+{
+    glz::raw_json_view id;
+};
+
+// What the notification test reads; other members are skipped.
+struct Head
+{
+    std::optional<std::string> jsonrpc;
+    std::optional<std::string> method;
+    glz::raw_json_view id;
+    glz::raw_json_view params;
+};
+
+struct InitializeParams
+{
+    std::string protocolVersion;
+    glz::raw_json_view capabilities;
+    glz::raw_json_view clientInfo;
+    glz::raw_json_view _meta;
+};
+
+struct CallToolParams
+{
+    std::string name;
+    std::optional<glz::raw_json_view> arguments;
+    glz::raw_json_view _meta;
+};
+
+// The typed read of the whole request with the method's params record.
+template<typename Params>
+struct TypedRequest
+{
+    std::string jsonrpc = "2.0";
+    std::string method;
+    Params params;
+    glz::raw_json_view id;
+};
+
+constexpr glz::opts Lenient{.error_on_unknown_keys = false};
+
+constexpr std::string_view trimmed(std::string_view text)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// An id is null, a JSON string or a whole number without leading zeros that
+// fits in 64 bits; anything else makes the request unreadable.
+std::expected<RequestId, std::string> parseId(std::string_view raw)
+{
+    raw = trimmed(raw);
+    if (raw == "null")
+        return RequestId{};
+    if (raw.starts_with('"')) {
+        std::string text;
+        if (const auto ec = glz::read_json(text, raw))
+            return std::unexpected(glz::format_error(ec, raw));
+        return RequestId{std::move(text)};
+    }
+    std::string_view digits = raw.starts_with('-') ? raw.substr(1) : raw;
+    const bool wellFormed = !digits.empty() && (digits.size() == 1 || digits.front() != '0')
+                            && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    std::int64_t value = 0;
+    if (wellFormed) {
+        const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+        if (ec == std::errc{} && end == raw.data() + raw.size())
+            return RequestId{value};
+    }
+    return std::unexpected("invalid_id: an id must be null, a string or an integer of 64 bits, not "
+                           + std::string(raw.substr(0, 40)));
+}
+
+RequestId recoverId(std::string_view text)
+{
+    IdOnly head;
+    if (glz::read<Lenient>(head, text) || head.id.str.empty())
+        return {};
+    auto id = parseId(head.id.str);
+    return id ? std::move(*id) : RequestId{};
+}
+
+Response answerWith(Error error, RequestId id)
+{
+    Response response;
+    response.error = std::move(error);
+    response.id = std::move(id);
+    return response;
+}
+
+Response failure(std::int32_t code, std::optional<std::string> data, RequestId id)
+{
+    return answerWith(errorFromCode(code, std::move(data)), std::move(id));
+}
+
+bool onlyReleaseTools()
+{
+    // Read once per process, at the first tools/list.
+    static const bool set = std::getenv("ONLY_RELEASE_MCP_TOOLS") != nullptr;
+    return set;
+}
+
+// The result text of a known method, or the error to answer with.
+std::expected<std::string, Error> runMethod(const JsonRpcServer &server, std::string_view method,
+                                            std::string_view request, std::string_view params)
+{
+    if (method == "initialize") {
+        if (params.empty())
+            return writeInitializeResult({});
+        TypedRequest<InitializeParams> typed;
+        if (const auto ec = glz::read_json(typed, request))
+            return std::unexpected(errorFromCode(-32602, glz::format_error(ec, request)));
+        return writeInitializeResult(typed.params.protocolVersion);
+    }
+    if (method == "ping" || method == "notifications/initialized")
+        return std::string("{}");
+    if (method == "tools/list") {
+        std::string result = R"({"tools":)";
+        result += server.listTools ? server.listTools(onlyReleaseTools()) : std::string("[]");
+        result += '}';
+        return result;
+    }
+    // tools/call
+    TypedRequest<CallToolParams> typed;
+    if (!params.empty()) {
+        if (const auto ec = glz::read_json(typed, request))
+            return std::unexpected(errorFromCode(-32602, glz::format_error(ec, request)));
+    }
+    const std::string_view arguments = typed.params.arguments ? typed.params.arguments->str
+                                                              : std::string_view("{}");
+    if (!server.callTool)
+        throw std::runtime_error("no tool caller is installed");
+    return server.callTool(typed.params.name, arguments);
+}
+
+bool isKnownMethod(std::string_view method)
+{
+    return method == "initialize" || method == "notifications/initialized" || method == "ping"
+           || method == "tools/list" || method == "tools/call";
+}
+
+} // namespace
+
+std::string_view messageForCode(std::int32_t code)
+{
+    switch (code) {
+    case 0:
+        return "No error";
+    case -32700:
+        return "Parse error";
+    case -32600:
+        return "Invalid request";
+    case -32601:
+        return "Method not found";
+    case -32602:
+        return "Invalid params";
+    case -32603:
+        return "Internal error";
+    case -32000:
+    case -32099:
+        return "Server error";
+    default:
+        return "Unknown";
+    }
+}
+
+Error errorFromCode(std::int32_t code, std::optional<std::string> data)
+{
+    return Error{code, std::string(messageForCode(code)), std::move(data)};
+}
+
+Error checkVersion(std::string_view version)
+{
+    return errorFromCode(-32600, "Invalid version: " + std::string(version)
+                                     + " only supported version is 2.0");
+}
+
+Error requireMember(std::string_view member)
+{
+    return errorFromCode(-32600, "Missing '" + std::string(member) + "' member");
+}
+
+Response errorResponse(Error error)
+{
+    Response response;
+    response.error = std::move(error);
+    return response;
+}
+
+namespace {
+
+// Whether any of the eight bytes needs an escape: below 0x20, '"' or '\\'.
+constexpr bool needsEscape(std::uint64_t bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto hasZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    return ((bytes - ones * 0x20) & ~bytes & highs) | hasZero(bytes ^ (ones * '"'))
+           | hasZero(bytes ^ (ones * '\\'));
+}
+
+} // namespace
+
+void writeString(std::string &out, std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out.reserve(out.size() + text.size() + 2);
+    out += '"';
+    const char *const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t plain = 0;
+    std::size_t i = 0;
+    while (i < size) {
+        // Long runs of plain text are skipped eight bytes at a time.
+        if (i + 8 <= size) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, data + i, 8);
+            if (!needsEscape(bytes)) {
+                i += 8;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        out.append(data + plain, i - plain);
+        plain = ++i;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            out += "\\u00";
+            out += Hex[c >> 4];
+            out += Hex[c & 0xf];
+        }
+    }
+    out.append(data + plain, size - plain);
+    out += '"';
+}
+
+void writeId(std::string &out, const RequestId &id)
+{
+    if (const auto *text = std::get_if<std::string>(&id)) {
+        writeString(out, *text);
+    } else if (const auto *number = std::get_if<std::int64_t>(&id)) {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *number);
+        out.append(buffer, result.ptr);
+    } else {
+        out += "null";
+    }
+}
+
+void writeError(std::string &out, const Error &error)
+{
+    out += R"({"code":)";
+    out += std::to_string(error.code);
+    out += R"(,"message":)";
+    writeString(out, error.message);
+    if (error.data) {
+        out += R"(,"data":)";
+        writeString(out, *error.data);
+    }
+    out += '}';
+}
+
+void writeResponseMembers(std::string &out, const Response &response)
+{
+    out += R"({"jsonrpc":)";
+    writeString(out, response.jsonrpc);
+    if (response.result) {
+        out += R"(,"result":)";
+        out += *response.result;
+    }
+    if (response.error) {
+        out += R"(,"error":)";
+        writeError(out, *response.error);
+    }
+    out += R"(,"id":)";
+    writeId(out, response.id);
+    out += '}';
+}
+
+std::string writeResponse(const Response &response)
+{
+    std::string out;
+    out.reserve(64 + (response.result ? response.result->size() : 0));
+    writeResponseMembers(out, response);
+    return out;
+}
+
+bool isNotification(std::string_view text)
+{
+    Head head;
+    if (glz::read<Lenient>(head, text))
+        return false;
+    return head.id.str.empty() && head.method && head.jsonrpc == "2.0"
+           && (head.params.str.empty() || head.params.str.starts_with('[')
+               || head.params.str.starts_with('{'));
+}
+
+std::optional<Response> dispatch(const JsonRpcServer &server, std::string_view request)
+{
+    Envelope envelope;
+    if (const auto ec = glz::read_json(envelope, request))
+        return failure(-32600, glz::format_error(ec, request), recoverId(request));
+
+    const bool hasId = !envelope.id.str.empty();
+    RequestId id;
+    if (hasId) {
+        auto parsed = parseId(envelope.id.str);
+        if (!parsed)
+            return failure(-32600, std::move(parsed.error()), {});
+        id = std::move(*parsed);
+    }
+
+    if (!envelope.jsonrpc)
+        return answerWith(requireMember("jsonrpc"), std::move(id));
+    if (*envelope.jsonrpc != "2.0")
+        return answerWith(checkVersion(*envelope.jsonrpc), std::move(id));
+    if (!envelope.method)
+        return answerWith(requireMember("method"), std::move(id));
+    const std::string &method = *envelope.method;
+    if (!isKnownMethod(method))
+        return failure(-32601, "Method: '" + method + "' not found", std::move(id));
+
+    std::expected<std::string, Error> outcome;
+    try {
+        outcome = runMethod(server, method, request, envelope.params.str);
+    } catch (const std::exception &e) {
+        outcome = std::unexpected(errorFromCode(-32603, e.what()));
+    } catch (...) {
+        outcome = std::unexpected(errorFromCode(-32603, "the method failed"));
+    }
+    if (!outcome)
+        return answerWith(std::move(outcome.error()), std::move(id));
+    if (!hasId)
+        return std::nullopt;
+    Response response;
+    response.result = std::move(*outcome);
+    response.id = std::move(id);
+    return response;
+}
+
+std::string call(const JsonRpcServer &server, std::string_view body)
+{
+    if (const auto ec = glz::validate_json(body))
+        return writeResponse(errorResponse(errorFromCode(-32700, glz::format_error(ec, body))));
+
+    if (!trimmed(body).starts_with('[')) {
+        // A notification runs but is never answered.
+        const auto response = dispatch(server, body);
+        return response && !isNotification(body) ? writeResponse(*response) : std::string();
+    }
+
+    std::vector<glz::raw_json_view> elements;
+    if (const auto ec = glz::read_json(elements, body))
+        return writeResponse(errorResponse(errorFromCode(-32700, glz::format_error(ec, body))));
+    if (elements.empty())
+        return writeResponse(errorResponse(errorFromCode(-32600)));
+
+    std::vector<Response> responses;
+    responses.reserve(elements.size());
+    std::uint64_t estimate = 2;
+    for (const glz::raw_json_view &element : elements) {
+        auto response = dispatch(server, element.str);
+        if (!response || isNotification(element.str))
+            continue;
+        estimate += 64 + 1;
+        if (const auto *text = std::get_if<std::string>(&response->id))
+            estimate += text->size();
+        if (response->result)
+            estimate += response->result->size();
+        if (response->error)
+            estimate += response->error->message.size()
+                        + (response->error->data ? response->error->data->size() : 0);
+        if (estimate > server.max_batch_response_size) {
+            responses.clear();
+            responses.push_back(errorResponse(
+                errorFromCode(-32000, "Batch response exceeds max_batch_response_size")));
+            break;
+        }
+        responses.push_back(std::move(*response));
+    }
+    if (responses.empty())
+        return {};
+    std::string out = "[";
+    for (const Response &response : responses) {
+        if (out.size() > 1)
+            out += ',';
+        writeResponseMembers(out, response);
+    }
+    out += ']';
+    return out;
+}
+
+} // namespace Mcp::JsonRpc

@@ -1,0 +1,138 @@
+#include "mcpserverplugin.h"
+
+#include "commands.h"
+#include "mcpserver.h"
+#include "serveractions.h"
+#include "tooltable.h"
+
+#include <coreplugin/actionmanager/actioncontainer.h>
+#include <coreplugin/actionmanager/actionmanager.h>
+#include <coreplugin/actionmanager/commandbuilder.h>
+#include <coreplugin/coreconstants.h>
+#include <extensionsystem/pluginmanager.h>
+
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace Mcp {
+
+namespace {
+
+QString mcpTr(const char *text)
+{
+    return QCoreApplication::translate("Zel::Mcp", text);
+}
+
+struct Actions
+{
+    ~Actions()
+    {
+        delete m_enableAction;
+        delete m_statusAction;
+    }
+
+    ServerStatusAction *m_statusAction = nullptr;
+    EnableServerAction *m_enableAction = nullptr;
+};
+
+} // namespace
+
+class McpServerPluginPrivate
+{
+public:
+    ~McpServerPluginPrivate()
+    {
+        m_actions.reset();
+        m_server.reset();
+        m_commands.reset();
+    }
+
+    ProjectAccess m_projectAccess;
+    std::unique_ptr<Commands> m_commands;
+    std::unique_ptr<McpServer> m_server;
+    std::unique_ptr<Actions> m_actions;
+};
+
+McpServerPlugin::McpServerPlugin() = default;
+
+McpServerPlugin::~McpServerPlugin() = default;
+
+void McpServerPlugin::initialize()
+{
+    // Soft loading runs this even when the Core failed; without its action
+    // manager there is nothing to hang the switch on, so nothing starts.
+    if (!Core::ActionManager::instance())
+        throw ExtensionSystem::PluginDependenciesError();
+
+    d = std::make_unique<McpServerPluginPrivate>();
+    d->m_commands = std::make_unique<Commands>(&d->m_projectAccess);
+
+    Commands *commands = d->m_commands.get();
+    JsonRpcServer rpc;
+    rpc.listTools = &listTools;
+    rpc.callTool = [commands](std::string_view name, std::string_view arguments) {
+        return callTool(*commands, name, arguments);
+    };
+    d->m_server = std::make_unique<McpServer>(std::move(rpc));
+    McpServer *server = d->m_server.get();
+
+    Utils::Settings *settings = ExtensionSystem::PluginManager::settings();
+    const bool enabled = isServerEnabled(settings);
+    if (enabled)
+        server->start();
+
+    auto actions = std::make_unique<Actions>();
+    actions->m_statusAction = new ServerStatusAction(server, settings);
+    {
+        Core::CommandBuilder builder(nullptr, "McpServer.Status");
+        builder.adoptContextAction(actions->m_statusAction);
+        builder.setCommandAttribute(Core::Command::UpdateText);
+        builder.setCommandDescription(mcpTr("MCP Server Status"));
+        builder.setEnabled(false);
+    }
+    updateStatusAction(actions->m_statusAction);
+
+    actions->m_enableAction = new EnableServerAction(server, settings);
+    EnableServerAction *enableAction = actions->m_enableAction;
+    {
+        Core::CommandBuilder builder(nullptr, "McpServer.EnableServer");
+        builder.adoptContextAction(enableAction);
+        builder.setCommandAttribute(Core::Command::UpdateText);
+        builder.setCommandDescription(mcpTr("Enable MCP Server"));
+        builder.setText(mcpTr("Enable MCP Server"));
+        enableAction->setCheckable(true);
+        enableAction->setChecked(enabled);
+    }
+    // Connected after the initial state is set, so that starts nothing.
+    QObject::connect(enableAction, &QAction::toggled, enableAction,
+                     [enableAction](bool checked) { enableAction->setServerEnabled(checked); });
+
+    Core::ActionContainer *mcpMenu = Core::ActionManager::createMenu("McpServer.Menu");
+    mcpMenu->menu()->setTitle(mcpTr("MCP Server"));
+    Core::ActionContainer *aiMenu = Core::ActionManager::createMenu("Ai.Menu");
+    if (aiMenu->menu()->title().isEmpty()) {
+        aiMenu->menu()->setTitle(mcpTr("&AI"));
+        if (Core::ActionContainer *menuBar = Core::ActionManager::actionContainer(Core::Constants::MENU_BAR))
+            menuBar->addMenu(aiMenu, Core::Constants::G_TOOLS);
+    }
+    aiMenu->addMenu(mcpMenu);
+    mcpMenu->menu()->addAction(enableAction);
+    mcpMenu->menu()->addAction(actions->m_statusAction);
+
+    ServerStatusAction *statusAction = actions->m_statusAction;
+    QObject::connect(enableAction, &QAction::toggled, statusAction,
+                     [statusAction] { updateStatusAction(statusAction); });
+    QObject::connect(mcpMenu->menu(), &QMenu::aboutToShow, statusAction,
+                     [statusAction] { updateStatusAction(statusAction); });
+
+    d->m_actions = std::move(actions);
+}
+
+ExtensionSystem::IPlugin::ShutdownFlag McpServerPlugin::aboutToShutdown()
+{
+    if (d)
+        d->m_server->stop();
+    return SynchronousShutdown;
+}
+
+} // namespace Mcp

@@ -1,0 +1,52 @@
+#include "recordsjson_p.h"
+
+#include <stdexcept>
+
+namespace Mcp {
+
+template<typename Record>
+std::optional<RecordReadError> readRecord(std::string_view json, Record &record)
+{
+    constexpr glz::opts Options{.error_on_unknown_keys = false, .error_on_missing_keys = true};
+    const glz::error_ctx error = glz::read<Options>(record, json);
+    if (!error)
+        return std::nullopt;
+    if (error.ec == glz::error_code::missing_key && !error.custom_error_message.empty())
+        return RecordReadError{std::string(error.custom_error_message), {}};
+    return RecordReadError{{}, glz::format_error(error, json)};
+}
+
+template<typename Record>
+std::string writeRecord(const Record &record)
+{
+    std::string out;
+    if (const glz::error_ctx error = glz::write_json(record, out))
+        throw std::runtime_error("write_json error: " + glz::format_error(error));
+    return out;
+}
+
+#define MCP_RECORD(Type) \
+    template std::optional<RecordReadError> readRecord<Type>(std::string_view, Type &); \
+    template std::string writeRecord<Type>(const Type &);
+
+MCP_RECORD(EmptyParams)
+MCP_RECORD(GetNodeParams)
+MCP_RECORD(CreatePageParams)
+MCP_RECORD(ApplyChangesParams)
+MCP_RECORD(NodeIdParams)
+MCP_RECORD(ListAssetsParams)
+MCP_RECORD(AssetIdParams)
+MCP_RECORD(PagesResult)
+MCP_RECORD(NodeResult)
+MCP_RECORD(CreatePageSuccess)
+MCP_RECORD(ActivePageResult)
+MCP_RECORD(SelectionResult)
+MCP_RECORD(ApplySuccess)
+MCP_RECORD(InstanceImageResult)
+MCP_RECORD(AssetsResult)
+MCP_RECORD(AssetImageResult)
+MCP_RECORD(ToolCallEvent)
+
+#undef MCP_RECORD
+
+} // namespace Mcp

@@ -1,0 +1,67 @@
+#pragma once
+
+// The JSON forms of the tool records that reflection cannot tell: ids as
+// plain integers, enumerations as names and the "op" tag of a change.
+// Only for .cpp files: it pulls in the JSON library.
+
+#include "records.h"
+
+#include <glaze/glaze.hpp>
+
+#define MCP_ID_AS_INTEGER(Type) \
+    template<> \
+    struct glz::meta<Mcp::Type> \
+    { \
+        static constexpr auto value = &Mcp::Type::value; \
+    };
+
+MCP_ID_AS_INTEGER(NodeId)
+MCP_ID_AS_INTEGER(PageId)
+MCP_ID_AS_INTEGER(ObjectId)
+MCP_ID_AS_INTEGER(AssetId)
+
+#undef MCP_ID_AS_INTEGER
+
+template<>
+struct glz::meta<Mcp::CreateKind>
+{
+    using enum Mcp::CreateKind;
+    static constexpr auto value = enumerate(object, frame, exported_only_component, component);
+};
+
+template<>
+struct glz::meta<Mcp::CreateChildKind>
+{
+    using enum Mcp::CreateChildKind;
+    static constexpr auto value = enumerate(object, frame);
+};
+
+template<>
+struct glz::meta<Mcp::NodeTraits>
+{
+    using enum Mcp::NodeTraits;
+    static constexpr auto value = enumerate(none, frame, exported_only_component, component, object,
+                                            page, page_group);
+};
+
+template<>
+struct glz::meta<Mcp::Change>
+{
+    static constexpr std::string_view tag = "op";
+    static constexpr auto ids = std::array{"create_object",
+                                           "create_object_before",
+                                           "create_property_object",
+                                           "remove_node",
+                                           "set_property",
+                                           "reparent_node",
+                                           "move_node_before",
+                                           "remove_property",
+                                           "set_display_name",
+                                           "change_to_frame",
+                                           "change_to_exported_only_component",
+                                           "change_to_component",
+                                           "add_asset",
+                                           "update_asset",
+                                           "remove_asset",
+                                           "set_asset_display_name"};
+};

@@ -1,0 +1,91 @@
+// A started orvex, reached by the official MCP client as an agent would.
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+
+class RunningOrvex : public ::testing::Test
+{
+protected:
+    ~RunningOrvex() override
+    {
+        if (orvex.state() != QProcess::NotRunning) {
+            orvex.kill();
+            orvex.waitForFinished();
+        }
+    }
+
+    // The port orvex logs once it listens, or 0.
+    int waitForPort()
+    {
+        const QRegularExpression listening("the designer tools server listens on port (\\d+)");
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && orvex.state() != QProcess::NotRunning) {
+            orvex.waitForReadyRead(200);
+            log += QString::fromLocal8Bit(orvex.readAllStandardError());
+            const QRegularExpressionMatch match = listening.match(log);
+            if (match.hasMatch())
+                return match.captured(1).toInt();
+        }
+        return 0;
+    }
+
+    QTemporaryDir tmpHolder;
+    QTemporaryDir tmp{tmpHolder.filePath("tmp-XXXXXX")};
+    QTemporaryDir home;
+    const QString clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    TestAppId table{QStringLiteral("Orvex") + clientId};
+    QProcess orvex;
+    QString log;
+};
+
+TEST_F(RunningOrvex, OfficialClientConnectsAndListsTheNineTools)
+{
+    ASSERT_TRUE(QFile::exists(MCP_SDK_MODULES "/@modelcontextprotocol/sdk/package.json"))
+        << "the MCP SDK is missing: run tools/setup";
+    QProcessEnvironment env = isolatedEnvironment(tmp.path(), home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("QT_LOGGING_RULES");
+    orvex.setProcessEnvironment(env);
+    orvex.start(ORVEX_PROGRAM, {"-clientid", clientId, "-tcs"});
+    ASSERT_TRUE(orvex.waitForStarted());
+    const int port = waitForPort();
+    ASSERT_GT(port, 0) << log.toStdString();
+
+    QProcess node;
+    env.insert("NODE_PATH", MCP_SDK_MODULES);
+    node.setProcessEnvironment(env);
+    node.start("node", {SDK_CLIENT_SCRIPT, QStringLiteral("http://127.0.0.1:%1/").arg(port)});
+    ASSERT_TRUE(node.waitForStarted()) << "node is missing";
+    const bool finished = node.waitForFinished(60000);
+    if (!finished)
+        node.kill();
+    ASSERT_TRUE(finished);
+    const QByteArray out = node.readAllStandardOutput();
+    ASSERT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString() << out.toStdString();
+
+    const QJsonObject seen = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(seen["name"].toString(), "Orvex MCP Server");
+    EXPECT_EQ(seen["version"].toString(), "0.6.0");
+    EXPECT_EQ(seen["protocolVersion"].toString(), "2025-11-25");
+    EXPECT_EQ(seen["instructions"].toInt(), 932);
+    EXPECT_EQ(seen["tools"].toArray(),
+              QJsonArray({"get_pages", "get_node", "create_page", "get_active_page", "get_selection",
+                          "apply_changes", "get_instance_image", "list_assets", "get_asset_image"}));
+    EXPECT_TRUE(seen["outputSchemasCompiled"].toBool());
+    EXPECT_TRUE(seen["selectionValid"].toBool());
+    EXPECT_FALSE(seen["selectionInvalid"].toBool(true));
+    EXPECT_TRUE(seen["callIsError"].toBool()) << "no project is open";
+}
+
+} // namespace
