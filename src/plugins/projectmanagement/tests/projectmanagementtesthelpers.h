@@ -68,3 +68,31 @@ protected:
 };
 
 } // namespace ProjectManagementTest
+
+#include <sqlite3.h>
+
+namespace ProjectManagementTest {
+
+// One value of a query on a database file, as text; "error" when it fails.
+inline std::string queryText(const fs::path &database, const char *sql)
+{
+    sqlite3 *connection = nullptr;
+    std::string result = "error";
+    if (sqlite3_open_v2(database.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        // The program's SQLite locks exclusively by default.
+        sqlite3_exec(connection, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW) {
+            const auto text = sqlite3_column_text(statement, 0);
+            result = text ? reinterpret_cast<const char *>(text) : "NULL";
+        } else {
+            result = std::string("error: ") + sqlite3_errmsg(connection);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(connection);
+    return result;
+}
+
+} // namespace ProjectManagementTest
