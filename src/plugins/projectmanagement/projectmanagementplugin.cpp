@@ -71,15 +71,37 @@ void provideSampleProject(const fs::path &folder)
     }
 }
 
-QAction *contextActionOf(Utils::Id id)
+// The enabled state the project asks for, kept on the action the command
+// forwards to; that action is only known once the core has set the context.
+class ReplayActionState : public QObject
 {
-    Core::Command *command = Core::ActionManager::command(id);
-    if (!command)
-        return nullptr;
-    if (auto proxy = qobject_cast<Utils::ProxyAction *>(command->action()); proxy && proxy->action())
-        return proxy->action();
-    return command->action();
-}
+public:
+    explicit ReplayActionState(Utils::Id id)
+    {
+        if (Core::Command *command = Core::ActionManager::command(id))
+            m_proxy = qobject_cast<Utils::ProxyAction *>(command->action());
+        if (m_proxy)
+            connect(m_proxy, &Utils::ProxyAction::currentActionChanged, this, [this] { apply(); });
+    }
+
+    QAction *commandAction() const { return m_proxy; }
+
+    void setEnabled(bool enabled)
+    {
+        m_enabled = enabled;
+        apply();
+    }
+
+private:
+    void apply()
+    {
+        if (m_proxy && m_proxy->action())
+            m_proxy->action()->setEnabled(m_enabled);
+    }
+
+    QPointer<Utils::ProxyAction> m_proxy;
+    bool m_enabled = false;
+};
 
 } // namespace
 
@@ -123,6 +145,8 @@ public:
         manager.reset();
     }
 
+    std::unique_ptr<ReplayActionState> undoState;
+    std::unique_ptr<ReplayActionState> redoState;
     ZizIdozivez::DesignerSettings settings;
     // The puppet-side proxy and view live here.
     DesignerCore::ProjectStorageInterface *currentStorage = nullptr;
@@ -150,17 +174,16 @@ void ProjectManagementPlugin::initialize(const QStringList &)
 
     d = std::make_unique<ProjectManagementPluginPrivate>();
 
-    QPointer<QAction> undoAction = contextActionOf(Core::Constants::UNDO);
-    QPointer<QAction> redoAction = contextActionOf(Core::Constants::REDO);
-    if (undoAction)
+    d->undoState = std::make_unique<ReplayActionState>(Core::Constants::UNDO);
+    d->redoState = std::make_unique<ReplayActionState>(Core::Constants::REDO);
+    if (QAction *undoAction = d->undoState->commandAction())
         d->connections.push_back(connect(undoAction, &QAction::triggered, this, &ProjectManagementPlugin::undo));
-    if (redoAction)
+    if (QAction *redoAction = d->redoState->commandAction())
         d->connections.push_back(connect(redoAction, &QAction::triggered, this, &ProjectManagementPlugin::redo));
-    d->activatorData.availability = [undoAction, redoAction](bool canUndo, bool canRedo) {
-        if (undoAction)
-            undoAction->setEnabled(canUndo);
-        if (redoAction)
-            redoAction->setEnabled(canRedo);
+    d->activatorData.availability = [undo = d->undoState.get(), redo = d->redoState.get()](bool canUndo,
+                                                                                         bool canRedo) {
+        undo->setEnabled(canUndo);
+        redo->setEnabled(canRedo);
     };
 }
 
