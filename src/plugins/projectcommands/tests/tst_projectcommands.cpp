@@ -16,7 +16,9 @@
 
 #include <QCryptographicHash>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtPlugin>
 
 Q_IMPORT_PLUGIN(CorePlugin)
@@ -297,6 +299,43 @@ TEST_F(Program, TransferDialogRemembersFoldersAndShowsFailures)
     trigger("ProjectCommands.ImportProject");
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_EQ(warnings[1], "Import error|Could not import project,\n\nThe project file does not exist: " + answer);
+}
+
+} // namespace
+
+namespace {
+
+// Answers the next message box with the button, after saving a picture of
+// it when ORVEX_SCREENSHOT_DIR names a folder.
+void answerNextBox(QMessageBox::StandardButton button, QString *text)
+{
+    QTimer::singleShot(0, [button, text] {
+        auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            answerNextBox(button, text);
+            return;
+        }
+        *text = box->windowTitle() + "|" + box->text();
+        if (const QString folder = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !folder.isEmpty())
+            box->grab().save(folder + "/folderaccessquestion.png");
+        box->button(button)->click();
+    });
+}
+
+TEST_F(Program, TheFolderAccessQuestionOffersRetryAndAbort)
+{
+    start();
+    MessageBoxFolderAccessQuestion question;
+    QString shown;
+
+    answerNextBox(QMessageBox::Retry, &shown);
+    EXPECT_TRUE(question.askRetry("Cannot access the projects folder", "Denied:\n/home/<me>/Documents/Orvex"));
+    EXPECT_TRUE(shown.startsWith("Cannot access the projects folder|Denied:<br>/home/&lt;me&gt;/Documents/Orvex<p>Make "
+                                 "sure your user may read and write the folder above"))
+        << shown.toStdString();
+
+    answerNextBox(QMessageBox::Abort, &shown);
+    EXPECT_FALSE(question.askRetry("Title", "Text"));
 }
 
 } // namespace
