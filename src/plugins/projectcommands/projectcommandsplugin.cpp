@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QMessageBox>
 
 #include <array>
 #include <exception>
@@ -36,6 +37,21 @@ const ExtensionSystem::PluginSpec &specOf(const ExtensionSystem::IPlugin *plugin
             return *spec;
     }
     throw ExtensionSystem::PluginDependenciesError();
+}
+
+// A failure must not leave the action's slot: that would end the program.
+template<typename Function>
+void showingFailure(const QString &title, Function &&function)
+{
+    try {
+        function();
+    } catch (const std::exception &error) {
+        qCWarning(commandsLog).noquote() << title << error.what();
+        auto box = new QMessageBox(QMessageBox::Warning, title, QString::fromUtf8(error.what()), QMessageBox::Ok,
+                                   Core::ICore::parentWidgetForDialogs());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
 }
 
 } // namespace
@@ -100,8 +116,10 @@ void ProjectCommandsPlugin::initialize(const QStringList &)
         .setText(Tr::tr("Close Tab"))
         .setCommandDescription(Tr::tr("Close the Current Project"))
         .addOnTriggered(this, [data] {
-            if (const auto current = data->manager.currentProject())
-                data->manager.closeProject(*current);
+            showingFailure(Tr::tr("Close Tab"), [data] {
+                if (const auto current = data->manager.currentProject())
+                    data->manager.closeProject(*current);
+            });
         });
 
     Core::CommandBuilder(nullptr, "ProjectCommands.DuplicateProject")
@@ -148,7 +166,9 @@ void ProjectCommandsPlugin::initialize(const QStringList &)
     Core::CommandBuilder(nullptr, "ProjectCommands.BackToProjects")
         .adoptContextAction(&data->back)
         .setText(Tr::tr("Back to Projects"))
-        .addOnTriggered(this, [data] { data->manager.deactivateCurrentProject(); });
+        .addOnTriggered(this, [data] {
+            showingFailure(Tr::tr("Back to Projects"), [data] { data->manager.deactivateCurrentProject(); });
+        });
 
     data->projectPresent = manager.currentProject().has_value();
     data->updateProjectActions();

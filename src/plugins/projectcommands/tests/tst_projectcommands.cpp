@@ -339,3 +339,30 @@ TEST_F(Program, TheFolderAccessQuestionOffersRetryAndAbort)
 }
 
 } // namespace
+
+namespace {
+
+// Closing the tab moves to the next project; a broken one used to throw out
+// of the action's slot and end the program.
+TEST_F(Program, ClosingBesideABrokenProjectShowsWhyAndKeepsTheTab)
+{
+    start();
+    trigger("ProjectCommands.NewProject");
+    trigger("ProjectCommands.NewProject");
+    trigger("ProjectCommands.BackToProjects");
+    ASSERT_TRUE(TestSupport::writeFile(Utils::toQString(folder() / "Untitled 1.orvex"), QByteArray(4096, 'x')));
+    manager().openProject(entryNamed("Untitled"));
+
+    EXPECT_NO_THROW(trigger("ProjectCommands.CloseProject"));
+
+    QStringList titles;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            titles << box->windowTitle();
+    }
+    EXPECT_EQ(titles, QStringList{"Close Tab"});
+    EXPECT_EQ(manager().openProjects().size(), 2u);
+    EXPECT_FALSE(manager().currentProject());
+}
+
+} // namespace
