@@ -163,6 +163,11 @@ TEST_F(Program, ProjectCommandsFollowTheCurrentProject)
         const fs::path path = folder() / (std::string(name) + ".orvex");
         EXPECT_EQ(queryText(path, "PRAGMA application_id"), "4031994") << name;
         EXPECT_EQ(queryText(path, "SELECT group_concat(display_name) FROM nodes"), "Page 1") << name;
+        // The page is the active page: selection kind 3 without a scope.
+        EXPECT_EQ(queryText(path, "SELECT count(*) FROM selections JOIN pages ON pages.id = selections.node_id "
+                                  "WHERE selection_id = 3 << 32"),
+                  "1")
+            << name;
         const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(path.string()),
                                                            QCryptographicHash::Md5)
                                       .toHex();
