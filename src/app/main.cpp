@@ -28,6 +28,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 using namespace ExtensionSystem;
@@ -243,7 +244,14 @@ int runPlugins(SharedTools::QtSingleApplication &app,
     if (const std::optional<int> forwarded = forwardToRunningInstance(app, foundAppOptions))
         return *forwarded;
 
-    PluginManager::loadPlugins();
+    try {
+        PluginManager::loadPlugins();
+    } catch (const std::exception &error) {
+        // A plugin that cannot work at all (an unusable project folder)
+        // stops the start with its reason.
+        App::displayError(QString::fromUtf8(error.what()));
+        return 1;
+    }
     if (coreSpec->hasError())
         return reportCoreFailure(coreSpec, options);
 

@@ -48,7 +48,7 @@ public:
     friend bool operator!=(Id a, Id b) { return a.m_id != b.m_id; }
     friend bool operator<(Id a, Id b) { return a.m_id < b.m_id; }
     friend bool operator>(Id a, Id b) { return a.m_id > b.m_id; }
-    friend size_t qHash(Id id, size_t seed = 0) { return qHash(id.m_id, seed); }
+    friend size_t qHash(Id id, size_t seed = 0) { return ::qHash(id.m_id, seed); }
 
 private:
     quintptr m_id = 0;

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace DesignerCore {
+class ProjectResources;
+}
+
+namespace ProjectManagement {
+
+inline constexpr int projectApplicationId = 4031994;
+
+// Marks a brand-new project database as ours and gives it its first page,
+// "Page 1", as the active page. Holds the database lock around its
+// statements and opens no transaction: the set-up is not undoable.
+void setUpNewProject(DesignerCore::ProjectResources &resources);
+
+} // namespace ProjectManagement

@@ -1,0 +1,129 @@
+#include "projectactivator.h"
+
+#include "newproject.h"
+#include "projectrepository.h"
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectcachepath.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/projectstoragedata.h>
+
+#include <system_error>
+
+namespace ProjectManagement {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void removeCacheFiles(const fs::path &cacheFolder, const fs::path &projectPath)
+{
+    // A project that did not exist: the helper removes what is there.
+    DesignerCore::projectCacheDatabasePath(cacheFolder, projectPath.string(), false);
+}
+
+} // namespace
+
+ProjectActivator::ProjectActivator(ProjectActivatorData &data)
+    : m_data(data)
+{}
+
+ProjectActivator::~ProjectActivator() = default;
+
+void ProjectActivator::activate(const ProjectEntry &entry)
+{
+    std::error_code error;
+    const bool existedBefore = !entry.path.empty() && fs::exists(entry.path, error);
+    // A new project that fails half-way must not stay behind as a file
+    // without pages, which the next activation would take as finished.
+    const auto dropNewProject = [&] {
+        if (existedBefore || entry.path.empty())
+            return;
+        removeProjectFiles(entry.path);
+        removeCacheFiles(m_data.cacheFolder, entry.path);
+    };
+
+    std::unique_ptr<DesignerCore::ProjectResources> resources;
+    try {
+        resources = std::make_unique<DesignerCore::ProjectResources>(entry.path.string(),
+                                                                     m_data.modelObservers,
+                                                                     // The puppets' notifier comes with their connection.
+                                                                     nullptr,
+                                                                     DesignerCore::ProjectActivationContext{
+                                                                         m_data.cacheFolder});
+    } catch (...) {
+        dropNewProject();
+        throw;
+    }
+
+    m_data.resources = std::move(resources);
+    m_data.activeEntry = entry;
+
+    if (!m_data.resources->projectFileExisted()) {
+        try {
+            setApplicationIdOfNewProject(*m_data.resources);
+        } catch (...) {
+            m_data.resources.reset();
+            m_data.activeEntry.reset();
+            dropNewProject();
+            throw;
+        }
+    }
+
+    DesignerCore::ProjectStorage &storage = m_data.resources->storage();
+    // The puppet view receives the storages here.
+    if (m_data.publishedStorage)
+        *m_data.publishedStorage = &storage;
+
+    m_data.projectModel->attachProject(storage, m_data.resources->cacheStorage());
+
+    DesignerCore::ProjectStorage::Data &storageData = storage.data();
+    storageData.undoStateChanged = m_data.availability;
+    m_data.availability(storageData.historyCursor > 0, storageData.historyCursor < storageData.historyLastId);
+}
+
+void ProjectActivator::updateActiveEntry(const ProjectEntry &entry)
+{
+    if (m_data.resources && m_data.activeEntry && m_data.activeEntry->path == entry.path)
+        m_data.activeEntry = entry;
+}
+
+void ProjectActivator::deactivate()
+{
+    m_data.projectModel->detachProject();
+
+    if (m_data.publishedStorage)
+        *m_data.publishedStorage = nullptr;
+    // The puppet view is reset here.
+
+    m_data.resources.reset();
+    m_data.activeEntry.reset();
+    m_data.availability(false, false);
+
+    // Puppets shut down here and, unless m_data.shuttingDown, start again
+    // for the next project.
+}
+
+OptionalProjectEntry ProjectActivator::activeProject() const
+{
+    if (!m_data.resources)
+        return std::nullopt;
+    return m_data.activeEntry;
+}
+
+void ProjectActivator::checkpoint(const fs::path &path)
+{
+    if (!m_data.resources || !m_data.activeEntry)
+        return;
+    std::error_code error;
+    if (m_data.activeEntry->path != path && !fs::equivalent(m_data.activeEntry->path, path, error))
+        return;
+    m_data.resources->projectDatabase().walCheckpointFull();
+}
+
+void ProjectActivator::setApplicationIdOfNewProject(DesignerCore::ProjectResources &resources)
+{
+    setUpNewProject(resources);
+}
+
+} // namespace ProjectManagement

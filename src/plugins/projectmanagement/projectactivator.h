@@ -1,0 +1,61 @@
+#pragma once
+
+#include "projectentry.h"
+
+#include <designercore/projectstorage/projectstorage.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace DesignerCore {
+class ProjectModel;
+class ProjectResources;
+} // namespace DesignerCore
+
+namespace ProjectManagement {
+
+using UndoAvailability = std::function<void(bool canUndo, bool canRedo)>;
+
+// What the activator works with; lives as long as the plugin.
+struct ProjectActivatorData
+{
+    std::filesystem::path cacheFolder;
+    // The slot through which others read the active project storage.
+    DesignerCore::ProjectStorageInterface **publishedStorage = nullptr;
+    DesignerCore::ProjectModel *projectModel = nullptr;
+    DesignerCore::ProjectModelObservers *modelObservers = nullptr;
+    std::unique_ptr<DesignerCore::ProjectResources> resources;
+    // The entry the resources were built for.
+    OptionalProjectEntry activeEntry;
+    UndoAvailability availability = [](bool, bool) {};
+    bool shuttingDown = false;
+};
+
+// Turns a project entry into the live project, attached to the project
+// model, and back. At most one project is active.
+class ProjectActivator
+{
+public:
+    explicit ProjectActivator(ProjectActivatorData &data);
+    virtual ~ProjectActivator();
+
+    // The caller deactivates the previous project first. A new project that
+    // cannot be set up leaves no file behind and nothing active.
+    virtual void activate(const ProjectEntry &entry);
+    // A new display name of the active project.
+    virtual void updateActiveEntry(const ProjectEntry &entry);
+    virtual void deactivate();
+    virtual OptionalProjectEntry activeProject() const;
+    // Writes the active project's log into its file, so that a copy of the
+    // file alone holds every change; nothing for another path.
+    virtual void checkpoint(const std::filesystem::path &path);
+
+protected:
+    virtual void setApplicationIdOfNewProject(DesignerCore::ProjectResources &resources);
+
+private:
+    ProjectActivatorData &m_data;
+};
+
+} // namespace ProjectManagement

@@ -1,0 +1,263 @@
+#include "projectrepository.h"
+
+#include "projectmanagementtr.h"
+#include "uniquename.h"
+
+#include <coreplugin/icore.h>
+#include <utils/fileutils.h>
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
+
+namespace ProjectManagement {
+
+Q_LOGGING_CATEGORY(repositoryLog, "zel.projectmanagement.repository", QtWarningMsg)
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void throwNotFound()
+{
+    throw std::runtime_error("Project not found in repository.");
+}
+
+fs::path withSuffix(const fs::path &path, const char *suffix)
+{
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+bool moveToTrash(const fs::path &path)
+{
+    return QFile::moveToTrash(Utils::toQString(path));
+}
+
+bool lessByPath(const ProjectEntry &first, const ProjectEntry &second)
+{
+    return first.path < second.path;
+}
+
+} // namespace
+
+bool isProjectFile(const fs::directory_entry &entry)
+{
+    std::error_code error;
+    return entry.is_regular_file(error) && entry.path().extension() == projectFileExtension;
+}
+
+void removeProjectFiles(const fs::path &path)
+{
+    std::error_code error;
+    fs::remove(path, error);
+    for (const char *suffix : projectFileCompanions)
+        fs::remove(withSuffix(path, suffix), error);
+}
+
+bool MessageBoxFolderAccessQuestion::askRetry(const QString &title, const QString &message)
+{
+    QString text = message.toHtmlEscaped();
+    text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    text += QLatin1String("<p>")
+            + Tr::tr("Make sure your user may read and write the folder above, for example with <code>chmod u+rwx "
+                     "&lt;folder&gt;</code>. If the application runs sandboxed, grant it access to that folder: for "
+                     "Flatpak use <code>flatpak override --user --filesystem=&lt;folder&gt;</code>, for Snap run "
+                     "<code>snap connect &lt;snap&gt;:home</code>.")
+            + QLatin1String("</p>");
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Retry | QMessageBox::Abort,
+                    Core::ICore::parentWidgetForDialogs());
+    box.setDefaultButton(QMessageBox::Retry);
+    box.setTextFormat(Qt::RichText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+                                | Qt::LinksAccessibleByKeyboard);
+    return box.exec() != QMessageBox::Abort;
+}
+
+ProjectRepository::ProjectRepository(fs::path folder, FolderAccessQuestion &accessQuestion, std::function<void()> abort)
+    : m_folder(std::move(folder))
+    , m_accessQuestion(accessQuestion)
+    , m_abort(std::move(abort))
+{}
+
+ProjectRepository::~ProjectRepository() = default;
+
+ProjectEntries::iterator ProjectRepository::find(const fs::path &path)
+{
+    return std::ranges::find(m_entries, path, &ProjectEntry::path);
+}
+
+bool ProjectRepository::contains(const fs::path &path) const
+{
+    return std::ranges::find(m_entries, path, &ProjectEntry::path) != m_entries.end();
+}
+
+void ProjectRepository::insertSorted(const ProjectEntry &entry)
+{
+    m_entries.insert(std::ranges::lower_bound(m_entries, entry, lessByPath), entry);
+}
+
+ProjectEntry ProjectRepository::createProject(std::string_view name)
+{
+    std::error_code error;
+    if (!fs::exists(m_folder, error))
+        fs::create_directories(m_folder, error);
+
+    const fs::path path = uniqueProjectFilePath(name, m_folder);
+    // Leftovers of an earlier file of that name would be read into the new
+    // database when it is opened.
+    for (const char *suffix : projectFileCompanions)
+        fs::remove(withSuffix(path, suffix), error);
+
+    ProjectEntry entry = ProjectEntry::fromPath(path);
+    insertSorted(entry);
+    return entry;
+}
+
+void ProjectRepository::renameProject(ProjectEntry &entry, std::string_view newName)
+{
+    const auto found = find(entry.path);
+    if (found == m_entries.end())
+        throwNotFound();
+    if (entry.path.stem() == fs::path(newName))
+        return;
+
+    const fs::path newPath = uniqueProjectFilePath(newName, m_folder);
+    std::error_code error;
+    fs::rename(entry.path, newPath, error);
+    if (error)
+        throw std::runtime_error("Failed to rename project file: " + error.message());
+    // Unwritten changes of the project live in its companions.
+    for (const char *suffix : projectFileCompanions) {
+        const fs::path companion = withSuffix(entry.path, suffix);
+        if (fs::exists(companion, error)) {
+            fs::rename(companion, withSuffix(newPath, suffix), error);
+            if (error)
+                qCWarning(repositoryLog) << "Failed to rename" << Utils::toQString(companion) << error.message().c_str();
+        }
+    }
+
+    m_entries.erase(found);
+    entry = ProjectEntry::fromPath(newPath);
+    insertSorted(entry);
+}
+
+void ProjectRepository::renameProjectLater(ProjectEntry &entry, std::string_view newName)
+{
+    const auto found = find(entry.path);
+    if (found == m_entries.end())
+        throwNotFound();
+
+    std::string name(newName);
+    if (entry.path.stem() != fs::path(newName))
+        name = uniqueProjectFilePath(newName, m_folder).stem().string();
+    found->name = name;
+    entry.name = name;
+}
+
+bool ProjectRepository::isRenamePending(const ProjectEntry &entry) const
+{
+    std::error_code error;
+    return fs::exists(entry.path, error) && entry.path.stem().string() != entry.name;
+}
+
+void ProjectRepository::removeProject(const ProjectEntry &entry)
+{
+    const auto found = find(entry.path);
+    if (found == m_entries.end())
+        throwNotFound();
+    if (!moveToTrash(entry.path))
+        throw std::runtime_error("Unable to move file to trash");
+    std::error_code error;
+    for (const char *suffix : projectFileCompanions) {
+        const fs::path companion = withSuffix(entry.path, suffix);
+        if (fs::exists(companion, error) && !moveToTrash(companion))
+            fs::remove(companion, error);
+    }
+    m_entries.erase(found);
+}
+
+void ProjectRepository::exportProject(const ProjectEntry &entry, const fs::path &destination)
+{
+    if (!contains(entry.path))
+        throw std::runtime_error("Project does not belong to the repository.");
+
+    std::error_code error;
+    if (fs::equivalent(entry.path, destination, error))
+        return;
+
+    fs::copy_file(entry.path, destination, fs::copy_options::overwrite_existing, error);
+    if (error)
+        throw std::runtime_error("Failed to export project file: " + error.message());
+}
+
+ProjectEntry ProjectRepository::importProject(const fs::path &source)
+{
+    std::error_code error;
+    const QString sourceText = Utils::toQString(source);
+    if (!fs::exists(source, error)) {
+        throw std::runtime_error(Tr::tr("The project file does not exist: %1").arg(sourceText).toStdString());
+    }
+    if (!fs::is_regular_file(source, error)) {
+        throw std::runtime_error(Tr::tr("The project file is not a regular file: %1").arg(sourceText).toStdString());
+    }
+    if (source.extension() != projectFileExtension) {
+        throw std::runtime_error(Tr::tr("The file does not have the project file extension (%1): %2")
+                                     .arg(QLatin1String(projectFileExtension), sourceText)
+                                     .toStdString());
+    }
+
+    ProjectEntry entry = createProject(source.stem().string());
+    fs::copy_file(source, entry.path, fs::copy_options::none, error);
+    if (error) {
+        std::erase(m_entries, entry);
+        throw std::runtime_error("Failed to copy project file: " + error.message());
+    }
+    return entry;
+}
+
+const ProjectEntries &ProjectRepository::entries() const
+{
+    return m_entries;
+}
+
+void ProjectRepository::rescan()
+{
+    std::error_code error;
+    fs::create_directories(m_folder, error);
+
+    for (;;) {
+        ProjectEntries entries;
+        try {
+            for (const fs::directory_entry &entry : fs::directory_iterator(m_folder)) {
+                if (isProjectFile(entry))
+                    entries.push_back(ProjectEntry::fromPath(entry.path()));
+            }
+        } catch (const fs::filesystem_error &failure) {
+            const QString message = Tr::tr("Access to the projects folder was denied:\n%1\n\nSystem message: %2\n\n"
+                                           "Grant access, then choose Retry. Abort closes the application.")
+                                        .arg(Utils::toNativePath(failure.path1()),
+                                             QString::fromLocal8Bit(failure.code().message()));
+            if (m_accessQuestion.askRetry(Tr::tr("Cannot access the projects folder"), message))
+                continue;
+            if (m_abort)
+                m_abort();
+            return;
+        }
+        std::ranges::sort(entries, lessByPath);
+        m_entries = std::move(entries);
+        return;
+    }
+}
+
+void ProjectRepository::forgetProject(const ProjectEntry &entry)
+{
+    std::erase(m_entries, entry);
+}
+
+} // namespace ProjectManagement

@@ -1,0 +1,340 @@
+// The project manager over a real repository, activator and project model.
+#include "projectmanagementtesthelpers.h"
+
+#include <projectmanagement/projectactivator.h>
+#include <projectmanagement/projectmanager.h>
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <posthog/usageevent.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+
+#include <QCryptographicHash>
+
+#include <format>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace ProjectManagement;
+using namespace ProjectManagementTest;
+
+namespace {
+
+std::string describe(const ProjectEntry &entry)
+{
+    return entry.name + "@" + entry.path.filename().string();
+}
+
+std::string describe(const ProjectEntries &entries)
+{
+    std::string text;
+    for (const ProjectEntry &entry : entries)
+        text += (text.empty() ? "" : ",") + describe(entry);
+    return text;
+}
+
+class Recorder : public ProjectManagerObserver
+{
+public:
+    void currentProjectChanged(const OptionalProjectEntry &entry) override
+    {
+        log.push_back("current " + (entry ? describe(*entry) : std::string("-")));
+    }
+    void projectOpened(const ProjectEntry &entry) override { log.push_back("opened " + describe(entry)); }
+    void projectClosed(const ProjectEntry &entry) override { log.push_back("closed " + describe(entry)); }
+    void projectRenamed(const ProjectEntry &oldEntry, const ProjectEntry &newEntry) override
+    {
+        log.push_back("renamed " + describe(oldEntry) + " " + describe(newEntry));
+    }
+    void projectsChanged(const ProjectEntries &removed, const ProjectEntries &added) override
+    {
+        log.push_back("changed -" + describe(removed) + " +" + describe(added));
+    }
+
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+
+    std::vector<std::string> log;
+};
+
+// The set-up of a new database can be made to fail.
+class TestActivator : public ProjectActivator
+{
+public:
+    using ProjectActivator::ProjectActivator;
+
+    bool failSetUp = false;
+
+protected:
+    void setApplicationIdOfNewProject(DesignerCore::ProjectResources &resources) override
+    {
+        ProjectActivator::setApplicationIdOfNewProject(resources);
+        if (failSetUp)
+            throw std::runtime_error("disk full");
+    }
+};
+
+class ProjectManagerTest : public FolderTest
+{
+protected:
+    ProjectManagerTest()
+    {
+        Sqlite::LibraryInitializer::initialize();
+        data.cacheFolder = cacheFolder();
+        data.publishedStorage = &currentStorage;
+        data.projectModel = &model;
+        data.modelObservers = &modelObservers;
+        data.availability = [this](bool canUndo, bool canRedo) {
+            availability.push_back(std::format("{}{}", canUndo ? "U" : "-", canRedo ? "R" : "-"));
+        };
+        manager.addObserver(&recorder);
+        PostHog::setUsageEventSink([this](const QString &event, const std::string &properties) {
+            events.push_back(event.toStdString() + " " + properties);
+        });
+    }
+
+    ~ProjectManagerTest() override { PostHog::setUsageEventSink({}); }
+
+    fs::path cacheFolder() const { return Utils::toPath(home.path()) / "cache" / "OrvexProjectsCache"; }
+
+    fs::path cacheFile(const fs::path &project) const
+    {
+        const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(project.string()),
+                                                           QCryptographicHash::Md5)
+                                      .toHex();
+        return cacheFolder() / (digest.toStdString() + ".orvexCache");
+    }
+
+    ProjectEntry entryNamed(const std::string &name) const
+    {
+        for (const ProjectEntry &entry : manager.projects()) {
+            if (entry.name == name)
+                return entry;
+        }
+        return ProjectEntry::fromPath(folder() / (name + ".orvex"));
+    }
+
+    // Adds a page to the current project through the model.
+    void edit()
+    {
+        model.beginTransaction();
+        model.createPage({.anchor = {}, .beforeSibling = false, .pageName = "Second", .displayName = "Page 2"});
+        model.commitTransaction("Add page");
+    }
+
+    Recorder recorder;
+    std::vector<std::string> events;
+    std::vector<std::string> availability;
+    DesignerCore::ProjectStorageInterface *currentStorage = nullptr;
+    DesignerCore::ProjectModelObservers modelObservers;
+    DesignerCore::SceneHandOver handOver{nullptr};
+    DesignerCore::ProjectModel model{&currentStorage, &modelObservers, &handOver, nullptr};
+    AccessAnswers answers;
+    ProjectRepository repository{folder(), answers};
+    ProjectActivatorData data;
+    TestActivator activator{data};
+    ProjectManager manager{repository, activator};
+};
+
+TEST_F(ProjectManagerTest, ANewProjectIsSetUpAttachedAndListed)
+{
+    const ProjectEntry first = manager.createProject("Untitled");
+    const ProjectEntry second = manager.createProject("Untitled");
+
+    EXPECT_EQ(describe(first), "Untitled@Untitled.orvex");
+    EXPECT_EQ(describe(second), "Untitled 1@Untitled 1.orvex");
+    for (const ProjectEntry &entry : {first, second}) {
+        EXPECT_EQ(queryText(entry.path, "PRAGMA application_id"), "4031994");
+        EXPECT_EQ(queryText(entry.path, "SELECT group_concat(display_name) FROM nodes"), "Page 1");
+        EXPECT_TRUE(exists(cacheFile(entry.path))) << entry.path;
+    }
+    EXPECT_EQ(currentStorage, model.projectStorage());
+    EXPECT_EQ(model.projectStorage()->fetchNode(model.activePage()).displayName, "Page 1");
+    EXPECT_EQ(manager.currentProject(), second);
+    EXPECT_EQ(describe(manager.openProjects()), "Untitled@Untitled.orvex,Untitled 1@Untitled 1.orvex");
+    EXPECT_EQ(recorder.take(),
+              (std::vector<std::string>{"opened Untitled@Untitled.orvex",
+                                        "current Untitled@Untitled.orvex",
+                                        "changed - +Untitled@Untitled.orvex",
+                                        "opened Untitled 1@Untitled 1.orvex",
+                                        "current Untitled 1@Untitled 1.orvex",
+                                        "changed - +Untitled 1@Untitled 1.orvex"}));
+    EXPECT_EQ(availability, (std::vector<std::string>{"--", "--", "--"}));
+    availability.clear();
+
+    edit();
+    EXPECT_EQ(availability.back(), "U-");
+    manager.deactivateCurrentProject();
+    EXPECT_EQ(availability.back(), "--");
+    EXPECT_EQ(model.projectStorage(), nullptr);
+    EXPECT_EQ(currentStorage, nullptr);
+    EXPECT_EQ(manager.openProjects().size(), 2u);
+}
+
+TEST_F(ProjectManagerTest, OpeningSendsTheUsageEventOnlyWhenSomethingOpens)
+{
+    manager.createProject("A");
+    manager.createProject("B");
+    recorder.take();
+    events.clear();
+
+    manager.openProject(entryNamed("A"));
+    manager.openProject(entryNamed("A"));
+    manager.openProject(ProjectEntry::fromPath(folder() / "Unknown.orvex"));
+
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"current A@A.orvex"}));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].starts_with("project_opened {\"duration_ms\":")) << events[0];
+    EXPECT_TRUE(events[0].ends_with("}")) << events[0];
+}
+
+TEST_F(ProjectManagerTest, ClosingTheCurrentProjectMovesToItsNeighbours)
+{
+    for (const char *name : {"A", "B", "C"})
+        manager.createProject(name);
+    manager.openProject(entryNamed("B"));
+    recorder.take();
+    events.clear();
+
+    manager.closeProject(entryNamed("B"));
+    manager.closeProject(entryNamed("C"));
+    manager.closeProject(entryNamed("A"));
+
+    EXPECT_EQ(recorder.take(),
+              (std::vector<std::string>{"current C@C.orvex",
+                                        "closed B@B.orvex",
+                                        "current A@A.orvex",
+                                        "closed C@C.orvex",
+                                        "current -",
+                                        "closed A@A.orvex"}));
+    EXPECT_FALSE(manager.currentProject());
+    EXPECT_TRUE(manager.openProjects().empty());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "project_closed "), 3);
+}
+
+TEST_F(ProjectManagerTest, RenamingTheCurrentProjectWaitsForItsFile)
+{
+    manager.createProject("A");
+    manager.createProject("B");
+    manager.openProject(entryNamed("A"));
+    recorder.take();
+
+    manager.renameProject(*manager.currentProject(), "Renamed");
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"renamed A@A.orvex Renamed@A.orvex"}));
+    EXPECT_TRUE(exists(folder() / "A.orvex"));
+    EXPECT_EQ(describe(*manager.currentProject()), "Renamed@A.orvex");
+
+    manager.openProject(entryNamed("B"));
+    EXPECT_EQ(recorder.take(),
+              (std::vector<std::string>{"current B@B.orvex", "renamed Renamed@A.orvex Renamed@Renamed.orvex"}));
+    EXPECT_FALSE(exists(folder() / "A.orvex"));
+    EXPECT_TRUE(exists(folder() / "Renamed.orvex"));
+    EXPECT_EQ(describe(manager.openProjects()), "Renamed@Renamed.orvex,B@B.orvex");
+
+    // Not current: at once. Same name: nothing. Unknown: refused.
+    manager.renameProject(entryNamed("Renamed"), "Other");
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"renamed Renamed@Renamed.orvex Other@Other.orvex"}));
+    manager.renameProject(entryNamed("Other"), "Other");
+    EXPECT_TRUE(recorder.take().empty());
+    EXPECT_THROW(manager.renameProject(ProjectEntry::fromPath(folder() / "X.orvex"), "Y"), std::runtime_error);
+}
+
+// Closing used to erase by the old path after the rename had replaced the
+// entry, leaving a ghost row, and deleting looked for the old file.
+TEST_F(ProjectManagerTest, ClosingAndDeletingARenamedCurrentProjectFollowItsNewFile)
+{
+    manager.createProject("A");
+    manager.createProject("B");
+    manager.openProject(entryNamed("A"));
+    manager.renameProject(*manager.currentProject(), "R");
+    const ProjectEntry asShown = *manager.currentProject();
+    recorder.take();
+
+    manager.closeProject(asShown);
+
+    EXPECT_EQ(recorder.take(),
+              (std::vector<std::string>{"current B@B.orvex", "renamed R@A.orvex R@R.orvex", "closed R@R.orvex"}));
+    EXPECT_EQ(describe(manager.openProjects()), "B@B.orvex");
+
+    manager.renameProject(*manager.currentProject(), "S");
+    recorder.take();
+    manager.deleteProject(*manager.currentProject());
+
+    EXPECT_EQ(recorder.take(),
+              (std::vector<std::string>{"current -",
+                                        "renamed S@B.orvex S@S.orvex",
+                                        "closed S@S.orvex",
+                                        "changed -S@S.orvex +"}));
+    EXPECT_TRUE(exists(trashFiles() / "S.orvex"));
+    EXPECT_FALSE(exists(folder() / "S.orvex"));
+    EXPECT_FALSE(exists(folder() / "B.orvex"));
+    EXPECT_TRUE(manager.openProjects().empty());
+}
+
+// A half set-up file used to stay and be taken as a finished project.
+TEST_F(ProjectManagerTest, AFailedNewProjectLeavesNothingBehind)
+{
+    const ProjectEntry kept = manager.createProject("Kept");
+    recorder.take();
+    activator.failSetUp = true;
+
+    EXPECT_THROW(manager.createProject("Untitled"), std::runtime_error);
+
+    const fs::path path = folder() / "Untitled.orvex";
+    for (const char *suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(exists(withSuffix(path, suffix))) << suffix;
+    EXPECT_FALSE(exists(cacheFile(path)));
+    EXPECT_FALSE(manager.currentProject());
+    EXPECT_EQ(model.projectStorage(), nullptr);
+    EXPECT_EQ(manager.openProjects(), ProjectEntries{kept});
+    EXPECT_EQ(manager.projects(), ProjectEntries{kept});
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"opened Untitled@Untitled.orvex", "closed Untitled@Untitled.orvex"}));
+
+    activator.failSetUp = false;
+    EXPECT_EQ(describe(manager.createProject("Untitled")), "Untitled@Untitled.orvex");
+}
+
+// The open project's last edits sit in its log until a checkpoint.
+TEST_F(ProjectManagerTest, CopiesOfTheOpenProjectHoldItsLastEdits)
+{
+    const ProjectEntry a = manager.createProject("A");
+    edit();
+    ASSERT_TRUE(exists(withSuffix(a.path, "-wal")));
+
+    const ProjectEntry duplicate = manager.importProject(a.path);
+    const fs::path exported = Utils::toPath(home.path()) / "exported.orvex";
+    manager.exportProject(a, exported);
+
+    EXPECT_EQ(describe(duplicate), "A 1@A 1.orvex");
+    EXPECT_EQ(queryText(duplicate.path, "SELECT count(*) FROM pages"), "2");
+    EXPECT_EQ(queryText(exported, "SELECT count(*) FROM pages"), "2");
+    EXPECT_EQ(recorder.log.back(), "changed - +A 1@A 1.orvex");
+}
+
+TEST_F(ProjectManagerTest, RefreshReportsOnlyDifferences)
+{
+    manager.createProject("B");
+    recorder.take();
+    write(folder() / "A.orvex");
+    write(folder() / "C.orvex");
+
+    manager.refreshProjects();
+    manager.refreshProjects();
+
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"changed - +A@A.orvex,C@C.orvex"}));
+}
+
+TEST_F(ProjectManagerTest, ClosingAllTellsEveryObserverOnce)
+{
+    manager.createProject("A");
+    manager.createProject("B");
+    recorder.take();
+
+    manager.closeAllProjects();
+    manager.closeAllProjects();
+
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"current -", "closed B@B.orvex", "closed A@A.orvex"}));
+}
+
+} // namespace
