@@ -43,7 +43,7 @@ constexpr std::string_view CreateKindText =
 constexpr std::string_view NodeToMoveText =
     "The node to move.";
 constexpr std::string_view AssetContentText =
-    "The asset bytes, as either a base64-encoded string or a {\"path\": \"<file>\"} object. Must be a PNG, JPEG, SVG or WebP image of at most 32 MiB that matches the asset's MIME type.";
+    "The asset bytes, as either a base64-encoded string or a {\"path\": \"<file>\"} object. Must be a PNG, JPEG, SVG or WebP image of at most 31 MiB that matches the asset's MIME type.";
 // GetNodeParams
 constexpr MemberDescription GetNodeParamsDescriptionsTemplate[] = {
     {"nodeId", "Root of the subtree to fetch. Use a rootNodeId from get_pages, or any nested node id seen in a previous get_node call."},

@@ -365,6 +365,36 @@ void ProjectModel::notifyNodeKindChanged(NodeId node, NodeKind kind)
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodeKindChanged(node, kind); });
 }
 
+void ProjectModel::changeToFrame(ObjectId object)
+{
+    auto lock = lockForWriting();
+    if (!object.isValid())
+        return;
+    storage().makeFrame(object);
+    notifyNodeKindChanged(object, NodeKind::Frame);
+}
+
+void ProjectModel::changeToExportedOnlyComponent(ObjectId object)
+{
+    auto lock = lockForWriting();
+    if (!object.isValid())
+        return;
+    storage().makeExportedOnlyComponent(object);
+    notifyNodeKindChanged(object, NodeKind::ExportedOnlyComponent);
+}
+
+void ProjectModel::changeToComponent(ObjectId object, std::string_view componentName)
+{
+    auto lock = lockForWriting();
+    if (!object.isValid())
+        return;
+    // A page or another node outside the object range cannot become one.
+    if (!Ids::isObjectRange(object.internalId()))
+        throw InvalidKindChange::cannotChangeTo(object, NodeKind::Component);
+    storage().makeComponent(object, componentName);
+    notifyNodeKindChanged(object, NodeKind::Component);
+}
+
 NodeIds ProjectModel::removeNode(NodeId node)
 {
     if (!node.isValid())
