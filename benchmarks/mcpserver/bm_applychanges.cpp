@@ -26,11 +26,16 @@ public:
     bool isProjectOpen() const override { return true; }
 };
 
-struct Project
+// Before any database is opened.
+struct SqliteReady
+{
+    SqliteReady() { Sqlite::LibraryInitializer::initialize(); }
+};
+
+struct Project : SqliteReady
 {
     Project()
     {
-        Sqlite::LibraryInitializer::initialize();
         current = &resources.storage();
         model.attachProject(resources.storage(), resources.cacheStorage());
         model.beginTransaction();

@@ -131,7 +131,8 @@ TEST_F(Tools, PagesActivePageAndSelection)
         model.replaceSelection(DesignerCore::NodeId{first}, selected);
     }
     EXPECT_EQ(call("get_active_page").text(), QString(R"({"pageId":%1,"displayName":"First"})").arg(first));
-    EXPECT_EQ(succeed("get_selection")["nodeIds"].toArray(), QJsonArray({ids[1], ids[0]}));
+    // In the store's order.
+    EXPECT_EQ(succeed("get_selection")["nodeIds"].toArray(), QJsonArray({ids[0], ids[1]}));
     EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(),
               QJsonArray({ids[0], ids[1]}));
 }
@@ -187,10 +188,14 @@ TEST_F(Tools, AnUnknownNodeKindIsAnErrorNamingTheNode)
                           object));
 }
 
-TEST_F(Tools, AnEmptyChangeListIsOneEmptyUndoStep)
+// The empty transaction is committed; the history keeps no entry for a
+// commit that changed nothing, so undo does not stop at it.
+TEST_F(Tools, AnEmptyChangeListAnswersThreeEmptyLists)
 {
+    createPage("Home");
     EXPECT_EQ(call("apply_changes", R"({"changes":[]})").text(), R"({"created":[],"assets":[],"removed":[]})");
-    EXPECT_EQ(history(), std::vector<std::string>{"Apply 0 changes"});
+    EXPECT_FALSE(model.isInTransaction());
+    EXPECT_EQ(history(), std::vector<std::string>{"Create page 'Home'"});
 }
 
 TEST_F(Tools, AFailingChangeTakesTheWholeCallBack)
