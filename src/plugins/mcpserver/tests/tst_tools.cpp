@@ -2,7 +2,9 @@
 #include "projectfixture.h"
 
 #include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectcachestorage.h>
 #include <posthog/usageevent.h>
+#include <systemstorage/systemstorage.h>
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -215,6 +217,38 @@ TEST_F(Tools, AFailingChangeTakesTheWholeCallBack)
     EXPECT_EQ(history(), historyBefore);
 }
 
+// Turns the database read-only while a change runs, so the commit that
+// records the history entry fails.
+class ReadOnlyOnCreation : public DesignerCore::ProjectModelObserver
+{
+public:
+    explicit ReadOnlyOnCreation(Sqlite::SingleThreadedDatabase &database)
+        : m_database(database)
+    {}
+    void nodesCreated(std::span<const DesignerCore::NodeId>) override { m_database.execute("PRAGMA query_only=1"); }
+
+private:
+    Sqlite::SingleThreadedDatabase &m_database;
+};
+
+TEST_F(Tools, AFailedCommitIsReportedWithTheStoragesMessageAndChangesNothing)
+{
+    const int page = createPage("Home");
+    const auto historyBefore = history();
+    ReadOnlyOnCreation readOnly(resources->projectDatabase());
+    model.addObserver(&readOnly);
+    const CallAnswer answer = call("apply_changes", "{\"changes\":[" + rectangle(page, "A") + "]}");
+    model.removeObserver(&readOnly);
+    execute("PRAGMA query_only=0");
+
+    EXPECT_TRUE(answer.error().startsWith("Applying changes failed: ")) << answer.text().toStdString();
+    EXPECT_TRUE(answer.error().contains("Sqlite::CannotWriteToReadOnlyConnection")) << answer.text().toStdString();
+    EXPECT_FALSE(model.isInTransaction());
+    EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), QJsonArray());
+    EXPECT_EQ(history(), historyBefore);
+    EXPECT_EQ(apply(rectangle(page, "B")).size(), 1u);
+}
+
 TEST_F(Tools, TheChangeListIsReadWholeBeforeAnythingRuns)
 {
     const int page = createPage("Home");
@@ -397,6 +431,44 @@ TEST_F(Tools, StructureKindsAndNames)
               "node");
 }
 
+TEST_F(Tools, PlacementsComponentsAndBindings)
+{
+    const int page = createPage("Home");
+    const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
+    const int last = apply(rectangle(frame, "Last")).front();
+    const int first = apply(std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"First","beforeSibling":{}}})",
+                                        Rectangle, last))
+                          .front();
+    EXPECT_EQ(node(frame)["children"].toArray()[0].toObject()["id"].toInt(), first);
+
+    const int gradient = apply(std::format(R"({{"op":"create_property_object","typeName":"QtQuick.Shapes.RadialGradient",)"
+                                           R"("objectId":{},"propertyName":"fillGradient","displayName":"Glow"}})",
+                                           last))
+                             .front();
+    EXPECT_EQ(node(last)["properties"].toObject()["fillGradient"].toObject(), QJsonObject({{"nodeId", gradient}}));
+    EXPECT_EQ(node(gradient)["kind"].toString(), "object");
+    EXPECT_EQ(call("apply_changes",
+                   R"({"changes":[{"op":"create_property_object","typeName":"QtQuick.Shapes.RadialGradient","objectId":33554999,"propertyName":"fillGradient","displayName":"G"}]})")
+                  .error(),
+              "Change 1 of 1 ('create_property_object') failed: Cannot create 'QtQuick.Shapes.RadialGradient': "
+              "Object(33554999) has no property 'fillGradient'");
+
+    apply(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":{{"object":{},"property":"width"}}}})",
+                      first, last));
+    EXPECT_EQ(node(first)["properties"].toObject()["x"].toObject(), QJsonObject({{"object", last}, {"property", "width"}}));
+
+    const int component = apply(rectangle(page, "Card", "{}", "component")).front();
+    EXPECT_EQ(node(component)["kind"].toString(), "component");
+    EXPECT_TRUE(call("apply_changes", "{\"changes\":[" + rectangle(frame, "Inner", "{}", "component") + "]}")
+                    .error()
+                    .contains("is a frame and cannot contain a component."));
+
+    EXPECT_EQ(call("apply_changes",
+                   std::format(R"({{"changes":[{{"op":"move_node_before","nodeId":{},"beforeSibling":33554999}}]}})", first))
+                  .error(),
+              "Change 1 of 1 ('move_node_before') failed: before-sibling Node(33554999) does not refer to an existing node");
+}
+
 TEST_F(Tools, AssetsAreCheckedStoredListedAndShown)
 {
     const std::string png = base64(pngBytes());
@@ -461,6 +533,26 @@ TEST_F(Tools, AssetsAreCheckedStoredListedAndShown)
                           logo));
     EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"update_asset","assetId":77,"content":"***"}]})").error(),
               "Change 1 of 1 ('update_asset') failed: Cannot update asset Asset(77): it does not exist");
+
+    // New content must be of the type the asset was stored with.
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImage::fromData(pngBytes()).save(&buffer, "JPEG"));
+    }
+    const int photo = succeed("apply_changes",
+                              std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"jpeg","displayName":"Photo","content":"{}"}}]}})",
+                                          base64(jpeg)))["assets"]
+                          .toArray()[0]
+                          .toObject()["assetId"]
+                          .toInt();
+    EXPECT_EQ(call("apply_changes",
+                   std::format(R"({{"changes":[{{"op":"update_asset","assetId":{},"content":"{}"}}]}})", photo, png))
+                  .error(),
+              "Change 1 of 1 ('update_asset') failed: The asset content is an image/png image, but the asset is "
+              "declared as image/jpeg");
+    apply(std::format(R"({{"op":"update_asset","assetId":{},"content":"{}"}})", photo, base64(jpeg)));
 }
 
 TEST_F(Tools, AssetFilesAreReadOnlyWhenTheyAreRegularFilesWithinTheLimit)
@@ -532,6 +624,78 @@ TEST_F(Tools, RenamesAndRemovals)
               "Missing parameter 'displayName': It is required.");
     apply(std::format(R"({{"op":"remove_asset","assetId":{}}})", asset));
     EXPECT_EQ(succeed("list_assets", R"({"mimeType":"image"})")["assets"].toArray().size(), 0);
+}
+
+// Rendered images arrive in the cache from the rendering process; here the
+// test writes them there itself.
+class InstanceImages : public ProjectFixture
+{
+protected:
+    void rendered(int node, QRectF bounds, QColor color, double ratio = 1, std::optional<double> z = {},
+                  std::optional<bool> visible = {})
+    {
+        DesignerCore::ProjectCacheStorage &cache = resources->cacheStorage();
+        cache.beginTransaction();
+        QImage image(int(bounds.width() * ratio), int(bounds.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(color);
+        cache.setInstanceImage(DesignerCore::NodeId{node}, image);
+        cache.storeInstanceImages();
+        QmlPuppetCommunication::Information information;
+        information.boundingRect = bounds;
+        cache.storeInstanceInfo(DesignerCore::NodeId{node}, information);
+        const auto property = [&](std::string_view name) {
+            return DesignerCore::PropertyId(DesignerCore::NodeId{node},
+                                            DesignerCore::PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(204, name))});
+        };
+        if (z)
+            cache.storeInstanceProperty(property("z"), *z);
+        if (visible)
+            cache.storeInstanceProperty(property("visible"), *visible);
+        cache.commitTransaction();
+    }
+
+    // The attached picture, or a null image.
+    QImage picture(int node, QJsonObject *result = nullptr)
+    {
+        const CallAnswer answer = call("get_instance_image", std::format(R"({{"nodeId":{}}})", node));
+        EXPECT_FALSE(answer.isError()) << answer.text().toStdString();
+        if (result)
+            *result = answer.result();
+        if (answer.content().size() < 2)
+            return {};
+        const QJsonObject item = answer.content()[1].toObject();
+        EXPECT_EQ(item["mimeType"].toString(), "image/png");
+        return QImage::fromData(QByteArray::fromBase64(item["data"].toString().toLatin1()), "PNG");
+    }
+};
+
+TEST_F(InstanceImages, TheNodeIsComposedFromItsAndItsChildrensImages)
+{
+    const int page = createPage("Home");
+    const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
+    const std::vector<int> children = apply(rectangle(frame, "Below") + "," + rectangle(frame, "Above") + ","
+                                            + rectangle(frame, "Hidden"));
+    rendered(frame, {0, 0, 400, 300}, Qt::red, 2);
+    rendered(children[0], {0, 0, 400, 150}, Qt::blue, 1, -1.0);
+    rendered(children[1], {0, 150, 200, 150}, Qt::green, 1, 0.0);
+    rendered(children[2], {200, 150, 200, 150}, Qt::yellow, 1, {}, false);
+
+    QJsonObject result;
+    const QImage image = picture(frame, &result);
+    EXPECT_EQ(result, QJsonObject({{"hasImage", true}, {"width", 800}, {"height", 600}}));
+    ASSERT_EQ(image.size(), QSize(800, 600));
+    EXPECT_EQ(image.pixelColor(100, 100), QColor(Qt::red)) << "z -1 is drawn below the frame's own image";
+    EXPECT_EQ(image.pixelColor(100, 500), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(700, 500), QColor(Qt::red)) << "an invisible child is left out";
+
+    rendered(children[0], {0, 0, 3000, 1500}, Qt::blue);
+    EXPECT_EQ(picture(children[0]).size(), QSize(1024, 512));
+
+    rendered(children[1], {0, 0, 0, 150}, Qt::green);
+    QJsonObject empty;
+    EXPECT_TRUE(picture(children[1], &empty).isNull());
+    EXPECT_EQ(empty, QJsonObject({{"hasImage", false}, {"width", 0}, {"height", 0}}));
 }
 
 TEST_F(Tools, WithoutRenderedImagesThereIsNoInstancePicture)
