@@ -642,6 +642,11 @@ std::variant<ApplyChangesParams, ReadFailure> readChangeList(std::string_view ar
 
 } // namespace
 
+std::size_t editablePropertyCount()
+{
+    return editableDeclarations().size();
+}
+
 ToolResult applyChanges(Commands &commands, std::string_view arguments)
 {
     auto read = readChangeList(arguments);

@@ -79,6 +79,9 @@ inline constexpr qsizetype AssetContentLimit = 32505856;
 // text to report.
 QByteArray readAssetContent(const AssetContent &content, std::string_view mimeType, std::string_view mimeSubtype);
 
+// How many built-in property declarations the tools may edit.
+std::size_t editablePropertyCount();
+
 ToolResult getPages(Commands &commands, std::string_view arguments);
 ToolResult getActivePage(Commands &commands, std::string_view arguments);
 ToolResult getSelection(Commands &commands, std::string_view arguments);

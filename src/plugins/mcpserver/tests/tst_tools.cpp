@@ -1,6 +1,8 @@
 // The designer tools called as tools/call calls them, over a project file.
 #include "projectfixture.h"
 
+#include <mcpserver/tools.h>
+
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <posthog/usageevent.h>
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 
 #include <sys/stat.h>
 
@@ -321,6 +324,11 @@ TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
     EXPECT_EQ(node(text)["properties"].toObject()["wrapMode"].toString(), "WordWrap");
 }
 
+TEST(EditableProperties, EveryListedPropertyNamesADeclarationOfItsType)
+{
+    EXPECT_EQ(Mcp::editablePropertyCount(), 127u);
+}
+
 TEST_F(Tools, OnlyTheDesignersTypesAreCreated)
 {
     const int page = createPage("Home");
@@ -553,6 +561,27 @@ TEST_F(Tools, AssetsAreCheckedStoredListedAndShown)
               "Change 1 of 1 ('update_asset') failed: The asset content is an image/png image, but the asset is "
               "declared as image/jpeg");
     apply(std::format(R"({{"op":"update_asset","assetId":{},"content":"{}"}})", photo, base64(jpeg)));
+}
+
+TEST_F(Tools, OnlyPngJpegSvgAndWebpAreAcceptedUnderTheirOwnSubtypes)
+{
+    const auto add = [&](const QByteArray &bytes, std::string_view subtype) {
+        return call("apply_changes",
+                    std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"{}","displayName":"F","content":"{}"}}]}})",
+                                subtype, base64(bytes)))
+            .error()
+            .toStdString();
+    };
+    const QByteArray gif = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+    EXPECT_EQ(add(gif, "gif"),
+              "Change 1 of 1 ('add_asset') failed: The asset content is not a supported image. Use a PNG, JPEG, SVG or "
+              "WebP image");
+    ASSERT_TRUE(QImageReader::supportedImageFormats().contains("svg")) << "the SVG image plugin is missing: run tools/setup";
+    const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)";
+    EXPECT_EQ(add(svg, "svg"),
+              "Change 1 of 1 ('add_asset') failed: The asset content is an image/svg+xml image, but the asset is "
+              "declared as image/svg");
+    EXPECT_EQ(add(svg, "svg+xml"), "");
 }
 
 TEST_F(Tools, AssetFilesAreReadOnlyWhenTheyAreRegularFilesWithinTheLimit)
