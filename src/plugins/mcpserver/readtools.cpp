@@ -111,7 +111,7 @@ private:
             if (name.empty())
                 continue;
             if (auto value = valueOf(property))
-                properties.insert_or_assign(name, std::move(*value));
+                properties.emplace_back(name, std::move(*value));
         }
     }
 

@@ -370,6 +370,12 @@ std::string_view definitionName()
     }
 }
 
+// Name and value pairs, a JSON object on the wire.
+template<typename T>
+constexpr bool isPairVector = false;
+template<typename K, typename V>
+constexpr bool isPairVector<std::vector<std::pair<K, V>>> = true;
+
 template<typename T>
 constexpr bool isId = std::is_same_v<T, NodeId> || std::is_same_v<T, PageId>
                       || std::is_same_v<T, ObjectId> || std::is_same_v<T, AssetId>;
@@ -551,6 +557,10 @@ private:
         } else if constexpr (isId<T>) {
             SchemaNode node = typed("integer");
             node.minimum = std::int64_t(0);
+            return node;
+        } else if constexpr (isPairVector<T>) {
+            SchemaNode node = typed("object");
+            node.additionalProperties.push_back(member<typename T::value_type::second_type>());
             return node;
         } else if constexpr (glz::is_specialization_v<T, std::vector>) {
             SchemaNode node = typed("array");

@@ -317,6 +317,14 @@ TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
     EXPECT_EQ(node(text)["properties"].toObject()["font.pixelSize"].toInt(), -3);
     EXPECT_EQ(node(shape)["properties"].toObject()["dashPattern"].toArray(), QJsonArray({4, 2}));
 
+    // Entries apply in document order, a repeated name twice.
+    const int twice = apply(rectangle(page, "Twice", R"({"width":1,"width":2})")).front();
+    EXPECT_EQ(node(twice)["properties"].toObject()["width"].toDouble(), 2);
+    EXPECT_TRUE(call("apply_changes", "{\"changes\":[" + rectangle(page, "Bad", R"({"zzz":1,"aaa":1})") + "]}")
+                    .error()
+                    .endsWith(QString("Cannot assign property 'zzz': type '%1' Type(397) has no such property")
+                                  .arg(QString::fromUtf8(Rectangle.data(), Rectangle.size()))));
+
     {
         ScopedEnvironment all("ALLOW_ALL_MCP_TYPES", "");
         apply(std::format(R"({{"op":"set_property","objectId":{},"name":"wrapMode","value":"WordWrap"}})", text));
