@@ -273,6 +273,43 @@ TEST_F(Tools, TheChangeListIsReadWholeBeforeAnythingRuns)
     EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), QJsonArray());
 }
 
+// How one element of the list is recognised and read.
+TEST_F(Tools, ChangesAreToldApartByTheirTagOrTheirMembers)
+{
+    struct Case
+    {
+        std::string change;
+        std::string answer; // the error, or what a successful read then fails with
+    };
+    const std::string invalid = "Invalid parameter 'changes': read_json error: ";
+    const std::vector<Case> cases = {
+        {R"({"nodeId":7,"op":"remove_node"})", "Change 1 of 1 ('remove_node') failed: Cannot remove node Node(7): it does not exist"},
+        {R"({"nodeId":7})", "Change 1 of 1 ('remove_node') failed: Cannot remove node Node(7): it does not exist"},
+        {R"({"objectId":0,"name":"x"})",
+         "Change 1 of 1 ('remove_property') failed: Cannot remove property 'x' from Object(null): it is not an object"},
+        {R"({"op":"set_property","typeName":"x","objectId":0,"name":"x","value":true})",
+         "Change 1 of 1 ('set_property') failed: Cannot set property 'x' on Node(null): it is not an object"},
+        {R"({"typeName":"x","op":"set_property","objectId":5,"name":"x","value":1})", invalid + "no_matching_variant_type"},
+        {"{}", "Missing parameter 'nodeId': It is required."},
+        {R"({"op":"reparent_node","nodeId":5})", "Missing parameter 'newParentId': It is required."},
+        {R"({"op":"create_object","typeName":"A","displayName":"A","parentId":3,"kind":"Frame"})", invalid + "unexpected_enum"},
+        {R"({"op":"set_property","objectId":5,"name":"x","value":null})", invalid + "no_matching_variant_type"},
+        {R"({"op":"set_property","objectId":5,"name":"x","value":{}})", "Missing parameter 'asset': It is required."},
+        {R"({"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"A","content":5})",
+         invalid + "no_matching_variant_type"},
+        {R"({"op":"remove_node","nodeId":"5"})", invalid},
+        {R"({"op":"remove_node","nodeId":5.0})", invalid},
+    };
+    for (const Case &entry : cases) {
+        const std::string error = call("apply_changes", "{\"changes\":[" + entry.change + "]}").error().toStdString();
+        if (entry.answer.starts_with(invalid))
+            EXPECT_TRUE(error.starts_with(invalid) && error.contains(entry.answer.substr(invalid.size())))
+                << entry.change << ": " << error;
+        else
+            EXPECT_EQ(error, entry.answer) << entry.change;
+    }
+}
+
 TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
 {
     const int page = createPage("Home");
