@@ -88,6 +88,13 @@ void ProjectModel::detachProject()
     clearSceneHandOver();
 }
 
+void ProjectModel::handOverSceneAgain()
+{
+    auto lock = lockForWriting();
+    if (m_projectStorage)
+        runSceneHandOver();
+}
+
 void ProjectModel::beginTransaction()
 {
     std::exception_ptr failure;

@@ -122,6 +122,9 @@ public:
     // project is attached throw StorageAlreadyAttached.
     void attachProject(ProjectStorageInterface &projectStorage, ProjectCacheStorage &cacheStorage);
     void detachProject();
+    // Hands the whole project to the rendering side again, as to puppets
+    // that were restarted empty; nothing without a project.
+    void handOverSceneAgain();
 
     // A commit that fails rolls the transaction back, tells the observers,
     // and throws the commit's error; so does a begin that an observer's
