@@ -77,7 +77,7 @@ endfunction()
 # exists, so modules of the build tree are importable in a development set-up.
 set(ORVEX_QML_MODULES_DIR ${CMAKE_BINARY_DIR}/qml_modules)
 
-# orvex_add_qml_module(<target> URI <uri> CLASS_NAME <plugin class>
+# orvex_add_qml_module(<target> URI <uri> CLASS_NAME <plugin class> [NAMESPACE <ns>]
 #                      [QML_FILES...] [SINGLETONS...] [SOURCES...] [RESOURCES...]
 #                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR] [FIXTURE])
 # One static QML module compiled into the program: resources under /qt/qml,
@@ -86,9 +86,10 @@ set(ORVEX_QML_MODULES_DIR ${CMAKE_BINARY_DIR}/qml_modules)
 # <target> may already exist (a plugin library that carries the module's
 # native types); otherwise a static library of that name is made. With
 # QML_SUBDIR the QML files live in the module's qml/ subdirectory. A FIXTURE
-# module serves tests only and is not linked into the program.
+# module serves tests only and is not linked into the program. NAMESPACE puts
+# the plugin class and the type registration function into a C++ namespace.
 function(orvex_add_qml_module target)
-  cmake_parse_arguments(ARG "QML_SUBDIR;FIXTURE" "URI;CLASS_NAME"
+  cmake_parse_arguments(ARG "QML_SUBDIR;FIXTURE" "URI;CLASS_NAME;NAMESPACE"
                         "QML_FILES;SINGLETONS;SOURCES;RESOURCES;DEPENDENCIES;LIBS" ${ARGN})
   find_package(Qt6 6.11 REQUIRED COMPONENTS Qml Quick)
   if(NOT TARGET ${target})
@@ -111,6 +112,10 @@ function(orvex_add_qml_module target)
   foreach(dependency ${ARG_DEPENDENCIES})
     list(APPEND dependencies DEPENDENCIES ${dependency})
   endforeach()
+  set(namespace)
+  if(ARG_NAMESPACE)
+    set(namespace NAMESPACE ${ARG_NAMESPACE})
+  endif()
   string(REPLACE "." "/" uriPath ${ARG_URI})
   qt_add_qml_module(${target}
     URI ${ARG_URI}
@@ -118,6 +123,7 @@ function(orvex_add_qml_module target)
     RESOURCE_PREFIX /qt/qml
     OUTPUT_DIRECTORY ${ORVEX_QML_MODULES_DIR}/${uriPath}
     CLASS_NAME ${ARG_CLASS_NAME}
+    ${namespace}
     PLUGIN_TARGET ${target}plugin
     DISCARD_QML_CONTENTS
     ${dependencies}
