@@ -79,7 +79,7 @@ set(ORVEX_QML_MODULES_DIR ${CMAKE_BINARY_DIR}/qml_modules)
 
 # orvex_add_qml_module(<target> URI <uri> CLASS_NAME <plugin class> [NAMESPACE <ns>]
 #                      [QML_FILES...] [SINGLETONS...] [SOURCES...] [RESOURCES...]
-#                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR] [FIXTURE])
+#                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR] [FIXTURE] [NO_QUICK])
 # One static QML module compiled into the program: resources under /qt/qml,
 # QML compiled ahead of time with the file contents dropped from the
 # resources, and a plugin class <target>plugin that the program links.
@@ -88,8 +88,10 @@ set(ORVEX_QML_MODULES_DIR ${CMAKE_BINARY_DIR}/qml_modules)
 # QML_SUBDIR the QML files live in the module's qml/ subdirectory. A FIXTURE
 # module serves tests only and is not linked into the program. NAMESPACE puts
 # the plugin class and the type registration function into a C++ namespace.
+# NO_QUICK links Qt Qml alone, for a module whose qmldir must not depend on
+# QtQuick.
 function(orvex_add_qml_module target)
-  cmake_parse_arguments(ARG "QML_SUBDIR;FIXTURE" "URI;CLASS_NAME;NAMESPACE"
+  cmake_parse_arguments(ARG "QML_SUBDIR;FIXTURE;NO_QUICK" "URI;CLASS_NAME;NAMESPACE"
                         "QML_FILES;SINGLETONS;SOURCES;RESOURCES;DEPENDENCIES;LIBS" ${ARGN})
   find_package(Qt6 6.11 REQUIRED COMPONENTS Qml Quick)
   if(NOT TARGET ${target})
@@ -97,7 +99,11 @@ function(orvex_add_qml_module target)
     target_compile_options(${target} PRIVATE ${ORVEX_WARNINGS})
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   endif()
-  target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  if(ARG_NO_QUICK)
+    target_link_libraries(${target} PUBLIC Qt6::Qml ${ARG_LIBS})
+  else()
+    target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  endif()
   foreach(file ${ARG_SINGLETONS})
     set_source_files_properties(${file} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
   endforeach()

@@ -6,6 +6,7 @@
 #include <designercore/model/projectvalueregistry.h>
 
 #include <QLoggingCategory>
+#include <QQmlEngine>
 #include <QtQml/qqml.h>
 
 #include <format>

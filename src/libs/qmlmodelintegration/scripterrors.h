@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <exception>
 
 QT_BEGIN_NAMESPACE

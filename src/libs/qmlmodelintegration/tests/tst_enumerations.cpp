@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QMetaEnum>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <format>
@@ -14,6 +16,8 @@
 
 using namespace QmlModelIntegration;
 using QmlEnumerations::Enumerator;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -82,9 +86,10 @@ INSTANTIATE_TEST_SUITE_P(Ids,
                                          FromEntry{static_cast<long long>(0xFFFFFFFF00000000ull | 173),
                                                    Enumerator::Invalid}));
 
-// The stored ids are the type table's: each list is exactly its type's
-// enumerators, in order, and each key is the owner's name joined with the
-// enumerator's.
+// The stored ids are the type table's: each list holds exactly its type's
+// enumerators, and each key is the owner's name joined with the
+// enumerator's. The keys keep the editors' order, which for a few types
+// differs from the order of the type table.
 TEST(EnumerationTable, MatchesTheBuiltInTypeTable)
 {
     const QMetaEnum keys = QMetaEnum::fromType<Enumerator>();
@@ -100,7 +105,8 @@ TEST(EnumerationTable, MatchesTheBuiltInTypeTable)
         const std::string owner(row.name.substr(0, row.name.find('.')));
         for (std::size_t index = 0; index < list.size(); ++index) {
             const EnumeratorMapping &mapping = list[index];
-            EXPECT_EQ(mapping.id.packed(), row.enumeratorIds[index]);
+            EXPECT_TRUE(std::ranges::contains(row.enumeratorIds, mapping.id.packed())) << mapping.id.packed();
+            EXPECT_EQ(std::ranges::count(list, mapping.id, &EnumeratorMapping::id), 1);
             EXPECT_EQ(static_cast<int>(mapping.enumerator), expectedValue++);
             const std::string name(SystemStorage::enumeratorName(mapping.id.packed()));
             EXPECT_EQ(keys.valueToKey(static_cast<int>(mapping.enumerator)), owner + name);

@@ -9,13 +9,15 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace QmlModelIntegration;
 
 TEST(ModelIntegrationModule, ResourcesHoldTheQmldirAndTheSingleton)
 {
-    QFile qmldir(u":/qt/qml/ZizIdozivez/ModelIntegration/qmldir"_qs);
+    QFile qmldir(u":/qt/qml/ZizIdozivez/ModelIntegration/qmldir"_s);
     ASSERT_TRUE(qmldir.open(QIODevice::ReadOnly));
     EXPECT_EQ(qmldir.readAll().toStdString(),
               "module ZizIdozivez.ModelIntegration\n"
@@ -27,10 +29,10 @@ TEST(ModelIntegrationModule, ResourcesHoldTheQmldirAndTheSingleton)
               "singleton EnumerationModels 1.0 EnumerationModels.qml\n"
               "\n");
 
-    EXPECT_EQ(QDir(u":/qt/qml/ZizIdozivez/ModelIntegration"_qs).entryList(QDir::Files),
-              QStringList({u"EnumerationModels.qml"_qs, u"qmldir"_qs}));
+    EXPECT_EQ(QDir(u":/qt/qml/ZizIdozivez/ModelIntegration"_s).entryList(QDir::Files),
+              QStringList({u"EnumerationModels.qml"_s, u"qmldir"_s}));
     // Documents load from their compiled units only.
-    EXPECT_EQ(QFile(u":/qt/qml/ZizIdozivez/ModelIntegration/EnumerationModels.qml"_qs).size(), 0);
+    EXPECT_EQ(QFile(u":/qt/qml/ZizIdozivez/ModelIntegration/EnumerationModels.qml"_s).size(), 0);
 }
 
 TEST(ModelIntegrationModule, MetaTypesCarryTheirQualifiedNames)

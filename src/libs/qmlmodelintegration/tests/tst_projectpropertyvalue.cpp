@@ -14,6 +14,8 @@ using QmlModelIntegration::QmlEnumerations::Enumerator;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class PropertyValues : public IntegrationTest
@@ -182,7 +184,7 @@ TEST_F(PropertyValues, ARefusedWriteRollsBackAndLeavesEveryHandleAsItWas)
     const std::size_t rows = historyRows();
     log.clear();
 
-    EXPECT_THROW(width.setValue(QUrl(u"https://example.org"_qs)), std::invalid_argument);
+    EXPECT_THROW(width.setValue(QUrl(u"https://example.org"_s)), std::invalid_argument);
     EXPECT_THROW(width.setMergedValue(QVariant::fromValue(QObject::staticMetaObject.className())),
                  std::invalid_argument);
 
@@ -200,10 +202,10 @@ TEST_F(PropertyValues, AWriteFromInsideANotificationIsRefusedAndRolledBackNothin
     const ProjectPropertyValue width = handle(item, "width");
     const ProjectPropertyValue height = handle(item, "height");
     bool refused = false;
+    bool tried = false;
     observer.hook = [&](std::string_view notification) {
-        if (notification != "propertyChanged")
+        if (notification != "propertyChanged" || std::exchange(tried, true))
             return;
-        observer.hook = {};
         try {
             height.setValue(5);
         } catch (const RecursiveWriteForbidden &) {
@@ -356,11 +358,11 @@ TEST_F(ObjectValues, PropertiesByNameAndType)
     const ProjectObjectValue box = model.projectObjectValue(item);
     const ProjectObjectValue caption = model.projectObjectValue(text);
 
-    EXPECT_TRUE(box.property(u"width"_qs) == box.property(u"width"_qs));
-    EXPECT_EQ(box.property(u"width"_qs).propertyId(), property(item, "width"));
-    EXPECT_FALSE(box.property(u"noSuchProperty"_qs).available());
-    EXPECT_FALSE(box.property(u"verticalAlignment"_qs).available());
-    EXPECT_TRUE(caption.property(u"verticalAlignment"_qs).available());
+    EXPECT_TRUE(box.property(u"width"_s) == box.property(u"width"_s));
+    EXPECT_EQ(box.property(u"width"_s).propertyId(), property(item, "width"));
+    EXPECT_FALSE(box.property(u"noSuchProperty"_s).available());
+    EXPECT_FALSE(box.property(u"verticalAlignment"_s).available());
+    EXPECT_TRUE(caption.property(u"verticalAlignment"_s).available());
 
     EXPECT_TRUE(box.type().isValid());
     EXPECT_EQ(box.type().typeId(), itemType);
@@ -376,17 +378,17 @@ TEST_F(ObjectValues, InvalidAndMissingObjects)
 
     EXPECT_FALSE(empty.isValid());
     EXPECT_TRUE(empty.displayName().isEmpty());
-    EXPECT_FALSE(empty.property(u"width"_qs).available());
+    EXPECT_FALSE(empty.property(u"width"_s).available());
     EXPECT_FALSE(empty.type().isValid());
     EXPECT_FALSE(empty.type() == empty.type());
     EXPECT_FALSE(empty == empty);
     EXPECT_FALSE(zero == model.projectObjectValue(ObjectId{}));
     EXPECT_FALSE(zero.isValid());
-    EXPECT_FALSE(zero.property(u"width"_qs).available());
+    EXPECT_FALSE(zero.property(u"width"_s).available());
 
     EXPECT_TRUE(missing.isValid());
     EXPECT_FALSE(missing.type().isValid());
-    EXPECT_FALSE(missing.property(u"width"_qs).available());
+    EXPECT_FALSE(missing.property(u"width"_s).available());
 }
 
 TEST_F(ObjectValues, PropertySetsKeepEqualHandlesAndReplaceEmptyOnes)
@@ -424,7 +426,7 @@ TEST_F(PropertyValues, HandlesOfADetachedProjectAreCutOff)
     width.setValue(99);
     width.setMergedValue(98);
     width.reset();
-    box.property(u"width"_qs).setValue(97);
+    box.property(u"width"_s).setValue(97);
 
     EXPECT_TRUE(storedValue(id).empty());
     EXPECT_EQ(history(), rowsBefore);

@@ -7,6 +7,7 @@
 #include <designercore/projectstorage/projectresources.h>
 
 #include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitereadstatement.h>
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@
 #include <QtQuickTest>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -29,7 +32,7 @@ public:
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
         if (QByteArrayView(context) == "EnumerationModels")
-            return u"<"_qs + QString::fromUtf8(sourceText) + u">"_qs;
+            return u"<"_s + QString::fromUtf8(sourceText) + u">"_s;
         return {};
     }
     bool isEmpty() const override { return false; }
@@ -44,9 +47,10 @@ class Fixture : public QObject
 public:
     Fixture()
     {
+        Sqlite::LibraryInitializer::initialize();
         DesignerCore::registerIdMetaTypes();
         m_resources = std::make_unique<ProjectResources>(
-            m_directory.filePath(u"Fixture.orvex"_qs).toStdString(), &m_observers, nullptr, ProjectActivationContext{});
+            m_directory.filePath(u"Fixture.orvex"_s).toStdString(), &m_observers, nullptr, ProjectActivationContext{});
         m_current = &m_resources->storage();
         m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
         PageId page;
@@ -168,7 +172,7 @@ public slots:
     {
         m_fixture->setEngine(engine);
         QmlModelIntegration::registerEngine(engine);
-        engine->rootContext()->setContextProperty(u"fixture"_qs, m_fixture.get());
+        engine->rootContext()->setContextProperty(u"fixture"_s, m_fixture.get());
     }
 
     void cleanupTestCase() { m_fixture->translate(false); }

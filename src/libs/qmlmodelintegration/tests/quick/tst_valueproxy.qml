@@ -36,6 +36,10 @@ TestCase {
         id: unbound
     }
 
+    ValueProxy {
+        id: rebound
+    }
+
     function test_unboundProxyIsEmpty() {
         compare(unbound.available, false)
         compare(unbound.exists, false)
@@ -148,12 +152,14 @@ TestCase {
         const handle = panel.object.property("width")
         let notified = 0
         const count = () => { ++notified }
-        unbound.projectPropertyValueChanged.connect(count)
-        unbound.projectPropertyValue = handle
-        unbound.projectPropertyValue = handle
-        unbound.projectPropertyValueChanged.disconnect(count)
+        rebound.projectPropertyValueChanged.connect(count)
+        rebound.projectPropertyValue = handle
+        const value = rebound.value
+        rebound.projectPropertyValue = handle
+        rebound.projectPropertyValueChanged.disconnect(count)
         compare(notified, 2)
-        compare(unbound.value, widthProxy.value)
-        compare(unbound.available, true)
+        compare(rebound.value, value)
+        compare(rebound.value, widthProxy.value)
+        compare(rebound.available, true)
     }
 }
