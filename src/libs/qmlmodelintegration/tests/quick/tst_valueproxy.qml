@@ -59,8 +59,15 @@ TestCase {
         compare(widthProxy.name, "width")
         compare(widthProxy.available, true)
 
+        // The shown value again opens no transaction.
+        const rows = fixture.historyCount()
+        widthProxy.value = 100
+        widthProxy.modelOrInstanceValue = 100
+        compare(fixture.historyCount(), rows)
+
         widthProxy.value = 150
         compare(fixture.storedWidth(), 150)
+        compare(fixture.historyCount(), rows + 1)
         compare(panel.shownWidth, 150)
 
         fixture.undo()
