@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         Utils::StyleHelper::setToolbarStyle(Utils::StyleHelper::ToolbarStyleCompact);
-        m_style().reset();
+        m_style.reset();
         CoreTestBase::TearDown();
     }
 
@@ -157,7 +157,8 @@ TEST_F(ZodazizedOrodeTest, HoverTransitionsFadeOutSlowerThanIn)
     paintPanel(button, QStyle::State_MouseOver);
     EXPECT_EQ(style().transitionDuration(button), 75) << "entering hover";
     EXPECT_EQ(style().transitionCount(), 1) << "one transition per widget";
-    paintPanel(button, QStyle::State_MouseOver | QStyle::State_On);
+    paintPanel(button, {});
+    paintPanel(button, QStyle::State_On);
     EXPECT_EQ(style().transitionDuration(button), 75) << "toggling on";
 
     // A resize drops the transition instead of fading between two sizes.
