@@ -139,7 +139,7 @@ QPoint ProgressView::clampedBottomRight(QPoint point) const
 
 void ProgressView::reposition()
 {
-    if (!parentWidget() || !m_anchor)
+    if (!parentWidget() || !m_anchor || !parentWidget()->isAncestorOf(m_anchor))
         return;
     m_pinOverlay->setVisible(!m_anchorOffset.isNull() && m_hovered);
     const QPoint bottomRight = clampedBottomRight(anchorPoint() + m_anchorOffset);
@@ -148,7 +148,7 @@ void ProgressView::reposition()
 
 void ProgressView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && parentWidget() && m_anchor) {
+    if (event->button() == Qt::LeftButton && parentWidget() && m_anchor && parentWidget()->isAncestorOf(m_anchor)) {
         m_pressGlobal = event->globalPosition();
         m_pressLocal = event->position();
         m_pressed = true;

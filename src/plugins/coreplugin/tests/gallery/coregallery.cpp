@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -78,6 +79,8 @@ QDialog *findDialog(const QString &title)
 void run()
 {
     using namespace Core;
+    std::printf("theme %s, toolbar style %d\n", qPrintable(Utils::mavrenTheme()->id()),
+                int(Utils::StyleHelper::toolbarStyle()));
     // The plugin error overview, opened by the Core plugin at start.
     ExtensionSystem::PluginErrorOverview *overview = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -95,6 +98,8 @@ void run()
         if (QDialog *details = findDialog(QStringLiteral("Plugin Details of Broken")))
             save(details, QStringLiteral("details"));
         overview->close();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     } else {
         std::printf("no plugin error overview\n");
     }
@@ -134,10 +139,12 @@ void run()
     placeholder->resize(600, 200);
     placeholder->show();
     auto statusBar = placeholder->findChild<QStatusBar *>();
+    statusBar->setGeometry(0, 200 - statusBar->sizeHint().height(), 600, statusBar->sizeHint().height());
     const QImage status = save(statusBar, QStringLiteral("statusbar"));
     if (auto splitter = statusBar->findChild<QSplitter *>()) {
         const QWidget *handle = splitter->handle(1);
-        const QPoint at = handle->mapTo(statusBar, QPoint(0, handle->height() / 2));
+        // The handle's contents, one pixel wide, lie inside its grab margins.
+        const QPoint at = handle->mapTo(statusBar, QPoint(handle->contentsRect().left(), handle->height() / 2));
         std::printf("  splitter handle width %d at x %d\n", handle->width(), at.x());
         report("handle", status, at.x(), at.y(), Utils::themeColor(Utils::Theme::FancyToolBarSeparatorColor));
     }
@@ -198,9 +205,18 @@ int main(int argc, char **argv)
     QDir().mkpath(outputDir);
 
     QTemporaryDir dir;
+    // A theme with the gradient tool bars: the installed ones are all flat.
+    QDir().mkpath(dir.filePath(QStringLiteral("user/themes")));
+    QFile classic(dir.filePath(QStringLiteral("user/themes/classic.theme")));
+    if (classic.open(QIODevice::WriteOnly)) {
+        classic.write("[General]\nThemeName=Classic\nIncludes=" ORVEX_SOURCE_SHARE "/themes/design.theme\n"
+                      "DefaultToolbarStyle=Compact\n\n[Flags]\nFlatToolBars=false\nFlatMenuBar=false\n"
+                      "DrawToolBarHighlights=true\nDarkUserInterface=false\n");
+        classic.close();
+    }
     Utils::ApplicationInfo &info = Utils::applicationInfo();
     info.versionText = QStringLiteral("0.6.0");
-    info.sourceRevision = QStringLiteral(ORVEX_GALLERY_REVISION);
+    info.sourceRevision = qEnvironmentVariable("ORVEX_GALLERY_REVISION", QStringLiteral(ORVEX_GALLERY_REVISION));
     info.buildNumber = QStringLiteral("14");
     info.rightsNotice = QStringLiteral("Copyright (C) 2025 Tarnwick");
     info.resourceDirectory = Utils::toPath(QStringLiteral(ORVEX_SOURCE_SHARE));
@@ -214,7 +230,7 @@ int main(int argc, char **argv)
     ExtensionSystem::PluginManager::setSearchPaths({Utils::toPath(QString::fromLocal8Bit(argv[3]))});
     QMap<QString, QString> found;
     const auto parsed = ExtensionSystem::PluginManager::parseOptions(
-        {QStringLiteral("-theme"), themeName}, {}, &found);
+        {QStringLiteral("core_widget_gallery"), QStringLiteral("-theme"), themeName}, {}, &found);
     if (!parsed)
         std::fprintf(stderr, "%s\n", qPrintable(parsed.error()));
     ExtensionSystem::PluginManager::loadPlugins();
