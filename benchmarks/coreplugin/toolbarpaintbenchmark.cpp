@@ -1,6 +1,7 @@
 // Painting a horizontal panel tool bar 1,000 times with the application
 // style, whose gradient background comes from the pixmap cache after the
-// first paint, beside the Fusion base style painting the same tool bar.
+// first paint, beside the Fusion base style painting the same tool bar with
+// its own gradient.
 
 #include <coreplugin/zodazizedorode.h>
 
@@ -12,11 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QMainWindow>
 #include <QPainter>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QStyleOptionToolBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <cstdio>
@@ -28,17 +32,21 @@ constexpr int paints = 1000;
 
 void paintToolBar(QStyle &style, benchmark::State &state)
 {
-    QToolBar bar;
-    bar.resize(800, 24);
+    // Fusion paints tool bars only inside a main window.
+    QMainWindow window;
+    auto bar = new QToolBar;
+    window.addToolBar(bar);
+    window.resize(800, 600);
+    bar->resize(800, 24);
     QStyleOptionToolBar option;
-    option.initFrom(&bar);
-    option.rect = bar.rect();
+    option.initFrom(bar);
+    option.rect = bar->rect();
     option.state |= QStyle::State_Horizontal;
-    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
         for (int i = 0; i < paints; ++i)
-            style.drawControl(QStyle::CE_ToolBar, &option, &painter, &bar);
+            style.drawControl(QStyle::CE_ToolBar, &option, &painter, bar);
     }
 }
 
@@ -65,9 +73,17 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    // The design theme, as the program installs it.
-    auto theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    // The design theme with gradient tool bars: flat ones have no background
+    // to cache.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("gradient.theme")));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write("[General]\nIncludes=" ORVEX_THEMES_DIR "/design.theme\nDefaultToolbarStyle=Compact\n\n"
+               "[Flags]\nFlatToolBars=false\n");
+    file.close();
+    auto theme = new Utils::Theme(QStringLiteral("gradient"));
+    QSettings settings(file.fileName(), QSettings::IniFormat);
     theme->readSettings(settings);
     Utils::setMavrenTheme(theme);
 

@@ -247,7 +247,7 @@ void ZodazizedOrode::drawToolBar(const QStyleOption *option, QPainter *painter, 
     int sx = 0, sy = 0, ex = -1, ey = -1;
     if (widget) {
         const QWidget *window = widget->window();
-        const QPoint origin = window->mapTo(widget, QPoint(0, 0));
+        const QPoint origin = widget->mapFrom(window, QPoint(0, 0));
         sx = origin.x();
         sy = origin.y();
         ex = sx + window->width() - 1;
