@@ -191,3 +191,25 @@ TEST_F(ZodazizedOrodeTest, HoveredAndPressedMenuBarItemIsMuted)
     EXPECT_EQ(background(QStyle::State_Selected | QStyle::State_Sunken | QStyle::State_MouseOver), muted.rgb());
     EXPECT_EQ(background(QStyle::State_Selected | QStyle::State_MouseOver), subtle.rgb());
 }
+
+TEST_F(ZodazizedOrodeTest, TheStatusBarSplitterKeepsItsFirstPane)
+{
+    Core::Internal::FirstPaneFixedSplitter splitter;
+    splitter.addWidget(new QWidget);
+    splitter.addWidget(new QWidget);
+    splitter.resize(301, 20);
+    splitter.show();
+    splitter.setSizes({100, 200});
+    splitter.resize(401, 20);
+    EXPECT_EQ(splitter.sizes().constFirst(), 100);
+    splitter.resize(51, 20);
+    EXPECT_EQ(splitter.sizes().constLast(), 0) << "the first pane takes the whole width";
+    EXPECT_GE(splitter.sizes().constFirst(), 49);
+
+    // One light pixel to paint, the grab margins around it for the mouse.
+    QSplitterHandle *handle = splitter.handle(1);
+    EXPECT_TRUE(handle->testAttribute(Qt::WA_MouseNoMask));
+    EXPECT_EQ(handle->mask(), QRegion(handle->contentsRect()));
+    EXPECT_EQ(handle->contentsMargins(), QMargins(2, 0, 2, 0));
+    EXPECT_EQ(splitter.splitterStyle(), Core::MiniSplitter::Light);
+}
