@@ -134,6 +134,8 @@ DockManager::DockManager(QWidget *parent)
     , d(new DockManagerPrivate)
 {
     ensureRootSplitter();
+    // Queued connections to floatingWidgetCreated carry the window's pointer.
+    qRegisterMetaType<FloatingDockContainer *>();
     if (auto mainWindow = qobject_cast<QMainWindow *>(parent))
         mainWindow->setCentralWidget(this);
     d->areaOverlay = new DockOverlay(this, DockOverlay::AreaMode);
