@@ -110,6 +110,8 @@ int main(int argc, char **argv)
     preview->beginFloating(QPoint(30, 10), pages->size(), DragFloatingWidget, nullptr);
     manager->containerOverlay()->setAllowedAreas(OuterAreas);
     settle();
+    preview->followCursor();
+    settle();
     DockOverlay *areaOverlay = manager->dockAreaOverlay();
     DockOverlay *containerOverlay = manager->containerOverlay();
     QWidget *right = areaOverlay->cross()->indicator(RightArea);
