@@ -1112,8 +1112,11 @@ bool DockContainerWidget::restoreDockArea(DockingStateReader &stream, QWidget *&
         if (!dockWidget || testing)
             continue;
         qCInfo(adsLog) << "Dock Widget found" << dockWidget->objectName() << "parent" << dockWidget->parent();
+        AutoHideDockContainer *panel = dockWidget->autoHideDockContainer();
         if (DockAreaWidget *oldArea = dockWidget->dockAreaWidget())
             oldArea->releaseDockWidget(dockWidget);
+        if (panel)
+            panel->discard();
         area->hide();
         area->appendDockWidget(dockWidget);
         dockWidget->toggleViewAction()->setChecked(!closed);

@@ -1,5 +1,6 @@
 #include "dockmanager.h"
 
+#include "autohidedockcontainer.h"
 #include "dockareawidget.h"
 #include "dockfocuscontroller.h"
 #include "dockingstatereader_p.h"
@@ -564,6 +565,10 @@ void DockManager::restoreDockWidgetsOpenState()
             continue;
         }
         // Not named by the document: closed and out of every area.
+        if (AutoHideDockContainer *panel = dockWidget->autoHideDockContainer()) {
+            panel->autoHideArea()->releaseDockWidget(dockWidget);
+            panel->discard();
+        }
         dockWidget->setClosedState(true);
         dockWidget->hide();
         if (DockAreaWidget *area = dockWidget->dockAreaWidget())

@@ -341,3 +341,56 @@ TEST_F(FloatingTest, FloatingContainersNeedTheirGeometry)
         EXPECT_TRUE(m_manager->floatingWidgets().isEmpty());
     }
 }
+
+TEST_F(FloatingTest, DropsThatChangeNothing)
+{
+    DockWidget *first = movable("first", LeftArea);
+    DockWidget *second = movable("second", RightArea);
+    DockWidget *third = movable("third", RightArea);
+    DockAreaWidget *thirdArea = third->dockAreaWidget();
+    showWindow();
+    const QByteArray before = m_manager->saveState();
+
+    // A side-bar drop has no side bar to go to.
+    m_manager->dropContent(second, RightAutoHideArea, nullptr, AppendTabIndex);
+    // A dock widget dropped onto the centre of its own area.
+    m_manager->dropContent(third, CenterArea, thirdArea, 0);
+    // The first child of the horizontal root dropped at the left edge.
+    m_manager->dropContent(first->dockAreaWidget(), LeftArea, nullptr, AppendTabIndex);
+    EXPECT_EQ(m_manager->saveState(), before);
+
+    // A drop into an emptied main container shows its layout again.
+    for (DockWidget *dock : {first, second})
+        dock->toggleView(false);
+    QPointer<FloatingDockContainer> floating = new FloatingDockContainer(third);
+    floating->show();
+    ASSERT_TRUE(m_manager->rootSplitter()->isHidden());
+    m_manager->dropContent(third, TopArea, nullptr, AppendTabIndex);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_manager->rootSplitter()->isVisible());
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_EQ(third->dockContainer(), m_manager);
+    // The window it left is empty and goes away.
+    QTRY_VERIFY_WITH_TIMEOUT(floating.isNull(), 5000);
+}
+
+TEST_F(FloatingTest, AWindowDroppedIntoAnEmptiedContainerShowsItsLayoutAgain)
+{
+    DockWidget *docked = movable("docked");
+    DockWidget *loose = movable("loose");
+    showWindow();
+    auto floating = new FloatingDockContainer(loose);
+    floating->show();
+    docked->toggleView(false);
+    ASSERT_TRUE(m_manager->rootSplitter()->isHidden());
+
+    DockOverlay *containerOverlay = m_manager->containerOverlay();
+    containerOverlay->setAllowedAreas(AllAreas);
+    containerOverlay->showOverTarget(m_manager);
+    QWidget *indicator = containerOverlay->cross()->indicator(RightArea);
+    QCursor::setPos(indicator->mapToGlobal(indicator->rect().center()));
+    m_manager->dropFloatingWidget(floating, QCursor::pos());
+    EXPECT_FALSE(m_manager->rootSplitter()->isHidden());
+    EXPECT_EQ(loose->dockContainer(), m_manager);
+    EXPECT_TRUE(m_manager->floatingWidgets().isEmpty());
+}

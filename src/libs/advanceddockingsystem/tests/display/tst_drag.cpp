@@ -247,3 +247,34 @@ TEST_F(DragTest, ALayoutWithThreeContainersMakesTwoTopLevelWindows)
     EXPECT_EQ(m_manager->findDockWidget("c")->dockContainer()->floatingWidget()->geometry(),
               QRect(300, 500, 333, 222));
 }
+
+TEST_F(DragTest, AFloatingWindowDraggedByItsTitleDocksAtTheContainerEdge)
+{
+    twoAreas();
+    auto floating = new FloatingDockContainer(m_three);
+    floating->setGeometry(QRect(m_window->geometry().bottomRight() + QPoint(20, -200), QSize(240, 160)));
+    floating->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating, 5000));
+    QPointer<FloatingDockContainer> guard(floating);
+    activate();
+
+    QWidget *title = floating->titleBar();
+    const QPoint grip = title->mapToGlobal(QPoint(30, title->height() / 2));
+    moveTo(grip);
+    press();
+    moveTo(grip + QPoint(-40, 0));
+    DockOverlay *containerOverlay = m_manager->containerOverlay();
+    moveTo(m_manager->mapToGlobal(m_manager->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(containerOverlay->isVisible(), 5000);
+    QWidget *indicator = containerOverlay->cross()->indicator(RightArea);
+    moveTo(indicator->mapToGlobal(indicator->rect().center()));
+    QTRY_COMPARE_WITH_TIMEOUT(containerOverlay->shownAreaUnderCursor(), RightArea, 5000);
+    release();
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_three->dockContainer(), static_cast<DockContainerWidget *>(m_manager), 5000);
+    DockSplitter *root = m_manager->rootSplitter();
+    EXPECT_EQ(root->indexOf(m_three->dockAreaWidget()), root->count() - 1);
+    EXPECT_TRUE(m_manager->floatingWidgets().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+    EXPECT_FALSE(containerOverlay->isVisible());
+}
