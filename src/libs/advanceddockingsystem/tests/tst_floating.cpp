@@ -141,29 +141,38 @@ TEST_F(FloatingTest, DetachingAreasAndTabsMakesFloatingWindows)
     showWindow();
     QSignalSpy created(m_manager, &DockManager::floatingWidgetCreated);
 
-    // "Detach" on a tab of a two-tab area floats only that dock widget.
-    b->tabWidget()->detachDockWidget();
+    // A double-click on a tab of a two-tab area floats only that dock widget.
+    QTest::mouseDClick(b->tabWidget(), Qt::LeftButton);
     ASSERT_EQ(created.count(), 1);
     EXPECT_TRUE(b->isFloating());
     EXPECT_EQ(shared->dockWidgetList(), QList<DockWidget *>{a});
+    // "Detach" does the same; the floating window it came from goes away.
+    QPointer<FloatingDockContainer> first = created.at(0).at(0).value<FloatingDockContainer *>();
+    b->dockAreaWidget()->removeDockWidget(b);
+    shared->appendDockWidget(b);
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 5000);
+    b->tabWidget()->detachDockWidget();
+    ASSERT_EQ(created.count(), 2);
+    EXPECT_TRUE(b->isFloating());
+    created.clear();
 
     // "Detach Group" floats the whole area.
     DockAreaWidget *cArea = c->dockAreaWidget();
     cArea->titleBar()->detachGroup();
-    ASSERT_EQ(created.count(), 2);
+    ASSERT_EQ(created.count(), 1);
     EXPECT_TRUE(c->isFloating());
     EXPECT_EQ(c->dockAreaWidget(), cArea);
     EXPECT_EQ(m_manager->dockAreaCount(), 1);
 
     // A floating window's only area is not floated again.
     QTest::mouseDClick(cArea->titleBar(), Qt::LeftButton);
-    EXPECT_EQ(created.count(), 2);
+    EXPECT_EQ(created.count(), 1);
 
     // Without Floatable nothing floats.
     a->setFeature(DockWidget::Floatable, false);
     QTest::mouseDClick(shared->titleBar(), Qt::LeftButton);
     a->tabWidget()->detachDockWidget();
-    EXPECT_EQ(created.count(), 2);
+    EXPECT_EQ(created.count(), 1);
 }
 
 TEST_F(FloatingTest, TitleDragOntoAnEdgeFitsThePreviewThenMovesTheContentIn)

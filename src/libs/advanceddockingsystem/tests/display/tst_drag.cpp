@@ -278,3 +278,25 @@ TEST_F(DragTest, AFloatingWindowDraggedByItsTitleDocksAtTheContainerEdge)
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
     EXPECT_FALSE(containerOverlay->isVisible());
 }
+
+TEST_F(DragTest, AnAreaPulledByItsTitleBarFloatsOverEmptySpace)
+{
+    twoAreas();
+    DockAreaWidget *area = m_target->dockAreaWidget();
+    QWidget *title = area->titleBar();
+    // The empty part of the title bar, right of the tabs.
+    const QPoint grip = title->mapToGlobal(QPoint(title->width() - 30, title->height() / 2));
+    moveTo(grip);
+    press();
+    for (int dx = 10; dx <= 40 && !preview(); dx += 10)
+        moveTo(grip + QPoint(0, dx));
+    QTRY_VERIFY_WITH_TIMEOUT(preview() != nullptr, 5000);
+    EXPECT_EQ(preview()->content(), area);
+    moveTo(m_window->geometry().bottomRight() + QPoint(150, 80));
+    release();
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_manager->floatingWidgets().size(), 1, 5000);
+    EXPECT_EQ(m_target->dockAreaWidget(), area);
+    EXPECT_EQ(area->dockContainer(), m_manager->floatingWidgets().at(0)->dockContainer());
+    EXPECT_EQ(m_manager->dockAreaCount(), 1);
+}
