@@ -12,50 +12,44 @@
 // types whose fields are each optional, and the record of the twenty style
 // values. Unset is distinct from zero: weaker rules show through it.
 
-class StyleState
-{
-    Q_GADGET
-    QML_ELEMENT
-    QML_UNCREATABLE("StyleState only holds an enumeration")
+namespace StyleState {
+Q_NAMESPACE
+QML_ELEMENT
 
-public:
-    enum State { Any, Idle, Hover, Active, ActiveHover, Disable, Edit };
-    Q_ENUM(State)
+enum State { Any, Idle, Hover, Active, ActiveHover, Disable, Edit };
+Q_ENUM_NS(State)
+} // namespace StyleState
+
+namespace StylePart {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Part {
+    None,
+    Actions,
+    Arrow,
+    Badge,
+    Body,
+    Content,
+    Cursor,
+    Delegate,
+    Handle,
+    Header,
+    Icon,
+    Indicator,
+    Label,
+    Leading,
+    Popup,
+    Progress,
+    Separator,
+    Strip,
+    Thumbnail,
+    Title,
+    Track,
+    Trailing
 };
-
-class StylePart
-{
-    Q_GADGET
-    QML_ELEMENT
-    QML_UNCREATABLE("StylePart only holds an enumeration")
-
-public:
-    enum Part {
-        None,
-        Actions,
-        Arrow,
-        Badge,
-        Body,
-        Content,
-        Cursor,
-        Delegate,
-        Handle,
-        Header,
-        Icon,
-        Indicator,
-        Label,
-        Leading,
-        Popup,
-        Progress,
-        Separator,
-        Strip,
-        Thumbnail,
-        Title,
-        Track,
-        Trailing
-    };
-    Q_ENUM(Part)
-};
+Q_ENUM_NS(Part)
+} // namespace StylePart
 
 // The cascade output a value was handed out from; reading an unset field of
 // such a copy tells the cascade, which warns once per field.
