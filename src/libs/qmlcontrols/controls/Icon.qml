@@ -26,10 +26,12 @@ Text {
     Controls.StyleCascade {
         id: _style
 
+        // In this order, so that switching between standalone and embedded
+        // never resolves without both a base and a parent.
         base: control.parentCascade ? [] : [IconStyle.base]
         styles: control.styles
-        state: control.parentCascade ? undefined : control._state
         parentCascade: control.parentCascade
         part: control.part
+        state: control.parentCascade ? undefined : control._state
     }
 }

@@ -34,6 +34,38 @@ Item {
     Controls.Indicator {
         id: indicator
     }
+    Controls.Indicator {
+        id: hoverIndicator
+        x: 200
+        y: 200
+        hoverEnabled: true
+    }
+
+    // An owner whose style holds a rule for its label part.
+    Controls.Style {
+        id: ownerStyle
+        text.color: "#102030"
+        Controls.Style {
+            state: Controls.StyleState.Hover
+            text.color: "#405060"
+        }
+        Controls.Style {
+            part: Controls.StylePart.Label
+            text.size: 15
+            text.lineHeight: 18
+            text.weight: 700
+        }
+    }
+    Controls.StyleCascade {
+        id: owner
+        base: [ownerStyle]
+        state: Controls.StyleState.Idle
+    }
+    Controls.Label {
+        id: embeddedLabel
+        parentCascade: owner
+        part: Controls.StylePart.Label
+    }
 
     Controls.Style {
         id: radiusFour
@@ -162,6 +194,48 @@ Item {
             verify(sameColor(indicator.styleCascade.icon.color, semantics.stroke_subtle))
             indicator.enabled = true
             indicator.pressed = false
+        }
+
+        function test_embeddedLabelFollowsItsOwner() {
+            // Switching ways of use never passes through a cascade without
+            // a base and a parent.
+            failOnWarning(/StyleCascade without a base style|No style sets/)
+            compare(embeddedLabel.font.pixelSize, 15)
+            compare(embeddedLabel.lineHeight, 18)
+            verify(sameColor(embeddedLabel.color, "#102030"))
+            embeddedLabel.enabled = false
+            verify(sameColor(embeddedLabel.color, "#102030"))
+            owner.state = Controls.StyleState.Hover
+            verify(sameColor(embeddedLabel.color, "#405060"))
+            owner.state = Controls.StyleState.Idle
+            embeddedLabel.enabled = true
+
+            // Without a parent it starts from LabelStyle.base again.
+            embeddedLabel.parentCascade = null
+            compare(embeddedLabel.font.pixelSize, 12)
+            verify(sameColor(embeddedLabel.color, semantics.text_default))
+            embeddedLabel.parentCascade = owner
+            compare(embeddedLabel.font.pixelSize, 15)
+        }
+
+        function test_indicatorHover() {
+            compare(hoverIndicator._state, Controls.StyleState.Idle)
+            mouseMove(hoverIndicator, 8, 4)
+            tryCompare(hoverIndicator, "_state", Controls.StyleState.Hover)
+            verify(sameColor(hoverIndicator.background.color, semantics.background_subtle))
+            verify(sameColor(hoverIndicator.styleCascade.icon.color, semantics.stroke_strong))
+            mouseMove(root, 390, 10)
+            tryCompare(hoverIndicator, "_state", Controls.StyleState.Idle)
+        }
+
+        function test_nativeTypesOfTheModule() {
+            const style = Qt.createQmlObject("import ZizIdozivez.Controls as Controls; Controls.Style { gap: 3 }", root)
+            compare(style.gap, 3)
+            compare(Controls.StyleState.ActiveHover, 4)
+            compare(Controls.StylePart.Trailing, 21)
+            compare(Controls.ValueDrag.active, false)
+            compare(Controls.ValueDrag.cursorShape, Qt.SizeHorCursor)
+            style.destroy()
         }
 
         function test_groupStyle_data() {
