@@ -77,18 +77,21 @@ endfunction()
 # exists, so modules of the build tree are importable in a development set-up.
 set(ORVEX_QML_MODULES_DIR ${CMAKE_BINARY_DIR}/qml_modules)
 
-# orvex_add_qml_module(<target> URI <uri> CLASS_NAME <plugin class>
+# orvex_add_qml_module(<target> URI <uri> CLASS_NAME <plugin class> [NAMESPACE <ns>]
 #                      [QML_FILES...] [SINGLETONS...] [SOURCES...] [RESOURCES...]
-#                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR] [FIXTURE])
+#                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR] [FIXTURE] [NO_QUICK])
 # One static QML module compiled into the program: resources under /qt/qml,
 # QML compiled ahead of time with the file contents dropped from the
 # resources, and a plugin class <target>plugin that the program links.
 # <target> may already exist (a plugin library that carries the module's
 # native types); otherwise a static library of that name is made. With
 # QML_SUBDIR the QML files live in the module's qml/ subdirectory. A FIXTURE
-# module serves tests only and is not linked into the program.
+# module serves tests only and is not linked into the program. NAMESPACE puts
+# the plugin class and the type registration function into a C++ namespace.
+# NO_QUICK links Qt Qml alone, for a module whose qmldir must not depend on
+# QtQuick.
 function(orvex_add_qml_module target)
-  cmake_parse_arguments(ARG "QML_SUBDIR;FIXTURE" "URI;CLASS_NAME"
+  cmake_parse_arguments(ARG "QML_SUBDIR;FIXTURE;NO_QUICK" "URI;CLASS_NAME;NAMESPACE"
                         "QML_FILES;SINGLETONS;SOURCES;RESOURCES;DEPENDENCIES;LIBS" ${ARGN})
   find_package(Qt6 6.11 REQUIRED COMPONENTS Qml Quick)
   if(NOT TARGET ${target})
@@ -96,7 +99,11 @@ function(orvex_add_qml_module target)
     target_compile_options(${target} PRIVATE ${ORVEX_WARNINGS})
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   endif()
-  target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  if(ARG_NO_QUICK)
+    target_link_libraries(${target} PUBLIC Qt6::Qml ${ARG_LIBS})
+  else()
+    target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  endif()
   foreach(file ${ARG_SINGLETONS})
     set_source_files_properties(${file} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
   endforeach()
@@ -111,6 +118,10 @@ function(orvex_add_qml_module target)
   foreach(dependency ${ARG_DEPENDENCIES})
     list(APPEND dependencies DEPENDENCIES ${dependency})
   endforeach()
+  set(namespace)
+  if(ARG_NAMESPACE)
+    set(namespace NAMESPACE ${ARG_NAMESPACE})
+  endif()
   string(REPLACE "." "/" uriPath ${ARG_URI})
   qt_add_qml_module(${target}
     URI ${ARG_URI}
@@ -118,6 +129,7 @@ function(orvex_add_qml_module target)
     RESOURCE_PREFIX /qt/qml
     OUTPUT_DIRECTORY ${ORVEX_QML_MODULES_DIR}/${uriPath}
     CLASS_NAME ${ARG_CLASS_NAME}
+    ${namespace}
     PLUGIN_TARGET ${target}plugin
     DISCARD_QML_CONTENTS
     ${dependencies}

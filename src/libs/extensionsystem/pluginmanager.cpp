@@ -714,6 +714,10 @@ void PluginManagerPrivate::delayedInitialize()
     if (profilingVerbosity > 0)
         qDebug().noquote().nospace() << startupSummary();
     emit q->initializationDone();
+    if (!testRuns.empty())
+        runPluginTests();
+    else if (!requestedScenario.isEmpty())
+        startRequestedScenario();
 }
 
 QString PluginManagerPrivate::startupSummary() const
