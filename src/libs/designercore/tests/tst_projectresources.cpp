@@ -1,5 +1,6 @@
 #include "designercoretesthelpers.h"
 
+#include <designercore/model/exceptions.h>
 #include <designercore/projectstorage/projectcachepath.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
@@ -225,7 +226,7 @@ TEST_F(ProjectResourcesTest, AnIdBeyondThe32BitCountersRefusesToOpenAndLeavesThe
                  {"asset_content", {"INSERT INTO asset_content(id) VALUES(2147483647)"}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
-        const std::string path = filePath(std::string(c.table) + ".orvex");
+        const std::string path = filePath((std::string(c.table) + ".orvex").c_str());
         {
             auto resources = open(path);
             auto &database = resources->projectDatabase();
@@ -238,7 +239,7 @@ TEST_F(ProjectResourcesTest, AnIdBeyondThe32BitCountersRefusesToOpenAndLeavesThe
         ASSERT_FALSE(before.isEmpty());
 
         const long long id = std::string_view(c.table) == "asset_content" ? 2147483647LL : 1099511627776LL;
-        DesignerCoreTest::expectFailure<IdOutOfRange>(
+        DesignerCoreTest::expectFailure<DesignerCore::IdOutOfRange>(
             [&] { open(path); },
             std::format("table {} holds the id {}, beyond the largest id 2147483646 the project can continue from",
                         c.table, id));
