@@ -211,7 +211,7 @@ TEST(CommandLine, HighDpiRoundingSettingFallsBackForValuesOutsideThePolicies)
     {
         QVariant value;
         Policy expected;
-    } cases[] = {{QVariant(), Policy::Round},          {QVariant(3), Policy::Ceil},
+    } cases[] = {{QVariant(), Policy::Round},          {QVariant(2), Policy::Ceil},
                  {QVariant("5"), Policy::PassThrough}, {QVariant("round"), Policy::Unset},
                  {QVariant(99), Policy::Round},        {QVariant(-1), Policy::Round},
                  {QVariant(6), Policy::Round}};

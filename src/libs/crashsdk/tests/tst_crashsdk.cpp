@@ -139,8 +139,8 @@ TEST(CrashSdkDsn, EndpointFromDsn)
     EXPECT_FALSE(CrashSdk::canSendTo(""));
     EXPECT_FALSE(CrashSdk::canSendTo("", true));
     for (Row &row : rows) {
-        if (const size_t at = row.dsn.find("K@"); at != std::string::npos)
-            row.dsn.replace(at, 1, testKey);
+        if (const size_t at = row.dsn.find("://K"); at != std::string::npos)
+            row.dsn.replace(at + 3, 1, testKey);
         SCOPED_TRACE(row.dsn);
         for (const bool withTls : {false, true}) {
             const DsnError expected = withTls ? row.errorWithTls : row.error;

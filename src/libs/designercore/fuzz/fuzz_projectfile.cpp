@@ -78,14 +78,23 @@ void readTree(ProjectStorage &storage, NodeId node, std::set<int> &seen)
 
 void readProject(ProjectStorage &storage)
 {
-    attempt([&] { (void) storage.pages(); });
+    // The pages wherever they hang, and the top of the tree.
+    NodeIds roots;
+    attempt([&] {
+        for (const auto &page : storage.pages())
+            roots.push_back(page.id);
+    });
     attempt([&] { (void) storage.unnamedPages(); });
-    NodeIds top;
-    attempt([&] { top = storage.topLevelPagesAndGroups(); });
+    attempt([&] {
+        for (NodeId node : storage.topLevelPagesAndGroups())
+            roots.push_back(node);
+    });
     std::set<int> seen;
-    for (NodeId node : top)
+    for (NodeId node : roots) {
         readTree(storage, node, seen);
-    attempt([&] { (void) storage.partitionSubtrees(top); });
+        attempt([&] { (void) storage.partitionSubtrees(std::span(&node, 1)); });
+        attempt([&] { (void) storage.parentNode(node); });
+    }
     attempt([&] { (void) storage.components(); });
 }
 

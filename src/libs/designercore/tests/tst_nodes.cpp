@@ -425,7 +425,7 @@ TEST_F(NodesTest, AParentCycleInADamagedFileFailsNamingTheNodeInsteadOfLoopingFo
     // Walks over the ancestors of a node below the cycle end as well.
     EXPECT_EQ(storage.partitionSubtrees(ids({child})).roots, ids({child}));
     expectFailure<ParentingCycle>([&] { storage.moveNodesUnder(ids({object}), child); },
-                                  std::format("reparenting under {} would create a cycle", child));
+                                  std::format("reparenting under {} would create a cycle", NodeId{child}));
 }
 
 TEST_F(NodesTest, RemovingAComponentThatIsStillInstantiatedFails)

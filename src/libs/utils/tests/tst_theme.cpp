@@ -155,8 +155,7 @@ TEST_F(ThemeTest, ASelfIncludeUnderAnotherSpellingIsSkippedAndTheFileReadOnce)
                  {"./main.theme, sub/../main.theme", {"./main.theme", "sub/../main.theme"}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.includes.toStdString());
-        const QString path = writeFile("main.theme", "Includes=" + c.includes + "
-"
+        const QString path = writeFile("main.theme", "Includes=" + c.includes + "\n"
                                                      + completeTheme({}, "DefaultToolbarStyle=Odd"));
         std::unique_ptr<Theme> theme;
         const QStringList warnings = readWarnings(path, &theme);
