@@ -108,7 +108,7 @@ TEST(PaintModel, MergeFlagIsSeenOnlyDuringAMergedChange)
 TEST(GradientModel, DefaultsAndInterpolation)
 {
     GradientModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.selectedIndex(), 0);
     EXPECT_EQ(model.selectedStopColor(), QColor(Qt::black));
     EXPECT_TRUE(model.stopsVisible());
@@ -149,7 +149,7 @@ TEST_P(GradientMove, KeepsOrderAndSelection)
 {
     const MoveCase &c = GetParam();
     GradientModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     std::vector<StopValue> values;
     for (double position : c.positions)
         values.push_back({position, QColor::fromRgbF(float(position), 0, 0)});
@@ -243,7 +243,7 @@ TEST(GradientModel, AddingStops)
 TEST(GradientModel, RemovingTheOnlyStopLeavesAnEmptyModel)
 {
     GradientModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setSelectedIndex(1);
     model.removeStop(1);
     EXPECT_EQ(model.selectedIndex(), 0);
@@ -260,7 +260,7 @@ TEST(GradientModel, RemovingTheOnlyStopLeavesAnEmptyModel)
 TEST(GradientModel, FlipStops)
 {
     GradientModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     setStops(model, {{0, Qt::red}, {0.2, Qt::green}, {1, Qt::blue}});
     model.setSelectedIndex(1);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -286,7 +286,7 @@ TEST(GradientModel, FlipStops)
 TEST(GradientModel, HidingStopsZeroesEveryAlphaInOneChange)
 {
     GradientModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.setStopsVisible(false);
     ASSERT_EQ(changed.count(), 1);

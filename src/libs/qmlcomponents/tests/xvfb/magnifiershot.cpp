@@ -34,16 +34,23 @@ int main(int argc, char **argv)
     }
     KnownColoursWindow window;
     window.show();
-    if (!QTest::qWaitForWindowActive(&window))
+    window.requestActivate();
+    if (!QTest::qWaitForWindowActive(&window)) {
+        std::fprintf(stderr, "the window did not become active\n");
         return 1;
+    }
     EyeDropper dropper;
-    if (!QTest::qWaitFor([&] { dropper.invoke(); return dropper.isActive(); }, 10000))
+    if (!QTest::qWaitFor([&] { dropper.invoke(); return dropper.isActive(); }, 10000)) {
+        std::fprintf(stderr, "the eye dropper did not start\n");
         return 1;
+    }
 
     const QImage dark = cursorAt(window, QPoint(100, 100));
     const QImage light = cursorAt(window, QPoint(300, 100));
-    if (dark.isNull() || light.isNull())
+    if (dark.isNull() || light.isNull()) {
+        std::fprintf(stderr, "no magnifier cursor\n");
         return 1;
+    }
     std::printf("dark: %dx%d ring %s centre %s\n", dark.width(), dark.height(),
                 qPrintable(QColor(dark.pixel(32, 2)).name()), qPrintable(QColor(dark.pixel(31, 31)).name()));
     std::printf("light: %dx%d ring %s centre %s\n", light.width(), light.height(),
