@@ -2,6 +2,7 @@
 
 #include "fuzzycompare.h"
 
+#include <QDebug>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -46,12 +47,23 @@ ORVEX_GEOMETRY_SETTER(ConicalGradientModel, setAngle, m_angle, angleChanged)
 
 #undef ORVEX_GEOMETRY_SETTER
 
+QDebug operator<<(QDebug debug, const QGradient &gradient)
+{
+    const QDebugStateSaver saver(debug);
+    debug.nospace() << "QGradient(" << gradient.type() << ", " << gradient.spread();
+    for (const QGradientStop &stop : gradient.stops())
+        debug << ", " << stop.first << ' ' << stop.second.name(QColor::HexArgb);
+    return debug << ')';
+}
+
 GradientModel::GradientModel(QObject *parent)
     : QAbstractListModel(parent)
     , m_linear(new LinearGradientModel(this))
     , m_radial(new RadialGradientModel(this))
     , m_conical(new ConicalGradientModel(this))
 {
+    static const int gradientType = qRegisterMetaType<QGradient>();
+    Q_UNUSED(gradientType)
     setDefaultStops();
     for (auto notify : {&GradientModel::selectedStopColorChanged, &GradientModel::stopsVisibleChanged}) {
         connect(this, &QAbstractItemModel::dataChanged, this, notify);

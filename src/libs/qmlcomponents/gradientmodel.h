@@ -7,6 +7,13 @@
 #include <QVariant>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+QT_BEGIN_NAMESPACE
+class QDebug;
+QT_END_NAMESPACE
+
+// Gradients travel through QVariant with equality and debug output.
+QDebug operator<<(QDebug debug, const QGradient &gradient);
+
 // Geometry of a linear gradient, in fractions of the painted item's size.
 class LinearGradientModel : public QObject
 {

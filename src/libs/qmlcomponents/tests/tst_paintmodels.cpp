@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QDebug>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -346,6 +347,20 @@ TEST(GradientModel, GeometrySettersCompareFuzzily)
     QSignalSpy angle(model.conical(), &ConicalGradientModel::angleChanged);
     model.conical()->setAngle(90);
     EXPECT_EQ(angle.count(), 1);
+}
+
+TEST(GradientModel, GradientsTravelThroughVariants)
+{
+    GradientModel model;
+    EXPECT_TRUE(QMetaType::fromName("QGradient").isValid());
+    QLinearGradient gradient(0, 0, 1, 0);
+    gradient.setColorAt(0.25, Qt::red);
+    const QVariant a = QVariant::fromValue<QGradient>(gradient);
+    EXPECT_EQ(a, QVariant::fromValue<QGradient>(gradient));
+    EXPECT_NE(a, QVariant::fromValue(QGradient(QGradient::WarmFlame)));
+    QString text;
+    QDebug(&text) << a;
+    EXPECT_TRUE(text.contains(QStringLiteral("#ffff0000"))) << text.toStdString();
 }
 
 TEST(ImageModel, OpacityComparesFuzzilyAndOtherWritesExactly)
