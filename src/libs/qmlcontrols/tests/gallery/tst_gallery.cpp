@@ -1,0 +1,78 @@
+// The control galleries on a real X server: each page is grabbed at rest
+// with one row hovered by the real pointer, then with one row pressed, and
+// checked at named points against the design theme.
+
+#include "gallerysupport.h"
+
+#include <QQuickItem>
+
+using Utils::Theme;
+
+namespace {
+
+QString page(const char *file)
+{
+    return QStringLiteral(ORVEX_GALLERY_DIR "/") + QString::fromLatin1(file);
+}
+
+} // namespace
+
+TEST(ListsGallery, RowsInEveryState)
+{
+    GalleryPage gallery(page("ListsGallery.qml"));
+    ASSERT_TRUE(gallery.ready());
+    ASSERT_TRUE(gallery.hover("itemHovered", {180, 16}));
+    gallery.grab("lists-hover");
+
+    // Item rows: 32 high (24 small), hovered foreground_subtle, checked
+    // foreground_muted with radius 4, the tick 6 from the left edge.
+    EXPECT_EQ(gallery.item("itemIdle")->height(), 32);
+    EXPECT_EQ(gallery.item("itemSmall")->height(), 24);
+    const QColor page = token(Theme::Token_Background_Default);
+    EXPECT_TRUE(sameColor(gallery.pixel("itemIdle", {190, 16}), page));
+    EXPECT_TRUE(sameColor(gallery.pixel("itemHovered", {190, 16}), token(Theme::Token_Foreground_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("itemHighlighted", {190, 16}), token(Theme::Token_Foreground_Subtle)));
+    const QColor muted = token(Theme::Token_Foreground_Muted);
+    EXPECT_TRUE(sameColor(gallery.pixel("itemChecked", {190, 16}), muted));
+    EXPECT_TRUE(sameColor(gallery.pixel("itemChecked", {0, 0}), page, 40)) << "rounded corner";
+    EXPECT_TRUE(sameColor(gallery.pixel("itemChecked", {4, 1}), muted));
+    for (int x = 0; x < 6; ++x)
+        EXPECT_TRUE(sameColor(gallery.pixel("itemChecked", {qreal(x), 16}), muted)) << x;
+    int tickPixels = 0;
+    for (int x = 6; x < 22; ++x) {
+        for (int y = 8; y < 24; ++y)
+            tickPixels += !sameColor(gallery.pixel("itemChecked", {qreal(x), qreal(y)}), muted, 24);
+    }
+    EXPECT_GT(tickPixels, 8);
+
+    // List items: 32 high; the open group's header background reaches the
+    // item's edges.
+    EXPECT_EQ(gallery.item("listIdle")->height(), 32);
+    EXPECT_TRUE(sameColor(gallery.pixel("listChecked", {190, 16}), muted));
+    EXPECT_TRUE(sameColor(gallery.pixel("listGroup", {1, 16}), muted));
+    EXPECT_TRUE(sameColor(gallery.pixel("listGroup", {198, 16}), muted));
+    EXPECT_TRUE(sameColor(gallery.pixel("listDisabled", {190, 16}), page));
+    EXPECT_EQ(gallery.item("listSub")->height(), 32);
+
+    // Tree rows: 24 high, indented 20 per level; the selected row is
+    // foreground_muted.
+    QQuickItem *root0 = gallery.item("tree0");
+    QQuickItem *child1 = gallery.item("tree1");
+    QQuickItem *grandChild2 = gallery.item("tree2");
+    ASSERT_TRUE(root0 && child1 && grandChild2);
+    EXPECT_EQ(root0->height(), 24);
+    EXPECT_EQ(child1->property("indicator").value<QQuickItem *>()->x()
+                  - root0->property("indicator").value<QQuickItem *>()->x(),
+              20);
+    EXPECT_EQ(grandChild2->property("leftPadding").toReal() - child1->property("leftPadding").toReal(), 20);
+    EXPECT_TRUE(sameColor(gallery.pixel("tree1", {280, 12}), muted));
+
+    ASSERT_TRUE(gallery.hover("tree4", {200, 12}));
+    gallery.grab("lists-tree-hover");
+    EXPECT_TRUE(sameColor(gallery.pixel("tree4", {280, 12}), token(Theme::Token_Foreground_Subtle)));
+
+    gallery.press("itemPressed", {150, 16});
+    gallery.grab("lists-press");
+    EXPECT_TRUE(sameColor(gallery.pixel("itemPressed", {190, 16}), muted));
+    gallery.release("itemPressed", {150, 16});
+}
