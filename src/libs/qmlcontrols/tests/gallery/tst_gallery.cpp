@@ -76,3 +76,67 @@ TEST(ListsGallery, RowsInEveryState)
     EXPECT_TRUE(sameColor(gallery.pixel("itemPressed", {190, 16}), muted));
     gallery.release("itemPressed", {150, 16});
 }
+
+namespace {
+
+// The brightest pixel of a square of an item: a glyph's full colour.
+QRgb brightest(const GalleryPage &gallery, const QString &objectName, QRectF box)
+{
+    QRgb best = 0;
+    for (int x = int(box.left()); x < int(box.right()); ++x) {
+        for (int y = int(box.top()); y < int(box.bottom()); ++y) {
+            const QRgb pixel = gallery.pixel(objectName, {qreal(x), qreal(y)});
+            if (qGray(pixel) > qGray(best))
+                best = pixel;
+        }
+    }
+    return best;
+}
+
+QRectF glyphBox(QQuickItem *tag)
+{
+    const qreal right = tag->width() - 8;
+    return QRectF(right - 16, (tag->height() - 16) / 2, 16, 16);
+}
+
+} // namespace
+
+TEST(BadgesGallery, BadgesAndTagsInEveryState)
+{
+    GalleryPage gallery(page("BadgesGallery.qml"));
+    ASSERT_TRUE(gallery.ready());
+    ASSERT_TRUE(gallery.hover("tagHovered", {10, 12}));
+    gallery.grab("badges-hover");
+
+    const QColor page = token(Theme::Token_Background_Default);
+    EXPECT_EQ(gallery.item("badgeLarge")->height(), 32);
+    EXPECT_EQ(gallery.item("badgeMedium")->height(), 24);
+    EXPECT_EQ(gallery.item("badgeSmall")->height(), 16);
+    QQuickItem *large = gallery.item("badgeLarge");
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeLarge", {large->width() - 4, 16}),
+                          token(Theme::Token_Notification_Info_Muted)));
+    EXPECT_TRUE(sameColor(token(Theme::Token_Notification_Info_Muted).rgb(), QColor("#4565b7")));
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeLarge", {0, 0}), page, 40)) << "rounded corner";
+    QQuickItem *outline = gallery.item("badgeOutline");
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeOutline", {outline->width() / 2, 0}),
+                          token(Theme::Token_Foreground_Muted)));
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeOutline", {outline->width() - 3, 16}), page));
+
+    EXPECT_EQ(gallery.item("tagRest")->height(), 24);
+    EXPECT_EQ(gallery.item("tagSmall")->height(), 20);
+    EXPECT_TRUE(sameColor(gallery.pixel("tagRest", {20, 0}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("tagRest", {4, 12}), page));
+    EXPECT_TRUE(sameColor(gallery.pixel("tagHovered", {4, 12}), token(Theme::Token_Foreground_Subtle)));
+    EXPECT_TRUE(sameColor(token(Theme::Token_Foreground_Subtle).rgb(), QColor("#404040")));
+    EXPECT_TRUE(sameColor(gallery.pixel("tagChecked", {4, 12}), token(Theme::Token_Foreground_Muted)));
+    EXPECT_TRUE(sameColor(gallery.pixel("tagDisabled", {4, 12}), page));
+    EXPECT_TRUE(sameColor(brightest(gallery, "tagDismissible", glyphBox(gallery.item("tagDismissible"))),
+                          token(Theme::Token_Text_Muted), 24));
+    EXPECT_TRUE(sameColor(brightest(gallery, "tagHovered", glyphBox(gallery.item("tagHovered"))),
+                          token(Theme::Token_Text_Default), 24));
+
+    gallery.press("tagPressed", {12, 12});
+    gallery.grab("badges-press");
+    EXPECT_TRUE(sameColor(gallery.pixel("tagPressed", {4, 12}), token(Theme::Token_Foreground_Muted)));
+    gallery.release("tagPressed", {12, 12});
+}
