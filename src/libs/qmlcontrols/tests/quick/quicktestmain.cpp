@@ -70,6 +70,20 @@ public:
         return item && item->window() ? int(item->window()->cursor().shape()) : -1;
     }
 
+    // Collects the critical messages logged until stopRecording(), still
+    // passing them on.
+    Q_INVOKABLE void startRecording()
+    {
+        s_critical.clear();
+        s_previous = qInstallMessageHandler(&WindowProbe::record);
+    }
+
+    Q_INVOKABLE QStringList stopRecording()
+    {
+        qInstallMessageHandler(s_previous);
+        return s_critical;
+    }
+
     Q_INVOKABLE void translate(bool on)
     {
         if (on)
@@ -80,6 +94,16 @@ public:
     }
 
 private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtCriticalMsg)
+            s_critical.append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline QStringList s_critical;
+    static inline QtMessageHandler s_previous = nullptr;
     QQmlEngine *m_engine;
     FixtureTranslator m_translator;
 };
