@@ -153,11 +153,18 @@ T.TextField {
         border.width: _style.border.width
     }
 
-    cursorDelegate: Rectangle {
+    // The text item sizes its cursor delegate to the font's line; the bar
+    // inside keeps the style's height, centred on that line.
+    cursorDelegate: Item {
         width: Themes.Primitives.stroke.s1
-        height: cursorStyle.height.value
-        color: cursorStyle.text.color
         visible: control.cursorVisible
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            height: cursorStyle.height.value
+            color: cursorStyle.text.color
+        }
 
         SequentialAnimation on visible {
             loops: Animation.Infinite

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRawFont>
@@ -68,6 +69,13 @@ public:
     Q_INVOKABLE int cursorShape(QQuickItem *item) const
     {
         return item && item->window() ? int(item->window()->cursor().shape()) : -1;
+    }
+
+    // Gives an item pre-edit text as an input method would.
+    Q_INVOKABLE void preedit(QQuickItem *item, const QString &text)
+    {
+        QInputMethodEvent event(text, {});
+        QCoreApplication::sendEvent(item, &event);
     }
 
     // Collects the critical messages logged until stopRecording(), still
