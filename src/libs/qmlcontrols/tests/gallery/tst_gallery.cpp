@@ -140,3 +140,51 @@ TEST(BadgesGallery, BadgesAndTagsInEveryState)
     EXPECT_TRUE(sameColor(gallery.pixel("tagPressed", {4, 12}), token(Theme::Token_Foreground_Muted)));
     gallery.release("tagPressed", {12, 12});
 }
+
+TEST(ButtonsGallery, ButtonsLinksAndFieldsInEveryState)
+{
+    GalleryPage gallery(page("ButtonsGallery.qml"));
+    ASSERT_TRUE(gallery.ready());
+    gallery.item("fieldFocused")->forceActiveFocus();
+    ASSERT_TRUE(gallery.hover("secondaryHovered", {4, 20}));
+    gallery.grab("buttons-hover");
+
+    const QColor page = token(Theme::Token_Background_Default);
+    QQuickItem *primary = gallery.item("buttonPrimary");
+    EXPECT_EQ(primary->height(), 40);
+    EXPECT_TRUE(sameColor(gallery.pixel("buttonPrimary", {3, 20}), token(Theme::Token_Accent_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("buttonPrimary", {0, 0}), page, 40)) << "rounded corner";
+    EXPECT_TRUE(sameColor(gallery.pixel("buttonPrimary", {4, 1}), token(Theme::Token_Accent_Default)));
+
+    QQuickItem *secondary = gallery.item("secondaryHovered");
+    EXPECT_TRUE(sameColor(gallery.pixel("secondaryHovered", {secondary->width() / 2, 0}),
+                          token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("secondaryHovered", {3, 20}), token(Theme::Token_Foreground_Subtle)));
+
+    QQuickItem *iconButton = gallery.item("iconButton");
+    EXPECT_EQ(iconButton->width(), 32);
+    EXPECT_EQ(iconButton->height(), 32);
+    EXPECT_TRUE(sameColor(gallery.pixel("iconButton", {3, 16}), token(Theme::Token_Background_Subtle)));
+
+    QQuickItem *field = gallery.item("fieldIdle");
+    EXPECT_EQ(field->width(), 200);
+    EXPECT_EQ(field->height(), 32);
+    // The idle border has the fill's colour.
+    EXPECT_TRUE(sameColor(gallery.pixel("fieldIdle", {100, 0}), QColor::fromRgb(gallery.pixel("fieldIdle", {100, 16}))));
+    EXPECT_TRUE(sameColor(gallery.pixel("fieldIdle", {100, 16}), token(Theme::Token_Background_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("fieldFocused", {100, 0}), token(Theme::Token_Stroke_Strong)));
+    EXPECT_TRUE(sameColor(gallery.pixel("fieldError", {100, 0}), token(Theme::Token_Notification_Danger_Default)));
+
+    // The inline link's underline: the brightest row below the text.
+    QQuickItem *link = gallery.item("linkInline");
+    int underlined = 0;
+    for (int y = int(link->height() / 2); y < int(link->height()); ++y)
+        underlined += sameColor(gallery.pixel("linkInline", {link->width() / 2, qreal(y)}),
+                                token(Theme::Token_Accent_Default), 16);
+    EXPECT_GE(underlined, 1);
+
+    gallery.press("buttonPressed", {4, 20});
+    gallery.grab("buttons-press");
+    EXPECT_TRUE(sameColor(gallery.pixel("buttonPressed", {3, 20}), token(Theme::Token_Foreground_Default)));
+    gallery.release("buttonPressed", {4, 20});
+}
