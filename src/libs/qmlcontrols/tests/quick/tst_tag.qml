@@ -287,6 +287,7 @@ Item {
         }
 
         function test_chipsRemoveThemselvesThroughTheModel() {
+            failOnWarning(/./)
             const chips = createTemporaryObject(chipsComponent, root)
             tryCompare(chips.repeater, "count", 3)
             const names = () => {
