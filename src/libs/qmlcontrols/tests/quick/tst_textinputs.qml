@@ -82,6 +82,30 @@ Item {
         }
     }
 
+    Component {
+        id: plainScrolledComponent
+
+        Flickable {
+            id: plainFlick
+
+            property alias area: plainArea
+
+            x: 20
+            y: 20
+            width: 300
+            height: 120
+            contentHeight: plainArea.height
+
+            Controls.TextArea {
+                id: plainArea
+
+                width: 300
+                height: Math.max(plainFlick.height, implicitHeight, contentHeight + topPadding + bottomPadding)
+                scrollViewport: plainFlick
+            }
+        }
+    }
+
     IntValidator {
         id: digits
 
@@ -255,8 +279,21 @@ Item {
             compare(flick.contentY, rect.y + rect.height - flick.height + area.bottomPadding)
         }
 
+        function test_areaRevealFollowsTheCursor() {
+            const flick = createTemporaryObject(plainScrolledComponent, root)
+            const area = flick.area
+            area.text = Array(40).fill("line").join("\n")
+            area.cursorPosition = area.length
+            tryVerify(() => flick.contentY > 0)
+            let rect = area.cursorRectangle
+            compare(flick.contentY, rect.y + rect.height - flick.height + area.bottomPadding)
+            area.cursorPosition = 0
+            rect = area.cursorRectangle
+            tryCompare(flick, "contentY", rect.y - area.topPadding)
+        }
+
         function test_areaExactBoundariesDoNotScroll() {
-            const flick = createTemporaryObject(scrolledComponent, root)
+            const flick = createTemporaryObject(plainScrolledComponent, root)
             const area = flick.area
             area.text = Array(40).fill("line").join("\n")
             area.cursorPosition = 0
