@@ -1,5 +1,6 @@
 // Exports of a real project, read back as files and loaded by QML.
 #include <qmlexport/qmlexporter.h>
+#include <qmlexport/qmlpreview.h>
 
 #include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodel.h>
@@ -74,6 +75,9 @@ protected:
     ~Exporter() override { model.detachProject(); }
 
     ProjectStorage &storage() { return resources->storage(); }
+    // The first top-level node of the page.
+    NodeId badgeComponentOf(PageId page) { return storage().childNodes(page).front(); }
+
     PropertyId property(ObjectId object, std::string_view name)
     {
         return PropertyId(object, storage().propertyDeclarationId(storage().objectType(object), name));
@@ -306,6 +310,46 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
     EXPECT_EQ(text.find("escaped"), std::string::npos) << text;
     EXPECT_NE(text.find("        opacity: 0.5\n"), std::string::npos) << text;
     expectAllLoad(out);
+}
+
+TEST_F(Exporter, PreviewShowsTheTopLevelObjectOfTheSelectionCentredWithItsOwnPagesComponents)
+{
+    PageId home;
+    ObjectId frame, child, second;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        home = page("Home");
+        ObjectCreationRequest request;
+        request.typeId = itemType;
+        request.placement = Placement::under(home);
+        request.displayName = "Badge";
+        const ComponentId badge = model.createComponent(request);
+        frame = create(itemType, home, "Frame", 1);
+        child = create(TypeId{badge.internalId()}, frame, "Child");
+        second = create(textType, home, "Second");
+        model.setActivePage(home);
+    }
+    EXPECT_EQ(previewRoot(storage(), home), badgeComponentOf(home));
+
+    {
+        ProjectModelTransaction transaction{model, "Select"};
+        const NodeId selected[] = {child};
+        model.replaceSelection(home, selected);
+    }
+    EXPECT_EQ(previewRoot(storage(), home), NodeId{frame});
+
+    const QString out = dir.filePath("preview");
+    const std::optional<QSize> size = writePreview(model, out, "Demo");
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, QSize(800, 600));
+    const std::string text = readFile(out + "/Preview.qml");
+    EXPECT_NE(text.find(std::format("Item {{\n    Item {{\n        id: frame_{}\n        anchors.centerIn: parent\n",
+                                    frame.internalId())),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("        Badge {\n"), std::string::npos) << text;
+    expectAllLoad(out);
+    (void) second;
 }
 
 TEST_F(Exporter, NamesFromAFileThatWouldLeaveTheFolderStopTheExport)
