@@ -123,10 +123,12 @@ QObject *Internal::QmlPrivateGate::createComponent(const QUrl &componentUrl, QQm
     if (!context || !context->engine())
         return nullptr;
     QQmlComponent component(context->engine(), componentUrl);
-    QObject *object = component.beginCreate(context);
-    QQuickDesignerSupportItems::tweakObjects(object);
-    component.completeCreate();
-    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    QObject *object = component.isReady() ? component.beginCreate(context) : nullptr;
+    if (object) {
+        QQuickDesignerSupportItems::tweakObjects(object);
+        component.completeCreate();
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    }
     if (component.isError()) {
         qWarning() << "Error in:" << "QObject* ZizIdozivez::Internal::QmlPrivateGate::createComponent(const QUrl&, QQmlContext*)"
                    << componentUrl;
@@ -154,6 +156,9 @@ QObject *createObjectByTypeName(const QString &qualifiedName, int major, int min
             object = new QQmlComponent(context->engine(), nullptr);
         } else {
             object = type.create();
+            // Some types look their engine up from the very start.
+            if (object && !QQmlEngine::contextForObject(object))
+                QQmlEngine::setContextForObject(object, context);
             parserStatus = qobject_cast<QQmlParserStatus *>(object);
             if (parserStatus)
                 parserStatus->classBegin();

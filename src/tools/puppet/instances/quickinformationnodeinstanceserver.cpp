@@ -74,6 +74,7 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
                 due.push_back(instance);
         };
 
+        QQuickItem *root = canvasRootItem();
         const QList<QQuickItem *> items = canvasItems();
         for (QQuickItem *item : items) {
             if (!item || !hasInstanceForObject(item))
@@ -84,12 +85,16 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
             } else if (isDirty(item, geometryMask)) {
                 addDue(instance);
             } else {
+                // Up to the canvas root: the items that hold the canvas in
+                // the window are no part of the scene.
                 for (QQuickItem *ancestor = item->parentItem(); ancestor && !hasInstanceForObject(ancestor);
                      ancestor = ancestor->parentItem()) {
                     if (isDirty(ancestor, geometryMask)) {
                         addDue(instance);
                         break;
                     }
+                    if (ancestor == root)
+                        break;
                 }
             }
             if (isDirty(item, parentMask))

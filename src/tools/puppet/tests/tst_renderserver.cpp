@@ -92,12 +92,13 @@ TEST_F(RenderServer, AColourChangeRendersAgainAndAMoveAloneRendersNothing)
     // Every batch so far came framed by exactly one start and one finish.
     int open = 0;
     for (const MessageFrame &frame : frames()) {
-        if (std::holds_alternative<ImageBatchStarted>(frame.message))
+        if (std::holds_alternative<ImageBatchStarted>(frame.message)) {
             EXPECT_EQ(open++, 0);
-        else if (std::holds_alternative<ImageBatchFinished>(frame.message))
+        } else if (std::holds_alternative<ImageBatchFinished>(frame.message)) {
             EXPECT_EQ(--open, 0);
-        else if (std::holds_alternative<ImageRendered>(frame.message))
+        } else if (std::holds_alternative<ImageRendered>(frame.message)) {
             EXPECT_EQ(open, 1);
+        }
     }
     EXPECT_EQ(open, 0);
 }
