@@ -9,6 +9,7 @@
 #include <private/qqmlanybinding_p.h>
 #include <private/qqmlbinding_p.h>
 #include <private/qqmlcontextdata_p.h>
+#include <private/qqmlmetatype_p.h>
 #include <private/qqmlproperty_p.h>
 #include <private/qquickdesignersupportproperties_p.h>
 
@@ -53,11 +54,10 @@ void collectNames(QObject *object, const QByteArray &prefix, QList<QObject *> &w
                 if (QObject *value = QQuickDesignerSupportProperties::readQObjectProperty(property, object))
                     collectNames(value, name + '.', walked, names);
             }
-        } else if (property.metaType().flags() & QMetaType::IsGadget) {
-            if (const QMetaObject *gadget = property.metaType().metaObject()) {
-                for (int inner = 0; inner < gadget->propertyCount(); ++inner)
-                    names.append(name + '.' + gadget->property(inner).name());
-            }
+        } else if (const QMetaObject *gadget = QQmlMetaType::metaObjectForValueType(property.metaType())) {
+            // Value types such as font as the engine wraps them.
+            for (int inner = 0; inner < gadget->propertyCount(); ++inner)
+                names.append(name + '.' + gadget->property(inner).name());
         } else if (property.isReadable() && property.isWritable()) {
             names.append(name);
         }

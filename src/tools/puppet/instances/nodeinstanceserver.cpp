@@ -23,7 +23,9 @@
 #include <QQuickItem>
 #include <QQuickRenderControl>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <private/qqmlcontextdata_p.h>
 #include <private/qquickdesignersupport_p.h>
 #include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickdesignersupportmetainfo_p.h>
@@ -196,12 +198,33 @@ void NodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication::Crea
 
 void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::CreateScene &command)
 {
-    m_importHeader = builtInImportHeader();
-    delete m_warmUpComponent.data();
-    delete m_warmUpObject.data();
-    m_warmUpComponent = new QQmlComponent(m_engine.get(), m_window.data());
-    m_warmUpComponent->setData(m_importHeader + "\nItem {}\n", QUrl());
-    m_warmUpObject = m_warmUpComponent->create(m_engine->rootContext());
+    // A module this Qt lacks would fail the whole warm-up and leave the
+    // scene without any imports; the header goes without it then.
+    QList<QByteArray> modules;
+    for (const char *module : builtInModules)
+        modules.append(module);
+    for (;;) {
+        m_importHeader.clear();
+        for (const QByteArray &module : std::as_const(modules))
+            m_importHeader += "import " + module + '\n';
+        delete m_warmUpComponent.data();
+        delete m_warmUpObject.data();
+        m_warmUpComponent = new QQmlComponent(m_engine.get(), m_window.data());
+        m_warmUpComponent->setData(m_importHeader + "\nItem {}\n", QUrl());
+        m_warmUpObject = m_warmUpComponent->create(m_engine->rootContext());
+        if (m_warmUpObject)
+            break;
+        bool dropped = false;
+        const QList<QQmlError> errors = m_warmUpComponent->errors();
+        for (const QQmlError &error : errors) {
+            static const QRegularExpression missing(QStringLiteral("module \"([^\"]+)\" is not installed"));
+            const QRegularExpressionMatch match = missing.match(error.description());
+            if (match.hasMatch() && modules.removeOne(match.captured(1).toUtf8()))
+                dropped = true;
+        }
+        if (!dropped)
+            break;
+    }
 
     // No design file is ever given, so there is no dummy data to look up.
 
@@ -217,6 +240,11 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
         QQuickDesignerSupport::refreshExpressions(m_engine->rootContext());
     }
     m_engine->rootContext()->setContextObject(m_dummyContextObject.data());
+    // The scene's objects are made in the warm-up context, for its imports;
+    // their top-level names must meet the dummy object there, not the
+    // warm-up item.
+    if (QQmlContext *warmUpContext = m_warmUpObject ? QQmlEngine::contextForObject(m_warmUpObject.data()) : nullptr)
+        QQmlContextData::get(warmUpContext)->setContextObject(m_dummyContextObject.data());
 
     {
         // Changes while the scene is built are not reported.

@@ -362,7 +362,7 @@ void ObjectNodeInstance::reparent(const Pointer &oldParent, const QByteArray &ol
             list.append(ownObject);
             newParent->listPropertyChanged(property.name().toUtf8());
         } else if (isObjectProperty(property)) {
-            if (property.propertyTypeName() == "QJSValue" && engine())
+            if (qstrcmp(property.propertyTypeName(), "QJSValue") == 0 && engine())
                 property.write(QVariant::fromValue(engine()->newQObject(ownObject)));
             else
                 property.write(QVariant::fromValue(ownObject));

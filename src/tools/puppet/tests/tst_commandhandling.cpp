@@ -5,7 +5,9 @@
 #include <instances/quicknodeinstanceserver.h>
 
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -299,4 +301,187 @@ TEST_F(CommandHandling, AProjectDefinedTypeOrNameIsSkippedWithOneWarning)
     const QStringList warnings = capture.messages().filter(QStringLiteral("1048578"));
     EXPECT_EQ(warnings.size(), 1) << capture.messages().join(u'\n').toStdString();
     EXPECT_EQ(capture.messages().filter(QStringLiteral("1048577")).size(), 1);
+}
+
+namespace {
+
+class InstanceProperties : public CommandHandling
+{
+public:
+    std::int32_t textProperty(const char *name) { return propertyOf(text, name); }
+
+    Ids::EnumeratorId enumerator(const char *module, const char *type, const char *name)
+    {
+        const std::int32_t enumeration = builtInType(module, type);
+        for (const std::uint64_t id : SystemStorage::type(enumeration).enumeratorIds) {
+            if (SystemStorage::enumeratorName(id) == name)
+                return Ids::EnumeratorId::create(qint64(id));
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(InstanceProperties, WrittenValuesAreFixedBeforeTheyReachQml)
+{
+    QTemporaryDir resources;
+    ASSERT_TRUE(resources.isValid());
+    QFile file(resources.filePath(QStringLiteral("a.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("ZIZIDOZIVEZ_RC_PATHS", ("images=" + resources.path()).toLocal8Bit());
+
+    const std::int32_t image = builtInType("QtQuick", "Image");
+    const std::int32_t source = propertyOf(image, "source");
+    const std::int32_t alignment = textProperty("horizontalAlignment");
+    const Ids::EnumeratorId alignRight = enumerator("QtQuick", "Text.HAlignment", "AlignRight");
+    ASSERT_TRUE(alignRight.isValid());
+    SceneBuilder builder;
+    builder.add(1, text).add(2, image).add(3, image);
+    builder.set(1, textProperty("text"), std::string("a\\nb\\tc"));
+    builder.set(1, alignment, alignRight);
+    builder.set(2, source, QUrl(QStringLiteral("qrc:images/a.png")));
+    builder.set(3, source, QUrl(QStringLiteral("qrc:images/missing.png")));
+    server.createScene(builder.scene);
+
+    EXPECT_EQ(object(1)->property("text").toString(), QStringLiteral("a\nb\tc"));
+    EXPECT_EQ(object(1)->property("horizontalAlignment").toInt(), int(Qt::AlignRight));
+    EXPECT_EQ(instance(1)->property(alignment), QVariant::fromValue(alignRight));
+    EXPECT_EQ(object(2)->property("source").toUrl(), QUrl::fromLocalFile(resources.filePath(QStringLiteral("a.png"))));
+    EXPECT_EQ(object(3)->property("source").toUrl(), QUrl(QStringLiteral("qrc:images/missing.png")));
+}
+
+TEST_F(InstanceProperties, ResetsPutTheDocumentsStateBack)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(InstanceProperties &)> run;
+    };
+    const std::vector<Case> cases{
+        {"resetting the point size resets the pixel size too",
+         [](InstanceProperties &t) {
+             t.instance(2)->setPropertyVariant("font.pixelSize", 30);
+             ASSERT_EQ(t.object(2)->property("font").value<QFont>().pixelSize(), 30);
+             t.server.removeProperties({{makePropertyKey(2, t.textProperty("font.pointSize"))}});
+             EXPECT_NE(t.object(2)->property("font").value<QFont>().pixelSize(), 30);
+         }},
+        {"Layout.fillWidth resets to false",
+         [](InstanceProperties &t) {
+             t.instance(1)->setPropertyVariant("Layout.fillWidth", true);
+             ASSERT_TRUE(QQmlProperty::read(t.object(1), QStringLiteral("Layout.fillWidth"), t.server.sceneContext())
+                             .toBool());
+             t.instance(1)->resetProperty("Layout.fillWidth");
+             EXPECT_FALSE(QQmlProperty::read(t.object(1), QStringLiteral("Layout.fillWidth"), t.server.sceneContext())
+                              .toBool());
+         }},
+        {"anchors.fill reset restores the position last written and lets go of the parent",
+         [](InstanceProperties &t) {
+             t.server.changeValues({{entry(3, t.x, 7.0), entry(3, t.y, 9.0), entry(3, t.width, 20.0),
+                                     entry(3, t.height, 10.0)}});
+             t.instance(3)->setPropertyBinding("anchors.fill", QStringLiteral("parent"));
+             ASSERT_EQ(t.quickItem(3)->position(), QPointF(0, 0));
+             ASSERT_EQ(t.quickItem(3)->width(), 100.0);
+             t.instance(3)->resetProperty("anchors.fill");
+             EXPECT_EQ(t.quickItem(3)->position(), QPointF(7, 9));
+             EXPECT_FALSE(t.instance(3)->hasAnchor("anchors.fill"));
+             t.quickItem(1)->setWidth(300);
+             EXPECT_NE(t.quickItem(3)->width(), 300.0);
+         }},
+        {"a binding to another node's id",
+         [](InstanceProperties &t) {
+             t.instance(3)->setId(QStringLiteral("other"));
+             t.instance(1)->setPropertyBinding("width", QStringLiteral("other.width + 1"));
+             t.quickItem(3)->setWidth(41);
+             EXPECT_EQ(t.quickItem(1)->width(), 42.0);
+             t.instance(1)->setPropertyBinding("width", QStringLiteral("{ ignored }"));
+             EXPECT_EQ(t.quickItem(1)->width(), 42.0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.synchronize({});
+        SceneBuilder builder;
+        builder.add(1, item).add(2, text).add(3, item, 1);
+        builder.set(1, width, 100.0).set(1, height, 100.0);
+        server.createScene(builder.scene);
+        c.run(*this);
+    }
+}
+
+TEST_F(InstanceProperties, SiblingOrderAndLeavingARow)
+{
+    const std::int32_t data = propertyOf(item, "data");
+    SceneBuilder builder;
+    builder.add(1, item).add(2, item, 1).add(3, item, 1).add(4, item, 1).add(5, row).add(6, item, 5);
+    builder.set(6, x, 12.0).set(6, y, 13.0).set(6, width, 5.0).set(6, height, 5.0);
+    server.createScene(builder.scene);
+
+    // C before A gives C, A, B.
+    server.reparentInstances({{{4, makePropertyKey(1, data), makePropertyKey(1, data), 2}}});
+    const QList<QQuickItem *> children = quickItem(1)->childItems();
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_EQ(children.at(0), quickItem(4));
+    EXPECT_EQ(children.at(1), quickItem(2));
+    EXPECT_EQ(children.at(2), quickItem(3));
+
+    // Inside the Row the item is resizable but not movable.
+    EXPECT_TRUE(instance(6)->isInLayoutable());
+    EXPECT_TRUE(instance(6)->isResizable());
+    EXPECT_FALSE(instance(6)->isMovable());
+
+    // Out of the Row it stands where it was put.
+    server.reparentInstances({{{6, makePropertyKey(5, 0), makePropertyKey(1, 0), 0}}});
+    EXPECT_FALSE(instance(6)->isInLayoutable());
+    EXPECT_TRUE(instance(6)->isMovable());
+    EXPECT_EQ(quickItem(6)->position(), QPointF(12, 13));
+}
+
+TEST_F(InstanceProperties, GeometryLeavesChildInstancesAndRunawayChildrenOut)
+{
+    SceneBuilder builder;
+    builder.add(1, item).add(2, item, 1);
+    builder.set(1, width, 100.0).set(1, height, 50.0);
+    builder.set(2, x, 150.0).set(2, width, 100.0).set(2, height, 100.0);
+    server.createScene(builder.scene);
+    EXPECT_EQ(instance(1)->boundingRect(), QRectF(0, 0, 100, 50));
+
+    // A plain child widens it, one 20000 wide does not.
+    auto *plain = new QQuickItem(quickItem(1));
+    plain->setPosition({10, 10});
+    plain->setSize({150, 50});
+    auto *runaway = new QQuickItem(quickItem(1));
+    runaway->setSize({20000, 10});
+    EXPECT_EQ(instance(1)->boundingRect(), QRectF(0, 0, 160, 60));
+
+    // Width never set, height set: the implicit width, the set height.
+    quickItem(2)->setImplicitWidth(33);
+    instance(2)->resetProperty("width");
+    EXPECT_EQ(instance(2)->size(), QSizeF(33, 100));
+
+    const auto information = NodeInstanceServer::informationFor(*instance(1));
+    EXPECT_EQ(information.size, QSizeF(100, 50));
+    EXPECT_TRUE(information.isMovable);
+}
+
+TEST(Capture, ScaleAndEffectRectangles)
+{
+    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 100, 50)), QSize(200, 100));
+    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 10000, 10000)), QSize(8175, 8175));
+    EXPECT_DOUBLE_EQ(QuickNodeInstanceServer::captureScale(QRectF()), 2.0);
+
+    int argc = 1;
+    char arg0[] = "tests";
+    char *argv[] = {arg0, nullptr};
+    QGuiApplication application(argc, argv);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nItem { width: 10; height: 10; property bool __effect: true;"
+                      " property rect effectBoundingBox: Qt.rect(0, 0, 100, 100) }",
+                      QUrl());
+    std::unique_ptr<QObject> effect(component.create());
+    ASSERT_NE(effect, nullptr) << component.errorString().toStdString();
+    EXPECT_EQ(QuickNodeInstanceServer::effectBoundingRect(qobject_cast<QQuickItem *>(effect.get())),
+              QRectF(-40, -40, 180, 180));
 }
