@@ -116,3 +116,59 @@ TEST_F(RenderServer, ASingleNewInstanceGetsABatchOfOne)
     EXPECT_EQ(batch->images.front().instanceId, 3);
     EXPECT_EQ(batch->images.front().image.size(), QSize(20, 20));
 }
+
+namespace {
+
+class EditorServer : public StageFixture
+{
+protected:
+    void SetUp() override { startStage(QStringLiteral("editormode")); }
+};
+
+} // namespace
+
+TEST_F(EditorServer, AMoveSendsInformationThenTheValueInOnePassAndUnknownNamesAreSkipped)
+{
+    const std::int32_t rectangle = builtInType("QtQuick", "Rectangle");
+    const std::int32_t x = propertyOf(rectangle, "x");
+    const std::int32_t width = propertyOf(rectangle, "width");
+    SceneBuilder builder;
+    builder.add(1, rectangle).set(1, width, 100.0).set(1, propertyOf(rectangle, "height"), 50.0);
+    send(builder.scene);
+    // The scene's own record, then the first pass's for the item the build
+    // moved under the canvas.
+    const auto sceneInformation = waitFor<InformationChanged>(0);
+    ASSERT_TRUE(sceneInformation.has_value());
+    ASSERT_TRUE(waitFor<InformationChanged>(*sceneInformation + 1).has_value());
+    const qint64 pid = m_harness->process().processId();
+
+    std::size_t from = frames().size();
+    send(ChangeValues{{entry(1, x, 30.0)}});
+    const auto information = waitFor<InformationChanged>(from);
+    ASSERT_TRUE(information.has_value());
+    const auto *record = std::get_if<InformationChanged>(&frames()[*information].message);
+    ASSERT_EQ(record->information.size(), 1u);
+    EXPECT_EQ(record->information.front().instanceId, 1);
+    EXPECT_EQ(record->information.front().information.position, QPointF(30, 0));
+    EXPECT_EQ(record->information.front().information.size, QSizeF(100, 50));
+    // The values of the same pass follow at once.
+    ASSERT_TRUE(Harness::waitFor([&] { return frames().size() > *information + 1; }));
+    const auto *values = std::get_if<ValuesChanged>(&frames()[*information + 1].message);
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->values.size(), 1u);
+    EXPECT_EQ(values->values.front(), entry(1, x, 30.0));
+
+    // A name the project defines is skipped with one warning; the known
+    // value of the same message is applied and the puppet lives on.
+    from = frames().size();
+    send(ChangeValues{{entry(1, 0x100001, 1.0), entry(1, width, 80.0)}});
+    const auto resized = waitFor<InformationChanged>(from);
+    ASSERT_TRUE(resized.has_value());
+    EXPECT_EQ(std::get<InformationChanged>(frames()[*resized].message).information.front().information.size,
+              QSizeF(80, 50));
+    ASSERT_TRUE(synchronized());
+    EXPECT_EQ(m_harness->process().state(), QProcess::Running);
+    EXPECT_EQ(m_harness->process().processId(), pid);
+    const QString errors = QString::fromLocal8Bit(m_harness->process().readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("1048577")), 1) << errors.toStdString();
+}
