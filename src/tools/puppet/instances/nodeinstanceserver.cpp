@@ -6,6 +6,7 @@
 #include "objectnodeinstance.h"
 #include "projectfileenginehandler.h"
 
+#include <QChildEvent>
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
@@ -67,10 +68,11 @@ constexpr const char *builtInModules[] = {
 
 } // namespace
 
-bool Internal::ChildrenChangeEventFilter::eventFilter(QObject *object, QEvent *event)
+// The child's "parent" changed, so the child is what the server hears of.
+bool Internal::ChildrenChangeEventFilter::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
-        emit childrenChanged(object);
+        emit childrenChanged(static_cast<QChildEvent *>(event)->child());
     return false;
 }
 

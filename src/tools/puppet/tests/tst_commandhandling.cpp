@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -167,6 +168,37 @@ TEST_F(CommandHandling, PassesReportOnlyWhatChangedSinceTheLastOne)
     // The geometry changed too, and its record came first.
     ASSERT_FALSE(client.messages.empty());
     EXPECT_TRUE(std::holds_alternative<InformationChanged>(client.messages.front()));
+}
+
+TEST_F(CommandHandling, ScriptValuesNeverGoAndAddedChildrenAreReported)
+{
+    const std::int32_t tableView = builtInType("QtQuick", "TableView");
+    const std::int32_t provider = propertyOf(tableView, "columnWidthProvider");
+    ASSERT_GT(provider, 0);
+    SceneBuilder builder;
+    builder.add(1, tableView).add(2, item);
+    server.createScene(builder.scene);
+    EXPECT_TRUE(valuesOf(client.all<ValuesChanged>(), makePropertyKey(1, provider)).empty());
+    server.processPendingChanges();
+
+    client.messages.clear();
+    QJSValue function = server.qmlEngine()->evaluate(QStringLiteral("(function(column) { return 10; })"));
+    object(1)->setProperty("columnWidthProvider", QVariant::fromValue(function));
+    server.processPendingChanges();
+    EXPECT_TRUE(valuesOf(client.all<ValuesChanged>(), makePropertyKey(1, provider)).empty());
+
+    // The filter names the child whose parent changed, and lets the event on.
+    QObject watched;
+    QList<QObject *> reported;
+    ChildrenChangeEventFilter filter;
+    QObject::connect(&filter, &ChildrenChangeEventFilter::childrenChanged,
+                     [&](QObject *child) { reported.append(child); });
+    watched.installEventFilter(&filter);
+    QObject child;
+    child.setParent(&watched);
+    EXPECT_EQ(reported, QList<QObject *>{&child});
+    EXPECT_EQ(child.parent(), &watched);
+    child.setParent(nullptr);
 }
 
 TEST_F(CommandHandling, CommandEdgeCases)
