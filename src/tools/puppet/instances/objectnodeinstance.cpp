@@ -1297,8 +1297,6 @@ void ItemNodeInstance::orderSibling(const Pointer &other)
     QQuickItem *item = quickItem();
     if (otherItem && item && otherItem != item && otherItem->parentItem() == item->parentItem())
         otherItem->stackBefore(item);
-    if (other)
-        ObjectNodeInstance::placeBefore(*other, item);
 }
 
 QStringList ItemNodeInstance::stateNames() const

@@ -28,6 +28,13 @@ QuickNodeInstanceServer::~QuickNodeInstanceServer()
     releaseRhiResources();
 }
 
+// The offscreen view leaves the bindings alone when instances move.
+void QuickNodeInstanceServer::reparentInstances(const QmlPuppetCommunication::ReparentInstances &command)
+{
+    applyReparentEntries(command.reparents);
+    scheduleChangePass();
+}
+
 QQuickItem *QuickNodeInstanceServer::canvasRootItem() const
 {
     SceneCanvas *canvas = currentCanvas();

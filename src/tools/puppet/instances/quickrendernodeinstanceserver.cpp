@@ -92,7 +92,7 @@ void QuickRenderNodeInstanceServer::reparentInstances(const QmlPuppetCommunicati
             break;
         }
     }
-    NodeInstanceServer::reparentInstances(command);
+    QuickNodeInstanceServer::reparentInstances(command);
     if (effectParent && effectParent->isValid())
         markSubtreeForRender(effectParent);
     if (effect && effect->isValid()) {
