@@ -320,7 +320,19 @@ void ObjectNodeInstance::reparent(const Pointer &oldParent, const QByteArray &ol
     if (oldParent && oldParent->object() && !oldParent->ignoredProperties().contains(oldParentProperty)) {
         QQmlProperty property = holderProperty(oldParent->object(), oldParentProperty, context());
         if (property.isValid()) {
-            if (property.propertyTypeCategory() == QQmlProperty::List) {
+            auto *childItem = qobject_cast<QQuickItem *>(ownObject);
+            auto *parentItem = qobject_cast<QQuickItem *>(oldParent->object());
+            const QString listName = property.name();
+            if (property.propertyTypeCategory() == QQmlProperty::List && childItem && parentItem
+                && childItem->parentItem() == parentItem
+                && (listName == QLatin1String("data") || listName == QLatin1String("children"))) {
+                // An item's own child lists: taking the child out leaves the
+                // others as emptying and refilling the list would, without
+                // touching each sibling; a frame of thousands empties in time.
+                childItem->setParentItem(nullptr);
+                if (oldParent->isValid())
+                    oldParent->listPropertyChanged(listName.toUtf8());
+            } else if (property.propertyTypeCategory() == QQmlProperty::List) {
                 QQmlListReference list(property.read().value<QQmlListReference>());
                 if (list.canCount() && list.canAt() && list.canAppend() && list.canClear()) {
                     QList<QPointer<QObject>> kept;

@@ -458,6 +458,10 @@ TEST_F(InstanceProperties, SiblingOrderAndLeavingARow)
     EXPECT_EQ(children.at(1), quickItem(2));
     EXPECT_EQ(children.at(2), quickItem(3));
 
+    // Taking one child out leaves the others in their order.
+    server.removeInstances({{2}});
+    EXPECT_EQ(quickItem(1)->childItems(), (QList<QQuickItem *>{quickItem(4), quickItem(3)}));
+
     // Inside the Row the item is resizable but not movable.
     EXPECT_TRUE(instance(6)->isInLayoutable());
     EXPECT_TRUE(instance(6)->isResizable());
@@ -517,3 +521,4 @@ TEST(Capture, ScaleAndEffectRectangles)
     EXPECT_EQ(QuickNodeInstanceServer::effectBoundingRect(qobject_cast<QQuickItem *>(effect.get())),
               QRectF(-40, -40, 180, 180));
 }
+
