@@ -382,6 +382,12 @@ TEST_F(InstanceProperties, WrittenValuesAreFixedBeforeTheyReachQml)
     EXPECT_EQ(instance(1)->property(alignment), QVariant::fromValue(alignRight));
     EXPECT_EQ(object(2)->property("source").toUrl(), QUrl::fromLocalFile(resources.filePath(QStringLiteral("a.png"))));
     EXPECT_EQ(object(3)->property("source").toUrl(), QUrl(QStringLiteral("qrc:images/missing.png")));
+
+    // A shown local file is watched until the property shows another.
+    const QString shown = resources.filePath(QStringLiteral("a.png"));
+    EXPECT_TRUE(server.isWatchingFile(shown));
+    server.changeValues({{entry(2, source, QUrl(QStringLiteral("qrc:images/missing.png")))}});
+    EXPECT_FALSE(server.isWatchingFile(shown));
 }
 
 TEST_F(InstanceProperties, ResetsPutTheDocumentsStateBack)
