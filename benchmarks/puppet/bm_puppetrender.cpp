@@ -240,7 +240,9 @@ void measure(benchmark::State &state)
         state.SkipWithError("the page could not be built");
         return;
     }
-    std::int64_t iteration = 0;
+    // Counted across runs: every change must really change the colour.
+    static std::map<Page *, std::int64_t> iterations;
+    std::int64_t &iteration = iterations[&page];
     for (auto _ : state) {
         if (!page.changeColour(++iteration)) {
             state.SkipWithError("no image came back");
