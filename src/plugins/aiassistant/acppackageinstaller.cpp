@@ -1,5 +1,7 @@
 #include "acppackageinstaller.h"
 
+#include "acpagentsignin.h"
+
 #include "agents.h"
 #include "aiassistantlogging.h"
 #include "packageinstallation.h"
@@ -108,6 +110,7 @@ AcpPackageInstaller::AcpPackageInstaller(const QString &root,
 AcpPackageInstaller::~AcpPackageInstaller()
 {
     stopSignInCheck();
+    delete std::exchange(m_signIn, nullptr);
     m_process.disconnect(this);
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
@@ -127,6 +130,7 @@ void AcpPackageInstaller::setAgentId(const QString &id)
     if (id == m_agentId || m_step != 0 || !findBuiltInAgent(id))
         return;
     stopSignInCheck();
+    dropSignIn();
     m_agentId = id;
     m_status.clear();
     m_signInStatus.clear();
@@ -180,6 +184,7 @@ void AcpPackageInstaller::install()
     if (m_step != 0)
         return;
     stopSignInCheck();
+    dropSignIn();
     m_result = 1;
     if (m_root.isEmpty() || !QDir::isAbsolutePath(m_root)) {
         qCWarning(setupLog).noquote() << "nothing was installed, the installation root" << m_root << "is not an absolute path";
@@ -500,6 +505,55 @@ void AcpPackageInstaller::resetSignIn()
 {
     stopSignInCheck();
     m_signInState = 0;
+    m_signInStatus.clear();
+    emit changed();
+}
+
+void AcpPackageInstaller::dropSignIn()
+{
+    if (m_signIn)
+        std::exchange(m_signIn, nullptr)->deleteLater();
+}
+
+void AcpPackageInstaller::signInWithTheAgent()
+{
+    if (m_step != 0 || m_signIn || !m_installed)
+        return;
+    stopSignInCheck();
+    m_signInStatus = tr("Waiting for the sign-in in the browser…");
+    m_signIn = new AcpAgentSignIn(QStringLiteral("chat-gpt"), m_signInTimeout, [this](int code, const QString &message) {
+        dropSignIn();
+        if (code == 0) {
+            checkSignIn();
+        } else {
+            qCWarning(setupLog).noquote() << "the sign-in through the adapter of" << m_agentId
+                                          << "ended without a sign-in, outcome" << code;
+            m_signInStatus
+                = code == 2 ? tr("The sign-in did not finish: %1\nTry again, or sign in with the command line tool, then "
+                                 "select Finish.")
+                                  .arg(message)
+                  : code == 3 ? tr("The sign-in took too long and was stopped. Try again, or sign in with the command "
+                                   "line tool, then select Finish.")
+                  : code == 1 ? tr("%1 did not offer a sign-in in the browser. Sign in with the command line tool, "
+                                   "then select Finish.")
+                                    .arg(agentName())
+                              : QString();
+        }
+        emit changed();
+    });
+    const QString node = m_nodeProgram ? m_nodeProgram() : QString();
+    AgentLaunchSpec spec;
+    spec.program = node;
+    spec.arguments = {m_installationFolder + QLatin1Char('/') + entryScript(m_agentId)};
+    spec.workingDirectory = m_installationFolder;
+    spec.environment = childEnvironment(node, {});
+    m_signIn->start(spec);
+    emit changed();
+}
+
+void AcpPackageInstaller::cancelTheSignIn()
+{
+    delete std::exchange(m_signIn, nullptr);
     m_signInStatus.clear();
     emit changed();
 }

@@ -16,6 +16,8 @@ class QTemporaryDir;
 
 namespace AiAssistant {
 
+class AcpAgentSignIn;
+
 // Installs one agent's adapter with npm's ci command into a new generation
 // folder, checks it, and only then points the agent at it. Also checks the
 // agent's sign-in through its command line tool.
@@ -65,7 +67,7 @@ public:
     bool installationCancelled() const { return m_result == 2 && m_step == 0; }
     bool signInConfirmed() const { return m_signInState == 1; }
     bool signInFailed() const { return m_signInState == 2; }
-    bool signingIn() const { return false; }
+    bool signingIn() const { return m_signIn != nullptr; }
     QString signInStatus() const { return m_signInStatus; }
     QString terminalCommand() const;
     QString installationFolder() const { return m_installationFolder; }
@@ -84,6 +86,8 @@ public:
 
     Q_INVOKABLE void checkSignIn();
     Q_INVOKABLE void cancel();
+    Q_INVOKABLE void signInWithTheAgent();
+    Q_INVOKABLE void cancelTheSignIn();
 
 signals:
     void changed();
@@ -100,6 +104,7 @@ private:
     void commit();
     void finish(const QString &message);
     void onSignInCheckFinished(int exitCode, QProcess::ExitStatus exitStatus);
+    void dropSignIn();
 
     QString m_root;
     std::function<QString()> m_nodeProgram;
@@ -114,6 +119,8 @@ private:
     QProcess m_process;
     QProcess *m_signInCheck = nullptr;
     QTimer m_signInCheckTimer;
+    AcpAgentSignIn *m_signIn = nullptr;
+    int m_signInTimeout = 300000;
     QString m_signInStatus;
     QTimer m_tick;
     QElapsedTimer m_elapsed;

@@ -3,6 +3,7 @@
 #include "acptestsupport.h"
 
 #include <aiassistant/acpagentengine.h>
+#include <aiassistant/acpagentsignin.h>
 #include <aiassistant/acpprocesstransport.h>
 #include <aiassistant/aichatengine.h>
 #include <aiassistant/conversationmodel.h>
@@ -250,6 +251,41 @@ TEST_F(AgentEngineTest, NothingTheAgentSaysReachesTheLog)
     EXPECT_FALSE(capture.debugMessages().isEmpty());
     for (const QString &message : capture.messages())
         EXPECT_FALSE(message.contains(marker)) << message.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+class AgentSignInTest : public testing::Test
+{
+protected:
+    std::optional<std::pair<int, QString>> signIn(const QString &method, const QString &mode = "default")
+    {
+        std::optional<std::pair<int, QString>> outcome;
+        AcpAgentSignIn signIn(method, 60000, [&](int code, const QString &message) { outcome = {code, message}; });
+        AgentLaunchSpec spec;
+        spec.program = QStandardPaths::findExecutable("node");
+        spec.arguments = {QStringLiteral(ORVEX_ACP_STANDIN), "--modules", QStringLiteral(ORVEX_ACP_STANDIN_MODULES),
+                          "--log", directory.filePath("received.log"), "--mode", mode};
+        spec.environment = QProcessEnvironment::systemEnvironment();
+        signIn.start(spec);
+        waitUntil([&] { return outcome.has_value(); });
+        return outcome;
+    }
+
+    int argc = 1;
+    char name[6] = "tests";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    QTemporaryDir directory;
+};
+
+TEST_F(AgentSignInTest, OutcomesOfTheBrowserSignIn)
+{
+    EXPECT_EQ(signIn("standin-login"), std::make_pair(0, QString()));
+    EXPECT_EQ(signIn("chat-gpt"), std::make_pair(1, QString()));
+    Utils::ProcessReaper::shutdown();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <utils/processreaper.h>
 
+#include <testsupport/messagecapture.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -230,9 +233,11 @@ TEST_F(PackageInstallerTest, SignInCheckAnswers)
         {R"({"loggedIn":true,"other":[1]})", "0", 1},
         {R"({"loggedIn":true})", "1", 0},
         {R"({"email":"x"})", "0", 0},
-        {"not json", "0", 2},
+        {"not json Zq7marker", "0", 2},
         {R"({"loggedIn":"yes"})", "0", 2},
     };
+    QLoggingCategory::setFilterRules("zizidozivez.aiassistant.*=true");
+    TestSupport::MessageCapture capture;
     for (const Case &c : cases) {
         qputenv("FAKE_SIGN_IN", c.output);
         qputenv("FAKE_SIGN_IN_EXIT", c.exitCode);
@@ -240,6 +245,10 @@ TEST_F(PackageInstallerTest, SignInCheckAnswers)
         ASSERT_TRUE(waitUntil([&] { return !installer->signInCheckRunning(); }));
         EXPECT_EQ(installer->signInState(), c.state) << c.output;
     }
+    EXPECT_TRUE(capture.contains("gave no readable answer"));
+    for (const QString &message : capture.messages())
+        EXPECT_FALSE(message.contains("Zq7marker")) << message.toStdString();
+    QLoggingCategory::setFilterRules(QString());
 }
 
 TEST_F(PackageInstallerTest, TheRecordedTerminalCommandReachesTheToolInAnOddFolder)
