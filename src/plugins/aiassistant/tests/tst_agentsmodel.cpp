@@ -111,3 +111,19 @@ TEST_F(AgentsModelTest, NoChangeOfAgentWhileAnswering)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AgentsModelTest, AnAgentAskingForASignInMarksItPending)
+{
+    store({"claude-code"}, 0);
+    const auto model = load();
+    QSignalSpy terminal(model.get(), &AgentsModel::terminalChanged);
+    model->onAgentNeedsSignIn();
+    EXPECT_TRUE(model->signInPending());
+    EXPECT_FALSE(model->terminalFailed());
+    model->onAgentNeedsSignIn();
+    EXPECT_EQ(terminal.count(), 1);
+}
+
+} // namespace
