@@ -94,6 +94,8 @@ const configOptions = [
 ];
 
 let sessions = 0;
+// The tool servers each session was given.
+const sessionServers = new Map();
 // Prompts that wait for "session/cancel", by session.
 const cancelWaiters = new Map();
 
@@ -179,6 +181,20 @@ async function prompt({ params, client }) {
         await client.notify("session/update", chunk(sessionId, "outcomes " + outcomes.join(" ")));
         return { stopReason: "end_turn" };
     }
+    case "list-tools": {
+        // Lists the tools of the session's first server with the official
+        // MCP client, found beside the ACP SDK under --mcp-modules.
+        const server = (sessionServers.get(sessionId) ?? [])[0];
+        const base = join(args["mcp-modules"], "@modelcontextprotocol/sdk/dist/esm/client");
+        const { Client } = await import(pathToFileURL(join(base, "index.js")).href);
+        const { StreamableHTTPClientTransport } = await import(pathToFileURL(join(base, "streamableHttp.js")).href);
+        const mcp = new Client({ name: "acp-standin", version: "1.0.0" });
+        await mcp.connect(new StreamableHTTPClientTransport(new URL(server.url)));
+        const { tools } = await mcp.listTools();
+        await mcp.close();
+        await client.notify("session/update", chunk(sessionId, server.url + " " + tools.map(tool => tool.name).join(",")));
+        return { stopReason: "end_turn" };
+    }
     case "wait":
         // Answers only once the client cancels the turn.
         await new Promise(resolve => cancelWaiters.set(sessionId, resolve));
@@ -218,6 +234,7 @@ const app = agent({ name: "acp-standin" })
         if (mode === "auth-error")
             throw new RequestError(-32000, "Sign in first " + marker);
         const sessionId = "session-" + ++sessions;
+        sessionServers.set(sessionId, params.mcpServers);
         if (params._meta?.claudeCode?.emitRawSDKMessages) {
             await client.notify("_claude/sdkMessage", {
                 sessionId,
