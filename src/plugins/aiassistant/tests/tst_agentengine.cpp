@@ -234,6 +234,20 @@ TEST_F(AgentEngineTest, DesignToolsThatFailedToConnectAddOneConnectionRow)
     EXPECT_TRUE(connections.first().contains("failed"));
 }
 
+TEST_F(AgentEngineTest, NoAgentProcessOutlivesTheAssistant)
+{
+    ask("pid");
+    const QString pid = conversation.entries().last().message;
+    ASSERT_FALSE(pid.isEmpty());
+    ASSERT_TRUE(QFile::exists("/proc/" + pid));
+    chat.reset();
+    engine.reset();
+    client.reset();
+    transport.reset();
+    Utils::ProcessReaper::shutdown();
+    EXPECT_FALSE(QFile::exists("/proc/" + pid));
+}
+
 TEST_F(AgentEngineTest, NothingTheAgentSaysReachesTheLog)
 {
     QLoggingCategory::setFilterRules("zizidozivez.aiassistant.*=true");

@@ -195,6 +195,9 @@ async function prompt({ params, client }) {
         await client.notify("session/update", chunk(sessionId, server.url + " " + tools.map(tool => tool.name).join(",")));
         return { stopReason: "end_turn" };
     }
+    case "pid":
+        await client.notify("session/update", chunk(sessionId, String(process.pid)));
+        return { stopReason: "end_turn" };
     case "wait":
         // Answers only once the client cancels the turn.
         await new Promise(resolve => cancelWaiters.set(sessionId, resolve));
