@@ -149,6 +149,7 @@ TEST_F(NodeRuntimeTest, ResolutionNeedsAChosenAgentAndAnExactMarker)
     choice = {{"claude-code"}, 0, builtInAgents()};
     const AgentResolution resolution = Registry::resolve(choice, root);
     // The marker above is not the one of the program's own lock file.
+    EXPECT_TRUE(QFile::exists(":/aiassistant/packages/claude-code/package.json"));
     EXPECT_EQ(resolution.status, AgentResolution::NotInstalled);
     EXPECT_EQ(resolution.errorText, "Install Claude Agent in Assistant settings before asking a question.");
 }
