@@ -1,6 +1,7 @@
 #include "jwt.h"
 
 #include <QJsonDocument>
+#include <QTimeZone>
 #include <QJsonObject>
 #include <QJsonValue>
 

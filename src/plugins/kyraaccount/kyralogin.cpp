@@ -53,7 +53,7 @@ const QString FailurePage = QStringLiteral("\n<!DOCTYPE html>\n<html>\n<head>\n"
 
 QString defaultTokenFilePath()
 {
-    return QString::fromStdString((Utils::appInfo().userResourceDirectory / "kyac").string());
+    return QString::fromStdString((Utils::applicationInfo().userResourceDirectory / "kyac").string());
 }
 
 QUrl serviceUrlWithPath(const QUrl &base, const QString &path)

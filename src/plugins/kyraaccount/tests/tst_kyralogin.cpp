@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimeZone>
 
 #include <atomic>
 #include <thread>

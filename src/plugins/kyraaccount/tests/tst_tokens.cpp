@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QTimeZone>
 
 using KyraAccount::Jwt;
 
