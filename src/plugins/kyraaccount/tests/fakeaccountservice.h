@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QString>
 #include <QUrlQuery>
 
@@ -90,11 +91,12 @@ public:
 
     // What the browser's sign-in hands out: a code bound to the request's
     // client, redirect address and challenge.
-    std::string issueCode(const QString &clientId, const QString &redirectUri, const QString &challenge)
+    std::string issueCode(const QString &clientId, const QString &redirectUri, const QString &challenge,
+                          const QString &nonce)
     {
         std::lock_guard lock(m_mutex);
         const std::string code = "CODE-" + std::to_string(++m_serial) + "-q8Zr";
-        m_codes[code] = Code{clientId, redirectUri, challenge, false};
+        m_codes[code] = Code{clientId, redirectUri, challenge, nonce.toStdString(), false};
         return code;
     }
 
@@ -155,6 +157,7 @@ private:
         QString clientId;
         QString redirectUri;
         QString challenge;
+        std::string nonce;
         bool used;
     };
 
@@ -169,6 +172,25 @@ private:
         return out + "}";
     }
 
+    // OpenID Connect's identity token; the program does not check signatures.
+    std::string idToken(const std::string &nonce) const
+    {
+        const auto part = [](const std::string &text) {
+            return QByteArray::fromStdString(text)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                .toStdString();
+        };
+        const long long now = QDateTime::currentSecsSinceEpoch();
+        std::string claims = json({{"iss", '"' + url().toStdString() + '"'},
+                                   {"sub", "\"user-1\""},
+                                   {"aud", "\"dravik-app\""},
+                                   {"iat", std::to_string(now)},
+                                   {"exp", std::to_string(now + 3600)}});
+        if (!nonce.empty())
+            claims.insert(claims.size() - 1, ",\"nonce\":\"" + nonce + "\"");
+        return part(R"({"alg":"RS256","typ":"JWT"})") + "." + part(claims) + ".c2lnbmF0dXJl";
+    }
+
     HttpResponse tokenEndpoint(const HttpRequest &request)
     {
         const HttpResponse refused{400, R"({"error":"invalid_grant"})", {}};
@@ -176,6 +198,7 @@ private:
             return refused;
         const QString grant = request.formValue("grant_type");
         std::string refresh;
+        std::string nonce;
         if (grant == "authorization_code") {
             const auto found = m_codes.find(request.formValue("code").toStdString());
             if (found == m_codes.end() || found->second.used)
@@ -189,11 +212,13 @@ private:
                 || found->second.clientId != "dravik-app" || challenge != found->second.challenge)
                 return refused;
             refresh = "REFRESH-" + std::to_string(++m_serial) + "-Lw3x";
-            m_refreshTokens.insert(refresh);
+            nonce = found->second.nonce;
+            m_refreshTokens[refresh] = nonce;
         } else if (grant == "refresh_token") {
             refresh = request.formValue("refresh_token").toStdString();
             if (!m_refreshTokens.contains(refresh))
                 return refused;
+            nonce = m_refreshTokens[refresh];
         } else {
             return refused;
         }
@@ -204,21 +229,9 @@ private:
                 json({{"access_token", '"' + m_lastAccess + '"'},
                       {"token_type", "\"Bearer\""},
                       {"expires_in", "3600"},
-                      {"refresh_token", '"' + refresh + '"'}}),
+                      {"refresh_token", '"' + refresh + '"'},
+                      {"id_token", '"' + idToken(nonce) + '"'}}),
                 {}};
-    }
-
-    HttpResponse answer(const HttpRequest &request)
-    {
-        if (request.path == "/v1/oidc/token")
-            return tokenEndpoint(request);
-        if (request.path == "/api/v1/tokens/legacy" && m_legacy)
-            return m_legacy(request);
-        if (request.path == "/api/v1/tokens/client-api" && m_clientApi)
-            return m_clientApi(request);
-        if (m_fallback)
-            return m_fallback(request);
-        return {404, "{}", {}};
     }
 
     static std::string lower(std::string s)
@@ -290,11 +303,24 @@ private:
             request.body.append(buffer, size_t(n));
         }
 
-        HttpResponse response;
+        Handler handler;
         {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(request);
-            response = answer(request);
+            if (request.path == "/api/v1/tokens/legacy")
+                handler = m_legacy;
+            else if (request.path == "/api/v1/tokens/client-api")
+                handler = m_clientApi;
+            else if (request.path != "/v1/oidc/token")
+                handler = m_fallback;
+        }
+        // Handlers may ask the service about itself.
+        HttpResponse response{404, "{}", {}};
+        if (handler) {
+            response = handler(request);
+        } else if (request.path == "/v1/oidc/token") {
+            std::lock_guard lock(m_mutex);
+            response = tokenEndpoint(request);
         }
         std::string text = "HTTP/1.1 " + std::to_string(response.status) + " Answer\r\n";
         if (!response.location.empty())
@@ -309,7 +335,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<HttpRequest> m_requests;
     std::map<std::string, Code> m_codes;
-    std::set<std::string> m_refreshTokens;
+    std::map<std::string, std::string> m_refreshTokens; // with the nonce of their sign-in
     std::vector<std::string> m_secrets;
     std::string m_lastAccess;
     Handler m_legacy;

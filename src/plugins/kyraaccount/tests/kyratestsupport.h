@@ -92,7 +92,7 @@ public:
             return query.queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
         };
         const std::string code = m_service->issueCode(item("client_id"), item("redirect_uri"),
-                                                      item("code_challenge"));
+                                                      item("code_challenge"), item("nonce"));
         codes.push_back(code);
         QUrl back(item("redirect_uri"));
         QUrlQuery answer;

@@ -55,7 +55,7 @@ class Keychain : public ::testing::Test, protected PrivateSessionBus, protected 
 protected:
     Keychain()
     {
-        QLoggingCategory::setFilterRules("zel.designer.kyraAccountPlugin.debug=true");
+        QLoggingCategory::setFilterRules("zel.designer.kyraAccountPlugin=true");
         service.setLegacyHandler([](const HttpRequest &) -> HttpResponse { return {200, R"({"token":""})", {}}; });
     }
     ~Keychain() override
