@@ -399,3 +399,43 @@ TEST_F(Login, ACorruptedTokenFileIsReplacedByAFreshOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Login, TokensJoinWhatAnEarlierFileHolds)
+{
+    struct Case
+    {
+        QByteArray plain;
+        qsizetype members;
+    };
+    const Case cases[] = {
+        {"", 2},                                   // empty: a fresh document, no warning
+        {R"({"other":"kept"})", 3},                // foreign members stay
+        {R"({"zel_designer_jwt":"old"})", 2},      // replaced, not doubled
+    };
+    for (const Case &c : cases) {
+        QDir().mkpath(QFileInfo(tokenFile()).absolutePath());
+        {
+            QFile file(tokenFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(KyraAccount::scramble(c.plain));
+        }
+        capture.clear();
+        makeLogin();
+        login->login();
+        ASSERT_TRUE(waitUntil([&] { return login->authenticated(); })) << c.plain.toStdString();
+
+        const QJsonObject stored = fileContent();
+        EXPECT_EQ(stored.size(), c.members) << c.plain.toStdString();
+        EXPECT_EQ(stored.value("zel_designer_jwt").toString().toStdString(), service.lastAccessToken());
+        if (c.members == 3)
+            EXPECT_EQ(stored.value("other").toString(), "kept");
+        EXPECT_TRUE(capture.messages().filter("Cannot parse").isEmpty())
+            << capture.messages().join('\n').toStdString();
+        login.reset();
+        browser.opened.clear();
+    }
+}
+
+} // namespace
