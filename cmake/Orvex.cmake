@@ -77,18 +77,21 @@ endfunction()
 # exists, so modules of the build tree are importable in a development set-up.
 set(ORVEX_QML_MODULES_DIR ${CMAKE_BINARY_DIR}/qml_modules)
 
-# orvex_add_qml_module(<target> URI <uri> CLASS_NAME <plugin class>
+# orvex_add_qml_module(<target> URI <uri> CLASS_NAME <plugin class> [NAMESPACE <ns>]
 #                      [QML_FILES...] [SINGLETONS...] [SOURCES...] [RESOURCES...]
-#                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR] [FIXTURE])
+#                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR] [FIXTURE] [NO_QUICK])
 # One static QML module compiled into the program: resources under /qt/qml,
 # QML compiled ahead of time with the file contents dropped from the
 # resources, and a plugin class <target>plugin that the program links.
 # <target> may already exist (a plugin library that carries the module's
 # native types); otherwise a static library of that name is made. With
 # QML_SUBDIR the QML files live in the module's qml/ subdirectory. A FIXTURE
-# module serves tests only and is not linked into the program.
+# module serves tests only and is not linked into the program. NAMESPACE puts
+# the plugin class and the type registration function into a C++ namespace.
+# NO_QUICK links Qt Qml alone, for a module whose qmldir must not depend on
+# QtQuick.
 function(orvex_add_qml_module target)
-  cmake_parse_arguments(ARG "QML_SUBDIR;FIXTURE" "URI;CLASS_NAME"
+  cmake_parse_arguments(ARG "QML_SUBDIR;FIXTURE;NO_QUICK" "URI;CLASS_NAME;NAMESPACE"
                         "QML_FILES;SINGLETONS;SOURCES;RESOURCES;DEPENDENCIES;LIBS" ${ARGN})
   find_package(Qt6 6.11 REQUIRED COMPONENTS Qml Quick)
   if(NOT TARGET ${target})
@@ -96,7 +99,11 @@ function(orvex_add_qml_module target)
     target_compile_options(${target} PRIVATE ${ORVEX_WARNINGS})
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   endif()
-  target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  if(ARG_NO_QUICK)
+    target_link_libraries(${target} PUBLIC Qt6::Qml ${ARG_LIBS})
+  else()
+    target_link_libraries(${target} PUBLIC Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  endif()
   foreach(file ${ARG_SINGLETONS})
     set_source_files_properties(${file} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
   endforeach()
@@ -111,6 +118,10 @@ function(orvex_add_qml_module target)
   foreach(dependency ${ARG_DEPENDENCIES})
     list(APPEND dependencies DEPENDENCIES ${dependency})
   endforeach()
+  set(namespace)
+  if(ARG_NAMESPACE)
+    set(namespace NAMESPACE ${ARG_NAMESPACE})
+  endif()
   string(REPLACE "." "/" uriPath ${ARG_URI})
   qt_add_qml_module(${target}
     URI ${ARG_URI}
@@ -118,6 +129,7 @@ function(orvex_add_qml_module target)
     RESOURCE_PREFIX /qt/qml
     OUTPUT_DIRECTORY ${ORVEX_QML_MODULES_DIR}/${uriPath}
     CLASS_NAME ${ARG_CLASS_NAME}
+    ${namespace}
     PLUGIN_TARGET ${target}plugin
     DISCARD_QML_CONTENTS
     ${dependencies}
@@ -179,4 +191,45 @@ function(orvex_check_service_url variable)
     return()
   endif()
   message(FATAL_ERROR "${variable} must be an https address, or http on the loopback interface: \"${url}\"")
+endfunction()
+
+set(ORVEX_FUZZ_BUILD_DIR ${CMAKE_SOURCE_DIR}/build-fuzz CACHE PATH "Where tools/fuzz builds the sanitized fuzz targets")
+
+# orvex_add_fuzz_target(<name> SOURCES... LIBS... CORPUS <dir>)
+# A fuzz target: a source that defines LLVMFuzzerTestOneInput (and may define
+# LLVMFuzzerInitialize and orvexFuzzSeeds). In an ordinary build it is a
+# program that runs every file of its corpus (seeds made by the project's
+# own writers and the reproducers of faults once found) and is a CTest test;
+# with ORVEX_FUZZ (clang) it is a libFuzzer program that tools/fuzz runs.
+function(orvex_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ORVEX_FUZZ AND NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} FuzzSupport)
+  if(ORVEX_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE FuzzDriver)
+    if(NOT ARG_TIMEOUT)
+      set(ARG_TIMEOUT 120)
+    endif()
+    add_test(NAME fuzz.${name} COMMAND ${name} ${ARG_CORPUS})
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${ARG_TIMEOUT}
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # The same target built by tools/fuzz with the sanitizers, run briefly;
+    # skipped where that build was not made, required in CI.
+    add_test(NAME fuzz.sanitized.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tools/fuzz-run --ci ${name})
+    set_tests_properties(fuzz.sanitized.${name} PROPERTIES LABELS fuzz TIMEOUT 600 SKIP_RETURN_CODE 77
+                         ENVIRONMENT "ORVEX_FUZZ_BUILD_DIR=${ORVEX_FUZZ_BUILD_DIR}")
+  endif()
+  # tools/fuzz finds each target's corpus here.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${ARG_CORPUS}\n")
+  if(NOT TARGET orvex_fuzzers)
+    add_custom_target(orvex_fuzzers)
+  endif()
+  add_dependencies(orvex_fuzzers ${name})
 endfunction()

@@ -44,6 +44,21 @@ QStringList entries(const QString &directory)
     return QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
+// The runs of puppets the process started; it keeps them while they live.
+QStringList runsOfChildren(const QString &directory, qint64 parent)
+{
+    QStringList runs;
+    for (const QString &run : entries(directory)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(run.section('-', 0, 0)));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = stat.readAll();
+        if (fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(1).toLongLong() == parent)
+            runs << run;
+    }
+    return runs;
+}
+
 // What the accessibility bus shows of one object and those below it.
 struct Accessible
 {
@@ -393,7 +408,8 @@ TEST_F(CrashConsent, AKilledInstanceIsAskedAboutAndDontSendDiscardsTheReports)
     ASSERT_TRUE(second.waitForLog(PastConsent)) << second.err.toStdString();
     EXPECT_EQ(entries(m_sessions), QStringList{QFileInfo(second.lockFile(m_sessions)).fileName()});
     EXPECT_EQ(entries(m_crashReports), QStringList{"puppet"});
-    EXPECT_EQ(entries(m_puppetRuns), QStringList());
+    // Only the new instance's own puppets have runs now.
+    EXPECT_EQ(entries(m_puppetRuns), runsOfChildren(m_puppetRuns, second.process.processId()));
     EXPECT_TRUE(m_receiver.requests().empty());
 }
 

@@ -3,6 +3,9 @@
 #include "newproject.h"
 #include "projectrepository.h"
 
+#include <designercore/instances/connectionmanagerinterface.h>
+#include <designercore/instances/instancenotifier.h>
+#include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectcachepath.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -47,8 +50,7 @@ void ProjectActivator::activate(const ProjectEntry &entry)
     try {
         resources = std::make_unique<DesignerCore::ProjectResources>(entry.path.string(),
                                                                      m_data.modelObservers,
-                                                                     // The puppets' notifier comes with their connection.
-                                                                     nullptr,
+                                                                     m_data.instanceNotifier,
                                                                      DesignerCore::ProjectActivationContext{
                                                                          m_data.cacheFolder});
     } catch (...) {
@@ -71,7 +73,13 @@ void ProjectActivator::activate(const ProjectEntry &entry)
     }
 
     DesignerCore::ProjectStorage &storage = m_data.resources->storage();
-    // The puppet view receives the storages here.
+    if (m_data.puppetView) {
+        m_data.puppetView->setStore(&m_data.resources->cacheStorage());
+        m_data.puppetView->setModel(m_data.projectModel);
+    }
+    // Set before attaching: attaching hands the whole scene to the puppets.
+    if (m_data.instanceNotifier)
+        m_data.instanceNotifier->setStorage(&storage);
     if (m_data.publishedStorage)
         *m_data.publishedStorage = &storage;
 
@@ -92,16 +100,23 @@ void ProjectActivator::deactivate()
 {
     m_data.projectModel->detachProject();
 
+    if (m_data.instanceNotifier)
+        m_data.instanceNotifier->setStorage(nullptr);
     if (m_data.publishedStorage)
         *m_data.publishedStorage = nullptr;
-    // The puppet view is reset here.
+    if (m_data.puppetView)
+        m_data.puppetView->setStore(nullptr);
 
     m_data.resources.reset();
     m_data.activeEntry.reset();
     m_data.availability(false, false);
 
-    // Puppets shut down here and, unless m_data.shuttingDown, start again
-    // for the next project.
+    // The next project starts with fresh puppets; none at exit.
+    if (m_data.puppetConnection) {
+        m_data.puppetConnection->shutDown();
+        if (!m_data.shuttingDown)
+            m_data.puppetConnection->setUp();
+    }
 }
 
 OptionalProjectEntry ProjectActivator::activeProject() const

@@ -13,6 +13,12 @@ class ProjectModel;
 class ProjectResources;
 } // namespace DesignerCore
 
+namespace Instances {
+class ConnectionManagerInterface;
+class InstanceNotifier;
+class PuppetAnswerHandler;
+} // namespace Instances
+
 namespace ProjectManagement {
 
 using UndoAvailability = std::function<void(bool canUndo, bool canRedo)>;
@@ -25,6 +31,11 @@ struct ProjectActivatorData
     DesignerCore::ProjectStorageInterface **publishedStorage = nullptr;
     DesignerCore::ProjectModel *projectModel = nullptr;
     DesignerCore::ProjectModelObservers *modelObservers = nullptr;
+    // The puppet side: what the model tells the puppets, what they answer,
+    // and their processes. Any of them may be missing.
+    Instances::InstanceNotifier *instanceNotifier = nullptr;
+    Instances::PuppetAnswerHandler *puppetView = nullptr;
+    Instances::ConnectionManagerInterface *puppetConnection = nullptr;
     std::unique_ptr<DesignerCore::ProjectResources> resources;
     // The entry the resources were built for.
     OptionalProjectEntry activeEntry;

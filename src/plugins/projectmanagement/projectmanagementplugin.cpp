@@ -11,13 +11,16 @@
 #include <coreplugin/actionmanager/command.h>
 #include <coreplugin/coreconstants.h>
 #include <coreplugin/icore.h>
-#include <crashreporting/crashreporting.h>
+#include <designercore/instances/connectionmanager.h>
+#include <designercore/instances/instancenotifier.h>
+#include <designercore/instances/nodeinstanceserverproxy.h>
+#include <designercore/instances/puppetanswerhandler.h>
+#include <designercore/instances/puppetrestarter.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <designercore/settings/designersettings.h>
 #include <extensionsystem/pluginspec.h>
-#include <utils/environment.h>
 #include <utils/fileutils.h>
 #include <utils/proxyaction.h>
 #include <utils/settings.h>
@@ -45,15 +48,10 @@ StandardFolder projectFolder()
     return StandardFolder(QStringLiteral("Orvex"), QStandardPaths::DocumentsLocation);
 }
 
-Utils::Environment buildPuppetEnvironment()
+bool crashTestPuppetSetting()
 {
-    PuppetEnvironmentOptions options;
-    options.crashReporting = CrashReporting::isEnabled();
-    options.crashReportsPath = CrashReporting::puppetCrashReportsDir();
-    options.applicationVersion = QCoreApplication::applicationVersion();
-    options.crashTestPuppet = qEnvironmentVariableIsSet("QD_SHOW_CRASHBUTTON") && Core::ICore::settings()
-                              && Core::ICore::settings()->value(Utils::Key("ZizIdozivez/CrashTestPuppet"), false).toBool();
-    return ProjectManagement::puppetEnvironment(Utils::Environment::systemEnvironment(), options);
+    return Core::ICore::settings()
+           && Core::ICore::settings()->value(Utils::Key("ZizIdozivez/CrashTestPuppet"), false).toBool();
 }
 
 // Copies the sample project into a folder without projects.
@@ -110,7 +108,10 @@ class ProjectManagementPluginPrivate
 public:
     ProjectManagementPluginPrivate()
         : settings(Core::ICore::settings())
-        , projectModel(&currentStorage, &modelObservers, &sceneHandOver, nullptr)
+        , puppetProxy(&puppetView)
+        , instanceNotifier(&puppetProxy)
+        , sceneHandOver(&instanceNotifier)
+        , projectModel(&currentStorage, &modelObservers, &sceneHandOver, &instanceNotifier)
         , folder(projectFolder())
         , repository(folder.path(), accessQuestion, [] { Core::ICore::exit(); })
     {
@@ -119,19 +120,25 @@ public:
         if (isOnNetworkDevice(folder.path()))
             throw std::runtime_error("Project repository path must not be on a network device.");
 
-        environment = buildPuppetEnvironment();
-        // The puppet connection is made here with the environment and the
-        // puppets "Editor" (editormode) and "Render" (rendermode).
+        puppetConnection.emplace(&settings, &puppetProxy, Instances::programPuppetEnvironment(crashTestPuppetSetting()));
+        puppetProxy.setConnectionManager(&*puppetConnection);
+        restarter.emplace(&*puppetConnection);
+        // Restarted puppets start empty: they need the open project again.
+        restarter->setAfterRestart([this] { projectModel.handOverSceneAgain(); });
+        puppetConnection->setCrashCallback(restarter->crashCallback());
 
         cacheFolder.emplace(QStringLiteral("OrvexProjectsCache"), QStandardPaths::CacheLocation);
         activatorData.cacheFolder = cacheFolder->path();
         activatorData.publishedStorage = &currentStorage;
         activatorData.projectModel = &projectModel;
         activatorData.modelObservers = &modelObservers;
+        activatorData.instanceNotifier = &instanceNotifier;
+        activatorData.puppetView = &puppetView;
+        activatorData.puppetConnection = &*puppetConnection;
         activator.emplace(activatorData);
         manager.emplace(repository, *activator);
 
-        // Puppets start here.
+        puppetConnection->setUp();
 
         std::error_code error;
         fs::create_directories(folder.path(), error);
@@ -142,21 +149,26 @@ public:
     {
         for (const QMetaObject::Connection &connection : connections)
             QObject::disconnect(connection);
+        // Closing the projects must not start puppets that nobody needs.
+        activatorData.shuttingDown = true;
         manager.reset();
     }
 
     std::unique_ptr<ReplayActionState> undoState;
     std::unique_ptr<ReplayActionState> redoState;
     ZizIdozivez::DesignerSettings settings;
-    // The puppet-side proxy and view live here.
+    Instances::PuppetAnswerHandler puppetView;
+    Instances::NodeInstanceServerProxy puppetProxy;
+    Instances::InstanceNotifier instanceNotifier;
     DesignerCore::ProjectStorageInterface *currentStorage = nullptr;
     DesignerCore::ProjectModelObservers modelObservers;
-    DesignerCore::SceneHandOver sceneHandOver{nullptr};
+    DesignerCore::SceneHandOver sceneHandOver;
     DesignerCore::ProjectModel projectModel;
     StandardFolder folder;
     MessageBoxFolderAccessQuestion accessQuestion;
     ProjectRepository repository;
-    Utils::Environment environment;
+    std::optional<Instances::ConnectionManager> puppetConnection;
+    std::optional<Instances::PuppetRestarter> restarter;
     std::optional<StandardFolder> cacheFolder;
     ProjectActivatorData activatorData;
     std::optional<ProjectActivator> activator;
@@ -214,9 +226,9 @@ ZizIdozivez::DesignerSettings &ProjectManagementPlugin::designerSettings() const
     return d->settings;
 }
 
-const Utils::Environment &ProjectManagementPlugin::puppetEnvironment() const
+Instances::ConnectionManager &ProjectManagementPlugin::puppetConnection() const
 {
-    return d->environment;
+    return *d->puppetConnection;
 }
 
 namespace {

@@ -12,8 +12,8 @@ namespace ExtensionSystem {
 class PluginSpec;
 }
 
-namespace Utils {
-class Environment;
+namespace Instances {
+class ConnectionManager;
 }
 
 namespace ZizIdozivez {
@@ -49,8 +49,8 @@ public:
     ProjectManager &projectManager() const;
     DesignerCore::ProjectModel &projectModel() const;
     ZizIdozivez::DesignerSettings &designerSettings() const;
-    // What the puppet processes start with.
-    const Utils::Environment &puppetEnvironment() const;
+    // The two puppet processes that render the open project.
+    Instances::ConnectionManager &puppetConnection() const;
 
     // Show what went wrong instead of letting it leave the action.
     void undo();

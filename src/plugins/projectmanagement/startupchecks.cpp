@@ -1,7 +1,5 @@
 #include "startupchecks.h"
 
-#include <utils/environment.h>
-
 #include <sys/vfs.h>
 
 #include <cstdint>
@@ -33,20 +31,6 @@ bool isOnNetworkDevice(const std::filesystem::path &path)
     default:
         return false;
     }
-}
-
-Utils::Environment puppetEnvironment(const Utils::Environment &system, const PuppetEnvironmentOptions &options)
-{
-    Utils::Environment environment = system;
-    if (options.crashReporting) {
-        environment.set(QStringLiteral("QML_PUPPET_CRASH_REPORTING"), QStringLiteral("1"));
-        environment.set(QStringLiteral("QML_PUPPET_CRASH_REPORTS_PATH"), options.crashReportsPath);
-        environment.set(QStringLiteral("SENTRY_RELEASE"), QStringLiteral("zizidozivez@") + options.applicationVersion);
-        environment.set(QStringLiteral("SENTRY_ENVIRONMENT"), QStringLiteral("snapshot"));
-    }
-    if (options.crashTestPuppet)
-        environment.set(QStringLiteral("QML_PUPPET_CRASH_IN_RANDOM_SECONDS"), QStringLiteral("5"));
-    return environment;
 }
 
 } // namespace ProjectManagement

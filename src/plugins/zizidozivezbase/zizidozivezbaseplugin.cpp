@@ -6,6 +6,7 @@
 #include <designercore/settings/designersettings.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
+#include <qmlmodelintegration/scripterrors.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +89,8 @@ void ZizIdozivezBasePlugin::initialize(const QStringList &)
     const std::unique_ptr<ZizIdozivezBasePluginPrivate> previous(std::exchange(d, data.release()));
 
     addBuildTreeImportPath(*d->engine);
+    // Failed model writes called from the panels' scripts are reported there.
+    QmlModelIntegration::registerEngine(d->engine.get());
 }
 
 ZizIdozivezBasePlugin *ZizIdozivezBasePlugin::instance()

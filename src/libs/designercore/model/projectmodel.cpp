@@ -3,6 +3,8 @@
 #include "exceptions.h"
 #include "projectmodeltransaction.h"
 
+#include <designercore/projectstorage/projectcachestorage.h>
+
 #include <designercore/projectstorage/scenehandover.h>
 
 #include <sqlite/sqliteexception.h>
@@ -22,9 +24,16 @@ ProjectModel::ProjectModel(ProjectStorageInterface *const *currentStorage,
     , m_instanceNotifier(instanceNotifier)
     , m_observers(observers)
     , m_sceneHandOver(sceneHandOver)
-{}
+{
+    if (m_observers)
+        m_observers->insert(m_observers->begin(), &m_valueRegistry);
+}
 
-ProjectModel::~ProjectModel() = default;
+ProjectModel::~ProjectModel()
+{
+    if (m_observers)
+        std::erase(*m_observers, &m_valueRegistry);
+}
 
 ProjectModel::WriteLock ProjectModel::lockForWriting()
 {
@@ -86,6 +95,13 @@ void ProjectModel::detachProject()
     if (m_instanceNotifier)
         m_instanceNotifier->clearScene();
     clearSceneHandOver();
+}
+
+void ProjectModel::handOverSceneAgain()
+{
+    auto lock = lockForWriting();
+    if (m_projectStorage)
+        runSceneHandOver();
 }
 
 void ProjectModel::beginTransaction()
@@ -212,6 +228,27 @@ void ProjectModel::instanceImageChanged(NodeId node, const QImage &image)
 void ProjectModel::instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information)
 {
     notifyObservers([&](ProjectModelObserver &observer) { observer.instanceInformationChanged(node, information); });
+}
+
+PropertyValue ProjectModel::propertyValue(PropertyId property) const
+{
+    if (!property.isValid() || !m_projectStorage)
+        return {};
+    return m_projectStorage->fetchPropertyValue(property);
+}
+
+InstancePropertyValue ProjectModel::instancePropertyValue(PropertyId property) const
+{
+    if (!property.isValid() || !m_cacheStorage)
+        return {};
+    return m_cacheStorage->fetchInstanceProperty(property);
+}
+
+Utils::ShortString ProjectModel::objectDisplayName(ObjectId object) const
+{
+    if (object.internalId() < 1 || !m_projectStorage)
+        return {};
+    return m_projectStorage->displayName(object);
 }
 
 PageId ProjectModel::createPage(const PageCreationRequest &request)
@@ -363,6 +400,36 @@ void ProjectModel::reconcileAfterRefusal(const NodeRemoval &announced) noexcept
 void ProjectModel::notifyNodeKindChanged(NodeId node, NodeKind kind)
 {
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodeKindChanged(node, kind); });
+}
+
+void ProjectModel::changeToFrame(ObjectId object)
+{
+    auto lock = lockForWriting();
+    if (!object.isValid())
+        return;
+    storage().makeFrame(object);
+    notifyNodeKindChanged(object, NodeKind::Frame);
+}
+
+void ProjectModel::changeToExportedOnlyComponent(ObjectId object)
+{
+    auto lock = lockForWriting();
+    if (!object.isValid())
+        return;
+    storage().makeExportedOnlyComponent(object);
+    notifyNodeKindChanged(object, NodeKind::ExportedOnlyComponent);
+}
+
+void ProjectModel::changeToComponent(ObjectId object, std::string_view componentName)
+{
+    auto lock = lockForWriting();
+    if (!object.isValid())
+        return;
+    // A page or another node outside the object range cannot become one.
+    if (!Ids::isObjectRange(object.internalId()))
+        throw InvalidKindChange::cannotChangeTo(object, NodeKind::Component);
+    storage().makeComponent(object, componentName);
+    notifyNodeKindChanged(object, NodeKind::Component);
 }
 
 NodeIds ProjectModel::removeNode(NodeId node)

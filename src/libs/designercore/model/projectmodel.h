@@ -1,6 +1,8 @@
 #pragma once
 
 #include "projectmodelobserver.h"
+#include "instancevalues.h"
+#include "projectvalueregistry.h"
 
 #include <designercore/projectstorage/projectstorage.h>
 
@@ -14,6 +16,10 @@
 #include <span>
 #include <string_view>
 #include <vector>
+
+namespace QmlModelIntegration {
+class ProjectObjectValue;
+}
 
 QT_BEGIN_NAMESPACE
 class QJSValue;
@@ -96,7 +102,9 @@ public:
     };
 
     // None of these is owned. The current storage is the project manager's
-    // pointer to the open project's storage.
+    // pointer to the open project's storage. The value registry puts itself
+    // first into the observer list, so the value objects are up to date
+    // before any other observer hears of a change.
     ProjectModel(ProjectStorageInterface *const *currentStorage,
                  ProjectModelObservers *observers,
                  SceneHandOver *sceneHandOver,
@@ -114,6 +122,9 @@ public:
     ProjectCacheStorage *cacheStorage() const noexcept { return m_cacheStorage; }
     const ProjectModelObservers &observers() const noexcept { return *m_observers; }
     ProjectModelInstanceNotifier *instanceNotifier() const noexcept { return m_instanceNotifier; }
+    // The place that holds the open project's storage, for type questions.
+    ProjectStorageInterface *const *typeAccess() const noexcept { return m_currentStorage; }
+    ProjectValueRegistry &valueRegistry() noexcept { return m_valueRegistry; }
 
     void addObserver(ProjectModelObserver *observer);
     void removeObserver(ProjectModelObserver *observer);
@@ -122,6 +133,9 @@ public:
     // project is attached throw StorageAlreadyAttached.
     void attachProject(ProjectStorageInterface &projectStorage, ProjectCacheStorage &cacheStorage);
     void detachProject();
+    // Hands the whole project to the rendering side again, as to puppets
+    // that were restarted empty; nothing without a project.
+    void handOverSceneAgain();
 
     // A commit that fails rolls the transaction back, tells the observers,
     // and throws the commit's error; so does a begin that an observer's
@@ -140,6 +154,15 @@ public:
     void instanceImageChanged(NodeId node, const QImage &image) override;
     void instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information) override;
 
+    // Reads for the value objects; each answers "nothing" for an invalid id
+    // or while no project is attached.
+    PropertyValue propertyValue(PropertyId property) const;
+    InstancePropertyValue instancePropertyValue(PropertyId property) const;
+    Utils::ShortString objectDisplayName(ObjectId object) const;
+    // A handle on the object's live record (defined with the handle type in
+    // the model-integration library).
+    QmlModelIntegration::ProjectObjectValue projectObjectValue(ObjectId object);
+
     // Pages and nodes.
     PageId createPage(const PageCreationRequest &request);
     void setDisplayName(NodeId node, std::string_view displayName);
@@ -147,6 +170,13 @@ public:
     void moveNodesBefore(std::span<const NodeId> nodes, NodeId sibling);
     NodeRemoval removeNodes(std::span<const NodeId> nodes);
     void notifyNodeKindChanged(NodeId node, NodeKind kind);
+    // Kind changes go forward only: object, frame, exported-only component,
+    // component. An id not above 0 changes nothing; otherwise the observers
+    // hear of the kind, also when the object had it already.
+    void changeToFrame(ObjectId object);
+    void changeToExportedOnlyComponent(ObjectId object);
+    // A component keeps its name when it is one already.
+    void changeToComponent(ObjectId object, std::string_view componentName);
     // For outside clients: std::runtime_error with a sentence they can show
     // for an invalid, unknown or still referenced node. The roots come first.
     NodeIds removeNode(NodeId node);
@@ -254,6 +284,7 @@ private:
     SceneHandOver *m_sceneHandOver;
     bool m_writing = false;
     bool m_inTransaction = false;
+    ProjectValueRegistry m_valueRegistry{*this};
 };
 
 } // namespace DesignerCore

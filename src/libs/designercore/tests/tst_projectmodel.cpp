@@ -288,7 +288,8 @@ TEST_F(ProjectModelFacade, ObserversLearnOfTheOpenProjectWhenTheyComeAndGo)
                             "late.projectDetached",
                             "projectDetached",
                             "notifier.clearScene"));
-    EXPECT_THAT(observers, ElementsAre(&observer, &late));
+    // The value registry puts itself first.
+    EXPECT_THAT(observers, ElementsAre(&model.valueRegistry(), &observer, &late));
 }
 
 TEST_F(ProjectModelFacade, UndoAndRedoAreBracketedLikeATransaction)

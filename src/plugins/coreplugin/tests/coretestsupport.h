@@ -40,6 +40,8 @@ protected:
         info.resourceDirectory = (m_dir.path() + "/share").toStdString();
         info.userResourceDirectory = (m_dir.path() + "/user").toStdString();
         info.crashReportDirectory = (m_dir.path() + "/crashes").toStdString();
+        // Project management starts the built puppets.
+        info.helperDirectory = ORVEX_BUILD_DIR "/libexec/zizidozivez";
         QDir().mkpath(m_dir.path() + "/share/themes");
         QDir().mkpath(m_dir.path() + "/user/themes");
 

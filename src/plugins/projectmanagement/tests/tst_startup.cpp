@@ -4,8 +4,14 @@
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
+
+#include <algorithm>
+#include <csignal>
+#include <map>
+#include <set>
 
 using namespace ProjectManagementTest;
 
@@ -53,7 +59,132 @@ protected:
 
     QTemporaryDir tmp;
     QProcess process;
+    QByteArray errors;
 };
+
+struct Puppet
+{
+    qint64 pid = 0;
+    QStringList arguments;
+    int niceness = 0;
+    QStringList ringMappings;
+};
+
+QByteArray readProcFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray{};
+}
+
+// The running orvexstage children of the process, by mode.
+std::map<QString, Puppet> puppetsOf(qint64 parent)
+{
+    std::map<QString, Puppet> puppets;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        const QByteArray stat = readProcFile("/proc/" + entry + "/stat");
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0 || !stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1).startsWith("orvexstage"))
+            continue;
+        // After the name: state, parent, ... niceness is the 17th.
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() < 17 || fields[0] == "Z" || fields[1].toLongLong() != parent)
+            continue;
+        Puppet puppet;
+        puppet.pid = pid;
+        for (const QByteArray &argument : readProcFile("/proc/" + entry + "/cmdline").split('\0'))
+            puppet.arguments << QString::fromUtf8(argument);
+        puppet.niceness = fields[16].toInt();
+        for (const QByteArray &line : readProcFile("/proc/" + entry + "/maps").split('\n')) {
+            if (line.contains("/dev/shm/"))
+                puppet.ringMappings << QString::fromUtf8(line.mid(line.indexOf("/dev/shm/")));
+        }
+        const QString mode = puppet.arguments.size() > 2 ? puppet.arguments[2] : QString();
+        puppets[mode] = puppet;
+    }
+    return puppets;
+}
+
+class PuppetStartup : public Startup
+{
+protected:
+    // Both puppets running with pids other than the given ones.
+    std::map<QString, Puppet> waitForPuppets(const std::set<qint64> &oldPids = {})
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+            std::map<QString, Puppet> puppets = puppetsOf(process.processId());
+            const bool fresh = std::ranges::none_of(puppets, [&](const auto &entry) {
+                return oldPids.contains(entry.second.pid);
+            });
+            // Both connected: each maps its two rings.
+            if (puppets.size() == 2 && fresh
+                && std::ranges::all_of(puppets, [](const auto &entry) { return entry.second.ringMappings.size() >= 2; }))
+                return puppets;
+            QThread::msleep(50);
+        }
+        return {};
+    }
+
+    // Whichever comes first names a crash: the broken channel or the end of
+    // the process; both may come.
+    bool waitForRenderCrashAfter(qsizetype from)
+    {
+        static const QRegularExpression crash(R"(Process "Render(_channel_broken)?" crashed: with exitCode:)");
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            errors += process.readAllStandardError();
+            if (crash.match(QString::fromUtf8(errors.mid(from))).hasMatch())
+                return true;
+            process.waitForReadyRead(100);
+        }
+        return false;
+    }
+
+    void killRender(const std::map<QString, Puppet> &puppets)
+    {
+        errors += process.readAllStandardError();
+        m_killedAt = errors.size();
+        ::kill(pid_t(puppets.at("rendermode").pid), SIGKILL);
+    }
+
+    qsizetype m_killedAt = 0;
+};
+
+TEST_F(PuppetStartup, RunsAnEditorAndARenderPuppetAndRestartsThemThreeTimesAMinute)
+{
+    start({});
+    std::map<QString, Puppet> puppets = waitForPuppets();
+    ASSERT_EQ(puppets.size(), 2u) << process.readAllStandardError().toStdString();
+    for (const QString mode : {"editormode", "rendermode"}) {
+        SCOPED_TRACE(mode.toStdString());
+        ASSERT_TRUE(puppets.contains(mode));
+        EXPECT_EQ(puppets[mode].niceness, 19);
+        // The rings live on only as mappings; no name is left to open them by.
+        for (const QString &mapping : puppets[mode].ringMappings)
+            EXPECT_TRUE(mapping.endsWith(" (deleted)")) << mapping.toStdString();
+    }
+
+    for (int kill = 1; kill <= 3; ++kill) {
+        SCOPED_TRACE(kill);
+        killRender(puppets);
+        ASSERT_TRUE(waitForRenderCrashAfter(m_killedAt)) << errors.toStdString();
+        puppets = waitForPuppets({puppets["editormode"].pid, puppets["rendermode"].pid});
+        ASSERT_EQ(puppets.size(), 2u) << errors.toStdString();
+    }
+
+    // The fourth crash within the minute is not answered by a restart.
+    killRender(puppets);
+    ASSERT_TRUE(waitForRenderCrashAfter(m_killedAt)) << errors.toStdString();
+    const QDeadlineTimer quiet(3000);
+    while (!quiet.hasExpired())
+        QThread::msleep(100);
+    EXPECT_FALSE(puppetsOf(process.processId()).contains("rendermode"));
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
 
 TEST_F(Startup, AnEmptyDocumentsFolderGetsTheSampleProject)
 {

@@ -40,7 +40,17 @@ protected:
         return fields.size() > 16 ? fields.at(16).toInt() : -100;
     }
 
-    static QStringList sharedMemoryNames() { return QDir(QStringLiteral("/dev/shm")).entryList(QDir::Files); }
+    // The shared memory a process maps; other tests may make their own
+    // rings meanwhile, so the folder itself says nothing.
+    static QStringList sharedMemoryMappings(qint64 pid)
+    {
+        QStringList mappings;
+        for (const QByteArray &line : TestSupport::readFile(QStringLiteral("/proc/%1/maps").arg(pid)).split('\n')) {
+            if (line.contains("/dev/shm/"))
+                mappings << QString::fromUtf8(line.mid(line.indexOf("/dev/shm/")));
+        }
+        return mappings;
+    }
 
     static QStringList linesWith(const TestSupport::MessageCapture &capture, const QString &prefix)
     {
@@ -57,7 +67,6 @@ protected:
 
 TEST_F(PuppetConnections, StartsAnEditorAndARenderPuppetThatSynchronizeAndEndNormally)
 {
-    const QStringList shmBefore = sharedMemoryNames();
     auto manager = makeManager();
     int callbacks = 0;
     manager->setCrashCallback([&] { ++callbacks; });
@@ -75,8 +84,12 @@ TEST_F(PuppetConnections, StartsAnEditorAndARenderPuppetThatSynchronizeAndEndNor
         EXPECT_GT(arguments.at(2).toInt(), 2);
         EXPECT_GT(arguments.at(3).toInt(), 2);
         EXPECT_EQ(niceness(pid(*manager, index)), 19);
+        // The rings stay only as mappings, without a name to open them by.
+        const QStringList mappings = sharedMemoryMappings(pid(*manager, index));
+        EXPECT_GE(mappings.size(), 2);
+        for (const QString &mapping : mappings)
+            EXPECT_TRUE(mapping.endsWith(QStringLiteral(" (deleted)"))) << mapping.toStdString();
     }
-    EXPECT_EQ(sharedMemoryNames(), shmBefore);
     EXPECT_TRUE(m_proxy.synchronize());
 
     manager->shutDown();

@@ -1,0 +1,174 @@
+#include "instancenotifier.h"
+
+#include <designercore/model/propertyvalue.h>
+#include <designercore/projectstorage/assetimageurl.h>
+#include <designercore/projectstorage/scenehandover.h>
+
+#include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
+
+#include <QImageReader>
+
+namespace Instances {
+
+using namespace DesignerCore;
+namespace Puppet = QmlPuppetCommunication;
+
+namespace {
+
+std::int32_t objectIdOrZero(NodeId node)
+{
+    return Ids::isObjectRange(node.internalId()) ? node.internalId() : 0;
+}
+
+Puppet::PropertyKey parentKey(NodeId node)
+{
+    return Puppet::makePropertyKey(objectIdOrZero(node), 0);
+}
+
+} // namespace
+
+InstanceNotifier::InstanceNotifier(Puppet::NodeInstanceServerInterface *server)
+    : InstanceNotifier(server, QImageReader::supportedMimeTypes())
+{}
+
+InstanceNotifier::InstanceNotifier(Puppet::NodeInstanceServerInterface *server, QList<QByteArray> supportedImageMimeTypes)
+    : m_server(server)
+    , m_supportedImageMimeTypes(std::move(supportedImageMimeTypes))
+{}
+
+InstanceNotifier::~InstanceNotifier() = default;
+
+void InstanceNotifier::setStorage(const ProjectStorageInterface *storage)
+{
+    m_storage = storage;
+    m_feeder = storage ? std::make_unique<AssetContentFeeder>(*storage, m_supportedImageMimeTypes) : nullptr;
+}
+
+void InstanceNotifier::loadScene(const SceneObjectStream &objects,
+                                 const ScenePropertyStream &properties,
+                                 const SceneAssetStream &assets)
+{
+    if (!m_server || !m_storage)
+        return;
+    loadSceneInto(*m_server, *m_storage, *m_feeder, objects, properties, assets);
+}
+
+void InstanceNotifier::clearScene()
+{
+    if (m_feeder)
+        m_feeder->clear();
+    if (m_server)
+        m_server->synchronize(Puppet::Synchronize{});
+}
+
+void InstanceNotifier::sendImageOf(AssetId asset)
+{
+    if (!m_server || !m_feeder)
+        return;
+    if (std::optional<AssetContentFeeder::Content> content = m_feeder->feed(asset))
+        m_server->addImage({content->id.internalId(), std::move(content->bytes)});
+}
+
+std::optional<Puppet::PropertyValue> InstanceNotifier::sendableValue(const Puppet::PropertyValue &value)
+{
+    if (std::holds_alternative<Puppet::Int64Record>(value) || std::holds_alternative<Ids::ObjectId>(value))
+        return std::nullopt;
+    if (const Ids::AssetId *asset = std::get_if<Ids::AssetId>(&value)) {
+        if (!m_storage)
+            return Puppet::PropertyValue{};
+        // The image goes first, so the address resolves when it arrives.
+        sendImageOf(*asset);
+        return Puppet::PropertyValue{std::in_place_type<QUrl>, assetImageUrl(*m_storage, *asset)};
+    }
+    return value;
+}
+
+void InstanceNotifier::objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties)
+{
+    if (!m_server)
+        return;
+    Puppet::AddToScene command;
+    command.instances.reserve(objects.size());
+    for (const CreatedObject &object : objects) {
+        command.instances.push_back({object.id.internalId(), object.typeId.internalId()});
+        if (object.parent >> 32)
+            command.reparents.push_back({object.id.internalId(), 0, static_cast<Puppet::PropertyKey>(object.parent), 0});
+    }
+    for (const WrittenProperty &property : properties) {
+        if (std::optional<Puppet::PropertyValue> value = sendableValue(toPuppetValue(viewOf(property.value))))
+            command.values.push_back({property.id.internalId(), std::move(*value)});
+    }
+    m_server->addToScene(command);
+}
+
+void InstanceNotifier::nodesRemoved(const NodeRemoval &removal)
+{
+    if (!m_server)
+        return;
+    Puppet::RemoveInstances command;
+    for (const NodeIds *list : {&removal.roots, &removal.others}) {
+        for (NodeId node : *list) {
+            if (Ids::isObjectRange(node.internalId()))
+                command.instanceIds.push_back(node.internalId());
+        }
+    }
+    if (!command.instanceIds.empty())
+        m_server->removeInstances(command);
+}
+
+void InstanceNotifier::nodeMoved(NodeId node, NodeId previousParent, NodeId newParent, NodeId nextSibling)
+{
+    if (!m_server)
+        return;
+    Puppet::ReparentInstances command;
+    command.reparents.push_back(
+        {node.internalId(), parentKey(previousParent), parentKey(newParent), objectIdOrZero(nextSibling)});
+    m_server->reparentInstances(command);
+}
+
+void InstanceNotifier::propertyChanged(PropertyId property, const Puppet::PropertyValue &value)
+{
+    if (!m_server)
+        return;
+    std::optional<Puppet::PropertyValue> sent = sendableValue(value);
+    if (!sent)
+        return;
+    Puppet::ChangeValues command;
+    command.values.push_back({property.internalId(), std::move(*sent)});
+    m_server->changeValues(command);
+}
+
+void InstanceNotifier::propertyRemoved(PropertyId property)
+{
+    if (!m_server)
+        return;
+    m_server->removeProperties(Puppet::RemoveProperties{{property.internalId()}});
+}
+
+void InstanceNotifier::assetAdded(AssetId asset)
+{
+    sendImageOf(asset);
+}
+
+void InstanceNotifier::assetContentChanged(AssetId asset)
+{
+    // The new content has an id and so an address of its own: its bytes go
+    // out, then every property showing the asset gets the new address.
+    if (!m_server || !m_storage)
+        return;
+    sendImageOf(asset);
+    const QUrl url = assetImageUrl(*m_storage, asset);
+    Puppet::ChangeValues command;
+    for (PropertyId property : m_storage->fetchPropertyIdsUsingAsset(asset))
+        command.values.push_back({property.internalId(), Puppet::PropertyValue{std::in_place_type<QUrl>, url}});
+    if (!command.values.empty())
+        m_server->changeValues(command);
+}
+
+void InstanceNotifier::assetRemoved(AssetId)
+{
+    // An undo may bring the asset back; the puppets keep its image until
+    // their scene is cleared.
+}
+
+} // namespace Instances

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <designercore/model/projectmodelobserver.h>
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+
+namespace QmlPuppetCommunication {
+class NodeInstanceServerInterface;
+}
+
+namespace DesignerCore {
+class AssetContentFeeder;
+class ProjectStorageInterface;
+} // namespace DesignerCore
+
+namespace Instances {
+
+// Turns the project model's changes into commands for the puppets. Bindings
+// and object references are the puppets' own business and are not sent; an
+// asset value goes as its image address, after the image itself.
+class InstanceNotifier final : public DesignerCore::ProjectModelInstanceNotifier
+{
+public:
+    // Image types default to those the image reader supports.
+    explicit InstanceNotifier(QmlPuppetCommunication::NodeInstanceServerInterface *server);
+    InstanceNotifier(QmlPuppetCommunication::NodeInstanceServerInterface *server,
+                     QList<QByteArray> supportedImageMimeTypes);
+    ~InstanceNotifier() override;
+
+    // The open project's storage; null when none is open. Forgets which
+    // images were sent.
+    void setStorage(const DesignerCore::ProjectStorageInterface *storage);
+    const DesignerCore::ProjectStorageInterface *storage() const { return m_storage; }
+
+    void loadScene(const DesignerCore::SceneObjectStream &objects,
+                   const DesignerCore::ScenePropertyStream &properties,
+                   const DesignerCore::SceneAssetStream &assets) override;
+    void clearScene() override;
+    void objectsCreated(std::span<const DesignerCore::CreatedObject> objects,
+                        std::span<const DesignerCore::WrittenProperty> properties) override;
+    void nodesRemoved(const DesignerCore::NodeRemoval &removal) override;
+    void nodeMoved(DesignerCore::NodeId node,
+                   DesignerCore::NodeId previousParent,
+                   DesignerCore::NodeId newParent,
+                   DesignerCore::NodeId nextSibling) override;
+    void propertyChanged(DesignerCore::PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override;
+    void propertyRemoved(DesignerCore::PropertyId property) override;
+    void assetAdded(DesignerCore::AssetId asset) override;
+    void assetContentChanged(DesignerCore::AssetId asset) override;
+    void assetRemoved(DesignerCore::AssetId asset) override;
+
+private:
+    // The value as the puppets get it; empty when it is not sent at all.
+    std::optional<QmlPuppetCommunication::PropertyValue> sendableValue(const QmlPuppetCommunication::PropertyValue &value);
+    void sendImageOf(DesignerCore::AssetId asset);
+
+    QmlPuppetCommunication::NodeInstanceServerInterface *m_server;
+    QList<QByteArray> m_supportedImageMimeTypes;
+    const DesignerCore::ProjectStorageInterface *m_storage = nullptr;
+    std::unique_ptr<DesignerCore::AssetContentFeeder> m_feeder;
+};
+
+} // namespace Instances

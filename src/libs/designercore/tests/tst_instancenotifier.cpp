@@ -1,0 +1,226 @@
+// What the puppets are told when the project model changes.
+#include "projectmodeltesthelpers.h"
+
+#include <designercore/instances/instancenotifier.h>
+
+#include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
+
+using namespace ProjectModelTest;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+namespace Puppet = QmlPuppetCommunication;
+
+constexpr TypeId imageType{193};
+constexpr TypeId itemType{204};
+constexpr TypeId rectangleType{396};
+constexpr PropertyDeclarationId sourceDeclaration{695};
+constexpr PropertyDeclarationId xDeclaration{786};
+constexpr PropertyDeclarationId yDeclaration{787};
+
+std::string keyText(Puppet::PropertyKey key)
+{
+    return std::format("{}.{}", Puppet::instanceIdOf(key), Puppet::propertyNameIdOf(key));
+}
+
+std::string valueText(const Puppet::PropertyValue &value)
+{
+    if (const double *number = std::get_if<double>(&value))
+        return std::format("{}", *number);
+    if (const QUrl *url = std::get_if<QUrl>(&value))
+        return url->toString().toStdString();
+    return std::format("#{}", value.index());
+}
+
+std::string entriesText(const std::vector<Puppet::PropertyEntry> &entries)
+{
+    std::vector<std::string> texts;
+    for (const Puppet::PropertyEntry &entry : entries)
+        texts.push_back(keyText(entry.key) + "=" + valueText(entry.value));
+    return list(texts);
+}
+
+std::string reparentsText(const std::vector<Puppet::ReparentEntry> &entries)
+{
+    std::vector<std::string> texts;
+    for (const Puppet::ReparentEntry &entry : entries) {
+        texts.push_back(std::format("{} {}>{} {}", entry.instanceId, keyText(entry.oldParent),
+                                    keyText(entry.newParent), entry.siblingInstanceId));
+    }
+    return list(texts);
+}
+
+class CommandLog final : public Puppet::NodeInstanceServerInterface
+{
+public:
+    explicit CommandLog(Log &log)
+        : m_log(log)
+    {}
+
+    void createScene(const Puppet::CreateScene &command) override
+    {
+        m_log.push_back(std::format("createScene {} objects", command.instances.size()));
+    }
+    void addToScene(const Puppet::AddToScene &command) override
+    {
+        std::vector<std::string> instances;
+        for (const Puppet::InstanceEntry &entry : command.instances)
+            instances.push_back(std::format("{}:{}", entry.instanceId, entry.typeId));
+        m_log.push_back(std::format("addToScene {} {} {}", list(instances), reparentsText(command.reparents),
+                                    entriesText(command.values)));
+    }
+    void reparentInstances(const Puppet::ReparentInstances &command) override
+    {
+        m_log.push_back("reparentInstances " + reparentsText(command.reparents));
+    }
+    void changeValues(const Puppet::ChangeValues &command) override
+    {
+        m_log.push_back("changeValues " + entriesText(command.values));
+    }
+    void removeInstances(const Puppet::RemoveInstances &command) override
+    {
+        m_log.push_back("removeInstances " + list(command.instanceIds));
+    }
+    void removeProperties(const Puppet::RemoveProperties &command) override
+    {
+        std::vector<std::string> keys;
+        for (Puppet::PropertyKey key : command.keys)
+            keys.push_back(keyText(key));
+        m_log.push_back("removeProperties " + list(keys));
+    }
+    void synchronize(const Puppet::Synchronize &) override { m_log.push_back("synchronize"); }
+    void addImage(const Puppet::AddImage &command) override
+    {
+        m_log.push_back(std::format("addImage {} {}", command.imageId, command.bytes.toStdString()));
+    }
+    void removeImage(const Puppet::RemoveImage &command) override
+    {
+        m_log.push_back(std::format("removeImage {}", command.imageId));
+    }
+
+private:
+    Log &m_log;
+};
+
+// A real project and model whose instance notifier talks to a command log.
+class InstanceNotifierTest : public DesignerCoreTest::DatabaseTest
+{
+protected:
+    InstanceNotifierTest()
+    {
+        resources = std::make_unique<ProjectResources>(filePath("Project.orvex"), &observers, &notifier, context);
+        currentStorage = &resources->storage();
+        notifier.setStorage(currentStorage);
+        model.attachProject(resources->storage(), resources->cacheStorage());
+        ProjectModelTransaction transaction{model, "Page"};
+        page = model.createPage(pageRequest("Home"));
+    }
+
+    ~InstanceNotifierTest() override
+    {
+        if (model.hasProject())
+            model.detachProject();
+    }
+
+    ObjectId create(TypeId type, NodeId parent, NodeKind kind = NodeKind::None)
+    {
+        ObjectCreationRequest request;
+        request.typeId = type;
+        request.kind = static_cast<std::uint32_t>(kind);
+        request.placement = Placement::under(parent);
+        return model.createObjects(request);
+    }
+
+    Log log;
+    CommandLog server{log};
+    Instances::InstanceNotifier notifier{&server, {"image/png"}};
+    ProjectModelObservers observers;
+    ProjectStorageInterface *currentStorage = nullptr;
+    SceneHandOver sceneHandOver{&notifier};
+    ProjectModel model{&currentStorage, &observers, &sceneHandOver, &notifier};
+    ProjectActivationContext context{std::filesystem::path(filePath("cache"))};
+    std::unique_ptr<ProjectResources> resources;
+    PageId page;
+};
+
+TEST_F(InstanceNotifierTest, StructureChangesBecomeSceneCommandsForObjectsOnly)
+{
+    ObjectId item, rectangle;
+    {
+        ProjectModelTransaction transaction{model, "Create"};
+        item = create(itemType, page, NodeKind::Frame);
+        rectangle = create(rectangleType, item);
+    }
+    const NodeId moved[] = {rectangle};
+    {
+        ProjectModelTransaction transaction{model, "Move"};
+        model.moveNodesUnder(moved, page);
+    }
+    const NodeId removed[] = {item};
+    {
+        ProjectModelTransaction transaction{model, "Remove"};
+        model.removeNodes(removed);
+    }
+    model.undo();
+
+    const int i = item.internalId();
+    const int r = rectangle.internalId();
+    EXPECT_THAT(log,
+                ElementsAre("createScene 0 objects",
+                            // An object on a page has no parent instance.
+                            std::format("addToScene [{}:204] [] []", i),
+                            std::format("addToScene [{}:396] [{} 0.0>{}.0 0] []", r, r, i),
+                            std::format("reparentInstances [{} {}.0>0.0 0]", r, i),
+                            std::format("removeInstances [{}]", i),
+                            std::format("addToScene [{}:204] [] []", i)));
+}
+
+TEST_F(InstanceNotifierTest, ValuesGoOutExceptBindingsAndAssetsAsTheirImageAfterTheImage)
+{
+    const std::string logo = "logo bytes";
+    const std::string newLogo = "new logo bytes";
+    ProjectModelTransaction transaction{model, "Edit"};
+    const ObjectId image = create(imageType, page);
+    const PropertyId x(image, xDeclaration);
+    const PropertyId y(image, yDeclaration);
+    const PropertyId source(image, sourceDeclaration);
+    log.clear();
+
+    model.setProperty(x, 12.5);
+    model.setProperty(y, x);
+    model.resetProperty(x);
+    const AssetId asset = model.addAsset({"image", "png", std::as_bytes(std::span(logo)), "Logo"});
+    const AssetContentId content = resources->storage().fetchAsset(asset)->contentId;
+    model.setProperty(source, asset);
+    const AssetContentId newContent = model.updateAssetContent(asset, std::as_bytes(std::span(newLogo)));
+
+    const int o = image.internalId();
+    EXPECT_THAT(log,
+                ElementsAre(std::format("changeValues [{}.786=12.5]", o),
+                            // y = x is the puppets' own binding: nothing goes.
+                            std::format("removeProperties [{}.786]", o),
+                            std::format("addImage {} logo bytes", content.internalId()),
+                            std::format("changeValues [{}.695=image://assets/{}]", o, content.internalId()),
+                            std::format("addImage {} new logo bytes", newContent.internalId()),
+                            std::format("changeValues [{}.695=image://assets/{}]", o, newContent.internalId())));
+}
+
+TEST_F(InstanceNotifierTest, AnImageSharedByTwoAssetsGoesOnceAndDetachingClearsTheScene)
+{
+    const std::string bytes = "shared";
+    {
+        ProjectModelTransaction transaction{model, "Assets"};
+        model.addAsset({"image", "png", std::as_bytes(std::span(bytes)), "One"});
+        model.addAsset({"image", "png", std::as_bytes(std::span(bytes)), "Two"});
+        model.addAsset({"image", "x-raw", std::as_bytes(std::span(bytes)), "Unreadable"});
+    }
+    model.detachProject();
+
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_TRUE(log[1].starts_with("addImage ")) << log[1];
+    EXPECT_EQ(log[2], "synchronize");
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+#include "projectpropertyvaluetype.h"
+
+#include "scripterrors.h"
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectvalueregistry.h>
+
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QtQml/qqml.h>
+
+#include <format>
+
+namespace QmlModelIntegration {
+
+namespace {
+
+Q_LOGGING_CATEGORY(modelIntegrationLog, "zel.qmlmodelintegration")
+
+using DesignerCore::ProjectModel;
+using DesignerCore::ProjectPropertyValueData;
+using DesignerCore::ProjectValueRegistry;
+
+std::string halfText(std::string_view kind, int id)
+{
+    return id == 0 ? std::format("{}(null)", kind) : std::format("{}({})", kind, id);
+}
+
+// Begin, write, commit; a failure after the begin rolls back. A commit that
+// fails has rolled back already.
+template<typename Write>
+void transact(ProjectModel &model, const std::string &description, bool merged, Write &&write)
+{
+    model.beginTransaction();
+    try {
+        write();
+    } catch (...) {
+        try {
+            model.rollbackTransaction();
+        } catch (...) {
+            // The write's error is the one to report.
+        }
+        throw;
+    }
+    if (merged)
+        model.commitTransactionMerged(description);
+    else
+        model.commitTransaction(description);
+}
+
+// A failed write called from a script becomes that script's error; from C++
+// it reaches the caller.
+template<typename Write>
+void reportingFailures(Write &&write)
+{
+    try {
+        write();
+    } catch (const std::exception &error) {
+        if (!reportToRunningScript(error))
+            throw;
+    }
+}
+
+std::string setDescription(Ids::PropertyId property)
+{
+    return std::format("Set property {}", propertyIdText(property));
+}
+
+std::string removeDescription(Ids::PropertyId property)
+{
+    return std::format("Remove property {}", propertyIdText(property));
+}
+
+// A change made to a record's value through its bindable interface, by a
+// binding or a direct set, is written to the model. Refreshes raise the
+// guard and are left alone.
+void writeChangedValue(const std::weak_ptr<ProjectPropertyValueData> &weak)
+{
+    const std::shared_ptr<ProjectPropertyValueData> record = weak.lock();
+    if (!record || record->writeGuard != 0 || !record->model)
+        return;
+
+    ++record->writeGuard;
+    try {
+        transact(*record->model, setDescription(record->propertyId), false, [&] {
+            record->model->writeProperty(record->propertyId, record->value.value());
+        });
+    } catch (const std::exception &error) {
+        --record->writeGuard;
+        // Nothing may be thrown through Qt's property notification.
+        if (!reportToRunningScript(error))
+            qCWarning(modelIntegrationLog) << "Writing" << record->name.value() << "failed:" << error.what();
+        return;
+    }
+    --record->writeGuard;
+}
+
+Ids::EnumeratorId enumeratorIdOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Ids::EnumeratorId>())
+        return value.value<Ids::EnumeratorId>();
+    QVariant converted = value;
+    if (value.isValid() && converted.convert(QMetaType::fromType<Ids::EnumeratorId>()))
+        return converted.value<Ids::EnumeratorId>();
+    return {};
+}
+
+} // namespace
+
+std::string propertyIdText(Ids::PropertyId property)
+{
+    return std::format("Property({}, {})",
+                       halfText("Object", property.highPart()),
+                       halfText("PropertyDeclaration", property.lowPart()));
+}
+
+ProjectPropertyValue::ProjectPropertyValue()
+    : d(ProjectValueRegistry::emptyPropertyRecord())
+{}
+
+ProjectPropertyValue::ProjectPropertyValue(Ids::PropertyId property, ProjectModel *model)
+    : d(model ? model->valueRegistry().propertyRecord(property) : ProjectValueRegistry::emptyPropertyRecord())
+{
+    if (!d->valueChangeHandler && d->model) {
+        std::weak_ptr<ProjectPropertyValueData> weak = d;
+        d->valueChangeHandler.emplace(d->value.addNotifier([weak] { writeChangedValue(weak); }));
+    }
+}
+
+ProjectPropertyValue::ProjectPropertyValue(const ProjectPropertyValue &) = default;
+ProjectPropertyValue::ProjectPropertyValue(ProjectPropertyValue &&other) noexcept
+    : d(other.d)
+{
+    // A moved-from handle stays a valid handle on the same record: the
+    // pointer is never null.
+}
+ProjectPropertyValue &ProjectPropertyValue::operator=(const ProjectPropertyValue &) = default;
+ProjectPropertyValue &ProjectPropertyValue::operator=(ProjectPropertyValue &&other) noexcept
+{
+    d = other.d;
+    return *this;
+}
+ProjectPropertyValue::~ProjectPropertyValue() = default;
+
+void ProjectPropertyValue::setValue(const QVariant &value) const
+{
+    if (!d->model || value == displayedValue())
+        return;
+    write(value, false);
+}
+
+void ProjectPropertyValue::setMergedValue(const QVariant &value) const
+{
+    if (!d->model)
+        return;
+    write(value, true);
+}
+
+void ProjectPropertyValue::reset() const
+{
+    remove(false);
+}
+
+void ProjectPropertyValue::resetMerged() const
+{
+    remove(true);
+}
+
+void ProjectPropertyValue::write(const QVariant &value, bool merged) const
+{
+    reportingFailures([&] {
+        ProjectModel &model = *d->model;
+        const Ids::PropertyId property = d->propertyId;
+        transact(model, setDescription(property), merged, [&] { model.writeProperty(property, value); });
+    });
+}
+
+void ProjectPropertyValue::remove(bool merged) const
+{
+    if (!d->model)
+        return;
+    reportingFailures([&] {
+        ProjectModel &model = *d->model;
+        const Ids::PropertyId property = d->propertyId;
+        transact(model, removeDescription(property), merged, [&] { model.resetProperty(property); });
+    });
+}
+
+QmlEnumerations::Enumerator ProjectPropertyValue::enumerator() const
+{
+    return enumeratorForEntry(enumeratorIdOf(displayedValue()));
+}
+
+void ProjectPropertyValue::setEnumerator(QmlEnumerations::Enumerator enumerator) const
+{
+    const Ids::EnumeratorId id = propertyEnumerationEntry(*this, enumerator);
+    if (id.isValid())
+        setValue(QVariant::fromValue(id));
+}
+
+void ProjectPropertyValue::setMergedEnumerator(QmlEnumerations::Enumerator enumerator) const
+{
+    const Ids::EnumeratorId id = propertyEnumerationEntry(*this, enumerator);
+    if (id.isValid())
+        setMergedValue(QVariant::fromValue(id));
+}
+
+Ids::PropertyId ProjectPropertyValue::propertyId() const
+{
+    return d->propertyId;
+}
+
+QVariant ProjectPropertyValue::value() const
+{
+    return d->value.value();
+}
+
+bool ProjectPropertyValue::exists() const
+{
+    return d->exists.value();
+}
+
+QString ProjectPropertyValue::name() const
+{
+    return d->name.value();
+}
+
+bool ProjectPropertyValue::holdsEnumeration() const
+{
+    return d->holdsEnumeration.value();
+}
+
+QVariant ProjectPropertyValue::instanceValue() const
+{
+    return d->instanceValue.value();
+}
+
+bool ProjectPropertyValue::available() const
+{
+    return d->propertyId.isValid();
+}
+
+Ids::TypeId ProjectPropertyValue::enumerationTypeId() const
+{
+    return d->enumerationTypeId;
+}
+
+QVariant ProjectPropertyValue::displayedValue() const
+{
+    return d->exists.value() ? d->value.value() : d->instanceValue.value();
+}
+
+QBindable<QVariant> ProjectPropertyValue::bindableValue() const
+{
+    return QBindable<QVariant>(&d->value);
+}
+
+QBindable<bool> ProjectPropertyValue::bindableExists() const
+{
+    return QBindable<bool>(&d->exists);
+}
+
+QBindable<QString> ProjectPropertyValue::bindableName() const
+{
+    return QBindable<QString>(&d->name);
+}
+
+QBindable<bool> ProjectPropertyValue::bindableHoldsEnumeration() const
+{
+    return QBindable<bool>(&d->holdsEnumeration);
+}
+
+QBindable<QVariant> ProjectPropertyValue::bindableInstanceValue() const
+{
+    return QBindable<QVariant>(&d->instanceValue);
+}
+
+bool operator==(const ProjectPropertyValue &first, const ProjectPropertyValue &second)
+{
+    return first.d->propertyId.isValid() && first.d->propertyId == second.d->propertyId;
+}
+
+ValueProxy::ValueProxy() = default;
+
+ValueProxy::~ValueProxy() = default;
+
+void ValueProxy::setProjectPropertyValue(const ProjectPropertyValue &handle)
+{
+    m_handle = handle;
+    registerEngine(qmlEngine(this));
+    m_available.setValue(m_handle.available());
+    bindMembers();
+    m_bound = true;
+    emit projectPropertyValueChanged();
+}
+
+void ValueProxy::bindMembers()
+{
+    // Each binding reads the record through the current handle, so it
+    // follows every refresh of the record.
+    m_value.setBinding([this] { return m_handle.bindableValue().value(); });
+    m_instanceValue.setBinding([this] { return m_handle.bindableInstanceValue().value(); });
+    m_exists.setBinding([this] { return m_handle.bindableExists().value(); });
+    m_name.setBinding([this] { return m_handle.bindableName().value(); });
+    m_holdsEnumeration.setBinding([this] { return m_handle.bindableHoldsEnumeration().value(); });
+    m_modelOrInstanceValue.setBinding([this] {
+        return m_handle.bindableExists().value() ? m_handle.bindableValue().value()
+                                                 : m_handle.bindableInstanceValue().value();
+    });
+    m_enumerator.setBinding([this] { return enumeratorForEntry(enumeratorIdOf(m_modelOrInstanceValue.value())); });
+}
+
+// QML drops a property's binding before it assigns to it; the members must
+// keep following the record all the same.
+void ValueProxy::restoreBindings()
+{
+    if (!m_bound)
+        return;
+    if (!m_value.hasBinding() || !m_instanceValue.hasBinding() || !m_exists.hasBinding() || !m_name.hasBinding()
+        || !m_holdsEnumeration.hasBinding() || !m_modelOrInstanceValue.hasBinding() || !m_enumerator.hasBinding()) {
+        bindMembers();
+    }
+}
+
+template<typename Write>
+void ValueProxy::forward(Write &&write)
+{
+    registerEngine(qmlEngine(this));
+    // Restored also when the write throws.
+    struct Restore
+    {
+        ValueProxy &proxy;
+        ~Restore() { proxy.restoreBindings(); }
+    } restore{*this};
+    write();
+}
+
+void ValueProxy::writeValue(const QVariant &value)
+{
+    forward([&] { m_handle.setValue(value); });
+}
+
+void ValueProxy::setValue(const QVariant &value)
+{
+    forward([&] { m_handle.setValue(value); });
+}
+
+void ValueProxy::setMergedValue(const QVariant &value)
+{
+    forward([&] { m_handle.setMergedValue(value); });
+}
+
+void ValueProxy::reset()
+{
+    forward([&] { m_handle.reset(); });
+}
+
+void ValueProxy::resetMerged()
+{
+    forward([&] { m_handle.resetMerged(); });
+}
+
+void ValueProxy::setEnumerator(QmlEnumerations::Enumerator enumerator)
+{
+    forward([&] { m_handle.setEnumerator(enumerator); });
+}
+
+void ValueProxy::setMergedEnumerator(QmlEnumerations::Enumerator enumerator)
+{
+    forward([&] { m_handle.setMergedEnumerator(enumerator); });
+}
+
+} // namespace QmlModelIntegration
