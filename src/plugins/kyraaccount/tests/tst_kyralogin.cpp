@@ -429,8 +429,9 @@ TEST_F(Login, TokensJoinWhatAnEarlierFileHolds)
         const QJsonObject stored = fileContent();
         EXPECT_EQ(stored.size(), c.members) << c.plain.toStdString();
         EXPECT_EQ(stored.value("zel_designer_jwt").toString().toStdString(), service.lastAccessToken());
-        if (c.members == 3)
+        if (c.members == 3) {
             EXPECT_EQ(stored.value("other").toString(), "kept");
+        }
         EXPECT_TRUE(capture.messages().filter("Cannot parse").isEmpty())
             << capture.messages().join('\n').toStdString();
         login.reset();
