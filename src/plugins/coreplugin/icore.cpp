@@ -279,6 +279,12 @@ void ICore::removeFromStatusBar(QWidget *widget)
     delete widget;
 }
 
+void ICore::updateCleanReportsAction()
+{
+    if (d)
+        Internal::updateCleanReportsAction(d);
+}
+
 void ICore::exit()
 {
     SOFT_ASSERT(m_core, return);
