@@ -45,6 +45,11 @@ Tile::~Tile()
         m_backend->removeTile(m_dockWidget);
 }
 
+ADS::DockWidget *Tile::dockWidget() const
+{
+    return m_dockWidget;
+}
+
 QAction *Tile::toggleViewAction() const
 {
     return m_backend->toggleViewAction(m_dockWidget);

@@ -41,7 +41,7 @@ public:
     QString uniqueId() const { return m_uniqueId; }
     int kind() const { return m_kind; }
     QWidget *widget() const { return m_widget; }
-    ADS::DockWidget *dockWidget() const { return m_dockWidget; }
+    ADS::DockWidget *dockWidget() const;
     // Shows and hides the tile; owned by its dock widget.
     QAction *toggleViewAction() const;
 

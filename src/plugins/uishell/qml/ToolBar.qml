@@ -1,0 +1,126 @@
+import QtQml
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Layouts
+import ActionManagement as Actions
+import UiShell
+
+Rectangle {
+    id: root
+
+    required property var variablesPanel
+    required property QtObject themeModel
+    required property bool developerBuild
+
+    // Design tokens until the shared theme lands: background_default,
+    // stroke_subtle, sp050, sp100, sp150, stroke s1, sizes s24 and s32.
+    readonly property color strokeSubtle: "#363636"
+    readonly property int sp050: 4
+    readonly property int sp100: 8
+    readonly property int sp150: 12
+
+    color: "#262626"
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: root.sp150
+        anchors.rightMargin: root.sp150
+        spacing: 0
+
+        component Divider: Item {
+            implicitWidth: root.sp100 * 2 + 1
+            implicitHeight: 32
+
+            Rectangle {
+                anchors.centerIn: parent
+                width: 1
+                height: 24
+                color: root.strokeSubtle
+            }
+        }
+
+        Controls.Button {
+            id: mainMenuButton
+
+            objectName: "mainMenuButton"
+            text: "\u2630"
+            flat: true
+            implicitWidth: 32
+            implicitHeight: 32
+            Layout.alignment: Qt.AlignVCenter
+            onClicked: mainMenu.popup(mainMenuButton, 0, mainMenuButton.height)
+
+            ToolBarMenu {
+                id: mainMenu
+
+                objectName: "mainMenu"
+            }
+        }
+
+        Divider {
+            objectName: "divider1"
+        }
+
+        Row {
+            spacing: root.sp050
+            Layout.alignment: Qt.AlignVCenter
+
+            ActionIconButton {
+                actionId: "Core.Undo"
+                iconGlyph: "\u21b6"
+            }
+
+            ActionIconButton {
+                actionId: "Core.Redo"
+                iconGlyph: "\u21b7"
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        ZoomComboBox {
+            objectName: "zoomBox"
+            Layout.preferredWidth: 100
+            Layout.alignment: Qt.AlignVCenter
+        }
+
+        Divider {
+            objectName: "divider2"
+        }
+
+        ActionIconButton {
+            objectName: "assistantButton"
+            actionId: "AiAssistant.ToggleView"
+            iconGlyph: "\u2726"
+            Layout.alignment: Qt.AlignVCenter
+        }
+
+        Divider {
+            objectName: "divider3"
+        }
+
+        Controls.Button {
+            objectName: "variablesButton"
+            text: qsTr("Variables")
+            visible: root.developerBuild
+            checked: root.variablesPanel ? root.variablesPanel.panelVisible : false
+            Layout.alignment: Qt.AlignVCenter
+            onClicked: root.variablesPanel.togglePanel()
+        }
+
+        Divider {
+            objectName: "divider4"
+            visible: root.developerBuild
+        }
+
+        Actions.CommandButton {
+            objectName: "previewButton"
+            actionId: "QmlExport.PreviewQml"
+            text: qsTr("Preview")
+            Layout.alignment: Qt.AlignVCenter
+        }
+    }
+}
