@@ -9,7 +9,8 @@ Controls.Button {
     readonly property SharedAction command: SharedAction {
         actionId: root.actionId
     }
-    property string iconGlyph: root.command.iconGlyph
+    // A command without a glyph has the null character.
+    property string iconGlyph: root.command.iconGlyph === "\u0000" ? "" : root.command.iconGlyph
 
     implicitWidth: 28
     implicitHeight: 28

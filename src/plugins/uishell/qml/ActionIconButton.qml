@@ -7,10 +7,10 @@ import ActionManagement as Actions
 Actions.CommandIconButton {
     id: root
 
-    property string iconGlyphUnchecked: root.command.iconGlyph
-    property string iconGlyphChecked: root.iconGlyphUnchecked
+    // One property under two names, as in the shared icon button.
+    property alias iconGlyphUnchecked: root.iconGlyph
+    property string iconGlyphChecked: root.iconGlyph
 
-    iconGlyph: root.iconGlyphUnchecked
     text: root.checked ? root.iconGlyphChecked : root.iconGlyphUnchecked
     implicitWidth: 28
     implicitHeight: 28

@@ -43,10 +43,18 @@ Rectangle {
             id: mainMenuButton
 
             objectName: "mainMenuButton"
-            text: "\u2630"
+            text: "\u2261"
             flat: true
             implicitWidth: 32
             implicitHeight: 32
+
+            contentItem: Text {
+                text: mainMenuButton.text
+                font.pixelSize: 18
+                color: "#f2f2f2"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             Layout.alignment: Qt.AlignVCenter
             onClicked: mainMenu.popup(mainMenuButton, 0, mainMenuButton.height)
 
@@ -67,12 +75,12 @@ Rectangle {
 
             ActionIconButton {
                 actionId: "Core.Undo"
-                iconGlyph: "\u21b6"
+                iconGlyph: "\u21a9"
             }
 
             ActionIconButton {
                 actionId: "Core.Redo"
-                iconGlyph: "\u21b7"
+                iconGlyph: "\u21aa"
             }
         }
 
@@ -94,7 +102,7 @@ Rectangle {
         ActionIconButton {
             objectName: "assistantButton"
             actionId: "AiAssistant.ToggleView"
-            iconGlyph: "\u2726"
+            iconGlyph: "AI"
             Layout.alignment: Qt.AlignVCenter
         }
 
@@ -120,7 +128,15 @@ Rectangle {
             objectName: "previewButton"
             actionId: "QmlExport.PreviewQml"
             text: qsTr("Preview")
+            flat: true
             Layout.alignment: Qt.AlignVCenter
+
+            contentItem: Text {
+                text: parent.text
+                color: parent.enabled ? "#f2f2f2" : "#6b6b6b"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
 }
