@@ -8,10 +8,6 @@
 
 namespace TileManagement {
 
-WindowManager::WindowManager(QObject *parent)
-    : QObject(parent)
-{}
-
 WindowManager *WindowManager::create(QQmlEngine *, QJSEngine *)
 {
     auto manager = new WindowManager;

@@ -22,8 +22,7 @@ class WindowManager : public QObject
     QML_SINGLETON
 
 public:
-    explicit WindowManager(QObject *parent = nullptr);
-
+    // The engine makes the one instance per engine through this.
     static WindowManager *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     Q_INVOKABLE QPoint globalCursorPosition();
@@ -33,6 +32,9 @@ signals:
     void focusWindowChanged(QWindow *window);
     void aboutToQuit();
     void mainWindowVisibleChanged(bool value);
+
+private:
+    WindowManager() = default;
 };
 
 } // namespace TileManagement

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
@@ -399,6 +401,24 @@ TEST_F(TilePluginTest, RefusedCloseStillAnnouncesQuitting)
     window->hide();
     ASSERT_GE(visible.count(), 1);
     EXPECT_FALSE(visible.last().at(0).toBool());
+}
+
+TEST_F(TilePluginTest, WindowManagerIsTheModulesSingleton)
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml; import TileManagement; QtObject { property var manager: WindowManager }",
+                      QUrl("test.qml"));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto manager = object->property("manager").value<WindowManager *>();
+    ASSERT_TRUE(manager);
+    QSignalSpy quitting(manager, &WindowManager::aboutToQuit);
+    QTRY_VERIFY(plugin()->mainWindow()->isVisible());
+    QSignalSpy observed(MainWindowObserver::current(), &MainWindowObserver::aboutToQuit);
+    plugin()->mainWindow()->close();
+    EXPECT_EQ(observed.count(), 1);
+    EXPECT_EQ(quitting.count(), 1) << manager->metaObject()->className();
 }
 
 TEST_F(TilePluginTest, WindowManagerAnswersNoScreenOutsideAllScreens)

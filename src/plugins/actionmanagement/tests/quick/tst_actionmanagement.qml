@@ -173,6 +173,19 @@ Item {
             compare(changes.count, 1)
         }
 
+        Component {
+            id: notAnItemComponent
+
+            QtObject {
+                ItemContext.ids: ["Test.Nowhere"]
+            }
+        }
+
+        function test_itemContextOnlyAttachesToItems() {
+            ignoreWarning("ItemContext can only be attached to an Item")
+            createTemporaryObject(notAnItemComponent, testCase)
+        }
+
         function test_itemContextWaitsForAWindow() {
             const host = fixture.showInWidget("import QtQuick; Item { width: 10; height: 10 }")
             const loose = fixture.showInWidget("import QtQuick; import ActionManagement; Item { ItemContext.ids: ['Test.Loose'] }")
