@@ -123,6 +123,26 @@ TEST_F(SharedMenusTest, ThemesListByNameIgnoringCaseAndChoosingOneAsksForARestar
     model->act(-1);
     model->act(99);
     EXPECT_EQ(changed.count(), 1);
+
+    // The theme menu lists the themes in that order and checks the current one.
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick; import SharedMenus; ThemeMenu {}", QUrl("test.qml"));
+    std::unique_ptr<QObject> menu(component.createWithInitialProperties({{"model", QVariant::fromValue<QObject *>(model)}}));
+    ASSERT_TRUE(menu) << component.errorString().toStdString();
+    ASSERT_EQ(menu->property("count").toInt(), 4);
+    auto itemAt = [&menu](int index) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(menu.get(), "itemAt", qReturnArg(item), index);
+        return item;
+    };
+    EXPECT_EQ(itemAt(0)->property("text").toString(), "Ay");
+    EXPECT_TRUE(itemAt(other)->property("checked").toBool());
+    EXPECT_FALSE(itemAt(inEffect)->property("checked").toBool());
+    QMetaObject::invokeMethod(itemAt(inEffect), "triggered");
+    EXPECT_TRUE(itemAt(inEffect)->property("checked").toBool());
+    EXPECT_FALSE(itemAt(other)->property("checked").toBool());
+    EXPECT_EQ(questions.count, 2);
 }
 
 TEST_F(SharedMenusTest, CrashReportMenuGainsTheTestCommandsWhenAsked)
