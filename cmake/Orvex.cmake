@@ -178,3 +178,44 @@ function(orvex_add_quick_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${ARG_ENVIRONMENT}")
 endfunction()
+
+set(ORVEX_FUZZ_BUILD_DIR ${CMAKE_SOURCE_DIR}/build-fuzz CACHE PATH "Where tools/fuzz builds the sanitized fuzz targets")
+
+# orvex_add_fuzz_target(<name> SOURCES... LIBS... CORPUS <dir>)
+# A fuzz target: a source that defines LLVMFuzzerTestOneInput (and may define
+# LLVMFuzzerInitialize and orvexFuzzSeeds). In an ordinary build it is a
+# program that runs every file of its corpus (seeds made by the project's
+# own writers and the reproducers of faults once found) and is a CTest test;
+# with ORVEX_FUZZ (clang) it is a libFuzzer program that tools/fuzz runs.
+function(orvex_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ORVEX_FUZZ AND NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} FuzzSupport)
+  if(ORVEX_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE FuzzDriver)
+    if(NOT ARG_TIMEOUT)
+      set(ARG_TIMEOUT 120)
+    endif()
+    add_test(NAME fuzz.${name} COMMAND ${name} ${ARG_CORPUS})
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${ARG_TIMEOUT}
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # The same target built by tools/fuzz with the sanitizers, run briefly;
+    # skipped where that build was not made, required in CI.
+    add_test(NAME fuzz.sanitized.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tools/fuzz-run --ci ${name})
+    set_tests_properties(fuzz.sanitized.${name} PROPERTIES LABELS fuzz TIMEOUT 600 SKIP_RETURN_CODE 77
+                         ENVIRONMENT "ORVEX_FUZZ_BUILD_DIR=${ORVEX_FUZZ_BUILD_DIR}")
+  endif()
+  # tools/fuzz finds each target's corpus here.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${ARG_CORPUS}\n")
+  if(NOT TARGET orvex_fuzzers)
+    add_custom_target(orvex_fuzzers)
+  endif()
+  add_dependencies(orvex_fuzzers ${name})
+endfunction()

@@ -209,4 +209,25 @@ MessageCollector::~MessageCollector()
     s_collector = nullptr;
 }
 
+Qt::HighDpiScaleFactorRoundingPolicy highDpiRoundingPolicy(const QVariant &value)
+{
+    using Policy = Qt::HighDpiScaleFactorRoundingPolicy;
+    if (!value.isValid())
+        return Policy::Round;
+    bool ok = false;
+    const int policy = value.toInt(&ok);
+    if (!ok)
+        return Policy::Unset;
+    switch (Policy(policy)) {
+    case Policy::Unset:
+    case Policy::Round:
+    case Policy::Ceil:
+    case Policy::RoundPreferFloor:
+    case Policy::Floor:
+    case Policy::PassThrough:
+        return Policy(policy);
+    }
+    return Policy::Round;
+}
+
 } // namespace App

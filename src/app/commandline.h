@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <optional>
@@ -103,6 +104,12 @@ private:
     QStringList m_messages;
     QtMessageHandler m_previousHandler = nullptr;
 };
+
+// The value of "Core/HighDpiScaleFactorRoundingPolicy" as Qt's policy: 1
+// (Round) when the key is absent, 0 (Unset) when the value is no integer,
+// and 1 again for an integer that names no policy, since the settings file
+// is outside input.
+Qt::HighDpiScaleFactorRoundingPolicy highDpiRoundingPolicy(const QVariant &value);
 
 // The program that shows fatal start-up messages; tests point it elsewhere.
 QString fatalMessageProgram();

@@ -74,11 +74,8 @@ bool asksForHelpOrVersion(const App::StartupOptions &options)
 void setHighDpiRoundingPolicyFromSettings()
 {
     const std::unique_ptr<Utils::Settings> settings(Utils::Settings::create());
-    bool ok = false;
-    int policy = settings->value(Utils::Key("Core/HighDpiScaleFactorRoundingPolicy"), 1).toInt(&ok);
-    if (!ok)
-        policy = 0;
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy(policy));
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        App::highDpiRoundingPolicy(settings->value(Utils::Key("Core/HighDpiScaleFactorRoundingPolicy"))));
 }
 
 std::unique_ptr<SharedTools::QtSingleApplication> createApplication(const QString &appId, int &argc, char **argv)

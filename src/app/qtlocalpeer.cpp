@@ -144,8 +144,10 @@ void QtLocalPeer::receiveConnection()
     }
 
     for (int round = 0; socket->bytesAvailable() < qint64(sizeof(qint32)); ++round) {
-        if (!socket->isValid())
+        if (!socket->isValid()) {
+            delete socket; // the sender left before the length arrived
             return;
+        }
         if (round == HeaderWaitRounds) {
             warnReceptionFailed(socket->errorString());
             delete socket;

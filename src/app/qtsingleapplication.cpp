@@ -57,6 +57,15 @@ QtSingleApplication::QtSingleApplication(const QString &appId, int &argc, char *
         m_instances = nullptr;
         return;
     }
+    // An attached segment may have been made by anything with the key; one
+    // smaller than the table would be read and written past its end.
+    if (m_instances->size() < InstanceTableBytes) {
+        qWarning("Failed to initialize instances shared memory: the segment has %lld bytes, the table needs %d",
+                 qlonglong(m_instances->size()), InstanceTableBytes);
+        delete m_instances;
+        m_instances = nullptr;
+        return;
+    }
 
     QLockFile lock(instancesLockFilePath(m_appId));
     lock.lock();

@@ -1,5 +1,7 @@
 #include "crashreporting.h"
 
+#include "builddsn.h"
+#include "networksender.h"
 #include "paths.h"
 
 #include <crashsdk/dsn.h>
@@ -91,7 +93,8 @@ bool removeEntriesExcept(const fs::path &directory, const fs::path &keep)
 
 QString dsnFromSettings(const Utils::Settings &settings)
 {
-    return settings.value(Utils::Key(dsnSettingsKey), QString()).toString().trimmed();
+    const QString configured = settings.value(Utils::Key(dsnSettingsKey), QString()).toString().trimmed();
+    return configured.isEmpty() ? QString::fromUtf8(buildTimeDsn).trimmed() : configured;
 }
 
 void setDsn(const QString &dsn)
@@ -106,7 +109,7 @@ QString dsn()
 
 bool canSendReports()
 {
-    return CrashSdk::canSendTo(s_dsn.toStdString());
+    return CrashSdk::canSendTo(s_dsn.toStdString(), true);
 }
 
 Reporter::~Reporter()
@@ -134,6 +137,9 @@ std::unique_ptr<Reporter> initialize()
         sentry_options_set_on_crash(options, keepCrashEvent, nullptr);
     }
     sentry_options_set_before_send(options, scrubBeforeSend, nullptr);
+    // Uploads run at start-up, outside any crash handler: Qt Network can take
+    // them, with TLS and its certificate checks.
+    sentry_options_set_send_function(options, Internal::sendWithQtNetwork, nullptr);
     sentry_options_set_database_path(options, database.constData());
     sentry_options_set_release(options, release.constData());
     sentry_options_set_environment(options, "snapshot");

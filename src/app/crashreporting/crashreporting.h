@@ -27,7 +27,8 @@ Q_DECLARE_LOGGING_CATEGORY(sentryLog) // "zel.sentry", warnings and above
 // before any call here.
 
 // Where reports go: the user's setting, read by main before the consent
-// step. Empty by default; no key is built into the program. Never logged.
+// step, or else the DSN given at build time (ORVEX_CRASH_REPORT_DSN, empty
+// by default: no key is in the repository). Never logged.
 inline constexpr char dsnSettingsKey[] = "CrashReporting/Dsn";
 QString dsnFromSettings(const Utils::Settings &settings);
 void setDsn(const QString &dsn);

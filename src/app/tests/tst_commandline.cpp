@@ -203,3 +203,18 @@ TEST(MessageCollector, CollectsWhileItLivesAndPutsTheOldHandlerBack)
     qWarning("after");
     EXPECT_EQ(outer.messages(), (QStringList{"inside", "after"}));
 }
+
+TEST(CommandLine, HighDpiRoundingSettingFallsBackForValuesOutsideThePolicies)
+{
+    using Policy = Qt::HighDpiScaleFactorRoundingPolicy;
+    const struct
+    {
+        QVariant value;
+        Policy expected;
+    } cases[] = {{QVariant(), Policy::Round},          {QVariant(2), Policy::Ceil},
+                 {QVariant("5"), Policy::PassThrough}, {QVariant("round"), Policy::Unset},
+                 {QVariant(99), Policy::Round},        {QVariant(-1), Policy::Round},
+                 {QVariant(6), Policy::Round}};
+    for (const auto &c : cases)
+        EXPECT_EQ(highDpiRoundingPolicy(c.value), c.expected) << c.value.toString().toStdString();
+}

@@ -179,18 +179,23 @@ TEST_F(Program, SettingsPathPlacesTheSettings)
 {
     QTemporaryDir settingsDir;
     const QString ini = settingsDir.filePath("Tarnwick/ZIZIdozivez.ini");
-    const QStringList pending = {settingsDir.filePath("gone1"), settingsDir.filePath("gone2")};
-    for (const QString &path : pending) {
+    // Pending removals inside the user's plugin folder; one outside it stays.
+    const QString pluginFolder = home.filePath("data/data/Tarnwick/zizidozivez/plugins/0.6.0");
+    ASSERT_TRUE(QDir().mkpath(pluginFolder));
+    const QStringList pending = {pluginFolder + "/gone1", pluginFolder + "/gone2"};
+    const QString outside = settingsDir.filePath("kept");
+    for (const QString &path : pending + QStringList{outside}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    QSettings(ini, QSettings::IniFormat).setValue("PluginsToRemove", pending);
+    QSettings(ini, QSettings::IniFormat).setValue("PluginsToRemove", pending + QStringList{outside});
 
     const Outcome result = run({"-settingspath", settingsDir.path(), "-version"});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     // The settings under the given path are the ones the run used...
     for (const QString &path : pending)
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(outside));
     EXPECT_FALSE(QSettings(ini, QSettings::IniFormat).contains("PluginsToRemove"));
     // ...the user's resources live next to them, and nothing went elsewhere.
     EXPECT_TRUE(QFileInfo(settingsDir.filePath("Tarnwick/zizidozivez")).isDir());

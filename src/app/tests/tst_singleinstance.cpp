@@ -2,6 +2,8 @@
 #include "qtsingleapplication.h"
 #include "testsupport.h"
 
+#include <extensionsystem/pluginmanager.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <csignal>
 #include <memory>
@@ -185,6 +188,22 @@ TEST_F(SingleInstance, StaleEntriesNeverBecomeTheFirstPeerAndGoAtTheNextNormalEn
     EXPECT_TRUE(tableOf(memory).isEmpty());
 }
 
+TEST_F(SingleInstance, AnAttachedSegmentSmallerThanTheTableIsNotUsed)
+{
+    QSharedMemory memory(QSharedMemory::platformSafeKey(instancesKey(appId)));
+    ASSERT_TRUE(memory.create(64));
+    auto *bytes = static_cast<unsigned char *>(memory.data());
+    std::fill(bytes, bytes + 64, 0xab);
+
+    MessageCapture capture;
+    auto app = makeApp();
+    EXPECT_GE(capture.indexOfPrefix(QStringLiteral("Failed to initialize instances shared memory: the segment has")), 0);
+    EXPECT_TRUE(std::all_of(bytes, bytes + 64, [](unsigned char b) { return b == 0xab; }));
+    EXPECT_FALSE(app->isRunning());
+    app.reset();
+    EXPECT_TRUE(std::all_of(bytes, bytes + 64, [](unsigned char b) { return b == 0xab; }));
+}
+
 TEST_F(SingleInstance, FullTableIsNeverWrittenPastItsEnd)
 {
     QSharedMemory memory(QSharedMemory::platformSafeKey(instancesKey(appId)));
@@ -296,6 +315,24 @@ TEST_F(RawClient, EmptyMessageIsAcknowledgedAndPassedOn)
     EXPECT_EQ(received, QStringList{QString()});
     ASSERT_TRUE(socket.bytesAvailable() >= 3 || socket.waitForReadyRead(5000));
     EXPECT_EQ(socket.read(3), QByteArray("ack"));
+}
+
+TEST_F(SingleInstance, ZeroLengthMessagesLeaveNoConnectionBehind)
+{
+    // Wired as main wires it; each empty message used to leave its socket
+    // with the local server for as long as the program ran.
+    auto app = makeApp();
+    ExtensionSystem::PluginManager pluginManager;
+    QObject::connect(app.get(), &QtSingleApplication::messageReceived, &pluginManager,
+                     [](const QString &message, QObject *socket) {
+                         ExtensionSystem::PluginManager::dispatchCommandLineMessage(message, socket);
+                     });
+    const QString path = tmp.path() + '/'
+                         + socketNameForId(appId + '-' + QString::number(QCoreApplication::applicationPid()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(exchangeFromChild(path, frame(0, {}), -1), 11);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(app->findChildren<QLocalSocket *>().isEmpty());
 }
 
 TEST_F(RawClient, MessageUpToTheLimitIsTakenAndOneByteMoreIsNot)

@@ -1,5 +1,6 @@
 #include "componentfactory.h"
 
+#include "autohidetab.h"
 #include "dockareatabbar.h"
 #include "dockareatitlebar.h"
 #include "dockwidgettab.h"
@@ -11,6 +12,11 @@ ComponentFactory::~ComponentFactory() = default;
 DockWidgetTab *ComponentFactory::createDockWidgetTab(DockWidget *dockWidget) const
 {
     return new DockWidgetTab(dockWidget);
+}
+
+AutoHideTab *ComponentFactory::createAutoHideTab(QWidget *parent) const
+{
+    return new AutoHideTab(parent);
 }
 
 DockAreaTabBar *ComponentFactory::createDockAreaTabBar(DockAreaWidget *dockArea) const

@@ -1,7 +1,10 @@
 #pragma once
 
+class QWidget;
+
 namespace ADS {
 
+class AutoHideTab;
 class DockAreaTabBar;
 class DockAreaTitleBar;
 class DockAreaWidget;
@@ -14,6 +17,7 @@ class ComponentFactory
 public:
     virtual ~ComponentFactory();
     virtual DockWidgetTab *createDockWidgetTab(DockWidget *dockWidget) const;
+    virtual AutoHideTab *createAutoHideTab(QWidget *parent) const;
     virtual DockAreaTabBar *createDockAreaTabBar(DockAreaWidget *dockArea) const;
     virtual DockAreaTitleBar *createDockAreaTitleBar(DockAreaWidget *dockArea) const;
 };

@@ -1,6 +1,7 @@
 #include "dockareatitlebar.h"
 
 #include "componentfactory.h"
+#include "autohidedockcontainer.h"
 #include "dockareatabbar.h"
 #include "dockareawidget.h"
 #include "dockcontainerwidget.h"
@@ -8,7 +9,10 @@
 #include "dockmanager.h"
 #include "dockwidget.h"
 #include "dockwidgettab.h"
+#include "dockoverlay.h"
 #include "elidinglabel.h"
+#include "floatingdockcontainer.h"
+#include "floatingdragpreview.h"
 
 #include <utils/softassert.h>
 
@@ -73,6 +77,8 @@ struct DockAreaTitleBarPrivate
     QList<TitleBarButton *> actionButtons;
     QPoint dragStartPos;
     eDragState dragState = DragInactive;
+    AbstractFloatingWidget *floatingWidget = nullptr;
+    QPointer<QWidget> floatingObject;
 };
 
 DockAreaTitleBar::DockAreaTitleBar(DockAreaWidget *dockArea)
@@ -157,6 +163,10 @@ void DockAreaTitleBar::buildButtons()
     d->minimizeButton = make(false, "dockAreaMinimizeButton", AreaMinimizeIcon, QStyle::SP_TitleBarMinButton,
                              QObject::tr("Minimize"), false);
     d->minimizeButton->hide();
+    connect(d->minimizeButton, &QAbstractButton::clicked, this, [this] {
+        if (AutoHideDockContainer *panel = d->dockArea->autoHideDockContainer())
+            panel->collapseView(true);
+    });
 
     d->closeButton = make(DockManager::testConfigFlag(AreaHasCloseButton), "dockAreaCloseButton", AreaCloseIcon,
                           QStyle::SP_TitleBarCloseButton, buttonToolTip(CloseButtonId), true);
@@ -301,8 +311,43 @@ void DockAreaTitleBar::onCloseButtonClicked()
 
 void DockAreaTitleBar::detachGroup()
 {
-    // Floating an area needs floating windows, which the docked layout code
-    // does not make; the group stays docked.
+    if (!d->dockArea->combinedFeatures(BitwiseAnd).testFlag(DockWidget::Floatable))
+        return;
+    floatArea(mapFromGlobal(QCursor::pos()), DragInactive);
+}
+
+eDragState DockAreaTitleBar::dragState() const
+{
+    return d->dragState;
+}
+
+AbstractFloatingWidget *DockAreaTitleBar::floatArea(const QPoint &offset, eDragState state)
+{
+    const QSize size = d->dockArea->size();
+    d->dragState = state;
+    AbstractFloatingWidget *floatingWidget = nullptr;
+    QWidget *object = nullptr;
+    FloatingDockContainer *container = nullptr;
+    if (state == DragFloatingWidget) {
+        auto preview = new FloatingDragPreview(d->dockArea);
+        connect(preview, &FloatingDragPreview::draggingCanceled, this, [this] { d->dragState = DragInactive; });
+        floatingWidget = preview;
+        object = preview;
+    } else {
+        if (AutoHideDockContainer *autoHide = d->dockArea->autoHideDockContainer())
+            autoHide->discard();
+        container = new FloatingDockContainer(d->dockArea);
+        floatingWidget = container;
+        object = container;
+    }
+    floatingWidget->beginFloating(offset, size, state, nullptr);
+    if (container) {
+        if (DockWidget *sole = container->dockContainer()->soleDockWidget())
+            sole->updateTopLevelState(true);
+    }
+    d->floatingWidget = floatingWidget;
+    d->floatingObject = object;
+    return floatingWidget;
 }
 
 QString DockAreaTitleBar::buttonToolTip(TitleBarButtonId id) const
@@ -343,8 +388,11 @@ void DockAreaTitleBar::mouseReleaseEvent(QMouseEvent *event)
     }
     ADS_PRINT_FUNCTION();
     event->accept();
+    const eDragState oldState = d->dragState;
     d->dragStartPos = {};
     d->dragState = DragInactive;
+    if (oldState == DragFloatingWidget && d->floatingObject)
+        d->floatingWidget->finishDragging();
 }
 
 void DockAreaTitleBar::mouseMoveEvent(QMouseEvent *event)
@@ -354,13 +402,39 @@ void DockAreaTitleBar::mouseMoveEvent(QMouseEvent *event)
         d->dragState = DragInactive;
         return;
     }
-    // Pulling an area out makes a floating window, which this layout code
-    // does not make; the press stays a press.
+    if (d->dragState == DragFloatingWidget) {
+        if (d->floatingObject)
+            d->floatingWidget->followCursor();
+        return;
+    }
+    DockContainerWidget *container = d->dockArea->dockContainer();
+    if (container && container->isInFloatingWidget() && container->shownDockAreaCount() == 1
+        && !d->dockArea->isAutoHide())
+        return;
+    const auto features = d->dockArea->combinedFeatures(BitwiseAnd);
+    if (!features.testFlag(DockWidget::Movable) && !features.testFlag(DockWidget::Floatable))
+        return;
+    const QPoint position = event->position().toPoint();
+    const int distance = std::abs(d->dragStartPos.x() - position.x()) + std::abs(d->dragStartPos.y() - position.y());
+    if (distance < int(1.5 * QApplication::startDragDistance()))
+        return;
+    qCInfo(adsLog) << "DockAreaTitlBar::startFloating";
+    if (AutoHideDockContainer *autoHide = d->dockArea->autoHideDockContainer())
+        autoHide->hide();
+    floatArea(d->dragStartPos, DragFloatingWidget);
+    QCoreApplication::postEvent(d->dockArea, new QEvent(dockedWidgetDragStartEvent()));
+    if (DockManager *manager = d->dockArea->dockManager())
+        manager->containerOverlay()->setAllowedAreas(OuterAreas);
 }
 
 void DockAreaTitleBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QFrame::mouseDoubleClickEvent(event);
+    DockContainerWidget *container = d->dockArea->dockContainer();
+    if (container && container->isInFloatingWidget() && container->dockAreaCount() == 1)
+        return;
+    if (!d->dockArea->combinedFeatures(BitwiseAnd).testFlag(DockWidget::Floatable))
+        return;
+    floatArea(event->position().toPoint(), DragInactive);
 }
 
 void DockAreaTitleBar::contextMenuEvent(QContextMenuEvent *event)
@@ -373,11 +447,25 @@ void DockAreaTitleBar::contextMenuEvent(QContextMenuEvent *event)
     const auto features = d->dockArea->combinedFeatures(BitwiseAnd);
 
     QMenu menu(this);
+    const bool autoHide = d->dockArea->isAutoHide();
     if (!sole) {
-        QAction *detach = menu.addAction(QCoreApplication::translate("Zel::ADS", "Detach Group"), this,
-                                         &DockAreaTitleBar::detachGroup);
+        QAction *detach = menu.addAction(autoHide ? QCoreApplication::translate("Zel::ADS", "Detach")
+                                                  : QCoreApplication::translate("Zel::ADS", "Detach Group"),
+                                         this, &DockAreaTitleBar::detachGroup);
         detach->setEnabled(features.testFlag(DockWidget::Floatable));
         menu.addSeparator();
+    }
+    if (autoHide) {
+        QPointer<AutoHideDockContainer> panel = d->dockArea->autoHideDockContainer();
+        menu.addAction(QCoreApplication::translate("Zel::ADS", "Minimize"), this, [panel] {
+            if (panel)
+                panel->collapseView(true);
+        });
+        QAction *close = menu.addAction(QCoreApplication::translate("Zel::ADS", "Close"), d->dockArea,
+                                        &DockAreaWidget::closeGroup);
+        close->setEnabled(features.testFlag(DockWidget::Closable));
+        menu.exec(event->globalPos());
+        return;
     }
     QAction *close = menu.addAction(QCoreApplication::translate("Zel::ADS", "Close Group"), this,
                                     &DockAreaTitleBar::onCloseButtonClicked);

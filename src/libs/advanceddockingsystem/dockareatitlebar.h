@@ -10,6 +10,7 @@ class QAction;
 
 namespace ADS {
 
+class AbstractFloatingWidget;
 class DockAreaTabBar;
 class DockAreaWidget;
 class ElidingLabel;
@@ -69,6 +70,8 @@ public:
     void rebuildActionButtons();
     void onCloseButtonClicked();
     void detachGroup();
+    AbstractFloatingWidget *floatArea(const QPoint &offset, eDragState state);
+    eDragState dragState() const;
     QString buttonToolTip(TitleBarButtonId id) const;
 
 signals:

@@ -1,5 +1,6 @@
 #include "dockareawidget.h"
 
+#include "autohidedockcontainer.h"
 #include "componentfactory.h"
 #include "dockareatabbar.h"
 #include "dockareatitlebar.h"
@@ -8,9 +9,11 @@
 #include "docksplitter.h"
 #include "dockwidgettab.h"
 #include "elidinglabel.h"
+#include "floatingdockcontainer.h"
 
 #include <QBoxLayout>
 #include <QLayoutItem>
+#include <QPointer>
 #include <QXmlStreamWriter>
 
 namespace ADS {
@@ -102,6 +105,7 @@ struct DockAreaWidgetPrivate
     bool buttonStatesPending = false;
     DockWidgetAreas allowedAreas = AllAreas;
     DockAreaFlags areaFlags;
+    QPointer<AutoHideDockContainer> autoHideContainer;
 };
 
 DockAreaWidget::DockAreaWidget(DockManager *dockManager, DockContainerWidget *parent)
@@ -189,6 +193,10 @@ void DockAreaWidget::removeDockWidget(DockWidget *dockWidget)
     ADS_PRINT_FUNCTION();
     if (!dockWidget)
         return;
+    if (isAutoHide()) {
+        d->autoHideContainer->discard();
+        return;
+    }
     DockWidget *current = currentDockWidget();
     DockWidget *successor = dockWidget == current ? pickSuccessor(dockWidget) : nullptr;
     d->contentStack->removeWidget(dockWidget);
@@ -208,6 +216,12 @@ void DockAreaWidget::removeDockWidget(DockWidget *dockWidget)
         qCInfo(adsLog) << "Dock Area empty";
         container->removeDockArea(this);
         deleteLater();
+        if (container->dockAreaCount() == 0 && container->isInFloatingWidget()) {
+            if (FloatingDockContainer *floating = container->floatingWidget()) {
+                floating->hide();
+                floating->deleteLater();
+            }
+        }
     } else if (dockWidget == current) {
         hideWhenNothingOpen();
     }
@@ -473,8 +487,16 @@ void DockAreaWidget::hideWhenNothingOpen()
     if (!container->isInFloatingWidget() && !DockManager::testConfigFlag(HideTitleBarOfSingleArea))
         return;
     refreshTitleBarVisibility();
-    if (DockWidget *sole = container->soleDockWidget())
+    FloatingDockContainer *floating = container->isInFloatingWidget() ? container->floatingWidget() : nullptr;
+    if (DockWidget *sole = container->soleDockWidget()) {
+        if (floating)
+            floating->refreshWindowTitle();
         emitTopLevelChanged(sole, true);
+    } else if (container->shownDockAreas().isEmpty() && floating) {
+        floating->hide();
+    }
+    if (isAutoHide())
+        d->autoHideContainer->hide();
 }
 
 void DockAreaWidget::refreshButtonStates()
@@ -503,7 +525,12 @@ void DockAreaWidget::refreshButtonVisibility(bool isSoleArea)
         if (button)
             button->setVisible(visible);
     };
-    if (isSoleArea) {
+    if (isAutoHide()) {
+        show(d->titleBar->closeButton(), false);
+        show(d->titleBar->detachButton(), false);
+        show(d->titleBar->tabsMenuButton(), false);
+        show(d->titleBar->autoHideButton(), true);
+    } else if (isSoleArea) {
         const bool docked = !container->isInFloatingWidget();
         show(d->titleBar->closeButton(), docked);
         show(d->titleBar->autoHideButton(), docked);
@@ -519,8 +546,25 @@ void DockAreaWidget::refreshButtonVisibility(bool isSoleArea)
 
 bool DockAreaWidget::isAutoHide() const
 {
-    // Auto-hide is switched off by the program's configuration.
-    return false;
+    return d->autoHideContainer;
+}
+
+AutoHideDockContainer *DockAreaWidget::autoHideDockContainer() const
+{
+    return d->autoHideContainer;
+}
+
+void DockAreaWidget::setAutoHideDockContainer(AutoHideDockContainer *container)
+{
+    d->autoHideContainer = container;
+    if (TitleBarButton *button = d->titleBar->autoHideButton()) {
+        const QSignalBlocker blocker(button);
+        button->setChecked(container != nullptr);
+        button->setToolTip(d->titleBar->buttonToolTip(AutoHideButtonId));
+        button->setVisibleInTitleBar(true);
+    }
+    if (TitleBarButton *button = d->titleBar->closeButton())
+        button->setToolTip(d->titleBar->buttonToolTip(CloseButtonId));
 }
 
 void DockAreaWidget::setVisible(bool visible)

@@ -9,6 +9,7 @@ class QXmlStreamWriter;
 
 namespace ADS {
 
+class AutoHideDockContainer;
 class DockAreaTitleBar;
 class DockContainerWidget;
 class DockManager;
@@ -62,6 +63,8 @@ public:
     void refreshButtonVisibility(bool isSoleArea);
     void hideWhenNothingOpen();
     bool isAutoHide() const;
+    AutoHideDockContainer *autoHideDockContainer() const;
+    void setAutoHideDockContainer(AutoHideDockContainer *container);
 
     void setVisible(bool visible) override;
     QSize minimumSizeHint() const override;

@@ -1,12 +1,20 @@
 #include "dockcontainerwidget.h"
 
+#include "autohidedockcontainer.h"
+#include "autohidesidebar.h"
+#include "autohidetab.h"
 #include "dockareatitlebar.h"
 #include "dockareawidget.h"
+#include "dockfocuscontroller.h"
 #include "dockingstatereader_p.h"
 #include "dockmanager.h"
+#include "dockoverlay.h"
 #include "docksplitter.h"
+#include "dockwidgettab.h"
+#include "floatingdockcontainer.h"
 
 #include <QGridLayout>
+#include <QMap>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QRegularExpression>
@@ -106,15 +114,34 @@ struct DockContainerWidgetPrivate
     bool isFloating = false;
     QPointer<DockAreaWidget> soleDockArea;
     int visibleDockAreaCount = -1;
+    QList<AutoHideDockContainer *> autoHideWidgets;
+    QMap<SideBarLocation, QPointer<AutoHideSideBar>> sideBars;
 };
+
+namespace {
+
+int extentOf(QWidget *widget, Qt::Orientation orientation)
+{
+    return orientation == Qt::Horizontal ? widget->width() : widget->height();
+}
+
+QSplitter *enclosingQSplitter(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto splitter = qobject_cast<QSplitter *>(parent))
+            return splitter;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 DockContainerWidget::DockContainerWidget(DockManager *dockManager, QWidget *parent)
     : QFrame(parent)
     , d(new DockContainerWidgetPrivate)
 {
     d->dockManager = dockManager;
-    // No floating windows are made by this layout code yet.
-    d->isFloating = false;
+    d->isFloating = enclosingFloatingWidget(this) != nullptr;
     d->layout = new QGridLayout;
     d->layout->setContentsMargins(0, 0, 0, 0);
     d->layout->setSpacing(0);
@@ -436,14 +463,362 @@ bool DockContainerWidget::isInFloatingWidget() const
     return d->isFloating;
 }
 
+FloatingDockContainer *DockContainerWidget::floatingWidget() const
+{
+    return enclosingFloatingWidget(const_cast<DockContainerWidget *>(this));
+}
+
 QRect DockContainerWidget::layoutContentRect() const
 {
     if (!d->rootSplitter)
         return {};
     if (d->rootSplitter->hasShownChild())
         return d->rootSplitter->geometry();
-    // No side bars exist, so the whole container is the content.
-    return rect();
+    QRect content = rect();
+    auto hint = [this](SideBarLocation location) {
+        AutoHideSideBar *sideBar = sideBarAt(location);
+        return sideBar ? sideBar->sizeHint() : QSize(0, 0);
+    };
+    content.adjust(hint(SideBarLeft).width(), hint(SideBarTop).height(), -hint(SideBarRight).width(),
+                   -hint(SideBarBottom).height());
+    return content;
+}
+
+AutoHideSideBar *DockContainerWidget::sideBarAt(SideBarLocation location) const
+{
+    return d->sideBars.value(location);
+}
+
+void DockContainerWidget::setSideBar(SideBarLocation location, AutoHideSideBar *sideBar)
+{
+    d->sideBars[location] = sideBar;
+    // The grid keeps the cells around the root splitter for the side bars.
+    switch (location) {
+    case SideBarTop:
+        d->layout->addWidget(sideBar, 0, 1);
+        break;
+    case SideBarLeft:
+        d->layout->addWidget(sideBar, 1, 0);
+        break;
+    case SideBarRight:
+        d->layout->addWidget(sideBar, 1, 2);
+        break;
+    case SideBarBottom:
+        d->layout->addWidget(sideBar, 2, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+QList<AutoHideDockContainer *> DockContainerWidget::autoHideWidgets() const
+{
+    return d->autoHideWidgets;
+}
+
+void DockContainerWidget::registerAutoHideContainer(AutoHideDockContainer *container)
+{
+    d->autoHideWidgets.append(container);
+    emit autoHideWidgetCreated(container);
+    qCInfo(adsLog) << "d->AutoHideWidgets.count() " << d->autoHideWidgets.count();
+}
+
+void DockContainerWidget::unregisterAutoHideContainer(AutoHideDockContainer *container)
+{
+    d->autoHideWidgets.removeAll(container);
+}
+
+void DockContainerWidget::dropFloatingWidget(FloatingDockContainer *floatingWidget, const QPoint &targetPos)
+{
+    qCInfo(adsLog) << "void ADS::DockContainerWidget::dropFloatingWidget(ADS::FloatingDockContainer*, const QPoint&)";
+    DockManager *manager = d->dockManager;
+    if (!manager || !floatingWidget)
+        return;
+    DockWidget *floatingSole = floatingWidget->dockContainer()->soleDockWidget();
+    DockWidget *ownSole = soleDockWidget();
+    DockOverlay *containerOverlay = manager->containerOverlay();
+    DockOverlay *areaOverlay = manager->dockAreaOverlay();
+    const DockWidgetArea containerArea = containerOverlay->areaUnderCursor();
+    DockWidgetArea area = NoArea;
+    bool dropped = false;
+
+    if (DockAreaWidget *target = dockAreaAtGlobalPos(targetPos)) {
+        areaOverlay->setAllowedAreas(target->allowedAreas());
+        area = areaOverlay->showOverTarget(target);
+        if (containerArea != NoArea && containerArea != area)
+            area = NoArea;
+        if (area != NoArea) {
+            qCInfo(adsLog) << "Dock Area Drop Content: " << area;
+            dropIntoArea(floatingWidget, target, area);
+            dropped = true;
+        }
+    }
+    if (area == NoArea && containerArea != NoArea) {
+        qCInfo(adsLog) << "Container Drop Content: " << containerArea;
+        // Nothing here takes a side-bar drop: the window keeps its content.
+        if (!(DockWidgetAreas(AutoHideAreas) & containerArea)) {
+            dropAtContainerEdge(floatingWidget, containerArea);
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        floatingWidget->retireAfterDrop();
+        emitTopLevelChanged(floatingSole, false);
+        emitTopLevelChanged(ownSole, false);
+    }
+    window()->activateWindow();
+    if (floatingSole)
+        manager->notifyWidgetOrAreaRelocation(floatingSole);
+    if (manager->dockFocusController() && !manager->isRestoringState()) {
+        const auto focused = floatingWidget->property("FocusedDockWidget").value<QPointer<DockWidget>>();
+        if (focused) {
+            if (DockAreaWidget *focusedArea = focused->dockAreaWidget())
+                focusedArea->selectDockWidget(focused);
+            if (DockManager::testConfigFlag(FocusTracking))
+                focused->tabWidget()->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void DockContainerWidget::dropIntoArea(FloatingDockContainer *floatingWidget, DockAreaWidget *targetArea,
+                                       DockWidgetArea area)
+{
+    DockContainerWidget *floatingContainer = floatingWidget->dockContainer();
+    if (area == CenterArea) {
+        const int tabIndex = std::max(d->dockManager->dockAreaOverlay()->tabIndexAtCursor(), 0);
+        const QList<DockWidget *> dockWidgets = floatingContainer->allDockWidgets();
+        DockAreaWidget *sole = floatingContainer->soleDockArea();
+        int current = sole ? sole->currentIndex() : -1;
+        for (int i = 0; i < dockWidgets.size(); ++i) {
+            DockWidget *dockWidget = dockWidgets.at(i);
+            // The window's areas stay behind empty and go with the window.
+            if (DockAreaWidget *old = dockWidget->dockAreaWidget())
+                old->releaseDockWidget(dockWidget);
+            targetArea->insertDockWidgetAt(tabIndex + i, dockWidget, false);
+            if (current < 0 && !dockWidget->isClosed())
+                current = i;
+        }
+        targetArea->setCurrentIndex(tabIndex + current);
+        targetArea->refreshTitleBarVisibility();
+        return;
+    }
+
+    const SplitRule rule = splitRuleForArea(area);
+    const QList<DockAreaWidget *> areas = floatingContainer->findChildren<DockAreaWidget *>();
+    QSplitter *splitter = enclosingQSplitter(targetArea);
+    if (!splitter) {
+        splitter = makeDockSplitter(rule.orientation);
+        QLayoutItem *item = d->layout->replaceWidget(targetArea, splitter, Qt::FindChildrenRecursively);
+        splitter->addWidget(targetArea);
+        delete item;
+    }
+    const int index = splitter->indexOf(targetArea);
+    const int extent = extentOf(targetArea, rule.orientation);
+    DockSplitter *floatingRoot = floatingContainer->rootSplitter();
+    auto refresh = [this](QSplitter *s) { refreshStretchFactors(qobject_cast<DockSplitter *>(s)); };
+
+    if (splitter->orientation() == rule.orientation) {
+        QList<int> sizes = splitter->sizes();
+        bool adjust = false;
+        if (floatingRoot->orientation() != rule.orientation && floatingRoot->count() >= 2) {
+            splitter->insertWidget(rule.append ? index + 1 : index, floatingRoot);
+            refresh(splitter);
+            adjust = true;
+        } else {
+            const int count = floatingRoot->count();
+            int insertAt = rule.append ? index + 1 : index;
+            while (floatingRoot->count() > 0) {
+                splitter->insertWidget(insertAt++, floatingRoot->widget(0));
+                refresh(splitter);
+            }
+            adjust = count == 1;
+        }
+        if (adjust) {
+            const int half = (extent - splitter->handleWidth()) / 2;
+            sizes[index] = half;
+            sizes.insert(index, half);
+            splitter->setSizes(sizes);
+        }
+    } else {
+        DockSplitter *newSplitter = makeDockSplitter(rule.orientation);
+        bool adjust = false;
+        if (floatingRoot->orientation() == rule.orientation || floatingRoot->count() <= 1) {
+            const int count = floatingRoot->count();
+            while (floatingRoot->count() > 0) {
+                newSplitter->addWidget(floatingRoot->widget(0));
+                refreshStretchFactors(newSplitter);
+            }
+            adjust = count == 1;
+        } else {
+            newSplitter->addWidget(floatingRoot);
+            refreshStretchFactors(newSplitter);
+            adjust = true;
+        }
+        const QList<int> sizes = splitter->sizes();
+        if (rule.append)
+            newSplitter->insertWidget(0, targetArea);
+        else
+            newSplitter->addWidget(targetArea);
+        refreshStretchFactors(newSplitter);
+        if (adjust)
+            newSplitter->setSizes({extent / 2, extent / 2});
+        splitter->insertWidget(index, newSplitter);
+        splitter->setSizes(sizes);
+        refresh(splitter);
+    }
+    adoptDockAreas(areas);
+}
+
+void DockContainerWidget::dropAtContainerEdge(FloatingDockContainer *floatingWidget, DockWidgetArea area)
+{
+    DockContainerWidget *floatingContainer = floatingWidget->dockContainer();
+    const QList<DockAreaWidget *> areas = floatingContainer->findChildren<DockAreaWidget *>();
+    const SplitRule rule = splitRuleForArea(area);
+    DockSplitter *root = d->rootSplitter;
+    if (dockAreaCount() <= 1) {
+        root->setOrientation(rule.orientation);
+    } else if (root->orientation() != rule.orientation) {
+        DockSplitter *newRoot = makeDockSplitter(rule.orientation);
+        QLayoutItem *item = d->layout->replaceWidget(root, newRoot, Qt::FindChildrenRecursively);
+        newRoot->addWidget(root);
+        refreshStretchFactors(newRoot);
+        delete item;
+        root = newRoot;
+    }
+
+    DockSplitter *floatingRoot = floatingContainer->rootSplitter();
+    if (floatingRoot->count() == 1) {
+        putIntoSplitter(root, floatingRoot->widget(0), rule.append);
+        refreshStretchFactors(root);
+    } else if (floatingRoot->orientation() == rule.orientation) {
+        int insertAt = rule.append ? root->count() : 0;
+        while (floatingRoot->count() > 0) {
+            root->insertWidget(insertAt++, floatingRoot->widget(0));
+            refreshStretchFactors(root);
+        }
+    } else {
+        putIntoSplitter(root, floatingRoot, rule.append);
+    }
+    d->rootSplitter = root;
+    adoptDockAreas(areas);
+    // A drop into an emptied main container shows the layout again.
+    if (root->isHidden())
+        root->reopen();
+}
+
+void DockContainerWidget::dropContent(QWidget *widget, DockWidgetArea area, DockAreaWidget *targetArea,
+                                      int tabIndex)
+{
+    DockWidget *ownSole = soleDockWidget();
+    if (widget && !(DockWidgetAreas(AutoHideAreas) & area)) {
+        if (!targetArea)
+            moveToContainerEdge(widget, area);
+        else if (area == CenterArea)
+            moveIntoAreaTabs(widget, targetArea, tabIndex);
+        else
+            moveBesideArea(widget, targetArea, area);
+    }
+    emitTopLevelChanged(ownSole, false);
+    window()->activateWindow();
+    if (d->dockManager)
+        d->dockManager->notifyWidgetOrAreaRelocation(widget);
+}
+
+bool DockContainerWidget::moveToContainerEdge(QWidget *widget, DockWidgetArea area)
+{
+    const SplitRule rule = splitRuleForArea(area);
+    DockAreaWidget *newArea = nullptr;
+    if (auto dockWidget = qobject_cast<DockWidget *>(widget)) {
+        newArea = new DockAreaWidget(d->dockManager, this);
+        if (DockAreaWidget *old = dockWidget->dockAreaWidget())
+            old->removeDockWidget(dockWidget);
+        newArea->appendDockWidget(dockWidget);
+    } else if (auto dockArea = qobject_cast<DockAreaWidget *>(widget)) {
+        DockSplitter *splitter = enclosingSplitter(dockArea);
+        if (splitter && splitter == d->rootSplitter && splitter->orientation() == rule.orientation
+            && splitter->count() > 0
+            && splitter->widget(rule.append ? splitter->count() - 1 : 0) == dockArea)
+            return false;
+        if (DockContainerWidget *container = dockArea->dockContainer())
+            container->removeDockArea(dockArea);
+        newArea = dockArea;
+    } else {
+        return false;
+    }
+    placeDockArea(newArea, area);
+    return true;
+}
+
+void DockContainerWidget::moveIntoAreaTabs(QWidget *widget, DockAreaWidget *targetArea, int tabIndex)
+{
+    const int index = std::max(tabIndex, 0);
+    if (auto dockWidget = qobject_cast<DockWidget *>(widget)) {
+        if (dockWidget->dockAreaWidget() == targetArea)
+            return;
+        if (DockAreaWidget *old = dockWidget->dockAreaWidget())
+            old->removeDockWidget(dockWidget);
+        targetArea->insertDockWidgetAt(index, dockWidget, true);
+        targetArea->refreshTitleBarVisibility();
+    } else if (auto dockArea = qobject_cast<DockAreaWidget *>(widget)) {
+        if (dockArea == targetArea)
+            return;
+        const QList<DockWidget *> dockWidgets = dockArea->dockWidgetList();
+        const int current = dockArea->currentIndex();
+        for (int i = 0; i < dockWidgets.size(); ++i) {
+            dockArea->releaseDockWidget(dockWidgets.at(i));
+            targetArea->insertDockWidgetAt(index + i, dockWidgets.at(i), false);
+        }
+        targetArea->setCurrentIndex(index + current);
+        if (DockContainerWidget *container = dockArea->dockContainer())
+            container->removeDockArea(dockArea);
+        dockArea->deleteLater();
+        targetArea->refreshTitleBarVisibility();
+    }
+}
+
+void DockContainerWidget::moveBesideArea(QWidget *widget, DockAreaWidget *targetArea, DockWidgetArea area)
+{
+    const SplitRule rule = splitRuleForArea(area);
+    // The target's extent counts as it was before anything moves.
+    const int extent = extentOf(targetArea, rule.orientation);
+    DockAreaWidget *newArea = nullptr;
+    if (auto dockWidget = qobject_cast<DockWidget *>(widget)) {
+        newArea = new DockAreaWidget(d->dockManager, this);
+        if (DockAreaWidget *old = dockWidget->dockAreaWidget())
+            old->removeDockWidget(dockWidget);
+        newArea->appendDockWidget(dockWidget);
+    } else if (auto dockArea = qobject_cast<DockAreaWidget *>(widget)) {
+        if (dockArea == targetArea)
+            return;
+        if (DockContainerWidget *container = dockArea->dockContainer())
+            container->removeDockArea(dockArea);
+        newArea = dockArea;
+    } else {
+        return;
+    }
+
+    DockSplitter *splitter = enclosingSplitter(targetArea);
+    if (!splitter)
+        return;
+    const int index = splitter->indexOf(targetArea);
+    QList<int> sizes = splitter->sizes();
+    if (splitter->orientation() == rule.orientation) {
+        splitter->insertWidget(rule.append ? index + 1 : index, newArea);
+        refreshStretchFactors(splitter);
+        const int half = (extent - splitter->handleWidth()) / 2;
+        sizes[index] = half;
+        sizes.insert(index, half);
+    } else {
+        DockSplitter *newSplitter = makeDockSplitter(rule.orientation);
+        newSplitter->addWidget(targetArea);
+        putIntoSplitter(newSplitter, newArea, rule.append);
+        refreshStretchFactors(newSplitter);
+        newSplitter->setSizes({extent / 2, extent / 2});
+        splitter->insertWidget(index, newSplitter);
+        refreshStretchFactors(splitter);
+    }
+    splitter->setSizes(sizes);
+    adoptDockAreas({newArea});
 }
 
 void DockContainerWidget::saveState(QXmlStreamWriter &stream) const
@@ -452,7 +827,36 @@ void DockContainerWidget::saveState(QXmlStreamWriter &stream) const
                    << "isFloating " << isInFloatingWidget();
     stream.writeStartElement("container");
     stream.writeAttribute("floating", isInFloatingWidget() ? "true" : "false");
+    if (isInFloatingWidget()) {
+        if (FloatingDockContainer *floating = floatingWidget())
+            stream.writeTextElement("geometry", QString::fromLatin1(floating->saveGeometry().toBase64()));
+    }
     saveChildNodes(stream, d->rootSplitter);
+    for (const QPointer<AutoHideSideBar> &sideBar : std::as_const(d->sideBars)) {
+        if (!sideBar || sideBar->tabCount() == 0)
+            continue;
+        stream.writeStartElement("sideBar");
+        stream.writeAttribute("area", QString::number(sideBar->sideBarLocation()));
+        stream.writeAttribute("tabs", QString::number(sideBar->tabCount()));
+        for (int i = 0; i < sideBar->tabCount(); ++i) {
+            AutoHideTab *tab = sideBar->sideTab(i);
+            DockWidget *dockWidget = tab ? tab->boundDockWidget() : nullptr;
+            if (!dockWidget)
+                continue;
+            stream.writeStartElement("widget");
+            stream.writeAttribute("name", dockWidget->objectName());
+            stream.writeAttribute("closed", dockWidget->isClosed() ? "1" : "0");
+            int size = 0;
+            if (AutoHideDockContainer *panel = dockWidget->autoHideDockContainer()) {
+                const bool sideways = sideBar->sideBarLocation() == SideBarLeft
+                                      || sideBar->sideBarLocation() == SideBarRight;
+                size = sideways ? panel->width() : panel->height();
+            }
+            stream.writeAttribute("size", QString::number(size));
+            stream.writeEndElement();
+        }
+        stream.writeEndElement();
+    }
     stream.writeEndElement();
 }
 
@@ -484,14 +888,23 @@ bool DockContainerWidget::restoreState(DockingStateReader &stream, bool testing)
 {
     const bool isFloating = textToBool(stream.attributes().value("floating"));
     qCInfo(adsLog) << "Restore DockContainerWidget Floating" << isFloating;
-    // Floating windows are not made by this layout code yet: a document
-    // that needs one is refused as a whole rather than restored in part.
-    if (isFloating)
-        return false;
 
     if (!testing) {
         d->dockAreas.clear();
         d->visibleDockAreaCount = -1;
+    }
+
+    if (isFloating) {
+        qCInfo(adsLog) << "Restore floating widget";
+        if (!stream.readNextStartElement() || stream.name() != QLatin1String("geometry"))
+            return false;
+        const QByteArray geometry = QByteArray::fromBase64(stream.readElementText().toLatin1());
+        if (geometry.isEmpty())
+            return false;
+        if (!testing) {
+            if (FloatingDockContainer *floating = floatingWidget())
+                floating->restoreGeometry(geometry);
+        }
     }
 
     QWidget *newRoot = nullptr;
@@ -699,8 +1112,11 @@ bool DockContainerWidget::restoreDockArea(DockingStateReader &stream, QWidget *&
         if (!dockWidget || testing)
             continue;
         qCInfo(adsLog) << "Dock Widget found" << dockWidget->objectName() << "parent" << dockWidget->parent();
+        AutoHideDockContainer *panel = dockWidget->autoHideDockContainer();
         if (DockAreaWidget *oldArea = dockWidget->dockAreaWidget())
             oldArea->releaseDockWidget(dockWidget);
+        if (panel)
+            panel->discard();
         area->hide();
         area->appendDockWidget(dockWidget);
         dockWidget->toggleViewAction()->setChecked(!closed);

@@ -9,10 +9,13 @@ class QXmlStreamWriter;
 
 namespace ADS {
 
+class AutoHideDockContainer;
+class AutoHideSideBar;
 class DockAreaWidget;
 class DockManager;
 class DockSplitter;
 class DockingStateReader;
+class FloatingDockContainer;
 struct DockContainerWidgetPrivate;
 
 // One docking layout: a tree of dock splitters whose leaves are dock areas.
@@ -46,12 +49,25 @@ public:
     bool hasSoleDockWidget() const;
     DockWidget::DockWidgetFeatures commonFeatures() const;
     bool isInFloatingWidget() const;
+    FloatingDockContainer *floatingWidget() const;
     QRect layoutContentRect() const;
+
+    // Drops: the whole content of a floating window, or one dragged dock
+    // widget or dock area.
+    void dropFloatingWidget(FloatingDockContainer *floatingWidget, const QPoint &targetPos);
+    void dropContent(QWidget *widget, DockWidgetArea area, DockAreaWidget *targetArea, int tabIndex);
+
+    // Auto-hide: the side bars made for this container and their panels.
+    AutoHideSideBar *sideBarAt(SideBarLocation location) const;
+    QList<AutoHideDockContainer *> autoHideWidgets() const;
+    void registerAutoHideContainer(AutoHideDockContainer *container);
+    void unregisterAutoHideContainer(AutoHideDockContainer *container);
 
     void saveState(QXmlStreamWriter &stream) const;
     bool restoreState(DockingStateReader &stream, bool testing);
 
 signals:
+    void autoHideWidgetCreated(ADS::AutoHideDockContainer *autoHideWidget);
     void dockAreasAdded();
     void dockAreasRemoved();
     void dockAreaViewToggled(ADS::DockAreaWidget *dockArea, bool open);
@@ -63,6 +79,16 @@ protected:
 private:
     friend class DockManager;
     friend class DockAreaWidget;
+    friend class FloatingDockContainer;
+    friend class AutoHideSideBar;
+    friend class AutoHideDockContainer;
+
+    void setSideBar(SideBarLocation location, AutoHideSideBar *sideBar);
+    void dropIntoArea(FloatingDockContainer *floatingWidget, DockAreaWidget *targetArea, DockWidgetArea area);
+    void dropAtContainerEdge(FloatingDockContainer *floatingWidget, DockWidgetArea area);
+    void moveIntoAreaTabs(QWidget *widget, DockAreaWidget *targetArea, int tabIndex);
+    void moveBesideArea(QWidget *widget, DockAreaWidget *targetArea, DockWidgetArea area);
+    bool moveToContainerEdge(QWidget *widget, DockWidgetArea area);
 
     void placeDockArea(DockAreaWidget *area, DockWidgetArea where);
     void adoptDockAreas(const QList<DockAreaWidget *> &areas);

@@ -7,6 +7,8 @@
 #include "dockmanager.h"
 #include "dockwidget.h"
 #include "dockwidgettab.h"
+#include "floatingdockcontainer.h"
+#include "floatingwidgettitlebar.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -38,7 +40,25 @@ struct DockFocusControllerPrivate
     DockManager *dockManager = nullptr;
     bool forceFocusChangedSignal = false;
     bool tabPressed = false;
+    QPointer<FloatingDockContainer> floatingWidget;
 };
+
+namespace {
+
+void updateFloatingWidgetFocusStyle(FloatingDockContainer *floatingWidget, bool focused)
+{
+    FloatingWidgetTitleBar *titleBar = qobject_cast<FloatingWidgetTitleBar *>(floatingWidget->titleBarWidget());
+    if (!titleBar)
+        return;
+    titleBar->setProperty("focused", focused);
+    repolish(titleBar);
+    for (QObject *child : titleBar->children()) {
+        if (auto widget = qobject_cast<QWidget *>(child))
+            repolish(widget);
+    }
+}
+
+} // namespace
 
 void updateDockWidgetFocusStyle(DockWidget *dockWidget, bool focused)
 {
@@ -101,7 +121,18 @@ void DockFocusController::updateDockWidgetFocus(DockWidget *dockWidget)
         updateDockAreaFocusStyle(area, true);
         connect(area, &DockAreaWidget::viewToggled, this, &DockFocusController::onFocusedDockAreaViewToggled);
     }
-    // Floating windows would be marked here as well.
+    FloatingDockContainer *floating = nullptr;
+    if (DockContainerWidget *container = dockWidget->dockContainer())
+        floating = container->floatingWidget();
+    if (floating)
+        floating->setProperty("FocusedDockWidget", QVariant::fromValue(QPointer<DockWidget>(dockWidget)));
+    if (floating != d->floatingWidget) {
+        if (d->floatingWidget)
+            updateFloatingWidgetFocusStyle(d->floatingWidget, false);
+        d->floatingWidget = floating;
+        if (floating)
+            updateFloatingWidgetFocusStyle(floating, true);
+    }
 
     if (dockWidget == old && !d->forceFocusChangedSignal)
         return;

@@ -1,11 +1,15 @@
 #include "dockmanager.h"
 
+#include "autohidedockcontainer.h"
 #include "dockareawidget.h"
 #include "dockfocuscontroller.h"
 #include "dockingstatereader_p.h"
+#include "dockoverlay.h"
 #include "docksplitter.h"
 #include "dockwidget.h"
 #include "dockwidgettab.h"
+#include "floatingdockcontainer.h"
+#include "floatingwidgettitlebar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -114,7 +118,10 @@ bool isStorableLayout(const QByteArray &state)
 
 struct DockManagerPrivate
 {
+    QList<QPointer<FloatingDockContainer>> floatingWidgets;
     QList<DockContainerWidget *> containers;
+    DockOverlay *areaOverlay = nullptr;
+    DockOverlay *containerOverlay = nullptr;
     QMap<QString, QPointer<DockWidget>> dockWidgetsMap;
     bool restoringState = false;
     DockFocusController *focusController = nullptr;
@@ -128,8 +135,12 @@ DockManager::DockManager(QWidget *parent)
     , d(new DockManagerPrivate)
 {
     ensureRootSplitter();
+    // Queued connections to floatingWidgetCreated carry the window's pointer.
+    qRegisterMetaType<FloatingDockContainer *>();
     if (auto mainWindow = qobject_cast<QMainWindow *>(parent))
         mainWindow->setCentralWidget(this);
+    d->areaOverlay = new DockOverlay(this, DockOverlay::AreaMode);
+    d->containerOverlay = new DockOverlay(this, DockOverlay::ContainerMode);
     d->containers.append(this);
 
     if (testConfigFlag(FocusTracking)) {
@@ -156,6 +167,9 @@ DockManager::~DockManager()
             delete dockWidget;
         delete area;
     }
+    const QList<QPointer<FloatingDockContainer>> floating = d->floatingWidgets;
+    for (const QPointer<FloatingDockContainer> &floatingWidget : floating)
+        delete floatingWidget.data();
     delete d;
     d = nullptr;
 }
@@ -229,6 +243,37 @@ QList<DockContainerWidget *> DockManager::dockContainers() const
     return d->containers;
 }
 
+QList<FloatingDockContainer *> DockManager::floatingWidgets() const
+{
+    QList<FloatingDockContainer *> result;
+    for (const QPointer<FloatingDockContainer> &floatingWidget : d->floatingWidgets) {
+        if (floatingWidget)
+            result.append(floatingWidget);
+    }
+    return result;
+}
+
+DockOverlay *DockManager::containerOverlay() const
+{
+    return d->containerOverlay;
+}
+
+DockOverlay *DockManager::dockAreaOverlay() const
+{
+    return d->areaOverlay;
+}
+
+void DockManager::registerFloatingWidget(FloatingDockContainer *floatingWidget)
+{
+    d->floatingWidgets.append(floatingWidget);
+}
+
+void DockManager::removeFloatingWidget(FloatingDockContainer *floatingWidget)
+{
+    if (d)
+        d->floatingWidgets.removeAll(floatingWidget);
+}
+
 void DockManager::registerDockContainer(DockContainerWidget *container)
 {
     d->containers.append(container);
@@ -264,8 +309,16 @@ unsigned int DockManager::stackOrder() const
 bool DockManager::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowStateChange && watched == window()) {
-        // Floating windows would follow the main window here.
-        if (!(window()->windowState() & Qt::WindowMinimized))
+        const bool minimized = window()->windowState() & Qt::WindowMinimized;
+        for (FloatingDockContainer *floatingWidget : floatingWidgets()) {
+            if (!floatingWidget->isVisible())
+                continue;
+            if (minimized)
+                floatingWidget->setWindowState(floatingWidget->windowState() | Qt::WindowMinimized);
+            else
+                floatingWidget->setWindowState(floatingWidget->windowState() & ~Qt::WindowMinimized);
+        }
+        if (!minimized)
             window()->activateWindow();
     }
     return DockContainerWidget::eventFilter(watched, event);
@@ -434,17 +487,34 @@ bool DockManager::restoreStateFromXml(const QByteArray &state, bool testing)
         if (!stream.isStartElement() || stream.name() != QLatin1String("container"))
             continue;
         const int index = testing ? 0 : count;
-        // Only the manager's own container can take a layout: the rest
-        // would need floating windows.
-        if (count > 0 || index >= d->containers.size()) {
-            result = false;
-            break;
+        if (index < d->containers.size()) {
+            DockContainerWidget *container = d->containers.at(index);
+            if (FloatingDockContainer *floating = container->isInFloatingWidget() ? container->floatingWidget()
+                                                                                 : nullptr)
+                result = floating->restoreState(stream, testing);
+            else
+                result = container->restoreState(stream, testing);
+        } else {
+            auto floating = new FloatingDockContainer(this);
+            result = floating->restoreState(stream, testing);
         }
-        result = d->containers.at(index)->restoreState(stream, testing);
         ++count;
     }
     if (stream.hasError() || count == 0)
         return false;
+    if (!testing) {
+        // Floating windows that the document does not reuse go away.
+        const QList<QPointer<FloatingDockContainer>> floating = d->floatingWidgets;
+        for (int i = count - 1; i < floating.size(); ++i) {
+            FloatingDockContainer *floatingWidget = floating.at(i);
+            if (!floatingWidget)
+                continue;
+            if (floatingWidget->dockContainer() != this)
+                d->containers.removeAll(floatingWidget->dockContainer());
+            d->floatingWidgets.removeAll(floatingWidget);
+            floatingWidget->deleteLater();
+        }
+    }
     return result;
 }
 
@@ -463,6 +533,8 @@ bool DockManager::restoreState(const QByteArray &state)
     if (!result) {
         qWarning() << "CheckFormat: Error checking format!";
     } else {
+        for (FloatingDockContainer *floatingWidget : floatingWidgets())
+            floatingWidget->hide();
         for (const QPointer<DockWidget> &dockWidget : std::as_const(d->dockWidgetsMap)) {
             if (dockWidget)
                 dockWidget->setProperty("dirty", true);
@@ -493,6 +565,10 @@ void DockManager::restoreDockWidgetsOpenState()
             continue;
         }
         // Not named by the document: closed and out of every area.
+        if (AutoHideDockContainer *panel = dockWidget->autoHideDockContainer()) {
+            panel->autoHideArea()->releaseDockWidget(dockWidget);
+            panel->discard();
+        }
         dockWidget->setClosedState(true);
         dockWidget->hide();
         if (DockAreaWidget *area = dockWidget->dockAreaWidget())

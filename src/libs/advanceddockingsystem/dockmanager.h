@@ -12,7 +12,9 @@
 namespace ADS {
 
 class DockFocusController;
+class DockOverlay;
 class DockWidget;
+class FloatingDockContainer;
 struct DockManagerPrivate;
 
 using OperationResult = std::expected<void, QString>;
@@ -40,6 +42,9 @@ public:
     void removeDockWidget(DockWidget *dockWidget);
 
     QList<DockContainerWidget *> dockContainers() const;
+    QList<FloatingDockContainer *> floatingWidgets() const;
+    DockOverlay *containerOverlay() const;
+    DockOverlay *dockAreaOverlay() const;
     DockFocusController *dockFocusController() const;
     bool isRestoringState() const;
     void notifyWidgetOrAreaRelocation(QWidget *relocated);
@@ -67,7 +72,7 @@ signals:
     void stateRestored();
     void openingWorkspace(const QString &fileName);
     void workspaceOpened(const QString &fileName);
-    void floatingWidgetCreated(QWidget *floatingWidget);
+    void floatingWidgetCreated(ADS::FloatingDockContainer *floatingWidget);
     void dockAreaCreated(ADS::DockAreaWidget *dockArea);
     void dockWidgetAdded(ADS::DockWidget *dockWidget);
     void dockWidgetAboutToBeRemoved(ADS::DockWidget *dockWidget);
@@ -82,6 +87,9 @@ protected:
 
 private:
     friend class DockContainerWidget;
+    friend class FloatingDockContainer;
+    void registerFloatingWidget(FloatingDockContainer *floatingWidget);
+    void removeFloatingWidget(FloatingDockContainer *floatingWidget);
     void registerDockContainer(DockContainerWidget *container);
     void removeDockContainer(DockContainerWidget *container);
     void restoreDockWidgetsOpenState();

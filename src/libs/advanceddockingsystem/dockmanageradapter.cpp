@@ -1,5 +1,9 @@
 #include "dockmanageradapter.h"
 
+#include "dockcontainerwidget.h"
+#include "floatingdockcontainer.h"
+#include "floatingwidgettitlebar.h"
+
 #include "ads_globals.h"
 #include "dockareawidget.h"
 #include "dockmanager.h"
@@ -63,7 +67,10 @@ DockWidget *DockManagerAdapter::createDockWidget(QWidget *content, const QString
 
 void DockManagerAdapter::hideFloatingWidgets()
 {
-    // The docked layout has no floating windows to hide.
+    if (!m_dockManager)
+        return;
+    for (FloatingDockContainer *floatingWidget : m_dockManager->floatingWidgets())
+        floatingWidget->hide();
 }
 
 bool DockManagerAdapter::hasDockWidget(const QString &id) const
@@ -94,11 +101,24 @@ void DockManagerAdapter::open(DockWidget *dockWidget)
 
 void DockManagerAdapter::showNormal(DockWidget *dockWidget)
 {
+    if (dockWidget->isFloating()) {
+        FloatingDockContainer *floating = dockWidget->dockContainer()->floatingWidget();
+        if (floating && floating->isMaximized()) {
+            floating->showNormal();
+            floating->titleBar()->setMaximizedIcon(false);
+        }
+        return;
+    }
     dockWidget->showNormal();
 }
 
 void DockManagerAdapter::showFullScreen(DockWidget *dockWidget)
 {
+    if (dockWidget->isFloating()) {
+        if (FloatingDockContainer *floating = dockWidget->dockContainer()->floatingWidget())
+            floating->showFullScreen();
+        return;
+    }
     dockWidget->showFullScreen();
 }
 

@@ -1,6 +1,7 @@
 #include "dockwidget.h"
 
 #include "ads_globals.h"
+#include "autohidetab.h"
 #include "componentfactory.h"
 #include "dockareatitlebar.h"
 #include "dockareawidget.h"
@@ -9,6 +10,7 @@
 #include "docksplitter.h"
 #include "dockwidgettab.h"
 #include "elidinglabel.h"
+#include "floatingdockcontainer.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -35,6 +37,7 @@ struct DockWidgetPrivate
     bool isFloatingTopLevel = false;
     int minimumSizeHintMode = DockWidget::MinimumSizeHintFixed;
     QList<QAction *> titleBarActions;
+    QPointer<AutoHideTab> sideTab;
 };
 
 namespace {
@@ -175,8 +178,15 @@ void DockWidget::toggleView(bool open)
     if (!open)
         return;
     // Already open: bring it forward.
-    if (d->dockArea)
-        d->dockArea->selectDockWidget(this);
+    if (!d->dockArea)
+        return;
+    d->dockArea->selectDockWidget(this);
+    if (DockContainerWidget *container = dockContainer(); container && container->isInFloatingWidget()) {
+        if (FloatingDockContainer *floating = container->floatingWidget()) {
+            floating->raise();
+            floating->activateWindow();
+        }
+    }
 }
 
 void DockWidget::toggleViewInternal(bool open)
@@ -211,6 +221,11 @@ void DockWidget::toggleViewInternal(bool open)
             d->widget->deleteLater();
             d->widget = nullptr;
         }
+    } else if (!d->dockArea) {
+        auto floating = new FloatingDockContainer(this);
+        floating->resize(d->widget ? d->widget->sizeHint() : sizeHint());
+        d->tabWidget->show();
+        floating->show();
     } else if (d->widget && d->dockArea) {
         d->dockArea->selectDockWidget(this);
         d->dockArea->setViewOpen(true);
@@ -222,16 +237,21 @@ void DockWidget::toggleViewInternal(bool open)
                 break;
             splitter->reopen();
         }
+        if (DockContainerWidget *container = dockContainer(); container && container->isInFloatingWidget()) {
+            if (FloatingDockContainer *floating = container->floatingWidget())
+                floating->show();
+        }
     }
-    // Without an area a floating window would take the dock widget; floating
-    // windows are not part of this layout code yet.
 
     if (d->dockArea)
         d->dockArea->refreshTitleBarVisibility();
     if (oldSole && open)
         emitTopLevelChanged(oldSole, false);
-    if (DockContainerWidget *now = dockContainer())
+    if (DockContainerWidget *now = dockContainer()) {
         emitTopLevelChanged(now->soleDockWidget(), true);
+        if (FloatingDockContainer *floating = now->isInFloatingWidget() ? now->floatingWidget() : nullptr)
+            floating->refreshWindowTitle();
+    }
 
     if (!open)
         emit closed();
@@ -246,6 +266,13 @@ bool DockWidget::closeDockWidgetInternal(bool forceClose)
             return false;
     }
     if (d->features.testFlag(DeleteOnClose)) {
+        if (isFloating()) {
+            FloatingDockContainer *floating = dockContainer()->floatingWidget();
+            if (floating && dockContainer()->allDockWidgets().size() == 1)
+                floating->deleteLater();
+            else if (floating)
+                floating->hide();
+        }
         deleteDockWidget();
         emit closed();
     } else {
@@ -384,6 +411,21 @@ QList<QAction *> DockWidget::titleBarActions() const
     return d->titleBarActions;
 }
 
+AutoHideTab *DockWidget::sideTabWidget() const
+{
+    return d->sideTab;
+}
+
+void DockWidget::setSideTabWidget(AutoHideTab *tab)
+{
+    d->sideTab = tab;
+}
+
+AutoHideDockContainer *DockWidget::autoHideDockContainer() const
+{
+    return d->dockArea ? d->dockArea->autoHideDockContainer() : nullptr;
+}
+
 bool DockWidget::event(QEvent *event)
 {
     switch (event->type()) {
@@ -401,6 +443,10 @@ bool DockWidget::event(QEvent *event)
             d->toggleViewAction->setText(title);
         if (d->dockArea && d->dockArea->titleBar())
             d->dockArea->titleBar()->invalidateTabsMenu();
+        if (DockContainerWidget *container = dockContainer(); container && container->isInFloatingWidget()) {
+            if (FloatingDockContainer *floating = container->floatingWidget())
+                floating->refreshWindowTitle();
+        }
         emit titleChanged(title);
         break;
     }

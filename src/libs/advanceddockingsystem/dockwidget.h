@@ -7,6 +7,8 @@ class QScrollArea;
 
 namespace ADS {
 
+class AutoHideDockContainer;
+class AutoHideTab;
 class DockAreaWidget;
 class DockContainerWidget;
 class DockManager;
@@ -82,6 +84,11 @@ public:
     QSize minimumSizeHint() const override;
 
     void updateTopLevelState(bool floating);
+
+    // The side tab and panel while the dock widget is pinned to a side bar.
+    AutoHideTab *sideTabWidget() const;
+    void setSideTabWidget(AutoHideTab *tab);
+    AutoHideDockContainer *autoHideDockContainer() const;
     virtual QList<QAction *> titleBarActions() const;
 
 signals:
@@ -98,6 +105,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    friend class AutoHideDockContainer;
     friend class DockAreaWidget;
     friend class DockContainerWidget;
     friend class DockManager;

@@ -6,13 +6,17 @@
 #include "dockfocuscontroller.h"
 #include "dockmanager.h"
 #include "dockwidget.h"
+#include "dockoverlay.h"
 #include "elidinglabel.h"
+#include "floatingdockcontainer.h"
+#include "floatingdragpreview.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 
 namespace ADS {
@@ -29,6 +33,8 @@ struct DockWidgetTabPrivate
     TabButton *closeButton = nullptr;
     QPoint tabDragStartPosition;
     QSize iconSize{-1, -1};
+    AbstractFloatingWidget *floatingWidget = nullptr;
+    QPointer<QWidget> floatingObject;
 };
 
 namespace {
@@ -207,11 +213,54 @@ void DockWidgetTab::detachDockWidget()
 
 bool DockWidgetTab::startFloating(eDragState state)
 {
-    // Floating windows and drag previews are not part of the docked layout
-    // code: the tab stays where it is.
-    Q_UNUSED(state)
-    d->dragState = DragInactive;
-    return false;
+    DockAreaWidget *area = d->dockArea;
+    DockContainerWidget *container = area ? area->dockContainer() : nullptr;
+    if (!area || (container && container->isInFloatingWidget() && container->shownDockAreaCount() == 1
+                  && area->dockWidgetCount() == 1))
+        return false;
+    d->dragState = state;
+
+    AbstractFloatingWidget *floatingWidget = nullptr;
+    QWidget *object = nullptr;
+    QSize size;
+    auto cancelled = [this] { d->dragState = DragInactive; };
+    if (area->dockWidgetCount() > 1) {
+        if (state == DragFloatingWidget) {
+            auto preview = new FloatingDragPreview(d->dockWidget);
+            connect(preview, &FloatingDragPreview::draggingCanceled, this, cancelled);
+            floatingWidget = preview;
+            object = preview;
+        } else {
+            auto floating = new FloatingDockContainer(d->dockWidget);
+            floatingWidget = floating;
+            object = floating;
+        }
+        size = d->dockWidget->size();
+    } else {
+        size = area->size();
+        if (state == DragFloatingWidget) {
+            auto preview = new FloatingDragPreview(area);
+            connect(preview, &FloatingDragPreview::draggingCanceled, this, cancelled);
+            floatingWidget = preview;
+            object = preview;
+        } else {
+            auto floating = new FloatingDockContainer(area);
+            floatingWidget = floating;
+            object = floating;
+        }
+    }
+
+    if (state == DragFloatingWidget) {
+        floatingWidget->beginFloating(d->dragStartMousePosition, size, DragFloatingWidget, this);
+        if (DockManager *manager = d->dockWidget->dockManager())
+            manager->containerOverlay()->setAllowedAreas(OuterAreas);
+        d->floatingWidget = floatingWidget;
+        d->floatingObject = object;
+        QCoreApplication::postEvent(d->dockWidget, new QEvent(dockedWidgetDragStartEvent()));
+    } else {
+        floatingWidget->beginFloating(d->dragStartMousePosition, size, DragInactive, nullptr);
+    }
+    return true;
 }
 
 void DockWidgetTab::setVisible(bool visible)
@@ -253,6 +302,10 @@ void DockWidgetTab::mouseReleaseEvent(QMouseEvent *event)
         if (oldState == DragTab && d->dockArea) {
             event->accept();
             emit moved(event->globalPosition().toPoint());
+        } else if (oldState == DragFloatingWidget) {
+            event->accept();
+            if (d->floatingObject)
+                d->floatingWidget->finishDragging();
         }
         if (DockFocusController *controller = focusControllerOf(d->dockWidget))
             controller->setTabPressed(false);
@@ -292,6 +345,8 @@ void DockWidgetTab::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     if (d->dragState == DragFloatingWidget) {
+        if (d->floatingObject)
+            d->floatingWidget->followCursor();
         QWidget::mouseMoveEvent(event);
         return;
     }

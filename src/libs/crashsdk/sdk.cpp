@@ -29,6 +29,8 @@ struct sentry_options_s
     void *beforeSendClosure = nullptr;
     sentry_crash_function_t onCrash = nullptr;
     void *onCrashClosure = nullptr;
+    sentry_send_function_t sendFunction = nullptr;
+    void *sendClosure = nullptr;
     uint64_t shutdownTimeoutMs = 2000;
 };
 
@@ -384,6 +386,13 @@ void sentry_options_set_on_crash(sentry_options_t *options, sentry_crash_functio
     options->onCrashClosure = closure;
 }
 
+void sentry_options_set_send_function(sentry_options_t *options, sentry_send_function_t func,
+                                      void *closure)
+{
+    options->sendFunction = func;
+    options->sendClosure = closure;
+}
+
 void sentry_options_set_shutdown_timeout(sentry_options_t *options, uint64_t timeout_ms)
 {
     options->shutdownTimeoutMs = timeout_ms;
@@ -413,18 +422,23 @@ int sentry_init(sentry_options_t *options)
     std::optional<Endpoint> endpoint;
     if (!sdk->options.dsn.empty()) {
         DsnError error = DsnError::None;
-        endpoint = parseDsn(sdk->options.dsn, &error);
+        endpoint = parseDsn(sdk->options.dsn, &error, sdk->options.sendFunction != nullptr);
         if (error == DsnError::UnsupportedScheme)
             logWarning("https DSNs cannot be used: this build has no TLS. Reports stay in "
                        + sdk->options.databasePath + " and nothing is sent.");
+        else if (error == DsnError::PlainHttpToOtherHost)
+            logWarning("http DSNs are only used for a server on this machine; use https. Reports stay in "
+                       + sdk->options.databasePath + " and nothing is sent.");
         else if (error != DsnError::None)
-            logWarning("the DSN is not valid; nothing is sent.");
+            logWarning("the DSN is not valid (it needs a key of 32 hex digits and a numeric project id); "
+                       "nothing is sent.");
         else
             logDebug("sending to " + endpoint->displayUrl());
     } else {
         logDebug("no DSN: nothing is sent");
     }
-    sdk->transport = std::make_shared<Transport>(std::move(endpoint));
+    sdk->transport = std::make_shared<Transport>(std::move(endpoint),
+                                                 Sender{sdk->options.sendFunction, sdk->options.sendClosure});
 
     if (sdk->options.autoSessionTracking && !sdk->options.release.empty()) {
         sdk->session.active = true;

@@ -71,7 +71,10 @@ typedef sentry_value_t (*sentry_crash_function_t)(const sentry_ucontext_t *uctx,
 sentry_options_t *sentry_options_new(void);
 void sentry_options_free(sentry_options_t *options);
 /* "{scheme}://{public_key}@{host}[:{port}]/{project_id}"; empty sends nothing.
- * Only "http" can be sent by this build; an "https" DSN records but never sends. */
+ * The key is 32 hex digits and the project id a number; a DSN that breaks
+ * either, or holds a control character, is refused with a warning: reports
+ * are recorded but never sent. "http" only reaches a server on this machine;
+ * "https" needs a send function that speaks TLS. */
 void sentry_options_set_dsn(sentry_options_t *options, const char *dsn);
 void sentry_options_set_release(sentry_options_t *options, const char *release);
 void sentry_options_set_environment(sentry_options_t *options, const char *environment);
@@ -83,6 +86,30 @@ void sentry_options_set_before_send(sentry_options_t *options, sentry_event_func
                                     void *closure);
 void sentry_options_set_on_crash(sentry_options_t *options, sentry_crash_function_t func,
                                  void *closure);
+/* One envelope upload, handed to a send function on the SDK's upload thread.
+ * headers is a NULL-terminated list of "Name: value" lines without line
+ * breaks. */
+typedef struct sentry_send_request_s {
+    const char *url;
+    const char *const *headers;
+    const char *body;
+    size_t body_size;
+    /* Non-zero once the SDK shuts down: the send should give up soon. */
+    int (*is_cancelled)(void *token);
+    void *token;
+    /* Why the send failed, for the SDK's log line. */
+    char error[256];
+} sentry_send_request_t;
+
+/* Returns 0 when the server accepted the envelope (a 2xx answer). */
+typedef int (*sentry_send_function_t)(sentry_send_request_t *request, void *closure);
+
+/* Sends envelopes through the given function instead of the built-in
+ * plain-HTTP transport. A function that speaks TLS makes "https" DSNs
+ * usable. */
+void sentry_options_set_send_function(sentry_options_t *options, sentry_send_function_t func,
+                                      void *closure);
+
 /* How long sentry_close waits for queued envelopes (default 2000 ms). */
 void sentry_options_set_shutdown_timeout(sentry_options_t *options, uint64_t timeout_ms);
 

@@ -3,6 +3,7 @@
 #include "dsn.h"
 #include "internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,6 +26,25 @@ bool allDigits(std::string_view s)
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+bool isPublicKey(std::string_view s)
+{
+    return s.size() == 32 && s.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+}
+
+// Nothing of a DSN may break a request line or header.
+bool hasControlCharacter(std::string_view s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+bool isThisMachine(const std::string &host)
+{
+    return host == "localhost" || host == "::1" || host.starts_with("127.");
+}
+
 } // namespace
 
 std::string Endpoint::authority() const
@@ -38,7 +58,7 @@ std::string Endpoint::displayUrl() const
     return scheme + "://" + authority() + path;
 }
 
-std::optional<Endpoint> parseDsn(std::string_view dsn, DsnError *error)
+std::optional<Endpoint> parseDsn(std::string_view dsn, DsnError *error, bool withTls)
 {
     auto fail = [&](DsnError e) -> std::optional<Endpoint> {
         if (error)
@@ -47,6 +67,8 @@ std::optional<Endpoint> parseDsn(std::string_view dsn, DsnError *error)
     };
     if (error)
         *error = DsnError::None;
+    if (hasControlCharacter(dsn))
+        return fail(DsnError::Invalid);
 
     const size_t schemeEnd = dsn.find("://");
     if (schemeEnd == std::string_view::npos || schemeEnd == 0)
@@ -61,7 +83,7 @@ std::optional<Endpoint> parseDsn(std::string_view dsn, DsnError *error)
         return fail(DsnError::Invalid);
     std::string_view user = rest.substr(0, at);
     user = user.substr(0, user.find(':')); // a legacy secret key is not used
-    if (user.empty())
+    if (!isPublicKey(user))
         return fail(DsnError::Invalid);
     e.publicKey = std::string(user);
 
@@ -97,13 +119,19 @@ std::optional<Endpoint> parseDsn(std::string_view dsn, DsnError *error)
         return fail(DsnError::Invalid);
     e.path = std::string(path.substr(0, lastSlash)) + "/api/" + std::string(project) + "/envelope/";
 
+    if (e.scheme == "https")
+        return withTls ? std::optional<Endpoint>(std::move(e)) : fail(DsnError::UnsupportedScheme);
     if (e.scheme != "http")
-        return fail(e.scheme == "https" ? DsnError::UnsupportedScheme : DsnError::Invalid);
+        return fail(DsnError::Invalid);
+    // Reports carry paths and stacks: in the clear only to this machine.
+    if (!isThisMachine(e.host))
+        return fail(DsnError::PlainHttpToOtherHost);
     return e;
 }
 
-Transport::Transport(std::optional<Endpoint> endpoint)
+Transport::Transport(std::optional<Endpoint> endpoint, Sender sender)
     : m_endpoint(std::move(endpoint))
+    , m_sender(sender)
 {
     if (m_endpoint)
         m_worker = std::thread([this] { run(); });
@@ -192,8 +220,39 @@ void Transport::run()
     }
 }
 
+int Transport::isStopping(void *transport)
+{
+    auto *self = static_cast<Transport *>(transport);
+    std::lock_guard lock(self->m_mutex);
+    return self->m_stopping ? 1 : 0;
+}
+
+bool Transport::postWithSender(const std::string &envelope, std::string *failure)
+{
+    const Endpoint &e = *m_endpoint;
+    const std::string url = e.scheme + "://" + e.authority() + e.path;
+    const std::string auth = "X-Sentry-Auth: Sentry sentry_version=7, sentry_client=" + std::string(clientName)
+                             + ", sentry_key=" + e.publicKey;
+    const std::string agent = std::string("User-Agent: ") + clientName;
+    const char *headers[] = {agent.c_str(), auth.c_str(), "Content-Type: application/x-sentry-envelope", nullptr};
+    sentry_send_request_t request{};
+    request.url = url.c_str();
+    request.headers = headers;
+    request.body = envelope.data();
+    request.body_size = envelope.size();
+    request.is_cancelled = &Transport::isStopping;
+    request.token = this;
+    if (m_sender.function(&request, m_sender.closure) == 0)
+        return true;
+    request.error[sizeof request.error - 1] = '\0';
+    *failure = request.error[0] ? request.error : "the send failed";
+    return false;
+}
+
 bool Transport::post(const std::string &envelope, std::string *failure)
 {
+    if (m_sender.function)
+        return postWithSender(envelope, failure);
     const Endpoint &e = *m_endpoint;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -299,9 +358,9 @@ bool Transport::post(const std::string &envelope, std::string *failure)
 
 namespace CrashSdk {
 
-bool canSendTo(std::string_view dsn)
+bool canSendTo(std::string_view dsn, bool withTls)
 {
-    return !dsn.empty() && Internal::parseDsn(dsn).has_value();
+    return !dsn.empty() && Internal::parseDsn(dsn, nullptr, withTls).has_value();
 }
 
 } // namespace CrashSdk

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <thread>
 
+#include "sentry.h"
+
 namespace CrashSdk::Internal {
 
 // Where envelopes go, derived from a DSN of the form
@@ -28,10 +30,20 @@ struct Endpoint
     std::string displayUrl() const;
 };
 
-enum class DsnError { None, Invalid, UnsupportedScheme };
+enum class DsnError { None, Invalid, UnsupportedScheme, PlainHttpToOtherHost };
 
-// nullopt with error Invalid for anything that is no DSN.
-std::optional<Endpoint> parseDsn(std::string_view dsn, DsnError *error = nullptr);
+// nullopt with error Invalid for anything that is no DSN: a key that is not
+// 32 hex digits, a project id that is not a number, any control character.
+// "https" is UnsupportedScheme unless withTls; "http" to a host other than
+// this machine is PlainHttpToOtherHost.
+std::optional<Endpoint> parseDsn(std::string_view dsn, DsnError *error = nullptr, bool withTls = false);
+
+// Where a send function takes the envelopes instead of the built-in transport.
+struct Sender
+{
+    sentry_send_function_t function = nullptr;
+    void *closure = nullptr;
+};
 
 // Posts envelopes on a worker thread in the order they were queued.
 // Without an endpoint nothing is sent and every queued envelope counts as
@@ -39,7 +51,7 @@ std::optional<Endpoint> parseDsn(std::string_view dsn, DsnError *error = nullptr
 class Transport
 {
 public:
-    explicit Transport(std::optional<Endpoint> endpoint);
+    explicit Transport(std::optional<Endpoint> endpoint, Sender sender = {});
     ~Transport();
 
     bool canSend() const { return m_endpoint.has_value(); }
@@ -60,8 +72,11 @@ private:
 
     void run();
     bool post(const std::string &envelope, std::string *failure);
+    bool postWithSender(const std::string &envelope, std::string *failure);
+    static int isStopping(void *transport);
 
     const std::optional<Endpoint> m_endpoint;
+    const Sender m_sender;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_queue;

@@ -5,6 +5,7 @@
 #include "pluginmanager_p.h"
 #include "pluginspec_p.h"
 
+#include <utils/applicationinfo.h>
 #include <utils/fileutils.h>
 #include <utils/futuresynchronizer.h>
 #include <utils/settings.h>
@@ -42,6 +43,31 @@ const char acceptedTermsKey[] = "Plugins/TermsAndConditionsAccepted";
 QString errorText(const std::error_code &error)
 {
     return QString::fromLocal8Bit(error.message());
+}
+
+// Pending installs and removals come from the settings file: they may only
+// touch what lies below the user's plugin install folder (the folder itself
+// excluded). Links are followed first, so none leads outside.
+bool isInsidePluginFolder(const fs::path &path)
+{
+    const fs::path folder = Utils::applicationInfo().userPluginDirectory;
+    if (folder.empty() || path.empty() || !path.is_absolute())
+        return false;
+    std::error_code error;
+    const fs::path resolvedFolder = fs::weakly_canonical(folder, error);
+    if (error)
+        return false;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    if (error)
+        return false;
+    auto inner = resolved.begin();
+    for (auto outer = resolvedFolder.begin(); outer != resolvedFolder.end(); ++outer, ++inner) {
+        if (outer->empty())
+            continue; // a trailing separator of the folder
+        if (inner == resolved.end() || *inner != *outer)
+            return false;
+    }
+    return inner != resolved.end() && !inner->empty();
 }
 
 } // namespace
@@ -193,8 +219,12 @@ QString PluginManager::commandLineMessage()
 
 void PluginManager::dispatchCommandLineMessage(const QString &message, QObject *socket)
 {
-    if (!d || d->shuttingDown || message.isEmpty())
+    // The connection ends here unless a plugin keeps it, also for a message
+    // that is not passed on: otherwise every such message leaves a socket.
+    if (!d || d->shuttingDown || message.isEmpty()) {
+        delete socket;
         return;
+    }
 
     const QStringList fields = message.split('|');
     const auto subList = [&fields](const QString &key) {
@@ -250,6 +280,12 @@ void PluginManagerPrivate::removePendingPlugins()
     const QVariantList entries = settings->value(pluginsToRemoveKey).toList();
     for (const QVariant &entry : entries) {
         const fs::path path = toPath(entry.toString());
+        if (!isInsidePluginFolder(path)) {
+            qCWarning(managerLog) << "Not removing" << Utils::toNativePath(path)
+                                  << ": it is outside the plugin folder"
+                                  << Utils::toNativePath(Utils::applicationInfo().userPluginDirectory);
+            continue;
+        }
         std::error_code error;
         if (fs::is_regular_file(path, error))
             fs::remove(path, error);
@@ -279,6 +315,14 @@ void PluginManagerPrivate::installPendingPlugins()
     settings->endArray();
 
     for (const auto &[source, destination] : std::as_const(installs)) {
+        // The source is removed once it is installed, so it must lie inside
+        // the folder as well as the destination.
+        if (!isInsidePluginFolder(source) || !isInsidePluginFolder(destination)) {
+            qCWarning(managerLog) << "Not installing" << Utils::toNativePath(source) << "to"
+                                  << Utils::toNativePath(destination) << ": it is outside the plugin folder"
+                                  << Utils::toNativePath(Utils::applicationInfo().userPluginDirectory);
+            continue;
+        }
         std::error_code error;
         if (!fs::exists(source, error)) {
             qCWarning(managerLog) << "Cannot install source " << Utils::toNativePath(source)
@@ -714,6 +758,10 @@ void PluginManagerPrivate::delayedInitialize()
     if (profilingVerbosity > 0)
         qDebug().noquote().nospace() << startupSummary();
     emit q->initializationDone();
+    if (!testRuns.empty())
+        runPluginTests();
+    else if (!requestedScenario.isEmpty())
+        startRequestedScenario();
 }
 
 QString PluginManagerPrivate::startupSummary() const

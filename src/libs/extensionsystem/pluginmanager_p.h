@@ -12,6 +12,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,16 @@ class QEventLoop;
 QT_END_NAMESPACE
 
 namespace ExtensionSystem {
+
+using TestObjectFactory = std::function<QObject *()>;
+
+// Per plugin object, the factories of its extra test objects. Nothing in the
+// program registers any; a lookup adds an empty entry.
+QHash<QObject *, QList<TestObjectFactory>> &testObjectRegistry();
+
+// The test functions of a class and its bases, bases first: private slots
+// named "test...", without data functions and the init and cleanup slots.
+QStringList testFunctionNames(const QMetaObject *metaObject);
 
 class PluginManagerPrivate : public QObject
 {
@@ -51,6 +62,8 @@ public:
     void profilingReport(const char *what, const PluginSpec *spec, qint64 *target = nullptr);
     void delayedInitialize();
     QString startupSummary() const;
+    void runPluginTests();
+    void startRequestedScenario();
     void asyncShutdownFinished(PluginSpec *spec);
     void shutdown();
 

@@ -2,7 +2,7 @@
 
 // The typed ids are the project model's own; only their header is shared, so
 // orvexstage links nothing of the model.
-#include <designercore/model/ids.h>
+#include <ids/ids.h>
 
 #include <QColor>
 #include <QList>

@@ -75,31 +75,31 @@ MirroredMapping MirroredMapping::map(int descriptor)
     mapping.m_descriptor = descriptor;
     const std::size_t page = pageSize();
 
-    void *probe = ::mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
-    if (probe == MAP_FAILED)
+    // The object may come from another process: touching a page past its end
+    // faults, so its size is checked before anything of it is read.
+    struct stat status{};
+    if (::fstat(descriptor, &status) != 0)
         throwSystemError("mapping failed");
-    std::uint64_t capacity = 0;
-    std::memcpy(&capacity, static_cast<const char *>(probe) + ringCapacityOffset, sizeof capacity);
-    ::munmap(probe, page);
+    const std::uint64_t objectSize = status.st_size > 0 ? std::uint64_t(status.st_size) : 0;
+    if (objectSize < page) {
+        errno = EINVAL;
+        throwSystemError("mapping failed");
+    }
 
     void *header = ::mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
     if (header == MAP_FAILED)
         throwSystemError("mapping failed");
     mapping.m_header = header;
     mapping.m_headerLength = page;
+    std::uint64_t capacity = 0;
+    std::memcpy(&capacity, static_cast<const char *>(header) + ringCapacityOffset, sizeof capacity);
 
     if (capacity == 0 || capacity % page != 0)
         throw std::invalid_argument("capacity must be a non-zero multiple of the granularity");
     const std::size_t dataOffset = page;
     if (dataOffset % page != 0)
         throw std::invalid_argument("offset must be a multiple of the granularity");
-
-    // The capacity word comes from the other process: a data region beyond
-    // the end of the object would fault on first touch.
-    struct stat status{};
-    if (::fstat(descriptor, &status) != 0)
-        throwSystemError("mapping failed");
-    if (std::uint64_t(status.st_size) < dataOffset || capacity > std::uint64_t(status.st_size) - dataOffset)
+    if (capacity > objectSize - dataOffset || capacity > std::uint64_t(SIZE_MAX / 4))
         throw std::invalid_argument("ring capacity exceeds the shared-memory object");
 
     const std::size_t mirroredLength = 2 * capacity;

@@ -15,8 +15,17 @@ namespace Sqlite {
 
 namespace {
 
+// SQLite's own words for a failure: the connection's message when it is
+// about this failure, else the text of the result code; never empty.
+Utils::ShortString failureText(int resultCode, sqlite3 *connection = nullptr)
+{
+    if (connection && sqlite3_extended_errcode(connection) == resultCode)
+        return Utils::ShortString(sqlite3_errmsg(connection));
+    return Utils::ShortString(sqlite3_errstr(resultCode));
+}
+
 // Result check of change groups and applying.
-void checkSessionResult(int resultCode, const SourceLocation &location)
+void checkSessionResult(int resultCode, const SourceLocation &location, sqlite3 *connection = nullptr)
 {
     switch (resultCode) {
     case SQLITE_OK:
@@ -28,7 +37,7 @@ void checkSessionResult(int resultCode, const SourceLocation &location)
     case SQLITE_MISUSE:
         throw ChangeSetIsMisused(location);
     }
-    throw UnknowError(Utils::ShortString(), location);
+    throw UnknowError(failureText(resultCode, connection), location);
 }
 
 // Result check of the value accessors; the exceptions record their own place.
@@ -42,7 +51,7 @@ void checkChangeSetResult(int resultCode)
     case SQLITE_RANGE:
         throw ChangeSetTupleIsOutOfRange();
     }
-    throw UnknownError();
+    throw UnknowError(failureText(resultCode));
 }
 
 ChangeSetOperation convertOperation(int operation)
@@ -300,7 +309,7 @@ void applyChangeSet(BasicDatabase &database, BlobView changeSet, int flags, cons
                                                      nullptr,
                                                      nullptr,
                                                      flags);
-    checkSessionResult(resultCode, here);
+    checkSessionResult(resultCode, here, database.sqliteDatabaseHandle());
 }
 
 Sessions::Sessions(BasicDatabase &database, std::string_view databaseName, std::vector<Utils::ShortString> tableNames)
@@ -359,7 +368,7 @@ SessionChangeSet Sessions::changeSet()
     if (resultCode == SQLITE_NOMEM)
         throw std::bad_alloc();
     if (resultCode != SQLITE_OK)
-        throw UnknownError();
+        throw UnknowError(failureText(resultCode, m_database.sqliteDatabaseHandle()));
 
     deleteSession();
     return SessionChangeSet(data, size);

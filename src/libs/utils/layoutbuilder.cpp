@@ -288,6 +288,14 @@ Item alignment(Qt::Alignment alignment)
     return [alignment](Layout &layout) { layout.layout()->setAlignment(alignment); };
 }
 
+Item spacing(int pixels)
+{
+    return [pixels](Layout &layout) {
+        if (auto box = qobject_cast<QBoxLayout *>(layout.layout()))
+            box->addSpacing(pixels);
+    };
+}
+
 QLabel *createLabel(const QString &text)
 {
     auto label = new QLabel(text);

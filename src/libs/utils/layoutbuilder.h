@@ -149,6 +149,8 @@ public:
 void noMargin(Layout &layout);
 Item contentsMargins(int left, int top, int right, int bottom);
 Item alignment(Qt::Alignment alignment);
+// Fixed space in pixels; box layouts only, others ignore it.
+Item spacing(int pixels);
 
 // A label showing the text, selectable with the mouse.
 QLabel *createLabel(const QString &text);

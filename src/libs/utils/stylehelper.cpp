@@ -7,6 +7,8 @@
 #include <QCommonStyle>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QStyleOption>
@@ -340,6 +342,67 @@ QColor baseColor()
 QColor tokenBackgroundColor()
 {
     return themeColor(Theme::Token_Background_Default);
+}
+
+QColor panelBorderColor()
+{
+    const QColor base = tokenBackgroundColor();
+    return QColor::fromHsv(base.hsvHue(), std::min(255, int(base.hsvSaturation() * 1.1)),
+                           std::min(255, int(base.value() * 0.7)), 255);
+}
+
+QLinearGradient statusBarBackground(const QRect &rect)
+{
+    QLinearGradient gradient(rect.topLeft(), QPoint(rect.center().x(), rect.bottom()));
+    gradient.setColorAt(0, panelBorderColor().darker(164));
+    gradient.setColorAt(1, tokenBackgroundColor().darker(130));
+    return gradient;
+}
+
+void drawRoundedPanel(QPainter *painter, const QRectF &rect, const QBrush &brush, const QPen &pen, qreal radius)
+{
+    const qreal half = pen.style() != Qt::NoPen ? pen.widthF() / 2 : 0;
+    QPainterPath path;
+    path.addRoundedRect(rect.adjusted(half, half, -half, -half), radius - half, radius - half);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(pen);
+    painter->setBrush(brush);
+    painter->drawPath(path);
+    painter->restore();
+}
+
+void drawNineSlice(const QImage &image, QPainter *painter, const QRect &rect, int left, int top, int right,
+                   int bottom)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QSize size = image.size();
+    const int sl = qRound(left * ratio);
+    const int st = qRound(top * ratio);
+    const int sr = qRound(right * ratio);
+    const int sb = qRound(bottom * ratio);
+    const int sw = size.width();
+    const int sh = size.height();
+    const int x = rect.x();
+    const int y = rect.y();
+    const int w = rect.width();
+    const int h = rect.height();
+    const auto piece = [&](const QRect &target, const QRect &source) {
+        if (target.width() > 0 && target.height() > 0 && source.width() > 0 && source.height() > 0)
+            painter->drawImage(target, image, source);
+    };
+    // Corners.
+    piece(QRect(x, y, left, top), QRect(0, 0, sl, st));
+    piece(QRect(x + w - right, y, right, top), QRect(sw - sr, 0, sr, st));
+    piece(QRect(x, y + h - bottom, left, bottom), QRect(0, sh - sb, sl, sb));
+    piece(QRect(x + w - right, y + h - bottom, right, bottom), QRect(sw - sr, sh - sb, sr, sb));
+    // Edges.
+    piece(QRect(x + left, y, w - left - right, top), QRect(sl, 0, sw - sl - sr, st));
+    piece(QRect(x + left, y + h - bottom, w - left - right, bottom), QRect(sl, sh - sb, sw - sl - sr, sb));
+    piece(QRect(x, y + top, left, h - top - bottom), QRect(0, st, sl, sh - st - sb));
+    piece(QRect(x + w - right, y + top, right, h - top - bottom), QRect(sw - sr, st, sr, sh - st - sb));
+    // Centre.
+    piece(QRect(x + left, y + top, w - left - right, h - top - bottom), QRect(sl, st, sw - sl - sr, sh - st - sb));
 }
 
 } // namespace Utils::StyleHelper

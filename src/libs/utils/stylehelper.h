@@ -11,6 +11,10 @@
 
 QT_BEGIN_NAMESPACE
 class QBrush;
+class QImage;
+class QLinearGradient;
+class QPen;
+class QRect;
 class QPainter;
 class QRectF;
 class QStyleOption;
@@ -80,6 +84,16 @@ void setRequestedBaseColor(const QColor &color);
 QColor requestedBaseColor();
 QColor baseColor();
 QColor tokenBackgroundColor();
+
+// Border of panels: the token background, darker and a little more saturated.
+QColor panelBorderColor();
+QLinearGradient statusBarBackground(const QRect &rect);
+// A rounded rectangle whose pen stays inside rect.
+void drawRoundedPanel(QPainter *painter, const QRectF &rect, const QBrush &brush, const QPen &pen, qreal radius);
+// Corners unscaled, edges stretched along their length, the centre both ways;
+// margins in logical pixels.
+void drawNineSlice(const QImage &image, QPainter *painter, const QRect &rect, int left, int top, int right,
+                   int bottom);
 
 } // namespace Utils::StyleHelper
 

@@ -6,6 +6,7 @@
 #include "icore.h"
 #include "themechooser.h"
 
+#include <extensionsystem/pluginerroroverview.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <utils/environment.h>
@@ -142,8 +143,10 @@ void CorePlugin::extensionsInitialized()
     ICore::updateContext();
     emit m_core->coreAboutToOpen();
     QMetaObject::invokeMethod(m_core, [core = m_core] { emit core->coreOpened(); }, Qt::QueuedConnection);
-    // The plugin error overview of the plugin manager is not available yet;
-    // failed plugins are reported by the plugin manager itself.
+    if (ExtensionSystem::PluginManager::instance() && ExtensionSystem::PluginManager::hasError()) {
+        auto overview = new ExtensionSystem::PluginErrorOverview;
+        overview->show();
+    }
     ICore::settingsErrorDialog();
 }
 

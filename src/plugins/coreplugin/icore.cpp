@@ -5,6 +5,9 @@
 #include "coreplugintr.h"
 #include "icontext.h"
 #include "icore_p.h"
+#include "minisplitter.h"
+#include "progressmanager/progressmanager_p.h"
+#include "progressmanager/progressview.h"
 #include "themechooser.h"
 #include "zodazizedorode.h"
 
@@ -51,32 +54,6 @@ QList<IContext *> s_statusBarContexts;
 const char MainWindowGroup[] = "MainWindow";
 const char CustomColorKey[] = "QColorDialog/CustomColor/";
 
-// The status bar's splitter: its first pane keeps its width when the bar
-// is resized.
-class FirstPaneFixedSplitter : public QSplitter
-{
-public:
-    explicit FirstPaneFixedSplitter(QWidget *parent)
-        : QSplitter(Qt::Horizontal, parent)
-    {
-        setHandleWidth(1);
-        setChildrenCollapsible(false);
-        setProperty("minisplitter", true);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        const QList<int> current = sizes();
-        if (current.size() == 2) {
-            const int width = event->size().width();
-            const int first = std::min(current.first(), width);
-            setSizes({first, std::max(0, width - first)});
-        }
-        QSplitter::resizeEvent(event);
-    }
-};
-
 QWidget *createSlotWidget(QWidget *parent)
 {
     auto widget = new QWidget(parent);
@@ -100,7 +77,7 @@ void createStatusBarSlots(QStatusBar *statusBar)
     if (!s_statusBarWidgets.isEmpty() && !s_statusBarWidgets.contains(nullptr))
         return;
 
-    auto splitter = new FirstPaneFixedSplitter(statusBar);
+    auto splitter = new Internal::FirstPaneFixedSplitter(statusBar);
     statusBar->insertPermanentWidget(0, splitter, 10);
 
     QWidget *slot0 = createSlotWidget(splitter);
@@ -131,6 +108,7 @@ ICoreData::ICoreData()
     : m_placeholderMainWindow(new QWidget)
     , m_infoBar(std::make_unique<Utils::InfoBar>())
     , m_lowPrioAdditionalContexts(Utils::Id(Constants::C_GLOBAL))
+    , m_progressManager(new ProgressManagerPrivate(m_infoBar.get()))
     , m_statusBar(new QStatusBar(m_placeholderMainWindow))
 {
     m_placeholderMainWindow->setObjectName(QStringLiteral("Core.MainWindowPlaceholder"));
@@ -138,6 +116,7 @@ ICoreData::ICoreData()
 
 ICoreData::~ICoreData()
 {
+    delete m_progressManager;
     // Menus inserted into the bar die with it; their containers let go of them.
     if (m_menuBar && !m_menuBar->parent())
         delete m_menuBar;
@@ -165,6 +144,8 @@ ICore::ICore()
     Internal::registerDefaultContainers(d);
     Internal::registerDefaultActions(d);
 
+    d->m_progressManager->progressView()->setParent(d->m_placeholderMainWindow);
+
     s_focusTracking = connect(qApp, &QApplication::focusChanged, this, &ICore::updateFocusWidget);
 
     if (auto pluginManager = ExtensionSystem::PluginManager::instance()) {
@@ -182,7 +163,10 @@ ICore::ICore()
 
     Utils::setDialogParentGetter(&ICore::parentWidgetForDialogs);
 
+    d->m_progressManager->init(settings());
     createStatusBarSlots(d->m_statusBar);
+    placeInStatusBar(d->m_progressManager->statusBarWidget(), 3);
+    connect(this, &ICore::coreAboutToClose, d->m_progressManager, &Internal::ProgressManagerPrivate::cancelEveryTask);
 }
 
 ICore::~ICore()

@@ -43,6 +43,8 @@ public:
     static void setMainWindow(QWidget *window);
     static QWidget *parentWidgetForDialogs();
     static void bringWindowToFront(QWidget *widget);
+    // Opens the About dialog, or raises the one that is open.
+    static void showAboutDialog();
 
     static Utils::Settings *settings();
     static Utils::InfoBar *infoBar();

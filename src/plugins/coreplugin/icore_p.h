@@ -26,6 +26,8 @@ class IContext;
 
 namespace Internal {
 
+class ProgressManagerPrivate;
+
 // The state behind Core::ICore.
 class ICoreData : public QObject
 {
@@ -38,6 +40,7 @@ public:
     std::unique_ptr<Utils::InfoBar> m_infoBar;
     Context m_highPrioAdditionalContexts;
     Context m_lowPrioAdditionalContexts;
+    ProgressManagerPrivate *m_progressManager = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QList<IContext *> m_activeContext;
     QHash<QWidget *, QList<IContext *>> m_contextWidgets;

@@ -238,12 +238,11 @@ void registerDefaultActions(ICoreData *data)
         fullScreen.contextAction()->setCheckable(true);
     }
 
-    // The about dialog is not part of this frame yet; the entry is there
-    // for its menu place and role.
     CommandBuilder(data, ABOUT)
         .setText(Tr::tr("About &%1...").arg(QGuiApplication::applicationDisplayName()))
         .addToContainer(M_HELP, G_HELP_ABOUT)
         .setEnabled(true)
+        .addOnTriggered(data, [] { ICore::showAboutDialog(); })
         .contextAction()
         ->setMenuRole(QAction::AboutRole);
 

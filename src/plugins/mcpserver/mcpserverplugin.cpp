@@ -10,6 +10,10 @@
 #include <coreplugin/actionmanager/commandbuilder.h>
 #include <coreplugin/coreconstants.h>
 #include <extensionsystem/pluginmanager.h>
+#include <extensionsystem/pluginspec.h>
+#include <projectmanagement/projectmanagementplugin.h>
+#include <projectmanagement/projectmanager.h>
+#include <utils/fileutils.h>
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -21,6 +25,55 @@ namespace {
 QString mcpTr(const char *text)
 {
     return QCoreApplication::translate("Zel::Mcp", text);
+}
+
+// The project manager as the tools see it.
+class ManagerAccess final : public ProjectAccess
+{
+public:
+    explicit ManagerAccess(ProjectManagement::ProjectManager &manager)
+        : m_manager(manager)
+    {}
+
+    QStringList projects() const override
+    {
+        QStringList paths;
+        for (const ProjectManagement::ProjectEntry &entry : m_manager.projects())
+            paths.push_back(Utils::toQString(entry.path));
+        return paths;
+    }
+
+    QString openProject(const QString &path) override
+    {
+        for (const ProjectManagement::ProjectEntry &entry : m_manager.projects()) {
+            if (entry.path == Utils::toPath(path)) {
+                m_manager.openProject(entry);
+                return path;
+            }
+        }
+        return {};
+    }
+
+    bool isProjectOpen() const override { return m_manager.currentProject().has_value(); }
+
+private:
+    ProjectManagement::ProjectManager &m_manager;
+};
+
+// The project management of the running program; none when the plugin is
+// run on its own.
+ProjectManagement::ProjectManagementPlugin *projectManagement(const ExtensionSystem::IPlugin *plugin)
+{
+    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins()) {
+        if (spec->plugin() == plugin) {
+            try {
+                return ProjectManagement::ProjectManagementPlugin::instance(*spec);
+            } catch (const ExtensionSystem::PluginDependenciesError &) {
+                return nullptr;
+            }
+        }
+    }
+    return nullptr;
 }
 
 struct Actions
@@ -47,7 +100,7 @@ public:
         m_commands.reset();
     }
 
-    ProjectAccess m_projectAccess;
+    std::unique_ptr<ProjectAccess> m_projectAccess;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<McpServer> m_server;
     std::unique_ptr<Actions> m_actions;
@@ -65,7 +118,14 @@ void McpServerPlugin::initialize()
         throw ExtensionSystem::PluginDependenciesError();
 
     d = std::make_unique<McpServerPluginPrivate>();
-    d->m_commands = std::make_unique<Commands>(&d->m_projectAccess);
+    DesignerCore::ProjectModel *model = nullptr;
+    if (ProjectManagement::ProjectManagementPlugin *management = projectManagement(this)) {
+        d->m_projectAccess = std::make_unique<ManagerAccess>(management->projectManager());
+        model = &management->projectModel();
+    } else {
+        d->m_projectAccess = std::make_unique<ProjectAccess>();
+    }
+    d->m_commands = std::make_unique<Commands>(d->m_projectAccess.get(), model);
 
     Commands *commands = d->m_commands.get();
     JsonRpcServer rpc;

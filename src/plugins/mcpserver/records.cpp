@@ -1,4 +1,5 @@
 #include "recordsjson_p.h"
+#include "tools.h"
 
 #include <stdexcept>
 
@@ -24,6 +25,24 @@ std::string writeRecord(const Record &record)
         throw std::runtime_error("write_json error: " + glz::format_error(error));
     return out;
 }
+
+template<typename Record>
+Record readParameters(std::string_view arguments)
+{
+    Record record;
+    if (auto error = readRecord(arguments, record)) {
+        if (!error->missingMember.empty())
+            throw MissingParameterError(error->missingMember, std::string(RequiredReason));
+        throw ParameterReadError("read_json error: " + error->description);
+    }
+    return record;
+}
+
+template GetNodeParams readParameters<GetNodeParams>(std::string_view);
+template CreatePageParams readParameters<CreatePageParams>(std::string_view);
+template NodeIdParams readParameters<NodeIdParams>(std::string_view);
+template ListAssetsParams readParameters<ListAssetsParams>(std::string_view);
+template AssetIdParams readParameters<AssetIdParams>(std::string_view);
 
 #define MCP_RECORD(Type) \
     template std::optional<RecordReadError> readRecord<Type>(std::string_view, Type &); \

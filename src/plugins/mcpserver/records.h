@@ -5,7 +5,7 @@
 // member names, their order and their types are the tools' contract.
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +57,9 @@ struct PropertyObject
 // A bare property value; the object forms are told apart by their members.
 using Value = std::variant<bool, double, std::string, Binding, AssetReference, PropertyObject,
                            std::vector<double>>;
-using Properties = std::map<std::string, Value>;
+// Property name and value pairs in document order; a JSON object on the
+// wire, where a name given twice gives two entries.
+using Properties = std::vector<std::pair<std::string, Value>>;
 
 // Parameter records.
 

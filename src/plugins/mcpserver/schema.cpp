@@ -43,7 +43,7 @@ constexpr std::string_view CreateKindText =
 constexpr std::string_view NodeToMoveText =
     "The node to move.";
 constexpr std::string_view AssetContentText =
-    "The asset bytes, as either a base64-encoded string or a {\"path\": \"<file>\"} object. Must be a PNG, JPEG, SVG or WebP image of at most 32 MiB that matches the asset's MIME type.";
+    "The asset bytes, as either a base64-encoded string or a {\"path\": \"<file>\"} object. Must be a PNG, JPEG, SVG or WebP image of at most 31 MiB that matches the asset's MIME type.";
 // GetNodeParams
 constexpr MemberDescription GetNodeParamsDescriptionsTemplate[] = {
     {"nodeId", "Root of the subtree to fetch. Use a rootNodeId from get_pages, or any nested node id seen in a previous get_node call."},
@@ -370,6 +370,12 @@ std::string_view definitionName()
     }
 }
 
+// Name and value pairs, a JSON object on the wire.
+template<typename T>
+constexpr bool isPairVector = false;
+template<typename K, typename V>
+constexpr bool isPairVector<std::vector<std::pair<K, V>>> = true;
+
 template<typename T>
 constexpr bool isId = std::is_same_v<T, NodeId> || std::is_same_v<T, PageId>
                       || std::is_same_v<T, ObjectId> || std::is_same_v<T, AssetId>;
@@ -551,6 +557,10 @@ private:
         } else if constexpr (isId<T>) {
             SchemaNode node = typed("integer");
             node.minimum = std::int64_t(0);
+            return node;
+        } else if constexpr (isPairVector<T>) {
+            SchemaNode node = typed("object");
+            node.additionalProperties.push_back(member<typename T::value_type::second_type>());
             return node;
         } else if constexpr (glz::is_specialization_v<T, std::vector>) {
             SchemaNode node = typed("array");

@@ -1,48 +1,161 @@
-#include "commands.h"
+#include "tools.h"
 
-#include "toolrecords.h"
-#include "tooltable.h"
+#include "records.h"
+
+#include <designercore/model/projectmodel.h>
+#include <posthog/usageevent.h>
 
 #include <algorithm>
+#include <array>
 #include <format>
 
 namespace Mcp {
 
 namespace {
 
-std::string callResult(const std::string &resultJson)
+using Tool = ToolResult (*)(Commands &, std::string_view);
+
+struct ToolEntry
 {
-    const bool failed = isToolError(resultJson);
+    std::string_view name;
+    Tool tool;
+};
+
+constexpr std::array<ToolEntry, 9> tools{{
+    {"get_pages", &getPages},
+    {"get_node", &getNode},
+    {"apply_changes", &applyChanges},
+    {"create_page", &createPage},
+    {"get_active_page", &getActivePage},
+    {"get_selection", &getSelection},
+    {"get_instance_image", &getInstanceImage},
+    {"list_assets", &listAssets},
+    {"get_asset_image", &getAssetImage},
+}};
+
+// Tools that would run without an open project; none of them is in the table.
+constexpr std::array<std::string_view, 4> projectLevelTools{"get_projects", "open_project",
+                                                            "get_workspace_mode", "set_workspace_mode"};
+
+std::string callResult(const ToolResult &result, bool failed)
+{
     std::string out = R"({"content":[)";
     ContentItem item;
     item.type = "text";
-    item.text = resultJson;
+    item.text = result.json;
     writeContentItem(out, item);
+    for (const ContentItem &extra : result.content) {
+        out += ',';
+        writeContentItem(out, extra);
+    }
     out += ']';
     if (failed) {
         out += R"(,"isError":true})";
     } else {
         out += R"(,"structuredContent":)";
-        out += resultJson;
+        out += result.json;
         out += '}';
     }
     return out;
 }
 
+void reportCall(std::string_view name, bool failed)
+{
+    ToolCallEvent event;
+    event.tool_name = std::string(name);
+    event.is_error = failed;
+    PostHog::sendUsageEvent(QStringLiteral("mcp_tool_called"), writeRecord(event));
+}
+
+ToolResult runTool(Tool tool, Commands &commands, std::string_view arguments)
+{
+    try {
+        return tool(commands, arguments);
+    } catch (const MissingParameterError &error) {
+        return {writeToolError(missingParameterText(error.name(), error.what())), {}};
+    } catch (const InvalidParameterError &error) {
+        return {writeToolError(invalidParameterText(error.name(), error.what())), {}};
+    } catch (const ParameterReadError &error) {
+        return {writeToolError(std::format("Cannot read the tool parameters: {}", error.what())), {}};
+    } catch (const std::exception &error) {
+        return {writeToolError(error.what()), {}};
+    }
+}
+
 } // namespace
+
+DesignerCore::ProjectModel &Commands::projectModel() const
+{
+    if (!m_projectModel)
+        throw std::logic_error("no project model is available");
+    return *m_projectModel;
+}
+
+void rollbackIfOpen(DesignerCore::ProjectModel &model) noexcept
+{
+    if (!model.isInTransaction())
+        return;
+    try {
+        model.rollbackTransaction();
+    } catch (...) {
+        // The failure that led here is the one to report.
+    }
+}
+
+std::string missingParameterText(std::string_view name, std::string_view reason)
+{
+    return std::format("Missing parameter '{}': {}", name, reason);
+}
+
+std::string invalidParameterText(std::string_view name, std::string_view reason)
+{
+    return std::format("Invalid parameter '{}': {}", name, reason);
+}
+
+std::string_view nodeKindPhrase(int kind) noexcept
+{
+    switch (kind) {
+    case 1:
+        return "a frame";
+    case 2:
+        return "an exported-only component";
+    case 3:
+        return "a component";
+    case 4:
+        return "an object";
+    case 5:
+        return "a page";
+    case 6:
+        return "a page group";
+    default:
+        return "a node of an unknown kind";
+    }
+}
 
 std::string callTool(Commands &commands, std::string_view name, std::string_view arguments)
 {
-    Q_UNUSED(arguments)
-    const auto tools = toolDefinitions();
-    const bool known = std::ranges::any_of(tools, [&](const ToolDefinition &tool) {
-        return tool.name == name;
-    });
-    if (!known)
-        return callResult(writeToolError(std::format("Tool not found: '{}'", name)));
-    if (!commands.projectAccess() || !commands.projectAccess()->isProjectOpen())
-        return callResult(writeToolError("No project is open. Ask the user to open a project first."));
-    return callResult(writeToolError(std::format("The tool '{}' cannot run in this build.", name)));
+    const ToolEntry *entry = nullptr;
+    for (const ToolEntry &candidate : tools) {
+        if (candidate.name == name)
+            entry = &candidate;
+    }
+    if (!entry) {
+        reportCall("unknown", true);
+        return callResult({writeToolError(std::format("Tool not found: '{}'", name)), {}}, true);
+    }
+
+    ToolResult result;
+    const bool projectLevel = std::ranges::find(projectLevelTools, name) != projectLevelTools.end();
+    if (!projectLevel && (!commands.projectAccess() || !commands.projectAccess()->isProjectOpen()))
+        result.json = writeToolError("No project is open. Ask the user to open a project first.");
+    else
+        result = runTool(entry->tool, commands, arguments);
+
+    const bool failed = isToolError(result.json);
+    if (failed)
+        result.content.clear();
+    reportCall(name, failed);
+    return callResult(result, failed);
 }
 
 } // namespace Mcp

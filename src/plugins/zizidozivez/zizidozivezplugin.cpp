@@ -12,6 +12,7 @@
 #include <kyraaccount/kyraaccountplugin.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <tilemanagement/tilemanagementplugin.h>
+#include <uicomponents/colorpalettebackend.h>
 #include <uicomponents/designerenumerations.h>
 #include <uicomponents/theme.h>
 #include <utils/theme/theme.h>
@@ -23,6 +24,7 @@
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QQmlEngine>
 
 #include <memory>
@@ -120,6 +122,19 @@ void ZizIdozivezPlugin::initialize(const QStringList &)
     qmlRegisterType<Tooltip>("ZizIdozivezTypes", 2, 0, "Tooltip");
     qRegisterMetaType<Tooltip *>();
     qRegisterMetaType<QQmlListProperty<Tooltip>>();
+
+    // Once per process; each engine gets its own back end on first use, with
+    // the dialog parent as it is now.
+    static bool paletteRegistered = false;
+    if (!paletteRegistered) {
+        paletteRegistered = true;
+        QPointer<QWidget> dialogParent = Core::ICore::parentWidgetForDialogs();
+        qmlRegisterSingletonType<UIComponents::ColorPaletteBackend>(
+            "VelmoraColorPalette", 1, 0, "ColorPaletteBackend", [dialogParent](QQmlEngine *, QJSEngine *) {
+                return new UIComponents::ColorPaletteBackend(&ZizIdozivezBase::ZizIdozivezBasePlugin::settings(),
+                                                             dialogParent.data());
+            });
+    }
 
     qmlRegisterUncreatableType<UIComponents::DesignerEnumerations>("DesignerEnumerations", 2, 0, "toolBarAction",
                                                                    QStringLiteral("Enum type"));

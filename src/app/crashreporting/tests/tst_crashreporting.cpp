@@ -7,6 +7,8 @@
 #include <testsupport/files.h>
 #include <testsupport/receiver.h>
 
+#include "tlsreceiver.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -245,6 +248,35 @@ TEST_F(CrashReportingTest, SendPostsThePuppetReportsAndDeletesTheRunsAfterTheFlu
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().value("tags").toObject().value("process").toString(), "designer");
     EXPECT_EQ(events.back().value("logger").toString(), "crash-menu-test");
+}
+
+TEST_F(CrashReportingTest, ReportsReachAnHttpsServerOnlyWhenItsCertificateIsTrusted)
+{
+    TlsReceiver receiver;
+    ASSERT_TRUE(receiver.isValid()) << "the openssl tool made no certificate";
+    configureWithDsn(receiver.dsn());
+    const QString run = crashedPuppetRun();
+    const QString envelopeFile = envelopeIn(run);
+    ASSERT_FALSE(envelopeFile.isEmpty());
+    const QByteArray envelopeBytes = readFile(envelopeFile);
+    qputenv("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
+    CrashReporting::setConsentBoxRunner([](QMessageBox &) { ADD_FAILURE() << "no box expected"; });
+
+    // A certificate nobody vouches for: the handshake fails, nothing arrives,
+    // and the report stays for the next run.
+    EXPECT_TRUE(CrashReporting::setUpAtStartup());
+    EXPECT_TRUE(receiver.bodies().isEmpty());
+    EXPECT_TRUE(QFile::exists(envelopeFile));
+    CrashReporting::setEnabled(false);
+    CrashReporting::unlockSession();
+
+    // The next run trusts the certificate and delivers the report.
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(receiver.certificate());
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    EXPECT_TRUE(CrashReporting::setUpAtStartup());
+    EXPECT_EQ(receiver.bodies(), QList<QByteArray>{envelopeBytes});
+    EXPECT_FALSE(QFile::exists(run));
 }
 
 TEST_F(CrashReportingTest, AReceiverThatStallsPastTheFlushLeavesEverythingInPlace)
@@ -520,7 +552,8 @@ TEST_F(CrashReportingTest, WithoutAServerToSendToNobodyIsAskedAndTheReportsStay)
     const QString envelopeFile = envelopeIn(run);
     ASSERT_FALSE(envelopeFile.isEmpty());
     CrashReporting::setConsentBoxRunner([](QMessageBox &) { ADD_FAILURE() << "no box expected"; });
-    for (const char *dsn : {"", "https://0123456789abcdef0123456789abcdef@127.0.0.1/42", "http://127.0.0.1/42"}) {
+    for (const char *dsn : {"", "http://0123456789abcdef0123456789abcdef@example.org/42",
+                            "https://0123456789abcdef0123456789abcde@127.0.0.1/42", "http://127.0.0.1/42"}) {
         SCOPED_TRACE(dsn);
         configureWithDsn(dsn);
         const QString staleLock = killedLockHolder();

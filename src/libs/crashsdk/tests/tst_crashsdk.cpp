@@ -108,34 +108,51 @@ TEST(CrashSdkDsn, EndpointFromDsn)
     using namespace CrashSdk::Internal;
     struct Row
     {
-        const char *dsn;
+        std::string dsn;
         DsnError error;
         const char *url;
+        DsnError errorWithTls;
     } rows[] = {
-        {"http://abc@127.0.0.1:9000/42", DsnError::None, "http://127.0.0.1:9000/api/42/envelope/"},
-        {"http://abc@example.org/7", DsnError::None, "http://example.org/api/7/envelope/"},
-        {"http://abc:secret@example.org/sub/path/7/", DsnError::None,
-         "http://example.org/sub/path/api/7/envelope/"},
-        {"http://abc@[::1]:8080/3", DsnError::None, "http://[::1]:8080/api/3/envelope/"},
-        {"https://abc@example.org/42", DsnError::UnsupportedScheme, ""},
-        {"ftp://abc@example.org/42", DsnError::Invalid, ""},
-        {"http://example.org/42", DsnError::Invalid, ""},
-        {"http://abc@example.org/", DsnError::Invalid, ""},
-        {"http://abc@example.org/project", DsnError::Invalid, ""},
-        {"http://abc@example.org:port/42", DsnError::Invalid, ""},
-        {"not a dsn", DsnError::Invalid, ""},
+        {"http://K@127.0.0.1:9000/42", DsnError::None, "http://127.0.0.1:9000/api/42/envelope/", DsnError::None},
+        {"http://K:secret@localhost/sub/path/7/", DsnError::None, "http://localhost/sub/path/api/7/envelope/",
+         DsnError::None},
+        {"http://K@[::1]:8080/3", DsnError::None, "http://[::1]:8080/api/3/envelope/", DsnError::None},
+        {"https://K@example.org/42", DsnError::UnsupportedScheme, "https://example.org/api/42/envelope/",
+         DsnError::None},
+        // Reports are not sent in the clear past this machine.
+        {"http://K@example.org/7", DsnError::PlainHttpToOtherHost, "", DsnError::PlainHttpToOtherHost},
+        {"ftp://K@example.org/42", DsnError::Invalid, "", DsnError::Invalid},
+        {"https://example.org/42", DsnError::Invalid, "", DsnError::Invalid},
+        {"https://K@example.org/", DsnError::Invalid, "", DsnError::Invalid},
+        {"https://K@example.org/project", DsnError::Invalid, "", DsnError::Invalid},
+        {"https://K@example.org/4x2", DsnError::Invalid, "", DsnError::Invalid},
+        {"https://K@example.org:port/42", DsnError::Invalid, "", DsnError::Invalid},
+        // The key is exactly 32 hex digits, and nothing may break a header.
+        {"https://0123456789abcdef0123456789abcde@example.org/42", DsnError::Invalid, "", DsnError::Invalid},
+        {"https://0123456789abcdef0123456789abcdefa@example.org/42", DsnError::Invalid, "", DsnError::Invalid},
+        {"https://0123456789abcdef0123456789abcdeg@example.org/42", DsnError::Invalid, "", DsnError::Invalid},
+        {"https://0123456789abcdef\r\nX-Evil: 1\r\n0123@example.org/42", DsnError::Invalid, "", DsnError::Invalid},
+        {"https://K@example.org/42\r\n", DsnError::Invalid, "", DsnError::Invalid},
+        {"https://K@exam\nple.org/42", DsnError::Invalid, "", DsnError::Invalid},
+        {"not a dsn", DsnError::Invalid, "", DsnError::Invalid},
     };
     EXPECT_FALSE(CrashSdk::canSendTo(""));
-    for (const Row &row : rows) {
+    EXPECT_FALSE(CrashSdk::canSendTo("", true));
+    for (Row &row : rows) {
+        if (const size_t at = row.dsn.find("://K"); at != std::string::npos)
+            row.dsn.replace(at + 3, 1, testKey);
         SCOPED_TRACE(row.dsn);
-        DsnError error = DsnError::None;
-        const auto endpoint = parseDsn(row.dsn, &error);
-        EXPECT_EQ(error, row.error);
-        EXPECT_EQ(CrashSdk::canSendTo(row.dsn), row.error == DsnError::None);
-        ASSERT_EQ(endpoint.has_value(), row.error == DsnError::None);
-        if (endpoint) {
-            EXPECT_EQ(endpoint->displayUrl(), row.url);
-            EXPECT_EQ(endpoint->publicKey, "abc");
+        for (const bool withTls : {false, true}) {
+            const DsnError expected = withTls ? row.errorWithTls : row.error;
+            DsnError error = DsnError::None;
+            const auto endpoint = parseDsn(row.dsn, &error, withTls);
+            EXPECT_EQ(error, expected) << withTls;
+            EXPECT_EQ(CrashSdk::canSendTo(row.dsn, withTls), expected == DsnError::None);
+            ASSERT_EQ(endpoint.has_value(), expected == DsnError::None);
+            if (endpoint) {
+                EXPECT_EQ(endpoint->displayUrl(), row.url);
+                EXPECT_EQ(endpoint->publicKey, testKey);
+            }
         }
     }
 }
@@ -326,6 +343,46 @@ TEST(CrashSdkUpload, UndeliveredEnvelopesStayAndFlushSaysSo)
     EXPECT_TRUE(log.contains("the DSN is not valid")) << log.toStdString();
     EXPECT_TRUE(log.contains("answered HTTP/1.1 500")) << log.toStdString();
     EXPECT_FALSE(log.contains(testKey)) << log.toStdString();
+}
+
+TEST(CrashSdkUpload, MalformedDsnsAreRefusedWithAWarningAndNothingIsSent)
+{
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath("stderr");
+    fflush(stderr);
+    const int savedStderr = dup(2);
+    const int logFd = ::open(logPath.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(logFd, 0);
+    dup2(logFd, 2);
+    ::close(logFd);
+
+    Receiver receiver;
+    const std::string server = "@127.0.0.1:" + std::to_string(receiver.port());
+    const std::string key(testKey);
+    const std::string dsns[] = {
+        "http://" + key.substr(1) + server + "/42",                       // 31 digits
+        "http://" + key.substr(1) + "g" + server + "/42",                 // not hex
+        "http://" + key.substr(0, 16) + "\r\n" + key.substr(16) + server + "/42", // a header break
+        "http://" + key + server + "/forty-two",                           // no project number
+    };
+    int sent = 0;
+    for (const std::string &dsn : dsns) {
+        QTemporaryDir dir;
+        ASSERT_EQ(initSdk(dsn, dir.path(), nullptr, 100), 0);
+        sentry_capture_event(sentry_value_new_message_event(SENTRY_LEVEL_ERROR, "tests", "x"));
+        EXPECT_NE(sentry_flush(20000), 0);
+        sentry_close();
+        sent += receiver.connections();
+    }
+
+    fflush(stderr);
+    dup2(savedStderr, 2);
+    ::close(savedStderr);
+    QFile logFile(logPath);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QByteArray log = logFile.readAll();
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(log.count("the DSN is not valid"), 4) << log.toStdString();
 }
 
 TEST(CrashSdkEnvelope, ReadsWellFormedEnvelopesOnlyAndSendsThemUnchanged)

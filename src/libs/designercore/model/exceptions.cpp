@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include <format>
+#include <limits>
 
 namespace DesignerCore {
 
@@ -204,6 +205,17 @@ InvalidKindChange InvalidKindChange::cannotChangeTo(ObjectId node, NodeKind kind
 
 ParentingCycle::ParentingCycle(NodeId newParent)
     : ConstraintViolation(std::format("reparenting under {} would create a cycle", newParent))
+{}
+
+IdOutOfRange::IdOutOfRange(std::string_view table, long long id)
+    : ConstraintViolation(std::format("table {} holds the id {}, beyond the largest id {} the project can continue from",
+                                      table,
+                                      id,
+                                      std::numeric_limits<int>::max() - 1))
+{}
+
+NodeTreeCycle::NodeTreeCycle(NodeId node)
+    : ConstraintViolation(std::format("{} is its own ancestor: the project file's node tree is damaged", node))
 {}
 
 BindingCycle::BindingCycle(PropertyId property, PropertyId target)

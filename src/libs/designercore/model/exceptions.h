@@ -182,6 +182,21 @@ public:
     explicit ParentingCycle(NodeId newParent);
 };
 
+// A project file holding an id beyond what the program's 32-bit ids can
+// continue from; such a file is not opened.
+class IdOutOfRange : public ConstraintViolation
+{
+public:
+    IdOutOfRange(std::string_view table, long long id);
+};
+
+// A node that is its own ancestor: only a damaged project file holds one.
+class NodeTreeCycle : public ConstraintViolation
+{
+public:
+    explicit NodeTreeCycle(NodeId node);
+};
+
 class BindingCycle : public ConstraintViolation
 {
 public:

@@ -268,6 +268,19 @@ void ProjectModel::setDisplayName(NodeId node, std::string_view displayName)
     notifyObservers([&](ProjectModelObserver &observer) { observer.displayNameChanged(node, displayName); });
 }
 
+void ProjectModel::setPageName(PageId page, std::string_view name)
+{
+    auto lock = lockForWriting();
+    storage().setPageName(page, name);
+    notifyObservers([&](ProjectModelObserver &observer) { observer.pageNameChanged(page, name); });
+}
+
+void ProjectModel::setComponentName(ComponentId component, std::string_view name)
+{
+    auto lock = lockForWriting();
+    storage().setComponentName(component, name);
+}
+
 void ProjectModel::notifyNodesMoved(const NodeMoves &moves)
 {
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(moves); });
@@ -400,6 +413,36 @@ void ProjectModel::reconcileAfterRefusal(const NodeRemoval &announced) noexcept
 void ProjectModel::notifyNodeKindChanged(NodeId node, NodeKind kind)
 {
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodeKindChanged(node, kind); });
+}
+
+void ProjectModel::changeToFrame(ObjectId object)
+{
+    auto lock = lockForWriting();
+    if (!object.isValid())
+        return;
+    storage().makeFrame(object);
+    notifyNodeKindChanged(object, NodeKind::Frame);
+}
+
+void ProjectModel::changeToExportedOnlyComponent(ObjectId object)
+{
+    auto lock = lockForWriting();
+    if (!object.isValid())
+        return;
+    storage().makeExportedOnlyComponent(object);
+    notifyNodeKindChanged(object, NodeKind::ExportedOnlyComponent);
+}
+
+void ProjectModel::changeToComponent(ObjectId object, std::string_view componentName)
+{
+    auto lock = lockForWriting();
+    if (!object.isValid())
+        return;
+    // A page or another node outside the object range cannot become one.
+    if (!Ids::isObjectRange(object.internalId()))
+        throw InvalidKindChange::cannotChangeTo(object, NodeKind::Component);
+    storage().makeComponent(object, componentName);
+    notifyNodeKindChanged(object, NodeKind::Component);
 }
 
 NodeIds ProjectModel::removeNode(NodeId node)

@@ -166,10 +166,21 @@ public:
     // Pages and nodes.
     PageId createPage(const PageCreationRequest &request);
     void setDisplayName(NodeId node, std::string_view displayName);
+    // Stores the page's name and tells the observers; a component's name is
+    // stored without telling anyone.
+    void setPageName(PageId page, std::string_view name);
+    void setComponentName(ComponentId component, std::string_view name);
     void moveNodesUnder(std::span<const NodeId> nodes, NodeId parent);
     void moveNodesBefore(std::span<const NodeId> nodes, NodeId sibling);
     NodeRemoval removeNodes(std::span<const NodeId> nodes);
     void notifyNodeKindChanged(NodeId node, NodeKind kind);
+    // Kind changes go forward only: object, frame, exported-only component,
+    // component. An id not above 0 changes nothing; otherwise the observers
+    // hear of the kind, also when the object had it already.
+    void changeToFrame(ObjectId object);
+    void changeToExportedOnlyComponent(ObjectId object);
+    // A component keeps its name when it is one already.
+    void changeToComponent(ObjectId object, std::string_view componentName);
     // For outside clients: std::runtime_error with a sentence they can show
     // for an invalid, unknown or still referenced node. The roots come first.
     NodeIds removeNode(NodeId node);

@@ -164,6 +164,8 @@ void checkMove(ProjectStorage::Data &data, std::span<const NodeId> nodes, std::u
     ComponentId component;
 
     if (hasParent) {
+        if (data.selectIsOwnAncestorStatement.value<bool>(parent))
+            throw NodeTreeCycle(parent);
         const auto ancestors = data.selectAncestorNodeIdsStatement.values<NodeId, 32>(parent);
         std::vector<NodeId> moved(nodes.begin(), nodes.end());
         std::ranges::sort(moved);

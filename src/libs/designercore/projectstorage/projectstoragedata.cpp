@@ -1,7 +1,10 @@
 #include "projectstoragedata.h"
 
+#include <designercore/model/exceptions.h>
+
 #include <algorithm>
 #include <format>
+#include <limits>
 #include <string>
 
 namespace DesignerCore {
@@ -25,7 +28,12 @@ int nextId(Sqlite::SingleThreadedDatabase &database,
     if (range)
         sql += std::format(" WHERE id >= {} AND id < {}", range->lower, range->upperExclusive);
     Sqlite::ReadStatement<1> statement(sql, database);
-    return static_cast<int>(std::max(statement.value<long long>(), floor) + 1);
+    const long long largest = statement.value<long long>();
+    // Ids are 32-bit: a larger one in the file would make the counter wrap
+    // and later inserts collide with existing rows.
+    if (largest >= std::numeric_limits<int>::max())
+        throw IdOutOfRange(table, largest);
+    return static_cast<int>(std::max(largest, floor) + 1);
 }
 
 IdCounters readIdCounters(Sqlite::SingleThreadedDatabase &database)

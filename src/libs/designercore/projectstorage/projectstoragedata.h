@@ -94,12 +94,12 @@ public:
     ReadWriteStatement<1, 1> deleteNodeStatement{
         "DELETE FROM nodes WHERE id=?1 AND parent_property_id IS NULL RETURNING id", database};
     ReadStatement<2, 1> selectSubtreeNodeIdsStatement{
-        "WITH RECURSIVE subtree(id, is_root) AS (    SELECT id, 1 FROM nodes WHERE id IN carray(?1)  UNION ALL    "
+        "WITH RECURSIVE subtree(id, is_root) AS (    SELECT id, 1 FROM nodes WHERE id IN carray(?1)  UNION    "
         "SELECT nodes.id, 0 FROM nodes JOIN subtree ON nodes.parent_node_id = subtree.id) SELECT id, MIN(is_root) "
         "FROM subtree GROUP BY id ORDER BY id",
         database};
     ReadStatement<1, 1> selectPropertyOwnedSubtreeNodeIdsStatement{
-        "WITH RECURSIVE subtree(id) AS (    SELECT id FROM nodes WHERE parent_property_id IN carray(?1)  UNION ALL    "
+        "WITH RECURSIVE subtree(id) AS (    SELECT id FROM nodes WHERE parent_property_id IN carray(?1)  UNION    "
         "SELECT nodes.id FROM nodes JOIN subtree ON nodes.parent_node_id = subtree.id) SELECT id FROM subtree ORDER "
         "BY id",
         database};
@@ -115,26 +115,33 @@ public:
     ReadStatement<1, 1> selectParentNodeIdStatement{"SELECT parent_node_id FROM nodes WHERE id=?1", database};
     ReadStatement<1, 1> selectDirectParentNodeIdStatement{
         "SELECT parent_node_id FROM nodes WHERE id=?1 AND parent_property_id IS NULL", database};
+    // Whether the node is among its own ancestors: a parent cycle, which only
+    // a damaged file holds. UNION keeps the walk finite on such a file.
+    ReadStatement<1, 1> selectIsOwnAncestorStatement{
+        "WITH RECURSIVE ancestors(node_id) AS (  SELECT parent_node_id FROM nodes WHERE id = ?1 AND parent_node_id IS "
+        "NOT NULL  UNION   SELECT nodes.parent_node_id FROM nodes     JOIN ancestors ON nodes.id = ancestors.node_id   "
+        "  WHERE nodes.parent_node_id IS NOT NULL) SELECT EXISTS (SELECT 1 FROM ancestors WHERE node_id = ?1)",
+        database};
     ReadStatement<1, 1> selectAncestorNodeIdsStatement{
-        "WITH RECURSIVE ancestors(node_id) AS (  SELECT ?1   UNION ALL   SELECT nodes.parent_node_id FROM nodes     "
+        "WITH RECURSIVE ancestors(node_id) AS (  SELECT ?1   UNION   SELECT nodes.parent_node_id FROM nodes     "
         "JOIN ancestors ON nodes.id = ancestors.node_id     WHERE nodes.parent_node_id IS NOT NULL) SELECT node_id "
         "FROM ancestors ORDER BY node_id",
         database};
     ReadStatement<1, 1> selectEnclosingComponentIdsStatement{
         "WITH RECURSIVE ancestorsAndSelf(node_id, parent_node_id, traits) AS (    SELECT id, parent_node_id, traits "
-        "FROM nodes WHERE id = ?1   UNION ALL     SELECT nodes.id, nodes.parent_node_id, nodes.traits FROM nodes     "
+        "FROM nodes WHERE id = ?1   UNION     SELECT nodes.id, nodes.parent_node_id, nodes.traits FROM nodes     "
         "JOIN ancestorsAndSelf ON nodes.id = ancestorsAndSelf.parent_node_id) SELECT node_id FROM ancestorsAndSelf "
         "WHERE traits = 3",
         database};
     ReadStatement<1, 2> selectIsInstantiatedWithinStatement{
-        "WITH RECURSIVE instantiatedNodes(id) AS (    SELECT ?1   UNION ALL     SELECT nodes.id FROM nodes     JOIN "
-        "instantiatedNodes ON nodes.parent_node_id = instantiatedNodes.id   UNION ALL     SELECT "
+        "WITH RECURSIVE instantiatedNodes(id) AS (    SELECT ?1   UNION     SELECT nodes.id FROM nodes     JOIN "
+        "instantiatedNodes ON nodes.parent_node_id = instantiatedNodes.id   UNION     SELECT "
         "objects.component_type_id FROM objects     JOIN instantiatedNodes ON objects.id = instantiatedNodes.id     "
         "WHERE objects.component_type_id IS NOT NULL) SELECT EXISTS (  SELECT 1   FROM instantiatedNodes   WHERE id = "
         "?2)",
         database};
     ReadStatement<1, 2> selectIsInBindingChainStatement{
-        "WITH RECURSIVE bindingChain(property_id) AS (    SELECT ?2  UNION ALL     SELECT properties.value FROM "
+        "WITH RECURSIVE bindingChain(property_id) AS (    SELECT ?2  UNION     SELECT properties.value FROM "
         "properties    JOIN bindingChain ON properties.id = bindingChain.property_id    WHERE properties.kind = 4) "
         "SELECT EXISTS (  SELECT 1 FROM bindingChain  WHERE bindingChain.property_id = ?1)",
         database};

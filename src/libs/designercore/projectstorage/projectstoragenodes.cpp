@@ -64,6 +64,11 @@ bool spreadFits(double lower, double upper, double step, std::size_t count) noex
 
 NodeRemoval ProjectStorage::partitionSubtrees(std::span<const NodeId> nodes) const
 {
+    // A subtree can only hold a parent cycle that runs through its root.
+    for (NodeId node : nodes) {
+        if (data().selectIsOwnAncestorStatement.value<bool>(node))
+            throw NodeTreeCycle(node);
+    }
     const std::vector<int> ids = toIntegers(nodes);
     NodeRemoval removal;
     data().selectSubtreeNodeIdsStatement.readCallback(

@@ -213,6 +213,27 @@ TEST_F(HistoryTest, ACommittedEditIsOneEntryThatUndoRevertsAndRedoRestores)
     EXPECT_FALSE(database().isLocked());
 }
 
+TEST_F(HistoryTest, ADamagedChangeSetFailsWithSqlitesWordsAndChangesNothing)
+{
+    // Undo on a damaged file used to fail with an UnknowError without any text.
+    commitNumberedEdits(2);
+    {
+        Sqlite::DatabaseLockGuard lock{database()};
+        execute({"UPDATE history SET changeset=x'5454545454545454545454545454545454' WHERE id=2"});
+    }
+    const std::vector<std::string> before = nodes();
+    try {
+        storage().undo();
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const Sqlite::ExceptionWithMessage &error) {
+        EXPECT_FALSE(error.message().isEmpty()) << error.what();
+    } catch (const std::exception &error) {
+        EXPECT_STRNE(error.what(), "") << error.what();
+    }
+    EXPECT_EQ(nodes(), before);
+    EXPECT_EQ(data().historyCursor, 2);
+}
+
 TEST_F(HistoryTest, TheCursorSurvivesReopeningAndRedoStillWorks)
 {
     commitNumberedEdits(3);

@@ -407,6 +407,27 @@ TEST_F(NodesTest, RemovingANodeTakesItsWholeSubtree)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM properties"), std::vector<std::string>{"0"});
 }
 
+TEST_F(NodesTest, AParentCycleInADamagedFileFailsNamingTheNodeInsteadOfLoopingForever)
+{
+    // One UPDATE makes the page and its object each other's parent; the
+    // file's integrity check still passes. Partitioning used to run forever.
+    const ObjectId object = addObject(page, NodeKind::Frame);
+    const ObjectId child = addObject(object);
+    const ObjectId elsewhere = addObject(page);
+    execute(std::format("UPDATE nodes SET parent_id={} WHERE id={}", DesignerCoreTest::packed(object.internalId(), 0), page.internalId()));
+
+    const auto cycleText = [](NodeId node) {
+        return std::format("{} is its own ancestor: the project file's node tree is damaged", node);
+    };
+    expectFailure<NodeTreeCycle>([&] { storage.partitionSubtrees(ids({page})); }, cycleText(page));
+    expectFailure<NodeTreeCycle>([&] { storage.partitionSubtrees(ids({child, object})); }, cycleText(object));
+    expectFailure<NodeTreeCycle>([&] { storage.moveNodesUnder(ids({elsewhere}), object); }, cycleText(object));
+    // Walks over the ancestors of a node below the cycle end as well.
+    EXPECT_EQ(storage.partitionSubtrees(ids({child})).roots, ids({child}));
+    expectFailure<ParentingCycle>([&] { storage.moveNodesUnder(ids({object}), child); },
+                                  std::format("reparenting under {} would create a cycle", NodeId{child}));
+}
+
 TEST_F(NodesTest, RemovingAComponentThatIsStillInstantiatedFails)
 {
     const ComponentId component = addComponent(page);

@@ -1,5 +1,6 @@
 #include "designercoretesthelpers.h"
 
+#include <designercore/model/exceptions.h>
 #include <designercore/projectstorage/projectcachepath.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
@@ -206,6 +207,45 @@ TEST_F(ProjectResourcesTest, CountersContinueAfterTheLargestIdOfTheirRange)
     EXPECT_EQ(data.nextOrderIndex, 5.5);
     EXPECT_EQ(data.historyCursor, 2);
     EXPECT_EQ(data.historyLastId, 3);
+}
+
+TEST_F(ProjectResourcesTest, AnIdBeyondThe32BitCountersRefusesToOpenAndLeavesTheFileAlone)
+{
+    // Pages, assets and asset contents have no upper bound in their counter
+    // queries: such an id used to wrap the counter and make later inserts collide.
+    const struct
+    {
+        const char *table;
+        std::vector<const char *> statements;
+    } cases[] = {{"pages",
+                  {"INSERT INTO nodes(id, order_index, traits) VALUES(1099511627776, 1.0, 5)",
+                   "INSERT INTO pages(id) VALUES(1099511627776)"}},
+                 {"asset",
+                  {"INSERT INTO asset_content(id) VALUES(7)",
+                   "INSERT INTO asset(id, content_id) VALUES(1099511627776, 7)"}},
+                 {"asset_content", {"INSERT INTO asset_content(id) VALUES(2147483647)"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::string path = filePath((std::string(c.table) + ".orvex").c_str());
+        {
+            auto resources = open(path);
+            auto &database = resources->projectDatabase();
+            Sqlite::ImmediateTransaction transaction{database};
+            for (const char *statement : c.statements)
+                database.execute(statement);
+            transaction.commit();
+        }
+        const QByteArray before = fileBytes(path);
+        ASSERT_FALSE(before.isEmpty());
+
+        const long long id = std::string_view(c.table) == "asset_content" ? 2147483647LL : 1099511627776LL;
+        DesignerCoreTest::expectFailure<DesignerCore::IdOutOfRange>(
+            [&] { open(path); },
+            std::format("table {} holds the id {}, beyond the largest id 2147483646 the project can continue from",
+                        c.table, id));
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal") && std::filesystem::file_size(path + "-wal") > 0);
+    }
 }
 
 TEST_F(ProjectResourcesTest, WithoutPathOrEnvironmentTheProjectLivesInMemory)

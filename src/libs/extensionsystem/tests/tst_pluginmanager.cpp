@@ -48,6 +48,15 @@ protected:
         PluginManager::setSettings(settings);
     }
 
+    // Points the user's plugin install folder below the test's directory.
+    QString usePluginFolder()
+    {
+        const QString root = dir.path() + "/userplugins";
+        QDir().mkpath(root);
+        Utils::applicationInfo().userPluginDirectory = path(root);
+        return root;
+    }
+
     QPointer<Utils::Settings> settings;
     QTemporaryDir dir;
 };
@@ -188,43 +197,60 @@ TEST_F(PluginManagerTest, APluginLibraryFoundTwiceLoadsNeither)
 
 TEST_F(PluginManagerTest, PendingRemovalsAreCarriedOutAndForgotten)
 {
-    const QString file = dir.path() + "/old/libold.so";
-    const QString directory = dir.path() + "/olddir";
-    const QString absent = dir.path() + "/gone";
+    const QString root = usePluginFolder();
+    const QString file = root + "/old/libold.so";
+    const QString directory = root + "/olddir";
+    const QString absent = root + "/gone";
     ASSERT_TRUE(writeFile(file, "x"));
     ASSERT_TRUE(writeFile(directory + "/inner/libx.so", "x"));
-    settings->setValue("PluginsToRemove", QStringList{file, directory, absent});
+    // The settings file is outside input: nothing outside the plugin folder
+    // is removed, whatever the spelling.
+    const QString outside = dir.path() + "/documents/keep.txt";
+    ASSERT_TRUE(writeFile(outside, "keep"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/documents", root + "/link"));
+    const QStringList refused{outside, root + "/../documents", root + "/link", root, "relative/libx.so"};
+    settings->setValue("PluginsToRemove", QStringList{file, directory, absent} + refused);
 
     PluginManager::removePendingPlugins();
 
     EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/old"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/old"));
     EXPECT_FALSE(QFileInfo::exists(directory));
-    EXPECT_EQ(capturedFrom("zel.extensionsystem"),
-              QStringList{"Failed to remove \"" + QDir::toNativeSeparators(absent)
-                          + "\" : \"No such file or directory\""});
+    EXPECT_EQ(readFile(outside), "keep");
+    EXPECT_TRUE(QFileInfo(root + "/link").isSymLink());
+    QStringList expected{"Failed to remove \"" + QDir::toNativeSeparators(absent)
+                         + "\" : \"No such file or directory\""};
+    for (const QString &path : refused) {
+        expected << "Not removing \"" + QDir::toNativeSeparators(path) + "\" : it is outside the plugin folder \""
+                        + QDir::toNativeSeparators(root) + "\"";
+    }
+    EXPECT_EQ(capturedFrom("zel.extensionsystem"), expected);
     EXPECT_FALSE(settings->contains("PluginsToRemove"));
 }
 
 TEST_F(PluginManagerTest, PendingInstallOfOneFileKeepsTheOtherFilesOfTheDestination)
 {
-    const QString destination = dir.path() + "/plugins";
+    const QString root = usePluginFolder();
+    const QString destination = root + "/plugins";
     ASSERT_TRUE(writeFile(destination + "/libother.so", "other"));
     ASSERT_TRUE(writeFile(destination + "/libnew.so", "old version"));
-    ASSERT_TRUE(writeFile(dir.path() + "/download/libnew.so", "new version"));
+    ASSERT_TRUE(writeFile(root + "/download/libnew.so", "new version"));
 
     const QString packDestination = destination + "/pack";
     ASSERT_TRUE(writeFile(packDestination + "/stale.so", "stale"));
-    ASSERT_TRUE(writeFile(dir.path() + "/downloadpack/libpack.so", "pack"));
-    ASSERT_TRUE(writeFile(dir.path() + "/downloadpack/sub/data.txt", "data"));
+    ASSERT_TRUE(writeFile(root + "/downloadpack/libpack.so", "pack"));
+    ASSERT_TRUE(writeFile(root + "/downloadpack/sub/data.txt", "data"));
 
-    ASSERT_TRUE(writeFile(dir.path() + "/elsewhere/keep.txt", "keep"));
+    ASSERT_TRUE(writeFile(root + "/elsewhere/keep.txt", "keep"));
+    ASSERT_TRUE(writeFile(dir.path() + "/outside/libevil.so", "evil"));
 
     settings->beginWriteArray("PluginsToInstall");
     const QList<std::pair<QString, QString>> entries{
-        {dir.path() + "/download/libnew.so", destination},
-        {dir.path() + "/downloadpack", packDestination},
-        {dir.path() + "/vanished/libgone.so", dir.path() + "/elsewhere"}};
+        {root + "/download/libnew.so", destination},
+        {root + "/downloadpack", packDestination},
+        {root + "/vanished/libgone.so", root + "/elsewhere"},
+        {dir.path() + "/outside/libevil.so", destination},
+        {root + "/download/libnew.so", dir.path() + "/outside"}};
     for (int i = 0; i < entries.size(); ++i) {
         settings->setArrayIndex(i);
         settings->setValue("src", entries.at(i).first);
@@ -237,18 +263,26 @@ TEST_F(PluginManagerTest, PendingInstallOfOneFileKeepsTheOtherFilesOfTheDestinat
     // The single file replaced only its namesake.
     EXPECT_EQ(readFile(destination + "/libnew.so"), "new version");
     EXPECT_EQ(readFile(destination + "/libother.so"), "other");
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/download/libnew.so"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/download/libnew.so"));
     // The directory replaced only its own directory.
     EXPECT_FALSE(QFileInfo::exists(packDestination + "/stale.so"));
     EXPECT_EQ(readFile(packDestination + "/libpack.so"), "pack");
     EXPECT_EQ(readFile(packDestination + "/sub/data.txt"), "data");
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/downloadpack"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/downloadpack"));
     // A vanished source leaves the destination alone.
-    EXPECT_EQ(readFile(dir.path() + "/elsewhere/keep.txt"), "keep");
+    EXPECT_EQ(readFile(root + "/elsewhere/keep.txt"), "keep");
+    // Entries reaching outside the plugin folder are dropped untouched.
+    EXPECT_EQ(readFile(dir.path() + "/outside/libevil.so"), "evil");
+    EXPECT_FALSE(QFileInfo::exists(destination + "/libevil.so"));
+    const auto refused = [&](const QString &source, const QString &target) {
+        return "Not installing \"" + QDir::toNativeSeparators(source) + "\" to \"" + QDir::toNativeSeparators(target)
+               + "\" : it is outside the plugin folder \"" + QDir::toNativeSeparators(root) + "\"";
+    };
     EXPECT_EQ(capturedFrom("zel.extensionsystem"),
-              QStringList{"Cannot install source  \""
-                          + QDir::toNativeSeparators(dir.path() + "/vanished/libgone.so")
-                          + "\" , it does not exist"});
+              QStringList({"Cannot install source  \"" + QDir::toNativeSeparators(root + "/vanished/libgone.so")
+                               + "\" , it does not exist",
+                           refused(dir.path() + "/outside/libevil.so", destination),
+                           refused(root + "/download/libnew.so", dir.path() + "/outside")}));
     EXPECT_FALSE(settings->contains("PluginsToInstall/size"));
     EXPECT_TRUE(settings->childGroups().isEmpty());
 }
@@ -261,11 +295,12 @@ TEST_F(PluginManagerTest, CommandLineMessageGoesToTheRunningPlugins)
     EXPECT_EQ(PluginManager::commandLineMessage(),
               ":core|-color|red|:pwd|" + QDir::currentPath() + "|:arguments|a.txt");
 
-    // An empty message leaves the connection alone; one that no plugin takes
-    // (none runs yet) closes it.
+    // An empty message closes its connection, and so does one that no
+    // plugin takes (none runs yet).
+    QPointer<QObject> empty = new QObject;
+    PluginManager::dispatchCommandLineMessage({}, empty);
+    EXPECT_TRUE(empty.isNull());
     QPointer<QObject> unanswered = new QObject;
-    PluginManager::dispatchCommandLineMessage({}, unanswered);
-    EXPECT_FALSE(unanswered.isNull());
     PluginManager::dispatchCommandLineMessage(":core|-x", unanswered);
     EXPECT_TRUE(testRemoteCommands().isEmpty());
     EXPECT_TRUE(unanswered.isNull());
@@ -283,10 +318,10 @@ TEST_F(PluginManagerTest, CommandLineMessageGoesToTheRunningPlugins)
 
     PluginManager::shutdown();
     EXPECT_TRUE(socket.isNull());
+    // After shutdown has begun nothing reaches a plugin; the connection closes.
     QPointer<QObject> late = new QObject;
     PluginManager::dispatchCommandLineMessage(":pwd|/", late);
-    EXPECT_FALSE(late.isNull());
-    delete late;
+    EXPECT_TRUE(late.isNull());
 }
 
 TEST(PluginSearchPaths, InstallationFirstThenUserDirectoriesPerPatchLevel)

@@ -14,6 +14,10 @@
 #include <QUuid>
 
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <system_error>
 
 using namespace QmlPuppetCommunication;
@@ -101,6 +105,21 @@ TEST_F(RingTest, MappingRefusesCapacitiesThatDoNotFitTheObject)
 
     const std::string error = errorText<std::system_error>([] { MirroredMapping::map(-1); });
     EXPECT_EQ(error, "mapping failed: " + std::generic_category().message(EBADF));
+}
+
+TEST_F(RingTest, MappingRefusesObjectsTooSmallForTheHeaderWithoutTouchingThem)
+{
+    // An empty object used to be read through its header page and end the
+    // process with SIGBUS.
+    for (const std::size_t size : {std::size_t(0), std::size_t(100), pageSize() - 1}) {
+        SCOPED_TRACE(size);
+        const int descriptor = ::memfd_create("ring", MFD_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(::ftruncate(descriptor, off_t(size)), 0);
+        EXPECT_EQ(errorText<std::system_error>([&] { MirroredMapping::map(descriptor); }),
+                  "mapping failed: " + std::generic_category().message(EINVAL));
+        EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "the descriptor is closed on failure";
+    }
 }
 
 TEST_F(RingTest, DataRegionIsMappedTwiceBackToBack)

@@ -233,7 +233,13 @@ TEST_F(SessionTest, BrokenChangeSetBytesStopTheIteration)
     SessionChangeSetView view{BlobView(garbage)};
     auto iterator = view.begin();
     EXPECT_EQ(iterator.state(), SessionChangeSetIterator::State::Error);
-    EXPECT_THROW(applyChangeSet(database, BlobView(garbage), redoFlags), Exception);
+    // The failure carries SQLite's words; it used to come without any text.
+    try {
+        applyChangeSet(database, BlobView(garbage), redoFlags);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const UnknowError &error) {
+        EXPECT_EQ(error.message().toStringView(), "database disk image is malformed");
+    }
 }
 
 TEST_F(SessionTest, AChangeSetCopiedFromAColumnCanBeApplied)

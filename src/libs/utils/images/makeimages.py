@@ -450,8 +450,48 @@ def nine_slice(size, radius, fill, border, highlight):
     return png(size, size, 4, rows)
 
 
+def desktop(size):
+    """The computer icon of the widget style: a monitor on a stand, in colour."""
+    n = 4
+    f = 32.0 / size
+    frame, screen, stand = (70, 74, 82), (74, 132, 196), (110, 114, 122)
+    shapes = [
+        (rect(2, 4, 30, 23), frame),
+        (rect(4, 6, 28, 21), screen),
+        (rect(13, 23, 19, 27), stand),
+        (rect(8, 27, 24, 29), stand),
+    ]
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for oy in range(n):
+                for ox in range(n):
+                    x, y = (px + (ox + 0.5) / n) * f, (py + (oy + 0.5) / n) * f
+                    colour = None
+                    for shape, c in shapes:
+                        if shape(x, y):
+                            colour = c
+                    if colour:
+                        acc[0] += colour[0]
+                        acc[1] += colour[1]
+                        acc[2] += colour[2]
+                        acc[3] += 1
+            if acc[3]:
+                row += [round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]),
+                        round(255 * acc[3] / (n * n))]
+            else:
+                row += [0, 0, 0, 0]
+        rows.append(row)
+    return png(size, size, 4, rows)
+
+
 def main():
     names = []
+    write('Desktop.png', desktop(32))
+    write('Desktop@2x.png', desktop(64))
+    names += ['Desktop.png', 'Desktop@2x.png']
     for name, ops in GLYPHS.items():
         base = LARGE.get(name, 16)
         write(name + '.png', mask(name, ops, base))

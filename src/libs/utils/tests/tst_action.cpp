@@ -128,9 +128,10 @@ TEST_F(ActionTest, ProxyMirrorsAndForwards)
 
 TEST_F(ActionTest, ProxyWithoutActionIsDisabledOrHidden)
 {
+    // Hide is the short name of HideWithoutAction: setting one sets the other.
     ProxyAction proxy;
-    proxy.setAttribute(ProxyAction::HideWithoutAction);
-    EXPECT_EQ(ProxyAction::Hide, ProxyAction::HideWithoutAction);
+    proxy.setAttribute(ProxyAction::Hide);
+    EXPECT_TRUE(proxy.hasAttribute(ProxyAction::HideWithoutAction));
     SignalCounter currentChanged(&proxy, &ProxyAction::currentActionChanged);
     QAction kept("Kept");
     proxy.setAction(&kept);

@@ -19,6 +19,24 @@ int checked(int value)
     return value;
 }
 
+// The check reports a failure but never leaves the function.
+int incrementedAfterCheck(int value)
+{
+    SOFT_CHECK(value > 0);
+    return value + 1;
+}
+
+// Calls printBacktrace from below `depth` frames of its own.
+[[gnu::noinline]] int backtraceFromDepth(int depth, unsigned int maxDepth)
+{
+    if (depth == 0) {
+        Utils::printBacktrace(maxDepth);
+        return 0;
+    }
+    volatile int frameLocal = depth;
+    return backtraceFromDepth(depth - 1, maxDepth) + frameLocal;
+}
+
 } // namespace
 
 TEST(SoftAssert, FailedCheckWritesOneLineAndRunsTheFallback)
@@ -37,10 +55,9 @@ TEST(SoftAssert, FailedCheckWritesOneLineAndRunsTheFallback)
 TEST(SoftAssert, CheckContinues)
 {
     MessageCapture capture;
-    int after = 0;
-    SOFT_CHECK(after == 1);
-    after = 2;
-    EXPECT_EQ(after, 2);
+    EXPECT_EQ(incrementedAfterCheck(0), 1);
+    EXPECT_EQ(capture.messages().size(), 1);
+    EXPECT_EQ(incrementedAfterCheck(4), 5);
     EXPECT_EQ(capture.messages().size(), 1);
 }
 
@@ -71,14 +88,17 @@ TEST(SoftAssert, BacktraceDepthAddsFrameLines)
 
 TEST(SoftAssert, BacktraceDepthIsCappedAndIgnoresGarbage)
 {
+    // From 1,200 frames down the stack is deeper than the cap, so the cap
+    // and nothing else decides how many lines there are.
     MessageCapture capture;
-    Utils::printBacktrace(5000);
-    const qsizetype capped = capture.messages().size();
+    backtraceFromDepth(1200, 5000);
+    EXPECT_EQ(capture.messages().size(), 1000);
     capture.clear();
-    Utils::printBacktrace(static_cast<unsigned int>(-1));
-    EXPECT_EQ(capture.messages().size(), capped);
-    EXPECT_LE(capped, 1000);
-    EXPECT_GT(capped, 2);
+    backtraceFromDepth(1200, static_cast<unsigned int>(-1));
+    EXPECT_EQ(capture.messages().size(), 1000);
+    capture.clear();
+    backtraceFromDepth(1200, 7);
+    EXPECT_EQ(capture.messages().size(), 7);
 }
 
 TEST(SoftAssert, NonNumericDepthAddsNothing)

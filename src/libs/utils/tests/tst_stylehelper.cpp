@@ -1,5 +1,6 @@
 #include "uitestsupport.h"
 
+#include <utils/stylecascade.h>
 #include <utils/stylehelper.h>
 #include <utils/theme/theme.h>
 
@@ -270,4 +271,44 @@ TEST_F(StyleHelperTest, RequestedBaseColor)
     EXPECT_EQ(widget.paints, 0);
 
     EXPECT_EQ(StyleHelper::tokenBackgroundColor(), QColor(0x12, 0x34, 0x56));
+}
+
+// The colours derived from the token background (#123456 here: value 86).
+TEST_F(StyleHelperTest, ColoursDerivedFromTheTokenBackground)
+{
+    const QColor base(0x12, 0x34, 0x56);
+    const QColor darker = StyleCascade::darkerThemeColor();
+    EXPECT_EQ(darker.hsvHue(), base.hsvHue());
+    EXPECT_EQ(darker.hsvSaturation(), base.hsvSaturation());
+    EXPECT_EQ(darker.value(), base.value() / 2);
+    EXPECT_EQ(StyleCascade::lighterThemeColor().value(), int(base.value() * 1.16));
+    EXPECT_EQ(StyleHelper::panelBorderColor().value(), int(base.value() * 0.7));
+    EXPECT_EQ(StyleHelper::panelBorderColor().hsvSaturation(), std::min(255, int(base.hsvSaturation() * 1.1)));
+
+    // Integer arithmetic, the first colour's alpha.
+    const QColor mixed = StyleCascade::mixColors(QColor(100, 200, 255, 40), QColor(0, 10, 255), 25);
+    EXPECT_EQ(mixed, QColor(25, 57, 254, 40)) << "each share rounds down";
+
+    // A white background is capped, not wrapped.
+    useTheme(false);
+    const QString path = writeFile("w.theme", "[Colors]\nToken_Background_Default=f0f0f0\n");
+    setMavrenTheme(UiTest::readTheme(path).release());
+    EXPECT_EQ(StyleCascade::lighterThemeColor().value(), 255);
+}
+
+TEST_F(StyleHelperTest, NineSliceKeepsTheCornersAndStretchesTheRest)
+{
+    QImage source(12, 12, QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::blue);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x)
+            source.setPixelColor(x, y, Qt::red);
+    }
+    QImage target = canvas(QSize(40, 30));
+    QPainter painter(&target);
+    StyleHelper::drawNineSlice(source, &painter, QRect(0, 0, 40, 30), 3, 3, 3, 3);
+    painter.end();
+    EXPECT_EQ(target.pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(target.pixelColor(3, 3), QColor(Qt::blue));
+    EXPECT_EQ(target.pixelColor(39, 29), QColor(Qt::blue));
 }

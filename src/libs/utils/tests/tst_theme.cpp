@@ -141,6 +141,35 @@ TEST_F(ThemeTest, ASelfIncludeIsSkippedWithOneWarning)
     EXPECT_EQ(theme->displayName(), "Complete");
 }
 
+TEST_F(ThemeTest, ASelfIncludeUnderAnotherSpellingIsSkippedAndTheFileReadOnce)
+{
+    // The unknown toolbar style warns once per reading of the file: a file
+    // that included itself as "./main.theme" used to be read until the stack
+    // ran out, and with a second spelling it never finished.
+    QDir(m_dir.path()).mkpath("sub");
+    const struct
+    {
+        QByteArray includes;
+        QStringList spellings;
+    } cases[] = {{"./main.theme", {"./main.theme"}},
+                 {"./main.theme, sub/../main.theme", {"./main.theme", "sub/../main.theme"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.includes.toStdString());
+        const QString path = writeFile("main.theme", "Includes=" + c.includes + "\n"
+                                                     + completeTheme({}, "DefaultToolbarStyle=Odd"));
+        std::unique_ptr<Theme> theme;
+        const QStringList warnings = readWarnings(path, &theme);
+        QStringList expected;
+        for (const QString &spelling : c.spellings) {
+            expected << QStringLiteral("Theme \"%1\": circular include \"%2\" detected, skipping.")
+                            .arg(path, QDir::toNativeSeparators(m_dir.path() + '/' + spelling));
+        }
+        expected << QStringLiteral("Theme \"%1\": unknown DefaultToolbarStyle \"Odd\", keeping Compact.").arg(path);
+        EXPECT_EQ(warnings, expected);
+        EXPECT_EQ(theme->displayName(), "Complete");
+    }
+}
+
 TEST_F(ThemeTest, IncludesAreReadOnceAndLaterFilesOverride)
 {
     // top includes b and c, both include d; a cycle back to top is skipped.
@@ -235,6 +264,27 @@ TEST_F(ThemeTest, PaletteReferencesResolveInPasses)
     const QString hexName = writeFile("h.theme", "[Palette]\nalias=facade\nfacade=00ff00\n"
                                                  "[Colors]\nBadgeLabelTextColorUnchecked=alias\n");
     EXPECT_EQ(read(hexName)->color(Theme::BadgeLabelTextColorUnchecked), QColor(0, 0xff, 0));
+}
+
+TEST_F(ThemeTest, LongChainsAgainstNameOrderResolveToTheirEnd)
+{
+    // 8,000 names each naming the next one: resolving in passes took seconds
+    // (see theme_benchmark); the results are the same as before.
+    QByteArray palette = "[Palette]\n";
+    QByteArray numbers = "[Numbers]\n";
+    const auto name = [](int i) { return QByteArray("p") + QByteArray::number(i).rightJustified(6, '0'); };
+    const int count = 8000;
+    for (int i = 0; i < count - 1; ++i) {
+        palette += name(i) + "=" + name(i + 1) + "\n";
+        numbers += name(i) + "=" + name(i + 1) + "\n";
+    }
+    palette += name(count - 1) + "=ff8000\n";
+    numbers += name(count - 1) + "=4.5\nToken_Space_025=p000000\n";
+    const QString path = writeFile("chain.theme", palette + "[Colors]\nBackgroundColorDark=p000000\n" + numbers);
+    std::unique_ptr<Theme> theme;
+    EXPECT_TRUE(readWarnings(path, &theme).isEmpty());
+    EXPECT_EQ(theme->color(Theme::BackgroundColorDark), QColor(0xff, 0x80, 0x00));
+    EXPECT_EQ(theme->number(Theme::Token_Space_025), 4.5);
 }
 
 TEST_F(ThemeTest, NumbersResolveByName)

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMetaEnum>
 #include <QSet>
 #include <QSettings>
@@ -84,6 +85,14 @@ QMap<QString, QString> readGroup(QSettings &settings, const QString &group)
     return values;
 }
 
+// The identity of a theme file for the include checks: its canonical path,
+// or the text as given while no file exists there.
+QString fileKey(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
 class ThemeReader
 {
 public:
@@ -113,22 +122,25 @@ void ThemeReader::readThemeFile(QSettings &settings, const QString &filePath,
     for (const QString &include : includes) {
         const std::filesystem::path joined = directory / include.toStdString();
         const QString path = QString::fromStdString(joined.string());
-        if (ancestors.contains(path)) {
+        // One file has many spellings ("./a.theme", "sub/../a.theme", links):
+        // files are told apart by their canonical paths.
+        const QString key = fileKey(path);
+        if (ancestors.contains(key)) {
             qWarning("Theme \"%s\": circular include \"%s\" detected, skipping.", topFile.constData(),
                      qPrintable(toNativePath(joined)));
             continue;
         }
-        if (visited.contains(path))
+        if (visited.contains(key))
             continue;
         if (!QFileInfo::exists(path)) {
             qWarning("Theme \"%s\" misses include \"%s\".", topFile.constData(),
                      qPrintable(toNativePath(joined)));
             continue;
         }
-        visited.insert(path);
+        visited.insert(key);
         QSettings included(path, QSettings::IniFormat);
         QSet<QString> includedAncestors = ancestors;
-        includedAncestors.insert(path);
+        includedAncestors.insert(key);
         readThemeFile(included, path, visited, includedAncestors);
     }
 
@@ -185,36 +197,53 @@ QPair<QColor, QString> ThemeReader::resolveColorValue(const QString &value) cons
 
 void ThemeReader::resolvePalette(const QMap<QString, QString> &entries)
 {
+    // Each name is resolved once, following its chain of names to a literal;
+    // a chain that ends in a cycle, "style" or an undecodable value leaves
+    // every name on it invalid. Linear in the number of names.
     d.palette.clear();
-    qsizetype previousUnresolved = 0;
-    for (;;) {
-        qsizetype unresolved = 0;
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-            if (d.palette.value(it.key()).isValid())
+    enum class State { Open, OnPath, Done };
+    QHash<QString, State> states;
+    states.reserve(entries.size());
+    qsizetype unresolved = 0;
+    QStringList path;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (states.value(it.key(), State::Open) == State::Done)
+            continue;
+        path.clear();
+        QString name = it.key();
+        QColor color;
+        for (;;) {
+            const State state = states.value(name, State::Open);
+            if (state == State::Done) {
+                color = d.palette.value(name);
+                break;
+            }
+            if (state == State::OnPath)
+                break; // a cycle: nothing on it resolves
+            states.insert(name, State::OnPath);
+            path.append(name);
+            const QString &raw = entries.value(name);
+            if (entries.contains(raw)) {
+                name = raw;
                 continue;
-            const QString &raw = it.value();
-            QColor color;
-            const auto named = d.palette.constFind(raw);
-            if (named != d.palette.constEnd())
-                color = named.value();
-            else if (entries.contains(raw))
-                ; // names an entry not resolved yet; "facade" must not read as a colour
-            else if (raw != QLatin1String("style"))
+            }
+            if (raw != QLatin1String("style"))
                 color = parseHexColor(raw);
-            d.palette.insert(it.key(), color);
+            break;
+        }
+        for (const QString &onPath : std::as_const(path)) {
+            d.palette.insert(onPath, color);
+            states.insert(onPath, State::Done);
             if (!color.isValid())
                 ++unresolved;
         }
-        if (unresolved == 0)
-            return;
-        if (unresolved == previousUnresolved) {
-            // No progress: what is left is either a cycle or undecodable.
-            for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-                d.palette.insert(it.key(), resolveColorValue(it.value()).first);
-            return;
-        }
-        previousUnresolved = unresolved;
     }
+    if (unresolved == 0)
+        return;
+    // What is left is either a cycle or undecodable: one sweep in name order
+    // reports undecodable values, names swept earlier see the older values.
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        d.palette.insert(it.key(), resolveColorValue(it.value()).first);
 }
 
 void ThemeReader::resolveRoleColors(const QMap<QString, QString> &entries)
@@ -236,36 +265,51 @@ void ThemeReader::resolveRoleColors(const QMap<QString, QString> &entries)
 void ThemeReader::resolveNumbers()
 {
     const QByteArray file = d.fileName.toLocal8Bit();
+    // As for the palette: each name once, following its chain of names.
     QMap<QString, double> resolved;
-    qsizetype previousUnresolved = 0;
-    for (;;) {
-        qsizetype unresolved = 0;
-        for (auto it = d.unresolvedNumbers.cbegin(); it != d.unresolvedNumbers.cend(); ++it) {
-            if (resolved.contains(it.key()))
-                continue;
+    QSet<QString> failed;
+    QSet<QString> onPath;
+    QStringList path;
+    for (auto it = d.unresolvedNumbers.cbegin(); it != d.unresolvedNumbers.cend(); ++it) {
+        if (resolved.contains(it.key()) || failed.contains(it.key()))
+            continue;
+        path.clear();
+        onPath.clear();
+        QString name = it.key();
+        std::optional<double> value;
+        for (;;) {
+            if (const auto known = resolved.constFind(name); known != resolved.cend()) {
+                value = known.value();
+                break;
+            }
+            if (failed.contains(name) || onPath.contains(name))
+                break;
+            onPath.insert(name);
+            path.append(name);
+            const QString &raw = d.unresolvedNumbers.value(name);
             bool ok = false;
-            const double value = it.value().toDouble(&ok);
+            const double number = raw.toDouble(&ok);
             if (ok) {
-                resolved.insert(it.key(), value);
-            } else if (const auto named = resolved.constFind(it.value()); named != resolved.cend()) {
-                resolved.insert(it.key(), named.value());
-            } else {
-                ++unresolved;
+                value = number;
+                break;
             }
+            if (!d.unresolvedNumbers.contains(raw))
+                break;
+            name = raw;
         }
-        if (unresolved == 0)
-            break;
-        if (unresolved == previousUnresolved) {
-            for (auto it = d.unresolvedNumbers.cbegin(); it != d.unresolvedNumbers.cend(); ++it) {
-                if (resolved.contains(it.key()))
-                    continue;
-                qWarning("Theme \"%s\": number \"%s\" could not be resolved, defaulting to 0.",
-                         file.constData(), qPrintable(it.key()));
-                resolved.insert(it.key(), 0);
-            }
-            break;
+        for (const QString &entry : std::as_const(path)) {
+            if (value)
+                resolved.insert(entry, *value);
+            else
+                failed.insert(entry);
         }
-        previousUnresolved = unresolved;
+    }
+    for (auto it = d.unresolvedNumbers.cbegin(); it != d.unresolvedNumbers.cend(); ++it) {
+        if (!failed.contains(it.key()))
+            continue;
+        qWarning("Theme \"%s\": number \"%s\" could not be resolved, defaulting to 0.",
+                 file.constData(), qPrintable(it.key()));
+        resolved.insert(it.key(), 0);
     }
 
     const QMetaEnum numbers = QMetaEnum::fromType<Theme::Number>();
@@ -362,8 +406,8 @@ QString Theme::imageFile(ImageFile imageFile) const
 void Theme::readSettings(QSettings &settings)
 {
     d->fileName = settings.fileName();
-    QSet<QString> visited{d->fileName};
-    const QSet<QString> ancestors{d->fileName};
+    QSet<QString> visited{fileKey(d->fileName)};
+    const QSet<QString> ancestors{fileKey(d->fileName)};
 
     ThemeReader reader(*d);
     reader.readThemeFile(settings, d->fileName, visited, ancestors);

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QtPlugin>
 
+#include <memory>
+
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ProjectManagementPlugin)
 Q_IMPORT_PLUGIN(ZizIdozivezBasePlugin)
@@ -91,6 +93,25 @@ TEST_F(DesignerPlugin, ExceptionOutputVariableTurnsDetailsOff)
     TestSupport::MessageCapture messages;
     DesignerCore::InvalidArgumentException exception(QStringLiteral("size"));
     EXPECT_EQ(messages.indexOfPrefix("Exception: "), -1);
+}
+
+TEST_F(DesignerPlugin, ColorPaletteBackendIsOneSingletonPerEngine)
+{
+    start();
+    // A second start registers nothing again.
+    ZizIdozivez::ZizIdozivezPlugin::instance()->initialize({});
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport VelmoraColorPalette\nQtObject { property var backend: ColorPaletteBackend; "
+                      "property string palette: ColorPaletteBackend.currentPalette; "
+                      "property int shown: ColorPaletteBackend.currentPaletteColors.length }",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    EXPECT_EQ(object->property("palette").toString(), "Recent");
+    EXPECT_EQ(object->property("shown").toInt(), 8);
+    EXPECT_EQ(engine.singletonInstance<QObject *>("VelmoraColorPalette", "ColorPaletteBackend"),
+              object->property("backend").value<QObject *>());
 }
 
 TEST_F(DesignerPlugin, MessageHandlerShowsAWarningWithoutWaiting)

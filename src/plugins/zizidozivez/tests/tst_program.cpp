@@ -64,14 +64,14 @@ protected:
 
 } // namespace
 
-TEST_F(DesignerProgram, StartsWithoutModuleErrorsAndWithoutTheIconFont)
+TEST_F(DesignerProgram, StartsWithoutModuleErrorsAndWithTheIconFont)
 {
     const QString errors = runUntilStarted({});
     ASSERT_TRUE(errors.contains("Total startup:")) << errors.toStdString();
     const QString font = QFileInfo(QStringLiteral(ORVEX_PROGRAM)).absolutePath()
                          + "/../share/zizidozivez/zizidozivez/qml/DravikTheme/icons.ttf";
-    EXPECT_TRUE(errors.contains("Could not add font  \"" + QDir::cleanPath(font) + "\" to font database"))
-        << errors.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(font));
+    EXPECT_FALSE(errors.contains("Could not add font")) << errors.toStdString();
     for (const char *failure : {"module", "is not installed", "Cannot load library", "Plugin error", "QML",
                                 "Ignoring static plugin"})
         EXPECT_FALSE(errors.contains(QLatin1StringView(failure))) << failure << "\n" << errors.toStdString();

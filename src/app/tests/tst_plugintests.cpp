@@ -1,0 +1,135 @@
+// "-test" and "-scenario" of the program, with plugin libraries from
+// "-pluginpath": the exit status tells whether the tests passed.
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUuid>
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -2;
+    QString out;
+    QString err;
+};
+
+class PluginTestRun : public ::testing::Test
+{
+protected:
+    // The plugin libraries named go into one directory of their own.
+    QString pluginDirectory(const QStringList &plugins)
+    {
+        const QString dir = home.filePath("plugins");
+        QDir().mkpath(dir);
+        for (const QString &plugin : plugins)
+            QFile::copy(plugin, dir + '/' + QFileInfo(plugin).fileName());
+        return dir;
+    }
+
+    Outcome run(const QStringList &plugins, const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment env = isolatedEnvironment(tmp.path(), home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("QT_LOGGING_RULES");
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ORVEX_PROGRAM),
+                      QStringList{"-clientid", clientId, "-pluginpath", pluginDirectory(plugins)} + arguments);
+        Outcome result;
+        if (!process.waitForStarted() || !process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            result.err = QString::fromLocal8Bit(process.readAllStandardError());
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+
+    QTemporaryDir tmpHolder;
+    QTemporaryDir tmp{tmpHolder.filePath("tmp-XXXXXX")};
+    QTemporaryDir home;
+    const QString clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    TestAppId table{QStringLiteral("Orvex") + clientId};
+};
+
+const QString TestRun = QStringLiteral(TESTRUN_PLUGIN);
+const QString Broken = QStringLiteral(BROKEN_PLUGIN);
+
+} // namespace
+
+TEST_F(PluginTestRun, PassingFunctionsEndWithStatusZero)
+{
+    const Outcome result = run({TestRun}, {"-test", "testrun,testPasses,testAlso*"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString() << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("PASS   : TestRunPlugin::testPasses()")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("PASS   : TestRunPlugin::testAlsoPasses()")) << result.out.toStdString();
+    EXPECT_FALSE(result.out.contains("testFails")) << result.out.toStdString();
+    EXPECT_FALSE(result.err.contains("Test run was not successful")) << result.err.toStdString();
+}
+
+TEST_F(PluginTestRun, AFailingFunctionEndsWithStatusOneAndTheCount)
+{
+    const Outcome result = run({TestRun}, {"-test", "testrun,testPasses,testFails"});
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("FAIL!  : TestRunPlugin::testFails()")) << result.out.toStdString();
+    EXPECT_TRUE(result.err.contains("Test run was not successful: 1 test(s) failed.")) << result.err.toStdString();
+}
+
+TEST_F(PluginTestRun, ADataTagRunsOnlyThatRow)
+{
+    const Outcome good = run({TestRun}, {"-test", "testrun,testRows:good"});
+    EXPECT_EQ(good.exitCode, 0) << good.err.toStdString() << good.out.toStdString();
+    EXPECT_TRUE(good.out.contains("PASS   : TestRunPlugin::testRows(good)")) << good.out.toStdString();
+    EXPECT_FALSE(good.out.contains("(bad)")) << good.out.toStdString();
+
+    const Outcome all = run({TestRun}, {"-test", "testrun,testRows"});
+    EXPECT_EQ(all.exitCode, 1) << all.out.toStdString();
+    EXPECT_TRUE(all.out.contains("FAIL!  : TestRunPlugin::testRows(bad)")) << all.out.toStdString();
+}
+
+TEST_F(PluginTestRun, AnUnmatchedNameListsTheAvailableFunctions)
+{
+    const Outcome result = run({TestRun}, {"-test", "testrun,nosuch"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("No test function or class matches \"nosuch\" in plugin \"TestRunPlugin\".\n"
+                                    "Available functions:\n"
+                                    "  testPasses\n"
+                                    "  testAlsoPasses\n"
+                                    "  testFails\n"
+                                    "  testRows\n\n"))
+        << result.out.toStdString();
+}
+
+TEST_F(PluginTestRun, TestsWinOverAScenario)
+{
+    const Outcome result = run({TestRun}, {"-test", "testrun,testPasses", "-scenario", "nosuch"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("PASS   : TestRunPlugin::testPasses()")) << result.out.toStdString();
+    EXPECT_FALSE(result.err.contains("scenario")) << result.err.toStdString();
+}
+
+TEST_F(PluginTestRun, AnUnregisteredScenarioEndsWithStatusOne)
+{
+    const Outcome result = run({}, {"-scenario", "nosuch"});
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("Requested scenario \"nosuch\" was not registered.")) << result.err.toStdString();
+}
+
+// A run that cannot start its tests must not report success.
+TEST_F(PluginTestRun, LoadErrorsSkipTheRunWithStatusOne)
+{
+    const Outcome result = run({TestRun, Broken}, {"-test", "all"});
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("Errors occurred while loading plugins, skipping test run.")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("broken: Could not resolve dependency 'nosuch(0.6.0)'")) << result.err.toStdString();
+    EXPECT_FALSE(result.out.contains("PASS")) << result.out.toStdString();
+}

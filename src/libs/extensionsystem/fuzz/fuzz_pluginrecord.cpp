@@ -1,0 +1,76 @@
+// The plugin record reader on any plugin metadata: a plugin library found in
+// a search path carries whatever record it likes.
+
+#include <extensionsystem/pluginmanager.h>
+#include <extensionsystem/pluginspec.h>
+
+#include <fuzz/fuzzsupport.h>
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const char requiredIid[] = "tarnwick.ZizIdozivezPlugin";
+
+void ensureManager()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_pluginrecord";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    static ExtensionSystem::PluginManager manager;
+    ExtensionSystem::PluginManager::setRequiredIid(QLatin1StringView(requiredIid));
+    FuzzSupport::silenceMessages();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    ensureManager();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(FuzzSupport::bytesOf(data, size));
+    if (!document.isObject())
+        return 0;
+    ExtensionSystem::NativePluginSpec spec;
+    if (!spec.readMetaData(document.object()))
+        return 0;
+    // What the manager reads from a spec afterwards.
+    volatile qsizetype sum = spec.id().size() + spec.name().size() + spec.version().size()
+                             + spec.compatVersion().size() + spec.dependencies().size()
+                             + spec.argumentDescriptions().size() + spec.recommends().size();
+    (void) sum;
+    (void) spec.platformExpression();
+    (void) spec.termsAndConditions();
+    (void) spec.isEnabledByDefault();
+    return 0;
+}
+
+// The records of the program's own plugins, in the envelope Qt's loader gives.
+extern "C" void orvexFuzzSeeds(const char *directory)
+{
+    QDirIterator plugins(QStringLiteral(ORVEX_PLUGINS_SOURCE_DIR), {"*.json"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (plugins.hasNext()) {
+        const QString path = plugins.next();
+        if (path.contains("/tests/") || path.contains("/qml/"))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonDocument record = QJsonDocument::fromJson(file.readAll());
+        if (!record.isObject())
+            continue;
+        QJsonObject envelope{{"IID", requiredIid}, {"MetaData", record.object()}};
+        FuzzSupport::writeSeed(directory, QFileInfo(path).completeBaseName() + ".json",
+                               QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QGradient>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+// Qt's gradient enumerations (Type, Spread, CoordinateMode, Preset) as the
+// QML namespace QGradient.
+namespace QGradientForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(QGradient)
+QML_NAMED_ELEMENT(QGradient)
+} // namespace QGradientForeign

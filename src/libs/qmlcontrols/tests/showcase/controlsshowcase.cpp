@@ -1,0 +1,56 @@
+// Shows the foundation controls in a real window and saves a picture of it,
+// and one enlarged three times. Used by tools/screenshot-controls.
+#include <utils/theme/theme.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSettings>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("controls.png");
+
+    auto *theme = new Utils::Theme(QStringLiteral("design"));
+    QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    theme->readSettings(settings);
+    Utils::setMavrenTheme(theme);
+
+    QQuickView view;
+    view.setSource(QUrl::fromLocalFile(QStringLiteral(ORVEX_SHOWCASE_QML)));
+    if (view.status() != QQuickView::Ready) {
+        for (const QQmlError &error : view.errors())
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        return 1;
+    }
+    view.setPosition(0, 0);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return 1;
+    QObject *root = view.rootObject();
+    if (!QTest::qWaitFor([root] { return root->property("fontsReady").toBool(); }, 10000)) {
+        std::fprintf(stderr, "the fonts did not load\n");
+        return 1;
+    }
+    // The pointer over the second indicator shows its hover look.
+    auto *hover = root->property("hoverIndicator").value<QQuickItem *>();
+    QCursor::setPos(view.mapToGlobal(hover->mapToScene(QPointF(8, 4)).toPoint()));
+    if (!QTest::qWaitFor([hover] { return hover->property("hovered").toBool(); }, 5000))
+        std::fprintf(stderr, "the pointer did not hover the indicator\n");
+    QTest::qWait(200);
+
+    const QImage image = view.grabWindow();
+    if (!image.save(output))
+        return 1;
+    QString large = output;
+    large.insert(large.lastIndexOf('.'), QStringLiteral("-x3"));
+    image.scaled(image.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(large);
+    std::printf("%s\n%s\n", qPrintable(output), qPrintable(large));
+    return 0;
+}

@@ -1,0 +1,83 @@
+// The theme reader on theme files with includes, written into a temporary
+// folder: the input is main.theme, optionally followed by more files after
+// lines "--- <name>"; a name is one of a few fixed ones (in the folder, in
+// sub/ or in the folder's parent) so that includes can find each other,
+// also under other spellings.
+
+#include <utils/theme/theme.h>
+
+#include <fuzz/fuzzsupport.h>
+
+#include <QGuiApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+QTemporaryDir *s_root = nullptr;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_theme";
+    static char *argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(argc, argv);
+    FuzzSupport::silenceMessages();
+    if (!s_root)
+        s_root = new QTemporaryDir;
+}
+
+// Where a named file goes, below the root's "themes" folder.
+QString placeOf(const QByteArray &name)
+{
+    static const QByteArray allowed[] = {"main.theme", "a.theme", "b.theme", "sub/c.theme", "../d.theme"};
+    for (const QByteArray &candidate : allowed) {
+        if (name == candidate)
+            return QString::fromLatin1(candidate);
+    }
+    return {};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    ensureApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    ensureApplication();
+    QDir root(s_root->path());
+    root.removeRecursively();
+    root.mkpath("themes/sub");
+    const QDir themes(root.filePath("themes"));
+    for (const auto &[name, contents] : FuzzSupport::splitFiles(FuzzSupport::bytesOf(data, size), "main.theme")) {
+        const QString place = placeOf(name);
+        if (place.isEmpty())
+            continue;
+        QFile file(themes.filePath(place));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(contents);
+    }
+    auto theme = std::make_unique<Utils::Theme>(QStringLiteral("fuzz"));
+    QSettings settings(themes.filePath("main.theme"), QSettings::IniFormat);
+    theme->readSettings(settings);
+    return 0;
+}
+
+// The installed themes, as shipped.
+extern "C" void orvexFuzzSeeds(const char *directory)
+{
+    const QDir installed(QStringLiteral(ORVEX_THEMES_DIR));
+    const QStringList files = installed.entryList({"*.theme"}, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        QFile theme(installed.filePath(file));
+        if (theme.open(QIODevice::ReadOnly))
+            FuzzSupport::writeSeed(directory, file, theme.readAll());
+    }
+}

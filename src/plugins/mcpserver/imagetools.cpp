@@ -1,0 +1,251 @@
+// get_instance_image and get_asset_image: pictures as PNG content items.
+
+#include "tools.h"
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <systemstorage/systemstorage.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <format>
+
+namespace Mcp {
+
+namespace {
+
+namespace DC = DesignerCore;
+
+constexpr int MaxImageSide = 1024;
+
+// The ids of Item's "visible", "opacity", "z" and "clip", under which the
+// cache keeps the rendered values.
+struct ItemDeclarations
+{
+    int visible = 0;
+    int opacity = 0;
+    int z = 0;
+    int clip = 0;
+};
+
+const ItemDeclarations &itemDeclarations()
+{
+    static const ItemDeclarations declarations = [] {
+        ItemDeclarations found;
+        const std::uint32_t module = SystemStorage::moduleId("QtQuick");
+        const std::uint32_t item = module ? SystemStorage::typeId(module, "Item") : 0;
+        if (!item)
+            return found;
+        found.visible = int(SystemStorage::propertyDeclarationId(item, "visible"));
+        found.opacity = int(SystemStorage::propertyDeclarationId(item, "opacity"));
+        found.z = int(SystemStorage::propertyDeclarationId(item, "z"));
+        found.clip = int(SystemStorage::propertyDeclarationId(item, "clip"));
+        return found;
+    }();
+    return declarations;
+}
+
+ToolResult withPicture(QImage image)
+{
+    if (image.width() > MaxImageSide || image.height() > MaxImageSide)
+        image = image.scaled(MaxImageSide, MaxImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+
+    InstanceImageResult result;
+    result.hasImage = true;
+    result.width = image.width();
+    result.height = image.height();
+    ContentItem item;
+    item.type = "image";
+    item.data = png.toBase64().toStdString();
+    item.mimeType = "image/png";
+    return {writeRecord(result), {std::move(item)}};
+}
+
+ToolResult withoutPicture()
+{
+    return {writeRecord(InstanceImageResult{}), {}};
+}
+
+// Paints a node from what the rendering process last reported for it and
+// its objects.
+class Composer
+{
+public:
+    Composer(const DC::ProjectStorageInterface &storage, const DC::ProjectCacheReader &cache)
+        : m_storage(storage)
+        , m_cache(cache)
+    {}
+
+    double scale(DC::NodeId node) const
+    {
+        const QImage image = m_cache.fetchInstanceImage(node);
+        double ratio = image.isNull() ? 1.0 : image.devicePixelRatio();
+        for (DC::NodeId child : objectChildren(node))
+            ratio = std::max(ratio, scale(child));
+        return ratio;
+    }
+
+    // Whether anything was drawn.
+    bool paint(QPainter &painter, DC::NodeId node, bool isRoot) const
+    {
+        const ItemDeclarations &declarations = itemDeclarations();
+        if (!isVisible(value(node, declarations.visible)))
+            return false;
+
+        struct Child
+        {
+            DC::NodeId node;
+            double z = 0;
+        };
+        std::vector<Child> children;
+        for (DC::NodeId child : objectChildren(node)) {
+            const auto z = value(child, declarations.z);
+            const double *number = std::get_if<double>(&z);
+            children.push_back({child, number ? *number : 0.0});
+        }
+        std::ranges::stable_sort(children, {}, &Child::z);
+
+        const QmlPuppetCommunication::Information information = m_cache.fetchInstanceInfo(node);
+        const QRectF bounds = information.boundingRect;
+        painter.save();
+        if (!isRoot)
+            painter.setTransform(information.parentTransform * information.transformToParentInstance, true);
+        painter.setOpacity(painter.opacity() * opacityOf(value(node, declarations.opacity)));
+        const auto clip = value(node, declarations.clip);
+        if (const bool *clipped = std::get_if<bool>(&clip); clipped && *clipped)
+            painter.setClipRect(bounds, Qt::IntersectClip);
+
+        bool drawn = false;
+        for (const Child &child : children) {
+            if (child.z < 0)
+                drawn = paint(painter, child.node, false) || drawn;
+        }
+        const QImage image = m_cache.fetchInstanceImage(node);
+        if (!image.isNull()) {
+            painter.drawImage(bounds, image);
+            drawn = true;
+        }
+        for (const Child &child : children) {
+            if (child.z >= 0)
+                drawn = paint(painter, child.node, false) || drawn;
+        }
+        painter.restore();
+        return drawn;
+    }
+
+private:
+    std::vector<DC::NodeId> objectChildren(DC::NodeId node) const
+    {
+        std::vector<DC::NodeId> objects;
+        for (DC::NodeId child : m_storage.childNodes(node)) {
+            if (Ids::isObjectRange(child.internalId()))
+                objects.push_back(child);
+        }
+        return objects;
+    }
+
+    QmlPuppetCommunication::PropertyValue value(DC::NodeId node, int declaration) const
+    {
+        if (declaration <= 0)
+            return {};
+        return m_cache.fetchInstanceProperty(DC::PropertyId(node, DC::PropertyDeclarationId{declaration}));
+    }
+
+    static bool isVisible(const QmlPuppetCommunication::PropertyValue &value)
+    {
+        if (std::holds_alternative<std::monostate>(value))
+            return true;
+        const bool *flag = std::get_if<bool>(&value);
+        return flag && *flag;
+    }
+
+    static double opacityOf(const QmlPuppetCommunication::PropertyValue &value)
+    {
+        if (std::holds_alternative<std::monostate>(value))
+            return 1;
+        const double *number = std::get_if<double>(&value);
+        return number ? *number : 0;
+    }
+
+    const DC::ProjectStorageInterface &m_storage;
+    const DC::ProjectCacheReader &m_cache;
+};
+
+} // namespace
+
+ToolResult getInstanceImage(Commands &commands, std::string_view arguments)
+{
+    const auto params = readParameters<NodeIdParams>(arguments);
+    if (params.nodeId.value <= 0)
+        throw InvalidParameterError("nodeId", "It must be positive.");
+    if (!Ids::isObjectRange(params.nodeId.value))
+        throw InvalidParameterError("nodeId", "node is not an object");
+
+    const DC::ProjectStorageInterface &storage = projectStorage(commands);
+    const DC::ProjectCacheStorage *cache = commands.projectModel().cacheStorage();
+    if (!cache)
+        return withoutPicture();
+
+    const DC::NodeId node{params.nodeId.value};
+    const QRectF bounds = cache->fetchInstanceInfo(node).boundingRect;
+    if (bounds.width() <= 0 || bounds.height() <= 0)
+        return withoutPicture();
+
+    const Composer composer(storage, *cache);
+    const double scale = composer.scale(node);
+    QImage picture(int(std::lround(bounds.width() * scale)),
+                   int(std::lround(bounds.height() * scale)),
+                   QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return withoutPicture();
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+
+    bool drawn = false;
+    {
+        QPainter painter(&picture);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.translate(-bounds.x(), -bounds.y());
+        drawn = composer.paint(painter, node, true);
+    }
+    if (!drawn)
+        return withoutPicture();
+    return withPicture(std::move(picture));
+}
+
+ToolResult getAssetImage(Commands &commands, std::string_view arguments)
+{
+    const auto params = readParameters<AssetIdParams>(arguments);
+    const DC::ProjectStorageInterface &storage = projectStorage(commands);
+    const DC::AssetId asset{params.assetId.value};
+    const auto record = storage.fetchAsset(asset);
+    if (!record)
+        return {writeToolError(invalidParameterText("assetId", std::format("No asset with id {}", asset))), {}};
+    if (std::string_view(record->mimeType) != "image") {
+        return {writeToolError(invalidParameterText("assetId",
+                                                    std::format("Asset {} is not an image but {}/{}",
+                                                                asset,
+                                                                std::string_view(record->mimeType),
+                                                                std::string_view(record->mimeSubtype)))),
+                {}};
+    }
+
+    QByteArray bytes;
+    storage.readAssetContent(record->contentId, [&](std::span<const std::byte> content) {
+        bytes = QByteArray(reinterpret_cast<const char *>(content.data()), qsizetype(content.size()));
+    });
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return withoutPicture();
+    return withPicture(image);
+}
+
+} // namespace Mcp

@@ -1,0 +1,143 @@
+// The program's plugins as the plugin manager runs them, with a project file
+// opened by the project manager: the official MCP SDK client edits it over
+// the served port, the program's own undo takes the edit back, and the file
+// reopened shows the same.
+#include <coreplugin/tests/coretestsupport.h>
+
+#include <coreplugin/actionmanager/actionmanager.h>
+#include <coreplugin/actionmanager/command.h>
+#include <designercore/model/projectmodel.h>
+#include <mcpserver/mcpserver.h>
+#include <projectmanagement/projectmanagementplugin.h>
+#include <projectmanagement/projectmanager.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <utils/fileutils.h>
+
+#include <QAction>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTimer>
+#include <QtPlugin>
+
+Q_IMPORT_PLUGIN(CorePlugin)
+Q_IMPORT_PLUGIN(ProjectManagementPlugin)
+Q_IMPORT_PLUGIN(ZizIdozivezBasePlugin)
+Q_IMPORT_PLUGIN(QmlBackendIntegrationPlugin)
+Q_IMPORT_PLUGIN(TileManagementPlugin)
+Q_IMPORT_PLUGIN(KyraAccountPlugin)
+Q_IMPORT_PLUGIN(ZizIdozivezPlugin)
+Q_IMPORT_PLUGIN(McpServerPlugin)
+
+using namespace ProjectManagement;
+
+namespace {
+
+class Program : public CoreTest::CoreTestBase
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        for (const char *variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
+            const QString path = m_home.path() + '/' + QString::fromLatin1(variable).section('_', 1, 1).toLower();
+            QDir().mkpath(path);
+            qputenv(variable, path.toLocal8Bit());
+        }
+        CoreTestBase::SetUp();
+        installProgramThemes();
+        Sqlite::LibraryInitializer::initialize();
+    }
+
+    void TearDown() override
+    {
+        if (m_started)
+            ExtensionSystem::PluginManager::shutdown();
+        CoreTestBase::TearDown();
+    }
+
+    void start()
+    {
+        ExtensionSystem::PluginManager::setRequiredIid(QStringLiteral("tarnwick.ZizIdozivezPlugin"));
+        ExtensionSystem::PluginManager::setSearchPaths({});
+        ExtensionSystem::PluginManager::loadPlugins();
+        m_started = true;
+        for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins())
+            ASSERT_FALSE(spec->hasError()) << spec->id().toStdString() << ": " << spec->errorString().toStdString();
+        m_management = qobject_cast<ProjectManagementPlugin *>(
+            ExtensionSystem::PluginManager::specById(QStringLiteral("projectmanagement"))->plugin());
+        ASSERT_TRUE(m_management);
+    }
+
+    // Runs the event loop, which serves the requests, until the client ends.
+    QJsonObject runClient(const QString &url)
+    {
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NODE_PATH", MCP_SDK_MODULES);
+        client.setProcessEnvironment(env);
+        client.start("node", {SDK_TOOLS_SCRIPT, url});
+        EXPECT_TRUE(client.waitForStarted()) << "node is missing";
+        QEventLoop loop;
+        QObject::connect(&client, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        if (client.state() != QProcess::NotRunning)
+            loop.exec();
+        EXPECT_EQ(client.state(), QProcess::NotRunning);
+        const QByteArray out = client.readAllStandardOutput();
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString() << out.toStdString();
+        return QJsonDocument::fromJson(out).object();
+    }
+
+    DesignerCore::ProjectStorageInterface &storage() const { return *m_management->projectModel().projectStorage(); }
+
+    QTemporaryDir m_home;
+    bool m_started = false;
+    ProjectManagementPlugin *m_management = nullptr;
+};
+
+TEST_F(Program, AnAgentsEditIsOneUndoStepOfTheProgramAndIsKeptInTheFile)
+{
+    ASSERT_TRUE(QFile::exists(MCP_SDK_MODULES "/@modelcontextprotocol/sdk/package.json"))
+        << "the MCP SDK is missing: run tools/setup";
+    start();
+    const QString url = qApp->property(Mcp::HttpUrlProperty).toString();
+    ASSERT_TRUE(url.startsWith("http://127.0.0.1:")) << url.toStdString();
+
+    ProjectManager &manager = m_management->projectManager();
+    const ProjectEntry entry = manager.createProject("Tools");
+    ASSERT_EQ(manager.currentProject(), entry);
+
+    const QJsonObject seen = runClient(url);
+    const int page = seen["pageId"].toInt();
+    const QJsonArray created = seen["applied"].toObject()["created"].toArray();
+    ASSERT_EQ(created.size(), 2);
+    const QJsonObject card = seen["node"].toObject()["tree"].toObject();
+    EXPECT_EQ(card["displayName"].toString(), "Card");
+    EXPECT_EQ(card["kind"].toString(), "frame");
+    EXPECT_EQ(card["children"].toArray().size(), 1);
+    const DesignerCore::NodeId cardId{created[0].toInt()};
+    EXPECT_EQ(storage().displayName(cardId), "Card");
+
+    // The program's undo action takes the whole apply_changes back.
+    Core::Command *undo = Core::ActionManager::command(Utils::Id::fromName("Core.Undo"));
+    ASSERT_TRUE(undo);
+    undo->action()->trigger();
+    EXPECT_EQ(storage().nodeKind(cardId), DesignerCore::NodeKind::None);
+    EXPECT_EQ(storage().nodeKind(DesignerCore::NodeId{created[1].toInt()}), DesignerCore::NodeKind::None);
+    EXPECT_EQ(storage().displayName(DesignerCore::NodeId{page}), "Home");
+    EXPECT_TRUE(storage().childNodes(DesignerCore::NodeId{page}).isEmpty());
+
+    manager.closeProject(entry);
+    EXPECT_FALSE(manager.currentProject());
+    manager.openProject(entry);
+    ASSERT_EQ(manager.currentProject(), entry);
+    EXPECT_EQ(storage().nodeKind(cardId), DesignerCore::NodeKind::None);
+    EXPECT_EQ(storage().displayName(DesignerCore::NodeId{page}), "Home");
+    EXPECT_TRUE(storage().childNodes(DesignerCore::NodeId{page}).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,784 @@
+// The designer tools called as tools/call calls them, over a project file.
+#include "projectfixture.h"
+
+#include <mcpserver/tools.h>
+
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <posthog/usageevent.h>
+#include <systemstorage/systemstorage.h>
+
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include <sys/stat.h>
+
+using namespace McpTest;
+
+namespace {
+
+constexpr std::string_view Rectangle = "QtQuick.Shapes.DesignHelpers.RectangleShape";
+
+QByteArray pngBytes(int width = 4, int height = 3)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::string base64(const QByteArray &bytes)
+{
+    return bytes.toBase64().toStdString();
+}
+
+std::string rectangle(int parent, std::string_view name, std::string_view properties = "{}",
+                      std::string_view kind = "object")
+{
+    return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"{}","parentId":{},"kind":"{}","properties":{}}})",
+                       Rectangle, name, parent, kind, properties);
+}
+
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const char *value)
+        : m_name(name)
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() { qunsetenv(m_name); }
+
+private:
+    const char *m_name;
+};
+
+class Tools : public ProjectFixture
+{};
+
+TEST_F(Tools, WithoutAnOpenProjectEveryToolRefusesAndEachCallIsReported)
+{
+    std::vector<std::string> events;
+    PostHog::setUsageEventSink([&](const QString &event, const std::string &properties) {
+        events.push_back(event.toStdString() + " " + properties);
+    });
+    access.open = false;
+    for (std::string_view name : {"get_pages", "get_node", "apply_changes", "create_page", "get_active_page",
+                                  "get_selection", "get_instance_image", "list_assets", "get_asset_image"}) {
+        const CallAnswer answer = call(name, "not even JSON");
+        EXPECT_TRUE(answer.isError()) << name;
+        EXPECT_EQ(answer.text(), R"({"error":"No project is open. Ask the user to open a project first."})");
+        EXPECT_FALSE(answer.object.contains("structuredContent"));
+    }
+    const CallAnswer unknown = call("get_projects");
+    EXPECT_EQ(unknown.error(), "Tool not found: 'get_projects'");
+    EXPECT_TRUE(unknown.isError());
+    EXPECT_EQ(call("Get_pages").error(), "Tool not found: 'Get_pages'");
+    PostHog::setUsageEventSink({});
+
+    ASSERT_EQ(events.size(), 11u);
+    EXPECT_EQ(events.front(), R"(mcp_tool_called {"tool_name":"get_pages","is_error":true})");
+    EXPECT_EQ(events[9], R"(mcp_tool_called {"tool_name":"unknown","is_error":true})");
+}
+
+TEST_F(Tools, ASuccessCarriesItsResultAsTextAndAsStructuredContent)
+{
+    const CallAnswer answer = call("get_pages", R"({"unknown":[1,2]})");
+    EXPECT_EQ(answer.text(), R"({"pages":[]})");
+    EXPECT_EQ(answer.object["structuredContent"].toObject(), answer.result());
+    EXPECT_FALSE(answer.object.contains("isError"));
+    EXPECT_EQ(answer.content().size(), 1);
+    EXPECT_EQ(answer.content().at(0).toObject().keys(), QStringList({"text", "type"}));
+}
+
+TEST_F(Tools, ParameterFailuresUseTheSharedTexts)
+{
+    EXPECT_EQ(call("get_node", "{}").error(), "Missing parameter 'nodeId': It is required.");
+    EXPECT_EQ(call("get_node", R"({"nodeId":0})").error(), "Invalid parameter 'nodeId': It must be positive.");
+    EXPECT_EQ(call("get_node", R"({"nodeId":33554999})").error(),
+              "Invalid parameter 'nodeId': It does not name an existing node.");
+    EXPECT_TRUE(call("get_node", "[]").error().startsWith("Cannot read the tool parameters: read_json error: "));
+    EXPECT_TRUE(call("create_page", R"({"displayName":5})")
+                    .error()
+                    .startsWith("Cannot read the tool parameters: read_json error: "));
+    EXPECT_EQ(call("list_assets", "{}").error(), "Missing parameter 'mimeType': It is required.");
+    EXPECT_EQ(call("get_instance_image", R"({"nodeId":-1})").error(),
+              "Invalid parameter 'nodeId': It must be positive.");
+    const int page = createPage("Home");
+    EXPECT_EQ(call("get_instance_image", std::format(R"({{"nodeId":{}}})", page)).error(),
+              "Invalid parameter 'nodeId': node is not an object");
+}
+
+TEST_F(Tools, PagesActivePageAndSelection)
+{
+    EXPECT_EQ(call("get_selection").text(), R"({"nodeIds":[]})");
+    EXPECT_EQ(call("get_active_page").text(), R"({"displayName":""})");
+
+    const int first = createPage("First");
+    const int home = createPage("Home");
+    EXPECT_EQ(history(), (std::vector<std::string>{"Create page 'First'", "Create page 'Home'"}));
+    const QJsonArray pages = succeed("get_pages")["pages"].toArray();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[1].toObject(), QJsonObject({{"id", home}, {"name", "Home"}, {"rootNodeIds", QJsonArray()}}));
+
+    const std::vector<int> ids = apply(rectangle(first, "A") + "," + rectangle(first, "B"));
+    {
+        DesignerCore::ProjectModelTransaction transaction(model, "Select");
+        model.setActivePage(DesignerCore::NodeId{first});
+        const DesignerCore::NodeId selected[] = {DesignerCore::NodeId{ids[1]}, DesignerCore::NodeId{ids[0]}};
+        model.replaceSelection(DesignerCore::NodeId{first}, selected);
+    }
+    EXPECT_EQ(call("get_active_page").text(), QString(R"({"pageId":%1,"displayName":"First"})").arg(first));
+    // In the store's order.
+    EXPECT_EQ(succeed("get_selection")["nodeIds"].toArray(), QJsonArray({ids[0], ids[1]}));
+    EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(),
+              QJsonArray({ids[0], ids[1]}));
+}
+
+TEST_F(Tools, GetNodeShowsTypesKindsValuesAndTheDepthLimit)
+{
+    const int page = createPage("Home");
+    const int frame = apply(rectangle(page, "Frame", R"({"fillColor":"#ff0000","width":120.5,"visible":true})", "frame"))
+                          .front();
+    const int child = apply(std::format(
+                                R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":"Label","parentId":{},)"
+                                R"("properties":{{"text":"Hi","horizontalAlignment":"AlignHCenter","font.pixelSize":12.9}}}})",
+                                frame))
+                          .front();
+
+    const QJsonObject tree = node(frame);
+    EXPECT_EQ(tree["typeName"].toString(), Rectangle);
+    EXPECT_EQ(tree["kind"].toString(), "frame");
+    EXPECT_EQ(tree["properties"].toObject(),
+              QJsonObject({{"fillColor", "#ffff0000"}, {"width", 120.5}, {"visible", true}}));
+    const QJsonObject text = tree["children"].toArray().at(0).toObject();
+    EXPECT_EQ(text["id"].toInt(), child);
+    EXPECT_EQ(text["typeName"].toString(), "QtQuick.Text");
+    EXPECT_EQ(text["properties"].toObject(),
+              QJsonObject({{"text", "Hi"}, {"horizontalAlignment", "AlignHCenter"}, {"font.pixelSize", 12}}));
+
+    const QJsonObject pageNode = node(page);
+    EXPECT_EQ(pageNode["kind"].toString(), "page");
+    EXPECT_EQ(pageNode["typeName"].toString(), "");
+    EXPECT_EQ(pageNode["properties"].toObject(), QJsonObject());
+
+    // Depth counts node levels; out-of-range depths read 100 levels.
+    const QJsonObject alone = node(frame, 1);
+    EXPECT_EQ(alone["children"].toArray(), QJsonArray());
+    EXPECT_TRUE(alone["truncated"].toBool());
+    EXPECT_FALSE(node(child, 1).contains("truncated"));
+    for (int depth : {0, -3, 1000})
+        EXPECT_EQ(node(page, depth)["children"].toArray()[0].toObject()["children"].toArray().size(), 1) << depth;
+}
+
+// A node kind outside the schema's names is reported as an error naming the
+// node, not written as a number the client's schema check refuses.
+TEST_F(Tools, AnUnknownNodeKindIsAnErrorNamingTheNode)
+{
+    const int page = createPage("Home");
+    const int object = apply(rectangle(page, "A")).front();
+    execute(std::format("UPDATE nodes SET traits=9 WHERE id={}", object));
+    const CallAnswer answer = call("get_node", std::format(R"({{"nodeId":{}}})", page));
+    EXPECT_TRUE(answer.isError());
+    EXPECT_EQ(answer.error().toStdString(),
+              std::format("Cannot read Node({}): its stored kind 9 is not one this tool knows. Read another node "
+                          "instead.",
+                          object));
+}
+
+// The empty transaction is committed; the history keeps no entry for a
+// commit that changed nothing, so undo does not stop at it.
+TEST_F(Tools, AnEmptyChangeListAnswersThreeEmptyLists)
+{
+    createPage("Home");
+    EXPECT_EQ(call("apply_changes", R"({"changes":[]})").text(), R"({"created":[],"assets":[],"removed":[]})");
+    EXPECT_FALSE(model.isInTransaction());
+    EXPECT_EQ(history(), std::vector<std::string>{"Create page 'Home'"});
+}
+
+TEST_F(Tools, AFailingChangeTakesTheWholeCallBack)
+{
+    const int page = createPage("Home");
+    const auto historyBefore = history();
+    const CallAnswer answer = call(
+        "apply_changes",
+        std::format(R"({{"changes":[{},{{"op":"set_property","objectId":33554999,"name":"x","value":1}},)"
+                    R"({{"op":"set_display_name","nodeId":{},"displayName":"Renamed"}}]}})",
+                    rectangle(page, "Gone"),
+                    page));
+    EXPECT_TRUE(answer.isError());
+    EXPECT_EQ(answer.error(),
+              "Change 2 of 3 ('set_property') failed: Cannot set property 'x' on Object(33554999): it has no valid type");
+    EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), QJsonArray());
+    EXPECT_EQ(history(), historyBefore);
+}
+
+// Turns the database read-only while a change runs, so the commit that
+// records the history entry fails.
+class ReadOnlyOnCreation : public DesignerCore::ProjectModelObserver
+{
+public:
+    explicit ReadOnlyOnCreation(Sqlite::SingleThreadedDatabase &database)
+        : m_database(database)
+    {}
+    void nodesCreated(std::span<const DesignerCore::NodeId>) override { m_database.execute("PRAGMA query_only=1"); }
+
+private:
+    Sqlite::SingleThreadedDatabase &m_database;
+};
+
+TEST_F(Tools, AFailedCommitIsReportedWithTheStoragesMessageAndChangesNothing)
+{
+    const int page = createPage("Home");
+    const auto historyBefore = history();
+    ReadOnlyOnCreation readOnly(resources->projectDatabase());
+    model.addObserver(&readOnly);
+    const CallAnswer answer = call("apply_changes", "{\"changes\":[" + rectangle(page, "A") + "]}");
+    model.removeObserver(&readOnly);
+    execute("PRAGMA query_only=0");
+
+    EXPECT_TRUE(answer.error().startsWith("Applying changes failed: ")) << answer.text().toStdString();
+    EXPECT_TRUE(answer.error().contains("Sqlite::CannotWriteToReadOnlyConnection")) << answer.text().toStdString();
+    EXPECT_FALSE(model.isInTransaction());
+    EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), QJsonArray());
+    EXPECT_EQ(history(), historyBefore);
+    EXPECT_EQ(apply(rectangle(page, "B")).size(), 1u);
+}
+
+TEST_F(Tools, TheChangeListIsReadWholeBeforeAnythingRuns)
+{
+    const int page = createPage("Home");
+    const CallAnswer unknown = call(
+        "apply_changes",
+        std::format(R"({{"changes":[{},{},{{"op":"Remove_node","nodeId":1}}]}})", rectangle(page, "A"),
+                    rectangle(page, "B")));
+    EXPECT_TRUE(unknown.error().startsWith("Invalid parameter 'changes': read_json error: "));
+    EXPECT_TRUE(unknown.error().endsWith(
+        "supported types: create_object, create_object_before, create_property_object, remove_node, set_property, "
+        "reparent_node, move_node_before, remove_property, set_display_name, change_to_frame, "
+        "change_to_exported_only_component, change_to_component, add_asset, update_asset, remove_asset, "
+        "set_asset_display_name"))
+        << unknown.error().toStdString();
+    EXPECT_EQ(call("apply_changes", "{}").error(), "Missing parameter 'changes': It is required.");
+    EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"create_object","displayName":"A","parentId":3}]})").error(),
+              "Missing parameter 'typeName': It is required.");
+    EXPECT_TRUE(call("apply_changes", R"({"changes":{}})").error().startsWith("Invalid parameter 'changes': read_json error: "));
+    EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), QJsonArray());
+}
+
+// How one element of the list is recognised and read.
+TEST_F(Tools, ChangesAreToldApartByTheirTagOrTheirMembers)
+{
+    struct Case
+    {
+        std::string change;
+        std::string answer; // the error, or what a successful read then fails with
+    };
+    const std::string invalid = "Invalid parameter 'changes': read_json error: ";
+    const std::vector<Case> cases = {
+        {R"({"nodeId":7,"op":"remove_node"})", "Change 1 of 1 ('remove_node') failed: Cannot remove node Node(7): it does not exist"},
+        {R"({"nodeId":7})", "Change 1 of 1 ('remove_node') failed: Cannot remove node Node(7): it does not exist"},
+        {R"({"objectId":0,"name":"x"})",
+         "Change 1 of 1 ('remove_property') failed: Cannot remove property 'x' from Object(null): it is not an object"},
+        {R"({"op":"set_property","typeName":"x","objectId":0,"name":"x","value":true})",
+         "Change 1 of 1 ('set_property') failed: Cannot set property 'x' on Node(null): it is not an object"},
+        {R"({"typeName":"x","op":"set_property","objectId":5,"name":"x","value":1})", invalid + "no_matching_variant_type"},
+        {"{}", "Missing parameter 'nodeId': It is required."},
+        {R"({"op":"reparent_node","nodeId":5})", "Missing parameter 'newParentId': It is required."},
+        {R"({"op":"create_object","typeName":"A","displayName":"A","parentId":3,"kind":"Frame"})", invalid + "unexpected_enum"},
+        {R"({"op":"set_property","objectId":5,"name":"x","value":null})", invalid + "no_matching_variant_type"},
+        {R"({"op":"set_property","objectId":5,"name":"x","value":{}})", "Missing parameter 'asset': It is required."},
+        {R"({"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"A","content":5})",
+         invalid + "no_matching_variant_type"},
+        {R"({"op":"remove_node","nodeId":"5"})", invalid},
+        {R"({"op":"remove_node","nodeId":5.0})", invalid},
+    };
+    for (const Case &entry : cases) {
+        const std::string error = call("apply_changes", "{\"changes\":[" + entry.change + "]}").error().toStdString();
+        if (entry.answer.starts_with(invalid))
+            EXPECT_TRUE(error.starts_with(invalid) && error.contains(entry.answer.substr(invalid.size())))
+                << entry.change << ": " << error;
+        else
+            EXPECT_EQ(error, entry.answer) << entry.change;
+    }
+}
+
+TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
+{
+    const int page = createPage("Home");
+    const int shape = apply(rectangle(page, "Shape")).front();
+    const int text = apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":"T","parentId":{}}})", page))
+                         .front();
+
+    struct Case
+    {
+        int object;
+        std::string name;
+        std::string value;
+        std::string failure; // empty: succeeds
+    };
+    const std::vector<Case> cases = {
+        {text, "font.pixelSize", "-3.7", ""},
+        {shape, "visible", "1", "Cannot set a bool property from the number 1: write true or false instead"},
+        {shape, "visible", "0.5", "Cannot set a bool property from the number 0.5: write true or false instead"},
+        {text, "horizontalAlignment", R"("alignhcenter")", "'alignhcenter' is not an enumerator of 'Text.HAlignment'"},
+        {shape, "fillGradient", R"({"nodeId":9})",
+         "Cannot set a property to object Object(9): an object-valued property such as a shape's 'fillGradient' owns "
+         "the object filling it, so create that object with a create_property_object op, and remove_property deletes "
+         "it again"},
+        {text, "wrapMode", R"("WordWrap")",
+         "Cannot change property 'wrapMode' of 'Text': the designer cannot edit this property. Use one of the "
+         "properties listed in the properties description, or a property this project declares."},
+        {page, "x", "1", std::format("Cannot set property 'x' on Node({}): it is not an object", page)},
+        {text, "nothing", "1", std::format("Cannot set property 'nothing' on Object({}): type 'Text' Type(489) has no "
+                                           "such property",
+                                           text)},
+        {shape, "dashPattern", "[4,2]", ""},
+    };
+    for (const Case &entry : cases) {
+        const CallAnswer answer = call("apply_changes",
+                                       std::format(R"({{"changes":[{{"op":"set_property","objectId":{},"name":"{}","value":{}}}]}})",
+                                                   entry.object, entry.name, entry.value));
+        if (entry.failure.empty())
+            EXPECT_FALSE(answer.isError()) << entry.name << ": " << answer.text().toStdString();
+        else
+            EXPECT_EQ(answer.error().toStdString(), "Change 1 of 1 ('set_property') failed: " + entry.failure);
+    }
+    EXPECT_EQ(node(text)["properties"].toObject()["font.pixelSize"].toInt(), -3);
+    EXPECT_EQ(node(shape)["properties"].toObject()["dashPattern"].toArray(), QJsonArray({4, 2}));
+
+    // Entries apply in document order, a repeated name twice.
+    const int twice = apply(rectangle(page, "Twice", R"({"width":1,"width":2})")).front();
+    EXPECT_EQ(node(twice)["properties"].toObject()["width"].toDouble(), 2);
+    EXPECT_TRUE(call("apply_changes", "{\"changes\":[" + rectangle(page, "Bad", R"({"zzz":1,"aaa":1})") + "]}")
+                    .error()
+                    .endsWith(QString("Cannot assign property 'zzz': type '%1' Type(397) has no such property")
+                                  .arg(QString::fromUtf8(Rectangle.data(), Rectangle.size()))));
+
+    {
+        ScopedEnvironment all("ALLOW_ALL_MCP_TYPES", "");
+        apply(std::format(R"({{"op":"set_property","objectId":{},"name":"wrapMode","value":"WordWrap"}})", text));
+    }
+    EXPECT_EQ(node(text)["properties"].toObject()["wrapMode"].toString(), "WordWrap");
+}
+
+TEST(EditableProperties, EveryListedPropertyNamesADeclarationOfItsType)
+{
+    EXPECT_EQ(Mcp::editablePropertyCount(), 127u);
+}
+
+TEST_F(Tools, OnlyTheDesignersTypesAreCreated)
+{
+    const int page = createPage("Home");
+    const std::string plain = std::format(
+        R"({{"op":"create_object","typeName":"QtQuick.Rectangle","displayName":"R","parentId":{}}})", page);
+    EXPECT_EQ(call("apply_changes", "{\"changes\":[" + plain + "]}").error(),
+              "Change 1 of 1 ('create_object') failed: Cannot create 'QtQuick.Rectangle': the designer cannot place or "
+              "edit this type. Use one of the types listed in the typeName description, or a component of this project.");
+    EXPECT_EQ(call("apply_changes",
+                   std::format(R"({{"changes":[{{"op":"create_object","typeName":"Text","displayName":"R","parentId":{}}}]}})", page))
+                  .error()
+                  .toStdString(),
+              std::format("Change 1 of 1 ('create_object') failed: Cannot create under Node({}): unknown type 'Text' "
+                          "(Module(null))",
+                          page));
+    {
+        ScopedEnvironment all("ALLOW_ALL_MCP_TYPES", "1");
+        EXPECT_EQ(apply(plain).size(), 1u);
+    }
+
+    // A plain object holds nothing; a frame does.
+    const int object = apply(rectangle(page, "Leaf")).front();
+    EXPECT_TRUE(call("apply_changes", "{\"changes\":[" + rectangle(object, "Inner") + "]}")
+                    .error()
+                    .contains(QString("Node(%1) is an object and cannot contain an object.").arg(object)));
+    EXPECT_EQ(call("apply_changes", "{\"changes\":[" + rectangle(33554999, "Inner") + "]}").error().toStdString(),
+              std::format("Change 1 of 1 ('create_object') failed: Cannot create '{}': parent Node(33554999) does not "
+                          "exist",
+                          Rectangle));
+}
+
+TEST_F(Tools, AShapeIsCreatedWithItsGradientAndStopsInOneChange)
+{
+    const int page = createPage("Home");
+    const std::string stop = R"({"typeName":"QtQuick.GradientStop","displayName":"Stop","properties":{"position":%1,"color":"#ff00ff00"}})";
+    const std::vector<int> created = apply(std::format(
+        R"({{"op":"create_object","typeName":"{}","displayName":"Sky","parentId":{},"children":[)"
+        R"({{"typeName":"QtQuick.Shapes.LinearGradient","displayName":"Fill","propertyName":"fillGradient",)"
+        R"("properties":{{"y2":100}},"children":[{},{}]}}]}})",
+        Rectangle,
+        page,
+        QString::fromStdString(stop).arg(0).toStdString(),
+        QString::fromStdString(stop).arg(1).toStdString()));
+    ASSERT_EQ(created.size(), 1u);
+
+    const QJsonObject shape = node(created.front());
+    EXPECT_EQ(shape["children"].toArray(), QJsonArray());
+    const int gradient = shape["properties"].toObject()["fillGradient"].toObject()["nodeId"].toInt();
+    ASSERT_GT(gradient, 0);
+    const QJsonObject fill = node(gradient);
+    EXPECT_EQ(fill["typeName"].toString(), "QtQuick.Shapes.LinearGradient");
+    EXPECT_EQ(fill["kind"].toString(), "frame");
+    EXPECT_EQ(fill["properties"].toObject()["y2"].toDouble(), 100);
+    ASSERT_EQ(fill["children"].toArray().size(), 2);
+    EXPECT_EQ(fill["children"].toArray()[1].toObject()["properties"].toObject()["position"].toDouble(), 1);
+
+    // A child property the holder does not have fails before anything exists.
+    const CallAnswer wrong = call("apply_changes",
+                                  std::format(R"({{"changes":[{{"op":"create_object","typeName":"{}","displayName":"S",)"
+                                              R"("parentId":{},"children":[{{"typeName":"QtQuick.Shapes.LinearGradient",)"
+                                              R"("displayName":"F","propertyName":"strokeGradient"}}]}}]}})",
+                                              Rectangle,
+                                              page));
+    EXPECT_EQ(wrong.error().toStdString(),
+              std::format("Change 1 of 1 ('create_object') failed: Cannot create 'QtQuick.Shapes.LinearGradient' in "
+                          "property 'strokeGradient': type 'RectangleShape' Type(397) has no such property"));
+}
+
+TEST_F(Tools, StructureKindsAndNames)
+{
+    const int page = createPage("Home");
+    const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
+    const int first = apply(rectangle(frame, "First")).front();
+    const int second = apply(rectangle(frame, "Second")).front();
+    const int loose = apply(rectangle(page, "Loose")).front();
+
+    // An object is a leaf until it becomes a frame.
+    EXPECT_TRUE(call("apply_changes",
+                     std::format(R"({{"changes":[{{"op":"reparent_node","nodeId":{},"newParentId":{}}}]}})", loose, first))
+                    .error()
+                    .contains("is an object and cannot contain an object"));
+    apply(std::format(R"({{"op":"change_to_frame","objectId":{}}},{{"op":"reparent_node","nodeId":{},"newParentId":{}}},)"
+                      R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}},)"
+                      R"({{"op":"set_display_name","nodeId":{},"displayName":""}})",
+                      first, loose, first, second, first, second));
+    QJsonObject tree = node(frame);
+    EXPECT_EQ(tree["children"].toArray()[0].toObject()["id"].toInt(), second);
+    EXPECT_EQ(tree["children"].toArray()[0].toObject()["displayName"].toString(), "");
+    EXPECT_EQ(tree["children"].toArray()[1].toObject()["kind"].toString(), "frame");
+    EXPECT_EQ(call("apply_changes", std::format(R"({{"changes":[{{"op":"change_to_frame","objectId":{}}}]}})", page))
+                  .error()
+                  .toStdString(),
+              std::format("Change 1 of 1 ('change_to_frame') failed: node Object({}) is not an object", page));
+    EXPECT_EQ(call("apply_changes", std::format(R"({{"changes":[{{"op":"change_to_component","objectId":{},"name":"Card"}}]}})", page))
+                  .error()
+                  .toStdString(),
+              std::format("Change 1 of 1 ('change_to_component') failed: node Object({}) cannot be changed to a component",
+                          page));
+
+    const QJsonObject removed = succeed("apply_changes",
+                                        std::format(R"({{"changes":[{{"op":"remove_node","nodeId":{}}}]}})", frame));
+    EXPECT_EQ(removed["removed"].toArray().size(), 4);
+    EXPECT_EQ(removed["removed"].toArray()[0].toInt(), frame);
+    EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"remove_node","nodeId":0}]})").error(),
+              "Change 1 of 1 ('remove_node') failed: Cannot remove Node(null): it is not a valid node");
+    EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"set_display_name","nodeId":0,"displayName":"x"}]})").error(),
+              "Change 1 of 1 ('set_display_name') failed: Cannot set the display name of Node(null): it is not a valid "
+              "node");
+}
+
+TEST_F(Tools, PlacementsComponentsAndBindings)
+{
+    const int page = createPage("Home");
+    const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
+    const int last = apply(rectangle(frame, "Last")).front();
+    const int first = apply(std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"First","beforeSibling":{}}})",
+                                        Rectangle, last))
+                          .front();
+    EXPECT_EQ(node(frame)["children"].toArray()[0].toObject()["id"].toInt(), first);
+
+    const int gradient = apply(std::format(R"({{"op":"create_property_object","typeName":"QtQuick.Shapes.RadialGradient",)"
+                                           R"("objectId":{},"propertyName":"fillGradient","displayName":"Glow"}})",
+                                           last))
+                             .front();
+    EXPECT_EQ(node(last)["properties"].toObject()["fillGradient"].toObject(), QJsonObject({{"nodeId", gradient}}));
+    EXPECT_EQ(node(gradient)["kind"].toString(), "object");
+    EXPECT_EQ(call("apply_changes",
+                   R"({"changes":[{"op":"create_property_object","typeName":"QtQuick.Shapes.RadialGradient","objectId":33554999,"propertyName":"fillGradient","displayName":"G"}]})")
+                  .error(),
+              "Change 1 of 1 ('create_property_object') failed: Cannot create 'QtQuick.Shapes.RadialGradient': "
+              "Object(33554999) has no property 'fillGradient'");
+
+    apply(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":{{"object":{},"property":"width"}}}})",
+                      first, last));
+    EXPECT_EQ(node(first)["properties"].toObject()["x"].toObject(), QJsonObject({{"object", last}, {"property", "width"}}));
+
+    const int component = apply(rectangle(page, "Card", "{}", "component")).front();
+    EXPECT_EQ(node(component)["kind"].toString(), "component");
+    EXPECT_TRUE(call("apply_changes", "{\"changes\":[" + rectangle(frame, "Inner", "{}", "component") + "]}")
+                    .error()
+                    .contains("is a frame and cannot contain a component."));
+
+    EXPECT_EQ(call("apply_changes",
+                   std::format(R"({{"changes":[{{"op":"move_node_before","nodeId":{},"beforeSibling":33554999}}]}})", first))
+                  .error(),
+              "Change 1 of 1 ('move_node_before') failed: before-sibling Node(33554999) does not refer to an existing node");
+}
+
+TEST_F(Tools, AssetsAreCheckedStoredListedAndShown)
+{
+    const std::string png = base64(pngBytes());
+    EXPECT_EQ(call("apply_changes",
+                   std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"jpeg","displayName":"Logo","content":"{}"}}]}})",
+                               png))
+                  .error(),
+              "Change 1 of 1 ('add_asset') failed: The asset content is an image/png image, but the asset is declared "
+              "as image/jpeg");
+    EXPECT_EQ(call("apply_changes",
+                   R"({"changes":[{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"L","content":"a*b"}]})")
+                  .error(),
+              "Change 1 of 1 ('add_asset') failed: The asset content is not valid base64");
+    EXPECT_EQ(call("apply_changes",
+                   std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"L","content":"{}"}}]}})",
+                               base64("just text")))
+                  .error(),
+              "Change 1 of 1 ('add_asset') failed: The asset content is not a supported image. Use a PNG, JPEG, SVG or "
+              "WebP image");
+
+    const QJsonObject added = succeed(
+        "apply_changes",
+        std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"Company logo dark","content":"{}","ref":"a"}},)"
+                    R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"Other","content":"{}"}}]}})",
+                    png,
+                    png));
+    const QJsonArray assets = added["assets"].toArray();
+    ASSERT_EQ(assets.size(), 2);
+    EXPECT_EQ(assets[0].toObject()["ref"].toString(), "a");
+    EXPECT_EQ(assets[1].toObject()["ref"].toString(), "");
+    const int logo = assets[0].toObject()["assetId"].toInt();
+
+    const QJsonArray listed = succeed("list_assets", R"({"mimeType":"image","nameFilter":"LOGO"})")["assets"].toArray();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].toObject(), QJsonObject({{"assetId", logo}, {"displayName", "Company logo dark"},
+                                                 {"mimeType", "image"}, {"mimeSubtype", "png"}}));
+    EXPECT_EQ(succeed("list_assets", R"({"mimeType":"image","mimeSubtype":"PNG"})")["assets"].toArray().size(), 0);
+    EXPECT_EQ(succeed("list_assets", R"({"mimeType":"Image"})")["assets"].toArray().size(), 0);
+    EXPECT_EQ(succeed("list_assets", R"({"mimeType":"image","mimeSubtype":null,"nameFilter":""})")["assets"].toArray().size(), 2);
+
+    const CallAnswer image = call("get_asset_image", std::format(R"({{"assetId":{}}})", logo));
+    EXPECT_EQ(image.text(), R"({"hasImage":true,"width":4,"height":3})");
+    ASSERT_EQ(image.content().size(), 2);
+    const QJsonObject item = image.content()[1].toObject();
+    EXPECT_EQ(item["type"].toString(), "image");
+    EXPECT_EQ(item["mimeType"].toString(), "image/png");
+    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(item["data"].toString().toLatin1())).size(), QSize(4, 3));
+    EXPECT_EQ(call("get_asset_image", R"({"assetId":0})").error(),
+              "Invalid parameter 'assetId': No asset with id Asset(null)");
+
+    // In use by a property, the asset stays.
+    const int page = createPage("Home");
+    const int picture = apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Image","displayName":"P","parentId":{},"properties":{{"source":{{"asset":{}}}}}}})",
+                                          page, logo))
+                            .front();
+    EXPECT_EQ(node(picture)["properties"].toObject()["source"].toObject(), QJsonObject({{"asset", logo}}));
+    EXPECT_EQ(call("apply_changes", std::format(R"({{"changes":[{{"op":"remove_asset","assetId":{}}}]}})", logo))
+                  .error()
+                  .toStdString(),
+              std::format("Change 1 of 1 ('remove_asset') failed: Cannot remove asset Asset({}): it is still in use by "
+                          "a property. Remove those references first.",
+                          logo));
+    EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"update_asset","assetId":77,"content":"***"}]})").error(),
+              "Change 1 of 1 ('update_asset') failed: Cannot update asset Asset(77): it does not exist");
+
+    // New content must be of the type the asset was stored with.
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImage::fromData(pngBytes()).save(&buffer, "JPEG"));
+    }
+    const int photo = succeed("apply_changes",
+                              std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"jpeg","displayName":"Photo","content":"{}"}}]}})",
+                                          base64(jpeg)))["assets"]
+                          .toArray()[0]
+                          .toObject()["assetId"]
+                          .toInt();
+    EXPECT_EQ(call("apply_changes",
+                   std::format(R"({{"changes":[{{"op":"update_asset","assetId":{},"content":"{}"}}]}})", photo, png))
+                  .error(),
+              "Change 1 of 1 ('update_asset') failed: The asset content is an image/png image, but the asset is "
+              "declared as image/jpeg");
+    apply(std::format(R"({{"op":"update_asset","assetId":{},"content":"{}"}})", photo, base64(jpeg)));
+}
+
+TEST_F(Tools, OnlyPngJpegSvgAndWebpAreAcceptedUnderTheirOwnSubtypes)
+{
+    const auto add = [&](const QByteArray &bytes, std::string_view subtype) {
+        return call("apply_changes",
+                    std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"{}","displayName":"F","content":"{}"}}]}})",
+                                subtype, base64(bytes)))
+            .error()
+            .toStdString();
+    };
+    const QByteArray gif = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+    EXPECT_EQ(add(gif, "gif"),
+              "Change 1 of 1 ('add_asset') failed: The asset content is not a supported image. Use a PNG, JPEG, SVG or "
+              "WebP image");
+    ASSERT_TRUE(QImageReader::supportedImageFormats().contains("svg")) << "the SVG image plugin is missing: run tools/setup";
+    const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)";
+    EXPECT_EQ(add(svg, "svg"),
+              "Change 1 of 1 ('add_asset') failed: The asset content is an image/svg+xml image, but the asset is "
+              "declared as image/svg");
+    EXPECT_EQ(add(svg, "svg+xml"), "");
+}
+
+TEST_F(Tools, AssetFilesAreReadOnlyWhenTheyAreRegularFilesWithinTheLimit)
+{
+    const auto addFrom = [&](const QString &path) {
+        return call("apply_changes",
+                    std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"F","content":{{"path":"{}","extra":1}}}}]}})",
+                                path.toStdString()))
+            .error()
+            .toStdString();
+    };
+
+    const QString png = dir.filePath("picture.png");
+    {
+        QFile file(png);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes());
+    }
+    EXPECT_EQ(addFrom(png), "");
+
+    const QString missing = dir.filePath("missing.png");
+    EXPECT_EQ(addFrom(missing),
+              "Change 1 of 1 ('add_asset') failed: Cannot read the asset content from '" + missing.toStdString() + "'");
+
+    // A FIFO with no writer would block a plain open for ever.
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_EQ(addFrom(fifo),
+              "Change 1 of 1 ('add_asset') failed: Cannot read the asset content from '" + fifo.toStdString() + "'");
+    EXPECT_EQ(addFrom(dir.path()),
+              "Change 1 of 1 ('add_asset') failed: Cannot read the asset content from '" + dir.path().toStdString() + "'");
+
+    // Sparse files: the size is refused before anything is read.
+    const QString large = dir.filePath("large.png");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes());
+        ASSERT_TRUE(file.resize(32505857));
+    }
+    EXPECT_EQ(addFrom(large),
+              "Change 1 of 1 ('add_asset') failed: The file '" + large.toStdString() + "' is larger than 31 MiB");
+    ASSERT_TRUE(QFile(large).resize(32505856));
+    EXPECT_EQ(addFrom(large), "");
+}
+
+TEST_F(Tools, RenamesAndRemovals)
+{
+    const int page = createPage("Home");
+    const int shape = apply(rectangle(page, "S", R"({"x":5})")).front();
+    const QJsonObject added = succeed(
+        "apply_changes",
+        std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"A","content":"{}"}}]}})",
+                    base64(pngBytes())));
+    const int asset = added["assets"].toArray()[0].toObject()["assetId"].toInt();
+
+    apply(std::format(R"({{"op":"remove_property","objectId":{},"name":"x"}},{{"op":"remove_property","objectId":{},"name":"y"}},)"
+                      R"({{"op":"set_asset_display_name","assetId":{},"displayName":"Renamed"}})",
+                      shape, shape, asset));
+    EXPECT_EQ(node(shape)["properties"].toObject(), QJsonObject());
+    EXPECT_EQ(succeed("list_assets", R"({"mimeType":"image"})")["assets"].toArray()[0].toObject()["displayName"].toString(),
+              "Renamed");
+
+    EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"remove_property","objectId":0,"name":"x"}]})").error(),
+              "Change 1 of 1 ('remove_property') failed: Cannot remove property 'x' from Object(null): it is not an object");
+    EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"remove_asset","assetId":0}]})").error(),
+              "Change 1 of 1 ('remove_asset') failed: Cannot remove asset Asset(null): it does not exist");
+    EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"set_asset_display_name","assetId":4}]})").error(),
+              "Missing parameter 'displayName': It is required.");
+    apply(std::format(R"({{"op":"remove_asset","assetId":{}}})", asset));
+    EXPECT_EQ(succeed("list_assets", R"({"mimeType":"image"})")["assets"].toArray().size(), 0);
+}
+
+// Rendered images arrive in the cache from the rendering process; here the
+// test writes them there itself.
+class InstanceImages : public ProjectFixture
+{
+protected:
+    void rendered(int node, QRectF bounds, QColor color, double ratio = 1, std::optional<double> z = {},
+                  std::optional<bool> visible = {})
+    {
+        DesignerCore::ProjectCacheStorage &cache = resources->cacheStorage();
+        cache.beginTransaction();
+        QImage image(int(bounds.width() * ratio), int(bounds.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(color);
+        cache.setInstanceImage(DesignerCore::NodeId{node}, image);
+        cache.storeInstanceImages();
+        QmlPuppetCommunication::Information information;
+        information.boundingRect = bounds;
+        cache.storeInstanceInfo(DesignerCore::NodeId{node}, information);
+        const auto property = [&](std::string_view name) {
+            return DesignerCore::PropertyId(DesignerCore::NodeId{node},
+                                            DesignerCore::PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(204, name))});
+        };
+        if (z)
+            cache.storeInstanceProperty(property("z"), *z);
+        if (visible)
+            cache.storeInstanceProperty(property("visible"), *visible);
+        cache.commitTransaction();
+    }
+
+    // The attached picture, or a null image.
+    QImage picture(int node, QJsonObject *result = nullptr)
+    {
+        const CallAnswer answer = call("get_instance_image", std::format(R"({{"nodeId":{}}})", node));
+        EXPECT_FALSE(answer.isError()) << answer.text().toStdString();
+        if (result)
+            *result = answer.result();
+        if (answer.content().size() < 2)
+            return {};
+        const QJsonObject item = answer.content()[1].toObject();
+        EXPECT_EQ(item["mimeType"].toString(), "image/png");
+        return QImage::fromData(QByteArray::fromBase64(item["data"].toString().toLatin1()), "PNG");
+    }
+};
+
+TEST_F(InstanceImages, TheNodeIsComposedFromItsAndItsChildrensImages)
+{
+    const int page = createPage("Home");
+    const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
+    const std::vector<int> children = apply(rectangle(frame, "Below") + "," + rectangle(frame, "Above") + ","
+                                            + rectangle(frame, "Hidden"));
+    rendered(frame, {0, 0, 400, 300}, Qt::red, 2);
+    rendered(children[0], {0, 0, 400, 150}, Qt::blue, 1, -1.0);
+    rendered(children[1], {0, 150, 200, 150}, Qt::green, 1, 0.0);
+    rendered(children[2], {200, 150, 200, 150}, Qt::yellow, 1, {}, false);
+
+    QJsonObject result;
+    const QImage image = picture(frame, &result);
+    EXPECT_EQ(result, QJsonObject({{"hasImage", true}, {"width", 800}, {"height", 600}}));
+    ASSERT_EQ(image.size(), QSize(800, 600));
+    EXPECT_EQ(image.pixelColor(100, 100), QColor(Qt::red)) << "z -1 is drawn below the frame's own image";
+    EXPECT_EQ(image.pixelColor(100, 500), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(700, 500), QColor(Qt::red)) << "an invisible child is left out";
+
+    rendered(children[0], {0, 0, 3000, 1500}, Qt::blue);
+    EXPECT_EQ(picture(children[0]).size(), QSize(1024, 512));
+
+    rendered(children[1], {0, 0, 0, 150}, Qt::green);
+    QJsonObject empty;
+    EXPECT_TRUE(picture(children[1], &empty).isNull());
+    EXPECT_EQ(empty, QJsonObject({{"hasImage", false}, {"width", 0}, {"height", 0}}));
+}
+
+TEST_F(Tools, WithoutRenderedImagesThereIsNoInstancePicture)
+{
+    const int page = createPage("Home");
+    const int shape = apply(rectangle(page, "S")).front();
+    const CallAnswer answer = call("get_instance_image", std::format(R"({{"nodeId":{}}})", shape));
+    EXPECT_EQ(answer.text(), R"({"hasImage":false,"width":0,"height":0})");
+    EXPECT_EQ(answer.content().size(), 1);
+}
+
+} // namespace
