@@ -1,13 +1,13 @@
 import QtQuick
+import ZizIdozivez.Themes as Themes
 
-// Stands in for the shared tab bar controls until they land; colours are the
-// design theme's surface and stroke tokens.
+// Plain tabs stand in for the shared tab bar until it lands.
 Rectangle {
     id: root
 
     required property var controller
 
-    color: "#262626"
+    color: Themes.TokenInterface.semantics.background_default
 
     Item {
         id: tabBar
@@ -81,7 +81,7 @@ Rectangle {
             width: parent.width
             height: 1
             anchors.bottom: parent.bottom
-            color: "#363636"
+            color: Themes.TokenInterface.semantics.stroke_subtle
         }
     }
 }

@@ -1,20 +1,16 @@
 import QtQuick
 import QtQuick.Layouts
+import ZizIdozivez.Themes as Themes
 
 Rectangle {
     id: root
 
-    // Design tokens until the shared theme lands: background_default, sp150
-    // and sp100.
-    readonly property int sp100: 8
-    readonly property int sp150: 12
-
-    color: "#262626"
+    color: Themes.TokenInterface.semantics.background_default
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: root.sp150
-        anchors.rightMargin: root.sp150
+        anchors.leftMargin: Themes.Primitives.spacing.sp150
+        anchors.rightMargin: Themes.Primitives.spacing.sp150
         spacing: 0
 
         Item {
@@ -24,7 +20,7 @@ Rectangle {
 
         RowLayout {
             objectName: "statusButtons"
-            spacing: root.sp100
+            spacing: Themes.Primitives.spacing.sp100
             Layout.alignment: Qt.AlignVCenter
 
             ActionIconButton {

@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic as Controls
 import QtQuick.Layouts
 import ActionManagement as Actions
 import UiShell
+import ZizIdozivez.Themes as Themes
 
 Rectangle {
     id: root
@@ -12,30 +13,23 @@ Rectangle {
     required property QtObject themeModel
     required property bool developerBuild
 
-    // Design tokens until the shared theme lands: background_default,
-    // stroke_subtle, sp050, sp100, sp150, stroke s1, sizes s24 and s32.
-    readonly property color strokeSubtle: "#363636"
-    readonly property int sp050: 4
-    readonly property int sp100: 8
-    readonly property int sp150: 12
-
-    color: "#262626"
+    color: Themes.TokenInterface.semantics.background_default
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: root.sp150
-        anchors.rightMargin: root.sp150
+        anchors.leftMargin: Themes.Primitives.spacing.sp150
+        anchors.rightMargin: Themes.Primitives.spacing.sp150
         spacing: 0
 
         component Divider: Item {
-            implicitWidth: root.sp100 * 2 + 1
-            implicitHeight: 32
+            implicitWidth: Themes.Primitives.spacing.sp100 * 2 + Themes.Primitives.stroke.s1
+            implicitHeight: Themes.Primitives.size.s32
 
             Rectangle {
                 anchors.centerIn: parent
-                width: 1
-                height: 24
-                color: root.strokeSubtle
+                width: Themes.Primitives.stroke.s1
+                height: Themes.Primitives.size.s24
+                color: Themes.TokenInterface.semantics.stroke_subtle
             }
         }
 
@@ -70,7 +64,7 @@ Rectangle {
         }
 
         Row {
-            spacing: root.sp050
+            spacing: Themes.Primitives.spacing.sp050
             Layout.alignment: Qt.AlignVCenter
 
             ActionIconButton {
