@@ -41,15 +41,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("AiAssistant::AiAssistantPlugin", text);
 }
 
-const ExtensionSystem::PluginSpec &specOf(const ExtensionSystem::IPlugin *plugin)
-{
-    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins()) {
-        if (spec->plugin() == plugin)
-            return *spec;
-    }
-    throw ExtensionSystem::PluginDependenciesError();
-}
-
 // The name the MCP server gives itself; its address is published on the
 // application object while it serves.
 constexpr char ownServerName[] = "Orvex MCP Server";
@@ -199,7 +190,7 @@ AiAssistantPlugin::~AiAssistantPlugin() = default;
 
 void AiAssistantPlugin::initialize(const QStringList &)
 {
-    const ExtensionSystem::PluginSpec &spec = specOf(this);
+    const ExtensionSystem::PluginSpec &spec = ExtensionSystem::specOf(this);
     ExtensionSystem::dependencyPlugin<Core::CorePlugin>(spec);
     ProjectManagement::ProjectManager &projects
         = ProjectManagement::ProjectManagementPlugin::instance(spec)->projectManager();

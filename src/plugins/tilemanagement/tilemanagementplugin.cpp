@@ -31,15 +31,6 @@ namespace {
 const char mainWindowContext[] = "TileManagement.MainWindow";
 const char geometryKey[] = "Tiles/MainWindow/WindowGeometry";
 
-const ExtensionSystem::PluginSpec &specOf(const ExtensionSystem::IPlugin *plugin)
-{
-    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins()) {
-        if (spec->plugin() == plugin)
-            return *spec;
-    }
-    throw ExtensionSystem::PluginDependenciesError();
-}
-
 void configureDocking()
 {
     ADS::DockManager::setConfigFlags(ADS::ConfigFlags(0x4c813));
@@ -117,7 +108,7 @@ void TileManagementPlugin::initialize()
 
     d = std::make_unique<TileManagementPluginPrivate>();
     d->presetDirectory = QString::fromStdString(presets.generic_string());
-    const ExtensionSystem::PluginSpec &spec = specOf(this);
+    const ExtensionSystem::PluginSpec &spec = ExtensionSystem::specOf(this);
     d->corePlugin = ExtensionSystem::dependencyPlugin<Core::CorePlugin>(spec);
     d->backendIntegrationPlugin = ExtensionSystem::dependencyPlugin<QmlBackendIntegration::QmlBackendIntegrationPlugin>(spec);
 

@@ -20,15 +20,6 @@ namespace UiShell {
 
 namespace {
 
-const ExtensionSystem::PluginSpec &specOf(const ExtensionSystem::IPlugin *plugin)
-{
-    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins()) {
-        if (spec->plugin() == plugin)
-            return *spec;
-    }
-    throw ExtensionSystem::PluginDependenciesError();
-}
-
 ZizIdozivez::ZizIdozivezQuickWidget *stripWidget(const char *name, const char *quickName, int height)
 {
     auto widget = new ZizIdozivez::ZizIdozivezQuickWidget;
@@ -80,7 +71,7 @@ UiShellPlugin::~UiShellPlugin() = default;
 
 void UiShellPlugin::initialize()
 {
-    auto data = std::make_unique<UiShellPluginPrivate>(specOf(this));
+    auto data = std::make_unique<UiShellPluginPrivate>(ExtensionSystem::specOf(this));
     TileManagement::TileManager *tiles = data->tileManagementPlugin->tileManager();
     QAction *left = tiles->leftPanelAction;
     QAction *right = tiles->rightPanelAction;
