@@ -166,6 +166,26 @@ TEST_F(Exporter, NamesPagesAndComponentsOnceAsOneUndoStep)
     EXPECT_THAT(files(out), IsEmpty());
 }
 
+TEST_F(Exporter, AStorageErrorInTheNamingPassLeavesNoNameAndWritesNothing)
+{
+    {
+        ProjectModelTransaction transaction{model, "Pages"};
+        create(itemType, page("First"), "Layer");
+        page("Second");
+    }
+    {
+        Sqlite::DatabaseLockGuard lock(resources->projectDatabase());
+        resources->projectDatabase().execute(
+            "CREATE TEMP TRIGGER refuse BEFORE UPDATE OF name ON pages WHEN NEW.name = 'Second' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
+    const QString out = dir.filePath("out");
+
+    EXPECT_ANY_THROW(exportTo(out));
+    EXPECT_EQ(storage().unnamedPages().size(), 2u);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
 TEST_F(Exporter, WritesTheDemoProjectAsModules)
 {
     ObjectId mainScreen, button, component, unnamed1, unnamed2, instance;
