@@ -24,7 +24,10 @@ QString tr(const char *text)
 const QCollator &collator(bool caseSensitive)
 {
     static const auto make = [](Qt::CaseSensitivity sensitivity) {
-        QCollator collator{QLocale()};
+        // The C locale compares plainly, without numeric mode; its
+        // language-neutral neighbour keeps "Item 9" before "Item 10".
+        const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+        QCollator collator{locale};
         collator.setNumericMode(true);
         collator.setCaseSensitivity(sensitivity);
         return collator;

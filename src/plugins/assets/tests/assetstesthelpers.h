@@ -33,6 +33,21 @@ inline QApplication &application()
     return *app;
 }
 
+// Runs the event loop until the condition holds; false after a generous
+// deadline.
+template<typename Condition>
+bool waitFor(Condition &&condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
 inline QByteArray imageBytes(const char *format, QSize size = {4, 3}, QColor color = Qt::red)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -164,14 +179,15 @@ private:
 
 // A real project file with the model, and the panel's model, back end and
 // observer attached to it.
-class AssetsFixture : public ProjectModelTest::ModelTest
+struct WithApplication
+{
+    WithApplication() { application(); }
+};
+
+class AssetsFixture : private WithApplication, public ProjectModelTest::ModelTest
 {
 protected:
-    AssetsFixture()
-    {
-        application();
-        model.addObserver(&assetsObserver);
-    }
+    AssetsFixture() { model.addObserver(&assetsObserver); }
     ~AssetsFixture() override { model.removeObserver(&assetsObserver); }
 
     DesignerCore::AssetId addAsset(std::string_view name, const QByteArray &bytes, std::string_view subtype = "png")

@@ -95,6 +95,7 @@ TEST_F(AssetImportTest, two_files_of_one_name_beside_an_existing_asset)
                                   file("b/A.png", imageBytes("PNG", {4, 3}, Qt::blue))};
     for (const char *answer : {"Update", "Create Copy"}) {
         SCOPED_TRACE(answer);
+        projectPath = filePath(answer);
         open();
         addAsset("A", imageBytes("PNG"));
         MessageBoxAnswers answers({answer});

@@ -81,8 +81,10 @@ TEST_F(AssetsBackendTest, deleting_a_referenced_asset_warns_and_changes_nothing)
 TEST_F(AssetsBackendTest, other_delete_failures_roll_back_and_stay_inside)
 {
     const AssetId asset = addAsset("A", imageBytes("PNG"));
-    execute({"CREATE TRIGGER refuse BEFORE DELETE ON asset BEGIN SELECT RAISE(ABORT, 'no'); END"});
+    execute({"CREATE TRIGGER refuse BEFORE DELETE ON asset BEGIN SELECT no_such_function(); END"});
+    MessageBoxAnswers answers;
     EXPECT_NO_THROW(backend.deleteAssetAfterCheck(asset));
+    EXPECT_THAT(answers.shown, IsEmpty());
     EXPECT_THAT(assetNames(), ElementsAre("A"));
     EXPECT_FALSE(model.isInTransaction());
 }
@@ -152,7 +154,7 @@ TEST_F(AssetsBackendTest, the_context_menu_target_stays_with_the_actions)
 
     backend.renameAction().trigger();
     EXPECT_EQ(backend.renamingAssetIdValue(), 0);
-    QTRY_COMPARE(backend.renamingAssetIdValue(), 7);
+    EXPECT_TRUE(AssetsTest::waitFor([&] { return backend.renamingAssetIdValue() == 7; }));
 
     backend.startRenamingAsset(0);
     backend.cancelRenamingAsset();
@@ -180,7 +182,7 @@ TEST_F(AssetsBackendTest, dropped_urls_import_later_and_only_with_an_image)
     MessageBoxAnswers answers;
     backend.importUrls({QUrl::fromLocalFile(png)});
     EXPECT_THAT(assetNames(), IsEmpty());
-    QTRY_COMPARE(assetNames().size(), 1u);
+    EXPECT_TRUE(AssetsTest::waitFor([&] { return assetNames().size() == 1; }));
     backend.importUrls({QUrl::fromLocalFile(text)});
     QCoreApplication::processEvents();
     EXPECT_THAT(answers.shown, IsEmpty());

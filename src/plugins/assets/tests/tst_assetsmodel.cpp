@@ -50,9 +50,9 @@ TEST_F(AssetsModelTest, a_project_without_images_shows_an_empty_section)
     EXPECT_EQ(section.data(AssetsModel::AssetIdRole), 0);
     EXPECT_FALSE(assetsModel.index(0, 1).isValid());
     EXPECT_TRUE(backend.sectionIndex(0).isValid());
-    EXPECT_EQ(assetsModel.roleNames().values(),
-              (QList<QByteArray>{"display", "assetType", "previewSource", "assetId", "childCount", "isSection",
-                                 "modelData"}));
+    EXPECT_THAT(assetsModel.roleNames().values(),
+                testing::UnorderedElementsAre("display", "assetType", "previewSource", "assetId", "childCount",
+                                              "isSection", "modelData"));
 
     model.detachProject();
     EXPECT_EQ(assetsModel.rowCount(), 0);
@@ -98,6 +98,7 @@ TEST_F(AssetsModelTest, added_assets_go_to_their_sorted_rows_in_runs)
     // Each addAsset notifies on its own; a batch of ids goes in runs.
     EXPECT_THAT(displayedNames(), ElementsAre("A", "B", "C", "D", "E", "F"));
 
+    projectPath = filePath("Second.orvex");
     open();
     model.removeObserver(&assetsObserver);
     model.addObserver(&assetsObserver);
