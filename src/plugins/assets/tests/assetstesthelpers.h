@@ -24,13 +24,13 @@
 
 namespace AssetsTest {
 
-inline QApplication &application()
+inline void application()
 {
     static int argc = 1;
     static char name[] = "assets_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
 }
 
 // Runs the event loop until the condition holds; false after a generous
@@ -157,6 +157,11 @@ private:
         if (box->defaultButton())
             record.defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
         shown.push_back(record);
+        // tools/screenshot-assets-import looks at them.
+        if (const QString folder = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            const char *kind = box->icon() == QMessageBox::Question ? "question" : "warning";
+            box->grab().save(QDir(folder).filePath(QStringLiteral("assets-import-%1.png").arg(kind)));
+        }
         QAbstractButton *chosen = nullptr;
         if (!m_answers.empty()) {
             const QString answer = m_answers.front();
