@@ -219,8 +219,13 @@ void AssetsModel::insertSorted(std::vector<AssetNode> nodes)
     rows.reserve(nodes.size());
     size_t existing = 0;
     for (size_t j = 0; j < nodes.size(); ++j) {
-        while (existing < children.size() && assetNodeLessThan(children[existing], nodes[j]))
-            ++existing;
+        // The children are sorted: find the end of those before the new node
+        // by halving rather than one comparison per child.
+        const auto from = children.begin() + qsizetype(existing);
+        const auto end = std::partition_point(from, children.end(), [&](const AssetNode &child) {
+            return assetNodeLessThan(child, nodes[j]);
+        });
+        existing = size_t(end - children.begin());
         rows.push_back(int(existing + j));
     }
     for (size_t start = 0; start < nodes.size();) {

@@ -28,7 +28,7 @@ TestCase {
         compare(followedContextMenuAssetId, 0)
     }
 
-    function test_drag_data() {
+    function test_drag_payload() {
         compare(Object.keys(AssetsBackend.imageDragMimeData(0)).length, 0)
         compare(Object.keys(AssetsBackend.imageDragMimeData(-3)).length, 0)
         let data = AssetsBackend.imageDragMimeData(300)
