@@ -179,6 +179,20 @@ function(orvex_add_quick_test name)
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${ARG_ENVIRONMENT}")
 endfunction()
 
+# orvex_check_service_url(<cache variable>)
+# Addresses of outside services compiled into the program: https, or plain
+# http only on the loopback interface (the tests' local servers).
+function(orvex_check_service_url variable)
+  set(url "${${variable}}")
+  if(url MATCHES "^https://[^/]+")
+    return()
+  endif()
+  if(url MATCHES "^http://(127\\.0\\.0\\.1|localhost|\\[::1\\])(:[0-9]+)?(/.*)?$")
+    return()
+  endif()
+  message(FATAL_ERROR "${variable} must be an https address, or http on the loopback interface: \"${url}\"")
+endfunction()
+
 set(ORVEX_FUZZ_BUILD_DIR ${CMAKE_SOURCE_DIR}/build-fuzz CACHE PATH "Where tools/fuzz builds the sanitized fuzz targets")
 
 # orvex_add_fuzz_target(<name> SOURCES... LIBS... CORPUS <dir>)

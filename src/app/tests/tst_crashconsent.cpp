@@ -413,6 +413,34 @@ TEST_F(CrashConsent, AKilledInstanceIsAskedAboutAndDontSendDiscardsTheReports)
     EXPECT_TRUE(m_receiver.requests().empty());
 }
 
+TEST_F(CrashConsent, QuittingEndsBothPuppetsCleanlySoTheirRunsGo)
+{
+    startDisplay();
+    writeSettings();
+    Orvex orvex;
+    start(orvex);
+    ASSERT_TRUE(orvex.waitForLog(PastConsent)) << orvex.err.toStdString();
+
+    // With crash reporting on each puppet keeps a run while it lives.
+    const QDeadlineTimer deadline(Timeout);
+    while (runsOfChildren(m_puppetRuns, orvex.process.processId()).size() < 2 && !deadline.hasExpired())
+        QThread::msleep(50);
+    const QStringList runs = runsOfChildren(m_puppetRuns, orvex.process.processId());
+    ASSERT_EQ(runs.size(), 2) << orvex.err.toStdString();
+
+    const QString window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Orvex$"});
+    ASSERT_FALSE(window.isEmpty());
+    xdotool({"windowfocus", "--sync", window, "key", "ctrl+q"});
+    ASSERT_TRUE(orvex.process.waitForFinished(Timeout)) << orvex.err.toStdString();
+    EXPECT_EQ(orvex.process.exitCode(), 0);
+
+    // A puppet removes its run only when it ends normally.
+    for (const QString &run : runs)
+        EXPECT_FALSE(QFileInfo::exists(m_puppetRuns + '/' + run)) << run.toStdString();
+    orvex.err += orvex.process.readAllStandardError();
+    EXPECT_FALSE(orvex.err.contains("crashed:")) << orvex.err.toStdString();
+}
+
 TEST_F(CrashConsent, SendReportPostsTheEnvelopesAndDeletesThemAfterTheFlush)
 {
     startDisplay();

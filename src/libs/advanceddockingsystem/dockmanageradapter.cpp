@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace ADS {
@@ -166,13 +167,26 @@ void DockManagerAdapter::setUpWorkspaceSession(const QString &presetDirectory)
     auto session = std::make_unique<QTemporaryDir>();
     bool filled = session->isValid();
     if (filled) {
-        const QFileInfoList presets = QDir(presetDirectory).entryInfoList({"*.wrk"}, QDir::Files);
-        for (const QFileInfo &preset : presets) {
-            if (!QFile::copy(preset.absoluteFilePath(), QDir(session->path()).filePath(preset.fileName()))) {
+        // Only regular files whose extension is exactly ".wrk"; a directory
+        // or "X.WRK" is not a workspace.
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::directory_iterator entries(presetDirectory.toStdString(), error);
+        if (error)
+            filled = false;
+        const fs::path target = session->path().toStdString();
+        for (; filled && entries != fs::directory_iterator(); entries.increment(error)) {
+            const fs::directory_entry &entry = *entries;
+            std::error_code statusError;
+            if (!entry.is_regular_file(statusError) || entry.path().extension() != ".wrk")
+                continue;
+            fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::overwrite_existing,
+                          statusError);
+            if (statusError)
                 filled = false;
-                break;
-            }
         }
+        if (error)
+            filled = false;
     }
     if (!filled) {
         qWarning() << "Cannot create a workspace session, layout changes will not be kept.";

@@ -1,5 +1,6 @@
 #include "iplugin.h"
 
+#include "pluginmanager.h"
 #include "pluginspec.h"
 
 namespace ExtensionSystem {
@@ -17,6 +18,15 @@ void IPlugin::initialize(const QStringList &arguments)
 QObject *IPlugin::remoteCommand(const QStringList &, const QString &, const QStringList &)
 {
     return nullptr;
+}
+
+const PluginSpec &specOf(const IPlugin *plugin)
+{
+    for (const PluginSpec *spec : PluginManager::plugins()) {
+        if (spec->plugin() == plugin)
+            return *spec;
+    }
+    throw PluginDependenciesError();
 }
 
 namespace Internal {

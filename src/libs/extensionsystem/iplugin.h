@@ -62,6 +62,10 @@ namespace Internal {
 QList<IPlugin *> resolvedDependencyPlugins(const PluginSpec &spec);
 } // namespace Internal
 
+// The spec the plugin manager holds for the plugin object; throws
+// PluginDependenciesError for an object it does not know.
+const PluginSpec &specOf(const IPlugin *plugin);
+
 // The plugin object of one of the spec's resolved dependencies whose class is
 // exactly T; throws PluginDependenciesError when there is none.
 template<typename T>

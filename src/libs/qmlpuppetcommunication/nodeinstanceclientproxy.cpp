@@ -142,6 +142,18 @@ void NodeInstanceClientProxy::messageReceived(const MessageFrame &frame)
 {
     m_echo = frame.echo;
     NodeInstanceServerInterface *server = m_server.get();
+    // One command the server cannot carry out must not end the puppet: the
+    // main program would restart it with the same scene again and again.
+    try {
+        dispatch(server, frame);
+    } catch (const std::exception &error) {
+        qWarning().nospace() << "Handling message " << frame.message.index() << " failed: " << error.what();
+    }
+}
+
+void NodeInstanceClientProxy::dispatch(QmlPuppetCommunication::NodeInstanceServerInterface *server,
+                                       const MessageFrame &frame)
+{
     std::visit(Overloaded{
                    [&](const CreateScene &command) { server->createScene(command); },
                    [&](const AddToScene &command) { server->addToScene(command); },

@@ -66,6 +66,8 @@ protected:
 
 private:
     void setUpChannel();
+    void dispatch(QmlPuppetCommunication::NodeInstanceServerInterface *server,
+                  const QmlPuppetCommunication::MessageFrame &frame);
     void failStart(const QString &message);
     void sendMessage(const QmlPuppetCommunication::PuppetMessage &message);
 

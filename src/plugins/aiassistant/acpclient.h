@@ -41,6 +41,7 @@ public:
     void setObserver(AcpClientObserver *observer);
     AcpClientObserver *observer() const { return m_observer; }
     QString clientName() const { return m_clientName; }
+    bool isRunning() const { return m_transport && m_transport->isRunning(); }
 
     void start(const AgentLaunchSpec &spec);
     void stop();

@@ -263,13 +263,20 @@ void ICore::removeFromStatusBar(QWidget *widget)
     delete widget;
 }
 
+void ICore::updateCleanReportsAction()
+{
+    if (d)
+        Internal::updateCleanReportsAction(d);
+}
+
 void ICore::exit()
 {
     SOFT_ASSERT(m_core, return);
     QMetaObject::invokeMethod(
         m_core,
         [] {
-            // Modal dialogs would keep the window from closing: accept them first.
+            // Modal dialogs would keep the window from closing. Reject them:
+            // accepting would confirm whatever they ask (an overwrite, a deletion).
             QList<QPointer<QDialog>> dialogs;
             const QWidgetList topLevels = QApplication::topLevelWidgets();
             for (QWidget *widget : topLevels) {
@@ -278,7 +285,7 @@ void ICore::exit()
             }
             for (const QPointer<QDialog> &dialog : std::as_const(dialogs)) {
                 if (dialog)
-                    dialog->accept();
+                    dialog->reject();
             }
             if (QWidget *window = mainWindow())
                 window->close();

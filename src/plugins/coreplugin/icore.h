@@ -53,6 +53,9 @@ public:
     static void placeInStatusBar(QWidget *widget, int slot, const Context &context = Context());
     static void removeFromStatusBar(QWidget *widget);
 
+    // Shows the size of the stored crash reports in the clean-up command.
+    static void updateCleanReportsAction();
+
     static void exit();
     static void promptRestart(const QString &text, const QString &postponeLabel = {});
     static bool isRestartRequested();

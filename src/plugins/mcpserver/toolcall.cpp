@@ -3,7 +3,7 @@
 #include "records.h"
 
 #include <designercore/model/projectmodel.h>
-#include <posthog/usageevent.h>
+#include <posthog/telemetry.h>
 
 #include <algorithm>
 #include <array>
@@ -64,7 +64,7 @@ void reportCall(std::string_view name, bool failed)
     ToolCallEvent event;
     event.tool_name = std::string(name);
     event.is_error = failed;
-    PostHog::sendUsageEvent(QStringLiteral("mcp_tool_called"), writeRecord(event));
+    Telemetry::trackEvent(u"mcp_tool_called", writeRecord(event));
 }
 
 ToolResult runTool(Tool tool, Commands &commands, std::string_view arguments)

@@ -30,15 +30,6 @@ struct Tr
     Q_DECLARE_TR_FUNCTIONS(Zel::ProjectCommands)
 };
 
-const ExtensionSystem::PluginSpec &specOf(const ExtensionSystem::IPlugin *plugin)
-{
-    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins()) {
-        if (spec->plugin() == plugin)
-            return *spec;
-    }
-    throw ExtensionSystem::PluginDependenciesError();
-}
-
 // A failure must not leave the action's slot: that would end the program.
 template<typename Function>
 void showingFailure(const QString &title, Function &&function)
@@ -105,7 +96,7 @@ void ProjectCommandsPlugin::initialize(const QStringList &)
 {
     qRegisterMetaType<ProjectTransferDialog *>("ProjectCommands::ProjectTransferDialog*");
 
-    const ExtensionSystem::PluginSpec &spec = specOf(this);
+    const ExtensionSystem::PluginSpec &spec = ExtensionSystem::specOf(this);
     ExtensionSystem::dependencyPlugin<Core::CorePlugin>(spec);
     auto &manager = ProjectManagement::ProjectManagementPlugin::instance(spec)->projectManager();
     d = std::make_unique<ProjectCommandsPluginPrivate>(manager);

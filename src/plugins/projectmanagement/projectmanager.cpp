@@ -3,7 +3,7 @@
 #include "projectactivator.h"
 #include "projectrepository.h"
 
-#include <posthog/usageevent.h>
+#include <posthog/telemetry.h>
 
 #include <glaze/json/write.hpp>
 
@@ -83,7 +83,7 @@ void ProjectManager::openProject(const ProjectEntry &requested)
     QElapsedTimer timer;
     timer.start();
     activate(entry);
-    PostHog::sendUsageEvent(QStringLiteral("project_opened"), openedEventProperties(timer.elapsed()));
+    Telemetry::trackEvent(u"project_opened", openedEventProperties(timer.elapsed()));
 }
 
 void ProjectManager::activate(const ProjectEntry &entry)
@@ -135,7 +135,7 @@ OptionalProjectEntry ProjectManager::close(const ProjectEntry &entry)
     // nothing, so the position stays.
     const std::size_t index = std::size_t(found - openList.begin());
 
-    PostHog::sendUsageEvent(QStringLiteral("project_closed"));
+    Telemetry::trackEvent(u"project_closed");
 
     if (const OptionalProjectEntry current = currentProject(); current && current->path == entry.path) {
         if (index + 1 < openList.size()) {

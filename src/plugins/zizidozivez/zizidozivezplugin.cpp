@@ -38,15 +38,6 @@ Q_LOGGING_CATEGORY(designerLog, "zel.zizidozivez")
 
 ZizIdozivezPlugin *s_instance = nullptr;
 
-const ExtensionSystem::PluginSpec *specOf(const ExtensionSystem::IPlugin *plugin)
-{
-    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins()) {
-        if (spec->plugin() == plugin)
-            return spec;
-    }
-    return nullptr;
-}
-
 KyraAccount::KyraAccountPlugin *accountPlugin(const ExtensionSystem::PluginSpec &spec)
 {
     for (ExtensionSystem::IPlugin *plugin : ExtensionSystem::Internal::resolvedDependencyPlugins(spec)) {
@@ -109,9 +100,7 @@ void ZizIdozivezPlugin::initialize(const QStringList &)
 {
     QDir().mkpath(cacheLocationPath());
 
-    const ExtensionSystem::PluginSpec *spec = specOf(this);
-    if (!spec)
-        throw ExtensionSystem::PluginDependenciesError();
+    const ExtensionSystem::PluginSpec *spec = &ExtensionSystem::specOf(this);
     auto data = std::make_unique<ZizIdozivezPluginPrivate>(*spec);
     const std::unique_ptr<ZizIdozivezPluginPrivate> previous(std::exchange(d, data.release()));
 

@@ -37,15 +37,6 @@ namespace {
 
 ZizIdozivezBasePlugin *s_instance = nullptr;
 
-const ExtensionSystem::PluginSpec *specOf(const ExtensionSystem::IPlugin *plugin)
-{
-    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins()) {
-        if (spec->plugin() == plugin)
-            return spec;
-    }
-    return nullptr;
-}
-
 void addBuildTreeImportPath(QQmlEngine &engine)
 {
     const QFileInfo directory(QStringLiteral(ORVEX_QML_MODULES_DIR));
@@ -79,9 +70,7 @@ void ZizIdozivezBasePlugin::initialize(const QStringList &)
     qmlRegisterType<ZizIdozivez::DravikIntValidator>("DravikQuickUtils", 1, 0, "IntValidator");
     qmlRegisterType<ZizIdozivez::DravikDoubleValidator>("DravikQuickUtils", 1, 0, "DoubleValidator");
 
-    const ExtensionSystem::PluginSpec *spec = specOf(this);
-    if (!spec)
-        throw ExtensionSystem::PluginDependenciesError();
+    const ExtensionSystem::PluginSpec *spec = &ExtensionSystem::specOf(this);
     auto *core = ExtensionSystem::dependencyPlugin<Core::CorePlugin>(*spec);
 
     auto data = std::make_unique<ZizIdozivezBasePluginPrivate>(core);

@@ -268,6 +268,19 @@ void ProjectModel::setDisplayName(NodeId node, std::string_view displayName)
     notifyObservers([&](ProjectModelObserver &observer) { observer.displayNameChanged(node, displayName); });
 }
 
+void ProjectModel::setPageName(PageId page, std::string_view name)
+{
+    auto lock = lockForWriting();
+    storage().setPageName(page, name);
+    notifyObservers([&](ProjectModelObserver &observer) { observer.pageNameChanged(page, name); });
+}
+
+void ProjectModel::setComponentName(ComponentId component, std::string_view name)
+{
+    auto lock = lockForWriting();
+    storage().setComponentName(component, name);
+}
+
 void ProjectModel::notifyNodesMoved(const NodeMoves &moves)
 {
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(moves); });

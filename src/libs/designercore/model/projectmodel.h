@@ -166,6 +166,10 @@ public:
     // Pages and nodes.
     PageId createPage(const PageCreationRequest &request);
     void setDisplayName(NodeId node, std::string_view displayName);
+    // Stores the page's name and tells the observers; a component's name is
+    // stored without telling anyone.
+    void setPageName(PageId page, std::string_view name);
+    void setComponentName(ComponentId component, std::string_view name);
     void moveNodesUnder(std::span<const NodeId> nodes, NodeId parent);
     void moveNodesBefore(std::span<const NodeId> nodes, NodeId sibling);
     NodeRemoval removeNodes(std::span<const NodeId> nodes);

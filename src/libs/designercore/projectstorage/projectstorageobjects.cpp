@@ -1,6 +1,7 @@
 #include "projectstorage.h"
 
 #include "nodeplacement.h"
+#include "namerules.h"
 #include "projectstoragedata.h"
 #include "propertywriter.h"
 
@@ -26,12 +27,7 @@ void checkComponentName(ProjectStorage::Data &data, NodeId page, std::string_vie
         throw ComponentPageDoesNotExist(PageId{page.internalId()});
     if (name.empty())
         return;
-    if (!isAsciiCapital(name.front()))
-        throw InvalidComponentName::notCapitalized(name);
-    if (!std::ranges::all_of(name, isIdentifierCharacter))
-        throw InvalidComponentName::invalidCharacters(name);
-    if (isReservedDeviceName(name))
-        throw InvalidComponentName::reservedDeviceName(name);
+    checkComponentNameForm(name);
 
     const auto named = data.selectComponentIdByNameStatement.value<ComponentId>(name);
     if (named.isValid() && named != excluded)
@@ -285,6 +281,18 @@ void finishResult(ObjectCreationResult &result)
 }
 
 } // namespace
+
+void checkComponentNameForm(std::string_view name)
+{
+    if (name.empty())
+        return;
+    if (!isAsciiCapital(name.front()))
+        throw InvalidComponentName::notCapitalized(name);
+    if (!std::ranges::all_of(name, isIdentifierCharacter))
+        throw InvalidComponentName::invalidCharacters(name);
+    if (isReservedDeviceName(name))
+        throw InvalidComponentName::reservedDeviceName(name);
+}
 
 ObjectCreationResult ProjectStorage::createObject(const ObjectCreationRequest &request)
 {

@@ -1,5 +1,6 @@
 #include "projectstorage.h"
 
+#include "namerules.h"
 #include "nodeplacement.h"
 #include "projectstoragedata.h"
 
@@ -17,14 +18,7 @@ void checkPageName(ProjectStorage::Data &data, std::string_view name, PageId exc
 {
     if (name.empty())
         return;
-    if (!isAsciiCapital(name.front()))
-        throw InvalidPageName::notCapitalized(name);
-    if (!std::ranges::all_of(name, isIdentifierCharacter))
-        throw InvalidPageName::invalidCharacters(name);
-    if (startsWithIgnoringCase(name, "qt") || startsWithIgnoringCase(name, "qml"))
-        throw InvalidPageName::reservedPrefix(name);
-    if (isReservedDeviceName(name))
-        throw InvalidPageName::reservedDeviceName(name);
+    checkPageNameForm(name);
 
     const auto namedPage = data.selectPageIdByNameStatement.value<PageId>(name);
     if (namedPage.isValid() && namedPage != excludedPage)
@@ -37,6 +31,20 @@ Placement placementOf(NodeId anchor, bool beforeSibling) noexcept
 }
 
 } // namespace
+
+void checkPageNameForm(std::string_view name)
+{
+    if (name.empty())
+        return;
+    if (!isAsciiCapital(name.front()))
+        throw InvalidPageName::notCapitalized(name);
+    if (!std::ranges::all_of(name, isIdentifierCharacter))
+        throw InvalidPageName::invalidCharacters(name);
+    if (startsWithIgnoringCase(name, "qt") || startsWithIgnoringCase(name, "qml"))
+        throw InvalidPageName::reservedPrefix(name);
+    if (isReservedDeviceName(name))
+        throw InvalidPageName::reservedDeviceName(name);
+}
 
 Utils::ShortString ProjectStorage::pageName(PageId page) const
 {

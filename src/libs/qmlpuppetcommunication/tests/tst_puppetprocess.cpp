@@ -173,6 +173,24 @@ TEST_F(PuppetProcessTest, SynchronizeIsAnsweredWithPuppetAliveAfterTheServerHand
     EXPECT_TRUE(received[1] == (MessageFrame{42, PuppetAlive{}}));
 }
 
+TEST_F(PuppetProcessTest, ACommandTheServerThrowsOutOfIsLoggedAndTheNextOneHandled)
+{
+    PuppetHarness puppet(puppetOptions());
+    ASSERT_TRUE(puppet.start()) << puppet.errorString().toStdString();
+    const qint64 pid = puppet.process().processId();
+
+    puppet.send(RemoveImage{throwingImageId}, 5);
+    puppet.send(Synchronize{}, 6);
+    ASSERT_TRUE(PuppetHarness::waitFor([&] { return framesWithEcho(puppet.frames(), 6).size() >= 2; }));
+    EXPECT_EQ(puppet.process().state(), QProcess::Running);
+    EXPECT_EQ(puppet.process().processId(), pid);
+    QByteArray errors;
+    EXPECT_TRUE(PuppetHarness::waitFor([&] {
+        errors += puppet.process().readAllStandardError();
+        return errors.contains("Handling message 7 failed: server failure");
+    })) << errors.toStdString();
+}
+
 TEST_F(PuppetProcessTest, AnswersCarryTheEchoOfTheLastFrameEvenWhenItIsSmaller)
 {
     PuppetHarness puppet(puppetOptions());

@@ -1,5 +1,7 @@
 #include "echoserver.h"
 
+#include <stdexcept>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -126,6 +128,8 @@ void EchoServer::addImage(const AddImage &command)
 
 void EchoServer::removeImage(const RemoveImage &command)
 {
+    if (command.imageId == throwingImageId)
+        throw std::runtime_error("server failure");
     if (command.imageId != stallImageId) {
         m_client->imageBatchCancelled();
         return;

@@ -16,6 +16,8 @@ QImage imageFromRawBytes(const QByteArray &bytes);
 // RemoveImage with this id makes the echo server hold up the puppet's
 // receive loop until the main program waits for space in the command ring.
 inline constexpr std::int32_t stallImageId = -1;
+// RemoveImage of this id throws out of the server.
+inline constexpr std::int32_t throwingImageId = -2;
 
 // A node-instance server that answers each command with what it received:
 //   CreateScene, AddToScene: InformationChanged with one record per instance
@@ -26,7 +28,8 @@ inline constexpr std::int32_t stallImageId = -1;
 //   RemoveProperties: ValuesChanged with an empty value per key;
 //   Synchronize: an empty ValuesChanged (the endpoint adds PuppetAlive);
 //   AddImage: ImageRendered with the decoded image;
-//   RemoveImage: ImageBatchCancelled, or for stallImageId the stall above
+//   RemoveImage: ImageBatchCancelled, or for stallImageId the stall above, or
+//   for throwingImageId a std::runtime_error "server failure"
 //     and then ValuesChanged {0: whether the wait was seen}.
 class EchoServer final : public NodeInstanceServerInterface
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-// A small HTTP receiver on 127.0.0.1 at a port chosen by the system, for
-// tests of envelope uploads. Requests are served one after the other.
+// A small HTTP receiver on 127.0.0.1 at a port chosen by the system (or a
+// fixed one, for addresses compiled into the program), for tests of
+// uploads. Requests are served one after the other.
 
 #include <chrono>
 #include <condition_variable>
@@ -31,7 +32,9 @@ struct ReceivedRequest
 class Receiver
 {
 public:
-    explicit Receiver(int status = 200)
+    // A fixed port may still be held by a test of another run; binding is
+    // retried for a while before giving up.
+    explicit Receiver(int status = 200, int fixedPort = 0)
         : m_status(status)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -40,9 +43,14 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-            || ::listen(m_listener, 16) != 0)
+        address.sin_port = htons(uint16_t(fixedPort));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            if (fixedPort == 0 || std::chrono::steady_clock::now() > giveUp)
+                std::abort();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (::listen(m_listener, 16) != 0)
             std::abort();
         socklen_t length = sizeof address;
         getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);

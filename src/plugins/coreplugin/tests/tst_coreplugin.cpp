@@ -285,7 +285,7 @@ protected:
 };
 } // namespace
 
-TEST_F(CorePluginTest, ExitAcceptsModalDialogsThenClosesTheMainWindow)
+TEST_F(CorePluginTest, ExitRejectsModalDialogsThenClosesTheMainWindow)
 {
     installProgramThemes();
     start();
@@ -293,15 +293,28 @@ TEST_F(CorePluginTest, ExitAcceptsModalDialogsThenClosesTheMainWindow)
     ICore::setMainWindow(&window);
     EXPECT_EQ(ICore::mainWindow(), &window);
     window.show();
-    QDialog dialog;
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
+    // Two questions left open, such as an overwrite and a deletion: quitting
+    // must answer neither with yes.
+    QDialog overwrite;
+    QDialog deletion;
+    QSignalSpy accepted(&overwrite, &QDialog::accepted);
+    QSignalSpy deletionAccepted(&deletion, &QDialog::accepted);
+    QSignalSpy rejected(&overwrite, &QDialog::rejected);
+    QSignalSpy deletionRejected(&deletion, &QDialog::rejected);
+    for (QDialog *dialog : {&overwrite, &deletion}) {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+    }
     QSignalSpy closing(ICore::instance(), &ICore::coreAboutToClose);
 
     ActionManager::command(Constants::EXIT)->action()->trigger();
     EXPECT_EQ(closing.count(), 0) << "exit waits for the event loop";
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_EQ(deletionRejected.count(), 1);
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_EQ(deletionAccepted.count(), 0);
+    EXPECT_EQ(overwrite.result(), QDialog::Rejected);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(closing.count(), 1);
     ICore::setMainWindow(nullptr);

@@ -63,8 +63,9 @@ TEST_F(Program, StartsWithTheCorePluginInitialized)
         process.waitForReadyRead(100);
         errors += process.readAllStandardError();
     }
+    // The main window's own context stays active ahead of the global one.
     EXPECT_TRUE(errors.contains("zel.core: Context changed:\n"
-                                "zel.core:     QList(\"Global Context\")\n"))
+                                "zel.core:     QList(\"TileManagement.MainWindow\", \"Global Context\")\n"))
         << errors.toStdString();
     EXPECT_EQ(process.state(), QProcess::Running);
     stop(process);

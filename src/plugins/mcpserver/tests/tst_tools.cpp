@@ -5,7 +5,7 @@
 
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectcachestorage.h>
-#include <posthog/usageevent.h>
+#include <posthog/telemetry.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QBuffer>
@@ -65,10 +65,16 @@ class Tools : public ProjectFixture
 
 TEST_F(Tools, WithoutAnOpenProjectEveryToolRefusesAndEachCallIsReported)
 {
-    std::vector<std::string> events;
-    PostHog::setUsageEventSink([&](const QString &event, const std::string &properties) {
-        events.push_back(event.toStdString() + " " + properties);
-    });
+    struct Recorder final : TelemetryInterface
+    {
+        void capture(QStringView event, std::string properties) override
+        {
+            events.push_back(event.toString().toStdString() + " " + properties);
+        }
+        std::vector<std::string> events;
+    } recorder;
+    std::vector<std::string> &events = recorder.events;
+    Telemetry::setTelemetryInterface(&recorder);
     access.open = false;
     for (std::string_view name : {"get_pages", "get_node", "apply_changes", "create_page", "get_active_page",
                                   "get_selection", "get_instance_image", "list_assets", "get_asset_image"}) {
@@ -81,7 +87,7 @@ TEST_F(Tools, WithoutAnOpenProjectEveryToolRefusesAndEachCallIsReported)
     EXPECT_EQ(unknown.error(), "Tool not found: 'get_projects'");
     EXPECT_TRUE(unknown.isError());
     EXPECT_EQ(call("Get_pages").error(), "Tool not found: 'Get_pages'");
-    PostHog::setUsageEventSink({});
+    Telemetry::setTelemetryInterface(nullptr);
 
     ASSERT_EQ(events.size(), 11u);
     EXPECT_EQ(events.front(), R"(mcp_tool_called {"tool_name":"get_pages","is_error":true})");

@@ -7,7 +7,7 @@
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
-#include <posthog/usageevent.h>
+#include <posthog/telemetry.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
 #include <QCryptographicHash>
@@ -21,6 +21,18 @@ using namespace ProjectManagement;
 using namespace ProjectManagementTest;
 
 namespace {
+
+// Records the usage events as "<name> <properties>".
+class RecordingTelemetry final : public TelemetryInterface
+{
+public:
+    void capture(QStringView event, std::string properties) override
+    {
+        events.push_back(event.toString().toStdString() + " " + properties);
+    }
+
+    std::vector<std::string> events;
+};
 
 std::string describe(const ProjectEntry &entry)
 {
@@ -89,12 +101,10 @@ protected:
             availability.push_back(std::format("{}{}", canUndo ? "U" : "-", canRedo ? "R" : "-"));
         };
         manager.addObserver(&recorder);
-        PostHog::setUsageEventSink([this](const QString &event, const std::string &properties) {
-            events.push_back(event.toStdString() + " " + properties);
-        });
+        Telemetry::setTelemetryInterface(&telemetry);
     }
 
-    ~ProjectManagerTest() override { PostHog::setUsageEventSink({}); }
+    ~ProjectManagerTest() override { Telemetry::setTelemetryInterface(nullptr); }
 
     fs::path cacheFolder() const { return Utils::toPath(home.path()) / "cache" / "OrvexProjectsCache"; }
 
@@ -124,7 +134,8 @@ protected:
     }
 
     Recorder recorder;
-    std::vector<std::string> events;
+    RecordingTelemetry telemetry;
+    std::vector<std::string> &events = telemetry.events;
     std::vector<std::string> availability;
     DesignerCore::ProjectStorageInterface *currentStorage = nullptr;
     DesignerCore::ProjectModelObservers modelObservers;

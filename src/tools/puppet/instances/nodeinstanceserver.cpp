@@ -1,13 +1,21 @@
 #include "nodeinstanceserver.h"
 
+#include "designercustomobjectdatafork.h"
 #include "dummycontextobject.h"
+#include "objectcreation.h"
 #include "objectnodeinstance.h"
 #include "projectfileenginehandler.h"
 
+#include <QChildEvent>
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QJSValue>
+#include <QQmlProperty>
+#include <QTimer>
+#include <QTimerEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -16,9 +24,15 @@
 #include <QQuickItem>
 #include <QQuickRenderControl>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <private/qqmlcontextdata_p.h>
 #include <private/qquickdesignersupport_p.h>
+#include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickdesignersupportmetainfo_p.h>
+#include <systemstorage/puppetsystemstorage.h>
+
+#include <stdexcept>
 
 namespace ZizIdozivez {
 
@@ -54,10 +68,11 @@ constexpr const char *builtInModules[] = {
 
 } // namespace
 
-bool Internal::ChildrenChangeEventFilter::eventFilter(QObject *object, QEvent *event)
+// The child's "parent" changed, so the child is what the server hears of.
+bool Internal::ChildrenChangeEventFilter::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
-        emit childrenChanged(object);
+        emit childrenChanged(static_cast<QChildEvent *>(event)->child());
     return false;
 }
 
@@ -95,13 +110,6 @@ NodeInstanceServer *NodeInstanceServer::current()
     return currentServer;
 }
 
-void NodeInstanceServer::createScene(const QmlPuppetCommunication::CreateScene &) {}
-void NodeInstanceServer::addToScene(const QmlPuppetCommunication::AddToScene &) {}
-void NodeInstanceServer::reparentInstances(const QmlPuppetCommunication::ReparentInstances &) {}
-void NodeInstanceServer::changeValues(const QmlPuppetCommunication::ChangeValues &) {}
-void NodeInstanceServer::removeInstances(const QmlPuppetCommunication::RemoveInstances &) {}
-void NodeInstanceServer::removeProperties(const QmlPuppetCommunication::RemoveProperties &) {}
-void NodeInstanceServer::synchronize(const QmlPuppetCommunication::Synchronize &) {}
 
 void NodeInstanceServer::addImage(const QmlPuppetCommunication::AddImage &command)
 {
@@ -154,6 +162,8 @@ void NodeInstanceServer::releaseScene()
     if (m_currentCanvas && m_currentCanvas->rootItem)
         delete m_currentCanvas->rootItem.data();
     delete m_window.data();
+    m_currentCanvas = nullptr;
+    m_canvases.clear();
     m_renderControl.reset();
     m_engine.reset();
 }
@@ -188,14 +198,35 @@ void NodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication::Crea
     }
 }
 
-void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::CreateScene &)
+void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::CreateScene &command)
 {
-    m_importHeader = builtInImportHeader();
-    delete m_warmUpComponent.data();
-    delete m_warmUpObject.data();
-    m_warmUpComponent = new QQmlComponent(m_engine.get(), m_window.data());
-    m_warmUpComponent->setData(m_importHeader + "\nItem {}\n", QUrl());
-    m_warmUpObject = m_warmUpComponent->create(m_engine->rootContext());
+    // A module this Qt lacks would fail the whole warm-up and leave the
+    // scene without any imports; the header goes without it then.
+    QList<QByteArray> modules;
+    for (const char *module : builtInModules)
+        modules.append(module);
+    for (;;) {
+        m_importHeader.clear();
+        for (const QByteArray &module : std::as_const(modules))
+            m_importHeader += "import " + module + '\n';
+        delete m_warmUpComponent.data();
+        delete m_warmUpObject.data();
+        m_warmUpComponent = new QQmlComponent(m_engine.get(), m_window.data());
+        m_warmUpComponent->setData(m_importHeader + "\nItem {}\n", QUrl());
+        m_warmUpObject = m_warmUpComponent->create(m_engine->rootContext());
+        if (m_warmUpObject)
+            break;
+        bool dropped = false;
+        const QList<QQmlError> errors = m_warmUpComponent->errors();
+        for (const QQmlError &error : errors) {
+            static const QRegularExpression missing(QStringLiteral("module \"([^\"]+)\" is not installed"));
+            const QRegularExpressionMatch match = missing.match(error.description());
+            if (match.hasMatch() && modules.removeOne(match.captured(1).toUtf8()))
+                dropped = true;
+        }
+        if (!dropped)
+            break;
+    }
 
     // No design file is ever given, so there is no dummy data to look up.
 
@@ -211,8 +242,27 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
         QQuickDesignerSupport::refreshExpressions(m_engine->rootContext());
     }
     m_engine->rootContext()->setContextObject(m_dummyContextObject.data());
+    // The scene's objects are made in the warm-up context, for its imports;
+    // their top-level names must meet the dummy object there, not the
+    // warm-up item.
+    if (QQmlContext *warmUpContext = m_warmUpObject ? QQmlEngine::contextForObject(m_warmUpObject.data()) : nullptr)
+        QQmlContextData::get(warmUpContext)->setContextObject(m_dummyContextObject.data());
 
-    // The instances themselves are made by the command handling.
+    {
+        // Changes while the scene is built are not reported.
+        const bool wasBuilding = std::exchange(m_buildingScene, true);
+        const InstanceList instances = makeInstances(command.instances);
+        for (const QmlPuppetCommunication::PropertyEntry &entry : command.values)
+            applyPropertyValue(entry);
+        applyReparentEntries(command.reparents);
+        delete m_contentRootItem.data();
+        m_contentRootItem = new QQuickItem;
+        setRootItem(m_contentRootItem.data());
+        for (const InstancePointer &instance : instances)
+            parentToContentRoot(instance);
+        resizeCanvasToRootItem();
+        m_buildingScene = wasBuilding;
+    }
 
     if (!m_pipelineCachePath.isEmpty()) {
         QString name = m_fileUrl.toLocalFile();
@@ -226,37 +276,48 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
     }
 }
 
+
+// --- Instance tables
+
 void NodeInstanceServer::registerInstance(const InstancePointer &instance)
 {
     if (!instance)
         return;
-    if (instance->instanceId() > 0)
-        m_idInstances[instance->instanceId()] = instance;
     if (QObject *object = instance->object())
         m_objectInstances.insert(object, instance);
+    if (instance->instanceId() > 0)
+        m_idInstances[instance->instanceId()] = instance;
 }
 
 bool NodeInstanceServer::hasInstanceForId(int instanceId) const
 {
+    if (instanceId <= 0)
+        return false;
     const auto found = m_idInstances.find(instanceId);
     return found != m_idInstances.end() && found->second && found->second->isValid();
 }
 
 NodeInstanceServer::InstancePointer NodeInstanceServer::instanceForId(int instanceId) const
 {
+    if (instanceId <= 0)
+        return {};
     const auto found = m_idInstances.find(instanceId);
-    return found == m_idInstances.end() ? InstancePointer() : found->second;
+    if (found == m_idInstances.end() || !found->second || !found->second->isValid())
+        return {};
+    return found->second;
 }
 
 bool NodeInstanceServer::hasInstanceForObject(QObject *object) const
 {
+    if (!object)
+        return false;
     const InstancePointer instance = m_objectInstances.value(object);
     return instance && instance->isValid();
 }
 
 NodeInstanceServer::InstancePointer NodeInstanceServer::instanceForObject(QObject *object) const
 {
-    return m_objectInstances.value(object);
+    return object ? m_objectInstances.value(object) : InstancePointer();
 }
 
 void NodeInstanceServer::removeObjectFromTable(QObject *object)
@@ -269,9 +330,43 @@ void NodeInstanceServer::removeInstanceIdFromTable(int instanceId)
     m_idInstances.erase(instanceId);
 }
 
+QList<NodeInstanceServer::InstancePointer> NodeInstanceServer::allInstances() const
+{
+    QList<InstancePointer> instances;
+    for (const auto &[id, instance] : m_idInstances) {
+        if (instance && instance->isValid())
+            instances.append(instance);
+    }
+    return instances;
+}
+
+NodeInstanceServer::InstancePointer NodeInstanceServer::nearestInstanceFor(QQuickItem *item) const
+{
+    for (QQuickItem *current = item; current; current = current->parentItem()) {
+        if (hasInstanceForObject(current))
+            return instanceForObject(current);
+        if (m_rootInstance && m_rootInstance->isValid()) {
+            auto *rootItem = qobject_cast<QQuickItem *>(m_rootInstance->object());
+            if (rootItem && rootItem->parentItem() == current)
+                return m_rootInstance;
+        }
+    }
+    return {};
+}
+
+// --- Change recording
+
 void NodeInstanceServer::addChangedProperty(const PropertyChange &change)
 {
+    if (m_clearingScene || m_buildingScene)
+        return;
     m_changedProperties.push_back(change);
+}
+
+void NodeInstanceServer::recordPropertyChange(const InstancePointer &instance, std::int32_t propertyNameId)
+{
+    if (instance && instance->isValid())
+        addChangedProperty({instance->instanceId(), propertyNameId});
 }
 
 std::vector<NodeInstanceServer::PropertyChange> NodeInstanceServer::takeChangedProperties()
@@ -279,9 +374,476 @@ std::vector<NodeInstanceServer::PropertyChange> NodeInstanceServer::takeChangedP
     return std::exchange(m_changedProperties, {});
 }
 
-void NodeInstanceServer::notifyPropertyChange(QObject *, const QByteArray &) {}
-void NodeInstanceServer::refreshLocalFileProperty(const QString &) {}
+void NodeInstanceServer::notifyPropertyChange(QObject *object, const QByteArray &propertyName)
+{
+    const InstancePointer instance = instanceForObject(object);
+    if (!instance || !hasInstanceForId(instance->instanceId()))
+        return;
+    try {
+        const std::int32_t id = QmlPuppetCommunication::SystemStorage::findProperty(
+            instance->typeId(), std::string_view(propertyName.constData(), std::size_t(propertyName.size())));
+        if (id > 0)
+            recordPropertyChange(instance, id);
+    } catch (const std::out_of_range &) {
+    }
+}
+
+void NodeInstanceServer::emitParentChanged(QObject *child)
+{
+    notifyPropertyChange(child, "parent");
+}
+
+// --- Change timer
+
+void NodeInstanceServer::scheduleChangePass()
+{
+    if (m_timerState == TimerState::Fast && m_timerId)
+        return;
+    if (m_timerId)
+        killTimer(m_timerId);
+    m_timerId = startTimer(fastInterval, Qt::CoarseTimer);
+    m_timerState = TimerState::Fast;
+}
+
+void NodeInstanceServer::scheduleIdlePass()
+{
+    if (m_timerId)
+        killTimer(m_timerId);
+    m_timerId = startTimer(slowInterval, Qt::CoarseTimer);
+    m_timerState = TimerState::Slow;
+}
+
+void NodeInstanceServer::timerEvent(QTimerEvent *event)
+{
+    if (m_timerId && event->timerId() == m_timerId)
+        processPendingChanges();
+    QObject::timerEvent(event);
+}
+
+void NodeInstanceServer::refreshAllExpressions()
+{
+    if (QQmlContext *context = sceneContext())
+        QQuickDesignerSupport::refreshExpressions(context);
+}
+
+// --- Building the scene
+
+NodeInstanceServer::InstanceList NodeInstanceServer::makeInstances(
+    const std::vector<QmlPuppetCommunication::InstanceEntry> &entries)
+{
+    InstanceList instances;
+    instances.reserve(entries.size());
+    for (const QmlPuppetCommunication::InstanceEntry &entry : entries) {
+        InstancePointer instance;
+        try {
+            instance = createInstanceFromEntry(this, entry);
+        } catch (const std::out_of_range &) {
+            // Types the project defines are unknown here: the node stays
+            // without an instance, the rest of the scene is built.
+            qWarning().nospace() << "Skipping instance " << entry.instanceId << ": unknown type id " << entry.typeId;
+            continue;
+        }
+        registerInstance(instance);
+        instances.push_back(instance);
+
+        if (!m_childrenChangeEventFilter) {
+            m_childrenChangeEventFilter = new Internal::ChildrenChangeEventFilter(this);
+            connect(m_childrenChangeEventFilter.data(), &Internal::ChildrenChangeEventFilter::childrenChanged, this,
+                    &NodeInstanceServer::emitParentChanged);
+        }
+        if (QObject *object = instance->object())
+            object->installEventFilter(m_childrenChangeEventFilter.data());
+    }
+    return instances;
+}
+
+void NodeInstanceServer::applyPropertyValue(const QmlPuppetCommunication::PropertyEntry &entry)
+{
+    const std::int32_t instanceId = QmlPuppetCommunication::instanceIdOf(entry.key);
+    const std::int32_t nameId = QmlPuppetCommunication::propertyNameIdOf(entry.key);
+    const InstancePointer target = instanceForId(instanceId);
+    if (!target)
+        return;
+    try {
+        const std::string_view nameView = QmlPuppetCommunication::SystemStorage::nameById(nameId);
+        const QByteArray name(nameView.data(), qsizetype(nameView.size()));
+        const QVariant value = QmlPuppetCommunication::toQVariant(entry.value);
+        const InstancePointer state = m_activeState;
+        if (state && state->isValid()
+            && !QQuickDesignerSupportMetaInfo::isSubclassOf(target->object(), "QtQuick/PropertyChanges")) {
+            if (!state->updateStateVariant(target, name, value))
+                target->setPropertyVariant(name, value);
+        } else {
+            target->setPropertyVariant(name, value);
+        }
+    } catch (const std::out_of_range &) {
+        // Names the project defines mean nothing to the puppet's objects.
+        qWarning().nospace() << "Skipping the value of instance " << instanceId << ": unknown property name id "
+                             << nameId;
+    }
+}
+
+void NodeInstanceServer::parentToContentRoot(const InstancePointer &instance)
+{
+    if (!m_contentRootItem || !instance)
+        return;
+    auto *item = qobject_cast<QQuickItem *>(instance->object());
+    if (item && !item->parentItem())
+        item->setParentItem(m_contentRootItem.data());
+}
+
+void NodeInstanceServer::applyReparentEntries(const std::vector<QmlPuppetCommunication::ReparentEntry> &entries)
+{
+    auto propertyOf = [](QmlPuppetCommunication::PropertyKey key) -> QByteArray {
+        const std::int32_t nameId = QmlPuppetCommunication::propertyNameIdOf(key);
+        if (nameId <= 0)
+            return {};
+        const std::string_view name = QmlPuppetCommunication::SystemStorage::nameById(nameId);
+        return QByteArray(name.data(), qsizetype(name.size()));
+    };
+    for (const QmlPuppetCommunication::ReparentEntry &entry : entries) {
+        const InstancePointer instance = instanceForId(entry.instanceId);
+        if (!instance)
+            continue;
+        try {
+            const InstancePointer oldParent = instanceForId(QmlPuppetCommunication::instanceIdOf(entry.oldParent));
+            const InstancePointer newParent = instanceForId(QmlPuppetCommunication::instanceIdOf(entry.newParent));
+            const QByteArray oldProperty = propertyOf(entry.oldParent);
+            const QByteArray newProperty = propertyOf(entry.newParent);
+            instance->reparent(oldParent, oldProperty, newParent, newProperty);
+        } catch (const std::out_of_range &) {
+            qWarning().nospace() << "Skipping the move of instance " << entry.instanceId
+                                 << ": unknown parent property name id";
+            continue;
+        }
+        parentToContentRoot(instance);
+        if (entry.siblingInstanceId > 0) {
+            if (const InstancePointer sibling = instanceForId(entry.siblingInstanceId))
+                instance->orderRelativeTo(sibling);
+        }
+    }
+}
+
+// --- Commands
+
+NodeInstanceServer::InstanceList NodeInstanceServer::createSceneCommon(const QmlPuppetCommunication::CreateScene &command)
+{
+    // The previous scene's objects live in the engine a new scene replaces.
+    if (!m_idInstances.empty() || !m_objectInstances.isEmpty())
+        clearScene();
+
+    prepareOffscreenView(command);
+    QQuickDesignerSupportItems::stopUnifiedTimer();
+    const bool wasBuilding = std::exchange(m_buildingScene, true);
+    prepareSceneContext(command);
+    refreshAllExpressions();
+    m_buildingScene = wasBuilding;
+    scheduleChangePass();
+
+    InstanceList instances;
+    instances.reserve(command.instances.size());
+    for (const QmlPuppetCommunication::InstanceEntry &entry : command.instances) {
+        if (InstancePointer instance = instanceForId(entry.instanceId))
+            instances.push_back(std::move(instance));
+    }
+    return instances;
+}
+
+void NodeInstanceServer::createScene(const QmlPuppetCommunication::CreateScene &command)
+{
+    createSceneCommon(command);
+}
+
+NodeInstanceServer::InstanceList NodeInstanceServer::addToSceneCommon(const QmlPuppetCommunication::AddToScene &command)
+{
+    const bool wasBuilding = std::exchange(m_buildingScene, true);
+    const InstanceList instances = makeInstances(command.instances);
+    for (const QmlPuppetCommunication::PropertyEntry &entry : command.values)
+        applyPropertyValue(entry);
+    applyReparentEntries(command.reparents);
+    for (const InstancePointer &instance : instances)
+        parentToContentRoot(instance);
+    m_buildingScene = false;
+    sendInitialValues(instances);
+    if (m_client)
+        m_client->puppetAlive();
+    scheduleChangePass();
+    m_buildingScene = wasBuilding;
+    return instances;
+}
+
+void NodeInstanceServer::addToScene(const QmlPuppetCommunication::AddToScene &command)
+{
+    addToSceneCommon(command);
+}
+
+void NodeInstanceServer::reparentInstances(const QmlPuppetCommunication::ReparentInstances &command)
+{
+    applyReparentEntries(command.reparents);
+    refreshAllExpressions();
+    scheduleChangePass();
+}
+
+void NodeInstanceServer::changeValuesCommon(const std::vector<QmlPuppetCommunication::PropertyEntry> &values)
+{
+    for (const QmlPuppetCommunication::PropertyEntry &entry : values)
+        applyPropertyValue(entry);
+    scheduleChangePass();
+    if (!m_zeroDelayPassPending) {
+        m_zeroDelayPassPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_zeroDelayPassPending = false;
+            processPendingChanges();
+        });
+    }
+}
+
+void NodeInstanceServer::changeValues(const QmlPuppetCommunication::ChangeValues &command)
+{
+    changeValuesCommon(command.values);
+}
+
+void NodeInstanceServer::removeInstancesCommon(const std::vector<std::int32_t> &instanceIds)
+{
+    InstancePointer state = m_activeState;
+    if (state && state->isValid())
+        state->deactivateState();
+    else
+        state.reset();
+
+    for (const std::int32_t id : instanceIds) {
+        InstancePointer instance = instanceForId(id);
+        if (!instance)
+            continue;
+        instance->setId({});
+        m_idInstances[id] = nullptr;
+        m_objectInstances.remove(instance->object());
+        instance->tearDown();
+    }
+
+    if (state && state->isValid())
+        state->activateState();
+    refreshAllExpressions();
+    scheduleChangePass();
+}
+
+void NodeInstanceServer::removeInstances(const QmlPuppetCommunication::RemoveInstances &command)
+{
+    removeInstancesCommon(command.instanceIds);
+}
+
+void NodeInstanceServer::removeProperties(const QmlPuppetCommunication::RemoveProperties &command)
+{
+    for (const QmlPuppetCommunication::PropertyKey key : command.keys) {
+        const InstancePointer target = instanceForId(QmlPuppetCommunication::instanceIdOf(key));
+        if (!target)
+            continue;
+        try {
+            const std::string_view nameView = QmlPuppetCommunication::SystemStorage::nameById(
+                QmlPuppetCommunication::propertyNameIdOf(key));
+            const QByteArray name(nameView.data(), qsizetype(nameView.size()));
+            const InstancePointer state = m_activeState;
+            if (state && state->isValid()
+                && !QQuickDesignerSupportMetaInfo::isSubclassOf(target->object(), "QtQuick/PropertyChanges")) {
+                const QVariant resetValue = Internal::DesignerCustomObjectDataFork::getResetValue(target->object(), name);
+                if (!state->resetStateProperty(target, name, resetValue))
+                    target->resetProperty(name);
+            } else {
+                target->resetProperty(name);
+            }
+        } catch (const std::out_of_range &) {
+            qWarning().nospace() << "Skipping the reset of instance " << QmlPuppetCommunication::instanceIdOf(key)
+                                 << ": unknown property name id " << QmlPuppetCommunication::propertyNameIdOf(key);
+        }
+    }
+    scheduleChangePass();
+}
+
+void NodeInstanceServer::clearScene()
+{
+    if (m_timerId) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+    m_clearingScene = true;
+    delete m_contentRootItem.data();
+
+    for (const InstancePointer &instance : std::as_const(m_objectInstances)) {
+        if (instance && instance->isValid())
+            instance->setId({});
+    }
+    if (m_rootInstance)
+        m_rootInstance->tearDown();
+    const QList<InstancePointer> instances = m_objectInstances.values();
+    for (const InstancePointer &instance : instances) {
+        if (instance)
+            instance->tearDown();
+    }
+    {
+        // Emptied before the instances go, so that their tear-down finds
+        // nothing half destroyed.
+        auto idInstances = std::exchange(m_idInstances, {});
+        auto objectInstances = std::exchange(m_objectInstances, {});
+    }
+    m_idInstances.reserve(1000);
+    m_fileProperties.clear();
+    m_rootInstance.reset();
+    m_activeState.reset();
+    m_changedProperties.clear();
+    m_fileUrl.clear();
+    m_clearingScene = false;
+
+    std::lock_guard lock(m_imageTable.mutex);
+    m_imageTable.images.clear();
+}
+
+void NodeInstanceServer::synchronize(const QmlPuppetCommunication::Synchronize &)
+{
+    clearScene();
+}
+
+// --- Local files
+
+QFileSystemWatcher *NodeInstanceServer::fileSystemWatcher()
+{
+    if (!m_fileSystemWatcher) {
+        m_fileSystemWatcher = new QFileSystemWatcher(this);
+        connect(m_fileSystemWatcher.data(), &QFileSystemWatcher::fileChanged, this,
+                &NodeInstanceServer::refreshLocalFileProperty);
+    }
+    return m_fileSystemWatcher.data();
+}
+
+void NodeInstanceServer::addFilePropertyToFileSystemWatcher(QObject *object, const QByteArray &propertyName,
+                                                            const QString &path)
+{
+    if (m_fileProperties.contains(path))
+        return;
+    m_fileProperties.insert(path, {object, propertyName});
+    fileSystemWatcher()->addPath(path);
+}
+
+void NodeInstanceServer::removeFilePropertyFromFileSystemWatcher(QObject *object, const QByteArray &propertyName,
+                                                                 const QString &path)
+{
+    if (!m_fileProperties.contains(path))
+        return;
+    fileSystemWatcher()->removePath(path);
+    for (auto it = m_fileProperties.find(path); it != m_fileProperties.end() && it.key() == path;) {
+        if (it->object == object && it->propertyName == propertyName)
+            it = m_fileProperties.erase(it);
+        else
+            ++it;
+    }
+}
+
+void NodeInstanceServer::refreshLocalFileProperty(const QString &path)
+{
+    const QList<FileProperty> properties = m_fileProperties.values(path);
+    for (const FileProperty &property : properties) {
+        if (InstancePointer instance = instanceForObject(property.object.data()); instance && instance->isValid())
+            instance->refreshProperty(property.propertyName);
+    }
+}
+
 void NodeInstanceServer::refreshDummyData(const QString &) {}
-void NodeInstanceServer::emitParentChanged(QObject *) {}
+
+// --- Answers
+
+bool NodeInstanceServer::isSkippedPropertyName(const QByteArray &name)
+{
+    const qsizetype dots = name.count('.');
+    return dots > 2 || (dots > 0 && name.contains("__"));
+}
+
+bool NodeInstanceServer::isJsValueProperty(QObject *object, const QByteArray &name)
+{
+    if (!object)
+        return false;
+    if (!name.contains('.')) {
+        const int index = object->metaObject()->indexOfProperty(name.constData());
+        return index >= 0 && object->metaObject()->property(index).metaType() == QMetaType::fromType<QJSValue>();
+    }
+    const QQmlProperty property(object, QString::fromUtf8(name));
+    return property.isValid() && property.propertyMetaType() == QMetaType::fromType<QJSValue>();
+}
+
+QmlPuppetCommunication::Information NodeInstanceServer::informationFor(const Internal::ObjectNodeInstance &instance)
+{
+    QmlPuppetCommunication::Information information;
+    information.position = instance.position();
+    information.size = instance.size();
+    information.implicitSize = instance.implicitSize();
+    information.boundingRect = instance.boundingRect();
+    information.contentItemBoundingRect = instance.contentItemBoundingRect();
+    information.parentTransform = instance.parentTransform();
+    information.transformToParentInstance = instance.transformToParentInstance();
+    information.contentItemTransform = instance.contentItemTransform();
+    information.borderWidth = instance.borderWidth();
+    information.hasContent = instance.hasContent();
+    information.isMovable = instance.isMovable();
+    information.isResizable = instance.isResizable();
+    information.isInLayoutable = instance.isInLayoutable();
+    information.isAnchoredByChildren = instance.isAnchoredByChildren();
+    information.isAnchoredBySibling = instance.isAnchoredBySibling();
+    return information;
+}
+
+void NodeInstanceServer::sendInformation(const InstanceList &instances)
+{
+    if (!m_client)
+        return;
+    for (std::size_t offset = 0; offset < instances.size(); offset += chunkSize) {
+        const std::size_t end = std::min(instances.size(), offset + chunkSize);
+        QmlPuppetCommunication::InformationChanged message;
+        message.information.reserve(end - offset);
+        for (std::size_t index = offset; index < end; ++index) {
+            const InstancePointer &instance = instances[index];
+            if (instance && instance->isValid())
+                message.information.push_back({instance->instanceId(), informationFor(*instance)});
+        }
+        m_client->informationChanged(message);
+    }
+}
+
+void NodeInstanceServer::sendInitialValues(const InstanceList &instances)
+{
+    if (!m_client)
+        return;
+    for (std::size_t offset = 0; offset < instances.size(); offset += chunkSize) {
+        const std::size_t end = std::min(instances.size(), offset + chunkSize);
+        QmlPuppetCommunication::ValuesChanged message;
+        for (std::size_t index = offset; index < end; ++index) {
+            const InstancePointer &instance = instances[index];
+            if (!instance || !instance->isValid())
+                continue;
+            QObject *object = instance->object();
+            auto addNames = [&](const ::SystemStorage::TypeRow &type) {
+                for (const std::uint32_t nameId : type.localPropertyDeclarationIds) {
+                    const std::string_view nameView = QmlPuppetCommunication::SystemStorage::nameById(
+                        std::int32_t(nameId));
+                    const QByteArray name = QByteArray::fromRawData(nameView.data(), qsizetype(nameView.size()));
+                    if (isJsValueProperty(object, name))
+                        continue;
+                    const QVariant value = instance->property(std::int32_t(nameId));
+                    if (value == QVariant(value.metaType()))
+                        continue;
+                    if (auto entry = QmlPuppetCommunication::toPropertyValue(instance->instanceId(), object,
+                                                                             std::int32_t(nameId), value, true))
+                        message.values.push_back(std::move(*entry));
+                }
+            };
+            try {
+                const ::SystemStorage::TypeRow &type = QmlPuppetCommunication::SystemStorage::typeById(
+                    instance->typeId());
+                addNames(type);
+                for (const std::uint32_t base : type.prototypeIds)
+                    addNames(QmlPuppetCommunication::SystemStorage::typeById(std::int32_t(base)));
+            } catch (const std::out_of_range &) {
+            }
+        }
+        m_client->valuesChanged(message);
+    }
+}
 
 } // namespace ZizIdozivez

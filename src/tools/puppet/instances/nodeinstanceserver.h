@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMultiHash>
 #include <QPointer>
+#include <QQuickItem>
 #include <QRect>
 #include <QUrl>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 QT_BEGIN_NAMESPACE
+class QFileSystemWatcher;
 class QQmlComponent;
 class QQmlContext;
 class QQmlEngine;
@@ -34,7 +37,8 @@ class ObjectNodeInstance;
 
 struct SceneCanvas
 {
-    QQuickItem *contentItem = nullptr;
+    // A child item of the window's content item: gone with the window.
+    QPointer<QQuickItem> contentItem;
     QPointer<QQuickItem> rootItem;
     QRect rect{0, 0, 0, 0};
 
@@ -42,22 +46,27 @@ struct SceneCanvas
 };
 
 // The puppet's node-instance server: its QML engine with the offscreen
-// window, the image table behind "image://assets/", and the tables of the
-// node instances by instance id and by object.
+// window, the image table behind "image://assets/", the tables of the node
+// instances by instance id and by object, and the handling of the commands
+// that change the scene. Everything runs on the main thread.
 class NodeInstanceServer : public QmlPuppetCommunication::NodeInstanceServerInterface
 {
     Q_OBJECT
 
 public:
     using InstancePointer = std::shared_ptr<Internal::ObjectNodeInstance>;
+    using InstanceList = std::vector<InstancePointer>;
+
+    static constexpr int fastInterval = 16;
+    static constexpr int slowInterval = 200;
+    // Answers listing instances or values carry at most this many entries.
+    static constexpr std::size_t chunkSize = 1000;
 
     explicit NodeInstanceServer(QmlPuppetCommunication::NodeInstanceClientInterface *client);
     ~NodeInstanceServer() override;
 
     static NodeInstanceServer *current();
 
-    // The scene commands are carried out by the command handling; the image
-    // table is kept here.
     void createScene(const QmlPuppetCommunication::CreateScene &command) override;
     void addToScene(const QmlPuppetCommunication::AddToScene &command) override;
     void reparentInstances(const QmlPuppetCommunication::ReparentInstances &command) override;
@@ -75,16 +84,29 @@ public:
     virtual void prepareOffscreenView(const QmlPuppetCommunication::CreateScene &command);
     virtual void prepareSceneContext(const QmlPuppetCommunication::CreateScene &command);
 
+    // The offscreen view's part; the quick server fills these in.
+    virtual QQuickItem *canvasRootItem() const { return nullptr; }
+    virtual void setRootItem(QQuickItem *) {}
+    virtual void resizeCanvasToRootItem() {}
+    virtual void processPendingChanges() {}
+    virtual QImage captureWindowImage() { return {}; }
+    virtual QImage captureItem(QQuickItem *) { return {}; }
+    virtual void instanceCreated(const InstancePointer &) {}
+    virtual void refreshAllExpressions();
+
     QmlPuppetCommunication::NodeInstanceClientInterface *client() const { return m_client; }
     QObject *dummyContextObject() const { return m_dummyContextObject.data(); }
     const QByteArray &importHeader() const { return m_importHeader; }
+    QUrl fileUrl() const { return m_fileUrl; }
     QString pipelineCachePath() const { return m_pipelineCachePath; }
     const QByteArray &pipelineCacheData() const { return m_pipelineCacheData; }
     SceneCanvas *currentCanvas() const { return m_currentCanvas; }
+    const std::vector<std::unique_ptr<SceneCanvas>> &canvases() const { return m_canvases; }
     QQuickRenderControl *renderControl() const { return m_renderControl.get(); }
     ImageTable &imageTable() { return m_imageTable; }
+    QQuickItem *contentRootItem() const { return m_contentRootItem.data(); }
 
-    // The instance tables.
+    // The instance tables. Id 0 and below is never found.
     void registerInstance(const InstancePointer &instance);
     bool hasInstanceForId(int instanceId) const;
     InstancePointer instanceForId(int instanceId) const;
@@ -92,6 +114,18 @@ public:
     InstancePointer instanceForObject(QObject *object) const;
     void removeObjectFromTable(QObject *object);
     void removeInstanceIdFromTable(int instanceId);
+    InstancePointer nearestInstanceFor(QQuickItem *item) const;
+    QList<InstancePointer> allInstances() const;
+    InstancePointer rootInstance() const { return m_rootInstance; }
+    InstancePointer activeState() const { return m_activeState; }
+    void setActiveState(const InstancePointer &state) { m_activeState = state; }
+
+    // The scene commands' building blocks.
+    InstanceList makeInstances(const std::vector<QmlPuppetCommunication::InstanceEntry> &entries);
+    void applyPropertyValue(const QmlPuppetCommunication::PropertyEntry &entry);
+    void applyReparentEntries(const std::vector<QmlPuppetCommunication::ReparentEntry> &entries);
+    void parentToContentRoot(const InstancePointer &instance);
+    void clearScene();
 
     bool isBuildingScene() const { return m_buildingScene; }
     bool isClearingScene() const { return m_clearingScene; }
@@ -103,10 +137,33 @@ public:
         int instanceId = 0;
         std::int32_t propertyNameId = 0;
         friend bool operator==(const PropertyChange &, const PropertyChange &) = default;
+        friend auto operator<=>(const PropertyChange &, const PropertyChange &) = default;
     };
     // Recorded by the instances' notify spies, taken by the change pass.
     void addChangedProperty(const PropertyChange &change);
     std::vector<PropertyChange> takeChangedProperties();
+    void clearChangedProperties() { m_changedProperties.clear(); }
+
+    // The change timer: a pass 16 ms after a command, every 200 ms after a pass.
+    void scheduleChangePass();
+    void scheduleIdlePass();
+    bool isZeroDelayPassPending() const { return m_zeroDelayPassPending; }
+    int changeTimerId() const { return m_timerId; }
+    int changeTimerInterval() const { return m_timerState == TimerState::Fast ? fastInterval : slowInterval; }
+
+    // The answers both servers give.
+    void sendInitialValues(const InstanceList &instances);
+    void sendInformation(const InstanceList &instances);
+    static QmlPuppetCommunication::Information informationFor(const Internal::ObjectNodeInstance &instance);
+    // True for names the information and value reads pass over.
+    static bool isSkippedPropertyName(const QByteArray &name);
+    static bool isJsValueProperty(QObject *object, const QByteArray &name);
+
+    // Local files shown by properties are watched and shown again when they change.
+    QFileSystemWatcher *fileSystemWatcher();
+    void addFilePropertyToFileSystemWatcher(QObject *object, const QByteArray &propertyName, const QString &path);
+    void removeFilePropertyFromFileSystemWatcher(QObject *object, const QByteArray &propertyName, const QString &path);
+    bool isWatchingFile(const QString &path) const { return m_fileProperties.contains(path); }
 
     // Called for property changes Qt's designer support reports.
     virtual void notifyPropertyChange(QObject *object, const QByteArray &propertyName);
@@ -119,17 +176,37 @@ public slots:
     void emitParentChanged(QObject *child);
 
 protected:
+    void timerEvent(QTimerEvent *event) override;
     void releaseScene();
+    // CreateScene steps both servers share; the valid instances of the
+    // record's list, in its order.
+    InstanceList createSceneCommon(const QmlPuppetCommunication::CreateScene &command);
+    InstanceList addToSceneCommon(const QmlPuppetCommunication::AddToScene &command);
+    void changeValuesCommon(const std::vector<QmlPuppetCommunication::PropertyEntry> &values);
+    void removeInstancesCommon(const std::vector<std::int32_t> &instanceIds);
+    void recordPropertyChange(const InstancePointer &instance, std::int32_t propertyNameId);
 
 private:
+    enum class TimerState { Fast = 1, Slow = 2 };
+    struct FileProperty
+    {
+        QPointer<QObject> object;
+        QByteArray propertyName;
+    };
+
     QmlPuppetCommunication::NodeInstanceClientInterface *m_client;
     ImageTable m_imageTable;
+    InstancePointer m_rootInstance;
+    InstancePointer m_activeState;
     QPointer<Internal::ChildrenChangeEventFilter> m_childrenChangeEventFilter;
+    QMultiHash<QString, FileProperty> m_fileProperties;
+    QPointer<QFileSystemWatcher> m_fileSystemWatcher;
     QUrl m_fileUrl;
     QByteArray m_importHeader;
     QPointer<QQmlComponent> m_warmUpComponent;
     QPointer<QObject> m_warmUpObject;
     QPointer<QObject> m_dummyContextObject;
+    QPointer<QQuickItem> m_contentRootItem;
     std::unique_ptr<QQuickRenderControl> m_renderControl;
     QPointer<QQuickWindow> m_window;
     SceneCanvas *m_currentCanvas = nullptr;
@@ -141,8 +218,11 @@ private:
     std::unordered_map<int, InstancePointer> m_idInstances;
     QHash<QObject *, InstancePointer> m_objectInstances;
     std::vector<PropertyChange> m_changedProperties;
+    int m_timerId = 0;
+    TimerState m_timerState = TimerState::Fast;
     bool m_buildingScene = false;
     bool m_clearingScene = false;
+    bool m_zeroDelayPassPending = false;
 };
 
 namespace Internal {

@@ -65,7 +65,7 @@ struct AnchorTarget
 
 // One node of the design as the puppet keeps it: the QML object made for
 // the node, its ids, and the one way the server touches the object.
-class ObjectNodeInstance
+class ObjectNodeInstance : public std::enable_shared_from_this<ObjectNodeInstance>
 {
 public:
     using Pointer = std::shared_ptr<ObjectNodeInstance>;
@@ -107,8 +107,8 @@ public:
     virtual QObject *parent() const;
     virtual void reparent(const Pointer &oldParent, const QByteArray &oldParentProperty,
                           const Pointer &newParent, const QByteArray &newParentProperty);
-    virtual void orderRelativeTo(const Pointer &) {}
-    virtual void orderSibling(const Pointer &) {}
+    virtual void orderRelativeTo(const Pointer &sibling);
+    virtual void orderSibling(const Pointer &sibling);
     virtual void setId(const QString &id);
     virtual QString id() const { return m_id; }
     virtual bool isTransition() const { return false; }
@@ -140,10 +140,11 @@ public:
     virtual void setPropertyBinding(const QByteArray &name, const QString &expression);
     virtual QVariant property(std::int32_t propertyId) const;
     virtual void resetProperty(const QByteArray &name);
-    virtual void refreshProperty(const QByteArray &) {}
+    virtual void refreshProperty(const QByteArray &name);
     virtual void listPropertyChanged(const QByteArray &) {}
     virtual QString propertyTypeName(const QByteArray &name) const;
-    virtual QList<QQuickItem *> childItems() const { return {}; }
+    // The nearest instances below the item.
+    virtual QList<Pointer> childItems() const { return {}; }
     virtual QList<QQuickItem *> affectedItems() const { return {}; }
     virtual void activateState() {}
     virtual void deactivateState() {}
@@ -156,9 +157,13 @@ public:
     virtual bool updateStateVariant(const Pointer &, const QByteArray &, const QVariant &) { return false; }
     virtual bool updateStateBinding(const Pointer &, const QByteArray &, const QString &) { return false; }
     virtual bool resetStateProperty(const Pointer &, const QByteArray &, const QVariant &) { return false; }
-    virtual QList<Pointer> stateInstances() const { return {}; }
+    virtual QList<Pointer> stateInstances() const;
     virtual void setComponentSource(const QString &) {}
     virtual QList<QByteArray> ignoredProperties() const { return {}; }
+
+    bool hasBindingForProperty(const QByteArray &name) const;
+    // The root object of the text, created in the context; null on errors.
+    static QObject *createCustomParserObject(const QString &source, const QByteArray &importCode, QQmlContext *context);
 
     bool behaviorEnabled() const { return m_behaviorEnabled; }
     void setBehaviorEnabled(bool enabled) { m_behaviorEnabled = enabled; }
@@ -166,6 +171,10 @@ public:
 protected:
     // The property name an id of the built-in tables stands for.
     static QByteArray propertyName(std::int32_t propertyId);
+    void doResetProperty(const QByteArray &name);
+    // Puts the instance's object right before the reference in its parent's list.
+    static void placeBefore(const ObjectNodeInstance &instance, QObject *reference);
+    QVariant readProperty(const QByteArray &name, std::int32_t propertyId) const;
 
 private:
     QString m_id;
@@ -188,17 +197,57 @@ public:
     QQuickItem *quickItem() const;
 
     void initialize(const Pointer &self) override;
+    QImage renderImage() const override;
+    QImage renderPreviewImage(const QSize &previewSize) const override;
+    std::shared_ptr<QQuickItemGrabResult> createGrabResult() const override;
     QObject *parent() const override;
+    void reparent(const Pointer &oldParent, const QByteArray &oldParentProperty, const Pointer &newParent,
+                  const QByteArray &newParentProperty) override;
+    void orderRelativeTo(const Pointer &sibling) override;
+    void orderSibling(const Pointer &sibling) override;
     bool isQuickItem() const override { return true; }
     bool hasQuickItem() const override { return object() != nullptr; }
     bool isEffectItem() const override { return m_isEffectItem; }
-    QQuickItem *contentItem() const override { return m_contentItem.data(); }
-    bool hasContent() const override { return m_hasContent; }
-    bool isResizable() const override { return m_resizable; }
-    bool isMovable() const override { return m_movable && !isInLayoutable(); }
-    QSizeF size() const override;
+    QRectF boundingRect() const override;
+    QRectF contentItemBoundingRect() const override;
     QPointF position() const override;
-    QList<QQuickItem *> childItems() const override;
+    QSizeF size() const override;
+    QSizeF implicitSize() const override;
+    QTransform parentTransform() const override;
+    QTransform transformToParentInstance() const override;
+    QTransform contentItemTransform() const override;
+    double opacity() const override;
+    int borderWidth() const override;
+    bool hasAnchor(const QByteArray &name) const override;
+    AnchorTarget anchor(const QByteArray &name) const override;
+    bool isAnchoredBySibling() const override;
+    bool isAnchoredByChildren() const override;
+    double rotation() const override;
+    double scale() const override;
+    QPointF transformOriginPoint() const override;
+    double zValue() const override;
+    void setPropertyVariant(const QByteArray &name, const QVariant &value) override;
+    void setPropertyBinding(const QByteArray &name, const QString &expression) override;
+    QVariant property(std::int32_t propertyId) const override;
+    void resetProperty(const QByteArray &name) override;
+    QList<Pointer> childItems() const override;
+    QList<QQuickItem *> affectedItems() const override;
+    QStringList stateNames() const override;
+    QQuickItem *contentItem() const override { return m_contentItem.data(); }
+    bool hasContent() const override;
+    bool isResizable() const override;
+    bool isMovable() const override;
+    QList<Pointer> stateInstances() const override;
+
+    // The children rectangle: the item united with its descendants that
+    // have no instance of their own.
+    QRectF childrenBoundingRect(QQuickItem *item) const;
+
+protected:
+    bool isRootInstance() const;
+    void markRepeaterParentDirty() const;
+    void restoreHorizontal();
+    void restoreVertical();
 
 private:
     QPointer<QQuickItem> m_contentItem;
@@ -259,14 +308,27 @@ class PropertyChangesObjectNodeInstance : public ObjectNodeInstance
 public:
     using ObjectNodeInstance::ObjectNodeInstance;
     bool isPropertyChange() const override { return true; }
+    void reparent(const Pointer &oldParent, const QByteArray &oldParentProperty, const Pointer &newParent,
+                  const QByteArray &newParentProperty) override;
+    void setPropertyVariant(const QByteArray &name, const QVariant &value) override;
+    void setPropertyBinding(const QByteArray &name, const QString &expression) override;
+    QVariant property(std::int32_t propertyId) const override;
+    void resetProperty(const QByteArray &name) override;
 };
 
 class StateObjectNodeInstance : public ObjectNodeInstance
 {
 public:
     using ObjectNodeInstance::ObjectNodeInstance;
+    void reparent(const Pointer &oldParent, const QByteArray &oldParentProperty, const Pointer &newParent,
+                  const QByteArray &newParentProperty) override;
     void setPropertyVariant(const QByteArray &name, const QVariant &value) override;
     void setPropertyBinding(const QByteArray &name, const QString &expression) override;
+    void activateState() override;
+    void deactivateState() override;
+    bool updateStateVariant(const Pointer &target, const QByteArray &name, const QVariant &value) override;
+    bool updateStateBinding(const Pointer &target, const QByteArray &name, const QString &expression) override;
+    bool resetStateProperty(const Pointer &target, const QByteArray &name, const QVariant &resetValue) override;
 };
 
 class TransitionObjectNodeInstance : public ObjectNodeInstance

@@ -2,14 +2,70 @@
 
 #include "nodeinstanceserver.h"
 
+#include <QImage>
+#include <QRectF>
+#include <QSet>
+#include <QSize>
+
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QRhi;
+class QRhiRenderBuffer;
+class QRhiRenderPassDescriptor;
+class QRhiTexture;
+class QRhiTextureRenderTarget;
+QT_END_NAMESPACE
+
 namespace ZizIdozivez {
 
+// The offscreen view both servers share: the canvases that place the scene
+// in the window, the window's render target, and the capture of one item
+// through a scene-graph layer of exactly the size the image needs.
 class QuickNodeInstanceServer : public NodeInstanceServer
 {
     Q_OBJECT
 
 public:
+    static constexpr double pixelBudget = 66846720.0;
+    static constexpr double scaleLimit = 2.0;
+    static constexpr double effectMargin = 40.0;
+
     using NodeInstanceServer::NodeInstanceServer;
+    ~QuickNodeInstanceServer() override;
+
+    void reparentInstances(const QmlPuppetCommunication::ReparentInstances &command) override;
+    QQuickItem *canvasRootItem() const override;
+    void setRootItem(QQuickItem *item) override;
+    void resizeCanvasToRootItem() override;
+    QImage captureWindowImage() override;
+    QImage captureItem(QQuickItem *item) override;
+
+    void fitWindowToCanvases();
+    QList<QQuickItem *> canvasItems() const;
+    void clearDirtyFlags();
+    bool initRhi();
+    void releaseRhiResources();
+    bool renderFrame();
+    QImage readBackWindow(SceneCanvas *canvas);
+    void prepareCapture(const InstanceList &instances);
+    void finishCapture();
+    void renderAndSendImages(const InstanceList &instances);
+
+    // The image scale for a captured rectangle and the pixel size of its image.
+    static double captureScale(const QRectF &rect);
+    static QSize capturePixelSize(const QRectF &rect);
+    static QRectF effectBoundingRect(QQuickItem *item);
+
+protected:
+    bool m_renderTargetDirty = true;
+
+private:
+    QRhi *m_rhi = nullptr;
+    QRhiTexture *m_texture = nullptr;
+    QRhiRenderBuffer *m_depthStencil = nullptr;
+    QRhiTextureRenderTarget *m_renderTarget = nullptr;
+    QRhiRenderPassDescriptor *m_renderPassDescriptor = nullptr;
 };
 
 // The "editormode" server: reports information and values.
@@ -19,6 +75,9 @@ class QuickInformationNodeInstanceServer : public QuickNodeInstanceServer
 
 public:
     using QuickNodeInstanceServer::QuickNodeInstanceServer;
+
+    void createScene(const QmlPuppetCommunication::CreateScene &command) override;
+    void processPendingChanges() override;
 };
 
 // The "rendermode" server: renders the instances' images.
@@ -28,6 +87,25 @@ class QuickRenderNodeInstanceServer : public QuickNodeInstanceServer
 
 public:
     using QuickNodeInstanceServer::QuickNodeInstanceServer;
+    ~QuickRenderNodeInstanceServer() override;
+
+    void createScene(const QmlPuppetCommunication::CreateScene &command) override;
+    void addToScene(const QmlPuppetCommunication::AddToScene &command) override;
+    void reparentInstances(const QmlPuppetCommunication::ReparentInstances &command) override;
+    void changeValues(const QmlPuppetCommunication::ChangeValues &command) override;
+    void removeInstances(const QmlPuppetCommunication::RemoveInstances &command) override;
+    void synchronize(const QmlPuppetCommunication::Synchronize &command) override;
+    void resizeCanvasToRootItem() override;
+    void processPendingChanges() override;
+
+    void markSubtreeForRender(const InstancePointer &instance);
+    bool isMarkedForRender(const InstancePointer &instance) const;
+
+private:
+    // Marked instances in the order they were marked.
+    std::vector<InstancePointer> m_pendingRender;
+    QSet<int> m_pendingIds;
+    void insertPending(const InstancePointer &instance);
 };
 
 } // namespace ZizIdozivez

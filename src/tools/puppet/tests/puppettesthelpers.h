@@ -1,6 +1,7 @@
 #pragma once
 
 #include <testsupport/messagecapture.h>
+#include <testsupport/xvfbdisplay.h>
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -13,51 +14,7 @@ namespace PuppetTesting {
 
 inline constexpr int Timeout = 60000;
 
-// A display of its own for programs that render: Xvfb with Mesa's software
-// OpenGL. Xvfb picks a free display number and tells it when ready.
-class Display
-{
-public:
-    ~Display()
-    {
-        if (m_xvfb.state() != QProcess::NotRunning) {
-            m_xvfb.terminate();
-            m_xvfb.waitForFinished(Timeout);
-        }
-    }
-
-    bool start()
-    {
-        m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
-        m_xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-        if (!m_xvfb.waitForStarted(Timeout))
-            return false;
-        QByteArray number;
-        const QDeadlineTimer deadline(Timeout);
-        while (!number.contains('\n') && !deadline.hasExpired() && m_xvfb.state() == QProcess::Running) {
-            m_xvfb.waitForReadyRead(100);
-            number += m_xvfb.readAllStandardOutput();
-        }
-        if (!number.contains('\n'))
-            return false;
-        m_name = ':' + QString::fromLatin1(number.trimmed());
-        return true;
-    }
-
-    // An environment that renders on this display.
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_name);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-        return environment;
-    }
-
-private:
-    QProcess m_xvfb;
-    QString m_name;
-};
+using Display = TestSupport::XvfbDisplay;
 
 struct StageRun
 {

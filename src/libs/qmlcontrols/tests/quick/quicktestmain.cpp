@@ -1,10 +1,16 @@
 #include <utils/theme/theme.h>
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QRawFont>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QTranslator>
 #include <QtQuickTest>
 
 namespace {
@@ -28,6 +34,88 @@ public:
     }
 };
 
+// Translates the default texts of a few controls in their own contexts.
+class FixtureTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        const QByteArray key = QByteArray(context) + '/' + sourceText;
+        if (key == "BadgeLabel/Badge")
+            return QStringLiteral("Abzeichen");
+        if (key == "Tag/Tag")
+            return QStringLiteral("Etikett");
+        return {};
+    }
+};
+
+// What tests read from the window system's side: the window's cursor, and
+// the fixture translation switched on and off.
+class WindowProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    WindowProbe(QQmlEngine *engine)
+        : QObject(engine)
+        , m_engine(engine)
+        , m_translator(this)
+    {}
+
+    Q_INVOKABLE int cursorShape(QQuickItem *item) const
+    {
+        return item && item->window() ? int(item->window()->cursor().shape()) : -1;
+    }
+
+    // Gives an item pre-edit text as an input method would.
+    Q_INVOKABLE void preedit(QQuickItem *item, const QString &text)
+    {
+        QInputMethodEvent event(text, {});
+        QCoreApplication::sendEvent(item, &event);
+    }
+
+    // Collects the critical messages logged until stopRecording(), still
+    // passing them on.
+    Q_INVOKABLE void startRecording()
+    {
+        s_critical.clear();
+        s_previous = qInstallMessageHandler(&WindowProbe::record);
+    }
+
+    Q_INVOKABLE QStringList stopRecording()
+    {
+        qInstallMessageHandler(s_previous);
+        return s_critical;
+    }
+
+    Q_INVOKABLE void translate(bool on)
+    {
+        if (on)
+            QCoreApplication::installTranslator(&m_translator);
+        else
+            QCoreApplication::removeTranslator(&m_translator);
+        m_engine->retranslate();
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtCriticalMsg)
+            s_critical.append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline QStringList s_critical;
+    static inline QtMessageHandler s_previous = nullptr;
+    QQmlEngine *m_engine;
+    FixtureTranslator m_translator;
+};
+
 // The design theme is the current theme before any QML runs.
 class Setup : public QObject
 {
@@ -45,6 +133,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("fontProbe"), new FontProbe(engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("windowProbe"), new WindowProbe(engine));
     }
 };
 

@@ -6,7 +6,8 @@
 // changes its answer to "initialize" or "session/new": "version2" speaks
 // protocol version 2, "no-http" offers no MCP over HTTP, "auth-error" answers
 // "session/new" with error -32000. The first word of a prompt picks what it
-// does in that turn (see prompt() below). The text of ACP_STANDIN_MARKER goes
+// does in that turn (see prompt() below). "mcp-failed" reports the tool
+// servers of a new session as failed. The text of ACP_STANDIN_MARKER goes
 // into an answer, an error message, a permission title and its standard error.
 
 import { appendFileSync } from "node:fs";
@@ -93,10 +94,21 @@ const configOptions = [
 ];
 
 let sessions = 0;
+// The tool servers each session was given.
+const sessionServers = new Map();
+// Prompts that wait for "session/cancel", by session.
+const cancelWaiters = new Map();
+
+function update(sessionId, fields) {
+    return { sessionId, update: fields };
+}
 
 async function prompt({ params, client }) {
     const sessionId = params.sessionId;
-    const text = params.prompt.map(block => block.text ?? "").join("");
+    let text = params.prompt.map(block => block.text ?? "").join("");
+    const request = /<user_request>\n([\s\S]*)\n<\/user_request>/.exec(text);
+    if (request)
+        text = request[1];
     const word = text.split(/\s/)[0];
     switch (word) {
     case "hello":
@@ -138,6 +150,58 @@ async function prompt({ params, client }) {
         await client.notify("session/update", chunk(sessionId,
             JSON.stringify({ type: "error", status: 500, error: { message: "Overloaded " + marker } })));
         return { stopReason: "end_turn" };
+    case "think":
+        await client.notify("session/update", chunk(sessionId, "Part one"));
+        await client.notify("session/update", chunk(sessionId, " part two"));
+        await client.notify("session/update", update(sessionId,
+            { sessionUpdate: "agent_thought_chunk", content: { type: "text", text: "pondering" } }));
+        await client.notify("session/update", chunk(sessionId, "after the thought"));
+        await client.notify("session/update", update(sessionId,
+            { sessionUpdate: "tool_call", toolCallId: "t1", title: "mcp__Orvex_MCP_Server__get_pages", status: "pending" }));
+        await client.notify("session/update", update(sessionId,
+            { sessionUpdate: "tool_call_update", toolCallId: "t1", status: "completed" }));
+        await client.notify("session/update", update(sessionId,
+            { sessionUpdate: "tool_call", toolCallId: "t2", title: "Search", status: "in_progress" }));
+        return { stopReason: "end_turn" };
+    case "tools": {
+        // One tool of the design server, then one of another server.
+        const outcomes = [];
+        let id = 100;
+        for (const name of ["mcp__Orvex_MCP_Server__apply_changes", "mcp__Other_Server__apply_changes"]) {
+            const answer = await requestRaw(++id, "session/request_permission", {
+                sessionId,
+                toolCall: { toolCallId: "call-" + id, title: name, name },
+                options: [
+                    { optionId: "allow", name: "Allow", kind: "allow_once" },
+                    { optionId: "reject", name: "Reject", kind: "reject_once" },
+                ],
+            });
+            outcomes.push(JSON.stringify(answer.result?.outcome));
+        }
+        await client.notify("session/update", chunk(sessionId, "outcomes " + outcomes.join(" ")));
+        return { stopReason: "end_turn" };
+    }
+    case "list-tools": {
+        // Lists the tools of the session's first server with the official
+        // MCP client, found beside the ACP SDK under --mcp-modules.
+        const server = (sessionServers.get(sessionId) ?? [])[0];
+        const base = join(args["mcp-modules"], "@modelcontextprotocol/sdk/dist/esm/client");
+        const { Client } = await import(pathToFileURL(join(base, "index.js")).href);
+        const { StreamableHTTPClientTransport } = await import(pathToFileURL(join(base, "streamableHttp.js")).href);
+        const mcp = new Client({ name: "acp-standin", version: "1.0.0" });
+        await mcp.connect(new StreamableHTTPClientTransport(new URL(server.url)));
+        const { tools } = await mcp.listTools();
+        await mcp.close();
+        await client.notify("session/update", chunk(sessionId, server.url + " " + tools.map(tool => tool.name).join(",")));
+        return { stopReason: "end_turn" };
+    }
+    case "pid":
+        await client.notify("session/update", chunk(sessionId, String(process.pid)));
+        return { stopReason: "end_turn" };
+    case "wait":
+        // Answers only once the client cancels the turn.
+        await new Promise(resolve => cancelWaiters.set(sessionId, resolve));
+        return { stopReason: "cancelled" };
     case "late":
         // Answers only after the client has had time to give up on it.
         await new Promise(resolve => setTimeout(resolve, 300));
@@ -173,24 +237,38 @@ const app = agent({ name: "acp-standin" })
         if (mode === "auth-error")
             throw new RequestError(-32000, "Sign in first " + marker);
         const sessionId = "session-" + ++sessions;
+        sessionServers.set(sessionId, params.mcpServers);
         if (params._meta?.claudeCode?.emitRawSDKMessages) {
             await client.notify("_claude/sdkMessage", {
                 sessionId,
                 message: {
                     type: "system", subtype: "init",
-                    mcp_servers: params.mcpServers.map(server => ({ name: server.name, status: "connected" })),
+                    mcp_servers: params.mcpServers.map(server =>
+                        ({ name: server.name, status: mode === "mcp-failed" ? "failed" : "connected" })),
                 },
             });
         }
         return { sessionId, configOptions };
     })
-    .onRequest("session/load", () => null)
+    .onRequest("session/load", async ({ params, client }) => {
+        // Replays a short history, as an agent that kept the session would.
+        const sessionId = params.sessionId;
+        await client.notify("session/update", update(sessionId, { sessionUpdate: "user_message_chunk",
+            content: { type: "text", text: "<system_instructions>\nx\n</system_instructions>\n\n<user_request>\nearlier question\n</user_request>" } }));
+        await client.notify("session/update", update(sessionId, { sessionUpdate: "agent_message_chunk",
+            content: { type: "text", text: "earlier answer" } }));
+        return { configOptions };
+    })
     .onRequest("session/set_config_option", ({ params }) => {
         if (params.configId === "hold")
             return new Promise(() => {});
         return { configOptions };
     })
     .onRequest("session/prompt", prompt)
-    .onNotification("session/cancel", () => {});
+    .onNotification("session/cancel", ({ params }) => {
+        const resolve = cancelWaiters.get(params.sessionId);
+        cancelWaiters.delete(params.sessionId);
+        resolve?.();
+    });
 
 app.connect(ndJsonStream(output, input));

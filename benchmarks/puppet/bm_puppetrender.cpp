@@ -1,0 +1,308 @@
+// The cost of seeing a change: from a ChangeValues of one rectangle's colour
+// sent through the node-instance proxy to that rectangle's ImageRendered
+// received back, on pages of 500 and 5,000 rectangles, beside a plain Qt
+// Quick offscreen render (render control and read-back) of the same scene
+// after the same change, in one process, in the same run. The ratios are
+// printed at the end. Everything runs on a display of its own.
+
+#include <benchmarksupport/ratioreporter.h>
+
+#include <designercore/instances/connectionmanager.h>
+#include <designercore/instances/nodeinstanceserverproxy.h>
+#include <designercore/settings/designersettings.h>
+#include <systemstorage/puppetsystemstorage.h>
+#include <systemstorage/systemstorage.h>
+#include <testsupport/xvfbdisplay.h>
+#include <utils/applicationinfo.h>
+#include <utils/settings.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickRenderTarget>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtGui/rhi/qrhi.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace QmlPuppetCommunication;
+
+namespace {
+
+constexpr int columns = 100;
+constexpr int side = 10;
+
+QColor colourFor(std::int64_t iteration)
+{
+    return iteration % 2 ? QColor(Qt::blue) : QColor(Qt::green);
+}
+
+bool runEventsUntil(const std::function<bool()> &condition, int timeoutMs = 600000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+struct WaitingClient final : NodeInstanceClientInterface
+{
+    void informationChanged(const InformationChanged &) override {}
+    void valuesChanged(const ValuesChanged &) override {}
+    void imageRendered(std::int32_t instanceId, const QImage &) override
+    {
+        ++images;
+        if (instanceId == wanted)
+            arrived = true;
+    }
+    void imageBatchStarted() override {}
+    void imageBatchFinished() override {}
+    void imageBatchCancelled() override {}
+    void puppetAlive() override {}
+
+    int images = 0;
+    std::int32_t wanted = 0;
+    bool arrived = false;
+};
+
+// Both puppets, started by the main program's connection manager, holding a
+// page of `count` rectangles.
+class PuppetPage
+{
+public:
+    explicit PuppetPage(int count)
+    {
+        Utils::applicationInfo().helperDirectory = ORVEX_PUPPET_DIRECTORY;
+        m_settingsFile = std::make_unique<Utils::Settings>(m_dir.filePath(QStringLiteral("settings.ini")),
+                                                           QSettings::IniFormat);
+        // Building a large page keeps the render puppet silent for a while.
+        m_settingsFile->setValue(Utils::Key("QML/Designer/PuppetKillTimeout"), 600000);
+        m_settings = std::make_unique<ZizIdozivez::DesignerSettings>(m_settingsFile.get());
+        m_manager = std::make_unique<Instances::ConnectionManager>(m_settings.get(), &m_proxy,
+                                                                   QProcessEnvironment::systemEnvironment());
+        m_proxy.setConnectionManager(m_manager.get());
+        m_manager->setUp();
+
+        rectangle = std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
+        color = QmlPuppetCommunication::SystemStorage::findProperty(rectangle, "color");
+        auto property = [&](const char *name) { return QmlPuppetCommunication::SystemStorage::findProperty(rectangle, name); };
+        CreateScene scene;
+        for (int id = 1; id <= count; ++id) {
+            scene.instances.push_back({id, rectangle});
+            const int index = id - 1;
+            scene.values.push_back({makePropertyKey(id, property("x")), double(index % columns * side)});
+            scene.values.push_back({makePropertyKey(id, property("y")), double(index / columns * side)});
+            scene.values.push_back({makePropertyKey(id, property("width")), double(side)});
+            scene.values.push_back({makePropertyKey(id, property("height")), double(side)});
+            scene.values.push_back({makePropertyKey(id, color), QColor(Qt::red)});
+        }
+        m_proxy.createScene(scene);
+        ready = runEventsUntil([&] { return m_client.images >= count; });
+    }
+
+    ~PuppetPage() { m_manager->shutDown(); }
+
+    bool changeColour(std::int64_t iteration)
+    {
+        m_client.wanted = 1;
+        m_client.arrived = false;
+        m_proxy.changeValues({{{makePropertyKey(1, color), colourFor(iteration)}}});
+        return runEventsUntil([&] { return m_client.arrived; }, 60000);
+    }
+
+    bool ready = false;
+    std::int32_t rectangle = 0;
+    std::int32_t color = 0;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Utils::Settings> m_settingsFile;
+    std::unique_ptr<ZizIdozivez::DesignerSettings> m_settings;
+    WaitingClient m_client;
+    Instances::NodeInstanceServerProxy m_proxy{&m_client};
+    std::unique_ptr<Instances::ConnectionManager> m_manager;
+};
+
+// The same page in this process: a window on a render control that renders
+// into a texture, read back after every frame.
+class PlainPage
+{
+public:
+    explicit PlainPage(int count)
+    {
+        const int rows = (count + columns - 1) / columns;
+        const QSize size(columns * side, rows * side);
+        m_window = std::make_unique<QQuickWindow>(&m_control);
+        if (!m_control.initialize() || !(m_rhi = m_control.rhi()))
+            return;
+        m_texture.reset(m_rhi->newTexture(QRhiTexture::RGBA8, size, 1,
+                                          QRhiTexture::RenderTarget | QRhiTexture::UsedAsTransferSource));
+        m_depthStencil.reset(m_rhi->newRenderBuffer(QRhiRenderBuffer::DepthStencil, size, 1));
+        if (!m_texture->create() || !m_depthStencil->create())
+            return;
+        QRhiTextureRenderTargetDescription description{QRhiColorAttachment(m_texture.get())};
+        description.setDepthStencilBuffer(m_depthStencil.get());
+        m_renderTarget.reset(m_rhi->newTextureRenderTarget(description));
+        m_renderPass.reset(m_renderTarget->newCompatibleRenderPassDescriptor());
+        m_renderTarget->setRenderPassDescriptor(m_renderPass.get());
+        if (!m_renderTarget->create())
+            return;
+        m_window->setRenderTarget(QQuickRenderTarget::fromRhiRenderTarget(m_renderTarget.get()));
+        m_window->setGeometry(0, 0, size.width(), size.height());
+        m_window->contentItem()->setSize(size);
+
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nRectangle { width: 10; height: 10; color: \"red\" }\n", QUrl());
+        for (int index = 0; index < count; ++index) {
+            auto *item = qobject_cast<QQuickItem *>(component.create());
+            if (!item)
+                return;
+            item->setPosition(QPointF(index % columns * side, index / columns * side));
+            item->setParentItem(m_window->contentItem());
+            m_items.push_back(item);
+        }
+        ready = renderAndReadBack();
+    }
+
+    bool changeColour(std::int64_t iteration)
+    {
+        m_items.front()->setProperty("color", colourFor(iteration));
+        return renderAndReadBack();
+    }
+
+    bool ready = false;
+
+private:
+    bool renderAndReadBack()
+    {
+        QRhiReadbackResult readBack;
+        m_control.polishItems();
+        m_control.beginFrame();
+        m_control.sync();
+        m_control.render();
+        QRhiResourceUpdateBatch *batch = m_rhi->nextResourceUpdateBatch();
+        batch->readBackTexture(m_texture.get(), &readBack);
+        m_control.commandBuffer()->resourceUpdate(batch);
+        m_control.endFrame();
+        const QImage image(reinterpret_cast<const uchar *>(readBack.data.constData()), readBack.pixelSize.width(),
+                           readBack.pixelSize.height(), QImage::Format_RGBA8888_Premultiplied);
+        benchmark::DoNotOptimize(image.constBits());
+        return !readBack.data.isEmpty();
+    }
+
+    QQmlEngine m_engine;
+    QQuickRenderControl m_control;
+    std::unique_ptr<QQuickWindow> m_window;
+    QRhi *m_rhi = nullptr;
+    std::unique_ptr<QRhiTexture> m_texture;
+    std::unique_ptr<QRhiRenderBuffer> m_depthStencil;
+    std::unique_ptr<QRhiTextureRenderTarget> m_renderTarget;
+    std::unique_ptr<QRhiRenderPassDescriptor> m_renderPass;
+    std::vector<QQuickItem *> m_items;
+};
+
+template<typename Page>
+std::map<int, std::unique_ptr<Page>> &pages()
+{
+    static std::map<int, std::unique_ptr<Page>> built;
+    return built;
+}
+
+template<typename Page>
+Page &pageOf(int count)
+{
+    auto &page = pages<Page>()[count];
+    if (!page)
+        page = std::make_unique<Page>(count);
+    return *page;
+}
+
+template<typename Page>
+void measure(benchmark::State &state)
+{
+    Page &page = pageOf<Page>(int(state.range(0)));
+    if (!page.ready) {
+        state.SkipWithError("the page could not be built");
+        return;
+    }
+    // Counted across runs: every change must really change the colour.
+    static std::map<Page *, std::int64_t> iterations;
+    std::int64_t &iteration = iterations[&page];
+    for (auto _ : state) {
+        if (!page.changeColour(++iteration)) {
+            state.SkipWithError("no image came back");
+            return;
+        }
+    }
+}
+
+void BM_PuppetColourChange(benchmark::State &state)
+{
+    measure<PuppetPage>(state);
+}
+BENCHMARK(BM_PuppetColourChange)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlainColourChange(benchmark::State &state)
+{
+    measure<PlainPage>(state);
+}
+BENCHMARK(BM_PlainColourChange)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Renders need a display: the benchmark runs itself again on one of its own.
+int runOnDisplay(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    TestSupport::XvfbDisplay display;
+    if (!display.start()) {
+        std::fprintf(stderr, "Xvfb is needed for rendering\n");
+        return 1;
+    }
+    QProcessEnvironment environment = display.environment();
+    environment.insert(QStringLiteral("ORVEX_BENCHMARK_ON_DISPLAY"), QStringLiteral("1"));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit)
+        return 1;
+    return run.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("ORVEX_BENCHMARK_ON_DISPLAY"))
+        return runOnDisplay(argc, argv);
+
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    BenchmarkSupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("colour change to image through the puppets, 500 rectangles",
+                        "BM_PuppetColourChange/500/real_time", "BM_PlainColourChange/500/real_time");
+    reporter.printRatio("colour change to image through the puppets, 5000 rectangles",
+                        "BM_PuppetColourChange/5000/real_time", "BM_PlainColourChange/5000/real_time");
+    // The puppets end while the application still exists.
+    pages<PuppetPage>().clear();
+    pages<PlainPage>().clear();
+    return reporter.exitCode();
+}

@@ -1,0 +1,40 @@
+pragma Singleton
+
+import QtQuick
+import ZizIdozivez.Controls as Controls
+import ZizIdozivez.Themes as Themes
+
+// The looks of LinkInline: link colours per state and two text sizes.
+QtObject {
+    id: root
+
+    readonly property Controls.Style base: Controls.Style {
+        includes: [root.primary, root.large]
+    }
+    readonly property Controls.Style primary: Controls.Style {
+        text.color: Themes.TokenInterface.semantics.primary_default
+
+        Controls.Style {
+            state: Controls.StyleState.Hover
+            text.color: Themes.TokenInterface.semantics.primary_muted
+        }
+        Controls.Style {
+            state: Controls.StyleState.Active
+            text.color: Themes.TokenInterface.semantics.primary_subtle
+        }
+        Controls.Style {
+            state: Controls.StyleState.Disable
+            text.color: Themes.TokenInterface.semantics.text_subtle
+        }
+    }
+    readonly property Controls.Style small: Controls.Style {
+        text.size: 10
+        text.weight: Themes.Primitives.fontWeight.w400
+        text.lineHeight: 12
+    }
+    readonly property Controls.Style large: Controls.Style {
+        text.size: 12
+        text.weight: Themes.Primitives.fontWeight.w400
+        text.lineHeight: 20
+    }
+}

@@ -1,0 +1,190 @@
+// The control galleries on a real X server: each page is grabbed at rest
+// with one row hovered by the real pointer, then with one row pressed, and
+// checked at named points against the design theme.
+
+#include "gallerysupport.h"
+
+#include <QQuickItem>
+
+using Utils::Theme;
+
+namespace {
+
+QString page(const char *file)
+{
+    return QStringLiteral(ORVEX_GALLERY_DIR "/") + QString::fromLatin1(file);
+}
+
+} // namespace
+
+TEST(ListsGallery, RowsInEveryState)
+{
+    GalleryPage gallery(page("ListsGallery.qml"));
+    ASSERT_TRUE(gallery.ready());
+    ASSERT_TRUE(gallery.hover("itemHovered", {180, 16}));
+    gallery.grab("lists-hover");
+
+    // Item rows: 32 high (24 small), hovered foreground_subtle, checked
+    // foreground_muted with radius 4, the tick 6 from the left edge.
+    EXPECT_EQ(gallery.item("itemIdle")->height(), 32);
+    EXPECT_EQ(gallery.item("itemSmall")->height(), 24);
+    const QColor page = token(Theme::Token_Background_Default);
+    EXPECT_TRUE(sameColor(gallery.pixel("itemIdle", {190, 16}), page));
+    EXPECT_TRUE(sameColor(gallery.pixel("itemHovered", {190, 16}), token(Theme::Token_Foreground_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("itemHighlighted", {190, 16}), token(Theme::Token_Foreground_Subtle)));
+    const QColor muted = token(Theme::Token_Foreground_Muted);
+    EXPECT_TRUE(sameColor(gallery.pixel("itemChecked", {190, 16}), muted));
+    EXPECT_TRUE(sameColor(gallery.pixel("itemChecked", {0, 0}), page, 40)) << "rounded corner";
+    EXPECT_TRUE(sameColor(gallery.pixel("itemChecked", {4, 1}), muted));
+    for (int x = 0; x < 6; ++x)
+        EXPECT_TRUE(sameColor(gallery.pixel("itemChecked", {qreal(x), 16}), muted)) << x;
+    int tickPixels = 0;
+    for (int x = 6; x < 22; ++x) {
+        for (int y = 8; y < 24; ++y)
+            tickPixels += !sameColor(gallery.pixel("itemChecked", {qreal(x), qreal(y)}), muted, 24);
+    }
+    EXPECT_GT(tickPixels, 8);
+
+    // List items: 32 high; the open group's header background reaches the
+    // item's edges.
+    EXPECT_EQ(gallery.item("listIdle")->height(), 32);
+    EXPECT_TRUE(sameColor(gallery.pixel("listChecked", {190, 16}), muted));
+    EXPECT_TRUE(sameColor(gallery.pixel("listGroup", {1, 16}), muted));
+    EXPECT_TRUE(sameColor(gallery.pixel("listGroup", {198, 16}), muted));
+    EXPECT_TRUE(sameColor(gallery.pixel("listDisabled", {190, 16}), page));
+    EXPECT_EQ(gallery.item("listSub")->height(), 32);
+
+    // Tree rows: 24 high, indented 20 per level; the selected row is
+    // foreground_muted.
+    QQuickItem *root0 = gallery.item("tree0");
+    QQuickItem *child1 = gallery.item("tree1");
+    QQuickItem *grandChild2 = gallery.item("tree2");
+    ASSERT_TRUE(root0 && child1 && grandChild2);
+    EXPECT_EQ(root0->height(), 24);
+    EXPECT_EQ(child1->property("indicator").value<QQuickItem *>()->x()
+                  - root0->property("indicator").value<QQuickItem *>()->x(),
+              20);
+    EXPECT_EQ(grandChild2->property("leftPadding").toReal() - child1->property("leftPadding").toReal(), 20);
+    EXPECT_TRUE(sameColor(gallery.pixel("tree1", {280, 12}), muted));
+
+    ASSERT_TRUE(gallery.hover("tree4", {200, 12}));
+    gallery.grab("lists-tree-hover");
+    EXPECT_TRUE(sameColor(gallery.pixel("tree4", {280, 12}), token(Theme::Token_Foreground_Subtle)));
+
+    gallery.press("itemPressed", {150, 16});
+    gallery.grab("lists-press");
+    EXPECT_TRUE(sameColor(gallery.pixel("itemPressed", {190, 16}), muted));
+    gallery.release("itemPressed", {150, 16});
+}
+
+namespace {
+
+// The brightest pixel of a square of an item: a glyph's full colour.
+QRgb brightest(const GalleryPage &gallery, const QString &objectName, QRectF box)
+{
+    QRgb best = 0;
+    for (int x = int(box.left()); x < int(box.right()); ++x) {
+        for (int y = int(box.top()); y < int(box.bottom()); ++y) {
+            const QRgb pixel = gallery.pixel(objectName, {qreal(x), qreal(y)});
+            if (qGray(pixel) > qGray(best))
+                best = pixel;
+        }
+    }
+    return best;
+}
+
+QRectF glyphBox(QQuickItem *tag)
+{
+    const qreal right = tag->width() - 8;
+    return QRectF(right - 16, (tag->height() - 16) / 2, 16, 16);
+}
+
+} // namespace
+
+TEST(BadgesGallery, BadgesAndTagsInEveryState)
+{
+    GalleryPage gallery(page("BadgesGallery.qml"));
+    ASSERT_TRUE(gallery.ready());
+    ASSERT_TRUE(gallery.hover("tagHovered", {10, 12}));
+    gallery.grab("badges-hover");
+
+    const QColor page = token(Theme::Token_Background_Default);
+    EXPECT_EQ(gallery.item("badgeLarge")->height(), 32);
+    EXPECT_EQ(gallery.item("badgeMedium")->height(), 24);
+    EXPECT_EQ(gallery.item("badgeSmall")->height(), 16);
+    QQuickItem *large = gallery.item("badgeLarge");
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeLarge", {large->width() - 4, 16}),
+                          token(Theme::Token_Notification_Info_Muted)));
+    EXPECT_TRUE(sameColor(token(Theme::Token_Notification_Info_Muted).rgb(), QColor("#4565b7")));
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeLarge", {0, 0}), page, 40)) << "rounded corner";
+    QQuickItem *outline = gallery.item("badgeOutline");
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeOutline", {outline->width() / 2, 0}),
+                          token(Theme::Token_Foreground_Muted)));
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeOutline", {outline->width() - 3, 16}), page));
+
+    EXPECT_EQ(gallery.item("tagRest")->height(), 24);
+    EXPECT_EQ(gallery.item("tagSmall")->height(), 20);
+    EXPECT_TRUE(sameColor(gallery.pixel("tagRest", {20, 0}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("tagRest", {4, 12}), page));
+    EXPECT_TRUE(sameColor(gallery.pixel("tagHovered", {4, 12}), token(Theme::Token_Foreground_Subtle)));
+    EXPECT_TRUE(sameColor(token(Theme::Token_Foreground_Subtle).rgb(), QColor("#404040")));
+    EXPECT_TRUE(sameColor(gallery.pixel("tagChecked", {4, 12}), token(Theme::Token_Foreground_Muted)));
+    EXPECT_TRUE(sameColor(gallery.pixel("tagDisabled", {4, 12}), page));
+    EXPECT_TRUE(sameColor(brightest(gallery, "tagDismissible", glyphBox(gallery.item("tagDismissible"))),
+                          token(Theme::Token_Text_Muted), 24));
+    EXPECT_TRUE(sameColor(brightest(gallery, "tagHovered", glyphBox(gallery.item("tagHovered"))),
+                          token(Theme::Token_Text_Default), 24));
+
+    gallery.press("tagPressed", {12, 12});
+    gallery.grab("badges-press");
+    EXPECT_TRUE(sameColor(gallery.pixel("tagPressed", {4, 12}), token(Theme::Token_Foreground_Muted)));
+    gallery.release("tagPressed", {12, 12});
+}
+
+TEST(ButtonsGallery, ButtonsLinksAndFieldsInEveryState)
+{
+    GalleryPage gallery(page("ButtonsGallery.qml"));
+    ASSERT_TRUE(gallery.ready());
+    gallery.item("fieldFocused")->forceActiveFocus();
+    ASSERT_TRUE(gallery.hover("secondaryHovered", {4, 20}));
+    gallery.grab("buttons-hover");
+
+    const QColor page = token(Theme::Token_Background_Default);
+    QQuickItem *primary = gallery.item("buttonPrimary");
+    EXPECT_EQ(primary->height(), 40);
+    EXPECT_TRUE(sameColor(gallery.pixel("buttonPrimary", {3, 20}), token(Theme::Token_Accent_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("buttonPrimary", {0, 0}), page, 40)) << "rounded corner";
+    EXPECT_TRUE(sameColor(gallery.pixel("buttonPrimary", {4, 1}), token(Theme::Token_Accent_Default)));
+
+    QQuickItem *secondary = gallery.item("secondaryHovered");
+    EXPECT_TRUE(sameColor(gallery.pixel("secondaryHovered", {secondary->width() / 2, 0}),
+                          token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("secondaryHovered", {3, 20}), token(Theme::Token_Foreground_Subtle)));
+
+    QQuickItem *iconButton = gallery.item("iconButton");
+    EXPECT_EQ(iconButton->width(), 32);
+    EXPECT_EQ(iconButton->height(), 32);
+    EXPECT_TRUE(sameColor(gallery.pixel("iconButton", {3, 16}), token(Theme::Token_Background_Subtle)));
+
+    QQuickItem *field = gallery.item("fieldIdle");
+    EXPECT_EQ(field->width(), 200);
+    EXPECT_EQ(field->height(), 32);
+    // The idle border has the fill's colour.
+    EXPECT_TRUE(sameColor(gallery.pixel("fieldIdle", {100, 0}), QColor::fromRgb(gallery.pixel("fieldIdle", {100, 16}))));
+    EXPECT_TRUE(sameColor(gallery.pixel("fieldIdle", {100, 16}), token(Theme::Token_Background_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("fieldFocused", {100, 0}), token(Theme::Token_Stroke_Strong)));
+    EXPECT_TRUE(sameColor(gallery.pixel("fieldError", {100, 0}), token(Theme::Token_Notification_Danger_Default)));
+
+    // The inline link's underline: the brightest row below the text.
+    QQuickItem *link = gallery.item("linkInline");
+    int underlined = 0;
+    for (int y = int(link->height() / 2); y < int(link->height()); ++y)
+        underlined += sameColor(gallery.pixel("linkInline", {link->width() / 2, qreal(y)}),
+                                token(Theme::Token_Accent_Default), 16);
+    EXPECT_GE(underlined, 1);
+
+    gallery.press("buttonPressed", {4, 20});
+    gallery.grab("buttons-press");
+    EXPECT_TRUE(sameColor(gallery.pixel("buttonPressed", {3, 20}), token(Theme::Token_Foreground_Default)));
+    gallery.release("buttonPressed", {4, 20});
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace TestSupport {
+
+// A display of its own for programs that render: Xvfb with Mesa's software
+// OpenGL. Xvfb picks a free display number and tells it when ready.
+class XvfbDisplay
+{
+public:
+    ~XvfbDisplay()
+    {
+        if (m_xvfb.state() != QProcess::NotRunning) {
+            m_xvfb.terminate();
+            m_xvfb.waitForFinished(60000);
+        }
+    }
+
+    bool start()
+    {
+        m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+        m_xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        if (!m_xvfb.waitForStarted(60000))
+            return false;
+        QByteArray number;
+        const QDeadlineTimer deadline(60000);
+        while (!number.contains('\n') && !deadline.hasExpired() && m_xvfb.state() == QProcess::Running) {
+            m_xvfb.waitForReadyRead(100);
+            number += m_xvfb.readAllStandardOutput();
+        }
+        if (!number.contains('\n'))
+            return false;
+        m_name = ':' + QString::fromLatin1(number.trimmed());
+        return true;
+    }
+
+    // An environment that renders on this display.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        return environment;
+    }
+
+private:
+    QProcess m_xvfb;
+    QString m_name;
+};
+
+} // namespace TestSupport

@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import ActionManagement
+
+Controls.Menu {
+    id: root
+
+    property string menuId
+
+    popupType: Controls.Popup.Window
+    onMenuIdChanged: MenuRegistry.add(root)
+}

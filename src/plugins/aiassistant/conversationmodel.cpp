@@ -1,0 +1,230 @@
+#include "conversationmodel.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextImageFormat>
+
+namespace AiAssistant {
+
+namespace {
+
+QString kindText(int kind)
+{
+    static const char *const texts[] = {"user", "assistant", "thought", "tool", "notice", "connection", "failure", "question"};
+    return kind >= 0 && kind < 8 ? QString::fromLatin1(texts[kind]) : QString();
+}
+
+QString kindLabel(int kind)
+{
+    switch (kind) {
+    case ConversationEntry::User: return ConversationModel::tr("You");
+    case ConversationEntry::Assistant: return ConversationModel::tr("Assistant");
+    case ConversationEntry::Thought: return ConversationModel::tr("Assistant, thinking");
+    case ConversationEntry::Tool: return ConversationModel::tr("Assistant, using a tool");
+    case ConversationEntry::Notice:
+    case ConversationEntry::Connection: return ConversationModel::tr("Notice, shown to you only");
+    case ConversationEntry::Failure: return ConversationModel::tr("Failure, shown to you only");
+    case ConversationEntry::Question: return ConversationModel::tr("Question, shown to you only");
+    }
+    return {};
+}
+
+QString toolCallStateLabel(int state)
+{
+    switch (state) {
+    case ConversationEntry::Started: return ConversationModel::tr("started");
+    case ConversationEntry::Done: return ConversationModel::tr("done");
+    case ConversationEntry::Failed: return ConversationModel::tr("failed");
+    case ConversationEntry::NeverFinished: return ConversationModel::tr("never finished");
+    }
+    return {};
+}
+
+} // namespace
+
+ConversationModel::ConversationModel(QObject *parent)
+    : QAbstractListModel(parent)
+{}
+
+int ConversationModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant ConversationModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_entries.size())
+        return {};
+    const ConversationEntry &entry = m_entries.at(index.row());
+    switch (role) {
+    case MessageRole: return entry.message;
+    case OpenQuestionIdRole: return entry.openQuestionId;
+    case AnswersRole: {
+        QVariantList answers;
+        for (const ConversationAnswer &answer : entry.answers)
+            answers.append(QVariantMap{{"answerId", answer.answerId}, {"name", answer.name}, {"kind", answer.kind}});
+        return answers;
+    }
+    case KindRole: return kindText(entry.kind);
+    case KindLabelRole:
+        if (!entry.agentName.isEmpty())
+            return entry.kind == ConversationEntry::Thought ? tr("%1, thinking").arg(entry.agentName) : entry.agentName;
+        return kindLabel(entry.kind);
+    case ToolCallStateLabelRole: return toolCallStateLabel(entry.toolCallState);
+    case RetryQuestionRole: return entry.retryQuestion;
+    }
+    return QString();
+}
+
+QHash<int, QByteArray> ConversationModel::roleNames() const
+{
+    return {{MessageRole, "message"},
+            {OpenQuestionIdRole, "openQuestionId"},
+            {AnswersRole, "answers"},
+            {KindRole, "kind"},
+            {KindLabelRole, "kindLabel"},
+            {ToolCallStateLabelRole, "toolCallStateLabel"},
+            {RetryQuestionRole, "retryQuestion"}};
+}
+
+QString ConversationModel::questionForAnswer(int row) const
+{
+    if (row < 0 || row >= m_entries.size() || m_entries.at(row).kind != ConversationEntry::Assistant)
+        return {};
+    for (int i = row - 1; i >= 0; --i) {
+        if (m_entries.at(i).kind == ConversationEntry::User)
+            return m_entries.at(i).message;
+    }
+    return {};
+}
+
+QString ConversationModel::markdownAsHtmlWithoutImages(const QString &markdown) const
+{
+    // The chat never loads what an answer points at: images become their
+    // alternative text.
+    QTextDocument document;
+    document.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    QTextCursor cursor = document.find(QString(QChar(0xFFFC)), 0);
+    while (!cursor.isNull()) {
+        const QString alternative = cursor.charFormat().stringProperty(QTextFormat::ImageAltText);
+        cursor.insertText(alternative, QTextCharFormat());
+        cursor = document.find(QString(QChar(0xFFFC)), cursor);
+    }
+    return QTextDocumentFragment(&document).toHtml();
+}
+
+void ConversationModel::appendEntry(ConversationEntry entry)
+{
+    m_streamingRow = -1;
+    if (entry.kind == ConversationEntry::Assistant || entry.kind == ConversationEntry::Thought)
+        entry.agentName = m_agentName;
+    const int row = int(m_entries.size());
+    beginInsertRows({}, row, row);
+    m_entries.append(std::move(entry));
+    endInsertRows();
+}
+
+void ConversationModel::appendUserText(const QString &text)
+{
+    clearRetryQuestions();
+    appendEntry({ConversationEntry::User, text});
+}
+
+void ConversationModel::appendAssistantText(const QString &text)
+{
+    appendEntry({ConversationEntry::Assistant, text});
+}
+
+void ConversationModel::appendNotice(const QString &text)
+{
+    appendEntry({ConversationEntry::Notice, text});
+}
+
+void ConversationModel::appendFailure(const QString &text, const QString &retryQuestion)
+{
+    ConversationEntry entry{ConversationEntry::Failure, text};
+    entry.retryQuestion = retryQuestion;
+    appendEntry(std::move(entry));
+}
+
+void ConversationModel::appendChunk(int kind, const QString &text)
+{
+    if (m_streamingRow != -1 && m_entries.at(m_streamingRow).kind == kind) {
+        m_entries[m_streamingRow].message += text;
+        const QModelIndex changed = index(m_streamingRow);
+        emit dataChanged(changed, changed, {MessageRole});
+        return;
+    }
+    qsizetype firstVisible = 0;
+    while (firstVisible < text.size() && text.at(firstVisible).isSpace())
+        ++firstVisible;
+    if (firstVisible == text.size())
+        return;
+    const qsizetype lineFeed = text.lastIndexOf(QLatin1Char('\n'), firstVisible);
+    appendEntry({kind, lineFeed < 0 ? text : text.mid(lineFeed + 1)});
+    m_streamingRow = int(m_entries.size()) - 1;
+}
+
+void ConversationModel::answerQuestion(const QString &questionId, const QString &text)
+{
+    if (questionId.isEmpty())
+        return;
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries.at(row).openQuestionId == questionId) {
+            m_entries[row].message = text;
+            m_entries[row].openQuestionId.clear();
+            emit dataChanged(index(row), index(row));
+            return;
+        }
+    }
+}
+
+void ConversationModel::clearRetryQuestions()
+{
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (!m_entries.at(row).retryQuestion.isEmpty()) {
+            m_entries[row].retryQuestion.clear();
+            emit dataChanged(index(row), index(row));
+        }
+    }
+}
+
+void ConversationModel::clear()
+{
+    m_streamingRow = -1;
+    if (m_entries.isEmpty())
+        return;
+    beginResetModel();
+    m_entries.clear();
+    endResetModel();
+}
+
+void ConversationModel::setAgentName(const QString &name)
+{
+    m_agentName = name;
+}
+
+void ConversationModel::setEntryMessage(int row, const QString &message)
+{
+    m_entries[row].message = message;
+    emit dataChanged(index(row), index(row));
+}
+
+void ConversationModel::setToolCallState(int row, int state)
+{
+    m_entries[row].toolCallState = state;
+    emit dataChanged(index(row), index(row));
+}
+
+void ConversationModel::moveRowToEnd(int row)
+{
+    const int last = int(m_entries.size()) - 1;
+    if (row < 0 || row >= last)
+        return;
+    beginMoveRows({}, row, row, {}, last + 1);
+    m_entries.move(row, last);
+    endMoveRows();
+}
+
+} // namespace AiAssistant

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+
+namespace AiAssistant {
+
+struct ConversationAnswer
+{
+    QString answerId;
+    QString name;
+    QString kind;
+};
+
+struct ConversationEntry
+{
+    enum Kind { User, Assistant, Thought, Tool, Notice, Connection, Failure, Question };
+    enum ToolCallState { Started, Done, Failed, NeverFinished };
+
+    int kind = User;
+    QString message;
+    QString agentName;
+    QString openQuestionId;
+    QString toolCallId;
+    QString retryQuestion;
+    QList<ConversationAnswer> answers;
+    int toolCallState = Started;
+};
+
+// The chat as the panel shows it: one row per entry. Streamed chunks of one
+// kind grow the same entry until anything else is appended.
+class ConversationModel final : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        MessageRole = Qt::UserRole + 1,
+        OpenQuestionIdRole,
+        AnswersRole,
+        KindRole,
+        KindLabelRole,
+        ToolCallStateLabelRole,
+        RetryQuestionRole,
+    };
+
+    explicit ConversationModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    Q_INVOKABLE QString questionForAnswer(int row) const;
+    Q_INVOKABLE QString markdownAsHtmlWithoutImages(const QString &markdown) const;
+
+    void appendEntry(ConversationEntry entry);
+    void appendUserText(const QString &text);
+    void appendAssistantText(const QString &text);
+    void appendNotice(const QString &text);
+    void appendFailure(const QString &text, const QString &retryQuestion);
+    void appendChunk(int kind, const QString &text);
+    void answerQuestion(const QString &questionId, const QString &text);
+    void clearRetryQuestions();
+    void clear();
+    void setAgentName(const QString &name);
+    QString agentName() const { return m_agentName; }
+
+    const QList<ConversationEntry> &entries() const { return m_entries; }
+    int streamingRow() const { return m_streamingRow; }
+    void endStreaming() { m_streamingRow = -1; }
+    // In-place changes by the engine; each reports the row.
+    void setEntryMessage(int row, const QString &message);
+    void setToolCallState(int row, int state);
+    void moveRowToEnd(int row);
+
+private:
+    QList<ConversationEntry> m_entries;
+    QString m_agentName;
+    int m_streamingRow = -1;
+};
+
+} // namespace AiAssistant

@@ -1,0 +1,305 @@
+// The agent engine and the chat engine over the real transport and client,
+// against the stand-in agent.
+#include "acptestsupport.h"
+
+#include <aiassistant/acpagentengine.h>
+#include <aiassistant/acpagentsignin.h>
+#include <aiassistant/acpprocesstransport.h>
+#include <aiassistant/aichatengine.h>
+#include <aiassistant/conversationmodel.h>
+
+#include <utils/processreaper.h>
+#include <utils/settings.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+using namespace AiAssistantTest;
+using TestSupport::MessageCapture;
+
+namespace {
+
+const QString marker = QStringLiteral("Zq7marker");
+const QString serverUrl = QStringLiteral("http://127.0.0.1:45873/mcp");
+
+class AgentEngineTest : public testing::Test
+{
+protected:
+    AgentEngineTest()
+    {
+        qputenv("ACP_STANDIN_MARKER", marker.toUtf8());
+        conversation.setAgentName("Claude Agent");
+        client->setObserver(engine.get());
+    }
+    void TearDown() override
+    {
+        chat.reset();
+        engine.reset();
+        client.reset();
+        transport.reset();
+        Utils::ProcessReaper::shutdown();
+    }
+    AgentResolution resolution() const
+    {
+        AgentResolution r;
+        r.status = AgentResolution::Ready;
+        r.agentId = "claude-code";
+        r.program = node;
+        r.arguments = {QStringLiteral(ORVEX_ACP_STANDIN), "--modules", QStringLiteral(ORVEX_ACP_STANDIN_MODULES),
+                       "--log", logFile, "--mode", mode};
+        r.nodeVersion = "v24.0.0";
+        return r;
+    }
+    AcpAgentEngineConfig config()
+    {
+        AcpAgentEngineConfig c;
+        c.workingDirectory = directory.path();
+        c.mcpServer = [] { return AcpMcpServer{"Orvex MCP Server", serverUrl}; };
+        c.onSignInRequired = [this] { ++signInRequests; };
+        c.store = settingsSessionStore(settings);
+        return c;
+    }
+    bool idle() { return waitUntil([&] { return engine->state() == AcpAgentEngine::Idle; }); }
+    void ask(const QString &question)
+    {
+        ASSERT_TRUE(chat->ask(question));
+        ASSERT_TRUE(idle()) << rows().join('|').toStdString();
+    }
+    QStringList rows() const
+    {
+        QStringList texts;
+        for (int row = 0; row < conversation.rowCount(); ++row)
+            texts << conversation.data(conversation.index(row), ConversationModel::KindLabelRole).toString() + ": "
+                         + conversation.data(conversation.index(row), ConversationModel::MessageRole).toString();
+        return texts;
+    }
+    QByteArray received() const
+    {
+        QFile file(logFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    int argc = 1;
+    char name[6] = "tests";
+    char *argv[2] = {name, nullptr};
+    QGuiApplication app{argc, argv};
+    QTemporaryDir directory;
+    QString logFile = directory.filePath("received.log");
+    QString node = QStandardPaths::findExecutable("node");
+    QString mode = "default";
+    int signInRequests = 0;
+    Utils::Settings settings{directory.filePath("settings.ini"), QSettings::IniFormat};
+    ConversationModel conversation;
+    QtSingleShotTimer timer;
+    std::unique_ptr<AcpProcessTransport> transport = std::make_unique<AcpProcessTransport>();
+    std::unique_ptr<AcpClient> client = std::make_unique<AcpClient>(transport.get(), "Orvex", "0.6.0");
+    std::unique_ptr<AcpAgentEngine> engine
+        = std::make_unique<AcpAgentEngine>(client.get(), &conversation, &timer, [this] { return resolution(); }, config());
+    std::unique_ptr<AiChatEngine> chat = std::make_unique<AiChatEngine>(
+        &conversation, engine.get(), [] { return std::chrono::steady_clock::now().time_since_epoch().count(); });
+};
+
+TEST_F(AgentEngineTest, WarmUpThenAQuestionCarriesTheServerAndTheProjectNotice)
+{
+    engine->setOpenProject(QString("Demo"));
+    engine->prepare();
+    EXPECT_EQ(engine->state(), AcpAgentEngine::Connecting);
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(engine->sessionId().isEmpty());
+    EXPECT_EQ(conversation.rowCount(), 0);
+    EXPECT_TRUE(received().contains(serverUrl.toUtf8()));
+
+    ask("hello there");
+    EXPECT_EQ(rows(), QStringList({"You: hello there", "Claude Agent: Hello " + marker}));
+    EXPECT_TRUE(received().contains("The open project is now Demo"));
+    EXPECT_EQ(settings.value(Utils::Key("AiAssistant/sessions/claude-code")).toString(), engine->sessionId());
+    EXPECT_EQ(settings.value(Utils::Key("AiAssistant/contextTokens/claude-code")).toLongLong(), 12000);
+
+    // Told once: the next prompt carries no notice.
+    ask("hello again");
+    EXPECT_EQ(received().count("The open project is now Demo"), 1);
+    EXPECT_FALSE(chat->busy());
+    EXPECT_EQ(chat->chosenSettings(), "Fast");
+}
+
+TEST_F(AgentEngineTest, WrongProtocolVersionFailsOnlyWhenAsked)
+{
+    mode = "version2";
+    engine->prepare();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(conversation.rowCount(), 0);
+    ask("hello");
+    EXPECT_EQ(rows().last(),
+              "Failure, shown to you only: The agent speaks version 2 of the agent protocol, but Orvex speaks version 1.");
+    EXPECT_EQ(conversation.entries().last().retryQuestion, "hello");
+    EXPECT_FALSE(received().contains("session/new"));
+}
+
+TEST_F(AgentEngineTest, SignInErrorAsksForTheSettings)
+{
+    mode = "auth-error";
+    ask("hello");
+    EXPECT_EQ(signInRequests, 1);
+    EXPECT_EQ(rows().last(), "Failure, shown to you only: Sign in first " + marker
+                                 + "\n\nOpen Assistant settings and follow the sign-in steps there, then ask again.");
+}
+
+TEST_F(AgentEngineTest, ChunksThoughtsAndToolCalls)
+{
+    ask("think");
+    EXPECT_EQ(rows(), QStringList({"You: think", "Claude Agent: Part one part two", "Claude Agent, thinking: pondering",
+                                   "Claude Agent: after the thought", "Assistant, using a tool: Get pages",
+                                   "Assistant, using a tool: Search"}));
+    const auto state = [&](int row) {
+        return conversation.data(conversation.index(row), ConversationModel::ToolCallStateLabelRole).toString();
+    };
+    EXPECT_EQ(state(4), "done");
+    EXPECT_EQ(state(5), "never finished");
+}
+
+TEST_F(AgentEngineTest, OwnToolsPassOtherToolsAreAsked)
+{
+    ASSERT_TRUE(chat->ask("tools"));
+    ASSERT_TRUE(waitUntil([&] { return !chat->thinking() && engine->state() == AcpAgentEngine::Answering; }));
+    const ConversationEntry question = conversation.entries().last();
+    EXPECT_EQ(question.message, "May the agent use mcp__Other_Server__apply_changes?");
+    ASSERT_EQ(question.answers.size(), 2);
+    chat->answerOpenQuestion(question.openQuestionId, "allow");
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(rows().at(1), "Question, shown to you only: mcp__Other_Server__apply_changes was answered with Allow.");
+    EXPECT_TRUE(rows().last().endsWith(R"(outcomes {"outcome":"selected","optionId":"allow"} {"outcome":"selected","optionId":"allow"})"))
+        << rows().last().toStdString();
+    EXPECT_EQ(rows().size(), 3);
+}
+
+TEST_F(AgentEngineTest, ACrashShowsTheProgramTheVersionAndTheLastOutput)
+{
+    ask("stderr");
+    ask("crash");
+    const QString failure = rows().last();
+    EXPECT_TRUE(failure.contains("The agent stopped before it answered. The process crashed. The process was started from \""
+                                 + node + "\" with Node v24.0.0."))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains("Its last output was:\nthe agent complains " + marker));
+    // The next question starts a new agent.
+    ask("hello");
+    EXPECT_EQ(rows().last(), "Claude Agent: Hello " + marker);
+}
+
+TEST_F(AgentEngineTest, StopCancelsAndTheNextQuestionWaitsForTheLateAnswer)
+{
+    ASSERT_TRUE(chat->ask("wait"));
+    ASSERT_TRUE(waitUntil([&] { return received().contains("\"wait"); }));
+    EXPECT_TRUE(chat->canStop());
+    chat->stop();
+    EXPECT_EQ(rows().last(), "Notice, shown to you only: You stopped this question.");
+    ask("hello");
+    EXPECT_EQ(rows().last(), "Claude Agent: Hello " + marker);
+    const QByteArray log = received();
+    EXPECT_LT(log.indexOf("session/cancel"), log.lastIndexOf("session/prompt"));
+    // The stopped turn's answer added nothing.
+    EXPECT_FALSE(rows().join('\n').contains("stopped before it was finished"));
+}
+
+TEST_F(AgentEngineTest, AStoredSessionIsRestoredAheadOfTheQuestion)
+{
+    settings.setValue(Utils::Key("AiAssistant/sessions/claude-code"), "session-earlier");
+    engine->prepare();
+    ASSERT_TRUE(chat->ask("hello"));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(rows(), QStringList({"You: earlier question", "Claude Agent: earlier answer",
+                                   "Notice, shown to you only: Earlier conversation restored — new messages below.",
+                                   "You: hello", "Claude Agent: Hello " + marker}));
+    EXPECT_TRUE(received().contains("session/load"));
+}
+
+TEST_F(AgentEngineTest, DesignToolsThatFailedToConnectAddOneConnectionRow)
+{
+    mode = "mcp-failed";
+    engine->prepare();
+    ASSERT_TRUE(idle());
+    ask("hello");
+    QStringList connections;
+    for (const ConversationEntry &entry : conversation.entries()) {
+        if (entry.kind == ConversationEntry::Connection)
+            connections << entry.message;
+    }
+    ASSERT_EQ(connections.size(), 1);
+    EXPECT_TRUE(connections.first().contains("Orvex MCP Server"));
+    EXPECT_TRUE(connections.first().contains("failed"));
+}
+
+TEST_F(AgentEngineTest, NoAgentProcessOutlivesTheAssistant)
+{
+    ask("pid");
+    const QString pid = conversation.entries().last().message;
+    ASSERT_FALSE(pid.isEmpty());
+    ASSERT_TRUE(QFile::exists("/proc/" + pid));
+    chat.reset();
+    engine.reset();
+    client.reset();
+    transport.reset();
+    Utils::ProcessReaper::shutdown();
+    EXPECT_FALSE(QFile::exists("/proc/" + pid));
+}
+
+TEST_F(AgentEngineTest, NothingTheAgentSaysReachesTheLog)
+{
+    QLoggingCategory::setFilterRules("zizidozivez.aiassistant.*=true");
+    MessageCapture capture;
+    ask("hello");
+    ASSERT_TRUE(chat->ask("permission"));
+    ASSERT_TRUE(waitUntil([&] { return !conversation.entries().last().openQuestionId.isEmpty(); }));
+    chat->answerOpenQuestion(conversation.entries().last().openQuestionId, "reject");
+    ASSERT_TRUE(idle());
+    ask("stderr");
+    ask("fail");
+    ask("provider-error");
+    ask("crash");
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(capture.debugMessages().isEmpty());
+    for (const QString &message : capture.messages())
+        EXPECT_FALSE(message.contains(marker)) << message.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+class AgentSignInTest : public testing::Test
+{
+protected:
+    std::optional<std::pair<int, QString>> signIn(const QString &method, const QString &mode = "default")
+    {
+        std::optional<std::pair<int, QString>> outcome;
+        AcpAgentSignIn signIn(method, 60000, [&](int code, const QString &message) { outcome = {code, message}; });
+        AgentLaunchSpec spec;
+        spec.program = QStandardPaths::findExecutable("node");
+        spec.arguments = {QStringLiteral(ORVEX_ACP_STANDIN), "--modules", QStringLiteral(ORVEX_ACP_STANDIN_MODULES),
+                          "--log", directory.filePath("received.log"), "--mode", mode};
+        spec.environment = QProcessEnvironment::systemEnvironment();
+        signIn.start(spec);
+        waitUntil([&] { return outcome.has_value(); });
+        return outcome;
+    }
+
+    int argc = 1;
+    char name[6] = "tests";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    QTemporaryDir directory;
+};
+
+TEST_F(AgentSignInTest, OutcomesOfTheBrowserSignIn)
+{
+    EXPECT_EQ(signIn("standin-login"), std::make_pair(0, QString()));
+    EXPECT_EQ(signIn("chat-gpt"), std::make_pair(1, QString()));
+    Utils::ProcessReaper::shutdown();
+}
+
+} // namespace

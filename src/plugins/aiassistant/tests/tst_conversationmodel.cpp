@@ -1,0 +1,139 @@
+#include <aiassistant/conversationmodel.h>
+#include <aiassistant/sessionstore.h>
+
+#include <utils/settings.h>
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace AiAssistant;
+
+namespace {
+
+class ConversationModelTest : public testing::Test
+{
+protected:
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const ConversationEntry &entry : model.entries())
+            texts << entry.message;
+        return texts;
+    }
+    QString role(int row, ConversationModel::Role role) const { return model.data(model.index(row), role).toString(); }
+
+    int argc = 1;
+    char name[6] = "tests";
+    char *argv[2] = {name, nullptr};
+    QGuiApplication app{argc, argv};
+    ConversationModel model;
+};
+
+TEST_F(ConversationModelTest, ChunksOfOneKindGrowOneEntryUntilSomethingElseComes)
+{
+    model.setAgentName("Claude Agent");
+    model.appendChunk(ConversationEntry::Assistant, "Hello");
+    model.appendChunk(ConversationEntry::Assistant, " world");
+    model.appendChunk(ConversationEntry::Thought, "hmm");
+    model.appendChunk(ConversationEntry::Assistant, "again");
+    model.appendNotice("note");
+    model.appendChunk(ConversationEntry::Assistant, "after the notice");
+    EXPECT_EQ(messages(), QStringList({"Hello world", "hmm", "again", "note", "after the notice"}));
+    EXPECT_EQ(role(0, ConversationModel::KindLabelRole), "Claude Agent");
+    EXPECT_EQ(role(1, ConversationModel::KindLabelRole), "Claude Agent, thinking");
+    EXPECT_EQ(role(3, ConversationModel::KindLabelRole), "Notice, shown to you only");
+    EXPECT_EQ(role(1, ConversationModel::KindRole), "thought");
+}
+
+TEST_F(ConversationModelTest, LeadingBlankLinesGoIndentationStaysBlankChunksAddNothing)
+{
+    model.appendChunk(ConversationEntry::Thought, "thinking");
+    model.appendChunk(ConversationEntry::Assistant, "\n \n");
+    ASSERT_EQ(model.rowCount(), 1);
+    model.appendChunk(ConversationEntry::Thought, " more");
+    EXPECT_EQ(messages(), QStringList({"thinking more"}));
+    model.appendChunk(ConversationEntry::Assistant, "\n\n  word");
+    EXPECT_EQ(messages().last(), "  word");
+}
+
+TEST_F(ConversationModelTest, RolesLabelsAndQuestionForAnswer)
+{
+    model.appendAssistantText("first answer");
+    model.appendUserText("question");
+    model.appendAssistantText("answer");
+    model.appendFailure("failed", "question");
+    EXPECT_EQ(model.questionForAnswer(0), "");
+    EXPECT_EQ(model.questionForAnswer(1), "");
+    EXPECT_EQ(model.questionForAnswer(2), "question");
+    EXPECT_EQ(model.questionForAnswer(9), "");
+    EXPECT_EQ(role(1, ConversationModel::KindLabelRole), "You");
+    EXPECT_EQ(role(1, ConversationModel::ToolCallStateLabelRole), "started");
+    EXPECT_EQ(role(0, ConversationModel::KindLabelRole), "Assistant");
+    EXPECT_EQ(role(3, ConversationModel::RetryQuestionRole), "question");
+    EXPECT_FALSE(model.data(model.index(9), ConversationModel::MessageRole).isValid());
+    EXPECT_EQ(model.roleNames().value(257), "message");
+    EXPECT_EQ(model.roleNames().value(263), "retryQuestion");
+
+    model.appendUserText("next");
+    EXPECT_EQ(role(3, ConversationModel::RetryQuestionRole), "");
+
+    ConversationEntry question{ConversationEntry::Question, "May the agent use X?"};
+    question.openQuestionId = "1";
+    question.answers = {{"allow", "Allow", "allow_once"}};
+    model.appendEntry(question);
+    const QVariantList answers = model.data(model.index(5), ConversationModel::AnswersRole).toList();
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers.first().toMap().value("name"), "Allow");
+    model.answerQuestion("1", "X was answered with Allow.");
+    EXPECT_EQ(role(5, ConversationModel::OpenQuestionIdRole), "");
+    EXPECT_EQ(role(5, ConversationModel::MessageRole), "X was answered with Allow.");
+
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.clear();
+    model.clear();
+    EXPECT_EQ(reset.count(), 1);
+}
+
+TEST_F(ConversationModelTest, MarkdownImagesBecomeTheirAlternativeText)
+{
+    const QString html = model.markdownAsHtmlWithoutImages(
+        "Look: ![a red square](https://example.invalid/x.png) and [a link](https://example.invalid) `code`");
+    EXPECT_TRUE(html.contains("a red square"));
+    EXPECT_FALSE(html.contains("<img"));
+    EXPECT_FALSE(html.contains("x.png"));
+    EXPECT_TRUE(html.contains("href=\"https://example.invalid\""));
+}
+
+TEST(SessionStoreTest, KeysAndTheContextCountFollowTheSession)
+{
+    QTemporaryDir directory;
+    Utils::Settings settings(directory.filePath("settings.ini"), QSettings::IniFormat);
+    const SessionStore store = settingsSessionStore(settings);
+    EXPECT_EQ(sessionSettingsKey("claude-code"), "AiAssistant/sessions/claude-code");
+    EXPECT_EQ(configOptionSettingsKey("claude-code", "model"), "AiAssistant/configOptions/claude-code/model");
+
+    store.removeSession("claude-code");
+    EXPECT_TRUE(settings.allKeys().isEmpty());
+    store.saveSessionId("claude-code", "");
+    EXPECT_TRUE(settings.allKeys().isEmpty());
+
+    store.saveSessionId("claude-code", "s1");
+    store.saveContextTokens("claude-code", 12000);
+    store.saveSessionId("claude-code", "s1");
+    EXPECT_EQ(store.contextTokens("claude-code"), 12000);
+    store.saveSessionId("claude-code", "s2");
+    EXPECT_EQ(store.contextTokens("claude-code"), 0);
+    EXPECT_EQ(store.sessionId("claude-code"), "s2");
+
+    store.saveConfigOption("claude-code", "model", "deep");
+    EXPECT_EQ(settings.value(Utils::Key("AiAssistant/configOptions/claude-code/model")).toString(), "deep");
+    EXPECT_EQ(store.configOption("claude-code", "model"), "deep");
+    store.removeSession("claude-code");
+    EXPECT_EQ(store.sessionId("claude-code"), "");
+    EXPECT_EQ(store.configOption("claude-code", "model"), "deep");
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// The installer runs the build root's npm against a small npm-like server on
+// 127.0.0.1 that serves a fake adapter package.
+#include <aiassistant/acppackageinstaller.h>
+#include <aiassistant/noderuntime.h>
+
+#include <utils/processreaper.h>
+
+#include <testsupport/messagecapture.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace AiAssistant;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &condition, int milliseconds = 120000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Serves files by path; a stalled server accepts and never answers.
+class StaticServer : public QTcpServer
+{
+public:
+    StaticServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->setProperty("request", socket->property("request").toByteArray() + socket->readAll());
+                    const QByteArray request = socket->property("request").toByteArray();
+                    if (!request.contains("\r\n\r\n") || stalled)
+                        return;
+                    const QByteArray path = request.split(' ').value(1);
+                    requests.append(path);
+                    const QByteArray body = files.value(path);
+                    const QByteArray status = files.contains(path) ? "200 OK" : "404 Not Found";
+                    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
+                                  + "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(serverPort()); }
+
+    QHash<QByteArray, QByteArray> files;
+    QList<QByteArray> requests;
+    bool stalled = false;
+};
+
+class PackageInstallerTest : public testing::Test
+{
+protected:
+    PackageInstallerTest()
+    {
+        qputenv("npm_config_update_notifier", "false");
+        qunsetenv("FAKE_ADAPTER_HANG");
+        qunsetenv("FAKE_SIGN_IN");
+        qunsetenv("FAKE_SIGN_IN_EXIT");
+        packFakeAdapter();
+        installer = makeInstaller();
+    }
+    void TearDown() override
+    {
+        installer.reset();
+        Utils::ProcessReaper::shutdown();
+    }
+    void packFakeAdapter()
+    {
+        // npm packs a package as a gzipped tar with the folder "package".
+        const QString staging = directory.filePath("staging/package");
+        QDir().mkpath(staging + "/dist");
+        QFile::copy(QStringLiteral(ORVEX_TEST_SOURCE_DIR "/tests/fake-adapter/package.json"), staging + "/package.json");
+        QFile::copy(QStringLiteral(ORVEX_TEST_SOURCE_DIR "/tests/fake-adapter/dist/index.js"), staging + "/dist/index.js");
+        const QString tarball = directory.filePath("adapter.tgz");
+        QProcess tar;
+        tar.start("tar", {"-czf", tarball, "-C", directory.filePath("staging"), "package"});
+        ASSERT_TRUE(tar.waitForFinished(30000));
+        QFile file(tarball);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QByteArray path = "/@agentclientprotocol/claude-agent-acp/-/claude-agent-acp-0.94.0.tgz";
+        server.files.insert(path, bytes);
+        const QByteArray integrity = "sha512-" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha512).toBase64();
+
+        const QString manifests = packages + "/claude-code";
+        QDir().mkpath(manifests);
+        QFile manifest(manifests + "/package.json");
+        manifest.open(QIODevice::WriteOnly);
+        manifest.write(R"({"name":"zizidozivez-claude-code","version":"1.0.0","private":true,)"
+                       R"("dependencies":{"@agentclientprotocol/claude-agent-acp":"0.94.0"}})");
+        QFile lock(manifests + "/package-lock.json");
+        lock.open(QIODevice::WriteOnly);
+        lockBytes = QByteArray(R"({"name":"zizidozivez-claude-code","version":"1.0.0","lockfileVersion":3,"requires":true,)"
+                               R"("packages":{"":{"name":"zizidozivez-claude-code","version":"1.0.0",)"
+                               R"("dependencies":{"@agentclientprotocol/claude-agent-acp":"0.94.0"}},)"
+                               R"("node_modules/@agentclientprotocol/claude-agent-acp":{"version":"0.94.0","resolved":")")
+                    + server.url().chopped(1).toUtf8() + path + R"(","integrity":")" + integrity
+                    + R"(","bin":{"claude-agent-acp":"dist/index.js"}}}})";
+        lock.write(lockBytes);
+    }
+    std::unique_ptr<AcpPackageInstaller> makeInstaller()
+    {
+        auto made = std::make_unique<AcpPackageInstaller>(root, [] { return QStandardPaths::findExecutable("node"); },
+                                                          nullptr, server.url(), packages);
+        made->setDownloadIdleLimit(90000);
+        return made;
+    }
+    bool runToTheEnd()
+    {
+        installer->install();
+        return waitUntil([&] { return !installer->busy(); });
+    }
+    QString pointer() const
+    {
+        QFile file(root + "/claude-code/current-generation");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    QStringList generations() const
+    {
+        return QDir(root + "/claude-code").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    int argc = 1;
+    char name[6] = "tests";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    QTemporaryDir directory;
+    QString root = directory.filePath("ai-agents");
+    QString packages = directory.filePath("packages");
+    QByteArray lockBytes;
+    StaticServer server;
+    std::unique_ptr<AcpPackageInstaller> installer;
+};
+
+TEST_F(PackageInstallerTest, InstallsChecksCommitsAndConfirmsTheSignIn)
+{
+    EXPECT_FALSE(installer->installed());
+    EXPECT_EQ(installer->elapsedTime(), "Elapsed 0:00");
+    ASSERT_TRUE(runToTheEnd());
+    EXPECT_EQ(installer->status(), "") << installer->status().toStdString();
+    EXPECT_TRUE(installer->installed());
+    EXPECT_FALSE(installer->installationFailed());
+    EXPECT_FALSE(server.requests.isEmpty());
+    const QString first = pointer();
+    ASSERT_FALSE(first.isEmpty());
+    QFile marker(root + "/claude-code/" + first + "/installation-complete");
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marker.readAll(), QCryptographicHash::hash(lockBytes, QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(installer->installationFolder(), root + "/claude-code/" + first);
+
+    ASSERT_TRUE(waitUntil([&] { return !installer->signInCheckRunning(); }));
+    EXPECT_TRUE(installer->signInConfirmed());
+    EXPECT_EQ(installer->signInStatus(),
+              "The command line tool reports a sign-in. Account access and billing were not checked.");
+
+    // A second run installs beside the first and only then moves the pointer.
+    ASSERT_TRUE(runToTheEnd());
+    EXPECT_NE(pointer(), first);
+    EXPECT_TRUE(generations().contains(first));
+    EXPECT_EQ(generations().size(), 2);
+}
+
+TEST_F(PackageInstallerTest, CancellingTheAdapterCheckKeepsThePointer)
+{
+    ASSERT_TRUE(runToTheEnd());
+    const QString first = pointer();
+    qputenv("FAKE_ADAPTER_HANG", "1");
+    installer->install();
+    ASSERT_TRUE(waitUntil([&] { return installer->installationStep() == 2; }));
+    installer->cancel();
+    ASSERT_TRUE(waitUntil([&] { return !installer->busy(); }));
+    EXPECT_EQ(installer->status(), "Installation cancelled. You can try again.");
+    EXPECT_TRUE(installer->installationCancelled());
+    EXPECT_EQ(pointer(), first);
+    EXPECT_EQ(generations(), QStringList{first});
+    EXPECT_TRUE(installer->installed());
+}
+
+TEST_F(PackageInstallerTest, AStalledServerEndsTheDownload)
+{
+    server.stalled = true;
+    installer->setDownloadIdleLimit(1500);
+    ASSERT_TRUE(runToTheEnd());
+    EXPECT_EQ(installer->status(),
+              "The installation stopped sending any output. Check your connection and try Install again.");
+    EXPECT_TRUE(installer->installationFailed());
+    EXPECT_TRUE(generations().isEmpty());
+    EXPECT_FALSE(QFile::exists(root + "/claude-code.lock"));
+}
+
+TEST_F(PackageInstallerTest, AnotherInstanceHoldsTheLock)
+{
+    QDir().mkpath(root);
+    QLockFile other(root + "/claude-code.lock");
+    ASSERT_TRUE(other.tryLock(0));
+    installer->install();
+    EXPECT_FALSE(installer->busy());
+    EXPECT_EQ(installer->status(), "Another application instance is installing this agent. Try again when it finishes.");
+    EXPECT_TRUE(installer->installationFailed());
+}
+
+TEST_F(PackageInstallerTest, SignInCheckAnswers)
+{
+    ASSERT_TRUE(runToTheEnd());
+    ASSERT_TRUE(waitUntil([&] { return !installer->signInCheckRunning(); }));
+    struct Case { const char *output; const char *exitCode; int state; };
+    const Case cases[] = {
+        {R"({"loggedIn":true,"other":[1]})", "0", 1},
+        {R"({"loggedIn":true})", "1", 0},
+        {R"({"email":"x"})", "0", 0},
+        {"not json Zq7marker", "0", 2},
+        {R"({"loggedIn":"yes"})", "0", 2},
+    };
+    QLoggingCategory::setFilterRules("zizidozivez.aiassistant.*=true");
+    TestSupport::MessageCapture capture;
+    for (const Case &c : cases) {
+        qputenv("FAKE_SIGN_IN", c.output);
+        qputenv("FAKE_SIGN_IN_EXIT", c.exitCode);
+        installer->checkSignIn();
+        ASSERT_TRUE(waitUntil([&] { return !installer->signInCheckRunning(); }));
+        EXPECT_EQ(installer->signInState(), c.state) << c.output;
+    }
+    EXPECT_TRUE(capture.contains("gave no readable answer"));
+    for (const QString &message : capture.messages())
+        EXPECT_FALSE(message.contains("Zq7marker")) << message.toStdString();
+    QLoggingCategory::setFilterRules(QString());
+}
+
+TEST_F(PackageInstallerTest, TheRecordedTerminalCommandReachesTheToolInAnOddFolder)
+{
+    // A terminal that writes down its arguments, and a claude that says where
+    // it ran.
+    const QString bin = directory.filePath("bin");
+    const QString tools = directory.filePath("tool folder");
+    const QString work = directory.filePath("work it's here");
+    QDir().mkpath(bin);
+    QDir().mkpath(tools);
+    QDir().mkpath(work);
+    const auto script = [](const QString &path, const QByteArray &body) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("#!/bin/sh\n" + body);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QString recorded = directory.filePath("terminal.txt");
+    script(bin + "/x-terminal-emulator", "printf '%s\\n' \"$4\" > '" + recorded.toUtf8() + "'\n");
+    script(tools + "/claude", "pwd > '" + directory.filePath("claude.txt").toUtf8() + "'\n");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":" + oldPath);
+    ASSERT_TRUE(launchTerminal(terminalFolderCommand(work, tools) + " && claude /login"));
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(recorded).size() > 0; }, 30000));
+    QFile file(recorded);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString command = QString::fromUtf8(file.readAll()).trimmed();
+    // Leave the user's shell out of the run here.
+    command.replace("; exec \"${SHELL:-/bin/sh}\"", "");
+    QProcess sh;
+    sh.start("/bin/sh", {"-c", command});
+    ASSERT_TRUE(sh.waitForFinished(30000));
+    QFile where(directory.filePath("claude.txt"));
+    ASSERT_TRUE(where.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(where.readAll()).trimmed(), work);
+}
+
+} // namespace

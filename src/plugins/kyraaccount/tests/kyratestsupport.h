@@ -1,0 +1,122 @@
+#pragma once
+
+#include "fakeaccountservice.h"
+
+#include <posthog/telemetry.h>
+#include <testsupport/messagecapture.h>
+
+#include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace KyraAccountTest {
+
+inline QGuiApplication &testApplication()
+{
+    static int argc = 1;
+    static char name[] = "kyraaccount_tests";
+    static char *argv[] = {name, nullptr};
+    static auto app = std::make_unique<QGuiApplication>(argc, argv);
+    return *app;
+}
+
+struct WithApplication
+{
+    WithApplication() { testApplication(); }
+};
+
+inline bool waitUntil(const std::function<bool()> &condition, int timeout = 30000)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Records usage events by name.
+class RecordingTelemetry final : public TelemetryInterface
+{
+public:
+    RecordingTelemetry() { Telemetry::setTelemetryInterface(this); }
+    ~RecordingTelemetry() { Telemetry::setTelemetryInterface(nullptr); }
+    void capture(QStringView event, std::string) override { events.push_back(event.toString().toStdString()); }
+    std::vector<std::string> events;
+};
+
+// The system browser of the tests: takes the URLs the program opens. With
+// a service, it signs in at once: hands out a code for the request and
+// follows the redirect back to the program, keeping the page it shows.
+class TestBrowser : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestBrowser(FakeAccountService *service = nullptr)
+        : m_service(service)
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    }
+    ~TestBrowser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+
+    // The state the redirect carries; empty takes the request's own.
+    QString stateOverride;
+    bool signIn = true;
+
+    QList<QUrl> opened;
+    QStringList pages;
+    std::vector<std::string> codes;
+
+    QString value(int index, const char *name) const
+    {
+        return QUrlQuery(opened.value(index)).queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
+    }
+
+    // Follows a redirect of the same request again (a second try).
+    void redirect(const QUrl &request)
+    {
+        const QUrlQuery query(request);
+        const auto item = [&](const char *name) {
+            return query.queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
+        };
+        const std::string code = m_service->issueCode(item("client_id"), item("redirect_uri"),
+                                                      item("code_challenge"), item("nonce"));
+        codes.push_back(code);
+        QUrl back(item("redirect_uri"));
+        QUrlQuery answer;
+        answer.addQueryItem(QStringLiteral("code"), QString::fromStdString(code));
+        answer.addQueryItem(QStringLiteral("state"), stateOverride.isEmpty() ? item("state") : stateOverride);
+        back.setQuery(answer);
+        QNetworkReply *reply = m_network.get(QNetworkRequest(back));
+        connect(reply, &QNetworkReply::finished, this, [this, reply] {
+            pages.append(QString::fromUtf8(reply->readAll()));
+            reply->deleteLater();
+        });
+    }
+
+public slots:
+    void open(const QUrl &url)
+    {
+        opened.append(url);
+        if (m_service && signIn)
+            redirect(url);
+    }
+
+private:
+    FakeAccountService *m_service;
+    QNetworkAccessManager m_network;
+};
+
+} // namespace KyraAccountTest

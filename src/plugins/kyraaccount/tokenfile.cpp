@@ -1,0 +1,153 @@
+#include "tokenfile.h"
+
+#include "kyraaccountconfig.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace KyraAccount {
+
+QByteArray scramble(const QByteArray &data)
+{
+    static const QByteArray key = QCryptographicHash::hash(QByteArrayLiteral(ORVEX_TOKEN_FILE_PASSPHRASE),
+                                                           QCryptographicHash::Sha256);
+    QByteArray result(data.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        result[i] = char(data[i] ^ key[i % key.size()]);
+    return result;
+}
+
+namespace TokenFile {
+
+namespace {
+
+Failure lastError()
+{
+    const int code = errno;
+    return {QString::fromLocal8Bit(std::strerror(code)), code};
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// The folder holding the file: made when missing, owner-only, ours.
+std::optional<Failure> prepareFolder(const QByteArray &folder)
+{
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+        return lastError();
+    struct stat info;
+    if (::lstat(folder.constData(), &info) != 0)
+        return lastError();
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return Failure{QStringLiteral("The token folder is not a folder of this user"), EPERM};
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.constData(), 0700) != 0)
+        return lastError();
+    return std::nullopt;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+ReadResult read(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    Descriptor fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return {};
+        return {ReadState::Failed, {}, lastError()};
+    }
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0)
+        return {ReadState::Failed, {}, lastError()};
+    if (!S_ISREG(info.st_mode))
+        return {ReadState::Failed, {}, {QStringLiteral("Not a regular file"), EINVAL}};
+
+    ReadResult result{ReadState::Read, {}, {}};
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {ReadState::Failed, {}, lastError()};
+        if (n == 0)
+            break;
+        result.bytes.append(buffer, n);
+    }
+    return result;
+}
+
+std::optional<Failure> write(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (const auto failure = prepareFolder(folder))
+        return failure;
+
+    // mkstemp makes the file 0600 before a byte is in it.
+    QByteArray temporary = name + ".XXXXXX";
+    Descriptor fd(::mkstemp(temporary.data()));
+    if (fd.get() < 0)
+        return lastError();
+    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+        const Failure failure = lastError();
+        ::unlink(temporary.constData());
+        return failure;
+    }
+    if (::close(fd.release()) != 0 || ::rename(temporary.constData(), name.constData()) != 0) {
+        const Failure failure = lastError();
+        ::unlink(temporary.constData());
+        return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> remove(const QString &path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return lastError();
+    return std::nullopt;
+}
+
+} // namespace TokenFile
+
+} // namespace KyraAccount

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <testsupport/messagecapture.h>
+#include <testsupport/receiver.h>
+
+#include <extensionsystem/pluginmanager.h>
+#include <utils/settings.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace PostHogTest {
+
+inline QCoreApplication &testApplication()
+{
+    static int argc = 1;
+    static char name[] = "posthog_tests";
+    static char *argv[] = {name, nullptr};
+    static auto app = std::make_unique<QCoreApplication>(argc, argv);
+    return *app;
+}
+
+struct WithApplication
+{
+    WithApplication() { testApplication(); }
+};
+
+// Runs the event loop until the condition holds or a generous time is up.
+inline bool waitUntil(const std::function<bool()> &condition, int timeout = 30000)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The plugin manager with settings in a folder of the test's own.
+struct WithSettings : WithApplication
+{
+    WithSettings()
+    {
+        ExtensionSystem::PluginManager::setSettings(
+            new Utils::Settings(dir.filePath("orvex.ini"), QSettings::IniFormat));
+    }
+
+    Utils::Settings &settings() const { return *ExtensionSystem::PluginManager::settings(); }
+    void setConsent(bool on) const { settings().setValue("Telemetry/TrackingEnabled", on); }
+
+    QTemporaryDir dir;
+    ExtensionSystem::PluginManager pluginManager;
+};
+
+} // namespace PostHogTest

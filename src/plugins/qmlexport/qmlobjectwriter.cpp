@@ -1,0 +1,245 @@
+#include "qmlobjectwriter.h"
+
+#include "qmlexportnames.h"
+#include "qmlvalueliterals.h"
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectstorageinterface.h>
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <vector>
+
+namespace QmlExport {
+
+using namespace DesignerCore;
+
+Q_LOGGING_CATEGORY(exportLog, "zel.qmlexport", QtWarningMsg)
+
+namespace {
+
+std::uint32_t declarationOfParent(std::uint64_t packedParent)
+{
+    return static_cast<std::uint32_t>(packedParent);
+}
+
+// Names that go into the text as they are must be QML's own kind of name;
+// the only dotted ones are those the rectangle mapping makes.
+bool isWritableName(std::string_view name)
+{
+    return isIdentifier(name) || name == "border.color" || name == "border.width";
+}
+
+} // namespace
+
+void IndentedStream::write(int indent, std::string_view text)
+{
+    for (char c : text) {
+        if (c == '\n') {
+            m_text.push_back(c);
+            m_atLineStart = true;
+            continue;
+        }
+        if (m_atLineStart) {
+            for (int spaces = std::max(indent, 0) * 4; spaces > 0; spaces -= 256)
+                m_text.append(std::min(spaces, 256), ' ');
+            m_atLineStart = false;
+        }
+        m_text.push_back(c);
+    }
+}
+
+QmlObjectWriter::QmlObjectWriter(ProjectModel &model)
+    : m_model(model)
+    , m_elementWriters(*this)
+{}
+
+QmlObjectWriter::~QmlObjectWriter() = default;
+
+const ProjectStorageInterface &QmlObjectWriter::storage() const
+{
+    return *m_model.projectStorage();
+}
+
+ElementInfo QmlObjectWriter::elementInfo(NodeId node, PageId module) const
+{
+    ElementInfo info;
+    info.node = node;
+    info.type = storage().objectType(ObjectId{node.internalId()});
+    info.traits = static_cast<std::uint64_t>(storage().nodeKind(node));
+    info.module = module;
+    return info;
+}
+
+std::vector<NodeId> QmlObjectWriter::childObjects(NodeId node) const
+{
+    std::vector<NodeId> children;
+    for (NodeId child : storage().childNodes(node)) {
+        if (Ids::isObjectRange(child.internalId()) && declarationOfParent(storage().fetchNode(child).parent) == 0)
+            children.push_back(child);
+    }
+    return children;
+}
+
+std::map<int, NodeId> QmlObjectWriter::propertyObjects(NodeId node) const
+{
+    std::map<int, NodeId> objects;
+    for (NodeId child : storage().childNodes(node)) {
+        const std::uint32_t declaration = declarationOfParent(storage().fetchNode(child).parent);
+        if (declaration != 0 && Ids::isObjectRange(child.internalId()))
+            objects.emplace(int(declaration), child);
+    }
+    return objects;
+}
+
+std::string QmlObjectWriter::qualifiedTypeName(const std::pair<std::string, std::string> &typeName) const
+{
+    if (typeName.first.empty())
+        return typeName.second;
+    const auto alias = m_moduleAliases.find(typeName.first);
+    return std::format("{}.{}", alias == m_moduleAliases.end() ? typeName.first : alias->second, typeName.second);
+}
+
+void QmlObjectWriter::writeObject(IndentedStream &stream, int indent, NodeId node, PageId module, bool centerInParent)
+{
+    const ElementInfo info = elementInfo(node, module);
+    ElementWriter &writer = m_elementWriters.find(info);
+    const std::pair<std::string, std::string> typeName = writer.typeName(info);
+    if (typeName.second.empty())
+        return;
+
+    stream.write(indent, "{} {{\n", qualifiedTypeName(typeName));
+    const std::string id = objectId(node.internalId(), storage().displayName(node));
+    if (!id.empty())
+        stream.write(indent + 1, "id: {}\n", id);
+    if (centerInParent)
+        stream.write(indent + 1, "anchors.centerIn: parent\n");
+    writer.writeBody(stream, indent + 1, info);
+    if (writer.writesChildren(info)) {
+        for (NodeId child : childObjects(node))
+            writeObject(stream, indent + 1, child, module, false);
+    }
+    stream.write(indent, "}\n");
+}
+
+void QmlObjectWriter::writePropertyLines(IndentedStream &stream, int indent, const ElementInfo &info, ElementWriter &elementWriter)
+{
+    const bool isFileRoot = nodeKindOfId(storage().parentNode(info.node)) == NodeKind::Page;
+    const LiteralContext context{storage(), m_assetNames, [this](NodeId target) {
+                                     return m_documentNodes.empty() || m_documentNodes.contains(target);
+                                 }};
+    const std::map<int, NodeId> nested = propertyObjects(info.node);
+
+    PropertyIds properties = storage().propertyIdsOfNode(info.node);
+    std::ranges::sort(properties);
+    for (PropertyId property : properties) {
+        const PropertyDeclarationId declaration = property.declarationId();
+        const std::optional<Utils::ShortString> storedName = storage().propertyName(declaration);
+        std::string name = elementWriter.mapPropertyName(info, declaration,
+                                                         storedName ? storedName->toStdString() : std::string());
+        if (name.empty())
+            continue;
+        if (!isWritableName(name)) {
+            // A name from a foreign file could carry script into the text.
+            qCWarning(exportLog).noquote() << "Skipped a property whose name is not a QML name:"
+                                           << QString::fromUtf8(name.data(), qsizetype(name.size()));
+            continue;
+        }
+        if (isFileRoot && (name == "x" || name == "y"))
+            continue;
+
+        if (const auto object = nested.find(declaration.internalId()); object != nested.end()) {
+            const ElementInfo nestedInfo = elementInfo(object->second, info.module);
+            if (m_elementWriters.find(nestedInfo).typeName(nestedInfo).second.empty())
+                continue;
+            stream.write(indent, "{}: ", name);
+            writeObject(stream, indent, object->second, info.module, false);
+            continue;
+        }
+        if (const std::optional<std::string> literal = valueLiteral(storage().fetchPropertyValue(property),
+                                                                    declaration, context)) {
+            stream.write(indent, "{}: {}\n", name, *literal);
+        }
+    }
+}
+
+void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId root, PageId module)
+{
+    std::vector<std::string> modules{"QtQuick"};
+    std::vector<std::string> aliases;
+    std::set<std::string> typeNames;
+    bool usesAssets = false;
+    const auto addOnce = [](std::vector<std::string> &list, std::string name) {
+        if (std::ranges::find(list, name) == list.end())
+            list.push_back(std::move(name));
+    };
+
+    std::vector<NodeId> pending{root};
+    while (!pending.empty()) {
+        const NodeId node = pending.back();
+        pending.pop_back();
+        const ElementInfo info = elementInfo(node, module);
+        ElementWriter &writer = m_elementWriters.find(info);
+        const TypeId type = writer.exportType(info);
+        typeNames.insert(storage().typeName(type).toStdString());
+        const ModuleId typeModule = storage().moduleIdOfType(type);
+        if (typeModule.internalId() > 0) {
+            std::string name = storage().moduleName(typeModule).toStdString();
+            if (!name.empty()) {
+                if (type.internalId() <= 0xFFFFF)
+                    addOnce(modules, std::move(name));
+                else if (typeModule.internalId() != module.internalId())
+                    addOnce(aliases, std::move(name));
+            }
+        }
+        for (PropertyId property : storage().propertyIdsOfNode(node)) {
+            if (std::holds_alternative<AssetId>(storage().fetchPropertyValue(property)))
+                usesAssets = true;
+        }
+        // Walked in order: nested objects, then children; the stack reverses.
+        std::vector<NodeId> next;
+        for (const auto &[declaration, object] : propertyObjects(node))
+            next.push_back(object);
+        for (NodeId child : childObjects(node))
+            next.push_back(child);
+        pending.insert(pending.end(), next.rbegin(), next.rend());
+    }
+
+    m_moduleAliases.clear();
+    for (const std::string &name : modules)
+        stream.write(indent, "import {}\n", name);
+    if (usesAssets && !m_assetsModule.empty())
+        stream.write(indent, "import {}\n", m_assetsModule);
+    for (const std::string &name : aliases) {
+        // A namespace named like a type the file uses hides that type.
+        const std::string alias = typeNames.contains(name) ? name + "_" : name;
+        m_moduleAliases[name] = alias;
+        stream.write(indent, "import {} as {}\n", name, alias);
+    }
+}
+
+void QmlObjectWriter::collectDocument(NodeId node)
+{
+    m_documentNodes.insert(node);
+    for (const auto &[declaration, object] : propertyObjects(node))
+        collectDocument(object);
+    for (NodeId child : childObjects(node))
+        collectDocument(child);
+}
+
+void QmlObjectWriter::writeDocument(IndentedStream &stream, NodeId root, PageId module, bool centerInParent)
+{
+    if (root.internalId() <= 0)
+        return;
+    m_documentNodes.clear();
+    collectDocument(root);
+    writeImports(stream, 0, root, module);
+    stream.write(0, "\n");
+    writeObject(stream, 0, root, module, centerInParent);
+    stream.write(0, "\n");
+    m_documentNodes.clear();
+    m_moduleAliases.clear();
+}
+
+} // namespace QmlExport

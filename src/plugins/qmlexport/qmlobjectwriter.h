@@ -1,0 +1,87 @@
+#pragma once
+
+#include "elementwriters.h"
+
+#include <designercore/model/ids.h>
+
+#include <format>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace DesignerCore {
+class ProjectModel;
+class ProjectStorageInterface;
+} // namespace DesignerCore
+
+namespace QmlExport {
+
+// Text output that indents by four spaces per level at the start of each
+// line; text continuing a line is not indented again and empty lines carry
+// no spaces.
+class IndentedStream
+{
+public:
+    void write(int indent, std::string_view text);
+    template<typename... Arguments>
+    void write(int indent, std::format_string<Arguments...> format, Arguments &&...arguments)
+    {
+        write(indent, std::string_view(std::format(format, std::forward<Arguments>(arguments)...)));
+    }
+
+    const std::string &text() const { return m_text; }
+    std::string takeText() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+    bool m_atLineStart = true;
+};
+
+// Writes QML text for trees of the project, one export session long.
+class QmlObjectWriter
+{
+public:
+    explicit QmlObjectWriter(DesignerCore::ProjectModel &model);
+    ~QmlObjectWriter();
+
+    const DesignerCore::ProjectStorageInterface &storage() const;
+
+    void setAssetsModule(std::string module) { m_assetsModule = std::move(module); }
+    const std::string &assetsModule() const { return m_assetsModule; }
+    void setAssetNames(std::unordered_map<DesignerCore::AssetId, std::string> names) { m_assetNames = std::move(names); }
+
+    void writeObject(IndentedStream &stream,
+                     int indent,
+                     DesignerCore::NodeId node,
+                     DesignerCore::PageId module,
+                     bool centerInParent);
+    void writePropertyLines(IndentedStream &stream, int indent, const ElementInfo &info, ElementWriter &elementWriter);
+    void writeImports(IndentedStream &stream, int indent, DesignerCore::NodeId root, DesignerCore::PageId module);
+    void writeDocument(IndentedStream &stream,
+                       DesignerCore::NodeId root,
+                       DesignerCore::PageId module,
+                       bool centerInParent = false);
+
+    ElementInfo elementInfo(DesignerCore::NodeId node, DesignerCore::PageId module) const;
+    // The objects placed as plain children, in order.
+    std::vector<DesignerCore::NodeId> childObjects(DesignerCore::NodeId node) const;
+    // The objects held by properties of the node, by declaration.
+    std::map<int, DesignerCore::NodeId> propertyObjects(DesignerCore::NodeId node) const;
+
+private:
+    std::string qualifiedTypeName(const std::pair<std::string, std::string> &typeName) const;
+    void collectDocument(DesignerCore::NodeId node);
+
+    DesignerCore::ProjectModel &m_model;
+    ElementWriters m_elementWriters;
+    std::string m_assetsModule;
+    std::unordered_map<DesignerCore::AssetId, std::string> m_assetNames;
+    // Of the document being written: its nodes, and the alias of each
+    // imported page module.
+    std::set<DesignerCore::NodeId> m_documentNodes;
+    std::map<std::string, std::string> m_moduleAliases;
+};
+
+} // namespace QmlExport

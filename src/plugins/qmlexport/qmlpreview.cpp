@@ -1,0 +1,126 @@
+#include "qmlpreview.h"
+
+#include "qmlexporter.h"
+#include "qmlexportnames.h"
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/projectstorage/projectstorageinterface.h>
+#include <utils/theme/theme.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <format>
+
+namespace QmlExport {
+
+using namespace DesignerCore;
+
+namespace {
+
+bool isPlainChildOf(const ProjectStorageInterface &storage, NodeId node)
+{
+    return static_cast<std::uint32_t>(storage.fetchNode(node).parent) == 0;
+}
+
+} // namespace
+
+NodeId previewRoot(const ProjectStorageInterface &storage, PageId page)
+{
+    const NodeId pageNode{page.internalId()};
+    for (NodeId selected : storage.selection(SelectionKind::Nodes, pageNode)) {
+        // Climb plain parents; a node held by a property belongs to its holder.
+        NodeId node = selected;
+        for (int guard = 0; node.isValid() && guard < 100000; ++guard) {
+            if (!isPlainChildOf(storage, node))
+                break;
+            const NodeId parent = storage.parentNode(node);
+            if (parent == pageNode)
+                return Ids::isObjectRange(node.internalId()) ? node : NodeId{};
+            node = parent;
+        }
+    }
+    for (NodeId child : storage.childNodes(pageNode)) {
+        if (isPlainChildOf(storage, child))
+            return Ids::isObjectRange(child.internalId()) ? child : NodeId{};
+    }
+    return {};
+}
+
+std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, std::string_view projectName)
+{
+    const ProjectStorageInterface &storage = *model.projectStorage();
+    PageId page = model.activePage();
+    if (!page.isValid()) {
+        const PageNames pages = storage.pages();
+        if (pages.empty())
+            return std::nullopt;
+        page = pages.front().id;
+    }
+
+    QmlExporter exporter(model, folder.toStdString(), projectName);
+    exporter.exportProject();
+    exporter.assignExportNames();
+    const NodeId root = previewRoot(storage, page);
+    if (!root.isValid())
+        return std::nullopt;
+
+    IndentedStream document;
+    QmlObjectWriter &writer = exporter.objectWriter();
+    writer.writeImports(document, 0, root, page);
+    document.write(0, "\n");
+    document.write(0, "Item {\n");
+    writer.writeObject(document, 1, root, page, true);
+    document.write(0, "}\n");
+    const std::filesystem::path directory = folder.toStdString();
+    writeFile(directory / "Preview.qml", document.text());
+
+    // The page's own components are named without a module; this makes the
+    // preview's directory know them.
+    std::string moduleName = storage.pageName(page).toStdString();
+    if (moduleName.empty())
+        moduleName = typeStyleName(storage.displayName(page));
+    std::string qmldir;
+    for (ComponentId component : storage.pageComponents(page)) {
+        const std::string name = storage.typeName(component).toStdString();
+        if (!name.empty())
+            qmldir += std::format("{} 1.0 {}/{}.qml\n", name, moduleName, name);
+    }
+    if (!qmldir.empty())
+        writeFile(directory / "qmldir", qmldir);
+
+    QSizeF size{-1, -1};
+    if (const ProjectCacheStorage *cache = model.cacheStorage())
+        size = cache->fetchInstanceInfo(root).size;
+    const int width = int(std::lround(size.width()));
+    const int height = int(std::lround(size.height()));
+    if (width <= 0 || height <= 0)
+        return QSize(800, 600);
+    return QSize(width, height);
+}
+
+QmlPreviewDialog::QmlPreviewDialog(QTemporaryDir &&directory, QSize size, QWidget *parent)
+    : QDialog(parent)
+    , m_directory(std::move(directory))
+    , m_quickWidget(new QQuickWidget(this))
+{
+    setWindowTitle(QCoreApplication::translate("QmlExport::QmlPreviewDialog", "QML Preview"));
+    resize(size);
+    auto layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_quickWidget);
+    if (const Utils::Theme *theme = Utils::mavrenTheme())
+        m_quickWidget->setClearColor(theme->color(Utils::Theme::Token_Basic_Black));
+    m_quickWidget->engine()->addImportPath(m_directory.path());
+    m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    m_quickWidget->setSource(QUrl::fromLocalFile(QDir(m_directory.path()).filePath("Preview.qml")));
+}
+
+QmlPreviewDialog::~QmlPreviewDialog() = default;
+
+} // namespace QmlExport

@@ -1,0 +1,164 @@
+#include "qmlvalueliterals.h"
+
+#include "qmlexportnames.h"
+
+#include <designercore/projectstorage/projectstorageinterface.h>
+#include <systemstorage/systemstorage.h>
+
+#include <charconv>
+#include <cmath>
+#include <format>
+
+namespace QmlExport {
+
+using namespace DesignerCore;
+
+namespace {
+
+constexpr int boolType = 610;
+constexpr int doubleType = 611;
+constexpr int intType = 612;
+constexpr int colorType = 330;
+
+template<typename... Numbers>
+std::string joinedNumbers(Numbers... numbers)
+{
+    std::string text;
+    ((text += (text.empty() ? "" : ", ") + numberLiteral(numbers)), ...);
+    return text;
+}
+
+} // namespace
+
+std::string numberLiteral(double number)
+{
+    if (std::isnan(number))
+        return "NaN";
+    if (std::isinf(number))
+        return number > 0 ? "Infinity" : "-Infinity";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+}
+
+std::string quotedText(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '\t': quoted += "\\t"; break;
+        case '\n': quoted += "\\n"; break;
+        case '\r': quoted += "\\r"; break;
+        case '"': quoted += "\\\""; break;
+        case '\\': quoted += "\\\\"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                quoted += std::format("\\u{:04x}", static_cast<unsigned char>(c));
+            else
+                quoted.push_back(c);
+        }
+    }
+    quoted.push_back('"');
+    return quoted;
+}
+
+std::string quotedColor(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    if (rgb.alpha() == 255)
+        return std::format("\"#{:02x}{:02x}{:02x}\"", rgb.red(), rgb.green(), rgb.blue());
+    return std::format("\"#{:02x}{:02x}{:02x}{:02x}\"", rgb.alpha(), rgb.red(), rgb.green(), rgb.blue());
+}
+
+std::optional<std::string> valueLiteral(const PropertyValue &value,
+                                        PropertyDeclarationId declaration,
+                                        const LiteralContext &context)
+{
+    const auto declaredType = [&] {
+        const std::optional<PropertyDeclarationRecord> record = context.storage.fetchPropertyDeclaration(declaration);
+        return record ? record->propertyTypeId.internalId() : 0;
+    };
+    const auto isNumberProperty = [&] {
+        const int type = declaredType();
+        return !(type == colorType || SystemStorage::isEnumerationType(type));
+    };
+    const auto isTextProperty = [&] {
+        const int type = declaredType();
+        return !(type >= boolType && type <= intType);
+    };
+
+    return std::visit(
+        [&](const auto &alternative) -> std::optional<std::string> {
+            using Type = std::decay_t<decltype(alternative)>;
+            if constexpr (std::is_same_v<Type, std::monostate>) {
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<Type, PropertyId>) {
+                const NodeId target = alternative.nodeId();
+                // An id of another file is unknown in this one.
+                if (context.isInDocument && !context.isInDocument(target))
+                    return std::nullopt;
+                const std::string id = objectId(target.internalId(), context.storage.displayName(target));
+                const std::optional<Utils::ShortString> name = context.storage.propertyName(alternative.declarationId());
+                if (id.empty() || !name || name->empty())
+                    return std::nullopt;
+                return std::format("{}.{}", id, name->toStringView());
+            } else if constexpr (std::is_same_v<Type, long long>) {
+                if (!isNumberProperty())
+                    return std::nullopt;
+                if (declaredType() == boolType)
+                    return alternative != 0 ? "true" : "false";
+                return std::to_string(alternative);
+            } else if constexpr (std::is_same_v<Type, double>) {
+                if (!isNumberProperty())
+                    return std::nullopt;
+                return numberLiteral(alternative);
+            } else if constexpr (std::is_same_v<Type, Utils::ShortString>) {
+                if (!isTextProperty())
+                    return std::nullopt;
+                return quotedText(alternative.toStringView());
+            } else if constexpr (std::is_same_v<Type, EnumeratorId>) {
+                const std::optional<PropertyDeclarationRecord> record = context.storage.fetchPropertyDeclaration(declaration);
+                const std::string typeName = record ? context.storage.typeName(record->ownerTypeId).toStdString()
+                                                    : std::string();
+                const std::string_view enumerator = SystemStorage::enumeratorName(
+                    alternative.packed());
+                if (typeName.empty() || enumerator.empty())
+                    return std::nullopt;
+                return std::format("{}.{}", typeName, enumerator);
+            } else if constexpr (std::is_same_v<Type, QColor>) {
+                if (!isTextProperty())
+                    return std::nullopt;
+                return quotedColor(alternative);
+            } else if constexpr (std::is_same_v<Type, QPointF>) {
+                return std::format("Qt.point({})", joinedNumbers(alternative.x(), alternative.y()));
+            } else if constexpr (std::is_same_v<Type, QRectF>) {
+                return std::format("Qt.rect({})",
+                                   joinedNumbers(alternative.x(), alternative.y(), alternative.width(),
+                                                 alternative.height()));
+            } else if constexpr (std::is_same_v<Type, QSizeF>) {
+                return std::format("Qt.size({})", joinedNumbers(alternative.width(), alternative.height()));
+            } else if constexpr (std::is_same_v<Type, QList<double>>) {
+                std::string text = "[";
+                for (qsizetype index = 0; index < alternative.size(); ++index)
+                    text += (index ? ", " : "") + numberLiteral(alternative[index]);
+                return text + "]";
+            } else if constexpr (std::is_same_v<Type, AssetId>) {
+                const auto found = context.assetNames.find(alternative);
+                if (found == context.assetNames.end())
+                    return std::nullopt;
+                return std::format("Assets.{}", found->second);
+            } else if constexpr (std::is_same_v<Type, bool>) {
+                return alternative ? "true" : "false";
+            } else {
+                static_assert(sizeof(Type) == 0, "every stored value has its literal");
+            }
+        },
+        value);
+}
+
+bool isValueWritten(const PropertyValue &value, PropertyDeclarationId declaration, const LiteralContext &context)
+{
+    return valueLiteral(value, declaration, context).has_value();
+}
+
+} // namespace QmlExport

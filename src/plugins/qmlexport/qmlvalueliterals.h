@@ -1,0 +1,40 @@
+#pragma once
+
+#include <designercore/model/propertyvalue.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace DesignerCore {
+class ProjectStorageInterface;
+}
+
+namespace QmlExport {
+
+// What a literal may refer to: names come from the storage, assets from
+// the export's assets singleton, bindings only to objects of the document
+// being written.
+struct LiteralContext
+{
+    const DesignerCore::ProjectStorageInterface &storage;
+    const std::unordered_map<DesignerCore::AssetId, std::string> &assetNames;
+    std::function<bool(DesignerCore::NodeId)> isInDocument;
+};
+
+// The text after "name: ", or nothing when no line is written for the value.
+std::optional<std::string> valueLiteral(const DesignerCore::PropertyValue &value,
+                                        DesignerCore::PropertyDeclarationId declaration,
+                                        const LiteralContext &context);
+bool isValueWritten(const DesignerCore::PropertyValue &value,
+                    DesignerCore::PropertyDeclarationId declaration,
+                    const LiteralContext &context);
+
+// The shortest text that reads back as the same double; NaN and the
+// infinities as QML names them.
+std::string numberLiteral(double number);
+std::string quotedText(std::string_view text);
+std::string quotedColor(const QColor &color);
+
+} // namespace QmlExport

@@ -1,0 +1,385 @@
+// Exports of a real project, read back as files and loaded by QML.
+#include <qmlexport/qmlexporter.h>
+#include <qmlexport/qmlpreview.h>
+
+#include <designercore/model/exceptions.h>
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/projectstorage.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <sqlite/sqlitebasestatement.h>
+#include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+
+#include <format>
+#include <memory>
+
+using namespace DesignerCore;
+using namespace QmlExport;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr TypeId itemType{204};
+constexpr TypeId rectangleShapeType{397};
+constexpr TypeId textType{489};
+
+QGuiApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "qmlexport_tests";
+    static char *argv[] = {name, nullptr};
+    Sqlite::LibraryInitializer::initialize();
+    static QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                      ? qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                      : new QGuiApplication(argc, argv);
+    return *app;
+}
+
+std::string readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll().toStdString();
+}
+
+std::span<const std::byte> bytesOf(std::string_view text)
+{
+    return std::as_bytes(std::span(text));
+}
+
+class Exporter : public testing::Test
+{
+protected:
+    Exporter()
+    {
+        resources = std::make_unique<ProjectResources>(dir.filePath("Demo.orvex").toStdString(), &observers, nullptr,
+                                                       ProjectActivationContext{});
+        currentStorage = &resources->storage();
+        model.attachProject(resources->storage(), resources->cacheStorage());
+    }
+
+    ~Exporter() override { model.detachProject(); }
+
+    ProjectStorage &storage() { return resources->storage(); }
+    // The first top-level node of the page.
+    NodeId badgeComponentOf(PageId page) { return storage().childNodes(page).front(); }
+
+    PropertyId property(ObjectId object, std::string_view name)
+    {
+        return PropertyId(object, storage().propertyDeclarationId(storage().objectType(object), name));
+    }
+
+    PageId page(std::string_view displayName)
+    {
+        return model.createPage(PageCreationRequest{NodeId{}, false, {}, displayName});
+    }
+
+    ObjectId create(TypeId type, NodeId parent, std::string_view displayName, std::uint32_t kind = 0)
+    {
+        ObjectCreationRequest request;
+        request.typeId = type;
+        request.kind = kind;
+        request.placement = Placement::under(parent);
+        request.displayName = displayName;
+        return model.createObjects(request);
+    }
+
+    void exportTo(const QString &folder)
+    {
+        QmlExporter exporter(model, folder.toStdString(), "Demo");
+        exporter.exportProject();
+    }
+
+    QStringList files(const QString &folder)
+    {
+        QStringList list;
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            list << it.next().mid(folder.size() + 1);
+        list.sort();
+        return list;
+    }
+
+    // Every QML file of the folder loads and builds without an error or a
+    // warning.
+    void expectAllLoad(const QString &folder)
+    {
+        QQmlEngine engine;
+        engine.addImportPath(folder);
+        QList<QQmlError> warnings;
+        QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &list) { warnings += list; });
+        for (const QString &file : files(folder)) {
+            if (!file.endsWith(".qml") || file.endsWith("Assets.qml"))
+                continue;
+            QQmlComponent component(&engine, QUrl::fromLocalFile(folder + '/' + file));
+            EXPECT_TRUE(component.isReady()) << file.toStdString() << ": " << component.errorString().toStdString();
+            std::unique_ptr<QObject> object(component.create());
+            EXPECT_TRUE(object) << file.toStdString() << ": " << component.errorString().toStdString();
+        }
+        for (const QQmlError &warning : warnings)
+            ADD_FAILURE() << warning.toString().toStdString();
+    }
+
+    QGuiApplication &app = application();
+    QTemporaryDir dir;
+    ProjectModelObservers observers;
+    ProjectStorageInterface *currentStorage = nullptr;
+    ProjectModel model{&currentStorage, &observers, nullptr, nullptr};
+    std::unique_ptr<ProjectResources> resources;
+};
+
+TEST_F(Exporter, NamesPagesAndComponentsOnceAsOneUndoStep)
+{
+    {
+        ProjectModelTransaction transaction{model, "Pages"};
+        page("Page 1");
+        page("Page 1");
+        page("Page 1");
+        page("Qt Demo");
+        page("QML");
+        page("123");
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    exportTo(out);
+
+    std::vector<std::string> names;
+    for (const PageName &page : storage().pages())
+        names.push_back(page.name.toStdString());
+    EXPECT_THAT(names, ElementsAre("Page1", "Page1_2", "Page1_3", "Demo", "Unnamed", "Unnamed_2"));
+    model.undo();
+    EXPECT_EQ(storage().unnamedPages().size(), 6u);
+    // Pages without objects write nothing.
+    EXPECT_THAT(files(out), IsEmpty());
+}
+
+TEST_F(Exporter, WritesTheDemoProjectAsModules)
+{
+    ObjectId mainScreen, button, component, unnamed1, unnamed2, instance;
+    PageId home, other;
+    AssetId missing;
+    {
+        ProjectModelTransaction transaction{model, "Demo"};
+        home = page("Home");
+        other = page("Other");
+        ObjectCreationRequest request;
+        request.typeId = itemType;
+        request.placement = Placement::under(home);
+        request.displayName = "Button";
+        component = ObjectId{model.createComponent(request).internalId()};
+        mainScreen = create(itemType, home, "Main Screen", 1);
+        button = create(textType, home, "button");
+        unnamed1 = create(itemType, home, "");
+        unnamed2 = create(itemType, home, "");
+        instance = create(TypeId{component.internalId()}, other, "Instance");
+        model.setProperty(property(mainScreen, "width"), 200.0);
+        model.setProperty(property(mainScreen, "x"), 5.0);
+        model.setProperty(property(instance, "width"), 20.0);
+        model.addAsset({"image", "png", bytesOf("first"), "logo.png"});
+        model.addAsset({"image", "png", bytesOf("second"), "Logo.png"});
+        model.addAsset({"image", "svg+xml", bytesOf("<svg/>"), "icon.svg"});
+        model.addAsset({"image", "jpeg", bytesOf("jpeg"), "photo.JPG"});
+        model.addAsset({"image", "png", bytesOf("import"), "import.png"});
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+
+    const QString layer1 = QString("Home/layer%1.qml").arg(unnamed1.internalId());
+    const QString layer2 = QString("Home/layer%1.qml").arg(unnamed2.internalId());
+    QStringList expected{"Demo/Assets/Assets.qml", "Demo/Assets/images/Icon.svg", "Demo/Assets/images/Import.png",
+                         "Demo/Assets/images/Logo.png", "Demo/Assets/images/Logo_2.png",
+                         "Demo/Assets/images/PhotoJPG.jpg", "Demo/Assets/qmldir", "Home/Button.qml",
+                         "Home/button_2.qml", "Home/main_Screen.qml", "Home/qmldir", layer1, layer2,
+                         "Other/instance.qml", "Other/qmldir"};
+    expected.sort();
+    EXPECT_EQ(files(out).join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_EQ(readFile(out + "/Home/qmldir"), "module Home\nButton 1.0 Button.qml\n");
+    EXPECT_EQ(readFile(out + "/Demo/Assets/qmldir"), "module Demo.Assets\nsingleton Assets 1.0 Assets.qml\n");
+    EXPECT_EQ(readFile(out + "/Demo/Assets/Assets.qml"),
+              "pragma Singleton\nimport QtQuick\n\nQtObject {\n"
+              "    readonly property url logo: Qt.resolvedUrl(\"images/Logo.png\")\n"
+              "    readonly property url logo_2: Qt.resolvedUrl(\"images/Logo_2.png\")\n"
+              "    readonly property url icon: Qt.resolvedUrl(\"images/Icon.svg\")\n"
+              "    readonly property url photoJPG: Qt.resolvedUrl(\"images/PhotoJPG.jpg\")\n"
+              "    readonly property url import_: Qt.resolvedUrl(\"images/Import.png\")\n"
+              "}\n");
+    EXPECT_EQ(readFile(out + "/Demo/Assets/images/Logo_2.png"), "second");
+    EXPECT_EQ(readFile(out + "/Home/main_Screen.qml"),
+              std::format("import QtQuick\n\nItem {{\n    id: main_Screen_{}\n    clip: true\n    width: 200\n}}\n\n",
+                          mainScreen.internalId()));
+    EXPECT_EQ(readFile(out + "/Home/button_2.qml"),
+              std::format("import QtQuick\n\nText {{\n    id: button_{}\n    renderType: Text.CurveRendering\n}}\n\n",
+                          button.internalId()));
+    EXPECT_EQ(readFile(out + "/Other/instance.qml"),
+              std::format("import QtQuick\nimport Home as Home\n\nHome.Button {{\n    id: instance_{}\n    width: 20\n}}\n\n",
+                          instance.internalId()));
+    expectAllLoad(out);
+}
+
+TEST_F(Exporter, ADesignRectangleBecomesAPlainRectangle)
+{
+    ObjectId rectangle;
+    {
+        ProjectModelTransaction transaction{model, "Shapes"};
+        const PageId home = page("Home");
+        const ObjectId frame = create(itemType, home, "Card", 1);
+        rectangle = create(rectangleShapeType, frame, "Box");
+        model.setProperty(property(rectangle, "width"), 10.0);
+        model.setProperty(property(rectangle, "fillColor"), QColor(Qt::red));
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+
+    const std::string text = readFile(out + "/Home/card.qml");
+    EXPECT_NE(text.find(std::format("    Rectangle {{\n        id: box_{}\n        antialiasing: true\n"
+                                    "        radius: 10\n        border.color: \"black\"\n",
+                                    rectangle.internalId())),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("        color: \"#ff0000\"\n"), std::string::npos) << text;
+    expectAllLoad(out);
+}
+
+TEST_F(Exporter, ANamedPageLikeAUsedTypeIsImportedUnderAnAlias)
+{
+    {
+        ProjectModelTransaction transaction{model, "Pages"};
+        const PageId item = page("Item");
+        const PageId other = page("Other");
+        ObjectCreationRequest request;
+        request.typeId = itemType;
+        request.placement = Placement::under(item);
+        request.displayName = "Button";
+        const ComponentId component = model.createComponent(request);
+        const ObjectId frame = create(itemType, other, "Frame", 1);
+        create(TypeId{component.internalId()}, frame, "Use");
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+
+    const std::string text = readFile(out + "/Other/frame.qml");
+    EXPECT_NE(text.find("import Item as Item_\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Item_.Button {\n"), std::string::npos) << text;
+    expectAllLoad(out);
+}
+
+TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
+{
+    ObjectId first, second, inner, use;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        ObjectCreationRequest request;
+        request.typeId = itemType;
+        request.placement = Placement::under(home);
+        request.displayName = "Card";
+        const ComponentId card = model.createComponent(request);
+        // A file written elsewhere may hold any name; the storage keeps it.
+        const PropertyDeclarationId crafted = storage().createPropertyDeclaration(
+            card, "x: 1; Component.onCompleted: console.log('escaped')", TypeId{611}, 0);
+        first = create(itemType, home, "First");
+        second = create(itemType, home, "Second", 1);
+        inner = create(itemType, second, "Inner");
+        use = create(TypeId{card.internalId()}, second, "Use");
+        model.setProperty(property(first, "width"), 10.0);
+        model.setProperty(property(second, "width"), property(first, "width"));
+        model.setProperty(property(inner, "width"), property(second, "height"));
+        model.setProperty(PropertyId(use, crafted), 1.0);
+        model.setProperty(property(use, "opacity"), 0.5);
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+
+    const std::string text = readFile(out + "/Home/second.qml");
+    EXPECT_EQ(text.find("first_"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::format("        width: second_{}.height\n", second.internalId())), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("escaped"), std::string::npos) << text;
+    EXPECT_NE(text.find("        opacity: 0.5\n"), std::string::npos) << text;
+    expectAllLoad(out);
+}
+
+TEST_F(Exporter, PreviewShowsTheTopLevelObjectOfTheSelectionCentredWithItsOwnPagesComponents)
+{
+    PageId home;
+    ObjectId frame, child, second;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        home = page("Home");
+        ObjectCreationRequest request;
+        request.typeId = itemType;
+        request.placement = Placement::under(home);
+        request.displayName = "Badge";
+        const ComponentId badge = model.createComponent(request);
+        frame = create(itemType, home, "Frame", 1);
+        child = create(TypeId{badge.internalId()}, frame, "Child");
+        second = create(textType, home, "Second");
+        model.setActivePage(home);
+    }
+    EXPECT_EQ(previewRoot(storage(), home), badgeComponentOf(home));
+
+    {
+        ProjectModelTransaction transaction{model, "Select"};
+        const NodeId selected[] = {child};
+        model.replaceSelection(home, selected);
+    }
+    EXPECT_EQ(previewRoot(storage(), home), NodeId{frame});
+
+    const QString out = dir.filePath("preview");
+    const std::optional<QSize> size = writePreview(model, out, "Demo");
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, QSize(800, 600));
+    const std::string text = readFile(out + "/Preview.qml");
+    EXPECT_NE(text.find(std::format("Item {{\n    Item {{\n        id: frame_{}\n        anchors.centerIn: parent\n",
+                                    frame.internalId())),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("        Badge {\n"), std::string::npos) << text;
+    expectAllLoad(out);
+    (void) second;
+}
+
+TEST_F(Exporter, NamesFromAFileThatWouldLeaveTheFolderStopTheExport)
+{
+    {
+        ProjectModelTransaction transaction{model, "Pages"};
+        const PageId home = page("Home");
+        create(itemType, home, "Layer");
+        model.addAsset({"image", "png", bytesOf("x"), "logo.png"});
+    }
+    // Written by another program: the storage itself refuses such names.
+    Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
+    {
+        Sqlite::DatabaseLockGuard lock(database);
+        database.execute("UPDATE pages SET name='../x'");
+        database.execute("UPDATE asset SET mime_subtype='png/../../x'");
+    }
+    const QString out = dir.filePath("out");
+
+    EXPECT_THROW(exportTo(out), InvalidPageName);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x")));
+
+    {
+        Sqlite::DatabaseLockGuard lock(database);
+        database.execute("UPDATE pages SET name='Home'");
+    }
+    exportTo(out);
+    // The stored name keeps its ending, which is no longer the extension.
+    EXPECT_TRUE(files(out).contains("Demo/Assets/images/Logopng.bin")) << files(out).join(' ').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+import QtQml
+import QtQuick.Controls.Basic as Controls
+import SharedMenus
+
+Controls.Menu {
+    id: root
+
+    readonly property url documentationUrl: "https://tarnwick.com"
+    readonly property CrashReports crashReports: CrashReports {}
+
+    title: qsTr("Help & Support")
+
+    Controls.MenuItem {
+        text: qsTr("Documentation")
+        onTriggered: Qt.openUrlExternally(root.documentationUrl)
+    }
+
+    Instantiator {
+        active: root.crashReports.available
+
+        delegate: CrashReportMenu {
+            reports: root.crashReports
+        }
+
+        onObjectAdded: (index, object) => root.addMenu(object)
+        onObjectRemoved: (index, object) => root.removeMenu(object)
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import ActionManagement as Actions
+
+Controls.ComboBox {
+    id: root
+
+    property Actions.SharedAction zoomLevelAction: Actions.SharedAction {
+        actionId: "ZizIdozivez.InfinityCanvas.ZoomLevel"
+    }
+
+    Actions.ItemContext.ids: ["UiShell.ToolbarZoomAction"]
+    model: [root.zoomLevelAction.text]
+    flat: true
+
+    popup: Controls.Menu {
+        id: zoomMenu
+
+        objectName: "zoomMenu"
+        popupType: Controls.Popup.Window
+
+        Actions.CommandMenuItem { actionId: "ZizIdozivez.InfinityCanvas.ZoomIn" }
+        Actions.CommandMenuItem { actionId: "ZizIdozivez.InfinityCanvas.ZoomOut" }
+        Controls.MenuSeparator {}
+        Actions.CommandMenuItem { actionId: "ZizIdozivez.InfinityCanvas.ZoomToFit" }
+        Actions.CommandMenuItem { actionId: "ZizIdozivez.InfinityCanvas.ZoomToSelection" }
+        Actions.CommandMenuItem { actionId: "ZizIdozivez.InfinityCanvas.ZoomTo50" }
+        Actions.CommandMenuItem { actionId: "ZizIdozivez.InfinityCanvas.ZoomTo100" }
+        Actions.CommandMenuItem { actionId: "ZizIdozivez.InfinityCanvas.ZoomTo200" }
+    }
+}

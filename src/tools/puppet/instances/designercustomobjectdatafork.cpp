@@ -1,0 +1,228 @@
+#include "designercustomobjectdatafork.h"
+
+#include <QDebug>
+#include <QMetaProperty>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlListReference>
+#include <QQmlProperty>
+#include <private/qqmlanybinding_p.h>
+#include <private/qqmlbinding_p.h>
+#include <private/qqmlcontextdata_p.h>
+#include <private/qqmlmetatype_p.h>
+#include <private/qqmlproperty_p.h>
+#include <private/qquickdesignersupportproperties_p.h>
+
+#include <map>
+#include <unordered_map>
+
+namespace ZizIdozivez::Internal {
+
+struct DesignerCustomObjectDataFork::Bindings
+{
+    QHash<QByteArray, QQmlAnyBinding> bindings;
+};
+
+namespace {
+
+using Table = std::unordered_map<QObject *, std::unique_ptr<DesignerCustomObjectDataFork>>;
+
+Table &table()
+{
+    static Table *objects = new Table;
+    return *objects;
+}
+
+QQmlAnyBinding currentBinding(const QQmlProperty &property)
+{
+    return QQmlAnyBinding::ofProperty(property);
+}
+
+// Every property name of the object: grouped ones ("anchors.fill") and
+// value types ("font.pixelSize") with their prefix; each object once.
+void collectNames(QObject *object, const QByteArray &prefix, QList<QObject *> &walked, QList<QByteArray> &names)
+{
+    if (!object || walked.contains(object))
+        return;
+    walked.append(object);
+    const QMetaObject *meta = object->metaObject();
+    for (int index = 0; index < meta->propertyCount(); ++index) {
+        const QMetaProperty property = meta->property(index);
+        const QByteArray name = prefix + property.name();
+        if (QQuickDesignerSupportProperties::isPropertyQObject(property)) {
+            if (property.isReadable() && !property.isWritable() && qstrcmp(property.name(), "parent") != 0) {
+                if (QObject *value = QQuickDesignerSupportProperties::readQObjectProperty(property, object))
+                    collectNames(value, name + '.', walked, names);
+            }
+        } else if (const QMetaObject *gadget = QQmlMetaType::metaObjectForValueType(property.metaType())) {
+            // Value types such as font as the engine wraps them.
+            for (int inner = 0; inner < gadget->propertyCount(); ++inner)
+                names.append(name + '.' + gadget->property(inner).name());
+        } else if (property.isReadable() && property.isWritable()) {
+            names.append(name);
+        }
+    }
+}
+
+} // namespace
+
+DesignerCustomObjectDataFork::DesignerCustomObjectDataFork(QObject *object)
+    : m_object(object)
+    , m_resetBindings(std::make_unique<Bindings>())
+{}
+
+DesignerCustomObjectDataFork::~DesignerCustomObjectDataFork() = default;
+
+void DesignerCustomObjectDataFork::registerData(QObject *object)
+{
+    if (!object)
+        return;
+    std::unique_ptr<DesignerCustomObjectDataFork> data(new DesignerCustomObjectDataFork(object));
+    data->populateResetHashes();
+    const bool known = table().contains(object);
+    table()[object] = std::move(data);
+    if (!known)
+        QObject::connect(object, &QObject::destroyed, [object] { table().erase(object); });
+}
+
+DesignerCustomObjectDataFork *DesignerCustomObjectDataFork::get(QObject *object)
+{
+    const auto found = table().find(object);
+    return found == table().end() ? nullptr : found->second.get();
+}
+
+void DesignerCustomObjectDataFork::populateResetHashes()
+{
+    QObject *object = m_object.data();
+    QList<QObject *> walked;
+    QList<QByteArray> names;
+    collectNames(object, {}, walked, names);
+
+    QList<QByteArray> deferred;
+    const int info = object->metaObject()->indexOfClassInfo("DeferredPropertyNames");
+    if (info >= 0)
+        deferred = QByteArray(object->metaObject()->classInfo(info).value()).split(',');
+
+    QQmlContext *context = QQmlEngine::contextForObject(object);
+    for (const QByteArray &name : std::as_const(names)) {
+        if (QQuickDesignerSupportProperties::isPropertyBlackListed(name) || deferred.contains(name))
+            continue;
+        const QQmlProperty property(object, QString::fromUtf8(name), context);
+        if (!property.isValid())
+            continue;
+        QQmlAnyBinding binding = currentBinding(property);
+        if (binding)
+            m_resetBindings->bindings.insert(name, binding);
+        else if (property.isWritable())
+            m_resetValues.insert(name, property.read());
+    }
+}
+
+QVariant DesignerCustomObjectDataFork::getResetValue(const QByteArray &name) const
+{
+    return m_resetValues.value(name);
+}
+
+QVariant DesignerCustomObjectDataFork::getResetValue(QObject *object, const QByteArray &name)
+{
+    const DesignerCustomObjectDataFork *data = get(object);
+    return data ? data->getResetValue(name) : QVariant();
+}
+
+bool DesignerCustomObjectDataFork::isLayoutDefaultName(const QByteArray &name)
+{
+    return name == "Layout.rowSpan" || name == "Layout.columnSpan" || name == "Layout.fillHeight"
+           || name == "Layout.fillWidth";
+}
+
+QVariant DesignerCustomObjectDataFork::defaultValueForProperty(QObject *object, const QByteArray &name)
+{
+    if (name == "Layout.rowSpan" || name == "Layout.columnSpan")
+        return 1;
+    if (name == "Layout.fillHeight" || name == "Layout.fillWidth")
+        return false;
+    return getResetValue(object, name);
+}
+
+bool DesignerCustomObjectDataFork::hasBindingForProperty(const QByteArray &name) const
+{
+    if (!m_object || QQuickDesignerSupportProperties::isPropertyBlackListed(name))
+        return false;
+    const QQmlProperty property(m_object.data(), QString::fromUtf8(name), QQmlEngine::contextForObject(m_object.data()));
+    return property.isValid() && bool(currentBinding(property));
+}
+
+void DesignerCustomObjectDataFork::setPropertyBinding(QQmlContext *context, const QByteArray &name,
+                                                      const QString &expression)
+{
+    QObject *object = m_object.data();
+    if (!object || !context)
+        return;
+    const QQmlProperty property(object, QString::fromUtf8(name), context);
+    if (!property.isValid())
+        return;
+    if (!property.isProperty()) {
+        qWarning() << "void ZizIdozivez::Internal::DesignerCustomObjectDataFork::setPropertyBinding(QQmlContext*, "
+                      "const QQuickDesignerSupport::PropertyName&, const QString&)"
+                   << ": Cannot set binding for property" << name << ": property is unknown for type";
+        return;
+    }
+    QQmlAnyBinding binding = QQmlAnyBinding::createFromCodeString(property, expression, object,
+                                                                  QQmlContextData::get(context),
+                                                                  QStringLiteral("@designer"), 0);
+    binding.installOn(property);
+    if (binding.isAbstractPropertyBinding()) {
+        QQmlAbstractBinding *abstract = binding.asAbstractBinding();
+        if (abstract->kind() == QQmlAbstractBinding::QmlBinding)
+            static_cast<QQmlBinding *>(abstract)->update();
+    }
+    if (binding.hasError() && property.propertyMetaType() == QMetaType::fromType<QString>())
+        property.write(QVariant(QLatin1Char('#') + expression + QLatin1Char('#')));
+}
+
+void DesignerCustomObjectDataFork::doResetProperty(QQmlContext *context, const QByteArray &name)
+{
+    QObject *object = m_object.data();
+    if (!object)
+        return;
+    QQmlProperty property(object, QString::fromUtf8(name), context);
+    if (!property.isValid())
+        return;
+
+    if (property.isBindable()) {
+        property.property().bindable(object).setBinding(QUntypedPropertyBinding());
+    } else if (QQmlAbstractBinding *binding = QQmlPropertyPrivate::binding(property)) {
+        binding->setEnabled(false, {});
+        QQmlPropertyPrivate::removeBinding(property);
+    }
+
+    if (const auto found = m_resetBindings->bindings.constFind(name); found != m_resetBindings->bindings.constEnd()) {
+        QQmlAnyBinding binding = *found;
+        binding.installOn(property);
+        if (binding.isAbstractPropertyBinding()) {
+            QQmlAbstractBinding *abstract = binding.asAbstractBinding();
+            abstract->setEnabled(true, {});
+            if (abstract->kind() == QQmlAbstractBinding::QmlBinding)
+                static_cast<QQmlBinding *>(abstract)->update();
+        }
+    } else if (property.isResettable()) {
+        const QVariant value = getResetValue(name);
+        if (value.isNull() || value == QVariant(value.metaType()))
+            property.reset();
+        else
+            property.write(value);
+    } else if (property.propertyTypeCategory() == QQmlProperty::List) {
+        QQmlListReference list = qvariant_cast<QQmlListReference>(property.read());
+        if (QQuickDesignerSupportProperties::hasFullImplementedListInterface(list))
+            list.clear();
+        else
+            qWarning() << "QmlPuppetCommunication::Property list interface not fully implemented for Class "
+                       << property.propertyTypeName() << " in property " << name << "!";
+    } else if (property.isWritable()) {
+        const QVariant value = getResetValue(name);
+        if (property.read() != value)
+            property.write(value);
+    }
+}
+
+} // namespace ZizIdozivez::Internal

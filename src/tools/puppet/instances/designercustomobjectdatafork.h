@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QObject;
+class QQmlContext;
+QT_END_NAMESPACE
+
+namespace ZizIdozivez::Internal {
+
+// What an object looked like when its instance was made: the bindings and
+// the values of its unbound writable properties, so that a reset puts the
+// document's state back.
+class DesignerCustomObjectDataFork
+{
+public:
+    ~DesignerCustomObjectDataFork();
+    DesignerCustomObjectDataFork(const DesignerCustomObjectDataFork &) = delete;
+    DesignerCustomObjectDataFork &operator=(const DesignerCustomObjectDataFork &) = delete;
+
+    // Records the object's state now; replaces an earlier record.
+    static void registerData(QObject *object);
+    static DesignerCustomObjectDataFork *get(QObject *object);
+
+    // The recorded value, invalid without a record.
+    static QVariant getResetValue(QObject *object, const QByteArray &name);
+    // The layout attached properties' fixed defaults, else the recorded value.
+    static QVariant defaultValueForProperty(QObject *object, const QByteArray &name);
+    static bool isLayoutDefaultName(const QByteArray &name);
+
+    void setPropertyBinding(QQmlContext *context, const QByteArray &name, const QString &expression);
+    bool hasBindingForProperty(const QByteArray &name) const;
+    QVariant getResetValue(const QByteArray &name) const;
+    // Removes the current binding and puts back the recorded binding or value.
+    void doResetProperty(QQmlContext *context, const QByteArray &name);
+
+private:
+    struct Bindings;
+    explicit DesignerCustomObjectDataFork(QObject *object);
+    void populateResetHashes();
+
+    QPointer<QObject> m_object;
+    QHash<QByteArray, QVariant> m_resetValues;
+    std::unique_ptr<Bindings> m_resetBindings;
+};
+
+} // namespace ZizIdozivez::Internal

@@ -1,0 +1,225 @@
+#include "objectcreation.h"
+
+#include "objectnodeinstance.h"
+
+#include <systemstorage/systemstorage.h>
+
+#include <QDebug>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+#include <QQuickItem>
+#include <private/qqmlmetatype_p.h>
+#include <private/qqmltype_p.h>
+#include <private/qquickdesignersupportitems_p.h>
+#include <private/qquickdesignersupportproperties_p.h>
+
+namespace ZizIdozivez {
+
+namespace {
+
+const QString windowMock = QStringLiteral("qrc:/stageplugin/mockfiles/Window.qml");
+
+// The built-in tables name the controls module "QtQuick.Controls.Basic";
+// the replacement tables below know it as "QtQuick.Controls".
+QString tableName(const QString &name)
+{
+    static const QString basic = QStringLiteral("QtQuick.Controls.Basic/");
+    if (name.startsWith(basic))
+        return QStringLiteral("QtQuick.Controls/") + name.mid(basic.size());
+    return name;
+}
+
+bool isPlainItemName(const QString &name)
+{
+    static const QStringList names{
+        QStringLiteral("QtQuick.Controls/Popup"),
+        QStringLiteral("QtQuick.Controls/Drawer"),
+        QStringLiteral("QtQuick.Controls/Dialog"),
+        QStringLiteral("QtQuick.Controls/Menu"),
+        QStringLiteral("QtQuick.Controls/ToolTip"),
+        QStringLiteral("QtQuick.Controls/ApplicationWindow"),
+    };
+    return names.contains(tableName(name));
+}
+
+QString mockFile(const QString &name)
+{
+    const QString key = tableName(name);
+    if (key == QLatin1String("QtQuick.Controls/SwipeView"))
+        return QStringLiteral("qrc:/stageplugin/mockfiles/SwipeView.qml");
+    if (key == QLatin1String("QtQuick.Dialogs/Dialog"))
+        return QStringLiteral("qrc:/stageplugin/mockfiles/Dialog.qml");
+    return {};
+}
+
+// Timer lives in the QML core module of the registry; it must never run in
+// the puppet, whichever module names it.
+bool isBareObjectName(const QString &registryName)
+{
+    static const QStringList names{
+        QStringLiteral("QtMultimedia/MediaPlayer"),
+        QStringLiteral("QtMultimedia/Audio"),
+        QStringLiteral("QtQuick.Controls/MenuItem"),
+        QStringLiteral("QtQuick.Controls/Menu"),
+        QStringLiteral("QtQuick/Timer"),
+        QStringLiteral("QtQml/Timer"),
+    };
+    return names.contains(tableName(registryName));
+}
+
+QQmlType lookUpType(const QString &qualifiedName, int major, int minor)
+{
+    if (major > 0)
+        return QQmlMetaType::qmlType(qualifiedName, QTypeRevision::fromVersion(major, minor));
+    // Any version: the newest major version of the module that has the type.
+    const QString module = qualifiedName.left(qualifiedName.indexOf(u'/'));
+    const QTypeRevision latest = QQmlMetaType::latestModuleVersion(module);
+    QList<int> majors;
+    if (latest.hasMajorVersion())
+        majors << latest.majorVersion();
+    for (int candidate : {6, 2, 1}) {
+        if (!majors.contains(candidate))
+            majors << candidate;
+    }
+    for (int candidate : majors) {
+        QQmlType type = QQmlMetaType::qmlType(qualifiedName, QTypeRevision::fromVersion(candidate, 254));
+        if (type.isValid())
+            return type;
+    }
+    return {};
+}
+
+bool derivesFromWindow(const QObject *object)
+{
+    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
+        if (qstrcmp(meta->className(), "QWindow") == 0)
+            return true;
+    }
+    return false;
+}
+
+QObject *cannotCreate(const QString &name, int major, int minor)
+{
+    qWarning() << "Puppet: Cannot create an object of type"
+               << QStringLiteral("%1 %2,%3").arg(name).arg(major).arg(minor)
+               << "- type isn't known to declarative meta type system";
+    return nullptr;
+}
+
+} // namespace
+
+QString qualifiedTypeName(std::int32_t typeId)
+{
+    const ::SystemStorage::TypeRow &type = ::SystemStorage::type(typeId);
+    const ::SystemStorage::ModuleRow &module = ::SystemStorage::module(type.moduleId);
+    return QString::fromUtf8(module.name.data(), qsizetype(module.name.size())) + u'/'
+           + QString::fromUtf8(type.name.data(), qsizetype(type.name.size()));
+}
+
+QObject *Internal::QmlPrivateGate::createComponent(const QUrl &componentUrl, QQmlContext *context)
+{
+    if (!context || !context->engine())
+        return nullptr;
+    QQmlComponent component(context->engine(), componentUrl);
+    QObject *object = component.isReady() ? component.beginCreate(context) : nullptr;
+    if (object) {
+        QQuickDesignerSupportItems::tweakObjects(object);
+        component.completeCreate();
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    }
+    if (component.isError()) {
+        qWarning() << "Error in:" << "QObject* ZizIdozivez::Internal::QmlPrivateGate::createComponent(const QUrl&, QQmlContext*)"
+                   << componentUrl;
+        const QList<QQmlError> errors = component.errors();
+        for (const QQmlError &error : errors)
+            qWarning() << error;
+    }
+    return object;
+}
+
+QObject *createObjectByTypeName(const QString &qualifiedName, int major, int minor, QQmlContext *context)
+{
+    const QQmlType type = lookUpType(qualifiedName, major, minor);
+    QObject *object = nullptr;
+    QQmlParserStatus *parserStatus = nullptr;
+
+    if (isBareObjectName(type.qmlTypeName())) {
+        object = new QObject;
+    } else {
+        if (!type.isValid() || !context || !context->engine())
+            return cannotCreate(qualifiedName, major, minor);
+        if (type.isComposite()) {
+            object = Internal::QmlPrivateGate::createComponent(type.sourceUrl(), context);
+        } else if (type.typeName() == "QQmlComponent") {
+            object = new QQmlComponent(context->engine(), nullptr);
+        } else {
+            object = type.create();
+            // Some types look their engine up from the very start.
+            if (object && !QQmlEngine::contextForObject(object))
+                QQmlEngine::setContextForObject(object, context);
+            parserStatus = qobject_cast<QQmlParserStatus *>(object);
+            if (parserStatus)
+                parserStatus->classBegin();
+        }
+        if (!object)
+            return cannotCreate(qualifiedName, major, minor);
+
+        // A window cannot live inside the offscreen scene: a rectangle that
+        // looks like one stands in for it.
+        if (derivesFromWindow(object)) {
+            delete object;
+            parserStatus = nullptr;
+            QQmlComponent component(context->engine(), QUrl(windowMock));
+            object = component.create(context->engine()->rootContext());
+            if (!object)
+                return cannotCreate(qualifiedName, major, minor);
+        }
+    }
+
+    QQuickDesignerSupportItems::tweakObjects(object);
+    if (!QQmlEngine::contextForObject(object) && context)
+        QQmlEngine::setContextForObject(object, context);
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    if (parserStatus)
+        parserStatus->componentComplete();
+    return object;
+}
+
+NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *server,
+                                                            const QmlPuppetCommunication::InstanceEntry &entry)
+{
+    QQmlContext *context = server->sceneContext();
+    const QString formed = qualifiedTypeName(entry.typeId);
+    const QString name = isPlainItemName(formed) ? QStringLiteral("QtQuick/Item") : formed;
+
+    QObject *object = nullptr;
+    if (const QString mock = mockFile(formed); !mock.isEmpty())
+        object = Internal::QmlPrivateGate::createComponent(QUrl(mock), context);
+    else
+        object = createObjectByTypeName(name, 0, 0, context);
+
+    if (!object && !name.isEmpty()) {
+        QStringList parts = name.split(u'/');
+        const QString typeName = parts.takeLast();
+        if (!parts.isEmpty()) {
+            const QString source = QStringLiteral("import ") + parts.join(u'.') + u'\n' + typeName
+                                   + QStringLiteral(" {\n}\n");
+            object = Internal::ObjectNodeInstance::createCustomParserObject(source, {}, context);
+        }
+    }
+    if (!object)
+        object = new QQuickItem;
+
+    QQuickDesignerSupportProperties::getPropertyCache(object);
+    NodeInstanceServer::InstancePointer instance = Internal::ObjectNodeInstance::create(object);
+    instance->setNodeInstanceServer(server);
+    instance->setInstanceId(entry.instanceId);
+    instance->setTypeId(entry.typeId);
+    instance->initialize(instance);
+    server->instanceCreated(instance);
+    return instance;
+}
+
+} // namespace ZizIdozivez

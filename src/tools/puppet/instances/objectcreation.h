@@ -1,0 +1,33 @@
+#pragma once
+
+#include "nodeinstanceserver.h"
+
+#include <QString>
+#include <QUrl>
+
+QT_BEGIN_NAMESPACE
+class QObject;
+class QQmlContext;
+QT_END_NAMESPACE
+
+namespace ZizIdozivez {
+
+// The module and type name of a built-in type id, "QtQuick/Rectangle".
+// Throws std::out_of_range "SystemStorage: invalid ID" for an id the tables
+// lack.
+QString qualifiedTypeName(std::int32_t typeId);
+
+// Makes the object of one node and the instance around it; every entry gets
+// an object, a plain item when nothing else can be made.
+NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *server,
+                                                            const QmlPuppetCommunication::InstanceEntry &entry);
+
+// An object of the registry's type; major 0 asks for any version. Null when
+// the registry cannot make it.
+QObject *createObjectByTypeName(const QString &qualifiedName, int major, int minor, QQmlContext *context);
+
+namespace Internal::QmlPrivateGate {
+QObject *createComponent(const QUrl &componentUrl, QQmlContext *context);
+} // namespace Internal::QmlPrivateGate
+
+} // namespace ZizIdozivez

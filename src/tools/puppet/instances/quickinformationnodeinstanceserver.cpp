@@ -1,0 +1,156 @@
+#include "quicknodeinstanceserver.h"
+
+#include "objectnodeinstance.h"
+
+#include <systemstorage/puppetsystemstorage.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <private/qquickdesignersupport_p.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace ZizIdozivez {
+
+namespace {
+
+constexpr auto geometryMask = QQuickDesignerSupport::DirtyType(8223);
+constexpr auto subtreeMask = QQuickDesignerSupport::DirtyType(74239);
+constexpr auto parentMask = QQuickDesignerSupport::DirtyType(2048);
+
+// Properties whose change moves or sizes the item without touching its
+// own geometry flags.
+bool isGeometryRelevant(std::int32_t nameId)
+{
+    static constexpr std::int32_t ids[] = {723, 721, 730, 733, 735, 724, 728, 737, 722, 727,
+                                           726, 732, 731, 734, 736, 725, 729, 738, 753, 754};
+    return std::find(std::begin(ids), std::end(ids), nameId) != std::end(ids);
+}
+
+bool isDirty(QQuickItem *item, QQuickDesignerSupport::DirtyType mask)
+{
+    return QQuickDesignerSupport::isDirty(item, mask);
+}
+
+bool subtreeWithoutInstanceDirty(QQuickItem *item, const NodeInstanceServer &server)
+{
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (server.hasInstanceForObject(child))
+            continue;
+        if (isDirty(child, subtreeMask) || subtreeWithoutInstanceDirty(child, server))
+            return true;
+    }
+    return false;
+}
+
+bool passRunning = false;
+
+} // namespace
+
+void QuickInformationNodeInstanceServer::createScene(const QmlPuppetCommunication::CreateScene &command)
+{
+    const InstanceList instances = createSceneCommon(command);
+    sendInformation(instances);
+    sendInitialValues(instances);
+}
+
+void QuickInformationNodeInstanceServer::processPendingChanges()
+{
+    if (passRunning)
+        return;
+    passRunning = true;
+
+    QQuickWindow *window = offscreenWindow();
+    if (window)
+        QQuickDesignerSupport::polishItems(window);
+
+    if (window) {
+        InstanceList due;
+        std::unordered_set<int> dueIds;
+        auto addDue = [&](const InstancePointer &instance) {
+            if (instance && instance->isValid() && dueIds.insert(instance->instanceId()).second)
+                due.push_back(instance);
+        };
+
+        QQuickItem *root = canvasRootItem();
+        const QList<QQuickItem *> items = canvasItems();
+        for (QQuickItem *item : items) {
+            if (!item || !hasInstanceForObject(item))
+                continue;
+            const InstancePointer instance = instanceForObject(item);
+            if (isDirty(item, subtreeMask) || subtreeWithoutInstanceDirty(item, *this)) {
+                addDue(instance);
+            } else if (isDirty(item, geometryMask)) {
+                addDue(instance);
+            } else {
+                // Up to the canvas root: the items that hold the canvas in
+                // the window are no part of the scene.
+                for (QQuickItem *ancestor = item->parentItem(); ancestor && !hasInstanceForObject(ancestor);
+                     ancestor = ancestor->parentItem()) {
+                    if (isDirty(ancestor, geometryMask)) {
+                        addDue(instance);
+                        break;
+                    }
+                    if (ancestor == root)
+                        break;
+                }
+            }
+            if (isDirty(item, parentMask))
+                addDue(instance);
+        }
+
+        std::vector<PropertyChange> changes = takeChangedProperties();
+        std::sort(changes.begin(), changes.end());
+        changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+
+        std::vector<std::pair<InstancePointer, std::int32_t>> values;
+        for (const PropertyChange &change : changes) {
+            const InstancePointer instance = instanceForId(change.instanceId);
+            if (!instance)
+                continue;
+            if (isGeometryRelevant(change.propertyNameId))
+                addDue(instance);
+            values.emplace_back(instance, change.propertyNameId);
+        }
+
+        clearDirtyFlags();
+        clearChangedProperties();
+
+        if (!due.empty())
+            sendInformation(due);
+
+        for (std::size_t offset = 0; offset < values.size(); offset += chunkSize) {
+            const std::size_t end = std::min(values.size(), offset + chunkSize);
+            QmlPuppetCommunication::ValuesChanged message;
+            for (std::size_t index = offset; index < end; ++index) {
+                const auto &[instance, nameId] = values[index];
+                if (!instance->isValid())
+                    continue;
+                try {
+                    const std::string_view nameView = QmlPuppetCommunication::SystemStorage::nameById(nameId);
+                    const QByteArray name = QByteArray::fromRawData(nameView.data(), qsizetype(nameView.size()));
+                    if (isJsValueProperty(instance->object(), name))
+                        continue;
+                    const QVariant value = instance->property(nameId);
+                    if (auto entry = QmlPuppetCommunication::toPropertyValue(instance->instanceId(), instance->object(),
+                                                                             nameId, value, false))
+                        message.values.push_back(std::move(*entry));
+                } catch (const std::exception &) {
+                }
+            }
+            if (client())
+                client()->valuesChanged(message);
+        }
+
+        scheduleIdlePass();
+        if (client()) {
+            client()->changePassDone();
+            client()->changePassFlushed();
+        }
+    }
+    passRunning = false;
+}
+
+} // namespace ZizIdozivez

@@ -1,0 +1,398 @@
+#include "quicknodeinstanceserver.h"
+
+#include "objectnodeinstance.h"
+
+#include <QDebug>
+#include <QLibraryInfo>
+#include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickRenderTarget>
+#include <QQuickWindow>
+#include <QtGui/rhi/qrhi.h>
+#include <private/qquickdesignersupport_p.h>
+#include <private/qquickitem_p.h>
+#include <private/qquickshadereffectsource_p.h>
+#include <private/qquickwindow_p.h>
+#include <private/qsgadaptationlayer_p.h>
+#include <private/qsgcontext_p.h>
+#include <private/qsgrenderer_p.h>
+
+#include <cmath>
+#include <functional>
+
+namespace ZizIdozivez {
+
+QuickNodeInstanceServer::~QuickNodeInstanceServer()
+{
+    clearScene();
+    releaseRhiResources();
+}
+
+// The offscreen view leaves the bindings alone when instances move.
+void QuickNodeInstanceServer::reparentInstances(const QmlPuppetCommunication::ReparentInstances &command)
+{
+    applyReparentEntries(command.reparents);
+    scheduleChangePass();
+}
+
+QQuickItem *QuickNodeInstanceServer::canvasRootItem() const
+{
+    SceneCanvas *canvas = currentCanvas();
+    return canvas ? canvas->rootItem.data() : nullptr;
+}
+
+void QuickNodeInstanceServer::setRootItem(QQuickItem *item)
+{
+    SceneCanvas *canvas = currentCanvas();
+    if (!canvas) {
+        qWarning() << "setRootItem" << "No view data created";
+        return;
+    }
+    canvas->rootItem = item;
+    if (!item)
+        return;
+    canvas->rect = QRect(QPoint(0, 0), QPoint(int(std::round(item->width())) - 1, int(std::round(item->height())) - 1));
+    fitWindowToCanvases();
+    if (!canvas->contentItem && offscreenWindow()) {
+        canvas->contentItem = new QQuickItem(offscreenWindow()->contentItem());
+        canvas->contentItem->setAcceptHoverEvents(false);
+        canvas->contentItem->setAcceptTouchEvents(false);
+        canvas->contentItem->setAcceptedMouseButtons(Qt::NoButton);
+    }
+    if (canvas->contentItem) {
+        canvas->contentItem->setPosition(-item->position());
+        item->setParentItem(canvas->contentItem.data());
+    }
+}
+
+void QuickNodeInstanceServer::fitWindowToCanvases()
+{
+    QQuickWindow *window = offscreenWindow();
+    if (!window)
+        return;
+    QSize size(0, 0);
+    for (const auto &canvas : canvases())
+        size = size.expandedTo(canvas->rect.size());
+    if (window->size() == size)
+        return;
+    window->setGeometry(0, 0, size.width(), size.height());
+    window->contentItem()->setSize(size);
+    m_renderTargetDirty = true;
+}
+
+void QuickNodeInstanceServer::resizeCanvasToRootItem()
+{
+    SceneCanvas *canvas = currentCanvas();
+    if (!canvas) {
+        qWarning() << "resizeCanvasToRootItem" << "View not created";
+        return;
+    }
+    if (!canvas->rootItem)
+        return;
+    // Every capture renders through a layer of its own, so the window
+    // itself stays at the smallest size.
+    canvas->rect = QRect(QPoint(0, 0), QPoint(1, 1));
+    fitWindowToCanvases();
+    QQuickDesignerSupport::addDirty(canvas->rootItem.data(), QQuickDesignerSupport::Size);
+}
+
+QList<QQuickItem *> QuickNodeInstanceServer::canvasItems() const
+{
+    QList<QQuickItem *> items;
+    QQuickItem *root = canvasRootItem();
+    if (!root)
+        return items;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        const QList<QQuickItem *> children = item->childItems();
+        items.append(children);
+        for (QQuickItem *child : children)
+            collect(child);
+    };
+    collect(root);
+    return items;
+}
+
+void QuickNodeInstanceServer::clearDirtyFlags()
+{
+    if (QQuickItem *root = canvasRootItem())
+        QQuickDesignerSupport::resetDirty(root);
+    const QList<QQuickItem *> items = canvasItems();
+    for (QQuickItem *item : items)
+        QQuickDesignerSupport::resetDirty(item);
+}
+
+bool QuickNodeInstanceServer::initRhi()
+{
+    QQuickRenderControl *control = renderControl();
+    if (!control) {
+        qWarning() << "initRhi" << "Render control not created";
+        return false;
+    }
+    if (!m_rhi) {
+        m_rhi = control->rhi();
+        if (!m_rhi) {
+            qWarning() << "initRhi" << "Rhi is null";
+            return false;
+        }
+        if (!pipelineCacheData().isEmpty())
+            m_rhi->setPipelineCacheData(pipelineCacheData().first(pipelineCacheData().size() - 1));
+    }
+    if (m_renderTargetDirty)
+        releaseRhiResources();
+
+    QQuickWindow *window = offscreenWindow();
+    QSize size = window ? window->size() : QSize();
+    if (size.width() == 0 && size.height() == 0)
+        size = QSize(2, 2);
+
+    m_texture = m_rhi->newTexture(QRhiTexture::RGBA8, size, 1,
+                                  QRhiTexture::RenderTarget | QRhiTexture::UsedAsTransferSource);
+    if (!m_texture->create()) {
+        qWarning() << "initRhi" << "QRhiTexture creation failed";
+        releaseRhiResources();
+        return false;
+    }
+    m_depthStencil = m_rhi->newRenderBuffer(QRhiRenderBuffer::DepthStencil, size, 1);
+    if (!m_depthStencil->create()) {
+        qWarning() << "initRhi" << "Depth/stencil buffer creation failed";
+        releaseRhiResources();
+        return false;
+    }
+    QRhiTextureRenderTargetDescription description{QRhiColorAttachment(m_texture)};
+    description.setDepthStencilBuffer(m_depthStencil);
+    m_renderTarget = m_rhi->newTextureRenderTarget(description);
+    m_renderPassDescriptor = m_renderTarget->newCompatibleRenderPassDescriptor();
+    m_renderTarget->setRenderPassDescriptor(m_renderPassDescriptor);
+    if (!m_renderTarget->create()) {
+        qWarning() << "initRhi" << "Texture render target creation failed";
+        releaseRhiResources();
+        return false;
+    }
+    if (window)
+        window->setRenderTarget(QQuickRenderTarget::fromRhiRenderTarget(m_renderTarget));
+    m_renderTargetDirty = false;
+    return true;
+}
+
+void QuickNodeInstanceServer::releaseRhiResources()
+{
+    if (QQuickWindow *window = offscreenWindow()) {
+        if (QSGRenderer *renderer = QQuickWindowPrivate::get(window)->renderer)
+            renderer->releaseCachedResources();
+    }
+    for (QRhiResource *resource : std::initializer_list<QRhiResource *>{m_renderPassDescriptor, m_renderTarget,
+                                                                         m_depthStencil, m_texture}) {
+        if (resource)
+            resource->deleteLater();
+    }
+    m_renderPassDescriptor = nullptr;
+    m_renderTarget = nullptr;
+    m_depthStencil = nullptr;
+    m_texture = nullptr;
+}
+
+bool QuickNodeInstanceServer::renderFrame()
+{
+    QQuickRenderControl *control = renderControl();
+    if (!currentCanvas() || !canvasRootItem() || !control)
+        return false;
+    if (m_renderTargetDirty && !initRhi())
+        return false;
+    control->polishItems();
+    control->beginFrame();
+    control->sync();
+    control->render();
+    control->endFrame();
+    return true;
+}
+
+QImage QuickNodeInstanceServer::captureWindowImage()
+{
+    if (!currentCanvas() || !canvasRootItem())
+        return {};
+    return readBackWindow(currentCanvas());
+}
+
+QImage QuickNodeInstanceServer::readBackWindow(SceneCanvas *canvas)
+{
+    QImage result;
+    QQuickRenderControl *control = renderControl();
+    if (!control || (m_renderTargetDirty && !initRhi()) || !m_texture)
+        return result;
+    control->polishItems();
+    control->beginFrame();
+    control->sync();
+    control->render();
+
+    QRhiReadbackResult readBack;
+    QRhiReadbackDescription description(m_texture);
+    QRhiResourceUpdateBatch *batch = m_rhi->nextResourceUpdateBatch();
+    batch->readBackTexture(description, &readBack);
+    control->commandBuffer()->resourceUpdate(batch);
+    control->endFrame();
+
+    QImage image(reinterpret_cast<const uchar *>(readBack.data.constData()), readBack.pixelSize.width(),
+                 readBack.pixelSize.height(), QImage::Format_RGBA8888_Premultiplied);
+    image = m_rhi->isYUpInFramebuffer() ? image.flipped(Qt::Vertical) : image.copy();
+    return image.copy(canvas->rect);
+}
+
+double QuickNodeInstanceServer::captureScale(const QRectF &rect)
+{
+    const double area = rect.width() * rect.height();
+    if (area <= 0)
+        return scaleLimit;
+    return std::min(std::sqrt(pixelBudget / area), scaleLimit);
+}
+
+QSize QuickNodeInstanceServer::capturePixelSize(const QRectF &rect)
+{
+    const double scale = captureScale(rect);
+    return {int(scale * rect.width()), int(scale * rect.height())};
+}
+
+QRectF QuickNodeInstanceServer::effectBoundingRect(QQuickItem *item)
+{
+    if (!item)
+        return {};
+    if (QQuickItemLayer *layer = QQuickItemPrivate::get(item)->layer()) {
+        const QRectF source = layer->sourceRect();
+        if (source.width() > 0 && source.height() > 0)
+            return source;
+    }
+    if (item->property("__effect").toBool()) {
+        const QRectF box = item->property("effectBoundingBox").toRectF();
+        if (box.width() + 2 * effectMargin > 0 && box.height() + 2 * effectMargin > 0)
+            return box.adjusted(-effectMargin, -effectMargin, effectMargin, effectMargin);
+    }
+    return item->boundingRect();
+}
+
+QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
+{
+    QQuickRenderControl *control = renderControl();
+    QQuickWindow *window = offscreenWindow();
+    if (!item || !control || !window || !currentCanvas() || !canvasRootItem())
+        return {};
+    if (m_renderTargetDirty && !initRhi())
+        return {};
+
+    const InstancePointer instance = hasInstanceForObject(item) ? instanceForObject(item) : InstancePointer();
+    const QRectF rect = instance ? instance->boundingRect() : effectBoundingRect(item);
+    const double scale = captureScale(rect);
+
+    // The child instances have images of their own.
+    QList<QQuickItem *> hidden;
+    QList<QQuickItem *> layered;
+    if (instance) {
+        const QList<InstancePointer> children = instance->childItems();
+        for (const InstancePointer &child : children) {
+            auto *childItem = qobject_cast<QQuickItem *>(child->object());
+            if (!childItem)
+                continue;
+            QQuickItemPrivate *childPrivate = QQuickItemPrivate::get(childItem);
+            if (childPrivate->layer() && childPrivate->layer()->enabled()) {
+                layered.append(childItem);
+                childPrivate->layer()->setEnabled(false);
+            }
+            childPrivate->refFromEffectItem(true);
+            hidden.append(childItem);
+        }
+    }
+
+    control->polishItems();
+    control->beginFrame();
+    control->sync();
+
+    QImage image;
+    auto capture = [&] {
+        QSGRenderContext *renderContext = QQuickWindowPrivate::get(window)->context;
+        if (!renderContext) {
+            qFatal("no render context (is the puppet using the correct Qt?) | Qt prefix: %s | Qt version: %s",
+                   qPrintable(QLibraryInfo::path(QLibraryInfo::PrefixPath)), qVersion());
+        }
+        QSGLayer *layer = renderContext->sceneGraphContext()->createLayer(renderContext);
+        layer->setSamples(4);
+        QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(item);
+        QSGNode *node = itemPrivate->rootNode();
+        if (!node) {
+            // Not owned by a parent node; the item never had a subtree of its own.
+            node = new QSGRootNode;
+        }
+        layer->setItem(node);
+        layer->setRect(QRectF(rect.x(), rect.y() + rect.height(), rect.width(), -rect.height()));
+        const QSize minimum = renderContext->sceneGraphContext()->minimumFBOSize();
+        layer->setSize(QSize(std::max(minimum.width(), int(scale * rect.width())),
+                             std::max(minimum.height(), int(scale * rect.height()))));
+        layer->scheduleUpdate();
+        if (layer->updateTexture()) {
+            image = layer->toImage().convertToFormat(QImage::Format_ARGB32);
+        } else {
+            qWarning() << "operator()" << "Failed to update layer texture";
+        }
+        delete layer;
+        image.setDevicePixelRatio(scale);
+    };
+    const QMetaObject::Connection connection = connect(window, &QQuickWindow::afterRendering, this, capture,
+                                                       Qt::DirectConnection);
+    control->render();
+    disconnect(connection);
+    control->endFrame();
+
+    for (QQuickItem *childItem : std::as_const(hidden))
+        QQuickItemPrivate::get(childItem)->derefFromEffectItem(true);
+    for (QQuickItem *childItem : std::as_const(layered)) {
+        if (QQuickItemLayer *layer = QQuickItemPrivate::get(childItem)->layer())
+            layer->setEnabled(true);
+    }
+    return image;
+}
+
+void QuickNodeInstanceServer::prepareCapture(const InstanceList &instances)
+{
+    for (const InstancePointer &instance : instances) {
+        auto *item = instance ? qobject_cast<QQuickItem *>(instance->object()) : nullptr;
+        if (!item || !instance->hasContent())
+            continue;
+        QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(item);
+        const bool referenced = itemPrivate->extra.isAllocated() && itemPrivate->extra->effectRefCount > 0;
+        const bool layerEnabled = itemPrivate->layer() && itemPrivate->layer()->enabled();
+        // Gives the item a subtree of its own that a layer can render; kept
+        // for the item's life, so later batches find it in place.
+        if (!referenced && !layerEnabled)
+            itemPrivate->refFromEffectItem(false);
+    }
+    for (const auto &canvas : canvases()) {
+        if (canvas->contentItem)
+            QQuickItemPrivate::get(canvas->contentItem.data())->refFromEffectItem(true);
+    }
+}
+
+void QuickNodeInstanceServer::finishCapture()
+{
+    for (const auto &canvas : canvases()) {
+        if (canvas->contentItem)
+            QQuickItemPrivate::get(canvas->contentItem.data())->derefFromEffectItem(true);
+    }
+}
+
+void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
+{
+    QmlPuppetCommunication::NodeInstanceClientInterface *target = client();
+    if (!target)
+        return;
+    target->imageBatchStarted();
+    prepareCapture(instances);
+    for (const InstancePointer &instance : instances) {
+        if (!instance || !instance->isValid())
+            continue;
+        QImage image;
+        if (instance->hasContent())
+            image = instance->renderImage();
+        target->imageRendered(instance->instanceId(), image);
+    }
+    finishCapture();
+    target->imageBatchFinished();
+}
+
+} // namespace ZizIdozivez

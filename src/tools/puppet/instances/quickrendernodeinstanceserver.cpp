@@ -1,0 +1,211 @@
+#include "quicknodeinstanceserver.h"
+
+#include "objectnodeinstance.h"
+
+#include <systemstorage/puppetsystemstorage.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <private/qquickdesignersupport_p.h>
+#include <private/qquickitem_p.h>
+
+#include <algorithm>
+
+namespace ZizIdozivez {
+
+namespace {
+
+constexpr auto contentMask = QQuickDesignerSupport::DirtyType(8400);
+constexpr auto layerSourceMask = QQuickDesignerSupport::DirtyType(73951);
+constexpr auto plainItemMask = QQuickDesignerSupport::DirtyType(108543);
+
+bool passRunning = false;
+
+bool hasLayerSource(QQuickItem *item)
+{
+    QQuickItemLayer *layer = QQuickItemPrivate::get(item)->layer();
+    return layer && layer->enabled() && layer->effectSource();
+}
+
+bool isPositionName(std::int32_t nameId)
+{
+    try {
+        const std::string_view name = QmlPuppetCommunication::SystemStorage::nameById(nameId);
+        return name == "x" || name == "y";
+    } catch (const std::out_of_range &) {
+        return false;
+    }
+}
+
+} // namespace
+
+QuickRenderNodeInstanceServer::~QuickRenderNodeInstanceServer()
+{
+    m_pendingRender.clear();
+    m_pendingIds.clear();
+}
+
+void QuickRenderNodeInstanceServer::insertPending(const InstancePointer &instance)
+{
+    if (instance && instance->isValid() && !m_pendingIds.contains(instance->instanceId())) {
+        m_pendingIds.insert(instance->instanceId());
+        m_pendingRender.push_back(instance);
+    }
+}
+
+bool QuickRenderNodeInstanceServer::isMarkedForRender(const InstancePointer &instance) const
+{
+    return instance && m_pendingIds.contains(instance->instanceId());
+}
+
+void QuickRenderNodeInstanceServer::markSubtreeForRender(const InstancePointer &instance)
+{
+    if (!instance || !instance->isValid())
+        return;
+    insertPending(instance);
+    const QList<InstancePointer> children = instance->childItems();
+    for (const InstancePointer &child : children)
+        markSubtreeForRender(child);
+}
+
+void QuickRenderNodeInstanceServer::createScene(const QmlPuppetCommunication::CreateScene &command)
+{
+    const InstanceList instances = createSceneCommon(command);
+    renderAndSendImages(instances);
+}
+
+void QuickRenderNodeInstanceServer::addToScene(const QmlPuppetCommunication::AddToScene &command)
+{
+    addToSceneCommon(command);
+    for (const QmlPuppetCommunication::InstanceEntry &entry : command.instances)
+        markSubtreeForRender(instanceForId(entry.instanceId));
+}
+
+void QuickRenderNodeInstanceServer::reparentInstances(const QmlPuppetCommunication::ReparentInstances &command)
+{
+    InstancePointer effect;
+    InstancePointer effectParent;
+    for (const QmlPuppetCommunication::ReparentEntry &entry : command.reparents) {
+        if (const InstancePointer instance = instanceForId(entry.instanceId); instance && instance->isEffectItem()) {
+            effect = instance;
+            effectParent = instance->parentInstance();
+            break;
+        }
+    }
+    QuickNodeInstanceServer::reparentInstances(command);
+    if (effectParent && effectParent->isValid())
+        markSubtreeForRender(effectParent);
+    if (effect && effect->isValid()) {
+        // The effect picks up its new source when its parent shows again.
+        if (const InstancePointer newParent = effect->parentInstance()) {
+            auto *item = qobject_cast<QQuickItem *>(newParent->object());
+            if (item && item->isVisible()) {
+                item->setVisible(false);
+                item->setVisible(true);
+            }
+        }
+    }
+}
+
+void QuickRenderNodeInstanceServer::changeValues(const QmlPuppetCommunication::ChangeValues &command)
+{
+    // An image does not depend on where its item stands.
+    std::vector<QmlPuppetCommunication::PropertyEntry> values;
+    values.reserve(command.values.size());
+    for (const QmlPuppetCommunication::PropertyEntry &entry : command.values) {
+        if (!isPositionName(QmlPuppetCommunication::propertyNameIdOf(entry.key)))
+            values.push_back(entry);
+    }
+    if (!values.empty())
+        changeValuesCommon(values);
+}
+
+void QuickRenderNodeInstanceServer::removeInstances(const QmlPuppetCommunication::RemoveInstances &command)
+{
+    InstancePointer effectParent;
+    for (const std::int32_t id : command.instanceIds) {
+        if (const InstancePointer instance = instanceForId(id); instance && instance->isEffectItem()) {
+            effectParent = instance->parentInstance();
+            break;
+        }
+    }
+    removeInstancesCommon(command.instanceIds);
+    if (effectParent && effectParent->isValid())
+        markSubtreeForRender(effectParent);
+}
+
+void QuickRenderNodeInstanceServer::synchronize(const QmlPuppetCommunication::Synchronize &command)
+{
+    NodeInstanceServer::synchronize(command);
+    m_pendingRender.clear();
+    m_pendingIds.clear();
+}
+
+void QuickRenderNodeInstanceServer::resizeCanvasToRootItem()
+{
+    QuickNodeInstanceServer::resizeCanvasToRootItem();
+    insertPending(rootInstance());
+}
+
+void QuickRenderNodeInstanceServer::processPendingChanges()
+{
+    if (passRunning)
+        return;
+    passRunning = true;
+
+    QQuickWindow *window = offscreenWindow();
+    if (window)
+        QQuickDesignerSupport::polishItems(window);
+
+    // A main program that has not taken the earlier answers gets no more.
+    const bool rendering = window && (!client() || client()->pendingCount() <= 9999);
+    if (rendering) {
+        InstanceList layered;
+        const QList<QQuickItem *> items = canvasItems();
+        for (QQuickItem *item : items) {
+            if (!item)
+                continue;
+            if (hasInstanceForObject(item)) {
+                const InstancePointer instance = instanceForObject(item);
+                if (QQuickDesignerSupport::isDirty(item, contentMask))
+                    insertPending(instance);
+                if (hasLayerSource(item))
+                    layered.push_back(instance);
+                for (QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+                    QQuickItemLayer *layer = QQuickItemPrivate::get(ancestor)->layer();
+                    if (!layer || !layer->enabled() || !layer->effectSource())
+                        continue;
+                    if (QQuickDesignerSupport::isDirty(item, layerSourceMask) && hasInstanceForObject(ancestor))
+                        insertPending(instanceForObject(ancestor));
+                    break;
+                }
+            } else if (QQuickDesignerSupport::isDirty(item, plainItemMask)) {
+                insertPending(nearestInstanceFor(item->parentItem()));
+            }
+        }
+
+        if (!m_pendingRender.empty()) {
+            InstanceList list = m_pendingRender;
+            for (const InstancePointer &instance : layered) {
+                list.erase(std::remove(list.begin(), list.end(), instance), list.end());
+                list.push_back(instance);
+            }
+            renderAndSendImages(list);
+        }
+    }
+
+    if (rendering) {
+        m_pendingRender.clear();
+        m_pendingIds.clear();
+        clearDirtyFlags();
+        scheduleIdlePass();
+        if (client()) {
+            client()->changePassDone();
+            client()->changePassFlushed();
+        }
+    }
+    clearChangedProperties();
+    passRunning = false;
+}
+
+} // namespace ZizIdozivez

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "puppettesthelpers.h"
+
+#include <qmlpuppetcommunication/testsupport/puppetharness.h>
+#include <systemstorage/puppetsystemstorage.h>
+#include <systemstorage/systemstorage.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <optional>
+
+namespace PuppetTesting {
+
+inline std::int32_t builtInType(const char *module, const char *name)
+{
+    return std::int32_t(SystemStorage::typeId(SystemStorage::moduleId(module), name));
+}
+
+inline std::int32_t propertyOf(std::int32_t type, const char *name)
+{
+    return QmlPuppetCommunication::SystemStorage::findProperty(type, name);
+}
+
+inline QmlPuppetCommunication::PropertyEntry entry(std::int32_t instance, std::int32_t nameId,
+                                                   QmlPuppetCommunication::PropertyValue value)
+{
+    return {QmlPuppetCommunication::makePropertyKey(instance, nameId), std::move(value)};
+}
+
+// A scene of built-in objects: each object goes into its parent's default
+// property, top-level ones onto the canvas.
+struct SceneBuilder
+{
+    QmlPuppetCommunication::CreateScene scene;
+
+    SceneBuilder &add(std::int32_t id, std::int32_t type, std::int32_t parent = 0)
+    {
+        scene.instances.push_back({id, type});
+        if (parent > 0)
+            scene.reparents.push_back({id, 0, QmlPuppetCommunication::makePropertyKey(parent, 0), 0});
+        return *this;
+    }
+
+    SceneBuilder &set(std::int32_t id, std::int32_t nameId, QmlPuppetCommunication::PropertyValue value)
+    {
+        scene.values.push_back(entry(id, nameId, std::move(value)));
+        return *this;
+    }
+};
+
+// One image batch as a puppet sent it.
+struct ImageBatch
+{
+    std::vector<QmlPuppetCommunication::ImageRendered> images;
+
+    const QmlPuppetCommunication::ImageRendered *imageOf(std::int32_t id) const
+    {
+        for (const auto &image : images) {
+            if (image.instanceId == id)
+                return &image;
+        }
+        return nullptr;
+    }
+};
+
+// A real orvexstage on a display of its own, driven through real rings.
+class StageFixture : public ::testing::Test
+{
+protected:
+    using Harness = QmlPuppetCommunication::Testing::PuppetHarness;
+
+    void startStage(const QString &mode)
+    {
+        ASSERT_TRUE(m_display.start()) << "Xvfb is needed for rendering";
+        Harness::Options options;
+        options.program = QStringLiteral(ORVEXSTAGE_PROGRAM);
+        options.mode = mode;
+        options.answerCapacity = std::size_t(64) << 20;
+        m_harness = std::make_unique<Harness>(options);
+        m_harness->process().setProcessEnvironment(m_display.environment());
+        ASSERT_TRUE(m_harness->start()) << m_harness->errorString().toStdString();
+    }
+
+    void send(const QmlPuppetCommunication::PuppetMessage &message) { m_harness->send(message, ++m_echo); }
+
+    std::vector<QmlPuppetCommunication::MessageFrame> &frames() { return m_harness->frames(); }
+
+    // The first frame from `from` on that holds a message of that kind.
+    template<typename Message>
+    std::optional<std::size_t> find(std::size_t from) const
+    {
+        const auto &all = m_harness->frames();
+        for (std::size_t index = from; index < all.size(); ++index) {
+            if (std::holds_alternative<Message>(all[index].message))
+                return index;
+        }
+        return std::nullopt;
+    }
+
+    template<typename Message>
+    std::optional<std::size_t> waitFor(std::size_t from)
+    {
+        std::optional<std::size_t> found;
+        Harness::waitFor([&] { return (found = find<Message>(from)).has_value(); });
+        return found;
+    }
+
+    // Waits for the next whole image batch from `from` on; `from` moves past it.
+    std::optional<ImageBatch> nextBatch(std::size_t &from)
+    {
+        const auto started = waitFor<QmlPuppetCommunication::ImageBatchStarted>(from);
+        if (!started)
+            return std::nullopt;
+        const auto finished = waitFor<QmlPuppetCommunication::ImageBatchFinished>(*started);
+        if (!finished)
+            return std::nullopt;
+        ImageBatch batch;
+        for (std::size_t index = *started + 1; index < *finished; ++index) {
+            const auto *image = std::get_if<QmlPuppetCommunication::ImageRendered>(&frames()[index].message);
+            EXPECT_NE(image, nullptr) << "only images inside a batch, got " << frames()[index].message.index();
+            if (image)
+                batch.images.push_back(*image);
+        }
+        from = *finished + 1;
+        return batch;
+    }
+
+    // Round trip: everything sent before was handled when the echo returns.
+    bool synchronized()
+    {
+        const std::size_t from = frames().size();
+        send(QmlPuppetCommunication::Synchronize{});
+        const std::uint64_t echo = m_echo;
+        return Harness::waitFor([&] {
+            for (std::size_t index = from; index < frames().size(); ++index) {
+                if (std::holds_alternative<QmlPuppetCommunication::PuppetAlive>(frames()[index].message)
+                    && frames()[index].echo == echo)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+    int m_argc = 1;
+    char m_arg0[8] = "tests";
+    char *m_argv[2] = {m_arg0, nullptr};
+    QCoreApplication m_application{m_argc, m_argv};
+    Display m_display;
+    std::unique_ptr<Harness> m_harness;
+    std::uint64_t m_echo = 0;
+};
+
+} // namespace PuppetTesting

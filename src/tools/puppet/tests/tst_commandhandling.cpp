@@ -1,0 +1,530 @@
+#include "stageharness.h"
+
+#include <instances/designercustomobjectdatafork.h>
+#include <instances/objectnodeinstance.h>
+#include <instances/quicknodeinstanceserver.h>
+
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <private/qquickdesignersupportstates_p.h>
+
+#include <typeinfo>
+
+using namespace PuppetTesting;
+using namespace QmlPuppetCommunication;
+using ZizIdozivez::NodeInstanceServer;
+using ZizIdozivez::QuickInformationNodeInstanceServer;
+using ZizIdozivez::QuickNodeInstanceServer;
+using namespace ZizIdozivez::Internal;
+
+namespace {
+
+struct RecordingClient final : NodeInstanceClientInterface
+{
+    void informationChanged(const InformationChanged &message) override { messages.emplace_back(message); }
+    void valuesChanged(const ValuesChanged &message) override { messages.emplace_back(message); }
+    void imageRendered(std::int32_t id, const QImage &image) override { messages.emplace_back(ImageRendered{id, image}); }
+    void imageBatchStarted() override { messages.emplace_back(ImageBatchStarted{}); }
+    void imageBatchFinished() override { messages.emplace_back(ImageBatchFinished{}); }
+    void imageBatchCancelled() override { messages.emplace_back(ImageBatchCancelled{}); }
+    void puppetAlive() override { messages.emplace_back(PuppetAlive{}); }
+
+    template<typename Message>
+    std::vector<Message> all() const
+    {
+        std::vector<Message> found;
+        for (const PuppetMessage &message : messages) {
+            if (const auto *typed = std::get_if<Message>(&message))
+                found.push_back(*typed);
+        }
+        return found;
+    }
+
+    std::vector<PuppetMessage> messages;
+};
+
+class CountingServer final : public QuickInformationNodeInstanceServer
+{
+public:
+    using QuickInformationNodeInstanceServer::QuickInformationNodeInstanceServer;
+    void processPendingChanges() override
+    {
+        ++passes;
+        QuickInformationNodeInstanceServer::processPendingChanges();
+    }
+    int passes = 0;
+};
+
+class CommandHandling : public ::testing::Test
+{
+public:
+    CommandHandling()
+    {
+        item = builtInType("QtQuick", "Item");
+        rectangle = builtInType("QtQuick", "Rectangle");
+        text = builtInType("QtQuick", "Text");
+        row = builtInType("QtQuick", "Row");
+        x = propertyOf(item, "x");
+        y = propertyOf(item, "y");
+        width = propertyOf(item, "width");
+        height = propertyOf(item, "height");
+    }
+
+    ObjectNodeInstance::Pointer instance(int id) { return server.instanceForId(id); }
+    QObject *object(int id)
+    {
+        const auto found = instance(id);
+        return found ? found->object() : nullptr;
+    }
+    QQuickItem *quickItem(int id) { return qobject_cast<QQuickItem *>(object(id)); }
+
+    std::vector<PropertyEntry> valuesOf(const std::vector<ValuesChanged> &messages, PropertyKey key)
+    {
+        std::vector<PropertyEntry> found;
+        for (const ValuesChanged &message : messages) {
+            for (const PropertyEntry &value : message.values) {
+                if (value.key == key)
+                    found.push_back(value);
+            }
+        }
+        return found;
+    }
+
+    int m_argc = 1;
+    char m_arg0[8] = "tests";
+    char *m_argv[2] = {m_arg0, nullptr};
+    QGuiApplication m_application{m_argc, m_argv};
+    RecordingClient client;
+    CountingServer server{&client};
+    std::int32_t item = 0, rectangle = 0, text = 0, row = 0, x = 0, y = 0, width = 0, height = 0;
+};
+
+} // namespace
+
+TEST_F(CommandHandling, ThousandsOfInstancesAnswerInChunksOfAThousand)
+{
+    SceneBuilder builder;
+    for (int id = 1; id <= 2500; ++id)
+        builder.add(id, item).set(id, x, double(id));
+    server.createScene(builder.scene);
+
+    const auto information = client.all<InformationChanged>();
+    ASSERT_EQ(information.size(), 3u);
+    EXPECT_EQ(information[0].information.size(), 1000u);
+    EXPECT_EQ(information[1].information.size(), 1000u);
+    EXPECT_EQ(information[2].information.size(), 500u);
+    const auto values = client.all<ValuesChanged>();
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(valuesOf(values, makePropertyKey(2500, x)).size(), 1u);
+    // Information first, then the values.
+    EXPECT_TRUE(std::holds_alternative<InformationChanged>(client.messages.front()));
+    EXPECT_TRUE(std::holds_alternative<ValuesChanged>(client.messages.back()));
+}
+
+TEST_F(CommandHandling, PassesReportOnlyWhatChangedSinceTheLastOne)
+{
+    SceneBuilder builder;
+    builder.add(1, rectangle).set(1, x, 5.0).set(1, width, 40.0);
+    server.createScene(builder.scene);
+
+    // Initial values leave defaults out.
+    auto initial = client.all<ValuesChanged>();
+    EXPECT_EQ(valuesOf(initial, makePropertyKey(1, x)).size(), 1u);
+    EXPECT_TRUE(valuesOf(initial, makePropertyKey(1, y)).empty());
+
+    // The first pass sends no values: nothing was recorded while building.
+    client.messages.clear();
+    server.processPendingChanges();
+    EXPECT_TRUE(client.all<ValuesChanged>().empty());
+
+    // An idle scene sends nothing at all.
+    client.messages.clear();
+    server.processPendingChanges();
+    EXPECT_TRUE(client.messages.empty());
+
+    // Three changes of one property between passes give one entry with the
+    // last value; a default value goes too.
+    server.changeValues({{entry(1, width, 10.0)}});
+    server.changeValues({{entry(1, width, 20.0)}});
+    server.changeValues({{entry(1, width, 30.0)}});
+    server.changeValues({{entry(1, x, 0.0)}});
+    server.processPendingChanges();
+    const auto changed = client.all<ValuesChanged>();
+    ASSERT_EQ(changed.size(), 1u);
+    const auto widths = valuesOf(changed, makePropertyKey(1, width));
+    ASSERT_EQ(widths.size(), 1u);
+    EXPECT_EQ(widths.front().value, PropertyValue{30.0});
+    const auto xs = valuesOf(changed, makePropertyKey(1, x));
+    ASSERT_EQ(xs.size(), 1u);
+    EXPECT_EQ(xs.front().value, PropertyValue{0.0});
+    // The geometry changed too, and its record came first.
+    ASSERT_FALSE(client.messages.empty());
+    EXPECT_TRUE(std::holds_alternative<InformationChanged>(client.messages.front()));
+}
+
+TEST_F(CommandHandling, ScriptValuesNeverGoAndAddedChildrenAreReported)
+{
+    const std::int32_t tableView = builtInType("QtQuick", "TableView");
+    const std::int32_t provider = propertyOf(tableView, "columnWidthProvider");
+    ASSERT_GT(provider, 0);
+    SceneBuilder builder;
+    builder.add(1, tableView).add(2, item);
+    server.createScene(builder.scene);
+    EXPECT_TRUE(valuesOf(client.all<ValuesChanged>(), makePropertyKey(1, provider)).empty());
+    server.processPendingChanges();
+
+    client.messages.clear();
+    QJSValue function = server.qmlEngine()->evaluate(QStringLiteral("(function(column) { return 10; })"));
+    object(1)->setProperty("columnWidthProvider", QVariant::fromValue(function));
+    server.processPendingChanges();
+    EXPECT_TRUE(valuesOf(client.all<ValuesChanged>(), makePropertyKey(1, provider)).empty());
+
+    // The filter names the child whose parent changed, and lets the event on.
+    QObject watched;
+    QList<QObject *> reported;
+    ChildrenChangeEventFilter filter;
+    QObject::connect(&filter, &ChildrenChangeEventFilter::childrenChanged,
+                     [&](QObject *child) { reported.append(child); });
+    watched.installEventFilter(&filter);
+    QObject child;
+    child.setParent(&watched);
+    EXPECT_EQ(reported, QList<QObject *>{&child});
+    EXPECT_EQ(child.parent(), &watched);
+    child.setParent(nullptr);
+}
+
+TEST_F(CommandHandling, CommandEdgeCases)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CommandHandling &)> run;
+    };
+    const std::vector<Case> cases{
+        {"unknown keys still schedule a pass",
+         [](CommandHandling &t) {
+             t.server.changeValues({{entry(77, t.x, 1.0), entry(0, t.x, 1.0), entry(-3, t.x, 1.0)}});
+             EXPECT_NE(t.server.changeTimerId(), 0);
+             EXPECT_EQ(t.server.changeTimerInterval(), NodeInstanceServer::fastInterval);
+             EXPECT_TRUE(t.server.isZeroDelayPassPending());
+         }},
+        {"two ChangeValues post one zero-delay pass",
+         [](CommandHandling &t) {
+             t.server.changeValues({{entry(1, t.x, 1.0)}});
+             t.server.changeValues({{entry(1, t.x, 2.0)}});
+             const int before = t.server.passes;
+             QCoreApplication::processEvents();
+             EXPECT_EQ(t.server.passes - before, 1);
+             EXPECT_FALSE(t.server.isZeroDelayPassPending());
+         }},
+        {"Synchronize twice is harmless and forgets every instance",
+         [](CommandHandling &t) {
+             t.server.synchronize({});
+             t.server.synchronize({});
+             EXPECT_FALSE(t.server.hasInstanceForId(1));
+             EXPECT_EQ(t.server.changeTimerId(), 0);
+         }},
+        {"id 0 is never found",
+         [](CommandHandling &t) {
+             EXPECT_FALSE(t.server.hasInstanceForId(0));
+             EXPECT_EQ(t.server.instanceForId(0), nullptr);
+             EXPECT_EQ(t.server.nearestInstanceFor(nullptr), nullptr);
+         }},
+        {"a sibling of 0 only reparents",
+         [](CommandHandling &t) {
+             t.server.addToScene({{{5, t.item}}, {{5, 0, makePropertyKey(1, 0), 0}}, {}});
+             ASSERT_NE(t.quickItem(5), nullptr);
+             EXPECT_EQ(t.quickItem(5)->parentItem(), t.quickItem(1));
+         }},
+        {"a removed object's id is unknown at once",
+         [](CommandHandling &t) {
+             t.server.removeInstances({{1}});
+             EXPECT_FALSE(t.server.hasInstanceForId(1));
+             EXPECT_EQ(t.server.instanceForId(1), nullptr);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.synchronize({});
+        SceneBuilder builder;
+        builder.add(1, item);
+        server.createScene(builder.scene);
+        c.run(*this);
+    }
+}
+
+TEST_F(CommandHandling, RemovingInstancesKeepsTheActiveStateUnlessItWentToo)
+{
+    const std::int32_t state = builtInType("QtQuick", "State");
+    const std::int32_t states = propertyOf(item, "states");
+    const std::int32_t name = propertyOf(state, "name");
+    SceneBuilder builder;
+    builder.add(1, item).add(2, state).add(3, item, 1).set(2, name, std::string("pressed"));
+    builder.scene.reparents.push_back({2, 0, makePropertyKey(1, states), 0});
+    server.createScene(builder.scene);
+    ASSERT_NE(instance(2), nullptr);
+
+    instance(2)->activateState();
+    ASSERT_EQ(server.activeState(), instance(2));
+
+    server.removeInstances({{3}});
+    EXPECT_EQ(server.activeState(), instance(2));
+    EXPECT_TRUE(QQuickDesignerSupportStates::isStateActive(object(2), server.sceneContext()));
+
+    server.removeInstances({{2}});
+    EXPECT_EQ(server.activeState(), nullptr);
+}
+
+TEST_F(CommandHandling, ObjectsForReplacedAndUnknownTypes)
+{
+    struct Case
+    {
+        const char *module;
+        const char *type;
+        const std::type_info &instanceClass;
+        const char *className;
+    };
+    const Case cases[] = {
+        {"QtQuick.Controls.Basic", "Popup", typeid(ItemNodeInstance), "QQuickItem"},
+        {"QtQuick.Controls.Basic", "SwipeView", typeid(LayoutItemNodeInstance), "QQuickStackLayout"},
+        {"QtQml", "Timer", typeid(ObjectNodeInstance), "QObject"},
+        {"QtQuick", "Window", typeid(ItemNodeInstance), "QQuickRectangle"},
+        {"QtQuick", "Rectangle", typeid(ItemNodeInstance), "QQuickRectangle"},
+    };
+    SceneBuilder builder;
+    int id = 0;
+    for (const Case &c : cases)
+        builder.add(++id, builtInType(c.module, c.type));
+    server.createScene(builder.scene);
+
+    id = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        const auto created = instance(++id);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(typeid(*created), c.instanceClass);
+        ASSERT_NE(created->object(), nullptr);
+        EXPECT_TRUE(created->object()->inherits(c.className)) << created->object()->metaObject()->className();
+    }
+    EXPECT_EQ(object(2)->property("interactive"), QVariant(true));
+    EXPECT_TRUE(object(4)->metaObject()->indexOfProperty("title") >= 0);
+}
+
+TEST_F(CommandHandling, AProjectDefinedTypeOrNameIsSkippedWithOneWarning)
+{
+    SceneBuilder builder;
+    builder.add(1, item).add(2, 0x100001).add(3, item);
+    TestSupport::MessageCapture capture;
+    server.createScene(builder.scene);
+    EXPECT_TRUE(server.hasInstanceForId(1));
+    EXPECT_FALSE(server.hasInstanceForId(2));
+    EXPECT_TRUE(server.hasInstanceForId(3));
+
+    server.changeValues({{entry(1, 0x100002, 4.0), entry(1, width, 42.0)}});
+    EXPECT_EQ(quickItem(1)->width(), 42.0);
+    const QStringList warnings = capture.messages().filter(QStringLiteral("1048578"));
+    EXPECT_EQ(warnings.size(), 1) << capture.messages().join(u'\n').toStdString();
+    EXPECT_EQ(capture.messages().filter(QStringLiteral("1048577")).size(), 1);
+}
+
+namespace {
+
+class InstanceProperties : public CommandHandling
+{
+public:
+    std::int32_t textProperty(const char *name) { return propertyOf(text, name); }
+
+    Ids::EnumeratorId enumerator(const char *module, const char *type, const char *name)
+    {
+        const std::int32_t enumeration = builtInType(module, type);
+        for (const std::uint64_t id : SystemStorage::type(enumeration).enumeratorIds) {
+            if (SystemStorage::enumeratorName(id) == name)
+                return Ids::EnumeratorId::create(qint64(id));
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(InstanceProperties, WrittenValuesAreFixedBeforeTheyReachQml)
+{
+    QTemporaryDir resources;
+    ASSERT_TRUE(resources.isValid());
+    QFile file(resources.filePath(QStringLiteral("a.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("ZIZIDOZIVEZ_RC_PATHS", ("images=" + resources.path()).toLocal8Bit());
+
+    const std::int32_t image = builtInType("QtQuick", "Image");
+    const std::int32_t source = propertyOf(image, "source");
+    const std::int32_t alignment = textProperty("horizontalAlignment");
+    const Ids::EnumeratorId alignRight = enumerator("QtQuick", "Text.HAlignment", "AlignRight");
+    ASSERT_TRUE(alignRight.isValid());
+    SceneBuilder builder;
+    builder.add(1, text).add(2, image).add(3, image);
+    builder.set(1, textProperty("text"), std::string("a\\nb\\tc"));
+    builder.set(1, alignment, alignRight);
+    builder.set(2, source, QUrl(QStringLiteral("qrc:images/a.png")));
+    builder.set(3, source, QUrl(QStringLiteral("qrc:images/missing.png")));
+    server.createScene(builder.scene);
+
+    EXPECT_EQ(object(1)->property("text").toString(), QStringLiteral("a\nb\tc"));
+    EXPECT_EQ(object(1)->property("horizontalAlignment").toInt(), int(Qt::AlignRight));
+    EXPECT_EQ(instance(1)->property(alignment), QVariant::fromValue(alignRight));
+    EXPECT_EQ(object(2)->property("source").toUrl(), QUrl::fromLocalFile(resources.filePath(QStringLiteral("a.png"))));
+    EXPECT_EQ(object(3)->property("source").toUrl(), QUrl(QStringLiteral("qrc:images/missing.png")));
+
+    // A shown local file is watched until the property shows another.
+    const QString shown = resources.filePath(QStringLiteral("a.png"));
+    EXPECT_TRUE(server.isWatchingFile(shown));
+    server.changeValues({{entry(2, source, QUrl(QStringLiteral("qrc:images/missing.png")))}});
+    EXPECT_FALSE(server.isWatchingFile(shown));
+}
+
+TEST_F(InstanceProperties, ResetsPutTheDocumentsStateBack)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(InstanceProperties &)> run;
+    };
+    const std::vector<Case> cases{
+        {"resetting the point size resets the pixel size too",
+         [](InstanceProperties &t) {
+             t.instance(2)->setPropertyVariant("font.pixelSize", 30);
+             ASSERT_EQ(t.object(2)->property("font").value<QFont>().pixelSize(), 30);
+             t.server.removeProperties({{makePropertyKey(2, t.textProperty("font.pointSize"))}});
+             EXPECT_NE(t.object(2)->property("font").value<QFont>().pixelSize(), 30);
+         }},
+        {"Layout.fillWidth resets to false",
+         [](InstanceProperties &t) {
+             t.instance(1)->setPropertyVariant("Layout.fillWidth", true);
+             ASSERT_TRUE(QQmlProperty::read(t.object(1), QStringLiteral("Layout.fillWidth"), t.server.sceneContext())
+                             .toBool());
+             t.instance(1)->resetProperty("Layout.fillWidth");
+             EXPECT_FALSE(QQmlProperty::read(t.object(1), QStringLiteral("Layout.fillWidth"), t.server.sceneContext())
+                              .toBool());
+         }},
+        {"anchors.fill reset restores the position last written and lets go of the parent",
+         [](InstanceProperties &t) {
+             t.server.changeValues({{entry(3, t.x, 7.0), entry(3, t.y, 9.0), entry(3, t.width, 20.0),
+                                     entry(3, t.height, 10.0)}});
+             t.instance(3)->setPropertyBinding("anchors.fill", QStringLiteral("parent"));
+             ASSERT_EQ(t.quickItem(3)->position(), QPointF(0, 0));
+             ASSERT_EQ(t.quickItem(3)->width(), 100.0);
+             t.instance(3)->resetProperty("anchors.fill");
+             EXPECT_EQ(t.quickItem(3)->position(), QPointF(7, 9));
+             EXPECT_FALSE(t.instance(3)->hasAnchor("anchors.fill"));
+             t.quickItem(1)->setWidth(300);
+             EXPECT_NE(t.quickItem(3)->width(), 300.0);
+         }},
+        {"a binding to another node's id",
+         [](InstanceProperties &t) {
+             t.instance(3)->setId(QStringLiteral("other"));
+             t.instance(1)->setPropertyBinding("width", QStringLiteral("other.width + 1"));
+             t.quickItem(3)->setWidth(41);
+             EXPECT_EQ(t.quickItem(1)->width(), 42.0);
+             t.instance(1)->setPropertyBinding("width", QStringLiteral("{ ignored }"));
+             EXPECT_EQ(t.quickItem(1)->width(), 42.0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.synchronize({});
+        SceneBuilder builder;
+        builder.add(1, item).add(2, text).add(3, item, 1);
+        builder.set(1, width, 100.0).set(1, height, 100.0);
+        server.createScene(builder.scene);
+        c.run(*this);
+    }
+}
+
+TEST_F(InstanceProperties, SiblingOrderAndLeavingARow)
+{
+    const std::int32_t data = propertyOf(item, "data");
+    SceneBuilder builder;
+    builder.add(1, item).add(2, item, 1).add(3, item, 1).add(4, item, 1).add(5, row).add(6, item, 5);
+    builder.set(6, x, 12.0).set(6, y, 13.0).set(6, width, 5.0).set(6, height, 5.0);
+    server.createScene(builder.scene);
+
+    // C before A gives C, A, B.
+    server.reparentInstances({{{4, makePropertyKey(1, data), makePropertyKey(1, data), 2}}});
+    const QList<QQuickItem *> children = quickItem(1)->childItems();
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_EQ(children.at(0), quickItem(4));
+    EXPECT_EQ(children.at(1), quickItem(2));
+    EXPECT_EQ(children.at(2), quickItem(3));
+
+    // Taking one child out leaves the others in their order.
+    server.removeInstances({{2}});
+    EXPECT_EQ(quickItem(1)->childItems(), (QList<QQuickItem *>{quickItem(4), quickItem(3)}));
+
+    // Inside the Row the item is resizable but not movable.
+    EXPECT_TRUE(instance(6)->isInLayoutable());
+    EXPECT_TRUE(instance(6)->isResizable());
+    EXPECT_FALSE(instance(6)->isMovable());
+
+    // Out of the Row it stands where it was put.
+    server.reparentInstances({{{6, makePropertyKey(5, 0), makePropertyKey(1, 0), 0}}});
+    EXPECT_FALSE(instance(6)->isInLayoutable());
+    EXPECT_TRUE(instance(6)->isMovable());
+    EXPECT_EQ(quickItem(6)->position(), QPointF(12, 13));
+}
+
+TEST_F(InstanceProperties, GeometryLeavesChildInstancesAndRunawayChildrenOut)
+{
+    SceneBuilder builder;
+    builder.add(1, item).add(2, item, 1);
+    builder.set(1, width, 100.0).set(1, height, 50.0);
+    builder.set(2, x, 150.0).set(2, width, 100.0).set(2, height, 100.0);
+    server.createScene(builder.scene);
+    EXPECT_EQ(instance(1)->boundingRect(), QRectF(0, 0, 100, 50));
+
+    // A plain child widens it, one 20000 wide does not.
+    auto *plain = new QQuickItem(quickItem(1));
+    plain->setPosition({10, 10});
+    plain->setSize({150, 50});
+    auto *runaway = new QQuickItem(quickItem(1));
+    runaway->setSize({20000, 10});
+    EXPECT_EQ(instance(1)->boundingRect(), QRectF(0, 0, 160, 60));
+
+    // Width never set, height set: the implicit width, the set height.
+    quickItem(2)->setImplicitWidth(33);
+    instance(2)->resetProperty("width");
+    EXPECT_EQ(instance(2)->size(), QSizeF(33, 100));
+
+    const auto information = NodeInstanceServer::informationFor(*instance(1));
+    EXPECT_EQ(information.size, QSizeF(100, 50));
+    EXPECT_TRUE(information.isMovable);
+}
+
+TEST(Capture, ScaleAndEffectRectangles)
+{
+    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 100, 50)), QSize(200, 100));
+    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 10000, 10000)), QSize(8175, 8175));
+    EXPECT_DOUBLE_EQ(QuickNodeInstanceServer::captureScale(QRectF()), 2.0);
+
+    int argc = 1;
+    char arg0[] = "tests";
+    char *argv[] = {arg0, nullptr};
+    QGuiApplication application(argc, argv);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nItem { width: 10; height: 10; property bool __effect: true;"
+                      " property rect effectBoundingBox: Qt.rect(0, 0, 100, 100) }",
+                      QUrl());
+    std::unique_ptr<QObject> effect(component.create());
+    ASSERT_NE(effect, nullptr) << component.errorString().toStdString();
+    EXPECT_EQ(QuickNodeInstanceServer::effectBoundingRect(qobject_cast<QQuickItem *>(effect.get())),
+              QRectF(-40, -40, 180, 180));
+}
+

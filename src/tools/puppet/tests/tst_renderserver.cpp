@@ -1,0 +1,174 @@
+#include "stageharness.h"
+
+#include <QColor>
+#include <QImage>
+
+using namespace PuppetTesting;
+using namespace QmlPuppetCommunication;
+
+namespace {
+
+class RenderServer : public StageFixture
+{
+protected:
+    void SetUp() override
+    {
+        startStage(QStringLiteral("rendermode"));
+        rectangle = builtInType("QtQuick", "Rectangle");
+        width = propertyOf(rectangle, "width");
+        height = propertyOf(rectangle, "height");
+        color = propertyOf(rectangle, "color");
+        x = propertyOf(rectangle, "x");
+        y = propertyOf(rectangle, "y");
+    }
+
+    // A 100 x 50 red rectangle (1) holding a 30 x 30 green one (2) at (60, 10).
+    CreateScene redWithGreenChild()
+    {
+        SceneBuilder builder;
+        builder.add(1, rectangle).add(2, rectangle, 1);
+        builder.set(1, width, 100.0).set(1, height, 50.0).set(1, color, QColor(Qt::red));
+        builder.set(2, x, 60.0).set(2, y, 10.0).set(2, width, 30.0).set(2, height, 30.0);
+        builder.set(2, color, QColor(Qt::green));
+        return builder.scene;
+    }
+
+    std::int32_t rectangle = 0, width = 0, height = 0, color = 0, x = 0, y = 0;
+};
+
+QColor pixel(const QImage &image, int px, int py)
+{
+    return image.pixelColor(px, py);
+}
+
+} // namespace
+
+TEST_F(RenderServer, ASceneSendsOneBatchWithAnImageOfEachInstanceWithoutItsChildren)
+{
+    send(redWithGreenChild());
+
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    ASSERT_EQ(batch->images.size(), 2u);
+
+    const ImageRendered *parent = batch->imageOf(1);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->image.size(), QSize(200, 100));
+    EXPECT_DOUBLE_EQ(parent->image.devicePixelRatio(), 2.0);
+    EXPECT_EQ(pixel(parent->image, 100, 50), QColor(Qt::red));
+    // The child has an image of its own: the parent shows red where it lies.
+    EXPECT_EQ(pixel(parent->image, 150, 50), QColor(Qt::red));
+
+    const ImageRendered *child = batch->imageOf(2);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->image.size(), QSize(60, 60));
+    EXPECT_EQ(pixel(child->image, 30, 30), QColor(Qt::green));
+}
+
+TEST_F(RenderServer, AColourChangeRendersAgainAndAMoveAloneRendersNothing)
+{
+    send(redWithGreenChild());
+    std::size_t from = 0;
+    ASSERT_TRUE(nextBatch(from).has_value());
+
+    send(ChangeValues{{entry(1, color, QColor(Qt::blue))}});
+    auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    const ImageRendered *parent = batch->imageOf(1);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(pixel(parent->image, 100, 50), QColor(Qt::blue));
+
+    // The move is dropped; the child's colour change that follows is the
+    // only thing the next batch shows.
+    send(ChangeValues{{entry(1, x, 30.0)}});
+    send(ChangeValues{{entry(2, color, QColor(Qt::yellow))}});
+    batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    ASSERT_EQ(batch->images.size(), 1u);
+    EXPECT_EQ(batch->images.front().instanceId, 2);
+    EXPECT_EQ(pixel(batch->images.front().image, 30, 30), QColor(Qt::yellow));
+
+    // Every batch so far came framed by exactly one start and one finish.
+    int open = 0;
+    for (const MessageFrame &frame : frames()) {
+        if (std::holds_alternative<ImageBatchStarted>(frame.message)) {
+            EXPECT_EQ(open++, 0);
+        } else if (std::holds_alternative<ImageBatchFinished>(frame.message)) {
+            EXPECT_EQ(--open, 0);
+        } else if (std::holds_alternative<ImageRendered>(frame.message)) {
+            EXPECT_EQ(open, 1);
+        }
+    }
+    EXPECT_EQ(open, 0);
+}
+
+TEST_F(RenderServer, ASingleNewInstanceGetsABatchOfOne)
+{
+    send(redWithGreenChild());
+    std::size_t from = 0;
+    ASSERT_TRUE(nextBatch(from).has_value());
+
+    send(AddToScene{{{3, rectangle}}, {}, {entry(3, width, 10.0), entry(3, height, 10.0)}});
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    ASSERT_EQ(batch->images.size(), 1u);
+    EXPECT_EQ(batch->images.front().instanceId, 3);
+    EXPECT_EQ(batch->images.front().image.size(), QSize(20, 20));
+}
+
+namespace {
+
+class EditorServer : public StageFixture
+{
+protected:
+    void SetUp() override { startStage(QStringLiteral("editormode")); }
+};
+
+} // namespace
+
+TEST_F(EditorServer, AMoveSendsInformationThenTheValueInOnePassAndUnknownNamesAreSkipped)
+{
+    const std::int32_t rectangle = builtInType("QtQuick", "Rectangle");
+    const std::int32_t x = propertyOf(rectangle, "x");
+    const std::int32_t width = propertyOf(rectangle, "width");
+    SceneBuilder builder;
+    builder.add(1, rectangle).set(1, width, 100.0).set(1, propertyOf(rectangle, "height"), 50.0);
+    send(builder.scene);
+    // The scene's own record, then the first pass's for the item the build
+    // moved under the canvas.
+    const auto sceneInformation = waitFor<InformationChanged>(0);
+    ASSERT_TRUE(sceneInformation.has_value());
+    ASSERT_TRUE(waitFor<InformationChanged>(*sceneInformation + 1).has_value());
+    const qint64 pid = m_harness->process().processId();
+
+    std::size_t from = frames().size();
+    send(ChangeValues{{entry(1, x, 30.0)}});
+    const auto information = waitFor<InformationChanged>(from);
+    ASSERT_TRUE(information.has_value());
+    const auto *record = std::get_if<InformationChanged>(&frames()[*information].message);
+    ASSERT_EQ(record->information.size(), 1u);
+    EXPECT_EQ(record->information.front().instanceId, 1);
+    EXPECT_EQ(record->information.front().information.position, QPointF(30, 0));
+    EXPECT_EQ(record->information.front().information.size, QSizeF(100, 50));
+    // The values of the same pass follow at once.
+    ASSERT_TRUE(Harness::waitFor([&] { return frames().size() > *information + 1; }));
+    const auto *values = std::get_if<ValuesChanged>(&frames()[*information + 1].message);
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->values.size(), 1u);
+    EXPECT_EQ(values->values.front(), entry(1, x, 30.0));
+
+    // A name the project defines is skipped with one warning; the known
+    // value of the same message is applied and the puppet lives on.
+    from = frames().size();
+    send(ChangeValues{{entry(1, 0x100001, 1.0), entry(1, width, 80.0)}});
+    const auto resized = waitFor<InformationChanged>(from);
+    ASSERT_TRUE(resized.has_value());
+    EXPECT_EQ(std::get<InformationChanged>(frames()[*resized].message).information.front().information.size,
+              QSizeF(80, 50));
+    ASSERT_TRUE(synchronized());
+    EXPECT_EQ(m_harness->process().state(), QProcess::Running);
+    EXPECT_EQ(m_harness->process().processId(), pid);
+    const QString errors = QString::fromLocal8Bit(m_harness->process().readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("1048577")), 1) << errors.toStdString();
+}
