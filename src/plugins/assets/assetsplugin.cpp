@@ -9,6 +9,8 @@
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <projectmanagement/projectmanagementplugin.h>
+#include <tilemanagement/tilemanagementplugin.h>
+#include <tilemanagement/tilemanager.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <QCoreApplication>
@@ -23,15 +25,6 @@ TileRegistrar &tileRegistrar()
 {
     static TileRegistrar registrar;
     return registrar;
-}
-
-const ExtensionSystem::PluginSpec &specOf(const ExtensionSystem::IPlugin *plugin)
-{
-    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins()) {
-        if (spec->plugin() == plugin)
-            return *spec;
-    }
-    throw ExtensionSystem::PluginDependenciesError();
 }
 
 } // namespace
@@ -56,8 +49,9 @@ public:
     ~AssetsPluginPrivate()
     {
         tile.reset();
-        // No tile took the widget.
-        delete unplacedWidget.data();
+        registration.reset();
+        // Unless the window took it down with its dock widgets.
+        delete widget.data();
     }
 
     DesignerCore::ProjectModel *projectModel;
@@ -65,8 +59,8 @@ public:
     AssetsBackend backend{projectModel, &model};
     AssetsModelObserver observer{&backend, &model};
     QPointer<ZizIdozivez::ZizIdozivezQuickWidget> widget;
-    QPointer<ZizIdozivez::ZizIdozivezQuickWidget> unplacedWidget;
-    TileRegistration tile;
+    std::unique_ptr<TileManagement::Tile> tile;
+    TileRegistration registration;
     bool observing = false;
 };
 
@@ -76,7 +70,8 @@ AssetsPlugin::~AssetsPlugin() = default;
 
 void AssetsPlugin::initialize(const QStringList &)
 {
-    const ExtensionSystem::PluginSpec &spec = specOf(this);
+    const ExtensionSystem::PluginSpec &spec = ExtensionSystem::specOf(this);
+    auto *tiles = ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec);
     DesignerCore::ProjectModel &projectModel = ProjectManagement::ProjectManagementPlugin::instance(spec)->projectModel();
     d = std::make_unique<AssetsPluginPrivate>(projectModel);
     d->backend.registerCommands();
@@ -94,10 +89,10 @@ void AssetsPlugin::initialize(const QStringList &)
     widget->loadFromModule(QStringLiteral("ZizIdozivez.Assets"), QStringLiteral("Main"));
     connectModelChanges(widget, &d->model);
     Core::IContext::attach(widget, Core::Context("Assets::Panel"));
-    if (tileRegistrar())
-        d->tile = tileRegistrar()(widget, QStringLiteral("Assets"), title, 0);
-    else
-        d->unplacedWidget = widget;
+    if (TileManagement::TileManager *tileManager = tiles->tileManager())
+        d->tile = tileManager->registerTile(QPointer<QWidget>(widget), QStringLiteral("Assets"), title, 0);
+    else if (tileRegistrar())
+        d->registration = tileRegistrar()(widget, QStringLiteral("Assets"), title, 0);
 }
 
 ExtensionSystem::IPlugin::ShutdownFlag AssetsPlugin::aboutToShutdown()

@@ -21,11 +21,11 @@ class AssetsBackend;
 class AssetsModel;
 class AssetsPluginPrivate;
 
-// A registered tile; dropping it unregisters the tile.
+// A placed panel; dropping it takes the panel out again.
 using TileRegistration = std::shared_ptr<void>;
-// Places a panel widget into the main window as a tile: widget, unique id,
-// title, option value. The tile registry installs one; until then the panel
-// stays unplaced.
+// Places the panel where the program runs without the tiled main window
+// (widget, unique id, title, option value); otherwise the panel stays
+// unplaced.
 using TileRegistrar = std::function<TileRegistration(QWidget *, const QString &, const QString &, int)>;
 void setTileRegistrar(TileRegistrar registrar);
 
