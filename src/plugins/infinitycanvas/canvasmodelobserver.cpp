@@ -1,5 +1,6 @@
 #include "canvasmodelobserver.h"
 
+#include "guidelayer.h"
 #include "infinitycanvasscene.h"
 #include "layeritem.h"
 
@@ -23,7 +24,7 @@ double toDouble(const QmlPuppetCommunication::PropertyValue &value, double fallb
 {
     if (const double *number = std::get_if<double>(&value))
         return *number;
-    if (const long long *integer = std::get_if<long long>(&value))
+    if (const long *integer = std::get_if<long>(&value))
         return double(*integer);
     return fallback;
 }

@@ -1,4 +1,5 @@
 #include <infinitycanvas/canvasmodelobserver.h>
+#include <infinitycanvas/guidelayer.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/layeritem.h>
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QGraphicsRectItem>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -164,6 +166,8 @@ protected:
 
     NodeId childOf(NodeId node) const { return m_resources->storage().childNodes(node).front(); }
 
+    // Scenes need the application before they are made.
+    QApplication &m_application = application();
     QTemporaryDir m_dir;
     ProjectActivationContext m_context{std::filesystem::path(m_dir.filePath(QStringLiteral("cache")).toStdString())};
     ProjectModelObservers m_observers;
@@ -185,11 +189,12 @@ TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
     const NodeId frame = m_frame;
     const NodeId rectangle = childOf(frame);
     // What the puppet reported before: the cache holds it when the page is built again.
-    m_model.instanceInformationChanged(frame, geometry({0, 0}, {100, 50}));
-    m_model.instanceImageChanged(frame, filled({100, 50}, Qt::red));
-    m_model.instanceInformationChanged(rectangle, geometry({60, 0}, {30, 30}));
-    m_model.instanceImageChanged(rectangle, filled({30, 30}, Qt::green));
-    m_resources->cacheStorage().storeInstanceImages();
+    ProjectCacheStorage &cache = m_resources->cacheStorage();
+    cache.storeInstanceInfo(frame, geometry({0, 0}, {100, 50}));
+    cache.setInstanceImage(frame, filled({100, 50}, Qt::red));
+    cache.storeInstanceInfo(rectangle, geometry({60, 0}, {30, 30}));
+    cache.setInstanceImage(rectangle, filled({30, 30}, Qt::green));
+    cache.storeInstanceImages();
 
     m_model.detachProject();
     EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
@@ -292,9 +297,22 @@ TEST_F(CanvasSync, ZoomToFitEndsOneLevelBelowTheFittedScale)
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.resize(804, 404);
+    view.show();
+    QApplication::processEvents();
+    ASSERT_EQ(view.viewport()->size(), QSize(804, 404));
     view.zoomToFit();
     EXPECT_DOUBLE_EQ(view.zoom(), 0.75);
     EXPECT_EQ(zoomLevelText(view.zoom()), QStringLiteral("75%"));
+}
+
+TEST(GuideLayers, HiddenPooledGuidesDoNotWidenTheFeedbackRectangle)
+{
+    application();
+    InfinityCanvasScene scene(nullptr);
+    auto visible = new QGraphicsRectItem(0, 0, 10, 10, scene.upperGuideLayer());
+    auto hidden = new QGraphicsRectItem(5000, 5000, 10, 10, scene.upperGuideLayer());
+    hidden->setVisible(false);
+    EXPECT_EQ(scene.upperGuideLayer()->visibleChildrenSceneRect(), visible->sceneBoundingRect());
 }
 
 } // namespace
