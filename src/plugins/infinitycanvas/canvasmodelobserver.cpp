@@ -20,21 +20,6 @@ int objectIdOrZero(NodeId node)
     return Ids::isObjectRange(node.internalId()) ? node.internalId() : 0;
 }
 
-double toDouble(const QmlPuppetCommunication::PropertyValue &value, double fallback)
-{
-    if (const double *number = std::get_if<double>(&value))
-        return *number;
-    if (const long *integer = std::get_if<long>(&value))
-        return double(*integer);
-    return fallback;
-}
-
-bool toBool(const QmlPuppetCommunication::PropertyValue &value)
-{
-    const bool *flag = std::get_if<bool>(&value);
-    return flag && *flag;
-}
-
 } // namespace
 
 CanvasModelObserver::CanvasModelObserver(ProjectModel *model, InfinityCanvasScene *scene)
@@ -197,18 +182,7 @@ void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPup
     const auto declaration = m_model->projectStorage()->fetchPropertyDeclaration(property.declarationId());
     if (!declaration)
         return;
-    const std::string_view name = declaration->name;
-    if (name == "visible") {
-        item->setVisibleInModel(toBool(value));
-    } else if (name == "opacity") {
-        item->setOpacity(toDouble(value, 0));
-    } else if (name == "z") {
-        item->setZValue(toDouble(value, 0));
-    } else if (name == "clip") {
-        const bool clip = toBool(value);
-        item->setFlag(QGraphicsItem::ItemClipsToShape, clip);
-        item->setFlag(QGraphicsItem::ItemClipsChildrenToShape, clip);
-    }
+    item->setInstanceProperty(declaration->name, value);
 }
 
 void CanvasModelObserver::instanceImageChanged(NodeId node, const QImage &image)

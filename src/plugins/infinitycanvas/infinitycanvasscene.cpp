@@ -8,6 +8,8 @@
 #include <designercore/settings/designersettings.h>
 #include <utils/softassert.h>
 
+#include <variant>
+
 namespace InfinityCanvas {
 
 QRectF GuideLayer::visibleChildrenSceneRect() const
@@ -67,6 +69,16 @@ LayerItem *InfinityCanvasScene::createItem(int nodeId, LayerItem *parent)
         if (DesignerCore::ProjectCacheStorage *cache = m_projectModel->cacheStorage()) {
             item->setGeometry(cache->fetchInstanceInfo(node));
             item->setImage(cache->fetchInstanceImage(node));
+        }
+        // What the puppet last reported, so a rebuilt page keeps it.
+        const DesignerCore::TypeId type = storage.objectType(DesignerCore::ObjectId{nodeId});
+        for (std::string_view name : {"opacity", "z", "visible", "clip"}) {
+            const auto declaration = DesignerCore::guardedPropertyDeclarationId(storage, type, name);
+            if (declaration.internalId() <= 0)
+                continue;
+            const auto value = m_projectModel->instancePropertyValue(DesignerCore::PropertyId(node, declaration));
+            if (!std::holds_alternative<std::monostate>(value))
+                item->setInstanceProperty(name, value);
         }
     }
     for (DesignerCore::NodeId child : storage.childNodes(node))

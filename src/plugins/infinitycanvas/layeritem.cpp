@@ -82,6 +82,40 @@ void LayerItem::setVisibleInModel(bool visible)
     update();
 }
 
+namespace {
+
+double toDouble(const QmlPuppetCommunication::PropertyValue &value)
+{
+    if (const double *number = std::get_if<double>(&value))
+        return *number;
+    if (const long *integer = std::get_if<long>(&value))
+        return double(*integer);
+    return 0;
+}
+
+bool toBool(const QmlPuppetCommunication::PropertyValue &value)
+{
+    const bool *flag = std::get_if<bool>(&value);
+    return flag && *flag;
+}
+
+} // namespace
+
+void LayerItem::setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
+{
+    if (name == "visible") {
+        setVisibleInModel(toBool(value));
+    } else if (name == "opacity") {
+        setOpacity(toDouble(value));
+    } else if (name == "z") {
+        setZValue(toDouble(value));
+    } else if (name == "clip") {
+        const bool clip = toBool(value);
+        setFlag(ItemClipsToShape, clip);
+        setFlag(ItemClipsChildrenToShape, clip);
+    }
+}
+
 LayerItem *LayerItem::parentLayerItem() const
 {
     return layerItemCast(parentItem());

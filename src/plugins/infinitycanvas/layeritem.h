@@ -1,10 +1,13 @@
 #pragma once
 
 #include <qmlpuppetcommunication/messages.h>
+#include <qmlpuppetcommunication/propertyvalue.h>
 
 #include <QGraphicsItem>
 #include <QImage>
 #include <QString>
+
+#include <string_view>
 
 namespace InfinityCanvas {
 
@@ -34,6 +37,8 @@ public:
     void setName(const QString &name);
     void setKind(int kind);
     void setVisibleInModel(bool visible);
+    // A value the puppet reports; values of another type count as false or 0.
+    void setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
 
     LayerItem *parentLayerItem() const;
     bool hiddenInTree() const;

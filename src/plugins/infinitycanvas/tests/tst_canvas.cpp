@@ -2,6 +2,7 @@
 #include <infinitycanvas/guidelayer.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/infinitycanvaswidget.h>
 #include <infinitycanvas/layeritem.h>
 
 #include <designercore/model/projectmodel.h>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QColor>
 #include <QGraphicsRectItem>
@@ -283,6 +285,53 @@ TEST_F(CanvasSync, SwitchingOrRemovingTheActivePageRebuilds)
     }
     EXPECT_NE(m_scene.m_activePageId, m_page.internalId());
     EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+}
+
+TEST_F(CanvasSync, ReportedInstanceValuesSurviveARebuild)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId rectangle = childOf(m_frame);
+    // As the puppet's answers arrive: stored in the cache, then announced.
+    const std::pair<PropertyId, QmlPuppetCommunication::PropertyValue> reported[] = {
+        {PropertyId(rectangle, declaration("visible")), false},
+        {PropertyId(rectangle, declaration("opacity")), 0.5},
+    };
+    for (const auto &[property, value] : reported) {
+        m_resources->cacheStorage().storeInstanceProperty(property, value);
+        m_model.instanceValueChanged(property, value);
+    }
+    LayerItem *item = m_scene.itemForNodeId(rectangle.internalId());
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->m_visible);
+    EXPECT_TRUE(item->hiddenInTree());
+
+    m_observer.rebuild(m_page.internalId());
+    item = m_scene.itemForNodeId(rectangle.internalId());
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->m_visible);
+    EXPECT_DOUBLE_EQ(item->opacity(), 0.5);
+}
+
+TEST_F(CanvasSync, WithoutAPageTheWidgetIsDisabledAndShowsNoScrollBars)
+{
+    InfinityCanvasWidget widget(nullptr, {});
+    widget.setScene(&m_scene);
+    m_observer.setWidget(&widget);
+    m_observer.projectDetached();
+    EXPECT_FALSE(widget.isEnabled());
+    EXPECT_EQ(widget.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(widget.view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(widget.snapWithoutAnchorsAction()->isChecked());
+    EXPECT_FALSE(widget.snapWithAnchorsAction()->isChecked());
+    EXPECT_FALSE(widget.showBoundsAction()->isChecked());
+
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    EXPECT_TRUE(widget.isEnabled());
+    EXPECT_EQ(widget.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    widget.showBoundsAction()->setChecked(true);
+    EXPECT_TRUE(m_scene.showBounds());
 }
 
 TEST_F(CanvasSync, ZoomToFitEndsOneLevelBelowTheFittedScale)
