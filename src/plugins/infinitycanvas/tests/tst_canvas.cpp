@@ -31,6 +31,9 @@ namespace {
 
 QApplication &application()
 {
+    // One application for the whole binary, whichever file asks first.
+    if (auto existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return *existing;
     static int argc = 1;
     static char arg0[] = "tests";
     static char *argv[] = {arg0, nullptr};
