@@ -29,6 +29,16 @@ CanvasModelObserver::CanvasModelObserver(ProjectModel *model, InfinityCanvasScen
     m_scene->setProjectModel(model);
 }
 
+void CanvasModelObserver::setWidget(QWidget *widget)
+{
+    m_widget = widget;
+}
+
+void CanvasModelObserver::setZoomToSelectionAction(QAction *action)
+{
+    m_zoomToSelectionAction = action;
+}
+
 void CanvasModelObserver::setWidgetEnabled(bool enabled)
 {
     if (m_widget)

@@ -20,8 +20,8 @@ class CanvasModelObserver final : public DesignerCore::ProjectModelObserver
 public:
     CanvasModelObserver(DesignerCore::ProjectModel *model, InfinityCanvasScene *scene);
 
-    void setWidget(QWidget *widget) { m_widget = widget; }
-    void setZoomToSelectionAction(QAction *action) { m_zoomToSelectionAction = action; }
+    void setWidget(QWidget *widget);
+    void setZoomToSelectionAction(QAction *action);
 
     void pageCreated(DesignerCore::PageId page) override;
     void nodesCreated(std::span<const DesignerCore::NodeId> nodes) override;
