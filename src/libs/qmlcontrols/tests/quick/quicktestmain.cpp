@@ -71,6 +71,14 @@ public:
         return item && item->window() ? int(item->window()->cursor().shape()) : -1;
     }
 
+    // Moves the platform's pointer, which also sends a move event with the
+    // buttons held, as a drag of a real pointer would.
+    Q_INVOKABLE void setCursorPos(qreal x, qreal y)
+    {
+        QCursor::setPos(QPointF(x, y).toPoint());
+        QCoreApplication::processEvents();
+    }
+
     // Gives an item pre-edit text as an input method would.
     Q_INVOKABLE void preedit(QQuickItem *item, const QString &text)
     {
