@@ -5,7 +5,7 @@ import ZizIdozivez.Fonts as Fonts
 import ZizIdozivez.Themes as Themes
 
 // Toggles, sliders, spin boxes, a scroll bar and a progress bar. The gallery
-// test hovers "checkHovered" with the real pointer.
+// test opens the combo box and hovers "checkHovered" with the real pointer.
 Rectangle {
     id: root
 
@@ -65,6 +65,7 @@ Rectangle {
 
             Controls.SpinBox { objectName: "spin"; width: 120; value: 42 }
             Controls.SpinBox { objectName: "spinSmall"; width: 120; value: 7; styles: [Controls.SpinBoxStyle.small] }
+
         }
 
         Row {
@@ -91,5 +92,13 @@ Rectangle {
                 Controls.ProgressBar { objectName: "progressFailed"; value: 0.3; progressBarState: 2 }
             }
         }
+    }
+
+    Controls.ComboBox {
+        objectName: "combo"
+        x: 468
+        y: 56
+        width: 160
+        model: ["Apple", "Banana", "Coconut"]
     }
 }

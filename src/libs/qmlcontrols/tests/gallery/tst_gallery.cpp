@@ -5,6 +5,7 @@
 #include "gallerysupport.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 using Utils::Theme;
 
@@ -193,6 +194,10 @@ TEST(RangesGallery, TogglesRangesAndBars)
 {
     GalleryPage gallery(page("RangesGallery.qml"));
     ASSERT_TRUE(gallery.ready());
+    auto *comboPopup = gallery.item("combo")->property("popup").value<QObject *>();
+    ASSERT_TRUE(comboPopup);
+    QMetaObject::invokeMethod(comboPopup, "open");
+    ASSERT_TRUE(QTest::qWaitFor([comboPopup] { return comboPopup->property("opened").toBool(); }, 10000));
     ASSERT_TRUE(gallery.hover("checkHovered", {12, 12}));
     gallery.grab("ranges-hover");
 
@@ -238,6 +243,14 @@ TEST(RangesGallery, TogglesRangesAndBars)
     // Spin boxes 32 high, 24 small.
     EXPECT_EQ(gallery.item("spin")->height(), 32);
     EXPECT_EQ(gallery.item("spinSmall")->height(), 24);
+
+    // Combo box 32 high, the arrow 8 from the right edge, a stroke_strong
+    // border while open.
+    QQuickItem *combo = gallery.item("combo");
+    EXPECT_EQ(combo->height(), 32);
+    auto *arrow = combo->property("indicator").value<QQuickItem *>();
+    EXPECT_EQ(combo->width() - arrow->x() - arrow->width(), 8);
+    EXPECT_TRUE(sameColor(gallery.pixel("combo", {combo->width() / 2, 0}), token(Theme::Token_Stroke_Strong)));
 
     // Scroll bar 8 wide, the handle inset 1 px at its ends.
     QQuickItem *bar = gallery.item("scrollBar");
