@@ -91,8 +91,12 @@ public:
     Q_INVOKABLE void startRecording()
     {
         s_critical.clear();
+        s_all.clear();
         s_previous = qInstallMessageHandler(&WindowProbe::record);
     }
+
+    // Every message since startRecording(), debug ones included.
+    Q_INVOKABLE QStringList recorded() const { return s_all; }
 
     Q_INVOKABLE QStringList stopRecording()
     {
@@ -114,11 +118,13 @@ private:
     {
         if (type == QtCriticalMsg)
             s_critical.append(message);
+        s_all.append(message);
         if (s_previous)
             s_previous(type, context, message);
     }
 
     static inline QStringList s_critical;
+    static inline QStringList s_all;
     static inline QtMessageHandler s_previous = nullptr;
     QQmlEngine *m_engine;
     FixtureTranslator m_translator;
