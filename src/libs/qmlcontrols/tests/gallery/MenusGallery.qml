@@ -79,4 +79,12 @@ Rectangle {
             Component.onCompleted: open()
         }
     }
+
+    Controls.SearchField {
+        objectName: "searchField"
+        x: 12
+        y: 320
+        width: 200
+        placeholderText: "Search"
+    }
 }

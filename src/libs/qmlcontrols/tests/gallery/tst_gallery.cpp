@@ -307,6 +307,12 @@ TEST(MenusGallery, MenuPopupDialogAndToolTip)
     EXPECT_TRUE(sameColor(gallery.pixel("tipAnchor", {box.x() + width / 2, box.y() - 2}), token(Theme::Token_Background_Muted), 24));
     EXPECT_TRUE(sameColor(gallery.pixel("tipAnchor", {box.x() + 10, box.y() - 2}), page));
 
+    // Search field 32 high, transparent inside a stroke_subtle border.
+    QQuickItem *search = gallery.item("searchField");
+    EXPECT_EQ(search->height(), 32);
+    EXPECT_TRUE(sameColor(gallery.pixel("searchField", {search->width() / 2, 0}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("searchField", {search->width() - 30, 16}), page));
+
     gallery.press("menuPressed", {100, 16});
     gallery.grab("menus-press");
     EXPECT_TRUE(sameColor(gallery.pixel("menuPressed", {100, 16}), token(Theme::Token_Foreground_Default)));
