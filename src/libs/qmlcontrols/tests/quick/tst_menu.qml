@@ -287,8 +287,8 @@ Item {
             // The anchor answers hit tests for the opening item only.
             const inOpener = sub._subMenuAnchor.mapFromItem(opener, 10, 10)
             verify(sub._subMenuAnchor.containmentMask.contains(inOpener))
-            const inFirst = sub._subMenuAnchor.mapFromItem(menu.itemAt(0), 10, 10)
-            verify(!sub._subMenuAnchor.containmentMask.contains(inFirst))
+            const above = sub._subMenuAnchor.mapFromItem(opener, 10, -10)
+            verify(!sub._subMenuAnchor.containmentMask.contains(above))
 
             sub.close()
             tryCompare(sub, "visible", false)
