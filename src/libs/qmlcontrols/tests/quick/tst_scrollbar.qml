@@ -124,6 +124,8 @@ Item {
 
         function test_alwaysOffHides() {
             const bar = createTemporaryObject(barComponent, root)
+            compare(bar.autoHideDelay, 1500)
+            compare(bar.autoHideFadeDuration, 250)
             verify(bar.visible)
             bar.policy = T.ScrollBar.AlwaysOff
             verify(!bar.visible)
