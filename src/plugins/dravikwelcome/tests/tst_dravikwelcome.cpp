@@ -142,9 +142,10 @@ TEST(ProjectsListTexts, PreviewIdsKeepEveryFileApart)
     QSet<QString> ids;
     for (const char *name : names) {
         const QUrl url(ProjectsListModel::previewUrl(name));
-        // What the image provider receives: the path part, decoded once.
-        const QString id = url.host() + url.path(QUrl::FullyDecoded);
-        EXPECT_EQ(id, QString("/") + name) << name;
+        // The id the engine hands to an image provider, which decodes it once.
+        const QString id = QUrl::fromPercentEncoding(
+            url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1).toUtf8());
+        EXPECT_EQ(id, name) << name;
         ids.insert(id);
     }
     EXPECT_EQ(ids.size(), std::size(names));
