@@ -3,7 +3,10 @@
 #include <coreplugin/tests/coretestsupport.h>
 
 #include <dravikwelcome/projectslistmodel.h>
+#include <crashreporting/crashreporting.h>
+#include <dravikwelcome/telemetrybackend.h>
 #include <dravikwelcome/welcomemodecontroller.h>
+#include <posthog/telemetry.h>
 #include <projectcommands/projectcommandsplugin.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
@@ -11,6 +14,7 @@
 #include <tilemanagement/tilebackend.h>
 #include <tilemanagement/tilemanager.h>
 #include <utils/fileutils.h>
+#include <utils/settings.h>
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -48,6 +52,20 @@ public:
     void switchWorkspace(const QString &fileName) override { workspaces.append(fileName); }
     void bindPanelAction(QAction *, QStringView) override {}
     QStringList workspaces;
+};
+
+class RecordingTelemetry : public TelemetryInterface
+{
+public:
+    RecordingTelemetry() { Telemetry::setTelemetryInterface(this); }
+    ~RecordingTelemetry() { Telemetry::setTelemetryInterface(nullptr); }
+    void capture(QStringView event, std::string) override
+    {
+        events.append(event.toString());
+        trackingWhenSent.append(Telemetry::isTrackingEnabled());
+    }
+    QStringList events;
+    QList<bool> trackingWhenSent;
 };
 
 class Welcome : public CoreTest::CoreTestBase
@@ -267,6 +285,41 @@ TEST_F(Welcome, TheWindowFollowsTheCurrentProject)
     EXPECT_EQ(tiles.mode(), TileManagement::WelcomeMode);
     EXPECT_EQ(backend.workspaces.size(), 3);
     (void) second;
+}
+
+TEST_F(Welcome, ConsentSwitchesTrackingAndCrashReportsTogether)
+{
+    start();
+    Utils::Settings &settings = *ExtensionSystem::PluginManager::settings();
+    RecordingTelemetry telemetry;
+    DravikWelcome::TelemetryBackend backend;
+    QSignalSpy answered(&backend, &DravikWelcome::TelemetryBackend::telemetryPromptAnsweredChanged);
+    QSignalSpy enabled(&backend, &DravikWelcome::TelemetryBackend::telemetryEnabledChanged);
+    EXPECT_FALSE(backend.telemetryPromptAnswered());
+    EXPECT_FALSE(backend.telemetryEnabled());
+
+    backend.setTelemetryPromptAnswered(true);
+    backend.setTelemetryPromptAnswered(true);
+    EXPECT_EQ(answered.size(), 1);
+    EXPECT_TRUE(settings.value("WelcomePage/TelemetryPromptAnswered").toBool());
+
+    backend.setTelemetryEnabled(true);
+    backend.setTelemetryEnabled(true);
+    EXPECT_EQ(telemetry.events, QStringList({"app_session_start"}));
+    EXPECT_EQ(telemetry.trackingWhenSent, QList<bool>({true})) << "sent only once allowed";
+    EXPECT_EQ(enabled.size(), 1);
+    EXPECT_TRUE(settings.value("Telemetry/TrackingEnabled").toBool());
+    EXPECT_TRUE(settings.value("CrashReportingEnabled").toBool());
+
+    backend.setTelemetryEnabled(false);
+    backend.setTelemetryEnabled(false);
+    EXPECT_EQ(enabled.size(), 2);
+    EXPECT_FALSE(settings.value("Telemetry/TrackingEnabled").toBool());
+    EXPECT_FALSE(settings.value("CrashReportingEnabled").toBool());
+    EXPECT_FALSE(CrashReporting::isEnabled());
+    EXPECT_TRUE(CrashReporting::sessionLocks().isEmpty()) << "declining releases the session lock";
+    EXPECT_TRUE(backend.telemetryPromptAnswered()) << "turning off keeps the answer";
+    EXPECT_EQ(telemetry.events.size(), 1);
 }
 
 } // namespace
