@@ -1,5 +1,6 @@
 #include "dravikwelcomeplugin.h"
 
+#include "usagestatisticcontext.h"
 #include "welcomemodecontroller.h"
 #include "welcomepage.h"
 
@@ -48,7 +49,10 @@ public:
 
 DravikWelcomePlugin::DravikWelcomePlugin() = default;
 
-DravikWelcomePlugin::~DravikWelcomePlugin() = default;
+DravikWelcomePlugin::~DravikWelcomePlugin()
+{
+    UsageStatisticContext::storeUsageStatisticChoice();
+}
 
 void DravikWelcomePlugin::initialize()
 {

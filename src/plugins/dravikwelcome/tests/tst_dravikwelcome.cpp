@@ -4,7 +4,9 @@
 
 #include <dravikwelcome/projectslistmodel.h>
 #include <crashreporting/crashreporting.h>
+#include <coreplugin/icore.h>
 #include <dravikwelcome/telemetrybackend.h>
+#include <dravikwelcome/usagestatisticcontext.h>
 #include <dravikwelcome/welcomemodecontroller.h>
 #include <posthog/telemetry.h>
 #include <projectcommands/projectcommandsplugin.h>
@@ -320,6 +322,29 @@ TEST_F(Welcome, ConsentSwitchesTrackingAndCrashReportsTogether)
     EXPECT_TRUE(CrashReporting::sessionLocks().isEmpty()) << "declining releases the session lock";
     EXPECT_TRUE(backend.telemetryPromptAnswered()) << "turning off keeps the answer";
     EXPECT_EQ(telemetry.events.size(), 1);
+}
+
+TEST_F(Welcome, AUsageStatisticsChoiceIsStoredEvenWhenItIsNo)
+{
+    start();
+    Utils::Settings &settings = *ExtensionSystem::PluginManager::settings();
+    // No restart box in a test.
+    Core::ICore::requestRestart(true);
+
+    DravikWelcome::UsageStatisticContext first;
+    first.setTelemetryEnabled(true);
+    EXPECT_FALSE(first.usageStatisticEnabled()) << "a snapshot taken at creation";
+    EXPECT_TRUE(settings.value("CrashReportingEnabled").toBool());
+    DravikWelcome::UsageStatisticContext::storeUsageStatisticChoice();
+    EXPECT_TRUE(settings.value("UsageStatistic/TrackingEnabled").toBool());
+
+    DravikWelcome::UsageStatisticContext second;
+    EXPECT_TRUE(second.usageStatisticEnabled() && second.crashReporterEnabled());
+    second.setTelemetryEnabled(false);
+    EXPECT_FALSE(settings.value("CrashReportingEnabled").toBool());
+    DravikWelcome::UsageStatisticContext::storeUsageStatisticChoice();
+    EXPECT_FALSE(settings.value("UsageStatistic/TrackingEnabled").toBool()) << "the earlier yes must not outlive the no";
+    Core::ICore::requestRestart(false);
 }
 
 } // namespace
