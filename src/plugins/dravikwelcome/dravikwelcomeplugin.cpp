@@ -34,8 +34,10 @@ public:
 
     ~DravikWelcomePluginPrivate()
     {
-        // Unregistering deletes the page if the window has not yet.
+        // The page's QML watches the project manager, which goes soon after
+        // us: the page must not wait for the window to delete it.
         tile.reset();
+        delete page.data();
     }
 
     ProjectManagement::ProjectManagementPlugin *projectManagement;
