@@ -408,8 +408,12 @@ TEST_F(CrashConsent, AKilledInstanceIsAskedAboutAndDontSendDiscardsTheReports)
     ASSERT_TRUE(second.waitForLog(PastConsent)) << second.err.toStdString();
     EXPECT_EQ(entries(m_sessions), QStringList{QFileInfo(second.lockFile(m_sessions)).fileName()});
     EXPECT_EQ(entries(m_crashReports), QStringList{"puppet"});
-    // Only the new instance's own puppets have runs now.
-    EXPECT_EQ(entries(m_puppetRuns), runsOfChildren(m_puppetRuns, second.process.processId()));
+    // Only the new instance's own puppets have runs now; listed second, so
+    // a run a puppet makes meanwhile is among them.
+    const QStringList runs = entries(m_puppetRuns);
+    const QStringList ofChildren = runsOfChildren(m_puppetRuns, second.process.processId());
+    for (const QString &run : runs)
+        EXPECT_TRUE(ofChildren.contains(run)) << run.toStdString();
     EXPECT_TRUE(m_receiver.requests().empty());
 }
 
