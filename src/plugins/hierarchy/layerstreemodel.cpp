@@ -3,11 +3,13 @@
 #include "nodeidpayload.h"
 #include "pagemanager.h"
 
+#include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 
 #include <QCoreApplication>
 #include <QMimeData>
+#include <QLoggingCategory>
 #include <QTreeView>
 
 #include <format>
@@ -304,7 +306,124 @@ QMimeData *LayersTreeModel::mimeData(const QModelIndexList &indexes) const
     }
     auto *data = new QMimeData;
     data->setData(QString::fromLatin1(nodeListMimeType), writeNodeIdPayload(ids));
+    markAsOwnDrag(*data);
     return data;
+}
+
+std::optional<std::vector<int>> LayersTreeModel::acceptedDrop(const QMimeData *data, const QModelIndex &parent) const
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    const int page = m_pageManager.currentPage();
+    if (!storage || page <= 0)
+        return std::nullopt;
+    std::optional<std::vector<int>> ids = readOwnDragIds(data, QString::fromLatin1(nodeListMimeType));
+    if (!ids || ids->empty())
+        return std::nullopt;
+    const int target = parent.isValid() ? int(parent.siblingAtColumn(0).internalId()) : page;
+    const QSet<int> dragged(ids->begin(), ids->end());
+    for (int node = target; node > 0; node = storage->parentNode(NodeId{node}).internalId()) {
+        if (dragged.contains(node))
+            return std::nullopt;
+    }
+    const NodeKind targetKind = storage->nodeKind(NodeId{target});
+    for (int node : *ids) {
+        // Only layers of this page; anything else is another project's or
+        // another tree's id.
+        if (!Ids::isObjectRange(node) || !canContain(targetKind, storage->nodeKind(NodeId{node})))
+            return std::nullopt;
+        int pageOfNode = node;
+        while (pageOfNode > 0 && !Ids::isPageRange(pageOfNode))
+            pageOfNode = storage->parentNode(NodeId{pageOfNode}).internalId();
+        if (pageOfNode != page)
+            return std::nullopt;
+    }
+    return ids;
+}
+
+bool LayersTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) const
+{
+    return acceptedDrop(data, parent).has_value();
+}
+
+bool LayersTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+{
+    if (action == Qt::IgnoreAction)
+        return true;
+    std::optional<std::vector<int>> accepted = acceptedDrop(data, parent);
+    if (!accepted)
+        return false;
+    const std::vector<int> ids = sortInTreeOrder(std::move(*accepted));
+    const int target = parent.isValid() ? int(parent.siblingAtColumn(0).internalId()) : m_pageManager.currentPage();
+    const QSet<int> moved(ids.begin(), ids.end());
+
+    int before = 0;
+    if (row >= 0) {
+        const ChildList children = childNodes(target);
+        const int count = int(children.size());
+        for (int position = std::clamp(count - row, 0, count); position < count; ++position) {
+            if (!moved.contains(children.at(position))) {
+                before = children.at(position);
+                break;
+            }
+        }
+    }
+    std::vector<NodeId> nodes;
+    for (int node : ids)
+        nodes.push_back(NodeId{node});
+    const bool expand = parent.isValid() && !(m_view && m_view->isExpanded(parent.siblingAtColumn(0)));
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Move {} nodes", nodes.size())};
+        m_model.moveNodesKeepingPlacement(nodes, NodeId{target}, [&] {
+            if (before > 0)
+                m_model.moveNodesBefore(nodes, NodeId{before});
+            else
+                m_model.moveNodesUnder(nodes, NodeId{target});
+        }, nullptr);
+        if (expand)
+            setNodeExpanded(target, true);
+    } catch (const std::exception &error) {
+        // Rolled back already; the project and the trees stay as they were.
+        qWarning("Hierarchy: moving %zu nodes failed: %s", nodes.size(), error.what());
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> LayersTreeModel::sortInTreeOrder(std::vector<int> nodes) const
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage)
+        return nodes;
+    std::vector<std::pair<std::vector<int>, int>> paths;
+    for (int node : nodes) {
+        std::vector<int> path;
+        for (int current = node; current > 0 && !Ids::isPageRange(current);) {
+            const int parent = storage->parentNode(NodeId{current}).internalId();
+            const NodeIds siblings = storage->childNodes(NodeId{parent});
+            const auto found = std::find(siblings.begin(), siblings.end(), NodeId{current});
+            path.push_back(int(found - siblings.begin()));
+            current = parent;
+        }
+        std::reverse(path.begin(), path.end());
+        paths.emplace_back(std::move(path), node);
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<int> sorted;
+    for (const auto &entry : paths)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+void LayersTreeModel::setNodeExpanded(int node, bool expanded)
+{
+    if (m_expandSuspended || node <= 0)
+        return;
+    const NodeId nodes[] = {NodeId{node}};
+    const NodeId page{m_pageManager.currentPage()};
+    if (expanded)
+        m_model.addSelectionMembers(SelectionKind::ExpandedNodes, page, nodes);
+    else
+        m_model.removeSelectionMembers(SelectionKind::ExpandedNodes, page, nodes);
 }
 
 Qt::DropActions LayersTreeModel::supportedDropActions() const

@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <optional>
+#include <vector>
+
 QT_BEGIN_NAMESPACE
 class QTreeView;
 QT_END_NAMESPACE
@@ -55,6 +58,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
     Qt::DropActions supportedDropActions() const override;
     Qt::DropActions supportedDragActions() const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -69,6 +76,9 @@ public:
     QModelIndex indexOfNode(int node) const;
 
     void resetModel();
+    // Nodes ordered by their positions among their siblings from the page down.
+    std::vector<int> sortInTreeOrder(std::vector<int> nodes) const;
+    void setNodeExpanded(int node, bool expanded);
     // Reads the hidden, locked and canvas selections of the current page.
     void refreshSelectionSets();
 
@@ -77,6 +87,7 @@ public:
 private:
     QString defaultNameOf(int node) const;
     void collectSubtree(int node, QSet<int> &into) const;
+    std::optional<std::vector<int>> acceptedDrop(const QMimeData *data, const QModelIndex &parent) const;
 
     QPointer<QTreeView> m_view;
     PageManager &m_pageManager;
@@ -85,6 +96,7 @@ private:
     mutable QHash<int, ChildList> m_children;
     mutable QHash<int, NodeKindInfo> m_kinds;
     bool m_syncing = false;
+    bool m_expandSuspended = false;
     QSet<int> m_selectedSubtree;
     QSet<int> m_hidden;
     QSet<int> m_locked;

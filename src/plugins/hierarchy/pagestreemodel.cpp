@@ -216,6 +216,7 @@ QMimeData *PagesTreeModel::mimeData(const QModelIndexList &indexes) const
     }
     auto *data = new QMimeData;
     data->setData(QString::fromLatin1(pageListMimeType), writeNodeIdPayload(ids));
+    markAsOwnDrag(*data);
     if (!anyPage)
         data->setData(QString::fromLatin1(groupsOnlyMimeType), {});
     return data;

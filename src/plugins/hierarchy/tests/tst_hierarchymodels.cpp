@@ -122,6 +122,75 @@ TEST_F(HierarchyModels, MimeDataCountsOneRowOnce)
     EXPECT_FALSE(Hierarchy::readNodeIdPayload("not json"));
 }
 
+TEST_F(HierarchyModels, DropsIntoItselfOrItsSubtreeAreRefused)
+{
+    addLayers();
+    auto &layers = manager.layersModel();
+    const QModelIndex frame = layers.index(0, 0);
+    std::unique_ptr<QMimeData> data{layers.mimeData({frame})};
+    EXPECT_FALSE(layers.canDropMimeData(data.get(), Qt::MoveAction, -1, 0, frame));
+    EXPECT_FALSE(layers.canDropMimeData(data.get(), Qt::MoveAction, -1, 0, layers.index(0, 0, frame)));
+    EXPECT_TRUE(layers.canDropMimeData(data.get(), Qt::MoveAction, 0, 0, {}));
+}
+
+TEST_F(HierarchyModels, ComponentsGoIntoFramesOnlyWhenExportedOnly)
+{
+    addLayers();
+    const int p = page.internalId();
+    const int component = 33554440, exported = 33554441;
+    execute(insertObject(component, p, 4.0, 3));
+    execute(insertObject(exported, p, 5.0, 2));
+    manager.refresh();
+    auto &layers = manager.layersModel();
+    const QModelIndex frame = layers.indexOfNode(c);
+    std::unique_ptr<QMimeData> componentDrag{layers.mimeData({layers.indexOfNode(component)})};
+    std::unique_ptr<QMimeData> exportedDrag{layers.mimeData({layers.indexOfNode(exported)})};
+    EXPECT_FALSE(layers.canDropMimeData(componentDrag.get(), Qt::MoveAction, -1, 0, frame));
+    EXPECT_TRUE(layers.canDropMimeData(exportedDrag.get(), Qt::MoveAction, -1, 0, frame));
+}
+
+TEST_F(HierarchyModels, ThreeNodesIntoACollapsedFrameAreOneStepThatExpandsIt)
+{
+    addLayers();
+    const int d = 33554442;
+    execute(insertObject(d, page.internalId(), 0.5));
+    manager.refresh();
+    auto &layers = manager.layersModel();
+    std::unique_ptr<QMimeData> data{
+        layers.mimeData({layers.indexOfNode(b), layers.indexOfNode(d), layers.indexOfNode(a)})};
+    const auto before = history().size();
+
+    EXPECT_TRUE(layers.dropMimeData(data.get(), Qt::MoveAction, -1, 0, layers.indexOfNode(c)));
+
+    ASSERT_EQ(history().size(), before + 1);
+    EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Move 3 nodes");
+    manager.refresh();
+    EXPECT_EQ(rowIds(layers.indexOfNode(c)), (std::vector<int>{b, a, d, child}));
+    EXPECT_EQ(rows(std::format("SELECT count(*) FROM selections WHERE node_id={}", c)), std::vector<std::string>{"1"});
+}
+
+// Payloads that are not ours or do not read never reach a write.
+TEST_F(HierarchyModels, ForeignOrBrokenPayloadsAreRefused)
+{
+    addLayers();
+    auto &layers = manager.layersModel();
+    const QModelIndex frame = layers.indexOfNode(c);
+    QMimeData foreign;
+    foreign.setData("application/vnd.dravikapp.projectnode.list", "[33554433]");
+    std::unique_ptr<QMimeData> broken{layers.mimeData({layers.indexOfNode(a)})};
+    broken->setData("application/vnd.dravikapp.projectnode.list", "not json");
+    std::unique_ptr<QMimeData> pageIds{layers.mimeData({layers.indexOfNode(a)})};
+    pageIds->setData("application/vnd.dravikapp.projectnode.list", QByteArray::number(page.internalId()).prepend('[').append(']'));
+    const auto before = history();
+
+    for (const QMimeData *data : {static_cast<const QMimeData *>(&foreign), static_cast<const QMimeData *>(broken.get()),
+                                  static_cast<const QMimeData *>(pageIds.get())}) {
+        EXPECT_FALSE(layers.canDropMimeData(data, Qt::MoveAction, -1, 0, frame));
+        EXPECT_FALSE(layers.dropMimeData(data, Qt::MoveAction, -1, 0, frame));
+    }
+    EXPECT_EQ(history(), before);
+}
+
 TEST_F(HierarchyModels, PageRenameToEmptyTakesTheNextFreeName)
 {
     {
