@@ -3,6 +3,7 @@
 #include "nodeidpayload.h"
 #include "pagemanager.h"
 
+#include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 
@@ -20,6 +21,9 @@ namespace {
 
 const char pageListMimeType[] = "application/vnd.dravikapp.page.list";
 const char groupsOnlyMimeType[] = "application/vnd.dravikapp.page.groups.only";
+
+// The expanded pages and groups; the landed selection kinds do not name it.
+constexpr auto expandedPagesSelection = static_cast<SelectionKind>(5);
 
 QString toQString(std::string_view text)
 {
@@ -220,6 +224,106 @@ QMimeData *PagesTreeModel::mimeData(const QModelIndexList &indexes) const
     if (!anyPage)
         data->setData(QString::fromLatin1(groupsOnlyMimeType), {});
     return data;
+}
+
+bool PagesTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) const
+{
+    if (!data || !data->hasFormat(QString::fromLatin1(pageListMimeType)))
+        return false;
+    if (data->hasFormat(QString::fromLatin1(groupsOnlyMimeType)))
+        return !parent.isValid();
+    return !parent.isValid() || Ids::isPageGroupRange(int(parent.internalId()));
+}
+
+bool PagesTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+{
+    if (action == Qt::IgnoreAction || !m_model.projectStorage())
+        return false;
+    if (!canDropMimeData(data, action, row, 0, parent))
+        return false;
+    const int target = parent.isValid() ? int(parent.internalId()) : 0;
+    std::optional<std::vector<int>> read = readOwnDragIds(data, QString::fromLatin1(pageListMimeType));
+    if (!read)
+        return false;
+    std::vector<int> ids;
+    for (int node : *read) {
+        // Objects or anything else in a page list are refused before any write.
+        if (!Ids::isPageRange(node) && !Ids::isPageGroupRange(node))
+            return false;
+        if (target != 0 && Ids::isPageGroupRange(node))
+            continue;
+        ids.push_back(node);
+    }
+    if (ids.empty())
+        return false;
+    ids = sortInTreeOrder(std::move(ids));
+    const QSet<int> moved(ids.begin(), ids.end());
+    std::vector<NodeId> nodes;
+    for (int node : ids)
+        nodes.push_back(NodeId{node});
+    int before = 0;
+    if (row >= 0) {
+        const ChildList rows = childNodes(target);
+        for (int position = std::min(row, int(rows.size())); position < int(rows.size()); ++position) {
+            if (!moved.contains(rows.at(position))) {
+                before = rows.at(position);
+                break;
+            }
+        }
+    }
+    const bool expand = parent.isValid() && !(m_view && m_view->isExpanded(parent));
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Move {} pages", nodes.size())};
+        if (before > 0)
+            m_model.moveNodesBefore(nodes, NodeId{before});
+        else
+            m_model.moveNodesUnder(nodes, NodeId{target});
+        if (expand)
+            setNodeExpanded(target, true);
+    } catch (const std::exception &error) {
+        // Rolled back already; the project and the trees stay as they were.
+        qWarning("Hierarchy: moving %zu pages failed: %s", nodes.size(), error.what());
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> PagesTreeModel::sortInTreeOrder(std::vector<int> nodes) const
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage)
+        return nodes;
+    std::vector<std::pair<std::vector<int>, int>> paths;
+    for (int node : nodes) {
+        std::vector<int> path;
+        for (int current = node; current > 0;) {
+            const int parent = storage->parentNode(NodeId{current}).internalId();
+            const ChildList &siblings = childNodes(parent > 0 ? parent : 0);
+            const auto found = std::find(siblings.begin(), siblings.end(), current);
+            path.push_back(int(found - siblings.begin()));
+            current = parent;
+        }
+        std::reverse(path.begin(), path.end());
+        paths.emplace_back(std::move(path), node);
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<int> sorted;
+    for (const auto &entry : paths)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+void PagesTreeModel::setNodeExpanded(int group, bool expanded)
+{
+    if (m_expandSuspended || group <= 0)
+        return;
+    if (expanded && !Ids::isPageGroupRange(group))
+        throw Ids::NodeNotSelectable();
+    const NodeId nodes[] = {NodeId{group}};
+    if (expanded)
+        m_model.addSelectionMembers(expandedPagesSelection, NodeId{}, nodes);
+    else
+        m_model.removeSelectionMembers(expandedPagesSelection, NodeId{}, nodes);
 }
 
 Qt::DropActions PagesTreeModel::supportedDropActions() const

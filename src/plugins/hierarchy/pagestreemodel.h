@@ -23,6 +23,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
     Qt::DropActions supportedDropActions() const override;
     Qt::DropActions supportedDragActions() const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -34,6 +38,9 @@ public:
     const ChildList &childNodes(int group) const;
     QModelIndex indexOfNode(int node) const;
     void resetModel();
+    // Pages and groups by their positions from the top level down.
+    std::vector<int> sortInTreeOrder(std::vector<int> nodes) const;
+    void setNodeExpanded(int group, bool expanded);
 
     // The first free "Page %1" / "Group %1" among the stored names.
     QString nextPageName() const;
@@ -48,6 +55,7 @@ private:
     mutable QHash<int, QModelIndex> m_indexes;
     mutable QHash<int, ChildList> m_children;
     bool m_syncing = false;
+    bool m_expandSuspended = false;
     bool m_attached = false;
 };
 

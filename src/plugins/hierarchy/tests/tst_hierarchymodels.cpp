@@ -191,6 +191,52 @@ TEST_F(HierarchyModels, ForeignOrBrokenPayloadsAreRefused)
     EXPECT_EQ(history(), before);
 }
 
+TEST_F(HierarchyModels, AGroupAndTwoPagesDroppedIntoAGroupMoveTwoPages)
+{
+    PageId p2, p3;
+    NodeId g1, g2;
+    {
+        ProjectModelTransaction transaction{model, "pages"};
+        p2 = model.createPage(pageRequest("Page2", "Page 2"));
+        p3 = model.createPage(pageRequest("Page3", "Page 3"));
+        g1 = NodeId{storage().createPageGroup(PageGroupCreationRequest{}).internalId()};
+        g2 = NodeId{storage().createPageGroup(PageGroupCreationRequest{}).internalId()};
+    }
+    manager.refresh();
+    auto &pages = manager.pagesModel();
+    QAbstractItemModelTester tester(&pages, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::unique_ptr<QMimeData> data{pages.mimeData(
+        {pages.indexOfNode(g1.internalId()), pages.indexOfNode(p2.internalId()), pages.indexOfNode(p3.internalId())})};
+    std::unique_ptr<QMimeData> groupsOnly{pages.mimeData({pages.indexOfNode(g1.internalId())})};
+    const QModelIndex target = pages.indexOfNode(g2.internalId());
+    EXPECT_FALSE(pages.canDropMimeData(groupsOnly.get(), Qt::MoveAction, -1, 0, target));
+
+    EXPECT_TRUE(pages.dropMimeData(data.get(), Qt::MoveAction, -1, 0, target));
+
+    EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Move 2 pages");
+    manager.refresh();
+    const QModelIndex group = pages.indexOfNode(g2.internalId());
+    ASSERT_EQ(pages.rowCount(group), 2);
+    EXPECT_EQ(int(pages.index(0, 0, group).internalId()), p2.internalId());
+    EXPECT_EQ(int(pages.index(1, 0, group).internalId()), p3.internalId());
+    EXPECT_EQ(rows(std::format("SELECT count(*) FROM selections WHERE node_id={}", g2.internalId())),
+              std::vector<std::string>{"1"});
+}
+
+TEST_F(HierarchyModels, APageListHoldingALayerIsRefusedBeforeAnyWrite)
+{
+    addLayers();
+    auto &pages = manager.pagesModel();
+    std::unique_ptr<QMimeData> data{pages.mimeData({pages.index(0, 0)})};
+    data->setData("application/vnd.dravikapp.page.list", "[33554433]");
+    QMimeData foreign;
+    foreign.setData("application/vnd.dravikapp.page.list", QByteArray::number(page.internalId()).prepend('[').append(']'));
+    const auto before = history();
+    EXPECT_FALSE(pages.dropMimeData(data.get(), Qt::MoveAction, -1, 0, {}));
+    EXPECT_FALSE(pages.dropMimeData(&foreign, Qt::MoveAction, -1, 0, {}));
+    EXPECT_EQ(history(), before);
+}
+
 TEST_F(HierarchyModels, PageRenameToEmptyTakesTheNextFreeName)
 {
     {
