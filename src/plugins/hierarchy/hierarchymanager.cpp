@@ -66,6 +66,10 @@ void HierarchyManager::refresh()
     m_pages.resetModel();
     m_layers.resetModel();
     m_layers.refreshSelectionSets();
+    m_pages.restoreExpansion();
+    m_layers.restoreExpansion();
+    m_pages.syncSelectionToView();
+    m_layers.syncSelectionToView();
 }
 
 } // namespace Hierarchy

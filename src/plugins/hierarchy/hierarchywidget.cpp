@@ -5,6 +5,7 @@
 #include <coreplugin/minisplitter.h>
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -62,6 +63,16 @@ HierarchyWidget::HierarchyWidget(HierarchyManager &manager, QWidget *parent)
     m_layersView->header()->setSectionResizeMode(2, QHeaderView::Fixed);
     m_layersView->header()->resizeSection(1, 24);
     m_layersView->header()->resizeSection(2, 24);
+
+    connect(m_pagesView->selectionModel(), &QItemSelectionModel::selectionChanged,
+            &manager.pagesModel(), &PagesTreeModel::selectPagesFromView);
+    connect(m_layersView->selectionModel(), &QItemSelectionModel::selectionChanged,
+            &manager.layersModel(), &LayersTreeModel::selectNodesFromView);
+    connect(m_pagesView, &QTreeView::expanded, &manager.pagesModel(), &PagesTreeModel::nodeExpanded);
+    connect(m_pagesView, &QTreeView::collapsed, &manager.pagesModel(), &PagesTreeModel::nodeCollapsed);
+    connect(m_layersView, &QTreeView::expanded, &manager.layersModel(), &LayersTreeModel::nodeExpanded);
+    connect(m_layersView, &QTreeView::collapsed, &manager.layersModel(), &LayersTreeModel::nodeCollapsed);
+    manager.refresh();
 
     auto *splitter = new Core::MiniSplitter(Qt::Vertical);
     splitter->setObjectName(QStringLiteral("Hierarchy_Splitter"));

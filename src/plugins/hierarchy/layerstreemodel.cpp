@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMimeData>
 #include <QLoggingCategory>
+#include <QItemSelectionModel>
 #include <QTreeView>
 
 #include <format>
@@ -474,6 +475,95 @@ void LayersTreeModel::resetModel()
     m_locked.clear();
     endResetModel();
     m_syncing = wasSyncing;
+}
+
+void LayersTreeModel::syncSelectionToView()
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    const int page = m_pageManager.currentPage();
+    if (!m_view || !m_view->selectionModel() || !storage)
+        return;
+    QItemSelection selection;
+    SelectionNodeIds ids;
+    if (page > 0)
+        ids = storage->selection(SelectionKind::Nodes, NodeId{page});
+    for (NodeId node : ids) {
+        const QModelIndex index = indexOfNode(node.internalId());
+        if (index.isValid())
+            selection.select(index, index.siblingAtColumn(columnCount(index.parent()) - 1));
+    }
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = wasSyncing;
+    if (!m_fromView && !ids.isEmpty()) {
+        const QModelIndex last = indexOfNode(ids.back().internalId());
+        if (last.isValid() && m_view->visualRect(last).isValid())
+            m_view->scrollTo(last, QAbstractItemView::EnsureVisible);
+    }
+}
+
+void LayersTreeModel::selectNodesFromView()
+{
+    if (m_syncing || !m_view || !m_view->selectionModel() || m_pageManager.currentPage() <= 0)
+        return;
+    std::vector<NodeId> ids;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedIndexes()) {
+        if (index.column() == 0 && int(index.internalId()) > 0)
+            ids.push_back(NodeId{int(index.internalId())});
+    }
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    const bool wasFromView = std::exchange(m_fromView, true);
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Select {} nodes", ids.size())};
+        m_model.replaceSelection(NodeId{m_pageManager.currentPage()}, ids);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: selecting %zu nodes failed: %s", ids.size(), error.what());
+    }
+    m_syncing = wasSyncing;
+    m_fromView = wasFromView;
+}
+
+void LayersTreeModel::restoreExpansion()
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    const int page = m_pageManager.currentPage();
+    if (!m_view || !storage || page <= 0)
+        return;
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    const bool wasSuspended = std::exchange(m_expandSuspended, true);
+    for (NodeId node : storage->selection(SelectionKind::ExpandedNodes, NodeId{page})) {
+        const QModelIndex index = indexOfNode(node.internalId());
+        if (index.isValid())
+            m_view->expand(index);
+    }
+    m_expandSuspended = wasSuspended;
+    m_syncing = wasSyncing;
+}
+
+void LayersTreeModel::nodeExpanded(const QModelIndex &index)
+{
+    const int node = int(index.internalId());
+    if (m_expandSuspended || !index.isValid() || node <= 0)
+        return;
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Expand node {}", NodeId{node})};
+        setNodeExpanded(node, true);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
+    }
+}
+
+void LayersTreeModel::nodeCollapsed(const QModelIndex &index)
+{
+    const int node = int(index.internalId());
+    if (m_expandSuspended || !index.isValid() || node <= 0)
+        return;
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Collapse node {}", NodeId{node})};
+        setNodeExpanded(node, false);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
+    }
 }
 
 void LayersTreeModel::collectSubtree(int node, QSet<int> &into) const

@@ -76,6 +76,17 @@ public:
     QModelIndex indexOfNode(int node) const;
 
     void resetModel();
+    // The canvas selection into the view's rows; scrolls unless the
+    // selection came from the view.
+    void syncSelectionToView();
+    void restoreExpansion();
+
+public slots:
+    void selectNodesFromView();
+    void nodeExpanded(const QModelIndex &index);
+    void nodeCollapsed(const QModelIndex &index);
+
+public:
     // Nodes ordered by their positions among their siblings from the page down.
     std::vector<int> sortInTreeOrder(std::vector<int> nodes) const;
     void setNodeExpanded(int node, bool expanded);
@@ -96,6 +107,7 @@ private:
     mutable QHash<int, ChildList> m_children;
     mutable QHash<int, NodeKindInfo> m_kinds;
     bool m_syncing = false;
+    bool m_fromView = false;
     bool m_expandSuspended = false;
     QSet<int> m_selectedSubtree;
     QSet<int> m_hidden;

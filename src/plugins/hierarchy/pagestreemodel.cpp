@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMimeData>
+#include <QItemSelectionModel>
 #include <QTreeView>
 
 #include <format>
@@ -324,6 +325,90 @@ void PagesTreeModel::setNodeExpanded(int group, bool expanded)
         m_model.addSelectionMembers(expandedPagesSelection, NodeId{}, nodes);
     else
         m_model.removeSelectionMembers(expandedPagesSelection, NodeId{}, nodes);
+}
+
+void PagesTreeModel::syncSelectionToView()
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!m_view || !m_view->selectionModel() || !storage)
+        return;
+    const SelectionNodeIds ids = storage->selection(SelectionKind::Pages, NodeId{});
+    QItemSelection selection;
+    for (NodeId node : ids) {
+        const QModelIndex index = indexOfNode(node.internalId());
+        if (index.isValid())
+            selection.select(index, index);
+    }
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = wasSyncing;
+    if (!m_fromView && !ids.isEmpty()) {
+        const QModelIndex last = indexOfNode(ids.back().internalId());
+        if (last.isValid() && m_view->visualRect(last).isValid())
+            m_view->scrollTo(last, QAbstractItemView::EnsureVisible);
+    }
+}
+
+void PagesTreeModel::selectPagesFromView()
+{
+    if (m_syncing || !m_view || !m_view->selectionModel())
+        return;
+    std::vector<NodeId> ids;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedIndexes()) {
+        if (int(index.internalId()) > 0)
+            ids.push_back(NodeId{int(index.internalId())});
+    }
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    const bool wasFromView = std::exchange(m_fromView, true);
+    try {
+        m_model.selectPagesInView(ids);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: selecting %zu pages failed: %s", ids.size(), error.what());
+    }
+    m_syncing = wasSyncing;
+    m_fromView = wasFromView;
+}
+
+void PagesTreeModel::restoreExpansion()
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!m_view || !storage)
+        return;
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    const bool wasSuspended = std::exchange(m_expandSuspended, true);
+    for (NodeId node : storage->selection(expandedPagesSelection, NodeId{})) {
+        const QModelIndex index = indexOfNode(node.internalId());
+        if (index.isValid())
+            m_view->expand(index);
+    }
+    m_expandSuspended = wasSuspended;
+    m_syncing = wasSyncing;
+}
+
+void PagesTreeModel::nodeExpanded(const QModelIndex &index)
+{
+    const int node = int(index.internalId());
+    if (m_expandSuspended || !index.isValid() || node <= 0)
+        return;
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Expand node {}", NodeId{node})};
+        setNodeExpanded(node, true);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
+    }
+}
+
+void PagesTreeModel::nodeCollapsed(const QModelIndex &index)
+{
+    const int node = int(index.internalId());
+    if (m_expandSuspended || !index.isValid() || node <= 0)
+        return;
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Collapse node {}", NodeId{node})};
+        setNodeExpanded(node, false);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
+    }
 }
 
 Qt::DropActions PagesTreeModel::supportedDropActions() const

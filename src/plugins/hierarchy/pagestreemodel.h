@@ -38,6 +38,15 @@ public:
     const ChildList &childNodes(int group) const;
     QModelIndex indexOfNode(int node) const;
     void resetModel();
+    void syncSelectionToView();
+    void restoreExpansion();
+
+public slots:
+    void selectPagesFromView();
+    void nodeExpanded(const QModelIndex &index);
+    void nodeCollapsed(const QModelIndex &index);
+
+public:
     // Pages and groups by their positions from the top level down.
     std::vector<int> sortInTreeOrder(std::vector<int> nodes) const;
     void setNodeExpanded(int group, bool expanded);
@@ -55,6 +64,7 @@ private:
     mutable QHash<int, QModelIndex> m_indexes;
     mutable QHash<int, ChildList> m_children;
     bool m_syncing = false;
+    bool m_fromView = false;
     bool m_expandSuspended = false;
     bool m_attached = false;
 };

@@ -1,11 +1,14 @@
 #include <hierarchy/hierarchymanager.h>
+#include <hierarchy/hierarchywidget.h>
 #include <hierarchy/nodeidpayload.h>
 
 #include <designercore/tests/projectmodeltesthelpers.h>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QMimeData>
+#include <QTreeView>
 
 namespace {
 
@@ -235,6 +238,45 @@ TEST_F(HierarchyModels, APageListHoldingALayerIsRefusedBeforeAnyWrite)
     EXPECT_FALSE(pages.dropMimeData(data.get(), Qt::MoveAction, -1, 0, {}));
     EXPECT_FALSE(pages.dropMimeData(&foreign, Qt::MoveAction, -1, 0, {}));
     EXPECT_EQ(history(), before);
+}
+
+TEST_F(HierarchyModels, SelectionsTravelBetweenTheProjectAndTheViews)
+{
+    addLayers();
+    Hierarchy::HierarchyWidget widget{manager};
+    widget.resize(240, 480);
+    widget.show();
+    QTreeView *view = widget.layersView();
+    auto &layers = manager.layersModel();
+    {
+        ProjectModelTransaction transaction{model, "canvas"};
+        const NodeId nodes[] = {NodeId{a}, NodeId{b}};
+        model.replaceSelection(NodeId{page.internalId()}, nodes);
+    }
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(layers.indexOfNode(a).row(), {}));
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(layers.indexOfNode(b).row(), {}));
+    EXPECT_FALSE(view->selectionModel()->isRowSelected(layers.indexOfNode(c).row(), {}));
+
+    view->selectionModel()->select(layers.indexOfNode(c), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->select(layers.indexOfNode(b), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Select 2 nodes");
+    EXPECT_EQ(rows(std::format("SELECT node_id FROM selections WHERE selection_id={} ORDER BY node_id",
+                               packed(1, page.internalId()))),
+              (std::vector<std::string>{std::to_string(b), std::to_string(c)}));
+}
+
+TEST_F(HierarchyModels, ExpandingARowIsOneStepAndSurvivesARefresh)
+{
+    addLayers();
+    Hierarchy::HierarchyWidget widget{manager};
+    QTreeView *view = widget.layersView();
+    view->expand(manager.layersModel().indexOfNode(c));
+    EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Expand node Node(33554435)");
+    const auto steps = history().size();
+    manager.refresh();
+    EXPECT_TRUE(view->isExpanded(manager.layersModel().indexOfNode(c)));
+    EXPECT_EQ(history().size(), steps);
 }
 
 TEST_F(HierarchyModels, PageRenameToEmptyTakesTheNextFreeName)
