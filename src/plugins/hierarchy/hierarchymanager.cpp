@@ -58,13 +58,13 @@ void HierarchyManager::detach()
     m_layers.resetModel();
 }
 
-// The pages first, so an undo that removed the shown page never leaves the
-// layers tree on a page that is gone.
+// The current page first, and the layers before the pages, so an undo that
+// removed the shown page never leaves the layers tree on a page that is gone.
 void HierarchyManager::refresh()
 {
     m_pageManager.setCurrentPage(m_model.activePage().internalId());
-    m_pages.resetModel();
     m_layers.resetModel();
+    m_pages.resetModel();
     m_layers.refreshSelectionSets();
     m_pages.restoreExpansion();
     m_layers.restoreExpansion();

@@ -279,6 +279,39 @@ TEST_F(HierarchyModels, ExpandingARowIsOneStepAndSurvivesARefresh)
     EXPECT_EQ(history().size(), steps);
 }
 
+TEST_F(HierarchyModels, AnUndoThatRemovesTheActivePageMovesTheLayersOffIt)
+{
+    addLayers();
+    {
+        ProjectModelTransaction transaction{model, "Create page"};
+        const PageId second = model.createPage(pageRequest("Page2", "Page 2"));
+        model.setActivePage(NodeId{second.internalId()});
+    }
+    EXPECT_EQ(manager.pagesModel().rowCount(), 2);
+    EXPECT_EQ(manager.layersModel().rowCount(), 0);
+
+    model.undo();
+
+    EXPECT_EQ(manager.pageManager().currentPage(), page.internalId());
+    EXPECT_EQ(manager.pagesModel().rowCount(), 1);
+    EXPECT_EQ(rowIds(), (std::vector<int>{c, b, a}));
+}
+
+TEST_F(HierarchyModels, ARolledBackTransactionRefreshesNothing)
+{
+    addLayers();
+    int resets = 0;
+    QObject::connect(&manager.layersModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    try {
+        ProjectModelTransaction transaction{model, "Failing"};
+        model.setDisplayName(NodeId{a}, "Gone");
+        throw std::runtime_error("stop");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(manager.layersModel().data(manager.layersModel().indexOfNode(a)).toString(), "");
+}
+
 TEST_F(HierarchyModels, PageRenameToEmptyTakesTheNextFreeName)
 {
     {
