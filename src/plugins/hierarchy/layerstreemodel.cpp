@@ -1,0 +1,602 @@
+#include "layerstreemodel.h"
+
+#include "nodeidpayload.h"
+#include "pagemanager.h"
+
+#include <designercore/model/exceptions.h>
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+
+#include <QCoreApplication>
+#include <QMimeData>
+#include <QLoggingCategory>
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+#include <format>
+
+namespace Hierarchy {
+
+using namespace DesignerCore;
+
+namespace {
+
+const char nodeListMimeType[] = "application/vnd.dravikapp.projectnode.list";
+
+constexpr int componentTypeStart = 1048576;
+
+// Built-in shape and text types, in the order a type's chain is matched.
+struct KindType
+{
+    int type;
+    quint8 kind;
+};
+constexpr KindType kindTypes[] = {{397, 2}, {122, 3}, {400, 4}, {467, 5}, {489, 6}, {511, 7}, {503, 8}, {189, 9}};
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+LayersTreeModel::LayersTreeModel(PageManager &pageManager, ProjectModel &model, QObject *parent)
+    : QAbstractItemModel(parent)
+    , m_pageManager(pageManager)
+    , m_model(model)
+{}
+
+LayersTreeModel::~LayersTreeModel() = default;
+
+QString LayersTreeModel::defaultName(int kind)
+{
+    static const char *const names[] = {"Object", "Frame", "Rectangle", "Ellipse", "Polygon", "Star",
+                                        "Text", "Text Input", "Text Edit", "Image", "Component", "Instance"};
+    if (kind < 0 || kind >= int(std::size(names)))
+        return QCoreApplication::translate("Zel::ZizIdozivez", "Object");
+    return QCoreApplication::translate("Zel::ZizIdozivez", names[kind]);
+}
+
+QString LayersTreeModel::defaultNameOf(int node) const
+{
+    const NodeKindInfo info = nodeKind(node);
+    if (info.kind == 0) {
+        if (ProjectStorageInterface *storage = m_model.projectStorage(); storage && Ids::isObjectRange(node)) {
+            const TypeId type = storage->objectType(ObjectId{node});
+            if (type.isValid()) {
+                const QString name = toQString(storage->typeName(type));
+                if (!name.isEmpty())
+                    return name;
+            }
+        }
+    }
+    return defaultName(info.kind);
+}
+
+const ChildList &LayersTreeModel::childNodes(int node) const
+{
+    if (node <= 0)
+        node = m_pageManager.currentPage();
+    auto found = m_children.find(node);
+    if (found != m_children.end())
+        return *found;
+    ChildList list;
+    if (ProjectStorageInterface *storage = m_model.projectStorage(); storage && node > 0) {
+        for (NodeId child : storage->childNodes(NodeId{node}))
+            list.push_back(child.internalId());
+    }
+    return *m_children.insert(node, list);
+}
+
+int LayersTreeModel::parentNode(int node) const
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage || node <= 0)
+        return 0;
+    const int parent = storage->parentNode(NodeId{node}).internalId();
+    return Ids::isPageRange(parent) ? 0 : parent;
+}
+
+NodeKindInfo LayersTreeModel::nodeKind(int node) const
+{
+    if (auto found = m_kinds.constFind(node); found != m_kinds.constEnd())
+        return *found;
+    NodeKindInfo info;
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage || node <= 0)
+        return info;
+    const NodeKind traits = storage->nodeKind(NodeId{node});
+    if (traits == NodeKind::Frame) {
+        info.kind = 1;
+    } else if (traits == NodeKind::ExportedOnlyComponent || traits == NodeKind::Component) {
+        info.kind = 10;
+        info.component = true;
+        m_kinds.insert(node, info);
+        return info;
+    } else {
+        const int type = Ids::isObjectRange(node) ? storage->objectType(ObjectId{node}).internalId() : 0;
+        if (type >= componentTypeStart) {
+            info.kind = 11;
+            info.component = true;
+            m_kinds.insert(node, info);
+            return info;
+        }
+        if (type > 0) {
+            const TypeIds chain = storage->typeAndPrototypeIds(TypeId{type});
+            for (TypeId link : chain) {
+                const auto match = std::find_if(std::begin(kindTypes), std::end(kindTypes), [&](const KindType &entry) {
+                    return entry.type == link.internalId();
+                });
+                if (match != std::end(kindTypes)) {
+                    info.kind = match->kind;
+                    break;
+                }
+            }
+        }
+    }
+    const int parent = storage->parentNode(NodeId{node}).internalId();
+    if (parent > 0 && parent != m_pageManager.currentPage() && !Ids::isPageRange(parent)
+        && !Ids::isPageGroupRange(parent))
+        info.component = nodeKind(parent).component;
+    m_kinds.insert(node, info);
+    return info;
+}
+
+int LayersTreeModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.column() > 0 ? 0 : 3;
+}
+
+int LayersTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (!m_attached || parent.column() > 0)
+        return 0;
+    if (!parent.isValid())
+        return int(childNodes(0).size());
+    const int node = int(parent.internalId());
+    return node > 0 ? int(childNodes(node).size()) : 0;
+}
+
+QModelIndex LayersTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    const ChildList &children = childNodes(parent.isValid() ? int(parent.internalId()) : 0);
+    const int node = children.at(children.size() - 1 - row);
+    const QModelIndex result = createIndex(row, column, quintptr(node));
+    if (column == 0)
+        m_indexes.insert(node, result);
+    return result;
+}
+
+QModelIndex LayersTreeModel::parent(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return {};
+    const int parent = parentNode(int(index.internalId()));
+    if (parent <= 0)
+        return {};
+    if (auto found = m_indexes.constFind(parent); found != m_indexes.constEnd())
+        return *found;
+    const ChildList &siblings = childNodes(parentNode(parent));
+    const auto position = std::find(siblings.begin(), siblings.end(), parent);
+    if (position == siblings.end())
+        return {};
+    const QModelIndex result = createIndex(int(siblings.end() - position) - 1, 0, quintptr(parent));
+    m_indexes.insert(parent, result);
+    return result;
+}
+
+QModelIndex LayersTreeModel::indexOfNode(int node) const
+{
+    if (node <= 0)
+        return {};
+    const ChildList &siblings = childNodes(parentNode(node));
+    const auto position = std::find(siblings.begin(), siblings.end(), node);
+    if (position == siblings.end())
+        return {};
+    return createIndex(int(siblings.end() - position) - 1, 0, quintptr(node));
+}
+
+QVariant LayersTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int node = int(index.internalId());
+    if (node <= 0)
+        return {};
+    switch (role) {
+    case NodeIdRole:
+        return QVariant::fromValue(NodeId{node});
+    case LockedRole:
+        return m_locked.contains(node);
+    case HiddenRole:
+        return m_hidden.contains(node);
+    case InSelectedSubtreeRole:
+        return m_selectedSubtree.contains(node);
+    case ComponentRole:
+        return nodeKind(node).component;
+    default:
+        break;
+    }
+    switch (index.column()) {
+    case 0:
+        if (role == Qt::DisplayRole) {
+            ProjectStorageInterface *storage = m_model.projectStorage();
+            return storage ? toQString(storage->displayName(NodeId{node})) : QString();
+        }
+        if (role == Qt::ToolTipRole)
+            return defaultNameOf(node);
+        return {};
+    case 1:
+        if (role == Qt::ToolTipRole)
+            return tr("Toggle hide / show.");
+        if (role == Qt::CheckStateRole)
+            return m_hidden.contains(node) ? 2 : 0;
+        return {};
+    case 2:
+        if (role == Qt::ToolTipRole)
+            return tr("Toggle lock / unlock.");
+        if (role == Qt::CheckStateRole)
+            return m_locked.contains(node) ? 2 : 0;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool LayersTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.internalId() == 0 || int(index.internalId()) <= 0)
+        return false;
+    const int node = int(index.internalId());
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage)
+        return false;
+    if (index.column() == 0 && role == Qt::DisplayRole) {
+        const QString current = toQString(storage->displayName(NodeId{node}));
+        QString name = value.toString().trimmed();
+        if (name.isEmpty())
+            name = current;
+        if (name.isEmpty())
+            name = defaultNameOf(node);
+        if (name == current)
+            return false;
+        const std::string utf8 = name.toStdString();
+        {
+            ProjectModelTransaction transaction{m_model, std::format("Rename node {} to '{}'", NodeId{node}, utf8)};
+            m_model.setDisplayName(NodeId{node}, utf8);
+        }
+        emit dataChanged(index, index, {Qt::DisplayRole});
+        return true;
+    }
+    if (role == Qt::CheckStateRole && (index.column() == 1 || index.column() == 2)) {
+        const NodeId page{m_pageManager.currentPage()};
+        if (index.column() == 1)
+            m_model.toggleHidden(page, NodeId{node});
+        else
+            m_model.toggleLocked(page, NodeId{node});
+        return true;
+    }
+    return false;
+}
+
+QVariant LayersTreeModel::headerData(int, Qt::Orientation, int) const
+{
+    return {};
+}
+
+QStringList LayersTreeModel::mimeTypes() const
+{
+    static const QStringList types{QString::fromLatin1(nodeListMimeType)};
+    return types;
+}
+
+QMimeData *LayersTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    std::vector<int> ids;
+    QSet<int> seen;
+    for (const QModelIndex &index : indexes) {
+        if (!index.isValid())
+            continue;
+        const int node = int(index.siblingAtColumn(0).internalId());
+        if (seen.contains(node))
+            continue;
+        seen.insert(node);
+        ids.push_back(node);
+    }
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(nodeListMimeType), writeNodeIdPayload(ids));
+    markAsOwnDrag(*data);
+    return data;
+}
+
+std::optional<std::vector<int>> LayersTreeModel::acceptedDrop(const QMimeData *data, const QModelIndex &parent) const
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    const int page = m_pageManager.currentPage();
+    if (!storage || page <= 0)
+        return std::nullopt;
+    std::optional<std::vector<int>> ids = readOwnDragIds(data, QString::fromLatin1(nodeListMimeType));
+    if (!ids || ids->empty())
+        return std::nullopt;
+    const int target = parent.isValid() ? int(parent.siblingAtColumn(0).internalId()) : page;
+    const QSet<int> dragged(ids->begin(), ids->end());
+    for (int node = target; node > 0; node = storage->parentNode(NodeId{node}).internalId()) {
+        if (dragged.contains(node))
+            return std::nullopt;
+    }
+    const NodeKind targetKind = storage->nodeKind(NodeId{target});
+    for (int node : *ids) {
+        // Only layers of this page; anything else is another project's or
+        // another tree's id.
+        if (!Ids::isObjectRange(node) || !canContain(targetKind, storage->nodeKind(NodeId{node})))
+            return std::nullopt;
+        int pageOfNode = node;
+        while (pageOfNode > 0 && !Ids::isPageRange(pageOfNode))
+            pageOfNode = storage->parentNode(NodeId{pageOfNode}).internalId();
+        if (pageOfNode != page)
+            return std::nullopt;
+    }
+    return ids;
+}
+
+bool LayersTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) const
+{
+    return acceptedDrop(data, parent).has_value();
+}
+
+bool LayersTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+{
+    if (action == Qt::IgnoreAction)
+        return true;
+    std::optional<std::vector<int>> accepted = acceptedDrop(data, parent);
+    if (!accepted)
+        return false;
+    const std::vector<int> ids = sortInTreeOrder(std::move(*accepted));
+    const int target = parent.isValid() ? int(parent.siblingAtColumn(0).internalId()) : m_pageManager.currentPage();
+    const QSet<int> moved(ids.begin(), ids.end());
+
+    int before = 0;
+    if (row >= 0) {
+        const ChildList children = childNodes(target);
+        const int count = int(children.size());
+        for (int position = std::clamp(count - row, 0, count); position < count; ++position) {
+            if (!moved.contains(children.at(position))) {
+                before = children.at(position);
+                break;
+            }
+        }
+    }
+    std::vector<NodeId> nodes;
+    for (int node : ids)
+        nodes.push_back(NodeId{node});
+    const bool expand = parent.isValid() && !(m_view && m_view->isExpanded(parent.siblingAtColumn(0)));
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Move {} nodes", nodes.size())};
+        m_model.moveNodesKeepingPlacement(nodes, NodeId{target}, [&] {
+            if (before > 0)
+                m_model.moveNodesBefore(nodes, NodeId{before});
+            else
+                m_model.moveNodesUnder(nodes, NodeId{target});
+        }, nullptr);
+        if (expand)
+            setNodeExpanded(target, true);
+    } catch (const std::exception &error) {
+        // Rolled back already; the project and the trees stay as they were.
+        qWarning("Hierarchy: moving %zu nodes failed: %s", nodes.size(), error.what());
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> LayersTreeModel::sortInTreeOrder(std::vector<int> nodes) const
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage)
+        return nodes;
+    std::vector<std::pair<std::vector<int>, int>> paths;
+    for (int node : nodes) {
+        std::vector<int> path;
+        for (int current = node; current > 0 && !Ids::isPageRange(current);) {
+            const int parent = storage->parentNode(NodeId{current}).internalId();
+            const NodeIds siblings = storage->childNodes(NodeId{parent});
+            const auto found = std::find(siblings.begin(), siblings.end(), NodeId{current});
+            path.push_back(int(found - siblings.begin()));
+            current = parent;
+        }
+        std::reverse(path.begin(), path.end());
+        paths.emplace_back(std::move(path), node);
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<int> sorted;
+    for (const auto &entry : paths)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+void LayersTreeModel::setNodeExpanded(int node, bool expanded)
+{
+    if (m_expandSuspended || node <= 0)
+        return;
+    const NodeId nodes[] = {NodeId{node}};
+    const NodeId page{m_pageManager.currentPage()};
+    if (expanded)
+        m_model.addSelectionMembers(SelectionKind::ExpandedNodes, page, nodes);
+    else
+        m_model.removeSelectionMembers(SelectionKind::ExpandedNodes, page, nodes);
+}
+
+Qt::DropActions LayersTreeModel::supportedDropActions() const
+{
+    return Qt::MoveAction | Qt::LinkAction;
+}
+
+Qt::DropActions LayersTreeModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::ItemFlags LayersTreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    const int node = int(index.internalId());
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage || node <= 0)
+        return Qt::ItemIsDropEnabled;
+    const NodeKind traits = storage->nodeKind(NodeId{node});
+    Qt::ItemFlags result;
+    if (traits == NodeKind::Frame || traits == NodeKind::ExportedOnlyComponent || traits == NodeKind::Component)
+        result = Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    else
+        result = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (index.column() == 0)
+        result |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
+    else
+        result |= Qt::ItemIsUserCheckable;
+    return result;
+}
+
+void LayersTreeModel::setView(QTreeView *view)
+{
+    m_view = view;
+}
+
+void LayersTreeModel::resetModel()
+{
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    beginResetModel();
+    m_indexes.clear();
+    m_children.clear();
+    m_kinds.clear();
+    m_selectedSubtree.clear();
+    m_hidden.clear();
+    m_locked.clear();
+    endResetModel();
+    m_syncing = wasSyncing;
+}
+
+void LayersTreeModel::syncSelectionToView()
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    const int page = m_pageManager.currentPage();
+    if (!m_view || !m_view->selectionModel() || !storage)
+        return;
+    QItemSelection selection;
+    SelectionNodeIds ids;
+    if (page > 0)
+        ids = storage->selection(SelectionKind::Nodes, NodeId{page});
+    for (NodeId node : ids) {
+        const QModelIndex index = indexOfNode(node.internalId());
+        if (index.isValid())
+            selection.select(index, index.siblingAtColumn(columnCount(index.parent()) - 1));
+    }
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = wasSyncing;
+    if (!m_fromView && !ids.isEmpty()) {
+        const QModelIndex last = indexOfNode(ids.back().internalId());
+        if (last.isValid() && m_view->visualRect(last).isValid())
+            m_view->scrollTo(last, QAbstractItemView::EnsureVisible);
+    }
+}
+
+void LayersTreeModel::selectNodesFromView()
+{
+    if (m_syncing || !m_view || !m_view->selectionModel() || m_pageManager.currentPage() <= 0)
+        return;
+    std::vector<NodeId> ids;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedIndexes()) {
+        if (index.column() == 0 && int(index.internalId()) > 0)
+            ids.push_back(NodeId{int(index.internalId())});
+    }
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    const bool wasFromView = std::exchange(m_fromView, true);
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Select {} nodes", ids.size())};
+        m_model.replaceSelection(NodeId{m_pageManager.currentPage()}, ids);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: selecting %zu nodes failed: %s", ids.size(), error.what());
+    }
+    m_syncing = wasSyncing;
+    m_fromView = wasFromView;
+}
+
+void LayersTreeModel::restoreExpansion()
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    const int page = m_pageManager.currentPage();
+    if (!m_view || !storage || page <= 0)
+        return;
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    const bool wasSuspended = std::exchange(m_expandSuspended, true);
+    for (NodeId node : storage->selection(SelectionKind::ExpandedNodes, NodeId{page})) {
+        const QModelIndex index = indexOfNode(node.internalId());
+        if (index.isValid())
+            m_view->expand(index);
+    }
+    m_expandSuspended = wasSuspended;
+    m_syncing = wasSyncing;
+}
+
+void LayersTreeModel::nodeExpanded(const QModelIndex &index)
+{
+    const int node = int(index.internalId());
+    if (m_expandSuspended || !index.isValid() || node <= 0)
+        return;
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Expand node {}", NodeId{node})};
+        setNodeExpanded(node, true);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
+    }
+}
+
+void LayersTreeModel::nodeCollapsed(const QModelIndex &index)
+{
+    const int node = int(index.internalId());
+    if (m_expandSuspended || !index.isValid() || node <= 0)
+        return;
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Collapse node {}", NodeId{node})};
+        setNodeExpanded(node, false);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
+    }
+}
+
+void LayersTreeModel::collectSubtree(int node, QSet<int> &into) const
+{
+    for (int child : childNodes(node)) {
+        into.insert(child);
+        collectSubtree(child, into);
+    }
+}
+
+void LayersTreeModel::refreshSelectionSets()
+{
+    m_selectedSubtree.clear();
+    m_hidden.clear();
+    m_locked.clear();
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    const int page = m_pageManager.currentPage();
+    if (storage && page > 0) {
+        const auto fill = [&](SelectionKind kind, QSet<int> &set, bool withRoots) {
+            for (NodeId node : storage->selection(kind, NodeId{page})) {
+                if (withRoots)
+                    set.insert(node.internalId());
+                collectSubtree(node.internalId(), set);
+            }
+        };
+        fill(SelectionKind::HiddenNodes, m_hidden, true);
+        fill(SelectionKind::LockedNodes, m_locked, true);
+        fill(SelectionKind::Nodes, m_selectedSubtree, false);
+        for (NodeId node : storage->selection(SelectionKind::Nodes, NodeId{page}))
+            m_selectedSubtree.remove(node.internalId());
+    }
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 2));
+}
+
+} // namespace Hierarchy

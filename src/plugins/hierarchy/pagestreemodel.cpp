@@ -1,0 +1,450 @@
+#include "pagestreemodel.h"
+
+#include "nodeidpayload.h"
+#include "pagemanager.h"
+
+#include <designercore/model/exceptions.h>
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+
+#include <QCoreApplication>
+#include <QMimeData>
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+#include <format>
+
+namespace Hierarchy {
+
+using namespace DesignerCore;
+
+namespace {
+
+const char pageListMimeType[] = "application/vnd.dravikapp.page.list";
+const char groupsOnlyMimeType[] = "application/vnd.dravikapp.page.groups.only";
+
+// The expanded pages and groups; the landed selection kinds do not name it.
+constexpr auto expandedPagesSelection = static_cast<SelectionKind>(5);
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+PagesTreeModel::PagesTreeModel(PageManager &pageManager, ProjectModel &model, QObject *parent)
+    : QAbstractItemModel(parent)
+    , m_pageManager(pageManager)
+    , m_model(model)
+{}
+
+PagesTreeModel::~PagesTreeModel() = default;
+
+const ChildList &PagesTreeModel::childNodes(int group) const
+{
+    if (group < 0)
+        group = 0;
+    auto found = m_children.find(group);
+    if (found != m_children.end())
+        return *found;
+    ChildList list;
+    if (ProjectStorageInterface *storage = m_model.projectStorage()) {
+        if (group == 0) {
+            for (NodeId node : storage->topLevelPagesAndGroups())
+                list.push_back(node.internalId());
+        } else {
+            for (NodeId node : storage->childNodes(NodeId{group})) {
+                if (Ids::isPageRange(node.internalId()) || Ids::isPageGroupRange(node.internalId()))
+                    list.push_back(node.internalId());
+            }
+        }
+    }
+    return *m_children.insert(group, list);
+}
+
+int PagesTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+int PagesTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (!m_attached || parent.column() > 0)
+        return 0;
+    const int node = parent.isValid() ? int(parent.internalId()) : 0;
+    if (Ids::isPageRange(node) || node < 0)
+        return 0;
+    return int(childNodes(node).size());
+}
+
+QModelIndex PagesTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    const int group = parent.isValid() ? int(parent.internalId()) : 0;
+    if (parent.isValid() && group <= 0)
+        return {};
+    const ChildList &rows = childNodes(group);
+    const QModelIndex result = createIndex(row, column, quintptr(rows.at(row)));
+    if (column == 0)
+        m_indexes.insert(rows.at(row), result);
+    return result;
+}
+
+QModelIndex PagesTreeModel::parent(const QModelIndex &index) const
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!index.isValid() || !storage || int(index.internalId()) <= 0)
+        return {};
+    const int parent = storage->parentNode(NodeId{int(index.internalId())}).internalId();
+    if (parent <= 0)
+        return {};
+    if (auto found = m_indexes.constFind(parent); found != m_indexes.constEnd())
+        return *found;
+    const ChildList &top = childNodes(0);
+    const auto position = std::find(top.begin(), top.end(), parent);
+    if (position == top.end())
+        return {};
+    const QModelIndex result = createIndex(int(position - top.begin()), 0, quintptr(parent));
+    m_indexes.insert(parent, result);
+    return result;
+}
+
+QModelIndex PagesTreeModel::indexOfNode(int node) const
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage || node <= 0)
+        return {};
+    const int parent = storage->parentNode(NodeId{node}).internalId();
+    const ChildList &rows = childNodes(parent > 0 ? parent : 0);
+    const auto position = std::find(rows.begin(), rows.end(), node);
+    if (position == rows.end())
+        return {};
+    return createIndex(int(position - rows.begin()), 0, quintptr(node));
+}
+
+QVariant PagesTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || int(index.internalId()) <= 0)
+        return {};
+    const int node = int(index.internalId());
+    if (role == Qt::DisplayRole) {
+        ProjectStorageInterface *storage = m_model.projectStorage();
+        return storage ? toQString(storage->displayName(NodeId{node})) : QString();
+    }
+    if (role == ActivePageRole)
+        return node == m_pageManager.currentPage();
+    return {};
+}
+
+QString PagesTreeModel::nextFreeName(const QString &pattern) const
+{
+    QSet<QString> taken;
+    if (ProjectStorageInterface *storage = m_model.projectStorage()) {
+        const auto collect = [&](const auto &self, int group) -> void {
+            for (NodeId node : group == 0 ? storage->topLevelPagesAndGroups() : storage->childNodes(NodeId{group})) {
+                taken.insert(toQString(storage->displayName(node)));
+                if (Ids::isPageGroupRange(node.internalId()))
+                    self(self, node.internalId());
+            }
+        };
+        collect(collect, 0);
+    }
+    for (int number = 1;; ++number) {
+        const QString candidate = pattern.arg(number);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+QString PagesTreeModel::nextPageName() const
+{
+    return nextFreeName(QCoreApplication::translate("PageManager", "Page %1"));
+}
+
+QString PagesTreeModel::nextGroupName() const
+{
+    return nextFreeName(QCoreApplication::translate("PageManager", "Group %1"));
+}
+
+bool PagesTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::DisplayRole || !index.isValid() || int(index.internalId()) <= 0)
+        return false;
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage)
+        return false;
+    const int node = int(index.internalId());
+    const QString current = toQString(storage->displayName(NodeId{node}));
+    QString name = value.toString().trimmed();
+    if (name.isEmpty())
+        name = current;
+    if (name.isEmpty())
+        name = Ids::isPageGroupRange(node) ? nextGroupName() : nextPageName();
+    if (name == current)
+        return false;
+    const std::string utf8 = name.toStdString();
+    {
+        ProjectModelTransaction transaction{m_model, std::format("Rename page {} to '{}'", NodeId{node}, utf8)};
+        m_model.setDisplayName(NodeId{node}, utf8);
+    }
+    emit dataChanged(index, index, {Qt::DisplayRole});
+    return true;
+}
+
+QVariant PagesTreeModel::headerData(int, Qt::Orientation, int) const
+{
+    return {};
+}
+
+QStringList PagesTreeModel::mimeTypes() const
+{
+    static const QStringList types{QString::fromLatin1(pageListMimeType), QString::fromLatin1(groupsOnlyMimeType)};
+    return types;
+}
+
+QMimeData *PagesTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    std::vector<int> ids;
+    QSet<int> seen;
+    bool anyPage = false;
+    for (const QModelIndex &index : indexes) {
+        if (!index.isValid())
+            continue;
+        const int node = int(index.internalId());
+        if (node <= 0 || seen.contains(node))
+            continue;
+        seen.insert(node);
+        ids.push_back(node);
+        anyPage = anyPage || Ids::isPageRange(node);
+    }
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(pageListMimeType), writeNodeIdPayload(ids));
+    markAsOwnDrag(*data);
+    if (!anyPage)
+        data->setData(QString::fromLatin1(groupsOnlyMimeType), {});
+    return data;
+}
+
+bool PagesTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) const
+{
+    if (!data || !data->hasFormat(QString::fromLatin1(pageListMimeType)))
+        return false;
+    if (data->hasFormat(QString::fromLatin1(groupsOnlyMimeType)))
+        return !parent.isValid();
+    return !parent.isValid() || Ids::isPageGroupRange(int(parent.internalId()));
+}
+
+bool PagesTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+{
+    if (action == Qt::IgnoreAction || !m_model.projectStorage())
+        return false;
+    if (!canDropMimeData(data, action, row, 0, parent))
+        return false;
+    const int target = parent.isValid() ? int(parent.internalId()) : 0;
+    std::optional<std::vector<int>> read = readOwnDragIds(data, QString::fromLatin1(pageListMimeType));
+    if (!read)
+        return false;
+    std::vector<int> ids;
+    for (int node : *read) {
+        // Objects or anything else in a page list are refused before any write.
+        if (!Ids::isPageRange(node) && !Ids::isPageGroupRange(node))
+            return false;
+        if (target != 0 && Ids::isPageGroupRange(node))
+            continue;
+        ids.push_back(node);
+    }
+    if (ids.empty())
+        return false;
+    ids = sortInTreeOrder(std::move(ids));
+    const QSet<int> moved(ids.begin(), ids.end());
+    std::vector<NodeId> nodes;
+    for (int node : ids)
+        nodes.push_back(NodeId{node});
+    int before = 0;
+    if (row >= 0) {
+        const ChildList rows = childNodes(target);
+        for (int position = std::min(row, int(rows.size())); position < int(rows.size()); ++position) {
+            if (!moved.contains(rows.at(position))) {
+                before = rows.at(position);
+                break;
+            }
+        }
+    }
+    const bool expand = parent.isValid() && !(m_view && m_view->isExpanded(parent));
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Move {} pages", nodes.size())};
+        if (before > 0)
+            m_model.moveNodesBefore(nodes, NodeId{before});
+        else
+            m_model.moveNodesUnder(nodes, NodeId{target});
+        if (expand)
+            setNodeExpanded(target, true);
+    } catch (const std::exception &error) {
+        // Rolled back already; the project and the trees stay as they were.
+        qWarning("Hierarchy: moving %zu pages failed: %s", nodes.size(), error.what());
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> PagesTreeModel::sortInTreeOrder(std::vector<int> nodes) const
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage)
+        return nodes;
+    std::vector<std::pair<std::vector<int>, int>> paths;
+    for (int node : nodes) {
+        std::vector<int> path;
+        for (int current = node; current > 0;) {
+            const int parent = storage->parentNode(NodeId{current}).internalId();
+            const ChildList &siblings = childNodes(parent > 0 ? parent : 0);
+            const auto found = std::find(siblings.begin(), siblings.end(), current);
+            path.push_back(int(found - siblings.begin()));
+            current = parent;
+        }
+        std::reverse(path.begin(), path.end());
+        paths.emplace_back(std::move(path), node);
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<int> sorted;
+    for (const auto &entry : paths)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+void PagesTreeModel::setNodeExpanded(int group, bool expanded)
+{
+    if (m_expandSuspended || group <= 0)
+        return;
+    if (expanded && !Ids::isPageGroupRange(group))
+        throw Ids::NodeNotSelectable();
+    const NodeId nodes[] = {NodeId{group}};
+    if (expanded)
+        m_model.addSelectionMembers(expandedPagesSelection, NodeId{}, nodes);
+    else
+        m_model.removeSelectionMembers(expandedPagesSelection, NodeId{}, nodes);
+}
+
+void PagesTreeModel::syncSelectionToView()
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!m_view || !m_view->selectionModel() || !storage)
+        return;
+    const SelectionNodeIds ids = storage->selection(SelectionKind::Pages, NodeId{});
+    QItemSelection selection;
+    for (NodeId node : ids) {
+        const QModelIndex index = indexOfNode(node.internalId());
+        if (index.isValid())
+            selection.select(index, index);
+    }
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = wasSyncing;
+    if (!m_fromView && !ids.isEmpty()) {
+        const QModelIndex last = indexOfNode(ids.back().internalId());
+        if (last.isValid() && m_view->visualRect(last).isValid())
+            m_view->scrollTo(last, QAbstractItemView::EnsureVisible);
+    }
+}
+
+void PagesTreeModel::selectPagesFromView()
+{
+    if (m_syncing || !m_view || !m_view->selectionModel())
+        return;
+    std::vector<NodeId> ids;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedIndexes()) {
+        if (int(index.internalId()) > 0)
+            ids.push_back(NodeId{int(index.internalId())});
+    }
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    const bool wasFromView = std::exchange(m_fromView, true);
+    try {
+        m_model.selectPagesInView(ids);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: selecting %zu pages failed: %s", ids.size(), error.what());
+    }
+    m_syncing = wasSyncing;
+    m_fromView = wasFromView;
+}
+
+void PagesTreeModel::restoreExpansion()
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!m_view || !storage)
+        return;
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    const bool wasSuspended = std::exchange(m_expandSuspended, true);
+    for (NodeId node : storage->selection(expandedPagesSelection, NodeId{})) {
+        const QModelIndex index = indexOfNode(node.internalId());
+        if (index.isValid())
+            m_view->expand(index);
+    }
+    m_expandSuspended = wasSuspended;
+    m_syncing = wasSyncing;
+}
+
+void PagesTreeModel::nodeExpanded(const QModelIndex &index)
+{
+    const int node = int(index.internalId());
+    if (m_expandSuspended || !index.isValid() || node <= 0)
+        return;
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Expand node {}", NodeId{node})};
+        setNodeExpanded(node, true);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
+    }
+}
+
+void PagesTreeModel::nodeCollapsed(const QModelIndex &index)
+{
+    const int node = int(index.internalId());
+    if (m_expandSuspended || !index.isValid() || node <= 0)
+        return;
+    try {
+        ProjectModelTransaction transaction{m_model, std::format("Collapse node {}", NodeId{node})};
+        setNodeExpanded(node, false);
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
+    }
+}
+
+Qt::DropActions PagesTreeModel::supportedDropActions() const
+{
+    return Qt::MoveAction | Qt::LinkAction;
+}
+
+Qt::DropActions PagesTreeModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::ItemFlags PagesTreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    if (Ids::isPageGroupRange(int(index.internalId())))
+        return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+               | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled
+           | Qt::ItemNeverHasChildren;
+}
+
+void PagesTreeModel::setView(QTreeView *view)
+{
+    m_view = view;
+}
+
+void PagesTreeModel::resetModel()
+{
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    beginResetModel();
+    m_indexes.clear();
+    m_children.clear();
+    endResetModel();
+    m_syncing = wasSyncing;
+}
+
+} // namespace Hierarchy

@@ -1,0 +1,85 @@
+// Shows the hierarchy panel at 240 px over a small project and writes a
+// picture of it: two pages, layers with a frame holding children, three
+// adjacent layers selected.
+#include <hierarchy/hierarchymanager.h>
+#include <hierarchy/hierarchywidget.h>
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+
+#include <sqlite/sqlitebasestatement.h>
+#include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <format>
+
+using namespace DesignerCore;
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
+    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/hierarchy.png");
+    QTemporaryDir directory;
+    ProjectModelObservers observers;
+    ProjectModelInstanceNotifier notifier;
+    SceneHandOver handOver{&notifier};
+    ProjectStorageInterface *current = nullptr;
+    ProjectModel model{&current, &observers, &handOver, &notifier};
+    ProjectActivationContext context{std::filesystem::path(directory.filePath("cache").toStdString())};
+    ProjectResources resources{directory.filePath("Showcase.orvex").toStdString(), &observers, &notifier, context};
+    current = &resources.storage();
+    model.attachProject(resources.storage(), resources.cacheStorage());
+
+    Hierarchy::HierarchyManager manager{model};
+    PageId page;
+    {
+        ProjectModelTransaction transaction{model, "Set up"};
+        page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", "Home"});
+        model.createPage(PageCreationRequest{NodeId{}, false, "About", "About"});
+        model.setActivePage(NodeId{page.internalId()});
+    }
+    {
+        Sqlite::DatabaseLockGuard lock{resources.projectDatabase()};
+        const auto insert = [&](int id, int parent, double order, int traits, int type, const char *name) {
+            resources.projectDatabase().execute(
+                std::format("INSERT INTO nodes(id, parent_id, order_index, traits, display_name) VALUES({}, {}, {}, {}, '{}')",
+                            id, static_cast<long long>(static_cast<std::uint64_t>(parent) << 32), order, traits, name));
+            resources.projectDatabase().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, {})", id, type));
+        };
+        insert(33554433, page.internalId(), 1, 4, 489, "Title");
+        insert(33554434, page.internalId(), 2, 4, 397, "Background");
+        insert(33554435, page.internalId(), 3, 1, 204, "Hero");
+        insert(33554436, 33554435, 1, 4, 397, "Card");
+        insert(33554437, 33554435, 2, 4, 189, "Photo");
+        insert(33554438, 33554435, 3, 4, 122, "Badge");
+    }
+    manager.refresh();
+
+    Hierarchy::HierarchyWidget widget{manager};
+    widget.resize(240, 480);
+    widget.show();
+    QTreeView *layers = widget.layersView();
+    layers->expandAll();
+    auto &layersModel = manager.layersModel();
+    const QModelIndex hero = layersModel.indexOfNode(33554435);
+    for (int row = 0; row < 3; ++row)
+        layers->selectionModel()->select(layersModel.index(row, 0, hero),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    QTimer::singleShot(500, [&] {
+        widget.grab().save(output);
+        application.quit();
+    });
+    const int result = application.exec();
+    model.detachProject();
+    return result;
+}

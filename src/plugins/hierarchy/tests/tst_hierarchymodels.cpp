@@ -1,0 +1,331 @@
+#include <hierarchy/hierarchymanager.h>
+#include <hierarchy/hierarchywidget.h>
+#include <hierarchy/nodeidpayload.h>
+
+#include <designercore/tests/projectmodeltesthelpers.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QTreeView>
+
+namespace {
+
+using namespace ProjectModelTest;
+using Hierarchy::HiddenRole;
+
+int argc = 1;
+char arg0[] = "hierarchy_tests";
+char *argv[] = {arg0, nullptr};
+
+class HierarchyModels : public ModelTest
+{
+protected:
+    HierarchyModels()
+    {
+        static QApplication application(argc, argv);
+        {
+            ProjectModelTransaction transaction{model, "activate"};
+            page = model.createPage(pageRequest("Page1", "Page 1"));
+            model.setActivePage(NodeId{page.internalId()});
+        }
+    }
+
+    // Layers A, B, C under the page, stored in that order; B is a rectangle.
+    void addLayers()
+    {
+        const int p = page.internalId();
+        execute(insertObject(a, p, 1.0));
+        execute(insertObject(b, p, 2.0, 4, 397));
+        execute(insertObject(c, p, 3.0, 1));
+        execute(insertObject(child, c, 1.0));
+        manager.refresh();
+    }
+
+    std::vector<int> rowIds(const QModelIndex &parent = {})
+    {
+        std::vector<int> ids;
+        auto &layers = manager.layersModel();
+        for (int row = 0; row < layers.rowCount(parent); ++row)
+            ids.push_back(int(layers.index(row, 0, parent).internalId()));
+        return ids;
+    }
+
+    PageId page;
+    const int a = 33554433, b = 33554434, c = 33554435, child = 33554436;
+    Hierarchy::HierarchyManager manager{model};
+};
+
+TEST_F(HierarchyModels, LayersShowTopmostFirstAndPassTheModelTester)
+{
+    addLayers();
+    QAbstractItemModelTester layersTester(&manager.layersModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester pagesTester(&manager.pagesModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    EXPECT_EQ(rowIds(), (std::vector<int>{c, b, a}));
+    EXPECT_EQ(rowIds(manager.layersModel().index(0, 0)), std::vector<int>{child});
+    EXPECT_EQ(manager.layersModel().parent(manager.layersModel().index(0, 0, manager.layersModel().index(0, 0))),
+              manager.layersModel().index(0, 0));
+    EXPECT_EQ(manager.pagesModel().rowCount(), 1);
+}
+
+TEST_F(HierarchyModels, FlagsToolTipsAndKinds)
+{
+    addLayers();
+    auto &layers = manager.layersModel();
+    EXPECT_EQ(int(layers.flags(layers.index(0, 0)) & ~0x06), 0x29);
+    EXPECT_EQ(int(layers.flags(layers.index(2, 0)) & ~0x06), 0xA1);
+    EXPECT_EQ(int(layers.flags(layers.index(2, 1))), 0xA1 | 0x10);
+    EXPECT_EQ(int(layers.flags({})), 0x08);
+    EXPECT_EQ(layers.data(layers.index(0, 0), Qt::ToolTipRole).toString(), "Frame");
+    EXPECT_EQ(layers.data(layers.index(1, 0), Qt::ToolTipRole).toString(), "Rectangle");
+    EXPECT_EQ(layers.data(layers.index(1, 1), Qt::ToolTipRole).toString(), "Toggle hide / show.");
+    EXPECT_EQ(layers.data(layers.index(1, 2), Qt::ToolTipRole).toString(), "Toggle lock / unlock.");
+}
+
+TEST_F(HierarchyModels, RenameWritesOneHistoryRowAndKeepsNamesOfSpaces)
+{
+    addLayers();
+    auto &layers = manager.layersModel();
+    EXPECT_TRUE(layers.setData(layers.index(2, 0), QStringLiteral(" Hero "), Qt::DisplayRole));
+    EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Rename node Node(33554433) to 'Hero'");
+    EXPECT_EQ(layers.data(layers.index(2, 0)).toString(), "Hero");
+
+    const auto before = history();
+    EXPECT_FALSE(layers.setData(layers.index(2, 0), QStringLiteral("   "), Qt::DisplayRole));
+    EXPECT_FALSE(layers.setData(layers.index(2, 0), QStringLiteral("Hero"), Qt::DisplayRole));
+    EXPECT_EQ(history(), before);
+
+    EXPECT_TRUE(layers.setData(layers.index(1, 0), QString(), Qt::DisplayRole));
+    EXPECT_EQ(rows("SELECT display_name FROM nodes WHERE id=33554434"), std::vector<std::string>{"Rectangle"});
+}
+
+TEST_F(HierarchyModels, ToggleInvertsWhateverIsPassedAndChildrenOfHiddenReadHidden)
+{
+    addLayers();
+    auto &layers = manager.layersModel();
+    EXPECT_TRUE(layers.setData(layers.index(0, 1), 0, Qt::CheckStateRole));
+    EXPECT_TRUE(layers.data(layers.index(0, 0), HiddenRole).toBool());
+    const QModelIndex childIndex = layers.index(0, 1, layers.index(0, 0));
+    EXPECT_TRUE(layers.data(childIndex, HiddenRole).toBool());
+    EXPECT_EQ(layers.data(childIndex, Qt::CheckStateRole).toInt(), 2);
+
+    EXPECT_TRUE(layers.setData(layers.index(0, 1), 2, Qt::CheckStateRole));
+    EXPECT_FALSE(layers.data(layers.index(0, 0), HiddenRole).toBool());
+}
+
+TEST_F(HierarchyModels, MimeDataCountsOneRowOnce)
+{
+    addLayers();
+    auto &layers = manager.layersModel();
+    std::unique_ptr<QMimeData> data{layers.mimeData({layers.index(1, 0), layers.index(1, 1), layers.index(1, 2),
+                                                     layers.index(0, 0)})};
+    EXPECT_EQ(data->data("application/vnd.dravikapp.projectnode.list"), "[33554434,33554435]");
+    EXPECT_FALSE(Hierarchy::readNodeIdPayload("not json"));
+}
+
+TEST_F(HierarchyModels, DropsIntoItselfOrItsSubtreeAreRefused)
+{
+    addLayers();
+    auto &layers = manager.layersModel();
+    const QModelIndex frame = layers.index(0, 0);
+    std::unique_ptr<QMimeData> data{layers.mimeData({frame})};
+    EXPECT_FALSE(layers.canDropMimeData(data.get(), Qt::MoveAction, -1, 0, frame));
+    EXPECT_FALSE(layers.canDropMimeData(data.get(), Qt::MoveAction, -1, 0, layers.index(0, 0, frame)));
+    EXPECT_TRUE(layers.canDropMimeData(data.get(), Qt::MoveAction, 0, 0, {}));
+}
+
+TEST_F(HierarchyModels, ComponentsGoIntoFramesOnlyWhenExportedOnly)
+{
+    addLayers();
+    const int p = page.internalId();
+    const int component = 33554440, exported = 33554441;
+    execute(insertObject(component, p, 4.0, 3));
+    execute(insertObject(exported, p, 5.0, 2));
+    manager.refresh();
+    auto &layers = manager.layersModel();
+    const QModelIndex frame = layers.indexOfNode(c);
+    std::unique_ptr<QMimeData> componentDrag{layers.mimeData({layers.indexOfNode(component)})};
+    std::unique_ptr<QMimeData> exportedDrag{layers.mimeData({layers.indexOfNode(exported)})};
+    EXPECT_FALSE(layers.canDropMimeData(componentDrag.get(), Qt::MoveAction, -1, 0, frame));
+    EXPECT_TRUE(layers.canDropMimeData(exportedDrag.get(), Qt::MoveAction, -1, 0, frame));
+}
+
+TEST_F(HierarchyModels, ThreeNodesIntoACollapsedFrameAreOneStepThatExpandsIt)
+{
+    addLayers();
+    const int d = 33554442;
+    execute(insertObject(d, page.internalId(), 0.5));
+    manager.refresh();
+    auto &layers = manager.layersModel();
+    std::unique_ptr<QMimeData> data{
+        layers.mimeData({layers.indexOfNode(b), layers.indexOfNode(d), layers.indexOfNode(a)})};
+    const auto before = history().size();
+
+    EXPECT_TRUE(layers.dropMimeData(data.get(), Qt::MoveAction, -1, 0, layers.indexOfNode(c)));
+
+    ASSERT_EQ(history().size(), before + 1);
+    EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Move 3 nodes");
+    manager.refresh();
+    EXPECT_EQ(rowIds(layers.indexOfNode(c)), (std::vector<int>{b, a, d, child}));
+    EXPECT_EQ(rows(std::format("SELECT count(*) FROM selections WHERE node_id={}", c)), std::vector<std::string>{"1"});
+}
+
+// Payloads that are not ours or do not read never reach a write.
+TEST_F(HierarchyModels, ForeignOrBrokenPayloadsAreRefused)
+{
+    addLayers();
+    auto &layers = manager.layersModel();
+    const QModelIndex frame = layers.indexOfNode(c);
+    QMimeData foreign;
+    foreign.setData("application/vnd.dravikapp.projectnode.list", "[33554433]");
+    std::unique_ptr<QMimeData> broken{layers.mimeData({layers.indexOfNode(a)})};
+    broken->setData("application/vnd.dravikapp.projectnode.list", "not json");
+    std::unique_ptr<QMimeData> pageIds{layers.mimeData({layers.indexOfNode(a)})};
+    pageIds->setData("application/vnd.dravikapp.projectnode.list", QByteArray::number(page.internalId()).prepend('[').append(']'));
+    const auto before = history();
+
+    for (const QMimeData *data : {static_cast<const QMimeData *>(&foreign), static_cast<const QMimeData *>(broken.get()),
+                                  static_cast<const QMimeData *>(pageIds.get())}) {
+        EXPECT_FALSE(layers.canDropMimeData(data, Qt::MoveAction, -1, 0, frame));
+        EXPECT_FALSE(layers.dropMimeData(data, Qt::MoveAction, -1, 0, frame));
+    }
+    EXPECT_EQ(history(), before);
+}
+
+TEST_F(HierarchyModels, AGroupAndTwoPagesDroppedIntoAGroupMoveTwoPages)
+{
+    PageId p2, p3;
+    NodeId g1, g2;
+    {
+        ProjectModelTransaction transaction{model, "pages"};
+        p2 = model.createPage(pageRequest("Page2", "Page 2"));
+        p3 = model.createPage(pageRequest("Page3", "Page 3"));
+        g1 = NodeId{storage().createPageGroup(PageGroupCreationRequest{}).internalId()};
+        g2 = NodeId{storage().createPageGroup(PageGroupCreationRequest{}).internalId()};
+    }
+    manager.refresh();
+    auto &pages = manager.pagesModel();
+    QAbstractItemModelTester tester(&pages, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::unique_ptr<QMimeData> data{pages.mimeData(
+        {pages.indexOfNode(g1.internalId()), pages.indexOfNode(p2.internalId()), pages.indexOfNode(p3.internalId())})};
+    std::unique_ptr<QMimeData> groupsOnly{pages.mimeData({pages.indexOfNode(g1.internalId())})};
+    const QModelIndex target = pages.indexOfNode(g2.internalId());
+    EXPECT_FALSE(pages.canDropMimeData(groupsOnly.get(), Qt::MoveAction, -1, 0, target));
+
+    EXPECT_TRUE(pages.dropMimeData(data.get(), Qt::MoveAction, -1, 0, target));
+
+    EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Move 2 pages");
+    manager.refresh();
+    const QModelIndex group = pages.indexOfNode(g2.internalId());
+    ASSERT_EQ(pages.rowCount(group), 2);
+    EXPECT_EQ(int(pages.index(0, 0, group).internalId()), p2.internalId());
+    EXPECT_EQ(int(pages.index(1, 0, group).internalId()), p3.internalId());
+    EXPECT_EQ(rows(std::format("SELECT count(*) FROM selections WHERE node_id={}", g2.internalId())),
+              std::vector<std::string>{"1"});
+}
+
+TEST_F(HierarchyModels, APageListHoldingALayerIsRefusedBeforeAnyWrite)
+{
+    addLayers();
+    auto &pages = manager.pagesModel();
+    std::unique_ptr<QMimeData> data{pages.mimeData({pages.index(0, 0)})};
+    data->setData("application/vnd.dravikapp.page.list", "[33554433]");
+    QMimeData foreign;
+    foreign.setData("application/vnd.dravikapp.page.list", QByteArray::number(page.internalId()).prepend('[').append(']'));
+    const auto before = history();
+    EXPECT_FALSE(pages.dropMimeData(data.get(), Qt::MoveAction, -1, 0, {}));
+    EXPECT_FALSE(pages.dropMimeData(&foreign, Qt::MoveAction, -1, 0, {}));
+    EXPECT_EQ(history(), before);
+}
+
+TEST_F(HierarchyModels, SelectionsTravelBetweenTheProjectAndTheViews)
+{
+    addLayers();
+    Hierarchy::HierarchyWidget widget{manager};
+    widget.resize(240, 480);
+    widget.show();
+    QTreeView *view = widget.layersView();
+    auto &layers = manager.layersModel();
+    {
+        ProjectModelTransaction transaction{model, "canvas"};
+        const NodeId nodes[] = {NodeId{a}, NodeId{b}};
+        model.replaceSelection(NodeId{page.internalId()}, nodes);
+    }
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(layers.indexOfNode(a).row(), {}));
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(layers.indexOfNode(b).row(), {}));
+    EXPECT_FALSE(view->selectionModel()->isRowSelected(layers.indexOfNode(c).row(), {}));
+
+    view->selectionModel()->select(layers.indexOfNode(c), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->select(layers.indexOfNode(b), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Select 2 nodes");
+    EXPECT_EQ(rows(std::format("SELECT node_id FROM selections WHERE selection_id={} ORDER BY node_id",
+                               packed(1, page.internalId()))),
+              (std::vector<std::string>{std::to_string(b), std::to_string(c)}));
+}
+
+TEST_F(HierarchyModels, ExpandingARowIsOneStepAndSurvivesARefresh)
+{
+    addLayers();
+    Hierarchy::HierarchyWidget widget{manager};
+    QTreeView *view = widget.layersView();
+    view->expand(manager.layersModel().indexOfNode(c));
+    EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Expand node Node(33554435)");
+    const auto steps = history().size();
+    manager.refresh();
+    EXPECT_TRUE(view->isExpanded(manager.layersModel().indexOfNode(c)));
+    EXPECT_EQ(history().size(), steps);
+}
+
+TEST_F(HierarchyModels, AnUndoThatRemovesTheActivePageMovesTheLayersOffIt)
+{
+    addLayers();
+    {
+        ProjectModelTransaction transaction{model, "Create page"};
+        const PageId second = model.createPage(pageRequest("Page2", "Page 2"));
+        model.setActivePage(NodeId{second.internalId()});
+    }
+    EXPECT_EQ(manager.pagesModel().rowCount(), 2);
+    EXPECT_EQ(manager.layersModel().rowCount(), 0);
+
+    model.undo();
+
+    EXPECT_EQ(manager.pageManager().currentPage(), page.internalId());
+    EXPECT_EQ(manager.pagesModel().rowCount(), 1);
+    EXPECT_EQ(rowIds(), (std::vector<int>{c, b, a}));
+}
+
+TEST_F(HierarchyModels, ARolledBackTransactionRefreshesNothing)
+{
+    addLayers();
+    int resets = 0;
+    QObject::connect(&manager.layersModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    try {
+        ProjectModelTransaction transaction{model, "Failing"};
+        model.setDisplayName(NodeId{a}, "Gone");
+        throw std::runtime_error("stop");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(manager.layersModel().data(manager.layersModel().indexOfNode(a)).toString(), "");
+}
+
+TEST_F(HierarchyModels, PageRenameToEmptyTakesTheNextFreeName)
+{
+    {
+        ProjectModelTransaction transaction{model, "pages"};
+        model.createPage(pageRequest("Page3", "Page 3"));
+        model.createPage(pageRequest("Unnamed"));
+    }
+    manager.refresh();
+    auto &pages = manager.pagesModel();
+    ASSERT_EQ(pages.rowCount(), 3);
+    pages.setData(pages.index(0, 0), QStringLiteral("Page 1"), Qt::DisplayRole);
+    EXPECT_TRUE(pages.setData(pages.index(2, 0), QString(), Qt::DisplayRole));
+    EXPECT_EQ(pages.data(pages.index(2, 0)).toString(), "Page 2");
+    EXPECT_TRUE(pages.data(pages.index(0, 0), Hierarchy::ActivePageRole).toBool());
+}
+
+} // namespace
