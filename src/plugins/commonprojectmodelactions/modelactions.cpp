@@ -2,6 +2,7 @@
 
 #include "clipboardrecord.h"
 #include "commonprojectmodelactionstr.h"
+#include "stackingorder.h"
 
 #include <coreplugin/actionmanager/command.h>
 #include <designercore/model/projectmodel.h>
@@ -348,6 +349,16 @@ void HideAction::showSelection()
     changeSelection(*m_model, *m_state, "Show", &ProjectModel::showNodes);
 }
 
+void SendToBackAction::sendToBack()
+{
+    CommonProjectModelActions::sendToBack(*m_model, m_state->selectedNodes(), m_state->scope());
+}
+
+void BringToFrontAction::bringToFront()
+{
+    CommonProjectModelActions::bringToFront(*m_model, m_state->selectedNodes(), m_state->scope());
+}
+
 // ModelActions
 
 ModelActions::ModelActions(ProjectModel &model, FailureHandler showFailure)
@@ -389,6 +400,12 @@ ModelActions::ModelActions(ProjectModel &model, FailureHandler showFailure)
             else
                 lock.unlockSelection();
         });
+    });
+    QObject::connect(&sendToBack, &QAction::triggered, &sendToBack, [this] {
+        guarded(Tr::tr("Send to Back"), [this] { sendToBack.sendToBack(); });
+    });
+    QObject::connect(&bringToFront, &QAction::triggered, &bringToFront, [this] {
+        guarded(Tr::tr("Bring to Front"), [this] { bringToFront.bringToFront(); });
     });
     QObject::connect(&hide, &QAction::triggered, &hide, [this] {
         guarded(hide.text(), [this] {

@@ -145,12 +145,14 @@ class SendToBackAction final : public ProjectModelAction
 {
 public:
     using ProjectModelAction::ProjectModelAction;
+    void sendToBack();
 };
 
 class BringToFrontAction final : public ProjectModelAction
 {
 public:
     using ProjectModelAction::ProjectModelAction;
+    void bringToFront();
 };
 
 bool clipboardHasProjectObjects(const QMimeData *data);
