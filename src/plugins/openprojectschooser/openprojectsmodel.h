@@ -12,7 +12,7 @@ class OpenProjectsModel : public QAbstractListModel, public ProjectManagement::P
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ProjectManagement::ProjectManager *projectManager WRITE setProjectManager REQUIRED)
+    Q_PROPERTY(ProjectManagement::ProjectManager *projectManager READ projectManager WRITE setProjectManager REQUIRED)
     Q_PROPERTY(int currentProjectIndex READ currentProjectIndex NOTIFY currentProjectIndexChanged)
 
 public:
@@ -21,6 +21,8 @@ public:
     explicit OpenProjectsModel(QObject *parent = nullptr);
     ~OpenProjectsModel() override;
 
+    // Written once by the panel; the read is only for the meta-object.
+    ProjectManagement::ProjectManager *projectManager() const { return m_manager; }
     void setProjectManager(ProjectManagement::ProjectManager *manager);
     int currentProjectIndex() const;
 

@@ -152,3 +152,27 @@ TEST_F(OpenProjectsModelTest, InvalidRowsAndAMissingManagerDoNothing)
 }
 
 } // namespace
+
+#include <openprojectschooser/openprojectschooserbackend.h>
+
+namespace {
+
+TEST(OpenProjectsChooserBackend, WelcomeModeChangesOnlyWithADifferentMode)
+{
+    application();
+    OpenProjectsChooser::OpenProjectsChooserBackend backend;
+    QSignalSpy changed(&backend, &OpenProjectsChooser::OpenProjectsChooserBackend::isInWelcomeModeChanged);
+
+    backend.modeChanged(1);
+    backend.modeChanged(2);
+    EXPECT_EQ(changed.count(), 0);
+    backend.modeChanged(0);
+    EXPECT_TRUE(backend.isInWelcomeMode());
+    backend.modeChanged(0);
+    EXPECT_EQ(changed.count(), 1);
+    backend.modeChanged(1);
+    EXPECT_FALSE(backend.isInWelcomeMode());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+} // namespace
