@@ -23,7 +23,7 @@ class ProjectModel;
 namespace CommonProjectModelActions {
 
 // The context the canvas and the layers tree add while they have focus.
-inline constexpr char ProjectModelScope[] = "CommonProjectModelActions.ProjectModelScope";
+inline constexpr char ProjectModelScope[] = "CommonProjectModelActions::ProjectModelScope";
 
 class SelectionStateListener
 {
