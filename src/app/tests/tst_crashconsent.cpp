@@ -408,9 +408,41 @@ TEST_F(CrashConsent, AKilledInstanceIsAskedAboutAndDontSendDiscardsTheReports)
     ASSERT_TRUE(second.waitForLog(PastConsent)) << second.err.toStdString();
     EXPECT_EQ(entries(m_sessions), QStringList{QFileInfo(second.lockFile(m_sessions)).fileName()});
     EXPECT_EQ(entries(m_crashReports), QStringList{"puppet"});
-    // Only the new instance's own puppets have runs now.
-    EXPECT_EQ(entries(m_puppetRuns), runsOfChildren(m_puppetRuns, second.process.processId()));
+    // Only the new instance's own puppets have runs now; listed second, so
+    // a run a puppet makes meanwhile is among them.
+    const QStringList runs = entries(m_puppetRuns);
+    const QStringList ofChildren = runsOfChildren(m_puppetRuns, second.process.processId());
+    for (const QString &run : runs)
+        EXPECT_TRUE(ofChildren.contains(run)) << run.toStdString();
     EXPECT_TRUE(m_receiver.requests().empty());
+}
+
+TEST_F(CrashConsent, QuittingEndsBothPuppetsCleanlySoTheirRunsGo)
+{
+    startDisplay();
+    writeSettings();
+    Orvex orvex;
+    start(orvex);
+    ASSERT_TRUE(orvex.waitForLog(PastConsent)) << orvex.err.toStdString();
+
+    // With crash reporting on each puppet keeps a run while it lives.
+    const QDeadlineTimer deadline(Timeout);
+    while (runsOfChildren(m_puppetRuns, orvex.process.processId()).size() < 2 && !deadline.hasExpired())
+        QThread::msleep(50);
+    const QStringList runs = runsOfChildren(m_puppetRuns, orvex.process.processId());
+    ASSERT_EQ(runs.size(), 2) << orvex.err.toStdString();
+
+    const QString window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Orvex$"});
+    ASSERT_FALSE(window.isEmpty());
+    xdotool({"windowfocus", "--sync", window, "key", "ctrl+q"});
+    ASSERT_TRUE(orvex.process.waitForFinished(Timeout)) << orvex.err.toStdString();
+    EXPECT_EQ(orvex.process.exitCode(), 0);
+
+    // A puppet removes its run only when it ends normally.
+    for (const QString &run : runs)
+        EXPECT_FALSE(QFileInfo::exists(m_puppetRuns + '/' + run)) << run.toStdString();
+    orvex.err += orvex.process.readAllStandardError();
+    EXPECT_FALSE(orvex.err.contains("crashed:")) << orvex.err.toStdString();
 }
 
 TEST_F(CrashConsent, SendReportPostsTheEnvelopesAndDeletesThemAfterTheFlush)

@@ -129,16 +129,26 @@ private:
     std::size_t m_position;
 };
 
+// What glaze's writers use of a context. glz::context also carries strings
+// for reading and includes, built and destroyed for nothing on every frame.
+struct WriteContext
+{
+    glz::error_code error{};
+    std::string_view custom_error_message;
+    std::uint32_t depth{};
+};
+
 // Writes through glaze into a bounded buffer; glaze checks the head-room and
 // reports buffer_overflow.
 class BeveWriter
 {
 public:
-    BeveWriter(glz::context &context, std::span<char> &buffer, std::size_t &index)
-        : m_context(context)
-        , m_buffer(buffer)
-        , m_index(index)
+    explicit BeveWriter(std::span<char> buffer)
+        : m_buffer(buffer)
     {}
+
+    const WriteContext &context() const { return m_context; }
+    std::size_t index() const { return m_index; }
 
     void header(std::uint8_t value)
     {
@@ -176,9 +186,10 @@ private:
             glz::serialize<glz::BEVE>::op<beveOptions>(value, m_context, m_buffer, m_index);
     }
 
-    glz::context &m_context;
-    std::span<char> &m_buffer;
-    std::size_t &m_index;
+    // Held here rather than referred to: every field write reads them.
+    WriteContext m_context;
+    std::span<char> m_buffer;
+    std::size_t m_index = 0;
 };
 
 // One overload set drives both the writer and the size counter, so the
@@ -347,11 +358,12 @@ void encodeFrameTo(W &w, std::uint64_t echo, const PuppetMessage &message)
 class BeveReader
 {
 public:
-    BeveReader(glz::context &context, const char *&it, const char *end)
-        : m_context(context)
-        , m_it(it)
+    BeveReader(const char *it, const char *end)
+        : m_it(it)
         , m_end(end)
     {}
+
+    const char *position() const { return m_it; }
 
     bool ok() const { return !bool(m_context.error); }
     glz::context &context() { return m_context; }
@@ -499,8 +511,9 @@ public:
     }
 
 private:
-    glz::context &m_context;
-    const char *&m_it;
+    // Held here rather than referred to: every field read uses them.
+    glz::context m_context;
+    const char *m_it;
     const char *m_end;
 };
 
@@ -772,13 +785,11 @@ std::expected<std::size_t, CodingError> encodeFrame(std::uint64_t echo,
                                                     const PuppetMessage &message,
                                                     std::span<char> buffer)
 {
-    glz::context context;
-    std::size_t index = 0;
-    BeveWriter writer(context, buffer, index);
+    BeveWriter writer(buffer);
     encodeFrameTo(writer, echo, message);
-    if (context.error != glz::error_code::none)
-        return std::unexpected(CodingError{glz::format_error(context.error), index});
-    return index;
+    if (writer.context().error != glz::error_code::none)
+        return std::unexpected(CodingError{glz::format_error(writer.context().error), writer.index()});
+    return writer.index();
 }
 
 std::expected<std::size_t, CodingError> encodeFrame(const MessageFrame &frame, std::span<char> buffer)
@@ -788,23 +799,20 @@ std::expected<std::size_t, CodingError> encodeFrame(const MessageFrame &frame, s
 
 std::expected<MessageFrame, CodingError> decodeFrame(std::span<const char> payload)
 {
-    glz::context context;
     MessageFrame frame;
-    const char *it = payload.data();
-    const char *const end = payload.data() + payload.size();
+    const char *const begin = payload.data();
+    BeveReader reader(begin, begin + payload.size());
     if (payload.empty()) {
-        context.error = glz::error_code::no_read_input;
-    } else {
-        BeveReader reader(context, it, end);
-        if (reader.arrayHeader(2)) {
-            glz::depth_guard guard(context);
-            decode(reader, frame.echo);
-            if (reader.ok())
-                decode(reader, frame.message);
-        }
+        reader.fail(glz::error_code::no_read_input);
+    } else if (reader.arrayHeader(2)) {
+        glz::depth_guard guard(reader.context());
+        decode(reader, frame.echo);
+        if (reader.ok())
+            decode(reader, frame.message);
     }
-    if (context.error != glz::error_code::none) {
-        const glz::error_ctx error{std::size_t(it - payload.data()), context.error, context.custom_error_message};
+    if (!reader.ok()) {
+        const glz::context &context = reader.context();
+        const glz::error_ctx error{std::size_t(reader.position() - begin), context.error, context.custom_error_message};
         return std::unexpected(CodingError{glz::format_error(error, std::as_bytes(payload)), error.count});
     }
     return frame;

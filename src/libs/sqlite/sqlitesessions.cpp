@@ -315,8 +315,11 @@ void applyChangeSet(BasicDatabase &database, BlobView changeSet, int flags, cons
 Sessions::Sessions(BasicDatabase &database, std::string_view databaseName, std::vector<Utils::ShortString> tableNames)
     : m_database(database)
     , m_databaseName(databaseName)
-    , m_tableNames(std::move(tableNames))
-{}
+{
+    m_tableNames.reserve(tableNames.size());
+    for (const Utils::ShortString &tableName : tableNames)
+        m_tableNames.emplace_back(std::string_view(tableName));
+}
 
 Sessions::~Sessions()
 {
@@ -340,16 +343,13 @@ void Sessions::create(const SourceLocation &location)
     const SourceLocation here = location.orHere();
     m_database.backend().checkDatabaseIsOpen(here);
 
-    const std::string databaseName = m_databaseName.toStdString();
     sqlite3_session *session = nullptr;
-    const int resultCode = sqlite3session_create(m_database.sqliteDatabaseHandle(), databaseName.c_str(), &session);
+    const int resultCode = sqlite3session_create(m_database.sqliteDatabaseHandle(), m_databaseName.c_str(), &session);
     setSession(session);
     checkSessionResult(resultCode, here);
 
-    for (const Utils::ShortString &tableName : m_tableNames) {
-        const std::string name = tableName.toStdString();
-        checkSessionResult(sqlite3session_attach(m_session, name.c_str()), here);
-    }
+    for (const std::string &tableName : m_tableNames)
+        checkSessionResult(sqlite3session_attach(m_session, tableName.c_str()), here);
 }
 
 SessionChangeSet Sessions::changeSet()

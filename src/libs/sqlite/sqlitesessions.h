@@ -5,6 +5,7 @@
 
 #include <utils/smallstring.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,8 +47,9 @@ private:
     void setSession(sqlite3_session *session) noexcept;
 
     BasicDatabase &m_database;
-    Utils::ShortString m_databaseName;
-    std::vector<Utils::ShortString> m_tableNames;
+    // Kept as C strings: a session is created for every transaction.
+    std::string m_databaseName;
+    std::vector<std::string> m_tableNames;
     sqlite3_session *m_session = nullptr;
 };
 

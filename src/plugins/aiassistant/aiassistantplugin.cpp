@@ -16,6 +16,8 @@
 #include <coreplugin/coreplugin.h>
 #include <extensionsystem/pluginmanager.h>
 #include <projectmanagement/projectmanagementplugin.h>
+#include <tilemanagement/tilemanagementplugin.h>
+#include <tilemanagement/tilemanager.h>
 #include <projectmanagement/projectmanager.h>
 #include <utils/settings.h>
 #include <zizidozivezbase/cachelocation.h>
@@ -162,6 +164,8 @@ struct AiAssistantRecord
     std::unique_ptr<AiChatEngine> chat;
     std::unique_ptr<VersionProbe> probe;
     std::unique_ptr<ZizIdozivez::ZizIdozivezQuickWidget> panel;
+    // The panel's place in the main window, when there is one.
+    std::unique_ptr<TileManagement::Tile> tile;
     QPointer<QAction> toggle;
     std::unique_ptr<ProjectActionEnabler> enabler;
     std::unique_ptr<ProjectChangeForwarder> forwarder;
@@ -172,6 +176,10 @@ struct AiAssistantRecord
             forwarder->m_manager.removeObserver(forwarder.get());
         if (enabler && enabler->registered)
             enabler->m_manager.removeObserver(enabler.get());
+        // The panel is ours, not the dock widget's.
+        if (tile && panel)
+            panel->setParent(nullptr);
+        tile.reset();
         panel.reset();
         probe.reset();
         chat.reset();
@@ -273,7 +281,17 @@ void AiAssistantPlugin::initialize(const QStringList &)
                                     {"conversation", QVariant::fromValue<QObject *>(r->conversation.get())},
                                     {"chat", QVariant::fromValue<QObject *>(r->chat.get())}});
     r->panel->loadFromModule(QStringLiteral("ZizIdozivez.AiAssistant"), QStringLiteral("Main"));
-    r->toggle = panelRegistration()(r->panel.get(), QStringLiteral("AiAssistant"), tr("AI Assistant"));
+    auto *tiles = ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec);
+    if (TileManagement::TileManager *tileManager = tiles->tileManager()) {
+        // The window may take its dock widgets down first; then the panel
+        // goes with them.
+        QObject::connect(r->panel.get(), &QObject::destroyed, [r] { (void) r->panel.release(); });
+        r->tile = tileManager->registerTile(QPointer<QWidget>(r->panel.get()), QStringLiteral("AiAssistant"),
+                                            tr("AI Assistant"), 0);
+        r->toggle = r->tile->toggleViewAction();
+    } else {
+        r->toggle = panelRegistration()(r->panel.get(), QStringLiteral("AiAssistant"), tr("AI Assistant"));
+    }
 
     r->enabler = std::make_unique<ProjectActionEnabler>(projects, QList<QPointer<QAction>>{r->toggle});
     projects.addObserver(r->enabler.get());

@@ -290,6 +290,10 @@ public:
     ReadStatement<1, 1> selectHistoryChangesetStatement{"SELECT changeset FROM history WHERE id=?1", database};
     WriteStatement<3> updateHistoryEntryStatement{"UPDATE history SET changeset=?2, description=?3 WHERE id=?1",
                                                   database};
+    // The cursor annotation once it exists: a plain update, cheaper per commit
+    // than the general upsert with its RETURNING.
+    WriteStatement<2> updateHistoryCursorStatement{
+        "UPDATE annotations SET value=?2 WHERE scope_kind=0 AND scope_id=0 AND key_id=?1", database};
 
     // The order index the next appended node receives.
     double nextOrderIndex;

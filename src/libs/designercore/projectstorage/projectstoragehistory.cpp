@@ -65,6 +65,10 @@ std::optional<Sqlite::SessionChangeSet> historyChangeSet(ProjectStorage::Data &d
 
 void storeHistoryCursor(ProjectStorage::Data &data, long long cursor)
 {
+    static_assert(static_cast<int>(AnnotationScopeKind::Project) == 0);
+    data.updateHistoryCursorStatement.write(historyCursorKey, cursor);
+    if (sqlite3_changes(data.database.sqliteDatabaseHandle()) > 0)
+        return;
     data.upsertAnnotationStatement.optionalValue<long long>(static_cast<int>(AnnotationScopeKind::Project),
                                                             0LL,
                                                             historyCursorKey,

@@ -2,6 +2,8 @@
 
 #include "ringobject.h"
 
+#include <testsupport/eventloop.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
@@ -83,17 +85,7 @@ void PuppetHarness::send(const PuppetMessage &message, std::uint64_t echo)
 
 bool PuppetHarness::waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
 {
-    const QDeadlineTimer deadline(timeout);
-    // Wakes the blocking event processing now and then, so that the
-    // time-out is noticed even when nothing else happens.
-    QTimer ticker;
-    ticker.start(50);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return TestSupport::waitUntil(condition, timeout);
 }
 
 bool PuppetHarness::waitForFrames(std::size_t count, std::chrono::milliseconds timeout)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <testsupport/eventloop.h>
 #include <aiassistant/acpclient.h>
 
 #include <testsupport/messagecapture.h>
@@ -95,18 +96,7 @@ public:
     std::function<void(const QString &, const AcpPermissionRequest &)> onPermission;
 };
 
-// Runs the event loop until the condition holds or the bound runs out.
-inline bool waitUntil(const std::function<bool()> &condition,
-                      std::chrono::milliseconds bound = std::chrono::seconds(30))
-{
-    QDeadlineTimer deadline(bound);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
+using TestSupport::waitUntil;
 
 inline QString toText(QByteArrayView bytes)
 {

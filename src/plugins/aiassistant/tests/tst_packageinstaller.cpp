@@ -1,5 +1,6 @@
 // The installer runs the build root's npm against a small npm-like server on
 // 127.0.0.1 that serves a fake adapter package.
+#include <testsupport/eventloop.h>
 #include <aiassistant/acppackageinstaller.h>
 #include <aiassistant/noderuntime.h>
 
@@ -29,15 +30,10 @@ using namespace AiAssistant;
 
 namespace {
 
+// Installs run npm: they get two minutes.
 bool waitUntil(const std::function<bool()> &condition, int milliseconds = 120000)
 {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
+    return TestSupport::waitUntil(condition, milliseconds);
 }
 
 // Serves files by path; a stalled server accepts and never answers.

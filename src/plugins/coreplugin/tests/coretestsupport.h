@@ -4,6 +4,7 @@
 // installation with the program's themes for each test.
 
 #include <extensionsystem/pluginmanager.h>
+#include <extensionsystem/pluginspec.h>
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
 #include <utils/theme/theme.h>
@@ -70,6 +71,51 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<QApplication> m_app;
     std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
+};
+
+// Every plugin of the program started as orvex starts them, with a home of
+// the test's own.
+class ProgramTestBase : public CoreTestBase
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        for (const char *variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
+            const QString path = m_home.path() + '/' + QString::fromLatin1(variable).section('_', 1, 1).toLower();
+            QDir().mkpath(path);
+            qputenv(variable, path.toLocal8Bit());
+        }
+        CoreTestBase::SetUp();
+        installProgramThemes();
+    }
+
+    void TearDown() override
+    {
+        if (m_started)
+            ExtensionSystem::PluginManager::shutdown();
+        CoreTestBase::TearDown();
+    }
+
+    void startPlugins()
+    {
+        ExtensionSystem::PluginManager::setRequiredIid(QStringLiteral("tarnwick.ZizIdozivezPlugin"));
+        ExtensionSystem::PluginManager::setSearchPaths({});
+        ExtensionSystem::PluginManager::loadPlugins();
+        m_started = true;
+        for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins())
+            ASSERT_FALSE(spec->hasError()) << spec->id().toStdString() << ": " << spec->errorString().toStdString();
+    }
+
+    template<typename Plugin>
+    static Plugin *startedPlugin(const char *id)
+    {
+        const ExtensionSystem::PluginSpec *spec = ExtensionSystem::PluginManager::specById(QString::fromLatin1(id));
+        return spec ? qobject_cast<Plugin *>(spec->plugin()) : nullptr;
+    }
+
+    QTemporaryDir m_home;
+    bool m_started = false;
 };
 
 } // namespace CoreTest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <testsupport/eventloop.h>
 #include "fakeaccountservice.h"
 
 #include <posthog/telemetry.h>
@@ -35,16 +36,7 @@ struct WithApplication
     WithApplication() { testApplication(); }
 };
 
-inline bool waitUntil(const std::function<bool()> &condition, int timeout = 30000)
-{
-    const QDeadlineTimer deadline(timeout);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using TestSupport::waitUntil;
 
 // Records usage events by name.
 class RecordingTelemetry final : public TelemetryInterface

@@ -36,39 +36,20 @@ using namespace ProjectManagement;
 
 namespace {
 
-class Program : public CoreTest::CoreTestBase
+class Program : public CoreTest::ProgramTestBase
 {
 protected:
     void SetUp() override
     {
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        for (const char *variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
-            const QString path = m_home.path() + '/' + QString::fromLatin1(variable).section('_', 1, 1).toLower();
-            QDir().mkpath(path);
-            qputenv(variable, path.toLocal8Bit());
-        }
-        CoreTestBase::SetUp();
-        installProgramThemes();
+        ProgramTestBase::SetUp();
+        // As main does before any plugin runs.
         Sqlite::LibraryInitializer::initialize();
-    }
-
-    void TearDown() override
-    {
-        if (m_started)
-            ExtensionSystem::PluginManager::shutdown();
-        CoreTestBase::TearDown();
     }
 
     void start()
     {
-        ExtensionSystem::PluginManager::setRequiredIid(QStringLiteral("tarnwick.ZizIdozivezPlugin"));
-        ExtensionSystem::PluginManager::setSearchPaths({});
-        ExtensionSystem::PluginManager::loadPlugins();
-        m_started = true;
-        for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins())
-            ASSERT_FALSE(spec->hasError()) << spec->id().toStdString() << ": " << spec->errorString().toStdString();
-        m_management = qobject_cast<ProjectManagementPlugin *>(
-            ExtensionSystem::PluginManager::specById(QStringLiteral("projectmanagement"))->plugin());
+        startPlugins();
+        m_management = startedPlugin<ProjectManagementPlugin>("projectmanagement");
         ASSERT_TRUE(m_management);
     }
 
@@ -94,8 +75,6 @@ protected:
 
     DesignerCore::ProjectStorageInterface &storage() const { return *m_management->projectModel().projectStorage(); }
 
-    QTemporaryDir m_home;
-    bool m_started = false;
     ProjectManagementPlugin *m_management = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
 #include <testsupport/receiver.h>
 
@@ -29,17 +30,7 @@ struct WithApplication
     WithApplication() { testApplication(); }
 };
 
-// Runs the event loop until the condition holds or a generous time is up.
-inline bool waitUntil(const std::function<bool()> &condition, int timeout = 30000)
-{
-    const QDeadlineTimer deadline(timeout);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using TestSupport::waitUntil;
 
 // The plugin manager with settings in a folder of the test's own.
 struct WithSettings : WithApplication

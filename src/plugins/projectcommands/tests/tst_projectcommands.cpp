@@ -33,43 +33,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Program : public CoreTest::CoreTestBase
+class Program : public CoreTest::ProgramTestBase
 {
 protected:
     void SetUp() override
     {
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        for (const char *variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
-            const QString path = m_home.path() + '/' + QString::fromLatin1(variable).section('_', 1, 1).toLower();
-            QDir().mkpath(path);
-            qputenv(variable, path.toLocal8Bit());
-        }
-        CoreTestBase::SetUp();
-        installProgramThemes();
+        ProgramTestBase::SetUp();
         // As main does before any plugin runs.
         Sqlite::LibraryInitializer::initialize();
     }
 
-    void TearDown() override
-    {
-        if (m_started)
-            ExtensionSystem::PluginManager::shutdown();
-        CoreTestBase::TearDown();
-    }
-
     void start()
     {
-        ExtensionSystem::PluginManager::setRequiredIid(QStringLiteral("tarnwick.ZizIdozivezPlugin"));
-        ExtensionSystem::PluginManager::setSearchPaths({});
-        ExtensionSystem::PluginManager::loadPlugins();
-        m_started = true;
-        for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins())
-            ASSERT_FALSE(spec->hasError()) << spec->id().toStdString() << ": " << spec->errorString().toStdString();
-        auto plugin = ExtensionSystem::PluginManager::specById(QStringLiteral("projectmanagement"))->plugin();
-        m_management = qobject_cast<ProjectManagementPlugin *>(plugin);
+        startPlugins();
+        m_management = startedPlugin<ProjectManagementPlugin>("projectmanagement");
         ASSERT_TRUE(m_management);
-        m_commands = qobject_cast<ProjectCommands::ProjectCommandsPlugin *>(
-            ExtensionSystem::PluginManager::specById(QStringLiteral("projectcommands"))->plugin());
+        m_commands = startedPlugin<ProjectCommands::ProjectCommandsPlugin>("projectcommands");
         ASSERT_TRUE(m_commands);
     }
 
@@ -111,8 +90,6 @@ protected:
         return {};
     }
 
-    QTemporaryDir m_home;
-    bool m_started = false;
     ProjectManagementPlugin *m_management = nullptr;
     ProjectCommands::ProjectCommandsPlugin *m_commands = nullptr;
 };

@@ -18,6 +18,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -131,6 +133,34 @@ protected:
         }
         for (const QQmlError &warning : warnings)
             ADD_FAILURE() << warning.toString().toStdString();
+        expectQmlRuntimeLoads(folder);
+    }
+
+    // Qt's own qml runtime loads every file at once; it runs on while all
+    // loaded and ends at once when one fails.
+    void expectQmlRuntimeLoads(const QString &folder)
+    {
+        QStringList arguments{"-I", folder};
+        for (const QString &file : files(folder)) {
+            if (file.endsWith(".qml") && !file.endsWith("Assets.qml"))
+                arguments << folder + '/' + file;
+        }
+        QProcess qml;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        qml.setProcessEnvironment(environment);
+        qml.start(QLibraryInfo::path(QLibraryInfo::BinariesPath) + "/qml", arguments);
+        ASSERT_TRUE(qml.waitForStarted());
+        const bool ended = qml.waitForFinished(5000);
+        if (!ended) {
+            qml.kill();
+            qml.waitForFinished();
+        }
+        const QString errors = QString::fromUtf8(qml.readAllStandardError());
+        EXPECT_FALSE(ended) << errors.toStdString();
+        // Every complaint of the engine names a file and a line.
+        for (const char *mark : {".qml:", "failed", "rror", "arning"})
+            EXPECT_FALSE(errors.contains(QLatin1String(mark))) << errors.toStdString();
     }
 
     QGuiApplication &app = application();
@@ -164,6 +194,26 @@ TEST_F(Exporter, NamesPagesAndComponentsOnceAsOneUndoStep)
     EXPECT_EQ(storage().unnamedPages().size(), 6u);
     // Pages without objects write nothing.
     EXPECT_THAT(files(out), IsEmpty());
+}
+
+TEST_F(Exporter, AStorageErrorInTheNamingPassLeavesNoNameAndWritesNothing)
+{
+    {
+        ProjectModelTransaction transaction{model, "Pages"};
+        create(itemType, page("First"), "Layer");
+        page("Second");
+    }
+    {
+        Sqlite::DatabaseLockGuard lock(resources->projectDatabase());
+        resources->projectDatabase().execute(
+            "CREATE TEMP TRIGGER refuse BEFORE UPDATE OF name ON pages WHEN NEW.name = 'Second' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
+    const QString out = dir.filePath("out");
+
+    EXPECT_ANY_THROW(exportTo(out));
+    EXPECT_EQ(storage().unnamedPages().size(), 2u);
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(Exporter, WritesTheDemoProjectAsModules)

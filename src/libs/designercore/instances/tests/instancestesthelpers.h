@@ -1,5 +1,6 @@
 #pragma once
 
+#include <testsupport/eventloop.h>
 #include <designercore/instances/connectionmanager.h>
 #include <designercore/instances/nodeinstanceserverproxy.h>
 #include <designercore/settings/designersettings.h>
@@ -23,15 +24,7 @@ namespace InstancesTesting {
 // Runs the event loop until the condition holds or a minute passed.
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 60000)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer ticker;
-    ticker.start(20);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return TestSupport::waitUntil(condition, timeoutMs);
 }
 
 // An answer side that only counts.

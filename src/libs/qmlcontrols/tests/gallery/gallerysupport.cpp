@@ -76,7 +76,9 @@ QPoint GalleryPage::windowPoint(const QString &objectName, QPointF point) const
         ADD_FAILURE() << "no item " << objectName.toStdString();
         return {};
     }
-    if (point.x() < 0)
+    // The default point (-1, -1) stands for the centre; other points may lie
+    // left of or above the item, on a popup's frame for instance.
+    if (point == QPointF(-1, -1))
         point = QPointF(target->width() / 2, target->height() / 2);
     return target->mapToScene(point).toPoint();
 }

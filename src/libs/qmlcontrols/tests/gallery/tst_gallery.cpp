@@ -5,6 +5,7 @@
 #include "gallerysupport.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 using Utils::Theme;
 
@@ -187,4 +188,132 @@ TEST(ButtonsGallery, ButtonsLinksAndFieldsInEveryState)
     gallery.grab("buttons-press");
     EXPECT_TRUE(sameColor(gallery.pixel("buttonPressed", {3, 20}), token(Theme::Token_Foreground_Default)));
     gallery.release("buttonPressed", {4, 20});
+}
+
+TEST(RangesGallery, TogglesRangesAndBars)
+{
+    GalleryPage gallery(page("RangesGallery.qml"));
+    ASSERT_TRUE(gallery.ready());
+    auto *comboPopup = gallery.item("combo")->property("popup").value<QObject *>();
+    ASSERT_TRUE(comboPopup);
+    QMetaObject::invokeMethod(comboPopup, "open");
+    ASSERT_TRUE(QTest::qWaitFor([comboPopup] { return comboPopup->property("opened").toBool(); }, 10000));
+    ASSERT_TRUE(gallery.hover("checkHovered", {12, 12}));
+    gallery.grab("ranges-hover");
+
+    const QColor page = token(Theme::Token_Background_Default);
+    // Check box 24 x 24 with radius 4; hovered foreground_muted; checked and
+    // partial on the accent fill.
+    QQuickItem *box = gallery.item("checkIdle")->property("indicator").value<QQuickItem *>();
+    EXPECT_EQ(box->width(), 24);
+    EXPECT_EQ(box->height(), 24);
+    EXPECT_EQ(box->property("radius").toReal(), 4);
+    EXPECT_TRUE(sameColor(gallery.pixel("checkIdle", {3, 12}), token(Theme::Token_Foreground_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("checkHovered", {3, 12}), token(Theme::Token_Foreground_Muted)));
+    EXPECT_TRUE(sameColor(gallery.pixel("checkChecked", {12, 0}), token(Theme::Token_Accent_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("checkPartial", {12, 1}), token(Theme::Token_Accent_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("checkPartial", {12, 12}), token(Theme::Token_Text_On_Accent), 24)) << "minus";
+    EXPECT_TRUE(sameColor(gallery.pixel("checkIdle", {0, 0}), page, 40)) << "rounded corner";
+
+    // Radio ring 16 with the dot 3 px in; switch track 48 x 24 with the
+    // handle at 0 or 24.
+    QQuickItem *radio = gallery.item("radioOn");
+    const qreal ringY = (radio->height() - 16) / 2;
+    EXPECT_TRUE(sameColor(gallery.pixel("radioOn", {8, ringY + 8}), token(Theme::Token_Text_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("radioOn", {2, ringY + 8}), token(Theme::Token_Foreground_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("radioOff", {8, ringY + 8}), token(Theme::Token_Foreground_Subtle)));
+    QQuickItem *track = gallery.item("switchOff")->property("indicator").value<QQuickItem *>();
+    EXPECT_EQ(track->width(), 48);
+    EXPECT_EQ(track->height(), 24);
+    EXPECT_TRUE(sameColor(gallery.pixel("switchOff", {12, 12}), token(Theme::Token_Foreground_Muted)));
+    EXPECT_TRUE(sameColor(gallery.pixel("switchOff", {36, 12}), token(Theme::Token_Background_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("switchOn", {12, 12}), token(Theme::Token_Background_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("switchOn", {26, 3}), token(Theme::Token_Foreground_Elevated_Muted)));
+
+    // Slider handle 12 x 12 on a 4-px track.
+    QQuickItem *slider = gallery.item("slider");
+    auto *handle = slider->property("handle").value<QQuickItem *>();
+    auto *groove = slider->property("background").value<QQuickItem *>();
+    EXPECT_EQ(handle->width(), 12);
+    EXPECT_EQ(handle->height(), 12);
+    EXPECT_EQ(groove->height(), 4);
+    EXPECT_TRUE(sameColor(gallery.pixel("slider", {20, slider->height() / 2}), token(Theme::Token_Accent_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("slider", {180, slider->height() / 2}), token(Theme::Token_Foreground_Default)));
+
+    // Spin boxes 32 high, 24 small.
+    EXPECT_EQ(gallery.item("spin")->height(), 32);
+    EXPECT_EQ(gallery.item("spinSmall")->height(), 24);
+
+    // Combo box 32 high, the arrow 8 from the right edge, a stroke_strong
+    // border while open.
+    QQuickItem *combo = gallery.item("combo");
+    EXPECT_EQ(combo->height(), 32);
+    auto *arrow = combo->property("indicator").value<QQuickItem *>();
+    EXPECT_EQ(combo->width() - arrow->x() - arrow->width(), 8);
+    EXPECT_TRUE(sameColor(gallery.pixel("combo", {combo->width() / 2, 0}), token(Theme::Token_Stroke_Strong)));
+
+    // Scroll bar 8 wide, the handle inset 1 px at its ends.
+    QQuickItem *bar = gallery.item("scrollBar");
+    EXPECT_EQ(bar->width(), 8);
+    EXPECT_TRUE(sameColor(gallery.pixel("scrollBar", {4, 0}), page));
+    EXPECT_TRUE(sameColor(gallery.pixel("scrollBar", {4, 12}), token(Theme::Token_Foreground_Default)));
+
+    // Progress bar 200 x 6: text_muted on foreground_default.
+    QQuickItem *progress = gallery.item("progress");
+    EXPECT_EQ(progress->width(), 200);
+    EXPECT_EQ(progress->height(), 6);
+    EXPECT_TRUE(sameColor(gallery.pixel("progress", {50, 3}), token(Theme::Token_Text_Muted)));
+    EXPECT_TRUE(sameColor(gallery.pixel("progress", {150, 3}), token(Theme::Token_Foreground_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("progressDone", {150, 3}), token(Theme::Token_Notification_Success_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("progressFailed", {30, 3}), token(Theme::Token_Notification_Danger_Default)));
+}
+
+TEST(MenusGallery, MenuPopupDialogAndToolTip)
+{
+    GalleryPage gallery(page("MenusGallery.qml"));
+    ASSERT_TRUE(gallery.ready());
+    ASSERT_TRUE(gallery.hover("menuHovered", {100, 16}));
+    gallery.grab("menus-hover");
+
+    const QColor page = token(Theme::Token_Background_Default);
+    // Menu: rows 32 high inside 8 of padding and a 1-px stroke_subtle border
+    // with radius 8; the hovered row foreground_subtle.
+    QQuickItem *idle = gallery.item("menuIdle");
+    EXPECT_EQ(idle->height(), 32);
+    EXPECT_TRUE(sameColor(gallery.pixel("menuIdle", {100, 16}), page));
+    EXPECT_TRUE(sameColor(gallery.pixel("menuHovered", {100, 16}), token(Theme::Token_Foreground_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("menuIdle", {100, -8}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("menuIdle", {-8, 16}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("menuIdle", {-8, -8}), page, 40)) << "rounded corner";
+    EXPECT_EQ(gallery.item("menuSeparator")->height(), 9);
+
+    // Popup background_default with radius 8; dialog background_muted.
+    EXPECT_TRUE(sameColor(gallery.pixel("popupContent", {-4, 40}), page));
+    EXPECT_TRUE(sameColor(gallery.pixel("popupContent", {-8, 30}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("popupContent", {-8, -8}), page, 40)) << "rounded corner";
+    EXPECT_TRUE(sameColor(gallery.pixel("dialogContent", {-8, 8}), token(Theme::Token_Background_Muted)));
+
+    // Tool tip under its parent: background_muted, its arrow centred on the
+    // top side, pointing at the parent.
+    auto *tip = gallery.item("tipAnchor")->findChild<QObject *>("tip");
+    ASSERT_TRUE(tip);
+    auto *content = tip->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(content);
+    QQuickItem *anchor = gallery.item("tipAnchor");
+    const QPointF box = content->mapToItem(anchor, QPointF(0, 0)) - QPointF(8, 8);
+    const qreal width = tip->property("width").toReal();
+    EXPECT_EQ(box.y(), 24 + 9);
+    EXPECT_TRUE(sameColor(gallery.pixel("tipAnchor", {box.x() + 10, box.y() + 10}), token(Theme::Token_Background_Muted)));
+    EXPECT_TRUE(sameColor(gallery.pixel("tipAnchor", {box.x() + width / 2, box.y() - 2}), token(Theme::Token_Background_Muted), 24));
+    EXPECT_TRUE(sameColor(gallery.pixel("tipAnchor", {box.x() + 10, box.y() - 2}), page));
+
+    // Search field 32 high, transparent inside a stroke_subtle border.
+    QQuickItem *search = gallery.item("searchField");
+    EXPECT_EQ(search->height(), 32);
+    EXPECT_TRUE(sameColor(gallery.pixel("searchField", {search->width() / 2, 0}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("searchField", {search->width() - 30, 16}), page));
+
+    gallery.press("menuPressed", {100, 16});
+    gallery.grab("menus-press");
+    EXPECT_TRUE(sameColor(gallery.pixel("menuPressed", {100, 16}), token(Theme::Token_Foreground_Default)));
 }

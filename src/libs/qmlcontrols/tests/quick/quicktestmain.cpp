@@ -71,6 +71,14 @@ public:
         return item && item->window() ? int(item->window()->cursor().shape()) : -1;
     }
 
+    // Moves the platform's pointer, which also sends a move event with the
+    // buttons held, as a drag of a real pointer would.
+    Q_INVOKABLE void setCursorPos(qreal x, qreal y)
+    {
+        QCursor::setPos(QPointF(x, y).toPoint());
+        QCoreApplication::processEvents();
+    }
+
     // Gives an item pre-edit text as an input method would.
     Q_INVOKABLE void preedit(QQuickItem *item, const QString &text)
     {
@@ -83,8 +91,12 @@ public:
     Q_INVOKABLE void startRecording()
     {
         s_critical.clear();
+        s_all.clear();
         s_previous = qInstallMessageHandler(&WindowProbe::record);
     }
+
+    // Every message since startRecording(), debug ones included.
+    Q_INVOKABLE QStringList recorded() const { return s_all; }
 
     Q_INVOKABLE QStringList stopRecording()
     {
@@ -106,11 +118,13 @@ private:
     {
         if (type == QtCriticalMsg)
             s_critical.append(message);
+        s_all.append(message);
         if (s_previous)
             s_previous(type, context, message);
     }
 
     static inline QStringList s_critical;
+    static inline QStringList s_all;
     static inline QtMessageHandler s_previous = nullptr;
     QQmlEngine *m_engine;
     FixtureTranslator m_translator;

@@ -1,0 +1,163 @@
+// The canvas scene against a plain NoIndex QGraphicsScene of the same
+// rectangles, each pair in the same run: rebuilding a page of 500, 2,000 and
+// 5,000 rectangles from the project and its cache, and one hit test under
+// the pointer. The ratios are printed at the end.
+
+#include <infinitycanvas/canvasmodelobserver.h>
+#include <infinitycanvas/infinitycanvasscene.h>
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/systemstorage.h>
+
+#include <benchmarksupport/ratioreporter.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QGraphicsRectItem>
+#include <QTemporaryDir>
+
+#include <format>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace DesignerCore;
+
+constexpr int columns = 100;
+
+QRectF cell(int index)
+{
+    return QRectF((index % columns) * 30.0, (index / columns) * 30.0, 20, 20);
+}
+
+// A project whose active page holds the rectangles, with their geometry in
+// the cache as the puppet would have left it.
+struct Page
+{
+    explicit Page(int count)
+    {
+        resources = std::make_unique<ProjectResources>(dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
+                                                       &observers, &notifier, context);
+        currentStorage = &resources->storage();
+        model.attachProject(resources->storage(), resources->cacheStorage());
+        const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+        ProjectModelTransaction transaction{model, "Create"};
+        page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        for (int index = 0; index < count; ++index) {
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.placement = Placement::under(page);
+            const NodeId node = model.createObjects(request);
+            QmlPuppetCommunication::Information information;
+            information.position = cell(index).topLeft();
+            information.size = cell(index).size();
+            information.boundingRect = QRectF(QPointF(0, 0), cell(index).size());
+            information.parentTransform = QTransform::fromTranslate(cell(index).x(), cell(index).y());
+            resources->cacheStorage().storeInstanceInfo(node, information);
+        }
+        model.setActivePage(page);
+    }
+
+    QTemporaryDir dir;
+    ProjectActivationContext context{};
+    ProjectModelObservers observers;
+    ProjectModelInstanceNotifier notifier;
+    ProjectStorageInterface *currentStorage = nullptr;
+    SceneHandOver handOver{&notifier};
+    ProjectModel model{&currentStorage, &observers, &handOver, &notifier};
+    std::unique_ptr<ProjectResources> resources;
+    PageId page;
+};
+
+Page &page(int count)
+{
+    static std::map<int, std::unique_ptr<Page>> pages;
+    auto &entry = pages[count];
+    if (!entry)
+        entry = std::make_unique<Page>(count);
+    return *entry;
+}
+
+void canvasRebuild(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    InfinityCanvas::InfinityCanvasScene scene(nullptr);
+    InfinityCanvas::CanvasModelObserver observer(&project.model, &scene);
+    for (auto _ : state) {
+        observer.rebuild(project.page.internalId());
+        benchmark::DoNotOptimize(scene.m_nodeIdItemHash.size());
+    }
+}
+
+void plainRebuild(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QGraphicsScene scene;
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    for (auto _ : state) {
+        scene.clear();
+        for (int index = 0; index < count; ++index)
+            scene.addItem(new QGraphicsRectItem(cell(index)));
+        benchmark::DoNotOptimize(scene.items().size());
+    }
+}
+
+void canvasHitTest(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    InfinityCanvas::InfinityCanvasScene scene(nullptr);
+    InfinityCanvas::CanvasModelObserver observer(&project.model, &scene);
+    observer.rebuild(project.page.internalId());
+    const QPointF point = cell(int(state.range(0)) / 2).center();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.items(point).size());
+}
+
+void plainHitTest(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QGraphicsScene scene;
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    for (int index = 0; index < count; ++index)
+        scene.addItem(new QGraphicsRectItem(cell(index)));
+    const QPointF point = cell(count / 2).center();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.items(point).size());
+}
+
+constexpr int sizes[] = {500, 2000, 5000};
+
+} // namespace
+
+BENCHMARK(canvasRebuild)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainRebuild)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(canvasHitTest)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainHitTest)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    BenchmarkSupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    for (int size : sizes) {
+        reporter.printRatio(std::format("page rebuild of {} rectangles", size),
+                            std::format("canvasRebuild/{}", size), std::format("plainRebuild/{}", size));
+        reporter.printRatio(std::format("hit test among {} rectangles", size),
+                            std::format("canvasHitTest/{}", size), std::format("plainHitTest/{}", size));
+    }
+    return reporter.exitCode();
+}

@@ -1,0 +1,93 @@
+#include "dravikwelcomeplugin.h"
+
+#include "usagestatisticcontext.h"
+#include "welcomemodecontroller.h"
+#include "welcomepage.h"
+
+#include <extensionsystem/pluginmanager.h>
+#include <extensionsystem/pluginspec.h>
+#include <projectcommands/projectcommandsplugin.h>
+#include <projectcommands/projecttransferdialog.h>
+#include <projectmanagement/projectmanagementplugin.h>
+#include <projectmanagement/projectmanager.h>
+#include <sharedmenus/sharedmenusplugin.h>
+#include <tilemanagement/tilemanagementplugin.h>
+#include <tilemanagement/tilemanager.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <optional>
+
+namespace DravikWelcome {
+
+class DravikWelcomePluginPrivate
+{
+public:
+    explicit DravikWelcomePluginPrivate(const ExtensionSystem::PluginSpec &spec)
+        : projectManagement(ProjectManagement::ProjectManagementPlugin::instance(spec))
+        , sharedMenus(ExtensionSystem::dependencyPlugin<SharedMenus::SharedMenusPlugin>(spec))
+        , tileManagement(ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec))
+        , projectCommands(ExtensionSystem::dependencyPlugin<ProjectCommands::ProjectCommandsPlugin>(spec))
+        , modeController(projectManagement->projectManager(), *tileManagement->tileManager())
+    {}
+
+    ~DravikWelcomePluginPrivate()
+    {
+        // The page's QML watches the project manager, which goes soon after
+        // us: the page must not wait for the window to delete it.
+        tile.reset();
+        delete page.data();
+    }
+
+    ProjectManagement::ProjectManagementPlugin *projectManagement;
+    SharedMenus::SharedMenusPlugin *sharedMenus;
+    TileManagement::TileManagementPlugin *tileManagement;
+    ProjectCommands::ProjectCommandsPlugin *projectCommands;
+    WelcomeModeController modeController;
+    std::unique_ptr<TileManagement::Tile> tile;
+    QPointer<WelcomePage> page;
+};
+
+DravikWelcomePlugin::DravikWelcomePlugin() = default;
+
+DravikWelcomePlugin::~DravikWelcomePlugin()
+{
+    UsageStatisticContext::storeUsageStatisticChoice();
+}
+
+void DravikWelcomePlugin::initialize()
+{
+    d = std::make_unique<DravikWelcomePluginPrivate>(ExtensionSystem::specOf(this));
+
+    ProjectManagement::ProjectManager &manager = d->projectManagement->projectManager();
+    auto page = new WelcomePage(manager);
+    page->setMinimumSize(640, 480);
+    page->setObjectName("WelcomePageWidget");
+    page->quickWidget()->setObjectName("WelcomePageQuickWidget");
+    page->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    page->setInitialProperties(
+        {{"projectManager", QVariant::fromValue(&manager)},
+         {"projectTransferDialog", QVariant::fromValue(&d->projectCommands->transferDialog())},
+         {"themeModel", QVariant::fromValue<QObject *>(d->sharedMenus->themeModel())}});
+    d->page = page;
+
+    d->tile = d->tileManagement->tileManager()->registerTile(
+        QPointer<QWidget>(page), QStringLiteral("Welcome"),
+        QCoreApplication::translate("DravikWelcome::DravikWelcomePlugin", "Welcome"), 1);
+}
+
+void DravikWelcomePlugin::extensionsInitialized()
+{
+    if (!d || !d->page)
+        return;
+    d->page->prepareEngine();
+    d->page->loadFromModule(QStringLiteral("ZizIdozivez.WelcomePage"), QStringLiteral("Main"));
+}
+
+QWidget *DravikWelcomePlugin::page() const
+{
+    return d ? d->page.data() : nullptr;
+}
+
+} // namespace DravikWelcome

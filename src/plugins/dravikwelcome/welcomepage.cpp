@@ -1,0 +1,19 @@
+#include "welcomepage.h"
+
+#include <projectmanagement/projectmanager.h>
+
+namespace DravikWelcome {
+
+WelcomePage::WelcomePage(ProjectManagement::ProjectManager &projectManager, QWidget *parent)
+    : ZizIdozivez::ZizIdozivezQuickWidget(parent)
+    , m_projectManager(&projectManager)
+{}
+
+WelcomePage::~WelcomePage() = default;
+
+void WelcomePage::showEvent(QShowEvent *)
+{
+    m_projectManager->refreshProjects();
+}
+
+} // namespace DravikWelcome

@@ -1,0 +1,222 @@
+#include "canvasmodelobserver.h"
+
+#include "guidelayer.h"
+#include "infinitycanvasscene.h"
+#include "layeritem.h"
+
+#include <designercore/model/projectmodel.h>
+
+#include <QAction>
+#include <QWidget>
+
+namespace InfinityCanvas {
+
+using namespace DesignerCore;
+
+namespace {
+
+int objectIdOrZero(NodeId node)
+{
+    return Ids::isObjectRange(node.internalId()) ? node.internalId() : 0;
+}
+
+} // namespace
+
+CanvasModelObserver::CanvasModelObserver(ProjectModel *model, InfinityCanvasScene *scene)
+    : m_model(model)
+    , m_scene(scene)
+{
+    m_scene->setProjectModel(model);
+}
+
+void CanvasModelObserver::setWidget(QWidget *widget)
+{
+    m_widget = widget;
+}
+
+void CanvasModelObserver::setZoomToSelectionAction(QAction *action)
+{
+    m_zoomToSelectionAction = action;
+}
+
+void CanvasModelObserver::setWidgetEnabled(bool enabled)
+{
+    if (m_widget)
+        m_widget->setEnabled(enabled);
+}
+
+void CanvasModelObserver::rebuild(int pageId)
+{
+    m_scene->clearLayerItems();
+    m_scene->m_activePageId = pageId;
+    setWidgetEnabled(pageId > 0);
+    if (pageId <= 0 || !m_model->projectStorage()) {
+        if (m_zoomToSelectionAction)
+            m_zoomToSelectionAction->setEnabled(false);
+        return;
+    }
+    ProjectStorageInterface &storage = *m_model->projectStorage();
+    for (NodeId child : storage.childNodes(NodeId{pageId}))
+        m_scene->createItem(child.internalId(), nullptr);
+    refreshLockedMarks();
+    const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, NodeId{pageId});
+    applySelection(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));
+}
+
+void CanvasModelObserver::applySelection(std::span<const NodeId> selection)
+{
+    m_scene->m_selectedNodeIds.clear();
+    for (NodeId node : selection)
+        m_scene->m_selectedNodeIds.append(objectIdOrZero(node));
+    if (m_zoomToSelectionAction)
+        m_zoomToSelectionAction->setEnabled(!selection.empty());
+}
+
+void CanvasModelObserver::refreshLockedMarks()
+{
+    if (m_scene->m_activePageId <= 0 || !m_model->projectStorage())
+        return;
+    for (NodeId node : m_model->projectStorage()->selection(SelectionKind::LockedNodes, NodeId{m_scene->m_activePageId})) {
+        if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+            item->m_locked = true;
+    }
+}
+
+void CanvasModelObserver::pageCreated(PageId)
+{
+    if (m_scene->m_nodeIdItemHash.isEmpty())
+        rebuild(m_model->activePage().internalId());
+}
+
+void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
+{
+    if (!m_model->projectStorage())
+        return;
+    ProjectStorageInterface &storage = *m_model->projectStorage();
+    for (NodeId node : nodes) {
+        if (node.internalId() <= 0)
+            continue;
+        const int parent = storage.parentNode(node).internalId();
+        if (parent > 0 && parent == m_scene->m_activePageId)
+            m_scene->createItem(node.internalId(), nullptr);
+        else if (LayerItem *parentItem = m_scene->itemForNodeId(parent))
+            m_scene->createItem(node.internalId(), parentItem);
+    }
+    refreshLockedMarks();
+}
+
+void CanvasModelObserver::componentsChanged(std::span<const ComponentId>) {}
+
+void CanvasModelObserver::nodesRemoved(const NodeRemoval &removal)
+{
+    for (NodeId node : removal.roots) {
+        if (Ids::isPageRange(node.internalId()) || Ids::isPageGroupRange(node.internalId())) {
+            rebuild(m_model->activePage().internalId());
+            return;
+        }
+    }
+    for (NodeId node : removal.roots)
+        delete m_scene->itemForNodeId(node.internalId());
+}
+
+void CanvasModelObserver::nodeKindChanged(NodeId node, NodeKind kind)
+{
+    if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+        item->setKind(static_cast<int>(kind));
+}
+
+void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
+{
+    for (const NodeMove &move : moves) {
+        LayerItem *item = m_scene->itemForNodeId(move.node.internalId());
+        if (!item)
+            continue;
+        item->m_parentId = move.newParent.internalId();
+        if (LayerItem *parent = m_scene->itemForNodeId(move.newParent.internalId()))
+            item->setParentItem(parent);
+        else if (move.newParent.internalId() > 0 && move.newParent.internalId() == m_scene->m_activePageId)
+            item->setParentItem(m_scene->lowerGuideLayer());
+        else
+            delete item;
+    }
+    for (const NodeMove &move : moves) {
+        LayerItem *item = m_scene->itemForNodeId(move.node.internalId());
+        if (!item)
+            continue;
+        QGraphicsItem *parent = item->parentItem();
+        item->setParentItem(nullptr);
+        item->setParentItem(parent);
+        if (LayerItem *sibling = m_scene->itemForNodeId(move.nextSibling.internalId()))
+            item->stackBefore(sibling);
+    }
+}
+
+void CanvasModelObserver::displayNameChanged(NodeId node, std::string_view displayName)
+{
+    if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+        item->setName(QString::fromUtf8(displayName.data(), qsizetype(displayName.size())));
+}
+
+void CanvasModelObserver::selectionChanged(SelectionKind kind,
+                                           NodeId scope,
+                                           std::span<const NodeId> selection,
+                                           std::span<const NodeId> added,
+                                           std::span<const NodeId> removed)
+{
+    if (kind == SelectionKind::ActivePage) {
+        const bool onePage = selection.size() == 1 && Ids::isPageRange(selection.front().internalId());
+        rebuild(onePage ? selection.front().internalId() : 0);
+        return;
+    }
+    if (scope.internalId() <= 0 || scope.internalId() != m_scene->m_activePageId)
+        return;
+    if (kind == SelectionKind::Nodes) {
+        applySelection(selection);
+    } else if (kind == SelectionKind::LockedNodes) {
+        for (NodeId node : added) {
+            if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+                item->m_locked = true;
+        }
+        for (NodeId node : removed) {
+            if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+                item->m_locked = false;
+        }
+    }
+}
+
+void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)
+{
+    LayerItem *item = m_scene->itemForNodeId(property.nodeId().internalId());
+    if (!item || !m_model->projectStorage())
+        return;
+    const auto declaration = m_model->projectStorage()->fetchPropertyDeclaration(property.declarationId());
+    if (!declaration)
+        return;
+    item->setInstanceProperty(declaration->name, value);
+}
+
+void CanvasModelObserver::instanceImageChanged(NodeId node, const QImage &image)
+{
+    if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+        item->setImage(image);
+}
+
+void CanvasModelObserver::instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information)
+{
+    if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+        item->setGeometry(information);
+}
+
+void CanvasModelObserver::projectAttached()
+{
+    rebuild(m_model->activePage().internalId());
+}
+
+void CanvasModelObserver::projectDetached()
+{
+    m_scene->clearLayerItems();
+    m_scene->m_activePageId = 0;
+    setWidgetEnabled(false);
+}
+
+} // namespace InfinityCanvas

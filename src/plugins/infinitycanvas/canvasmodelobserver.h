@@ -1,0 +1,59 @@
+#pragma once
+
+#include <designercore/model/projectmodelobserver.h>
+
+#include <QPointer>
+
+class QAction;
+class QWidget;
+
+namespace DesignerCore { class ProjectModel; }
+
+namespace InfinityCanvas {
+
+class InfinityCanvasScene;
+
+// Keeps the scene equal to the active page of the project model. It never
+// writes to the model.
+class CanvasModelObserver final : public DesignerCore::ProjectModelObserver
+{
+public:
+    CanvasModelObserver(DesignerCore::ProjectModel *model, InfinityCanvasScene *scene);
+
+    void setWidget(QWidget *widget);
+    void setZoomToSelectionAction(QAction *action);
+
+    void pageCreated(DesignerCore::PageId page) override;
+    void nodesCreated(std::span<const DesignerCore::NodeId> nodes) override;
+    void componentsChanged(std::span<const DesignerCore::ComponentId> components) override;
+    void nodesRemoved(const DesignerCore::NodeRemoval &removal) override;
+    void nodeKindChanged(DesignerCore::NodeId node, DesignerCore::NodeKind kind) override;
+    void nodesMoved(std::span<const DesignerCore::NodeMove> moves) override;
+    void displayNameChanged(DesignerCore::NodeId node, std::string_view displayName) override;
+    void selectionChanged(DesignerCore::SelectionKind kind,
+                          DesignerCore::NodeId scope,
+                          std::span<const DesignerCore::NodeId> selection,
+                          std::span<const DesignerCore::NodeId> added,
+                          std::span<const DesignerCore::NodeId> removed) override;
+    void instanceValueChanged(DesignerCore::PropertyId property,
+                              const QmlPuppetCommunication::PropertyValue &value) override;
+    void instanceImageChanged(DesignerCore::NodeId node, const QImage &image) override;
+    void instanceInformationChanged(DesignerCore::NodeId node,
+                                    const QmlPuppetCommunication::Information &information) override;
+    void projectAttached() override;
+    void projectDetached() override;
+
+    void rebuild(int pageId);
+
+private:
+    void applySelection(std::span<const DesignerCore::NodeId> selection);
+    void refreshLockedMarks();
+    void setWidgetEnabled(bool enabled);
+
+    DesignerCore::ProjectModel *m_model;
+    InfinityCanvasScene *m_scene;
+    QPointer<QWidget> m_widget;
+    QPointer<QAction> m_zoomToSelectionAction;
+};
+
+} // namespace InfinityCanvas

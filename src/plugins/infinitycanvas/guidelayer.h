@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QGraphicsItem>
+
+namespace InfinityCanvas {
+
+// An empty item that only parents others: the lower layer holds the page's
+// top-level items, the upper one the tools' feedback.
+class GuideLayer : public QGraphicsItem
+{
+public:
+    enum { Type = 60074 };
+
+    QRectF boundingRect() const override { return {}; }
+    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
+    int type() const override { return Type; }
+
+    // The united scene rectangle of the visible children only: pooled,
+    // hidden guides must not widen a fit.
+    QRectF visibleChildrenSceneRect() const;
+};
+
+} // namespace InfinityCanvas

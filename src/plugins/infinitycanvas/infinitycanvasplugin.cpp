@@ -1,0 +1,163 @@
+#include "infinitycanvasplugin.h"
+
+#include "canvasmodelobserver.h"
+#include "infinitycanvasgraphicsview.h"
+#include "infinitycanvasscene.h"
+#include "infinitycanvaswidget.h"
+#include "zoomactions.h"
+
+#include <coreplugin/actionmanager/actionmanager.h>
+#include <coreplugin/actionmanager/command.h>
+#include <coreplugin/actionmanager/commandbuilder.h>
+#include <coreplugin/icontext.h>
+#include <designercore/model/projectmodel.h>
+#include <projectmanagement/projectmanagementplugin.h>
+#include <tilemanagement/tilemanagementplugin.h>
+#include <tilemanagement/tilemanager.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace InfinityCanvas {
+
+namespace {
+
+struct Tr
+{
+    Q_DECLARE_TR_FUNCTIONS(Zel::InfinityCanvas)
+};
+
+const Utils::Id canvasEditorContext("ZizIdozivez::CanvasEditor");
+
+} // namespace
+
+ZoomAction::ZoomAction(InfinityCanvasGraphicsView *view, std::function<void(InfinityCanvasGraphicsView &)> zoom)
+    : m_view(view)
+    , m_zoom(std::move(zoom))
+{
+    connect(this, &QAction::triggered, this, &ZoomAction::run);
+}
+
+void ZoomAction::run()
+{
+    if (m_view && m_zoom)
+        m_zoom(*m_view);
+}
+
+class InfinityCanvasPluginPrivate
+{
+public:
+    explicit InfinityCanvasPluginPrivate(const ExtensionSystem::PluginSpec &spec)
+        : projectManagement(ProjectManagement::ProjectManagementPlugin::instance(spec))
+        , tileManagement(ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec))
+        , scene(&projectManagement->designerSettings())
+        , modelObserver(&projectManagement->projectModel(), &scene)
+    {
+        widget = new InfinityCanvasWidget(&projectManagement->designerSettings(),
+                                          [](QAction *action, Utils::Id id, const QKeySequence &key) {
+                                              Core::Command *command = Core::ActionManager::registerAction(
+                                                  action, id, Core::Context(canvasEditorContext));
+                                              if (!key.isEmpty())
+                                                  command->setDefaultKeySequence(key);
+                                              action->setToolTip(command->decorateWithShortcut(action->text()));
+                                          });
+        widget->setScene(&scene);
+        buildZoomCommands(widget->view());
+
+        modelObserver.setWidget(widget);
+        modelObserver.setZoomToSelectionAction(&zoomToSelection);
+        DesignerCore::ProjectModel &model = projectManagement->projectModel();
+        model.addObserver(&modelObserver);
+        if (!model.hasProject())
+            modelObserver.projectDetached();
+
+        Core::IContext::attach(widget, Core::Context(canvasEditorContext, Utils::Id("ZizIdozivez::ToolsMenu"),
+                                                     Utils::Id("CommonProjectModelActions::ProjectModelScope")));
+        if (TileManagement::TileManager *tiles = tileManagement->tileManager()) {
+            tile = tiles->registerTile(QPointer<QWidget>(widget), QStringLiteral("InfinityCanvas"),
+                                       QCoreApplication::translate("InfinityCanvas::InfinityCanvasPlugin", "2D"), 0);
+        }
+    }
+
+    ~InfinityCanvasPluginPrivate()
+    {
+        tile.reset();
+        delete widget.data();
+    }
+
+    void buildZoomCommands(InfinityCanvasGraphicsView *view)
+    {
+        const Core::Context zoomContext(canvasEditorContext, Utils::Id("UiShell.ToolbarZoomAction"));
+        const auto build = [&](ZoomAction &action, const char *id, const QString &text, const QString &description,
+                               const QList<QKeySequence> &keys) {
+            Core::CommandBuilder builder(nullptr, Utils::Id(id, qstrlen(id)));
+            builder.adoptContextAction(&action).setContext(zoomContext).setCommandDescription(description);
+            if (!keys.isEmpty())
+                builder.setDefaultKeySequences(keys);
+            if (!text.isEmpty())
+                builder.setText(text);
+        };
+        for (ZoomAction *action : {&zoomLevel, &zoomTo200, &zoomTo100, &zoomTo50, &zoomToSelection, &zoomToFit,
+                                   &zoomOut, &zoomIn})
+            action->setView(view);
+        {
+            Core::CommandBuilder builder(nullptr, "ZizIdozivez.InfinityCanvas.ZoomLevel");
+            builder.adoptContextAction(&zoomLevel)
+                .setContext(zoomContext)
+                .setCommandDescription(Tr::tr("Current zoom level"))
+                .setCommandAttribute(Core::Command::UpdateText);
+        }
+        zoomLevel.setEnabled(false);
+        zoomLevel.setText(zoomLevelText(view->zoom()));
+        QObject::connect(view, &InfinityCanvasGraphicsView::zoomChanged, &zoomLevel,
+                         [this](double zoom) { zoomLevel.setText(zoomLevelText(zoom)); });
+
+        build(zoomTo200, "ZizIdozivez.InfinityCanvas.ZoomTo200", Tr::tr("Zoom to 200%"), Tr::tr("Zoom to 200%"), {});
+        build(zoomTo100, "ZizIdozivez.InfinityCanvas.ZoomTo100", Tr::tr("Zoom to 100%"), Tr::tr("Zoom to 100%"),
+              {QKeySequence(Qt::SHIFT | Qt::Key_0)});
+        build(zoomTo50, "ZizIdozivez.InfinityCanvas.ZoomTo50", Tr::tr("Zoom to 50%"), Tr::tr("Zoom to 50%"), {});
+        build(zoomToSelection, "ZizIdozivez.InfinityCanvas.ZoomToSelection", Tr::tr("Zoom to selection"),
+              Tr::tr("Zoom to fit the current selection"), {QKeySequence(Qt::SHIFT | Qt::Key_2)});
+        zoomToSelection.setEnabled(false);
+        build(zoomToFit, "ZizIdozivez.InfinityCanvas.ZoomToFit", Tr::tr("Zoom to fit"),
+              Tr::tr("Zoom to fit all content"), {QKeySequence(Qt::SHIFT | Qt::Key_1)});
+        build(zoomOut, "ZizIdozivez.InfinityCanvas.ZoomOut", Tr::tr("Zoom out"),
+              Tr::tr("Zoom out to the previous zoom level"), {QKeySequence(QKeySequence::ZoomOut)});
+        build(zoomIn, "ZizIdozivez.InfinityCanvas.ZoomIn", Tr::tr("Zoom in"),
+              Tr::tr("Zoom in to the next zoom level"), QKeySequence::keyBindings(QKeySequence::ZoomIn));
+    }
+
+    ProjectManagement::ProjectManagementPlugin *projectManagement;
+    TileManagement::TileManagementPlugin *tileManagement;
+    QPointer<InfinityCanvasWidget> widget;
+    InfinityCanvasScene scene;
+    ZoomAction zoomLevel{nullptr, {}};
+    ZoomAction zoomTo200{nullptr, [](InfinityCanvasGraphicsView &view) { view.setZoom(2.0); }};
+    ZoomAction zoomTo100{nullptr, [](InfinityCanvasGraphicsView &view) { view.setZoom(1.0); }};
+    ZoomAction zoomTo50{nullptr, [](InfinityCanvasGraphicsView &view) { view.setZoom(0.5); }};
+    ZoomAction zoomToSelection{nullptr, [](InfinityCanvasGraphicsView &view) { view.zoomToSelection(); }};
+    ZoomAction zoomToFit{nullptr, [](InfinityCanvasGraphicsView &view) { view.zoomToFit(); }};
+    ZoomAction zoomOut{nullptr, [](InfinityCanvasGraphicsView &view) { view.zoomOutStep(); }};
+    ZoomAction zoomIn{nullptr, [](InfinityCanvasGraphicsView &view) { view.zoomInStep(); }};
+    CanvasModelObserver modelObserver;
+    std::unique_ptr<TileManagement::Tile> tile;
+};
+
+InfinityCanvasPlugin::InfinityCanvasPlugin() = default;
+
+InfinityCanvasPlugin::~InfinityCanvasPlugin() = default;
+
+void InfinityCanvasPlugin::initialize(const QStringList &)
+{
+    auto replacement = std::make_unique<InfinityCanvasPluginPrivate>(ExtensionSystem::specOf(this));
+    d.swap(replacement);
+}
+
+ExtensionSystem::IPlugin::ShutdownFlag InfinityCanvasPlugin::aboutToShutdown()
+{
+    if (d)
+        d->projectManagement->projectModel().removeObserver(&d->modelObserver);
+    return SynchronousShutdown;
+}
+
+} // namespace InfinityCanvas

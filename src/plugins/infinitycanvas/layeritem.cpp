@@ -1,0 +1,230 @@
+#include "layeritem.h"
+
+#include "infinitycanvasscene.h"
+
+#include <utils/theme/theme.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QTextOption>
+
+namespace InfinityCanvas {
+
+LayerItem::LayerItem(int nodeId, QGraphicsItem *parent)
+    : QGraphicsItem(parent)
+    , m_nodeId(Ids::isObjectRange(nodeId) ? nodeId : 0)
+{
+    m_geometry.size = QSizeF(-1, -1);
+    setCacheMode(NoCache);
+    setAcceptedMouseButtons(Qt::NoButton);
+    setFlags(ItemIsMovable | ItemNegativeZStacksBehindParent);
+}
+
+LayerItem::~LayerItem()
+{
+    if (InfinityCanvasScene *scene = canvasScene())
+        scene->forgetItem(m_nodeId, this);
+}
+
+QRectF LayerItem::boundingRect() const
+{
+    return m_geometry.boundingRect;
+}
+
+QPainterPath LayerItem::shape() const
+{
+    const QRectF rect = boundingRect();
+    QPainterPath path;
+    path.addRect(rect.x(), rect.y(), rect.width() + 1, rect.height() + 1);
+    return path;
+}
+
+bool LayerItem::contains(const QPointF &point) const
+{
+    const QRectF rect = boundingRect();
+    return QRectF(rect.x(), rect.y(), rect.width() + 1, rect.height() + 1).contains(point);
+}
+
+void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
+{
+    prepareGeometryChange();
+    m_geometry = geometry;
+    QGraphicsItem::setTransform(geometry.parentTransform * geometry.transformToParentInstance);
+    update();
+}
+
+void LayerItem::setImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+void LayerItem::setName(const QString &name)
+{
+    m_name = name;
+    update();
+}
+
+void LayerItem::setKind(int kind)
+{
+    m_isContainer = kind >= 1 && kind <= 3;
+    m_isComponent = kind == 3;
+    update();
+}
+
+void LayerItem::setVisibleInModel(bool visible)
+{
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    update();
+}
+
+namespace {
+
+double toDouble(const QmlPuppetCommunication::PropertyValue &value)
+{
+    if (const double *number = std::get_if<double>(&value))
+        return *number;
+    if (const long *integer = std::get_if<long>(&value))
+        return double(*integer);
+    return 0;
+}
+
+bool toBool(const QmlPuppetCommunication::PropertyValue &value)
+{
+    const bool *flag = std::get_if<bool>(&value);
+    return flag && *flag;
+}
+
+} // namespace
+
+void LayerItem::setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
+{
+    if (name == "visible") {
+        setVisibleInModel(toBool(value));
+    } else if (name == "opacity") {
+        setOpacity(toDouble(value));
+    } else if (name == "z") {
+        setZValue(toDouble(value));
+    } else if (name == "clip") {
+        const bool clip = toBool(value);
+        setFlag(ItemClipsToShape, clip);
+        setFlag(ItemClipsChildrenToShape, clip);
+    }
+}
+
+LayerItem *LayerItem::parentLayerItem() const
+{
+    return layerItemCast(parentItem());
+}
+
+bool LayerItem::hiddenInTree() const
+{
+    for (const LayerItem *item = this; item; item = item->parentLayerItem()) {
+        if (!item->m_visible)
+            return true;
+    }
+    return false;
+}
+
+bool LayerItem::lockedInTree() const
+{
+    for (const LayerItem *item = this; item; item = item->parentLayerItem()) {
+        if (item->m_locked)
+            return true;
+    }
+    return false;
+}
+
+bool LayerItem::inComponent() const
+{
+    for (const LayerItem *item = this; item; item = item->parentLayerItem()) {
+        if (item->m_isComponent)
+            return true;
+    }
+    return false;
+}
+
+InfinityCanvasScene *LayerItem::canvasScene() const
+{
+    return qobject_cast<InfinityCanvasScene *>(scene());
+}
+
+void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!painter->isActive() || m_nodeId <= 0)
+        return;
+    painter->save();
+    const QRectF bounds = m_geometry.boundingRect;
+    const double w = bounds.width();
+    const double h = bounds.height();
+    InfinityCanvasScene *canvas = canvasScene();
+    const bool showBounds = canvas && canvas->showBounds();
+    const LayerItem *parentLayer = parentLayerItem();
+
+    if (parentLayer && parentLayer->hiddenInTree()) {
+        // nothing of a hidden ancestor's subtree
+    } else if (!m_visible || m_image.isNull()) {
+        if (showBounds && w > 15 && h > 15) {
+            painter->save();
+            const QRect outer = bounds.toRect();
+            QRegion band(outer);
+            band -= QRegion(bounds.adjusted(8, 8, -8, -8).toRect());
+            painter->setClipRegion(band);
+            painter->fillRect(bounds.adjusted(1, 1, -1, -1), QBrush(Qt::black, Qt::BDiagPattern));
+            if (h > 60) {
+                QFont font;
+                font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+                font.setWeight(QFont::Bold);
+                font.setPixelSize(12);
+                painter->setFont(font);
+                painter->translate(bounds.topLeft());
+                painter->rotate(90);
+                painter->setClipping(false);
+                QString name = m_name;
+                const QFontMetricsF metrics(font);
+                if (metrics.horizontalAdvance(name) > h - 32 && name.size() > 4)
+                    name = metrics.elidedText(name, Qt::ElideRight, h - 32, Qt::TextShowMnemonic);
+                painter->setPen(QColor(0x30, 0x30, 0x60));
+                QTextOption option(Qt::AlignTop);
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                painter->drawText(QRectF(20, 12 - w, h - 20, w), name, option);
+            }
+            painter->restore();
+        }
+    } else {
+        const QTransform transform = painter->transform();
+        if (m_image.devicePixelRatio() > transform.m11() || m_image.devicePixelRatio() > transform.m22()
+            || transform.type() > QTransform::TxScale) {
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        }
+        painter->drawImage(bounds, m_image, QRectF(0, 0, m_image.width(), m_image.height()));
+    }
+
+    if (w >= 8 && h >= 8) {
+        if (showBounds) {
+            QPen pen(QColor(0xAA, 0xAA, 0xAA).darker(150), 1, Qt::DotLine);
+            pen.setCosmetic(true);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(bounds.x(), bounds.y(), w - 1, h - 1));
+        }
+        if (m_hovered) {
+            const Utils::Theme *theme = Utils::mavrenTheme();
+            const auto role = inComponent() ? Utils::Theme::Token_Canvas_Component : Utils::Theme::Token_Canvas_Selection;
+            QPen pen(theme ? theme->color(role) : QColor(Qt::blue), 2);
+            pen.setCosmetic(true);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(bounds);
+        }
+    }
+    painter->restore();
+}
+
+} // namespace InfinityCanvas

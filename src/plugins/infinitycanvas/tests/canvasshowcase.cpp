@@ -1,0 +1,124 @@
+// Draws a frame, a rectangle and a hidden rectangle on the canvas with
+// "Show Bounds" on and saves the widget as an image.
+#include <infinitycanvas/canvasmodelobserver.h>
+#include <infinitycanvas/infinitycanvasgraphicsview.h>
+#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/layeritem.h>
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/systemstorage.h>
+#include <utils/theme/theme.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using namespace DesignerCore;
+
+namespace {
+
+QmlPuppetCommunication::Information geometry(QPointF position, QSizeF size)
+{
+    QmlPuppetCommunication::Information information;
+    information.position = position;
+    information.size = size;
+    information.boundingRect = QRectF(QPointF(0, 0), size);
+    information.parentTransform = QTransform::fromTranslate(position.x(), position.y());
+    return information;
+}
+
+QImage rendered(QSizeF size, QColor color, int radius)
+{
+    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(color);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    auto *theme = new Utils::Theme(QStringLiteral("design"));
+    QSettings themeSettings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    theme->readSettings(themeSettings);
+    Utils::setMavrenTheme(theme);
+
+    Sqlite::LibraryInitializer::initialize();
+    QTemporaryDir dir;
+    ProjectActivationContext context{std::filesystem::path(dir.filePath(QStringLiteral("cache")).toStdString())};
+    ProjectModelObservers observers;
+    ProjectModelInstanceNotifier notifier;
+    ProjectStorageInterface *currentStorage = nullptr;
+    SceneHandOver handOver{&notifier};
+    ProjectModel model{&currentStorage, &observers, &handOver, &notifier};
+    ProjectResources resources(dir.filePath(QStringLiteral("Project.orvex")).toStdString(), &observers, &notifier,
+                               context);
+    currentStorage = &resources.storage();
+
+    InfinityCanvas::InfinityCanvasScene scene(nullptr);
+    InfinityCanvas::InfinityCanvasWidget widget(nullptr, {});
+    widget.setScene(&scene);
+    InfinityCanvas::CanvasModelObserver observer(&model, &scene);
+    observer.setWidget(&widget);
+    model.addObserver(&observer);
+    model.attachProject(resources.storage(), resources.cacheStorage());
+
+    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    const auto declaration = [&](const char *name) {
+        return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(rectangle.internalId(), name))};
+    };
+    ObjectId frame;
+    ObjectId hidden;
+    {
+        ProjectModelTransaction transaction{model, "Create"};
+        const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        ObjectCreationRequest request;
+        request.typeId = rectangle;
+        request.kind = 1;
+        request.displayName = "Frame";
+        request.placement = Placement::under(page);
+        ChildCreationRequest child;
+        child.typeId = rectangle;
+        child.displayName = "Rectangle";
+        request.children.push_back(child);
+        frame = model.createObjects(request);
+        ObjectCreationRequest hiddenRequest;
+        hiddenRequest.typeId = rectangle;
+        hiddenRequest.displayName = "Hidden rectangle";
+        hiddenRequest.placement = Placement::under(page);
+        hidden = model.createObjects(hiddenRequest);
+        model.setActivePage(page);
+    }
+    const NodeId child = resources.storage().childNodes(frame).front();
+    model.instanceInformationChanged(frame, geometry({0, 0}, {320, 240}));
+    model.instanceImageChanged(frame, rendered({320, 240}, QColor(0xF0, 0xF0, 0xF0), 0));
+    model.instanceInformationChanged(child, geometry({40, 40}, {160, 100}));
+    model.instanceImageChanged(child, rendered({160, 100}, QColor(0xE0, 0x40, 0x40), 12));
+    model.instanceInformationChanged(hidden, geometry({380, 0}, {120, 200}));
+    model.instanceValueChanged(PropertyId(NodeId(hidden), declaration("visible")), false);
+
+    widget.showBoundsAction()->setChecked(true);
+    widget.resize(800, 500);
+    widget.show();
+    widget.view()->centerOn(250, 120);
+    app.processEvents();
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/canvas.png");
+    const bool saved = widget.grab().save(out);
+    model.removeObserver(&observer);
+    model.detachProject();
+    return saved ? 0 : 1;
+}

@@ -1,0 +1,370 @@
+#include <infinitycanvas/canvasmodelobserver.h>
+#include <infinitycanvas/guidelayer.h>
+#include <infinitycanvas/infinitycanvasgraphicsview.h>
+#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/layeritem.h>
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/systemstorage.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QGraphicsRectItem>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace InfinityCanvas;
+using namespace DesignerCore;
+
+namespace {
+
+QApplication &application()
+{
+    // One application for the whole binary, whichever file asks first.
+    if (auto existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return *existing;
+    static int argc = 1;
+    static char arg0[] = "tests";
+    static char *argv[] = {arg0, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+struct ZoomCase
+{
+    double from;
+    double in;
+    double out;
+};
+
+class ZoomSteps : public ::testing::TestWithParam<ZoomCase>
+{};
+
+TEST_P(ZoomSteps, StepToTheNeighbouringLevels)
+{
+    application();
+    InfinityCanvasGraphicsView view(nullptr, nullptr);
+    const ZoomCase zoomCase = GetParam();
+    view.setZoom(zoomCase.from);
+    view.zoomInStep();
+    EXPECT_DOUBLE_EQ(view.zoom(), zoomCase.in);
+    view.setZoom(zoomCase.from);
+    view.zoomOutStep();
+    EXPECT_DOUBLE_EQ(view.zoom(), zoomCase.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels,
+                         ZoomSteps,
+                         ::testing::Values(ZoomCase{1.0, 1.1, 0.9},
+                                           ZoomCase{0.95, 1.0, 0.9},
+                                           ZoomCase{16.0, 16.0, 10.0},
+                                           ZoomCase{20.0, 20.0, 16.0},
+                                           ZoomCase{0.01, 0.02, 0.01},
+                                           ZoomCase{0.005, 0.01, 0.005}));
+
+TEST(ZoomText, RoundsToWholePercent)
+{
+    application();
+    EXPECT_EQ(zoomLevelText(0.33), QStringLiteral("33%"));
+    EXPECT_EQ(zoomLevelText(0.0625), QStringLiteral("6%"));
+    EXPECT_EQ(zoomLevelText(1.0), QStringLiteral("100%"));
+}
+
+TEST(ZoomSteps, AWheelNotchScalesByOnePointZeroFiveAndReportsOnce)
+{
+    application();
+    InfinityCanvasGraphicsView view(nullptr, nullptr);
+    int reports = 0;
+    QObject::connect(&view, &InfinityCanvasGraphicsView::zoomChanged, [&](double) { ++reports; });
+    view.zoomStep(0.05);
+    EXPECT_DOUBLE_EQ(view.zoom(), 1.05);
+    EXPECT_EQ(reports, 1);
+    view.zoomStep(-1.5);
+    EXPECT_DOUBLE_EQ(view.zoom(), 1.05);
+    view.setZoom(1.05);
+    EXPECT_EQ(reports, 1);
+}
+
+TEST(CanvasScene, DefaultRectangleIsCentredOnTheOrigin)
+{
+    application();
+    InfinityCanvasScene scene(nullptr);
+    EXPECT_EQ(scene.sceneRect(), QRectF(-20000, -20000, 40000, 40000));
+    EXPECT_EQ(scene.itemIndexMethod(), QGraphicsScene::NoIndex);
+}
+
+QmlPuppetCommunication::Information geometry(QPointF position, QSizeF size)
+{
+    QmlPuppetCommunication::Information information;
+    information.position = position;
+    information.size = size;
+    information.boundingRect = QRectF(QPointF(0, 0), size);
+    information.parentTransform = QTransform::fromTranslate(position.x(), position.y());
+    return information;
+}
+
+QImage filled(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+class CanvasSync : public ::testing::Test
+{
+protected:
+    CanvasSync()
+    {
+        application();
+        Sqlite::LibraryInitializer::initialize();
+        m_resources = std::make_unique<ProjectResources>(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
+                                                         &m_observers, &m_notifier, m_context);
+        m_currentStorage = &m_resources->storage();
+        m_model.addObserver(&m_observer);
+    }
+
+    ~CanvasSync() override
+    {
+        if (m_model.hasProject())
+            m_model.detachProject();
+        m_model.removeObserver(&m_observer);
+    }
+
+    TypeId rectangleType() const
+    {
+        return TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    }
+
+    PropertyDeclarationId declaration(const char *name) const
+    {
+        return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(rectangleType().internalId(), name))};
+    }
+
+    // A page holding a frame with a rectangle inside; the active page.
+    void createFrameWithRectangle()
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        m_page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.kind = 1;
+        request.placement = Placement::under(m_page);
+        request.properties = {{declaration("width"), 100.0}, {declaration("height"), 50.0}};
+        ChildCreationRequest child;
+        child.typeId = rectangleType();
+        child.properties = {{declaration("x"), 60.0}, {declaration("width"), 30.0}, {declaration("height"), 30.0}};
+        request.children.push_back(child);
+        m_frame = m_model.createObjects(request);
+        m_model.setActivePage(m_page);
+    }
+
+    NodeId childOf(NodeId node) const { return m_resources->storage().childNodes(node).front(); }
+
+    // Scenes need the application before they are made.
+    QApplication &m_application = application();
+    QTemporaryDir m_dir;
+    ProjectActivationContext m_context{std::filesystem::path(m_dir.filePath(QStringLiteral("cache")).toStdString())};
+    ProjectModelObservers m_observers;
+    ProjectModelInstanceNotifier m_notifier;
+    ProjectStorageInterface *m_currentStorage = nullptr;
+    SceneHandOver m_sceneHandOver{&m_notifier};
+    ProjectModel m_model{&m_currentStorage, &m_observers, &m_sceneHandOver, &m_notifier};
+    std::unique_ptr<ProjectResources> m_resources;
+    InfinityCanvasScene m_scene{nullptr};
+    CanvasModelObserver m_observer{&m_model, &m_scene};
+    PageId m_page;
+    ObjectId m_frame;
+};
+
+TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    const NodeId rectangle = childOf(frame);
+    // What the puppet reported before: the cache holds it when the page is built again.
+    ProjectCacheStorage &cache = m_resources->cacheStorage();
+    cache.storeInstanceInfo(frame, geometry({0, 0}, {100, 50}));
+    cache.setInstanceImage(frame, filled({100, 50}, Qt::red));
+    cache.storeInstanceInfo(rectangle, geometry({60, 0}, {30, 30}));
+    cache.setInstanceImage(rectangle, filled({30, 30}, Qt::green));
+    cache.storeInstanceImages();
+
+    m_model.detachProject();
+    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+
+    ASSERT_EQ(m_scene.m_activePageId, m_page.internalId());
+    LayerItem *frameItem = m_scene.itemForNodeId(frame.internalId());
+    LayerItem *rectangleItem = m_scene.itemForNodeId(rectangle.internalId());
+    ASSERT_NE(frameItem, nullptr);
+    ASSERT_NE(rectangleItem, nullptr);
+    EXPECT_EQ(rectangleItem->parentLayerItem(), frameItem);
+    EXPECT_EQ(rectangleItem->m_parentId, frame.internalId());
+    EXPECT_TRUE(frameItem->m_isContainer);
+    EXPECT_EQ(rectangleItem->sceneBoundingRect(), QRectF(60, 0, 30, 30));
+
+    QGraphicsView view(&m_scene);
+    view.setSceneRect(QRectF(0, 0, 100, 50));
+    view.resize(100, 50);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QImage grabbed = view.grab().toImage();
+    EXPECT_EQ(grabbed.pixelColor(view.mapFromScene(QPointF(20, 20))), QColor(Qt::red));
+    EXPECT_EQ(grabbed.pixelColor(view.mapFromScene(QPointF(75, 15))), QColor(Qt::green));
+
+    // A later report moves the item.
+    m_model.instanceInformationChanged(rectangle, geometry({10, 10}, {30, 30}));
+    EXPECT_EQ(rectangleItem->sceneBoundingRect(), QRectF(10, 10, 30, 30));
+}
+
+TEST_F(CanvasSync, UndoOfACreationRemovesItsItemAndRedoAddsItOnce)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    ASSERT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.placement = Placement::under(m_page);
+        m_model.createObjects(request);
+    }
+    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 3);
+    m_model.undo();
+    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    m_model.redo();
+    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 3);
+    EXPECT_EQ(m_scene.topLevelLayerItems().size(), 2);
+}
+
+TEST_F(CanvasSync, ASecondItemForANodeReplacesTheFirstAndKeepsItsEntry)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    const NodeId rectangle = childOf(frame);
+    const qsizetype itemsBefore = m_scene.items().size();
+    // The model announces the frame and its child as created: the child's
+    // item is built twice, with the frame's subtree and on its own.
+    const NodeId created[] = {frame, rectangle};
+    m_observer.nodesCreated(created);
+    LayerItem *rectangleItem = m_scene.itemForNodeId(rectangle.internalId());
+    ASSERT_NE(rectangleItem, nullptr);
+    EXPECT_EQ(m_scene.items().size(), itemsBefore);
+    EXPECT_EQ(m_scene.itemForNodeId(frame.internalId()), rectangleItem->parentLayerItem());
+}
+
+TEST_F(CanvasSync, SwitchingOrRemovingTheActivePageRebuilds)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    PageId second;
+    {
+        ProjectModelTransaction transaction{m_model, "Page"};
+        second = m_model.createPage(PageCreationRequest{NodeId{}, false, "Second", {}});
+    }
+    m_model.setActivePage(second);
+    EXPECT_EQ(m_scene.m_activePageId, second.internalId());
+    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+    m_model.setActivePage(m_page);
+    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    {
+        ProjectModelTransaction transaction{m_model, "Remove"};
+        const NodeId page = m_page;
+        m_model.removeNodes(std::span<const NodeId>(&page, 1));
+    }
+    EXPECT_NE(m_scene.m_activePageId, m_page.internalId());
+    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+}
+
+TEST_F(CanvasSync, ReportedInstanceValuesSurviveARebuild)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId rectangle = childOf(m_frame);
+    // As the puppet's answers arrive: stored in the cache, then announced.
+    const std::pair<PropertyId, QmlPuppetCommunication::PropertyValue> reported[] = {
+        {PropertyId(rectangle, declaration("visible")), false},
+        {PropertyId(rectangle, declaration("opacity")), 0.5},
+    };
+    for (const auto &[property, value] : reported) {
+        m_resources->cacheStorage().storeInstanceProperty(property, value);
+        m_model.instanceValueChanged(property, value);
+    }
+    LayerItem *item = m_scene.itemForNodeId(rectangle.internalId());
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->m_visible);
+    EXPECT_TRUE(item->hiddenInTree());
+
+    m_observer.rebuild(m_page.internalId());
+    item = m_scene.itemForNodeId(rectangle.internalId());
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->m_visible);
+    EXPECT_DOUBLE_EQ(item->opacity(), 0.5);
+}
+
+TEST_F(CanvasSync, WithoutAPageTheWidgetIsDisabledAndShowsNoScrollBars)
+{
+    InfinityCanvasWidget widget(nullptr, {});
+    widget.setScene(&m_scene);
+    m_observer.setWidget(&widget);
+    m_observer.projectDetached();
+    EXPECT_FALSE(widget.isEnabled());
+    EXPECT_EQ(widget.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(widget.view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(widget.snapWithoutAnchorsAction()->isChecked());
+    EXPECT_FALSE(widget.snapWithAnchorsAction()->isChecked());
+    EXPECT_FALSE(widget.showBoundsAction()->isChecked());
+
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    EXPECT_TRUE(widget.isEnabled());
+    EXPECT_EQ(widget.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    widget.showBoundsAction()->setChecked(true);
+    EXPECT_TRUE(m_scene.showBounds());
+}
+
+TEST_F(CanvasSync, ZoomToFitEndsOneLevelBelowTheFittedScale)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    LayerItem *frameItem = m_scene.itemForNodeId(NodeId(m_frame).internalId());
+    ASSERT_NE(frameItem, nullptr);
+    frameItem->setGeometry(geometry({0, 0}, {1000, 500}));
+    InfinityCanvasGraphicsView view(nullptr, nullptr);
+    view.setScene(&m_scene);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(804, 404);
+    view.show();
+    QApplication::processEvents();
+    ASSERT_EQ(view.viewport()->size(), QSize(804, 404));
+    view.zoomToFit();
+    EXPECT_DOUBLE_EQ(view.zoom(), 0.75);
+    EXPECT_EQ(zoomLevelText(view.zoom()), QStringLiteral("75%"));
+}
+
+TEST(GuideLayers, HiddenPooledGuidesDoNotWidenTheFeedbackRectangle)
+{
+    application();
+    InfinityCanvasScene scene(nullptr);
+    auto visible = new QGraphicsRectItem(0, 0, 10, 10, scene.upperGuideLayer());
+    auto hidden = new QGraphicsRectItem(5000, 5000, 10, 10, scene.upperGuideLayer());
+    hidden->setVisible(false);
+    EXPECT_EQ(scene.upperGuideLayer()->visibleChildrenSceneRect(), visible->sceneBoundingRect());
+}
+
+} // namespace
