@@ -57,6 +57,7 @@ void CommonProjectModelActionsPlugin::initialize(const QStringList &)
     auto &model = ProjectManagement::ProjectManagementPlugin::instance(spec)->projectModel();
     d = std::make_unique<PluginData>(model);
     ModelActions &actions = d->actions;
+    actions.paste.setDialogParent([] { return Core::ICore::parentWidgetForDialogs(); });
 
     const Core::Context modelScope{Utils::Id(ProjectModelScope)};
     const Core::Context global{Utils::Id(Core::Constants::C_GLOBAL)};

@@ -4,11 +4,14 @@
 #include "commonprojectmodelactionstr.h"
 #include "stackingorder.h"
 
+#include <assets/assetimport.h>
 #include <coreplugin/actionmanager/command.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMimeData>
@@ -242,8 +245,63 @@ void PasteAction::updateEnabled()
 void PasteAction::paste()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (clipboardHasProjectObjects(data))
+    if (clipboardHasProjectObjects(data)) {
         pasteObjects(*data);
+        return;
+    }
+    if (!clipboardHasPastableImages(data))
+        return;
+
+    // The reader takes only regular files, so a URL naming a FIFO or a
+    // device cannot hang the paste or fill the memory.
+    QWidget *parent = m_dialogParent ? m_dialogParent() : nullptr;
+    Assets::ImportResult result;
+    const QStringList files = data->hasUrls() ? Assets::localFilesOfUrls(m_fileReader, data->urls()) : QStringList();
+    if (!files.isEmpty()) {
+        result = Assets::readImageFiles(*m_model, m_fileReader, parent, files);
+        if (!result)
+            return;
+    } else if (data->hasImage()) {
+        result = Assets::ImportFiles{};
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (!image.isNull()) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            auto decoded = Assets::decodeImage(bytes, "Pasted Image");
+            if (auto *file = std::get_if<Assets::ImportedFile>(&decoded))
+                result->files.push_back(std::move(*file));
+        }
+    } else {
+        return;
+    }
+
+    ProjectModel &model = *m_model;
+    // An image already stored with the same content is reused, not added again.
+    if (const auto *storage = model.projectStorage()) {
+        std::erase_if(result->files, [&](const Assets::ImportedFile &file) {
+            for (const auto &asset : storage->fetchAssetsOfType(file.mimeType)) {
+                if (std::string_view(asset.mimeSubtype) != file.mimeSubtype)
+                    continue;
+                QByteArray content;
+                storage->readAssetContent(asset.contentId, [&](std::span<const std::byte> bytes) {
+                    content.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+                });
+                if (content == file.content)
+                    return true;
+            }
+            return false;
+        });
+        if (result->files.empty())
+            return;
+    }
+    try {
+        inTransaction(model, "Paste images", [&] { Assets::storeImportedAssets(model, result); });
+    } catch (const std::exception &error) {
+        qCWarning(actionsLog) << "Failed to import pasted images:" << error.what();
+        Assets::showImportFailed(parent);
+    }
 }
 
 void PasteAction::pasteObjects(const QMimeData &data)

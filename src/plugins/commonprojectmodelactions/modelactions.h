@@ -1,5 +1,6 @@
 #pragma once
 
+#include <assets/imagefiles.h>
 #include <coreplugin/actionmanager/command.h>
 #include <designercore/model/projectmodelobserver.h>
 #include <designercore/projectstorage/projectstoragetypes.h>
@@ -14,6 +15,7 @@
 
 QT_BEGIN_NAMESPACE
 class QMimeData;
+class QWidget;
 QT_END_NAMESPACE
 
 namespace DesignerCore {
@@ -113,9 +115,14 @@ class PasteAction final : public ProjectModelAction
 {
 public:
     using ProjectModelAction::ProjectModelAction;
+    void setDialogParent(std::function<QWidget *()> parent) { m_dialogParent = std::move(parent); }
     void updateEnabled();
     void paste();
     void pasteObjects(const QMimeData &data);
+
+private:
+    Assets::ImageFileReader m_fileReader;
+    std::function<QWidget *()> m_dialogParent;
 };
 
 class CopyAction final : public ProjectModelAction

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace ProjectModelTest;
 using namespace CommonProjectModelActions;
@@ -217,6 +221,40 @@ TEST_F(ModelActionsTest, CopySkipsAPageAndRoundTripsTheModelsRecords)
     EXPECT_EQ(encodeClipboardObjects(decoded), bytes);
     EXPECT_EQ(decoded[0].children.size(), records[0].children.size());
     EXPECT_EQ(decoded[0].properties.size(), records[0].properties.size());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModelActionsTest, AClipboardImageBecomesOneAssetReusedOnASecondPaste)
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(image);
+    EXPECT_TRUE(actions.paste.isEnabled());
+    const auto nodesBefore = nodes();
+
+    actions.paste.trigger();
+    actions.paste.trigger();
+
+    EXPECT_THAT(rows("SELECT display_name FROM asset"), ElementsAre("Pasted Image"));
+    EXPECT_EQ(nodes(), nodesBefore);
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(ModelActionsTest, AFifoUrlPastesNothingAndDoesNotHang)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.png");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    auto data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(fifo)});
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    actions.paste.trigger();
+
+    EXPECT_TRUE(rows("SELECT display_name FROM asset").empty());
 }
 
 } // namespace
