@@ -1,0 +1,515 @@
+#include "modelactions.h"
+
+#include "clipboardrecord.h"
+#include "commonprojectmodelactionstr.h"
+#include "stackingorder.h"
+
+#include <assets/assetimport.h>
+#include <coreplugin/actionmanager/command.h>
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectstorageinterface.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+#include <format>
+#include <vector>
+
+namespace CommonProjectModelActions {
+
+Q_STATIC_LOGGING_CATEGORY(actionsLog, "zel.commonprojectmodelactions", QtWarningMsg)
+
+using DesignerCore::NodeId;
+using DesignerCore::NodeKind;
+using DesignerCore::ProjectModel;
+using DesignerCore::SelectionKind;
+
+namespace {
+
+// True when every id of the first ascending list is in the second.
+bool contains(std::span<const NodeId> selected, std::span<const NodeId> marked)
+{
+    return std::includes(marked.begin(), marked.end(), selected.begin(), selected.end());
+}
+
+SelectionState::NodeIds toIds(std::span<const NodeId> nodes)
+{
+    return SelectionState::NodeIds(nodes.begin(), nodes.end());
+}
+
+// Wraps a model operation in one undo step; a failure rolls it back and
+// goes on to the caller.
+template<typename Function>
+void inTransaction(ProjectModel &model, const std::string &description, Function &&function)
+{
+    model.beginTransaction();
+    try {
+        function();
+    } catch (...) {
+        if (model.isInTransaction())
+            model.rollbackTransaction();
+        throw;
+    }
+    model.commitTransaction(description);
+}
+
+} // namespace
+
+// SelectionState
+
+SelectionState::SelectionState(ProjectModel &model, SelectionStateListener &listener)
+    : m_model(model)
+    , m_listener(listener)
+{}
+
+void SelectionState::setSelection(std::span<const NodeId> nodes, bool update)
+{
+    const bool wasEmpty = m_selected.isEmpty();
+    m_selected = toIds(nodes);
+    if (wasEmpty != m_selected.isEmpty())
+        m_listener.setSelectionActionsEnabled(!m_selected.isEmpty());
+    if (update) {
+        updateCanHide();
+        updateCanLock();
+    }
+}
+
+void SelectionState::setHidden(std::span<const NodeId> nodes)
+{
+    m_hidden = toIds(nodes);
+}
+
+void SelectionState::setLocked(std::span<const NodeId> nodes)
+{
+    m_locked = toIds(nodes);
+}
+
+void SelectionState::updateCanHide()
+{
+    const bool canHide = !contains(m_selected, m_hidden);
+    if (canHide == m_canHide)
+        return;
+    m_canHide = canHide;
+    m_listener.hideStateChanged();
+}
+
+void SelectionState::updateCanLock()
+{
+    const bool canLock = !contains(m_selected, m_locked);
+    if (canLock == m_canLock)
+        return;
+    m_canLock = canLock;
+    m_listener.lockStateChanged();
+}
+
+void SelectionState::refresh()
+{
+    NodeIds selected;
+    NodeIds hidden;
+    NodeIds locked;
+    if (m_scope.internalId() >= 1 && m_model.projectStorage()) {
+        const auto &storage = *m_model.projectStorage();
+        selected = storage.selection(SelectionKind::Nodes, m_scope);
+        hidden = storage.selection(SelectionKind::HiddenNodes, m_scope);
+        locked = storage.selection(SelectionKind::LockedNodes, m_scope);
+    }
+    setSelection(selected, false);
+    m_hidden = hidden;
+    m_locked = locked;
+    updateCanHide();
+    updateCanLock();
+}
+
+// ModelObserver
+
+ModelObserver::ModelObserver(ProjectModel &model, SelectionState &state)
+    : m_model(model)
+    , m_state(state)
+{}
+
+void ModelObserver::selectionChanged(SelectionKind kind,
+                                     NodeId scope,
+                                     std::span<const NodeId> selection,
+                                     std::span<const NodeId>,
+                                     std::span<const NodeId>)
+{
+    const bool ourScope = scope == m_state.scope() && scope.internalId() >= 1;
+    switch (kind) {
+    case SelectionKind::Nodes:
+        if (ourScope)
+            m_state.setSelection(selection, true);
+        break;
+    case SelectionKind::ActivePage: {
+        NodeId page;
+        if (selection.size() == 1 && DesignerCore::nodeKindOfId(selection.front()) == NodeKind::Page)
+            page = selection.front();
+        if (page == m_state.scope() && page.internalId() >= 1)
+            break;
+        m_state.setScope(page);
+        m_state.refresh();
+        break;
+    }
+    case SelectionKind::HiddenNodes:
+        if (ourScope) {
+            m_state.setHidden(selection);
+            m_state.updateCanHide();
+        }
+        break;
+    case SelectionKind::LockedNodes:
+        if (ourScope) {
+            m_state.setLocked(selection);
+            m_state.updateCanLock();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ModelObserver::nodesRemoved(const DesignerCore::NodeRemoval &removal)
+{
+    const bool pageRemoved = std::ranges::any_of(removal.roots, [](NodeId node) {
+        const NodeKind kind = DesignerCore::nodeKindOfId(node);
+        return kind == NodeKind::Page || kind == NodeKind::PageGroup;
+    });
+    if (pageRemoved) {
+        m_state.setScope(m_model.activePage());
+        m_state.refresh();
+    } else if (!m_state.selectedNodes().empty() || !m_state.hiddenNodes().empty() || !m_state.lockedNodes().empty()) {
+        m_state.refresh();
+    }
+}
+
+void ModelObserver::projectAttached()
+{
+    m_state.setScope(m_model.activePage());
+    m_state.refresh();
+}
+
+void ModelObserver::transactionRolledBack()
+{
+    projectAttached();
+}
+
+void ModelObserver::projectDetached()
+{
+    m_state.setScope(NodeId{});
+    m_state.setSelection({}, false);
+    m_state.setHidden({});
+    m_state.setLocked({});
+    m_state.updateCanHide();
+    m_state.updateCanLock();
+}
+
+// Actions
+
+ProjectModelAction::ProjectModelAction(ProjectModel &model, SelectionState &state)
+    : m_model(&model)
+    , m_state(&state)
+{}
+
+void ProjectModelAction::setCommand(Core::Command *command)
+{
+    m_command = command;
+}
+
+bool clipboardHasProjectObjects(const QMimeData *data)
+{
+    return data && data->hasFormat(QString::fromLatin1(projectObjectsMimeType()));
+}
+
+bool clipboardHasPastableImages(const QMimeData *data)
+{
+    if (!data)
+        return false;
+    if (data->hasImage())
+        return true;
+    if (!data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::ranges::any_of(urls, [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+void PasteAction::updateEnabled()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    setEnabled(clipboardHasProjectObjects(data) || clipboardHasPastableImages(data));
+}
+
+void PasteAction::paste()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (clipboardHasProjectObjects(data)) {
+        pasteObjects(*data);
+        return;
+    }
+    if (!clipboardHasPastableImages(data))
+        return;
+
+    // The reader takes only regular files, so a URL naming a FIFO or a
+    // device cannot hang the paste or fill the memory.
+    QWidget *parent = m_dialogParent ? m_dialogParent() : nullptr;
+    Assets::ImportResult result;
+    const QStringList files = data->hasUrls() ? Assets::localFilesOfUrls(m_fileReader, data->urls()) : QStringList();
+    if (!files.isEmpty()) {
+        result = Assets::readImageFiles(*m_model, m_fileReader, parent, files);
+        if (!result)
+            return;
+    } else if (data->hasImage()) {
+        result = Assets::ImportFiles{};
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (!image.isNull()) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            auto decoded = Assets::decodeImage(bytes, "Pasted Image");
+            if (auto *file = std::get_if<Assets::ImportedFile>(&decoded))
+                result->files.push_back(std::move(*file));
+        }
+    } else {
+        return;
+    }
+
+    ProjectModel &model = *m_model;
+    // An image already stored with the same content is reused, not added again.
+    if (const auto *storage = model.projectStorage()) {
+        std::erase_if(result->files, [&](const Assets::ImportedFile &file) {
+            for (const auto &asset : storage->fetchAssetsOfType(file.mimeType)) {
+                if (std::string_view(asset.mimeSubtype) != file.mimeSubtype)
+                    continue;
+                QByteArray content;
+                storage->readAssetContent(asset.contentId, [&](std::span<const std::byte> bytes) {
+                    content.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+                });
+                if (content == file.content)
+                    return true;
+            }
+            return false;
+        });
+        if (result->files.empty())
+            return;
+    }
+    try {
+        inTransaction(model, "Paste images", [&] { Assets::storeImportedAssets(model, result); });
+    } catch (const std::exception &error) {
+        qCWarning(actionsLog) << "Failed to import pasted images:" << error.what();
+        Assets::showImportFailed(parent);
+    }
+}
+
+void PasteAction::pasteObjects(const QMimeData &data)
+{
+    ProjectModel &model = *m_model;
+    NodeId target = m_state->scope();
+    const auto selected = m_state->selectedNodes();
+    if (selected.size() == 1 && model.projectStorage()) {
+        const NodeKind kind = model.projectStorage()->nodeKind(selected.front());
+        if (kind == NodeKind::Frame || kind == NodeKind::ExportedOnlyComponent || kind == NodeKind::Component)
+            target = selected.front();
+    }
+
+    std::vector<DesignerCore::ObjectCreationRequest> records;
+    try {
+        records = decodeClipboardObjects(data.data(QString::fromLatin1(projectObjectsMimeType())));
+    } catch (const std::exception &) {
+        // Bytes any program may have put there: nothing to paste.
+        return;
+    }
+    if (records.empty())
+        return;
+    for (auto &record : records)
+        record.placement = DesignerCore::Placement::under(target);
+
+    DesignerCore::ObjectIds created;
+    try {
+        model.beginTransaction();
+        try {
+            created = model.createObjectsFromClipboard(records);
+        } catch (...) {
+            if (model.isInTransaction())
+                model.rollbackTransaction();
+            throw;
+        }
+        model.commitTransaction(std::format("Paste {} nodes", created.size()));
+    } catch (const std::exception &error) {
+        qCWarning(actionsLog) << "Failed to paste objects:" << error.what();
+        return;
+    } catch (...) {
+        qCWarning(actionsLog) << "Failed to paste objects: unknown error";
+        return;
+    }
+    if (created.empty())
+        return;
+
+    std::vector<NodeId> nodes;
+    nodes.reserve(created.size());
+    for (const auto object : created)
+        nodes.push_back(NodeId{object.internalId()});
+    inTransaction(model, "Select pasted nodes", [&] { model.replaceSelection(m_state->scope(), nodes); });
+}
+
+void CopyAction::copy()
+{
+    const auto selected = m_state->selectedNodes();
+    if (selected.empty())
+        return;
+    std::vector<NodeId> objects;
+    objects.reserve(selected.size());
+    for (const NodeId node : selected)
+        objects.push_back(DesignerCore::nodeKindOfId(node) == NodeKind::Object ? node : NodeId{});
+
+    const auto records = m_model->instantiateNodes(objects);
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QString::fromLatin1(projectObjectsMimeType()), encodeClipboardObjects(records));
+    QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
+}
+
+namespace {
+
+template<typename Operation>
+void changeSelection(ProjectModel &model, const SelectionState &state, const char *verb, Operation operation)
+{
+    const auto selected = state.selectedNodes();
+    if (selected.empty())
+        return;
+    const NodeId scope = state.scope();
+    inTransaction(model, std::format("{} {} nodes", verb, selected.size()), [&] {
+        (model.*operation)(scope, selected);
+    });
+}
+
+} // namespace
+
+void LockAction::lockSelection()
+{
+    changeSelection(*m_model, *m_state, "Lock", &ProjectModel::lockNodes);
+}
+
+void LockAction::unlockSelection()
+{
+    changeSelection(*m_model, *m_state, "Unlock", &ProjectModel::unlockNodes);
+}
+
+void HideAction::hideSelection()
+{
+    changeSelection(*m_model, *m_state, "Hide", &ProjectModel::hideNodes);
+}
+
+void HideAction::showSelection()
+{
+    changeSelection(*m_model, *m_state, "Show", &ProjectModel::showNodes);
+}
+
+void SendToBackAction::sendToBack()
+{
+    CommonProjectModelActions::sendToBack(*m_model, m_state->selectedNodes(), m_state->scope());
+}
+
+void BringToFrontAction::bringToFront()
+{
+    CommonProjectModelActions::bringToFront(*m_model, m_state->selectedNodes(), m_state->scope());
+}
+
+// ModelActions
+
+ModelActions::ModelActions(ProjectModel &model, FailureHandler showFailure)
+    : m_state(model, *this)
+    , paste(model, m_state)
+    , copy(model, m_state)
+    , lock(model, m_state)
+    , hide(model, m_state)
+    , sendToBack(model, m_state)
+    , bringToFront(model, m_state)
+    , m_showFailure(std::move(showFailure))
+{
+    paste.setText(Tr::tr("Paste"));
+    copy.setText(Tr::tr("Copy"));
+    sendToBack.setText(Tr::tr("Send to Back"));
+    bringToFront.setText(Tr::tr("Bring to Front"));
+    paste.updateEnabled();
+    copy.setEnabled(false);
+    lock.setEnabled(true);
+    hide.setEnabled(false);
+    sendToBack.setEnabled(false);
+    bringToFront.setEnabled(false);
+    lockStateChanged();
+    hideStateChanged();
+
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &paste, [this] {
+        paste.updateEnabled();
+    });
+    QObject::connect(&paste, &QAction::triggered, &paste, [this] {
+        guarded(Tr::tr("Paste"), [this] { paste.paste(); });
+    });
+    QObject::connect(&copy, &QAction::triggered, &copy, [this] {
+        guarded(Tr::tr("Copy"), [this] { copy.copy(); });
+    });
+    QObject::connect(&lock, &QAction::triggered, &lock, [this] {
+        guarded(lock.text(), [this] {
+            if (m_state.canLock())
+                lock.lockSelection();
+            else
+                lock.unlockSelection();
+        });
+    });
+    QObject::connect(&sendToBack, &QAction::triggered, &sendToBack, [this] {
+        guarded(Tr::tr("Send to Back"), [this] { sendToBack.sendToBack(); });
+    });
+    QObject::connect(&bringToFront, &QAction::triggered, &bringToFront, [this] {
+        guarded(Tr::tr("Bring to Front"), [this] { bringToFront.bringToFront(); });
+    });
+    QObject::connect(&hide, &QAction::triggered, &hide, [this] {
+        guarded(hide.text(), [this] {
+            if (m_state.canHide())
+                hide.hideSelection();
+            else
+                hide.showSelection();
+        });
+    });
+}
+
+ModelActions::~ModelActions() = default;
+
+void ModelActions::setSelectionActionsEnabled(bool enabled)
+{
+    bringToFront.setEnabled(enabled);
+    sendToBack.setEnabled(enabled);
+    hide.setEnabled(enabled);
+    copy.setEnabled(enabled);
+}
+
+void ModelActions::hideStateChanged()
+{
+    hide.setText(m_state.canHide() ? Tr::tr("Hide") : Tr::tr("Show"));
+}
+
+void ModelActions::lockStateChanged()
+{
+    lock.setText(m_state.canLock() ? Tr::tr("Lock") : Tr::tr("Unlock"));
+}
+
+void ModelActions::guarded(const QString &title, const std::function<void()> &handler)
+{
+    // An error leaving a slot ends the program; the model has rolled back.
+    QString text;
+    try {
+        handler();
+        return;
+    } catch (const std::exception &error) {
+        text = QString::fromUtf8(error.what());
+    } catch (...) {
+        text = Tr::tr("Unknown error");
+    }
+    qCWarning(actionsLog).noquote() << "Failed to" << title << ":" << text;
+    if (m_showFailure)
+        m_showFailure(title, text);
+}
+
+} // namespace CommonProjectModelActions

@@ -1,0 +1,174 @@
+#include "stackingorder.h"
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/projectstorage/projectstorageinterface.h>
+
+#include <algorithm>
+#include <format>
+
+namespace CommonProjectModelActions {
+
+using DesignerCore::NodeId;
+using DesignerCore::ProjectModel;
+
+namespace {
+
+constexpr DesignerCore::TypeId transformOriginType{208};
+constexpr std::uint32_t firstTransformOrigin = 296;
+constexpr DesignerCore::PropertyDeclarationId rotationDeclaration{772};
+constexpr DesignerCore::PropertyDeclarationId scaleDeclaration{773};
+constexpr DesignerCore::PropertyDeclarationId transformOriginDeclaration{779};
+
+bool isObject(NodeId node)
+{
+    return DesignerCore::nodeKindOfId(node) == DesignerCore::NodeKind::Object;
+}
+
+DesignerCore::InstanceInformation geometryOf(const ProjectModel &model, NodeId node)
+{
+    if (!isObject(node) || !model.cacheStorage())
+        return {};
+    return model.cacheStorage()->fetchInstanceInfo(node);
+}
+
+std::optional<double> numberOf(const DesignerCore::PropertyValue &value)
+{
+    if (const double *number = std::get_if<double>(&value))
+        return *number;
+    if (const long long *integer = std::get_if<long long>(&value))
+        return double(*integer);
+    return std::nullopt;
+}
+
+int transformOriginOf(const ProjectModel &model, NodeId node)
+{
+    const auto value = model.propertyValue(DesignerCore::PropertyId(node, transformOriginDeclaration));
+    if (const auto *enumerator = std::get_if<DesignerCore::EnumeratorId>(&value)) {
+        if (enumerator->typeId() == transformOriginType && enumerator->number() >= firstTransformOrigin
+            && enumerator->number() <= firstTransformOrigin + 8)
+            return int(enumerator->number() - firstTransformOrigin);
+    }
+    return 4;
+}
+
+template<typename Function>
+void inTransaction(ProjectModel &model, std::string_view description, Function &&function)
+{
+    model.beginTransaction();
+    try {
+        function();
+    } catch (...) {
+        if (model.isInTransaction())
+            model.rollbackTransaction();
+        throw;
+    }
+    model.commitTransaction(description);
+}
+
+} // namespace
+
+QTransform sceneTransformOf(const ProjectModel &model, NodeId node)
+{
+    QTransform transform;
+    const auto *storage = model.projectStorage();
+    for (NodeId current = node; storage && isObject(current); current = storage->parentNode(current))
+        transform *= geometryOf(model, current).transformToParentInstance;
+    return transform;
+}
+
+std::vector<NodePlacement> collectScenePlacements(const ProjectModel &model,
+                                                  std::span<const NodeId> nodes,
+                                                  NodeId page)
+{
+    std::vector<NodePlacement> placements;
+    const auto &storage = *model.projectStorage();
+    for (NodeId node : nodes) {
+        if (storage.parentNode(node) == page)
+            continue;
+        const auto geometry = geometryOf(model, node);
+        NodePlacement placement;
+        placement.node = node;
+        placement.x = geometry.position.x();
+        placement.y = geometry.position.y();
+        placement.localTransform = geometry.transformToParentInstance;
+        placement.sceneTransform = sceneTransformOf(model, node);
+        placement.width = geometry.size.width();
+        placement.height = geometry.size.height();
+        placement.transformOrigin = transformOriginOf(model, node);
+        placement.rotation = numberOf(model.propertyValue(DesignerCore::PropertyId(node, rotationDeclaration))).value_or(0);
+        placement.scale = numberOf(model.propertyValue(DesignerCore::PropertyId(node, scaleDeclaration))).value_or(1);
+        placements.push_back(placement);
+    }
+    return placements;
+}
+
+std::vector<NodeId> sortedByStacking(const ProjectModel &model, std::span<const NodeId> nodes, NodeId page)
+{
+    const auto &storage = *model.projectStorage();
+    std::vector<std::pair<std::vector<qsizetype>, NodeId>> paths;
+    for (NodeId node : nodes) {
+        std::vector<qsizetype> path;
+        for (NodeId current = node; current.isValid() && current != page;) {
+            const NodeId parent = storage.parentNode(current);
+            const auto siblings = storage.childNodes(parent);
+            path.push_back(siblings.indexOf(current));
+            if (!parent.isValid())
+                break;
+            current = parent;
+        }
+        std::ranges::reverse(path);
+        paths.emplace_back(std::move(path), node);
+    }
+    std::ranges::stable_sort(paths, {}, &std::pair<std::vector<qsizetype>, NodeId>::first);
+    std::vector<NodeId> sorted;
+    for (auto &entry : paths)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+void moveNodesToPageTop(ProjectModel &model,
+                        std::span<const NodeId> nodes,
+                        NodeId page,
+                        std::optional<NodeId> anchor,
+                        std::string_view description)
+{
+    inTransaction(model, description, [&] {
+        const auto placements = collectScenePlacements(model, nodes, page);
+        if (anchor)
+            model.moveNodesBefore(nodes, *anchor);
+        else
+            model.moveNodesUnder(nodes, page);
+        // The page is no object: its transform is the identity.
+        const QTransform pageTransform;
+        for (const NodePlacement &placement : placements)
+            model.setProperties(InfinityCanvas::decomposeTransform(placement, pageTransform));
+    });
+}
+
+void bringToFront(ProjectModel &model, std::span<const NodeId> selection, NodeId page)
+{
+    if (selection.empty() || page.internalId() < 1)
+        return;
+    const auto sorted = sortedByStacking(model, selection, page);
+    moveNodesToPageTop(model, sorted, page, std::nullopt, std::format("Bring {} nodes to front", sorted.size()));
+}
+
+void sendToBack(ProjectModel &model, std::span<const NodeId> selection, NodeId page)
+{
+    if (selection.empty() || page.internalId() < 1)
+        return;
+    const auto sorted = sortedByStacking(model, selection, page);
+    std::vector<NodeId> selected(selection.begin(), selection.end());
+    std::ranges::sort(selected);
+    std::optional<NodeId> anchor;
+    for (NodeId child : model.projectStorage()->childNodes(page)) {
+        if (!std::ranges::binary_search(selected, child)) {
+            anchor = child;
+            break;
+        }
+    }
+    moveNodesToPageTop(model, sorted, page, anchor, std::format("Send {} nodes to back", sorted.size()));
+}
+
+} // namespace CommonProjectModelActions

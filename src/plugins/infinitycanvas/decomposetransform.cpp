@@ -1,0 +1,71 @@
+#include "decomposetransform.h"
+
+#include <QPointF>
+
+#include <cmath>
+
+namespace InfinityCanvas {
+
+namespace {
+
+constexpr DesignerCore::PropertyDeclarationId rotationDeclaration{772};
+constexpr DesignerCore::PropertyDeclarationId scaleDeclaration{773};
+constexpr DesignerCore::PropertyDeclarationId xDeclaration{786};
+constexpr DesignerCore::PropertyDeclarationId yDeclaration{787};
+
+QPointF originPoint(int origin, double w, double h)
+{
+    switch (origin) {
+    case 0:
+        return {0, 0};
+    case 1:
+        return {w / 2, 0};
+    case 2:
+        return {w, 0};
+    case 3:
+        return {0, h / 2};
+    case 5:
+        return {w, h / 2};
+    case 6:
+        return {0, h};
+    case 7:
+        return {w / 2, h};
+    case 8:
+        return {w, h};
+    default:
+        return {w / 2, h / 2};
+    }
+}
+
+} // namespace
+
+std::vector<DesignerCore::PropertyWrite> decomposeTransform(const PlacementRecord &record,
+                                                            const QTransform &newParentTransform)
+{
+    bool localInvertible = false;
+    const QTransform localInverse = record.localTransform.inverted(&localInvertible);
+    bool parentInvertible = false;
+    const QTransform parentInverse = newParentTransform.inverted(&parentInvertible);
+    if (!localInvertible || !parentInvertible)
+        return {};
+
+    const QTransform oldParentScene = localInverse * record.sceneTransform;
+    const QTransform change = oldParentScene * parentInverse;
+    const QPointF origin = originPoint(record.transformOrigin, record.width, record.height);
+    const QPointF mapped = change.map(origin + QPointF(record.x, record.y)) - origin;
+
+    const DesignerCore::NodeId node = record.node;
+    std::vector<DesignerCore::PropertyWrite> writes{
+        {DesignerCore::PropertyId(node, xDeclaration), mapped.x()},
+        {DesignerCore::PropertyId(node, yDeclaration), mapped.y()},
+    };
+    const double rotationChange = std::atan2(change.m12(), change.m11()) * 57.29577951308232;
+    if (std::abs(rotationChange) >= 1e-9)
+        writes.push_back({DesignerCore::PropertyId(node, rotationDeclaration), record.rotation + rotationChange});
+    const double scaleFactor = std::hypot(change.m11(), change.m12());
+    if (std::abs(scaleFactor - 1) >= 1e-9)
+        writes.push_back({DesignerCore::PropertyId(node, scaleDeclaration), record.scale * scaleFactor});
+    return writes;
+}
+
+} // namespace InfinityCanvas

@@ -1,0 +1,64 @@
+#include "openprojectschooserbackend.h"
+
+#include <QLoggingCategory>
+
+namespace OpenProjectsChooser {
+
+Q_STATIC_LOGGING_CATEGORY(backendLog, "zel.openprojectschooser.backend", QtWarningMsg)
+
+OpenProjectsChooserBackend::OpenProjectsChooserBackend(QObject *parent)
+    : QObject(parent)
+{}
+
+OpenProjectsChooserBackend::~OpenProjectsChooserBackend()
+{
+    if (m_tileManager)
+        m_tileManager->removeObserver(this);
+}
+
+void OpenProjectsChooserBackend::deactivateCurrentProject()
+{
+    if (m_projectManager)
+        m_projectManager->deactivateCurrentProject();
+}
+
+void OpenProjectsChooserBackend::createNewProject()
+{
+    if (!m_projectManager)
+        return;
+    try {
+        m_projectManager->createProject("Untitled");
+    } catch (const std::exception &error) {
+        qCWarning(backendLog) << "Failed to create project:" << error.what();
+    }
+}
+
+void OpenProjectsChooserBackend::setTileManager(TileManagement::TileManager *manager)
+{
+    m_tileManager = manager;
+    if (!manager)
+        return;
+    manager->addObserver(this);
+    setWelcomeMode(manager->mode() == TileManagement::WelcomeMode);
+}
+
+void OpenProjectsChooserBackend::setProjectManager(ProjectManagement::ProjectManager *manager)
+{
+    if (manager != m_projectManager)
+        m_projectManager = manager;
+}
+
+void OpenProjectsChooserBackend::modeChanged(int mode)
+{
+    setWelcomeMode(mode == TileManagement::WelcomeMode);
+}
+
+void OpenProjectsChooserBackend::setWelcomeMode(bool welcome)
+{
+    if (welcome == m_isInWelcomeMode)
+        return;
+    m_isInWelcomeMode = welcome;
+    emit isInWelcomeModeChanged();
+}
+
+} // namespace OpenProjectsChooser

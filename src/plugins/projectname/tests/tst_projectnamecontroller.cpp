@@ -1,0 +1,98 @@
+#include <projectname/projectnamecontroller.h>
+
+#include <projectmanagement/projectactivator.h>
+#include <projectmanagement/projectmanager.h>
+#include <projectmanagement/projectrepository.h>
+#include <projectmanagement/tests/projectmanagementtesthelpers.h>
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+using namespace ProjectManagement;
+using namespace ProjectManagementTest;
+using ProjectName::ProjectNameController;
+
+namespace {
+
+class ProjectNameControllerTest : public FolderTest
+{
+protected:
+    ProjectNameControllerTest()
+    {
+        static int argc = 1;
+        static char name[] = "projectname_tests";
+        static char *argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+        Sqlite::LibraryInitializer::initialize();
+        data.cacheFolder = Utils::toPath(home.path()) / "cache";
+        data.publishedStorage = &currentStorage;
+        data.projectModel = &model;
+        data.modelObservers = &modelObservers;
+    }
+
+    ~ProjectNameControllerTest() override { manager.closeAllProjects(); }
+
+    DesignerCore::ProjectStorageInterface *currentStorage = nullptr;
+    DesignerCore::ProjectModelObservers modelObservers;
+    DesignerCore::SceneHandOver handOver{nullptr};
+    DesignerCore::ProjectModel model{&currentStorage, &modelObservers, &handOver, nullptr};
+    AccessAnswers answers;
+    ProjectRepository repository{folder(), answers};
+    ProjectActivatorData data;
+    ProjectActivator activator{data};
+    ProjectManager manager{repository, activator};
+};
+
+TEST_F(ProjectNameControllerTest, WithoutAProjectEverythingIsEmptyAndSetNameDoesNothing)
+{
+    ProjectNameController controller(manager);
+    QSignalSpy changed(&controller, &ProjectNameController::nameChanged);
+
+    controller.setName("Notes");
+
+    EXPECT_EQ(controller.name(), "");
+    EXPECT_EQ(controller.projectDirectory(), "");
+    EXPECT_EQ(controller.originalFileBaseName(), "");
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(ProjectNameControllerTest, RenamingChangesTheNameButNotTheFileStem)
+{
+    ProjectNameController controller(manager);
+    QSignalSpy changed(&controller, &ProjectNameController::nameChanged);
+    manager.createProject("Shop");
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(controller.projectDirectory(), QString::fromStdString(folder().string()));
+    changed.clear();
+
+    controller.setName("Notes");
+
+    EXPECT_EQ(controller.name(), "Notes");
+    EXPECT_EQ(controller.originalFileBaseName(), "Shop");
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(ProjectNameControllerTest, AnotherProjectsNameIsTakenCaseSensitively)
+{
+    manager.createProject("Shop");
+    manager.createProject("Other");
+    ProjectNameController controller(manager);
+    QSignalSpy changed(&controller, &ProjectNameController::nameChanged);
+
+    EXPECT_TRUE(controller.isNameTaken("Shop"));
+    EXPECT_FALSE(controller.isNameTaken("Other"));
+    controller.setName("Shop");
+    EXPECT_EQ(controller.name(), "Other");
+    EXPECT_EQ(changed.count(), 0);
+
+    controller.setName("shop");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(controller.name().startsWith("shop"));
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include <projectthumbnails/thumbnailresources.h>
+
+#include <designercore/imagecache/imagecachestorage.h>
+#include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <sqlite/sqlitereadstatement.h>
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using ProjectManagement::ProjectEntry;
+using ProjectThumbnails::ThumbnailResources;
+
+class ThumbnailsTest : public ::testing::Test
+{
+protected:
+    ThumbnailsTest()
+    {
+        Sqlite::LibraryInitializer::initialize();
+        static int argc = 1;
+        static char name[] = "projectthumbnails_tests";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+
+    std::unique_ptr<QGuiApplication> application;
+    std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()) / "thumbs"; }
+    std::filesystem::path project(const char *name) const
+    {
+        auto path = std::filesystem::path(dir.path().toStdString()) / name;
+        std::ofstream(path) << "x";
+        return path;
+    }
+    static QImage image(QColor colour)
+    {
+        QImage result(8, 8, QImage::Format_ARGB32);
+        result.fill(colour);
+        return result;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ThumbnailsTest, FirstRunCreatesTheDatabaseAtVersionOne)
+{
+    ThumbnailResources resources(folder());
+
+    EXPECT_TRUE(std::filesystem::exists(folder() / "projectThumbnails.db"));
+    EXPECT_EQ(resources.database().version(), 1);
+    EXPECT_EQ(resources.database().databaseFilePath().toStringView(),
+              (folder() / "projectThumbnails.db").generic_string());
+}
+
+TEST_F(ThumbnailsTest, RenameCopiesTheThumbnailWithItsTimeStampAndKeepsTheOldRow)
+{
+    ThumbnailResources resources(folder());
+    const auto oldPath = project("a.orvex");
+    const auto newPath = std::filesystem::path(dir.path().toStdString()) / "b.orvex";
+    resources.storage().storeImage(ThumbnailResources::key(oldPath), 1234, image(Qt::red), image(Qt::green),
+                                   image(Qt::blue));
+
+    resources.projectRenamed({oldPath, "a"}, {newPath, "b"});
+
+    const auto newKey = ThumbnailResources::key(newPath);
+    EXPECT_EQ(resources.storage().fetchModifiedImageTime(newKey), 1234);
+    EXPECT_EQ(resources.storage().fetchImage(newKey, -1)->pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(resources.storage().fetchMidSizeImage(newKey, -1)->pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(resources.storage().fetchSmallImage(newKey, -1)->pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(resources.storage().fetchModifiedImageTime(ThumbnailResources::key(oldPath)), 1234);
+}
+
+TEST_F(ThumbnailsTest, RenamesThatCopyNothing)
+{
+    ThumbnailResources resources(folder());
+    const auto path = project("a.orvex");
+    const auto other = project("c.orvex");
+    resources.storage().storeImage(ThumbnailResources::key(path), 7, image(Qt::red), {}, {});
+
+    // Display name only: the file keeps its path.
+    resources.projectRenamed({path, "a"}, {path, "renamed"});
+    // No thumbnail under the old key.
+    resources.projectRenamed({other, "c"}, {std::filesystem::path(dir.path().toStdString()) / "d.orvex", "d"});
+
+    Sqlite::ReadStatement<1> count("SELECT count(*) FROM images", resources.database());
+    EXPECT_EQ(count.value<int>(), 1);
+}
+
+TEST_F(ThumbnailsTest, AnUnreadableThumbnailFileFallsBackToMemory)
+{
+    std::filesystem::create_directories(folder());
+    std::ofstream(folder() / "projectThumbnails.db") << std::string(4096, 'z');
+
+    ThumbnailResources resources(folder());
+
+    EXPECT_EQ(resources.database().databaseFilePath().toStringView(), ":memory:");
+    resources.storage().storeImage("k", 1, image(Qt::red), {}, {});
+    EXPECT_TRUE(resources.storage().fetchHasImage("k"));
+}
+
+TEST_F(ThumbnailsTest, AFolderThatCannotBeMadeFallsBackToMemory)
+{
+    std::ofstream(std::filesystem::path(dir.path().toStdString()) / "file") << "x";
+
+    ThumbnailResources resources(std::filesystem::path(dir.path().toStdString()) / "file" / "thumbs");
+
+    EXPECT_EQ(resources.database().databaseFilePath().toStringView(), ":memory:");
+}
+
+TEST_F(ThumbnailsTest, TimeStampOfAMissingFileIsTheLargestValue)
+{
+    EXPECT_EQ(ThumbnailResources::timeStamp(folder() / "missing"), std::numeric_limits<long long>::max());
+    const auto path = project("a.orvex");
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    EXPECT_NEAR(double(ThumbnailResources::timeStamp(path)), double(now), 120.0);
+}
+
+} // namespace
