@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include <format>
+#include <functional>
 
 namespace Hierarchy {
 
@@ -540,30 +541,30 @@ void LayersTreeModel::restoreExpansion()
     m_syncing = wasSyncing;
 }
 
-void LayersTreeModel::nodeExpanded(const QModelIndex &index)
+void recordExpansion(ProjectModel &model, const QModelIndex &index, bool expanded, const std::function<void(int, bool)> &store)
 {
     const int node = int(index.internalId());
-    if (m_expandSuspended || !index.isValid() || node <= 0)
+    if (!index.isValid() || node <= 0)
         return;
     try {
-        ProjectModelTransaction transaction{m_model, std::format("Expand node {}", NodeId{node})};
-        setNodeExpanded(node, true);
+        ProjectModelTransaction transaction{model,
+                                            std::format("{} node {}", expanded ? "Expand" : "Collapse", NodeId{node})};
+        store(node, expanded);
     } catch (const std::exception &error) {
         qWarning("Hierarchy: recording the expand state failed: %s", error.what());
     }
 }
 
+void LayersTreeModel::nodeExpanded(const QModelIndex &index)
+{
+    if (!m_expandSuspended)
+        recordExpansion(m_model, index, true, [this](int node, bool on) { setNodeExpanded(node, on); });
+}
+
 void LayersTreeModel::nodeCollapsed(const QModelIndex &index)
 {
-    const int node = int(index.internalId());
-    if (m_expandSuspended || !index.isValid() || node <= 0)
-        return;
-    try {
-        ProjectModelTransaction transaction{m_model, std::format("Collapse node {}", NodeId{node})};
-        setNodeExpanded(node, false);
-    } catch (const std::exception &error) {
-        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
-    }
+    if (!m_expandSuspended)
+        recordExpansion(m_model, index, false, [this](int node, bool on) { setNodeExpanded(node, on); });
 }
 
 void LayersTreeModel::collectSubtree(int node, QSet<int> &into) const

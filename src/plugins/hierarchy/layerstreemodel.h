@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QPointer>
@@ -37,6 +39,13 @@ enum HierarchyRole {
     ActivePageRole,
     ComponentRole,
 };
+
+// Records a row's expand state as an undo step of its own; a failure is
+// logged, so it never leaves the view's signal.
+void recordExpansion(DesignerCore::ProjectModel &model,
+                     const QModelIndex &index,
+                     bool expanded,
+                     const std::function<void(int node, bool expanded)> &store);
 
 // The node tree of the current page, topmost layer first. Reads the project
 // through the model and caches what it reads; the hierarchy's observer

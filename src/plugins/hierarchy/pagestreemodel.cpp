@@ -387,28 +387,14 @@ void PagesTreeModel::restoreExpansion()
 
 void PagesTreeModel::nodeExpanded(const QModelIndex &index)
 {
-    const int node = int(index.internalId());
-    if (m_expandSuspended || !index.isValid() || node <= 0)
-        return;
-    try {
-        ProjectModelTransaction transaction{m_model, std::format("Expand node {}", NodeId{node})};
-        setNodeExpanded(node, true);
-    } catch (const std::exception &error) {
-        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
-    }
+    if (!m_expandSuspended)
+        recordExpansion(m_model, index, true, [this](int node, bool on) { setNodeExpanded(node, on); });
 }
 
 void PagesTreeModel::nodeCollapsed(const QModelIndex &index)
 {
-    const int node = int(index.internalId());
-    if (m_expandSuspended || !index.isValid() || node <= 0)
-        return;
-    try {
-        ProjectModelTransaction transaction{m_model, std::format("Collapse node {}", NodeId{node})};
-        setNodeExpanded(node, false);
-    } catch (const std::exception &error) {
-        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
-    }
+    if (!m_expandSuspended)
+        recordExpansion(m_model, index, false, [this](int node, bool on) { setNodeExpanded(node, on); });
 }
 
 Qt::DropActions PagesTreeModel::supportedDropActions() const

@@ -1,13 +1,7 @@
 #include "instancestesthelpers.h"
+#include "puppetroad.h"
 
-#include <designercore/instances/puppetanswerhandler.h>
-#include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
-#include <designercore/projectstorage/projectresources.h>
-#include <designercore/projectstorage/scenehandover.h>
-#include <sqlite/sqlitelibraryinitializer.h>
-#include <systemstorage/systemstorage.h>
-#include <testsupport/xvfbdisplay.h>
 
 #include <QColor>
 #include <QImage>
@@ -16,27 +10,6 @@ using namespace InstancesTesting;
 using namespace DesignerCore;
 
 namespace {
-
-// The rendering side of the model: the scene goes through the real
-// hand-over, changed values straight to the puppets.
-class PuppetNotifier final : public ProjectModelInstanceNotifier
-{
-public:
-    void loadScene(const SceneObjectStream &objects,
-                   const ScenePropertyStream &properties,
-                   const SceneAssetStream &assets) override
-    {
-        loadSceneInto(*server, *storage, *feeder, objects, properties, assets);
-    }
-    void propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override
-    {
-        server->changeValues({{{property.internalId(), value}}});
-    }
-
-    QmlPuppetCommunication::NodeInstanceServerInterface *server = nullptr;
-    ProjectStorageInterface *storage = nullptr;
-    AssetContentFeeder *feeder = nullptr;
-};
 
 struct AnswerObserver final : ProjectModelObserver
 {
@@ -50,45 +23,18 @@ struct AnswerObserver final : ProjectModelObserver
     std::vector<std::pair<NodeId, QmlPuppetCommunication::Information>> information_;
 };
 
-PropertyDeclarationId declaration(TypeId type, const char *name)
-{
-    return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(type.internalId(), name))};
-}
-
-class MainRoad : public ::testing::Test
+class MainRoad : public PuppetRoad
 {
 protected:
-    MainRoad()
-    {
-        Sqlite::LibraryInitializer::initialize();
-        Utils::applicationInfo().helperDirectory = ORVEX_PUPPET_DIRECTORY;
-        Utils::applicationInfo().crashReportDirectory = m_dir.filePath(QStringLiteral("crashes")).toStdString();
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(m_display.start()) << "Xvfb is needed for rendering";
-        m_resources = std::make_unique<ProjectResources>(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
-                                                         &m_observers, &m_notifier, m_context);
-        m_currentStorage = &m_resources->storage();
-        m_feeder = std::make_unique<AssetContentFeeder>(m_resources->storage(), QList<QByteArray>{"image/png"});
-        m_notifier.server = &m_proxy;
-        m_notifier.storage = &m_resources->storage();
-        m_notifier.feeder = m_feeder.get();
-        m_handler.setStore(&m_resources->cacheStorage());
-        m_handler.setModel(&m_model);
-        m_manager = std::make_unique<Instances::ConnectionManager>(&m_settings, &m_proxy, m_display.environment());
-        m_proxy.setConnectionManager(m_manager.get());
-        m_manager->setUp();
+        PuppetRoad::SetUp();
         m_model.addObserver(&m_answers);
     }
 
     void TearDown() override
     {
-        m_manager->shutDown();
-        m_handler.setStore(nullptr);
-        if (m_model.hasProject())
-            m_model.detachProject();
+        PuppetRoad::TearDown();
         m_model.removeObserver(&m_answers);
     }
 
@@ -101,27 +47,11 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir m_dir;
     int m_argc = 1;
     char m_arg0[8] = "tests";
     char *m_argv[2] = {m_arg0, nullptr};
     QCoreApplication m_application{m_argc, m_argv};
-    TestSupport::XvfbDisplay m_display;
-    std::unique_ptr<Utils::Settings> m_settingsFile = std::make_unique<Utils::Settings>(
-        m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    ZizIdozivez::DesignerSettings m_settings{m_settingsFile.get()};
-    ProjectActivationContext m_context{std::filesystem::path(m_dir.filePath(QStringLiteral("cache")).toStdString())};
     AnswerObserver m_answers;
-    ProjectModelObservers m_observers;
-    PuppetNotifier m_notifier;
-    ProjectStorageInterface *m_currentStorage = nullptr;
-    SceneHandOver m_sceneHandOver{&m_notifier};
-    ProjectModel m_model{&m_currentStorage, &m_observers, &m_sceneHandOver, &m_notifier};
-    std::unique_ptr<ProjectResources> m_resources;
-    std::unique_ptr<AssetContentFeeder> m_feeder;
-    Instances::PuppetAnswerHandler m_handler;
-    Instances::NodeInstanceServerProxy m_proxy{&m_handler};
-    std::unique_ptr<Instances::ConnectionManager> m_manager;
 };
 
 } // namespace

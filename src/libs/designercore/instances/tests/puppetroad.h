@@ -1,0 +1,85 @@
+#pragma once
+
+#include <designercore/instances/connectionmanager.h>
+#include <designercore/instances/instancenotifier.h>
+#include <designercore/instances/nodeinstanceserverproxy.h>
+#include <designercore/instances/puppetanswerhandler.h>
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <designercore/settings/designersettings.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/systemstorage.h>
+#include <testsupport/xvfbdisplay.h>
+#include <utils/applicationinfo.h>
+#include <utils/settings.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace InstancesTesting {
+
+inline DesignerCore::PropertyDeclarationId declaration(DesignerCore::TypeId type, const char *name)
+{
+    return DesignerCore::PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(type.internalId(), name))};
+}
+
+// A real project whose model talks to real puppets on an Xvfb display, wired
+// as the program wires them. The test makes the application object first
+// and attaches the project itself.
+class PuppetRoad : public ::testing::Test
+{
+protected:
+    PuppetRoad()
+    {
+        Sqlite::LibraryInitializer::initialize();
+        Utils::applicationInfo().helperDirectory = ORVEX_PUPPET_DIRECTORY;
+        Utils::applicationInfo().crashReportDirectory = m_dir.filePath(QStringLiteral("crashes")).toStdString();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_display.start()) << "Xvfb is needed for rendering";
+        m_resources = std::make_unique<DesignerCore::ProjectResources>(
+            m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(), &m_observers, &m_notifier, m_context);
+        m_currentStorage = &m_resources->storage();
+        m_notifier.setStorage(&m_resources->storage());
+        m_handler.setStore(&m_resources->cacheStorage());
+        m_handler.setModel(&m_model);
+        m_manager = std::make_unique<Instances::ConnectionManager>(&m_settings, &m_proxy, m_display.environment());
+        m_proxy.setConnectionManager(m_manager.get());
+        m_manager->setUp();
+    }
+
+    void TearDown() override
+    {
+        m_manager->shutDown();
+        m_handler.setStore(nullptr);
+        if (m_model.hasProject())
+            m_model.detachProject();
+        m_notifier.setStorage(nullptr);
+    }
+
+    QTemporaryDir m_dir;
+    TestSupport::XvfbDisplay m_display;
+    std::unique_ptr<Utils::Settings> m_settingsFile = std::make_unique<Utils::Settings>(
+        m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    ZizIdozivez::DesignerSettings m_settings{m_settingsFile.get()};
+    DesignerCore::ProjectActivationContext m_context{
+        std::filesystem::path(m_dir.filePath(QStringLiteral("cache")).toStdString())};
+    Instances::PuppetAnswerHandler m_handler;
+    Instances::NodeInstanceServerProxy m_proxy{&m_handler};
+    Instances::InstanceNotifier m_notifier{&m_proxy, {"image/png"}};
+    DesignerCore::ProjectModelObservers m_observers;
+    DesignerCore::ProjectStorageInterface *m_currentStorage = nullptr;
+    DesignerCore::SceneHandOver m_sceneHandOver{&m_notifier};
+    DesignerCore::ProjectModel m_model{&m_currentStorage, &m_observers, &m_sceneHandOver, &m_notifier};
+    std::unique_ptr<DesignerCore::ProjectResources> m_resources;
+    std::unique_ptr<Instances::ConnectionManager> m_manager;
+};
+
+} // namespace InstancesTesting
