@@ -1,0 +1,169 @@
+// Exported layers drawn by Qt Quick look as the render puppet draws their
+// nodes.
+#include "instancestesthelpers.h"
+#include "puppetroad.h"
+
+#include <qmlexport/qmlexporter.h>
+
+#include <designercore/model/projectmodeltransaction.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickView>
+
+using namespace InstancesTesting;
+using namespace DesignerCore;
+
+namespace {
+
+QGuiApplication &pixelApplication()
+{
+    if (auto existing = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return *existing;
+    // The exported files are drawn without a GPU in this process.
+    qputenv("QT_QUICK_BACKEND", "software");
+    static int argc = 1;
+    static char arg0[] = "tests";
+    static char *argv[] = {arg0, nullptr};
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+struct ImageObserver final : ProjectModelObserver
+{
+    void instanceImageChanged(NodeId node, const QImage &image) override { images[node] = image; }
+    std::map<NodeId, QImage> images;
+};
+
+// The share of pixels whose channels all lie within the tolerance.
+double matchingShare(const QImage &first, const QImage &second, int tolerance)
+{
+    if (first.size() != second.size() || first.isNull())
+        return 0;
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    qint64 matching = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) <= tolerance && std::abs(p.green() - q.green()) <= tolerance
+                && std::abs(p.blue() - q.blue()) <= tolerance && std::abs(p.alpha() - q.alpha()) <= tolerance)
+                ++matching;
+        }
+    }
+    return double(matching) / double(qint64(a.width()) * a.height());
+}
+
+class ExportPixels : public PuppetRoad
+{
+protected:
+    void SetUp() override
+    {
+        PuppetRoad::SetUp();
+        m_model.addObserver(&m_images);
+    }
+
+    void TearDown() override
+    {
+        PuppetRoad::TearDown();
+        m_model.removeObserver(&m_images);
+    }
+
+    // The layer file drawn at its root's own size, placed in the puppet's
+    // picture frame: the item's bounding rectangle, which may reach past it.
+    QImage render(const QString &file, const QRectF &boundingRect)
+    {
+        QQuickView view;
+        view.engine()->addImportPath(QFileInfo(file).absolutePath() + "/..");
+        view.setColor(Qt::transparent);
+        view.setResizeMode(QQuickView::SizeViewToRootObject);
+        view.setSource(QUrl::fromLocalFile(file));
+        EXPECT_EQ(view.status(), QQuickView::Ready) << file.toStdString();
+        view.show();
+        QImage frame(boundingRect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        painter.drawImage(-boundingRect.topLeft(), view.grabWindow());
+        return frame;
+    }
+
+    QGuiApplication &m_application = pixelApplication();
+    ImageObserver m_images;
+};
+
+TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
+{
+    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    struct Layer
+    {
+        ObjectId node;
+        QString file;
+    };
+    std::vector<Layer> layers;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        const PageId page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        const auto create = [&](std::string_view name, QColor color, double radius, QColor border) {
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.placement = Placement::under(page);
+            request.displayName = name;
+            request.properties = {{declaration(rectangle, "width"), 120.0},
+                                  {declaration(rectangle, "height"), 60.0},
+                                  {declaration(rectangle, "color"), color},
+                                  {declaration(rectangle, "radius"), radius},
+                                  {declaration(rectangle, "border.color"), border},
+                                  {declaration(rectangle, "border.width"), 4.0}};
+            return m_model.createObjects(request);
+        };
+        layers.push_back({create("Plain", QColor(200, 30, 30), 0, QColor(20, 20, 200)), "plain.qml"});
+        layers.push_back({create("Rounded", QColor(30, 160, 60), 12, QColor(250, 200, 0)), "rounded.qml"});
+        // A design rectangle is written as a plain Rectangle.
+        const TypeId shape{397};
+        const auto shapeDeclaration = [&](const char *name) {
+            return m_resources->storage().propertyDeclarationId(shape, name);
+        };
+        ObjectCreationRequest request;
+        request.typeId = shape;
+        request.placement = Placement::under(page);
+        request.displayName = "Shape";
+        request.properties = {{shapeDeclaration("width"), 100.0},
+                              {shapeDeclaration("height"), 80.0},
+                              {shapeDeclaration("fillColor"), QColor(40, 90, 200)},
+                              {shapeDeclaration("strokeColor"), QColor(240, 240, 240)},
+                              {shapeDeclaration("strokeWidth"), 6.0},
+                              {shapeDeclaration("radius"), 8LL}};
+        layers.push_back({m_model.createObjects(request), "shape.qml"});
+    }
+
+    for (const Layer &layer : layers) {
+        ASSERT_TRUE(waitFor([&] {
+            return m_images.images.contains(layer.node)
+                   && !m_resources->cacheStorage().fetchInstanceInfo(layer.node).boundingRect.isEmpty();
+        })) << layer.file.toStdString();
+    }
+
+    const QString out = m_dir.filePath("export");
+    QmlExport::QmlExporter exporter(m_model, out.toStdString(), "Demo");
+    exporter.exportProject();
+
+    for (const Layer &layer : layers) {
+        SCOPED_TRACE(layer.file.toStdString());
+        const QImage puppet = m_images.images.at(layer.node);
+        const QRectF bounds = m_resources->cacheStorage().fetchInstanceInfo(layer.node).boundingRect;
+        const QSize size = bounds.size().toSize();
+        const QImage exported = render(out + "/Home/" + layer.file, bounds);
+        const QImage scaledPuppet = puppet.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Both drew the fill, not nothing.
+        const QPoint centre(size.width() / 2, size.height() / 2);
+        EXPECT_EQ(exported.pixelColor(centre), scaledPuppet.pixelColor(centre));
+        EXPECT_EQ(scaledPuppet.pixelColor(centre).alpha(), 255);
+        // Edges are smoothed differently by the two renderers.
+        EXPECT_GE(matchingShare(exported, scaledPuppet, 24), 0.95);
+    }
+}
+
+} // namespace
