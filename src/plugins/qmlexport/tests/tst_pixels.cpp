@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 using namespace InstancesTesting;
 using namespace DesignerCore;
@@ -19,10 +21,10 @@ namespace {
 
 QGuiApplication &pixelApplication()
 {
+    // The exported files are drawn without a GPU in this process.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     if (auto existing = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return *existing;
-    // The exported files are drawn without a GPU in this process.
-    qputenv("QT_QUICK_BACKEND", "software");
     static int argc = 1;
     static char arg0[] = "tests";
     static char *argv[] = {arg0, nullptr};
@@ -36,24 +38,43 @@ struct ImageObserver final : ProjectModelObserver
     std::map<NodeId, QImage> images;
 };
 
-// The share of pixels whose channels all lie within the tolerance.
+bool near(const QColor &p, const QColor &q, int tolerance)
+{
+    return std::abs(p.red() - q.red()) <= tolerance && std::abs(p.green() - q.green()) <= tolerance
+           && std::abs(p.blue() - q.blue()) <= tolerance && std::abs(p.alpha() - q.alpha()) <= tolerance;
+}
+
+// The share of pixels away from edges whose channels all lie within the
+// tolerance; on an edge the renderers smooth differently.
 double matchingShare(const QImage &first, const QImage &second, int tolerance)
 {
     if (first.size() != second.size() || first.isNull())
         return 0;
     const QImage a = first.convertToFormat(QImage::Format_ARGB32);
     const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    const auto onEdge = [&](const QImage &image, int x, int y) {
+        const QColor centre = image.pixelColor(x, y);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint neighbour(x + dx, y + dy);
+                if (image.rect().contains(neighbour) && !near(image.pixelColor(neighbour), centre, tolerance))
+                    return true;
+            }
+        }
+        return false;
+    };
+    qint64 compared = 0;
     qint64 matching = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) <= tolerance && std::abs(p.green() - q.green()) <= tolerance
-                && std::abs(p.blue() - q.blue()) <= tolerance && std::abs(p.alpha() - q.alpha()) <= tolerance)
+            if (onEdge(a, x, y) || onEdge(b, x, y))
+                continue;
+            ++compared;
+            if (near(a.pixelColor(x, y), b.pixelColor(x, y), tolerance))
                 ++matching;
         }
     }
-    return double(matching) / double(qint64(a.width()) * a.height());
+    return compared ? double(matching) / double(compared) : 0;
 }
 
 class ExportPixels : public PuppetRoad
@@ -161,8 +182,7 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
         const QPoint centre(size.width() / 2, size.height() / 2);
         EXPECT_EQ(exported.pixelColor(centre), scaledPuppet.pixelColor(centre));
         EXPECT_EQ(scaledPuppet.pixelColor(centre).alpha(), 255);
-        // Edges are smoothed differently by the two renderers.
-        EXPECT_GE(matchingShare(exported, scaledPuppet, 24), 0.95);
+        EXPECT_GE(matchingShare(exported, scaledPuppet, 24), 0.98);
     }
 }
 
