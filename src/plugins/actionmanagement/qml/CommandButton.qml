@@ -1,8 +1,7 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
+import ZizIdozivez.Controls as Controls
 import ActionManagement
 
-// Stand-in root until the shared controls land: a plain button.
 Controls.Button {
     id: root
 

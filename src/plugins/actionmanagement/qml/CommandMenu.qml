@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
+import ZizIdozivez.Controls as Controls
 import ActionManagement
 
 Controls.Menu {

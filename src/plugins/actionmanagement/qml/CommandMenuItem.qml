@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
+import ZizIdozivez.Controls as Controls
 import ActionManagement
 
 Controls.MenuItem {
@@ -9,7 +9,6 @@ Controls.MenuItem {
     readonly property SharedAction command: SharedAction {
         actionId: root.actionId
     }
-    property string trailingText: root.command.shortcutText
 
     signal aboutToTrigger
 
@@ -18,6 +17,7 @@ Controls.MenuItem {
     }
 
     text: root.removeMnemonics(root.command.text)
+    trailingText: root.command.shortcutText
     visible: root.command.visible
     enabled: root.command.enabled
     checkable: root.command.checkable
@@ -25,29 +25,5 @@ Controls.MenuItem {
     onTriggered: {
         root.aboutToTrigger()
         root.command.trigger()
-    }
-
-    contentItem: Item {
-        implicitWidth: label.implicitWidth + trailing.implicitWidth + 24
-        implicitHeight: label.implicitHeight
-
-        Text {
-            id: label
-
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.text
-            color: root.enabled ? "#f2f2f2" : "#808080"
-        }
-
-        Text {
-            id: trailing
-
-            objectName: "trailingText"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.trailingText
-            color: "#a6a6a6"
-        }
     }
 }

@@ -1,6 +1,6 @@
 import QtQml
 import QtQuick
-import QtQuick.Controls.Basic as Controls
+import ZizIdozivez.Controls as Controls
 import ActionManagement as Actions
 import SharedMenus
 

@@ -1,5 +1,5 @@
 import QtQml
-import QtQuick.Controls.Basic as Controls
+import ZizIdozivez.Controls as Controls
 import SharedMenus
 
 Controls.Menu {

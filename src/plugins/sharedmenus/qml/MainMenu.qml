@@ -1,5 +1,6 @@
 import QtQml
-import QtQuick.Controls.Basic as Controls
+import ZizIdozivez.Controls as Controls
+import ZizIdozivez.Fonts as Fonts
 import ActionManagement as Actions
 
 Actions.CommandMenu {

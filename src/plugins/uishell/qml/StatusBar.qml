@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
+import ZizIdozivez.Controls as Controls
+import ZizIdozivez.Fonts as Fonts
 import ZizIdozivez.Themes as Themes
 
 Rectangle {
@@ -26,22 +28,25 @@ Rectangle {
             ActionIconButton {
                 objectName: "leftPanelButton"
                 actionId: "UiShell.LeftPanelAction"
-                iconGlyphChecked: "\u25e7"
-                iconGlyphUnchecked: "\u25a1"
+                styles: [Controls.IconButtonStyle.controls, Controls.IconButtonStyle.medium]
+                iconGlyphChecked: Fonts.FontInterface.icons.leftPanel_fill_16
+                iconGlyphUnchecked: Fonts.FontInterface.icons.leftPanel_outline_16
             }
 
             ActionIconButton {
                 objectName: "rightPanelButton"
                 actionId: "UiShell.RightPanelAction"
-                iconGlyphChecked: "\u25e8"
-                iconGlyphUnchecked: "\u25a1"
+                styles: [Controls.IconButtonStyle.controls, Controls.IconButtonStyle.medium]
+                iconGlyphChecked: Fonts.FontInterface.icons.rightPanel_fill_16
+                iconGlyphUnchecked: Fonts.FontInterface.icons.rightPanel_outline_16
             }
 
             ActionIconButton {
                 objectName: "panelsButton"
                 actionId: "UiShell.TogglePanelsAction"
-                iconGlyphChecked: "\u25a3"
-                iconGlyphUnchecked: "\u25a2"
+                styles: [Controls.IconButtonStyle.controls, Controls.IconButtonStyle.medium]
+                iconGlyphChecked: Fonts.FontInterface.icons.canvasFocus_fill_16
+                iconGlyphUnchecked: Fonts.FontInterface.icons.canvasFocus_outline_16
             }
         }
     }

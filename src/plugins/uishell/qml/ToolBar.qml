@@ -1,7 +1,8 @@
 import QtQml
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import QtQuick.Layouts
+import ZizIdozivez.Controls as Controls
+import ZizIdozivez.Fonts as Fonts
 import ActionManagement as Actions
 import UiShell
 import ZizIdozivez.Themes as Themes
@@ -33,22 +34,12 @@ Rectangle {
             }
         }
 
-        Controls.Button {
+        Controls.IconButton {
             id: mainMenuButton
 
             objectName: "mainMenuButton"
-            text: "\u2261"
-            flat: true
-            implicitWidth: 32
-            implicitHeight: 32
-
-            contentItem: Text {
-                text: mainMenuButton.text
-                font.pixelSize: 18
-                color: "#f2f2f2"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
+            iconGlyph: Fonts.FontInterface.icons.orvex_icon_fill_16
+            styles: [Controls.IconButtonStyle.ghost, Controls.IconButtonStyle.large]
             Layout.alignment: Qt.AlignVCenter
             onClicked: mainMenu.popup(mainMenuButton, 0, mainMenuButton.height)
 
@@ -69,12 +60,12 @@ Rectangle {
 
             ActionIconButton {
                 actionId: "Core.Undo"
-                iconGlyph: "\u21a9"
+                iconGlyph: Fonts.FontInterface.icons.undo_16
             }
 
             ActionIconButton {
                 actionId: "Core.Redo"
-                iconGlyph: "\u21aa"
+                iconGlyph: Fonts.FontInterface.icons.redo_16
             }
         }
 
@@ -96,7 +87,7 @@ Rectangle {
         ActionIconButton {
             objectName: "assistantButton"
             actionId: "AiAssistant.ToggleView"
-            iconGlyph: "AI"
+            iconGlyph: Fonts.FontInterface.icons.ai_outline_16
             Layout.alignment: Qt.AlignVCenter
         }
 
@@ -107,6 +98,8 @@ Rectangle {
         Controls.Button {
             objectName: "variablesButton"
             text: qsTr("Variables")
+            iconGlyph: Fonts.FontInterface.icons.binding_outline_16
+            styles: [Controls.ButtonStyle.secondary, Controls.ButtonStyle.medium]
             visible: root.developerBuild
             checked: root.variablesPanel ? root.variablesPanel.panelVisible : false
             Layout.alignment: Qt.AlignVCenter
@@ -122,15 +115,10 @@ Rectangle {
             objectName: "previewButton"
             actionId: "QmlExport.PreviewQml"
             text: qsTr("Preview")
-            flat: true
+            iconGlyph: Fonts.FontInterface.icons.play_16
+            iconPosition: Controls.Button.IconPosition.Left
+            styles: [Controls.ButtonStyle.medium]
             Layout.alignment: Qt.AlignVCenter
-
-            contentItem: Text {
-                text: parent.text
-                color: parent.enabled ? "#f2f2f2" : "#6b6b6b"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
         }
     }
 }

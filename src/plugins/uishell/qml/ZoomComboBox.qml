@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
+import ZizIdozivez.Controls as Controls
 import ActionManagement as Actions
 
 Controls.ComboBox {
@@ -10,8 +10,8 @@ Controls.ComboBox {
     }
 
     Actions.ItemContext.ids: ["UiShell.ToolbarZoomAction"]
+    styles: [Controls.ComboBoxStyle.ghost]
     model: [root.zoomLevelAction.text]
-    flat: true
 
     popup: Controls.Menu {
         id: zoomMenu

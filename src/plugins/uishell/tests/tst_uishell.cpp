@@ -289,10 +289,17 @@ TEST_F(ShellTest, StatusBarButtonsSitAtTheRightEnd)
     const QPointF end = buttons->mapToItem(root, QPointF(buttons->width(), 0));
     EXPECT_EQ(end.x(), root->width() - 12);
     QQuickItem *left = findItem(root, "leftPanelButton");
+    // The glyph actually drawn: filled while the panel shows, outlined otherwise.
+    auto shownGlyph = [left] {
+        auto content = left->property("contentItem").value<QQuickItem *>();
+        return content && !content->childItems().isEmpty() ? content->childItems().first()->property("text").toString()
+                                                           : QString();
+    };
     EXPECT_TRUE(left->property("checked").toBool());
+    EXPECT_EQ(shownGlyph(), QString(QChar(0x00e8)));
     tileManager()->leftPanelAction->setChecked(false);
     EXPECT_FALSE(left->property("checked").toBool());
-    EXPECT_EQ(left->property("text").toString(), QString(QChar(0x25a1)));
+    EXPECT_EQ(shownGlyph(), QString(QChar(0x00e9)));
 }
 
 // Saves the design mode as an image when ORVEX_SHOT_DIR names a folder.
