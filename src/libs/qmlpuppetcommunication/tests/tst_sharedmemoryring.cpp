@@ -5,18 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 
+#include <climits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 using namespace QmlPuppetCommunication;
 
 TEST(SharedMemoryRing, CreatesAnUnnamedCloseOnExecRingWithItsCapacityStored)
 {
-    const QStringList before = QDir(QStringLiteral("/dev/shm")).entryList(QDir::Files);
-
     MirroredMapping ring = SharedMemoryRing::create(4 * pageSize());
 
-    EXPECT_EQ(QDir(QStringLiteral("/dev/shm")).entryList(QDir::Files), before);
+    // The object lives on only through its descriptor: its name is gone.
+    // (Other tests make rings meanwhile, so the folder says nothing.)
+    char target[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(ring.descriptor());
+    ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
+    EXPECT_TRUE(std::string_view(target).ends_with(" (deleted)")) << target;
     EXPECT_TRUE(::fcntl(ring.descriptor(), F_GETFD) & FD_CLOEXEC);
     const RingView view(ring);
     EXPECT_EQ(view.capacity(), 4 * pageSize());
