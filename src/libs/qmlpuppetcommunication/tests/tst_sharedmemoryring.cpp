@@ -1,7 +1,5 @@
 #include <qmlpuppetcommunication/sharedmemoryring.h>
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
