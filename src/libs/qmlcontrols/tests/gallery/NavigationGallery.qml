@@ -3,7 +3,7 @@ import ZizIdozivez.Controls as Controls
 import ZizIdozivez.Fonts as Fonts
 import ZizIdozivez.Themes as Themes
 
-// Tabs, a tool bar and the three page indicators. The gallery test hovers
+// Tabs, a tool bar, the three page indicators and notification badges. The gallery test hovers
 // the tab named "tabHovered".
 Rectangle {
     id: root
@@ -65,6 +65,15 @@ Rectangle {
             Controls.PaginationIndex { anchors.verticalCenter: parent.verticalCenter; count: 10; currentIndex: 2 }
             Controls.PaginationDot {
                 objectName: "pageDots"; anchors.verticalCenter: parent.verticalCenter; count: 5; currentIndex: 1
+            }
+            Controls.BadgeNotification { objectName: "badgeNumber"; anchors.verticalCenter: parent.verticalCenter; value: 12345 }
+            Controls.BadgeNotification {
+                anchors.verticalCenter: parent.verticalCenter; value: -123456
+                styles: [Controls.BadgeNotificationStyle.danger, Controls.BadgeNotificationStyle.outline]
+            }
+            Controls.BadgeNotification {
+                anchors.verticalCenter: parent.verticalCenter
+                styles: [Controls.BadgeNotificationStyle.success, Controls.BadgeNotificationStyle.dot]
             }
         }
     }

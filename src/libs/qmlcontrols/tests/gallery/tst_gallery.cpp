@@ -358,4 +358,12 @@ TEST(NavigationGallery, TabsToolBarAndPages)
     EXPECT_EQ(gallery.item("pageDots")->height(), 8);
     EXPECT_TRUE(sameColor(gallery.pixel("pageDots", {dotX + 4, 4}), token(Theme::Token_Accent_Default)));
     EXPECT_TRUE(sameColor(gallery.pixel("pageDots", {4, 4}), token(Theme::Token_Foreground_Muted)));
+
+    // A numeric badge: 12 + 2 x sp025 high, radius 8, in the info tone.
+    QQuickItem *badge = gallery.item("badgeNumber");
+    EXPECT_EQ(badge->height(), 12 + 2 * Utils::mavrenTheme()->number(Theme::Token_Space_025));
+    EXPECT_EQ(badge->property("radius").toInt(), 8);
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeNumber", {1, badge->height() / 2}),
+                          token(Theme::Token_Notification_Info_Muted)));
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeNumber", {0, 0}), page, 40)) << "rounded corner";
 }
