@@ -317,3 +317,53 @@ TEST(MenusGallery, MenuPopupDialogAndToolTip)
     gallery.grab("menus-press");
     EXPECT_TRUE(sameColor(gallery.pixel("menuPressed", {100, 16}), token(Theme::Token_Foreground_Default)));
 }
+
+TEST(NavigationGallery, TabsToolBarAndPages)
+{
+    GalleryPage gallery(page("NavigationGallery.qml"));
+    ASSERT_TRUE(gallery.ready());
+    ASSERT_TRUE(gallery.hover("tabHovered", {10, 10}));
+    gallery.grab("navigation-hover");
+
+    const QColor page = token(Theme::Token_Background_Default);
+    QQuickItem *checked = gallery.item("tabChecked");
+    const qreal bottom = checked->height() - 1;
+    // The checked underline tab: a 2-px primary bar on the page colour.
+    EXPECT_TRUE(sameColor(gallery.pixel("tabChecked", {20, bottom}), token(Theme::Token_Accent_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("tabChecked", {20, bottom - 1}), token(Theme::Token_Accent_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("tabChecked", {20, bottom - 2}), page));
+    EXPECT_TRUE(sameColor(gallery.pixel("tabHovered", {4, 6}), token(Theme::Token_Foreground_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("tabHovered", {20, bottom}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("tabFill", {4, 12}), token(Theme::Token_Foreground_Muted)));
+
+    QQuickItem *toolBar = gallery.item("toolBar");
+    EXPECT_TRUE(sameColor(gallery.pixel("toolBar", {toolBar->width() / 2, 0}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("toolBar", {toolBar->width() / 2, 4}), token(Theme::Token_Background_Muted)));
+
+    // Page 5 is the current item: fourth child after the arrow, an ellipsis and two pages.
+    QQuickItem *numbers = gallery.item("pageNumbers");
+    QQuickItem *row = numbers->property("contentItem").value<QQuickItem *>();
+    QQuickItem *current = nullptr;
+    for (QQuickItem *child : row->childItems()) {
+        const QVariant data = child->property("modelData");
+        if (data.isValid() && data.toMap().value(QStringLiteral("page")).toInt() == 4)
+            current = child;
+    }
+    ASSERT_TRUE(current);
+    const QPointF inNumbers = current->mapToItem(numbers, QPointF(2, current->height() / 2));
+    EXPECT_TRUE(sameColor(gallery.pixel("pageNumbers", inNumbers), token(Theme::Token_Foreground_Muted)));
+
+    // The second dot is current: 8 x 8 in the primary colour.
+    const qreal dotX = 8 + Utils::mavrenTheme()->number(Theme::Token_Space_075);
+    EXPECT_EQ(gallery.item("pageDots")->height(), 8);
+    EXPECT_TRUE(sameColor(gallery.pixel("pageDots", {dotX + 4, 4}), token(Theme::Token_Accent_Default)));
+    EXPECT_TRUE(sameColor(gallery.pixel("pageDots", {4, 4}), token(Theme::Token_Foreground_Muted)));
+
+    // A numeric badge: 12 + 2 x sp025 high, radius 8, in the info tone.
+    QQuickItem *badge = gallery.item("badgeNumber");
+    EXPECT_EQ(badge->height(), 12 + 2 * Utils::mavrenTheme()->number(Theme::Token_Space_025));
+    EXPECT_EQ(badge->property("radius").toInt(), 8);
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeNumber", {1, badge->height() / 2}),
+                          token(Theme::Token_Notification_Info_Muted)));
+    EXPECT_TRUE(sameColor(gallery.pixel("badgeNumber", {0, 0}), page, 40)) << "rounded corner";
+}
