@@ -1,0 +1,197 @@
+import QtQuick
+import QtTest
+import ZizIdozivez.AiAssistant
+import ZizIdozivez.Controls as Controls
+
+TestCase {
+    id: testCase
+
+    name: "ChatView"
+    width: 360
+    height: 640
+    visible: true
+    when: windowShown
+
+    readonly property int user: 0
+    readonly property int tool: 3
+    readonly property int connection: 5
+
+    Component {
+        id: viewComponent
+
+        ChatView {
+            width: 360
+            height: 640
+            conversation: backend.conversation
+            chat: backend.chat
+            signInReported: true
+        }
+    }
+
+    function findChild(item, objectName) {
+        if (!item)
+            return null
+        if (item.objectName === objectName)
+            return item
+        const children = item.children
+        for (let i = 0; i < children.length; ++i) {
+            const found = findChild(children[i], objectName)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function makeView() {
+        backend.clear()
+        const view = createTemporaryObject(viewComponent, testCase)
+        verify(view)
+        return view
+    }
+
+    function entryAt(view, row) {
+        const list = findChild(view, "conversationView")
+        list.forceLayout()
+        list.positionViewAtIndex(row, ListView.Contain)
+        return list.itemAtIndex(row)
+    }
+
+    function initTestCase() {
+        backend.prepare()
+        tryVerify(() => backend.idle(), 30000)
+    }
+
+    function test_an_empty_conversation_follows_and_hides_the_jump() {
+        const view = makeView()
+        const list = findChild(view, "conversationView")
+        compare(view.hasMessages, false)
+        verify(list.followsTheEnd)
+        verify(!findChild(view, "latestMessageAction").visible)
+    }
+
+    function test_return_sends_shift_return_breaks_and_the_answer_arrives() {
+        const view = makeView()
+        const field = findChild(view, "chatInputText")
+        const send = findChild(view, "sendMessage")
+        verify(!send.enabled)
+        field.forceActiveFocus()
+        keyClick(Qt.Key_H)
+        keyClick(Qt.Key_I)
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        keyClick(Qt.Key_Y)
+        compare(field.text, "hi\ny")
+        verify(send.enabled)
+        keyClick(Qt.Key_Return)
+        compare(field.text, "")
+        tryVerify(() => backend.idle() && view.conversation.rowCount() === 2, 30000)
+        const list = findChild(view, "conversationView")
+        tryVerify(() => entryAt(view, 1) !== null)
+        compare(entryAt(view, 0).kind, "user")
+        compare(entryAt(view, 0).message, "hi\ny")
+        compare(entryAt(view, 1).kindLabel, "Claude Agent")
+        verify(entryAt(view, 1).message.startsWith("Hello"))
+        verify(list.followsTheEnd)
+    }
+
+    function test_the_composer_is_four_lines_empty_and_sixteen_at_most() {
+        const view = makeView()
+        const field = findChild(view, "chatInputText")
+        const scroller = field.parent.parent
+        const line = field.currentLineHeight
+        verify(line > 0)
+        tryCompare(scroller, "height", 4 * line)
+        field.text = Array(30).fill("line").join("\n")
+        tryCompare(scroller, "height", 16 * line)
+        verify(scroller.contentHeight > scroller.height)
+    }
+
+    function test_scrolled_away_new_content_highlights_the_jump() {
+        const view = makeView()
+        const list = findChild(view, "conversationView")
+        const latest = findChild(view, "latestMessageAction")
+        for (let i = 0; i < 30; ++i) {
+            backend.appendUser("question " + i)
+            backend.appendAssistant("answer " + i)
+            backend.endStreaming()
+        }
+        tryVerify(() => list.atYEnd)
+        list.followsTheEnd = false
+        list.positionViewAtBeginning()
+        tryVerify(() => !list.atYEnd)
+        tryVerify(() => latest.visible)
+        verify(!list.hasNewContent)
+        verify(latest.styles[0] === Controls.IconButtonStyle.primary)
+
+        // An earlier row changing marks nothing; the newest one does.
+        backend.setMessage(0, "edited")
+        verify(!list.hasNewContent)
+        backend.setMessage(list.count - 1, "answer grown")
+        verify(list.hasNewContent)
+        verify(latest.styles[0] === Controls.IconButtonStyle.primaryHighlighted)
+        mouseClick(latest)
+        verify(list.followsTheEnd)
+        verify(!list.hasNewContent)
+        tryVerify(() => list.atYEnd)
+
+        // An emptied list follows again.
+        list.followsTheEnd = false
+        backend.clear()
+        verify(list.followsTheEnd)
+        verify(!view.hasMessages)
+    }
+
+    function test_only_secure_web_links_open() {
+        const view = makeView()
+        const before = backend.openedLinks.length
+        view.openWebLink("https://example.org/a")
+        view.openWebLink("http://example.org/b")
+        view.openWebLink("file:///etc/passwd")
+        view.openWebLink("relative/link")
+        compare(backend.openedLinks.length, before + 1)
+        compare(backend.openedLinks[before], "https://example.org/a")
+    }
+
+    function test_entries_draw_by_kind() {
+        const view = makeView()
+        backend.appendUser("<b>plain</b>")
+        backend.appendAssistant("**bold**")
+        backend.endStreaming()
+        backend.appendEntry(tool, "read_file with a very long argument list that cannot fit", "", [])
+        backend.appendEntry(user, "Allow <i>this</i>?", "q1", [{ answerId: "yes", name: "Allow" },
+                                                               { answerId: "no", name: "Deny" }])
+        backend.appendFailure("The agent stopped.", "retry me")
+
+        const userEntry = entryAt(view, 0)
+        compare(findChild(userEntry, "messageText").textFormat, TextEdit.PlainText)
+        compare(findChild(userEntry, "messageText").text, "<b>plain</b>")
+        compare(findChild(userEntry, "entryActions").opacity, 0)
+        compare(findChild(entryAt(view, 1), "entryActions").opacity, 1)
+        compare(findChild(entryAt(view, 1), "messageText").textFormat, TextEdit.RichText)
+
+        const toolEntry = entryAt(view, 2)
+        verify(findChild(toolEntry, "toolRow").visible)
+        verify(!findChild(toolEntry, "messageBubble").visible)
+
+        const questionEntry = entryAt(view, 3)
+        const banner = findChild(questionEntry, "openQuestionBanner")
+        verify(banner.visible)
+        verify(!findChild(questionEntry, "messageBubble").visible)
+
+        const failure = entryAt(view, 4)
+        verify(findChild(failure, "failureRetryAction").visible)
+        verify(!findChild(failure, "failureTerminalAction").visible)
+        view.terminalAvailable = true
+        verify(findChild(failure, "failureTerminalAction").visible)
+    }
+
+    function test_the_connection_card_offers_reconnect_only_when_possible() {
+        const view = makeView()
+        backend.appendEntry(connection, "Figma is not connected.", "", [])
+        const card = findChild(entryAt(view, 0), "connectionCard")
+        verify(card.visible)
+        compare(card.answers.length, backend.chat.canReconnectTools ? 2 : 1)
+        compare(card.answers[0].answerId, "open")
+        verify(card.question.startsWith("Figma is not connected.\n"))
+        verify(card.question.endsWith(view.connectorSettingsUrl))
+    }
+}
