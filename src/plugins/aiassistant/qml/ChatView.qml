@@ -543,7 +543,14 @@ Item {
                         Layout.fillWidth: true
                         Layout.minimumWidth: 0
                         Layout.preferredWidth: 0
-                        sourceComponent: flatModelSelector
+                        sourceComponent: {
+                            const choices = root.chat.modelChoices
+                            for (let i = 0; i < choices.length; ++i) {
+                                if (choices[i].group)
+                                    return groupedModelSelector
+                            }
+                            return flatModelSelector
+                        }
                     }
 
                     SettingComboBox {
@@ -607,6 +614,103 @@ Item {
         SettingComboBox {
             settingName: qsTr("Model")
             choices: root.chat.modelChoices
+        }
+    }
+
+    Component {
+        id: groupedModelSelector
+
+        GroupedModelMenu {
+            choices: root.chat.modelChoices
+        }
+    }
+
+    // The tick follows the engine's report, not the click: a refused choice
+    // or a click on the chosen model must leave the ticks as they were.
+    component ModelMenuItem: Controls.MenuItem {
+        id: modelItem
+
+        required property var modelData
+
+        text: modelItem.modelData.name
+        checkable: true
+        checked: modelItem.modelData.chosen
+        onTriggered: {
+            root.chooseSetting(modelItem.modelData.configId, modelItem.modelData.value)
+            modelItem.checked = Qt.binding(() => modelItem.modelData.chosen)
+        }
+    }
+
+    component GroupedModelMenu: Controls.Button {
+        id: modelChoice
+
+        required property var choices
+        readonly property var primaryChoices: (modelChoice.choices || []).filter(choice => !choice.group)
+        readonly property var otherChoices: (modelChoice.choices || []).filter(choice => !!choice.group)
+        readonly property var chosenChoice: (modelChoice.choices || []).find(choice => choice.chosen)
+
+        objectName: "groupedModelChoice"
+        text: modelChoice.chosenChoice ? modelChoice.chosenChoice.name : qsTr("Model")
+        Accessible.name: qsTr("Model")
+        enabled: modelChoice.choices.length > 0 && root.chat.canChooseSettings
+        styles: [Controls.ComboBoxStyle.ghost, Controls.ComboBoxStyle.small]
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        onClicked: modelMenu.open()
+
+        contentItem: RowLayout {
+            spacing: modelChoice.styleCascade.spacing.value
+
+            Controls.Label {
+                parentCascade: modelChoice.styleCascade
+                part: Controls.StylePart.Label
+                text: modelChoice.text
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+            }
+
+            Controls.Label {
+                parentCascade: modelChoice.styleCascade
+                part: Controls.StylePart.Icon
+                text: Fonts.FontInterface.icons.arrowHead_down_16
+                color: modelChoice.styleCascade.icon.color
+                Layout.preferredWidth: modelChoice.styleCascade.icon.size
+                font.pixelSize: modelChoice.styleCascade.icon.size
+                font.family: Fonts.FontInterface.iconFont.font.family
+                rotation: modelMenu.visible ? 180 : 0
+            }
+        }
+
+        Controls.Menu {
+            id: modelMenu
+
+            objectName: "modelMenu"
+            y: -modelMenu.height - Themes.Primitives.spacing.sp050
+            width: Math.max(modelChoice.width, modelMenu.implicitWidth)
+
+            Instantiator {
+                model: modelChoice.primaryChoices
+                delegate: ModelMenuItem {}
+                onObjectAdded: (index, object) => modelMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => modelMenu.removeItem(object)
+            }
+
+            Controls.Menu {
+                id: otherModels
+
+                objectName: "otherModels"
+                title: qsTr("Other Models")
+
+                Instantiator {
+                    model: modelChoice.otherChoices
+                    delegate: ModelMenuItem {}
+                    onObjectAdded: (index, object) => otherModels.insertItem(index, object)
+                    onObjectRemoved: (index, object) => otherModels.removeItem(object)
+                }
+            }
         }
     }
 

@@ -81,6 +81,8 @@ public:
     }
     Q_INVOKABLE void setMessage(int row, const QString &text) { m_conversation.setEntryMessage(row, text); }
     Q_INVOKABLE void endStreaming() { m_conversation.endStreaming(); }
+    // Where tools/screenshot-aiassistant wants the panel's picture.
+    Q_INVOKABLE QString shotPath() const { return qEnvironmentVariable("ORVEX_AIASSISTANT_SHOT"); }
 
 public slots:
     void openUrl(const QUrl &url)

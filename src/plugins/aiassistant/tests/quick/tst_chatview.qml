@@ -194,4 +194,34 @@ TestCase {
         verify(card.question.startsWith("Figma is not connected.\n"))
         verify(card.question.endsWith(view.connectorSettingsUrl))
     }
+
+    function test_the_agents_choices_fill_the_boxes_and_no_effort_disables_it() {
+        const view = makeView()
+        const effort = findChild(view, "effortChoice")
+        tryVerify(() => findChild(view, "modelSelector").item !== null)
+        const model = findChild(view, "modelSelector").item
+        tryCompare(model, "displayText", "Fast")
+        compare(model.count, 2)
+        verify(model.enabled)
+        compare(effort.count, 0)
+        compare(effort.displayText, "Effort")
+        verify(!effort.enabled)
+        compare(model.contentItem.textFormat, Text.PlainText)
+    }
+
+    // Only under tools/screenshot-aiassistant: the look of a typical chat.
+    function test_zz_picture() {
+        if (backend.shotPath() === "")
+            skip("no picture asked for")
+        const view = makeView()
+        backend.appendUser("Make the button on the start page blue.")
+        backend.appendAssistant("Done. The **Start** button now uses the `primary` colour; see [the guide](https://example.org).")
+        backend.endStreaming()
+        backend.appendEntry(tool, "set_property Button.color", "", [])
+        backend.appendEntry(user, "Also change the hover colour?", "q1", [{ answerId: "yes", name: "Yes" },
+                                                                       { answerId: "no", name: "No" }])
+        wait(200)
+        const image = grabImage(view)
+        verify(image.save(backend.shotPath()))
+    }
 }
