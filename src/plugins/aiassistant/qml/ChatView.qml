@@ -125,7 +125,7 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
-            ScrollBar.vertical: Controls.ScrollBar {
+            T.ScrollBar.vertical: Controls.ScrollBar {
                 id: scrollBar
 
                 styles: [Controls.ScrollBarStyle.floating, Controls.ScrollBarStyle.large]
@@ -505,7 +505,7 @@ Item {
                     Layout.bottomMargin: Themes.Primitives.spacing.sp100
                     Layout.preferredHeight: messageField.preferredTextHeight
 
-                    ScrollBar.vertical: Controls.ScrollBar {
+                    T.ScrollBar.vertical: Controls.ScrollBar {
                         id: messageScrollBar
 
                         styles: [Controls.ScrollBarStyle.floating, Controls.ScrollBarStyle.large]

@@ -75,11 +75,11 @@ TestCase {
         const send = findChild(view, "sendMessage")
         verify(!send.enabled)
         field.forceActiveFocus()
-        keyClick(Qt.Key_H)
-        keyClick(Qt.Key_I)
+        for (const key of [Qt.Key_H, Qt.Key_E, Qt.Key_L, Qt.Key_L, Qt.Key_O])
+            keyClick(key)
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
         keyClick(Qt.Key_Y)
-        compare(field.text, "hi\ny")
+        compare(field.text, "hello\ny")
         verify(send.enabled)
         keyClick(Qt.Key_Return)
         compare(field.text, "")
@@ -87,9 +87,9 @@ TestCase {
         const list = findChild(view, "conversationView")
         tryVerify(() => entryAt(view, 1) !== null)
         compare(entryAt(view, 0).kind, "user")
-        compare(entryAt(view, 0).message, "hi\ny")
+        compare(entryAt(view, 0).message, "hello\ny")
         compare(entryAt(view, 1).kindLabel, "Claude Agent")
-        verify(entryAt(view, 1).message.startsWith("Hello"))
+        verify(entryAt(view, 1).message.startsWith("Hello"), entryAt(view, 1).message)
         verify(list.followsTheEnd)
     }
 
@@ -114,7 +114,10 @@ TestCase {
             backend.appendAssistant("answer " + i)
             backend.endStreaming()
         }
+        tryCompare(list, "count", 60)
         tryVerify(() => list.atYEnd)
+        // The list applies model changes when it lays out.
+        list.forceLayout()
         list.followsTheEnd = false
         list.positionViewAtBeginning()
         tryVerify(() => !list.atYEnd)
@@ -123,6 +126,7 @@ TestCase {
         verify(latest.styles[0] === Controls.IconButtonStyle.primary)
 
         // An earlier row changing marks nothing; the newest one does.
+        list.forceLayout()
         backend.setMessage(0, "edited")
         verify(!list.hasNewContent)
         backend.setMessage(list.count - 1, "answer grown")

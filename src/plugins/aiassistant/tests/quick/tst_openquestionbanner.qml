@@ -51,6 +51,7 @@ TestCase {
         compare(buttons[0].text, "Allow")
         verify(buttons[0].width < label.width)
         compare(buttons[1].width, label.width)
+        waitForRendering(banner)
         mouseClick(buttons[0])
         mouseClick(buttons[0])
         compare(answeredSpy.count, 2)
