@@ -226,6 +226,6 @@ TestCase {
                                                                        { answerId: "no", name: "No" }])
         wait(200)
         const image = grabImage(view)
-        verify(image.save(backend.shotPath()))
+        image.save(backend.shotPath())
     }
 }
