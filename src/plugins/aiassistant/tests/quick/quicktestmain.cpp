@@ -3,6 +3,8 @@
 #include <aiassistant/acpagentengine.h>
 #include <aiassistant/acpclient.h>
 #include <aiassistant/acpprocesstransport.h>
+#include <aiassistant/agents.h>
+#include <aiassistant/agentsmodel.h>
 #include <aiassistant/aichatengine.h>
 #include <aiassistant/conversationmodel.h>
 #include <aiassistant/sessionstore.h>
@@ -33,6 +35,7 @@ class Backend : public QObject
     Q_OBJECT
     Q_PROPERTY(QObject *conversation READ conversation CONSTANT)
     Q_PROPERTY(QObject *chat READ chat CONSTANT)
+    Q_PROPERTY(QObject *noAgents READ noAgents CONSTANT)
     Q_PROPERTY(QStringList openedLinks MEMBER m_openedLinks NOTIFY openedLinksChanged)
 
 public:
@@ -48,6 +51,7 @@ public:
     {
         for (const char *scheme : {"https", "http", "file"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        m_noAgents.reset();
         m_chat.reset();
         m_engine.reset();
         m_client.reset();
@@ -57,6 +61,7 @@ public:
 
     QObject *conversation() { return &m_conversation; }
     QObject *chat() { return m_chat.get(); }
+    QObject *noAgents() { return m_noAgents.get(); }
 
     Q_INVOKABLE void prepare() { m_engine->prepare(); }
     Q_INVOKABLE bool idle() const { return m_engine->state() == AcpAgentEngine::Idle; }
@@ -126,6 +131,10 @@ private:
         m_client.get(), &m_conversation, &m_timer, [this] { return resolution(); }, config());
     std::unique_ptr<AiChatEngine> m_chat = std::make_unique<AiChatEngine>(
         &m_conversation, m_engine.get(), [] { return std::chrono::steady_clock::now().time_since_epoch().count(); });
+    // A user who has not chosen an agent yet.
+    std::unique_ptr<AgentsModel> m_noAgents = std::make_unique<AgentsModel>(
+        &m_settings, builtInAgents(), [] { return false; }, m_directory.filePath("agents"), m_directory.path(),
+        QStringList(), -1);
 };
 
 class Setup : public QObject
