@@ -142,7 +142,7 @@ Rectangle {
                 conversation: root.conversation
                 chat: root.chat
                 terminalAvailable: root.agents.activeAgentId === "claude-code" && root.agents.activeAgentInstalled
-                signInReported: root.agents.installation.signInConfirmed
+                signInReported: !!root.agents.installation && root.agents.installation.signInConfirmed
                                 && root.agents.installation.agentId === root.agents.activeAgentId
                 onSettingsRequested: root.settingsRequested = true
                 onTerminalRequested: chatView.terminalFailed = !root.agents.openAgentTerminal()

@@ -10,8 +10,11 @@ Item {
     required property string productName
     required property var agents
     readonly property var installation: root.agents.installation
-    readonly property bool interrupted: root.installation.installationFailed || root.installation.installationCancelled
-    readonly property bool installedAndIdle: root.installation.installed && !root.installation.busy && !root.interrupted
+    // Without any agent there is no installer.
+    readonly property bool interrupted: !!root.installation
+                                        && (root.installation.installationFailed || root.installation.installationCancelled)
+    readonly property bool installedAndIdle: !!root.installation && root.installation.installed
+                                             && !root.installation.busy && !root.interrupted
     readonly property bool signedIn: root.installedAndIdle && root.installation.signInConfirmed
     readonly property bool setupDone: root.agents.activeAgentInstalled && root.signedIn && !root.agents.signInPending
 
