@@ -93,6 +93,40 @@ TestCase {
         verify(list.followsTheEnd)
     }
 
+    function test_an_agent_question_holds_the_turn_until_answered_in_its_banner() {
+        const view = makeView()
+        const field = findChild(view, "chatInputText")
+        field.text = "permission"
+        field.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryVerify(() => findChild(view, "stopAnswer").visible, 30000)
+        verify(!findChild(view, "sendMessage").visible)
+        let row = -1
+        tryVerify(() => {
+            for (let i = 0; i < view.conversation.rowCount(); ++i) {
+                const entry = entryAt(view, i)
+                if (entry && entry.openQuestionId !== "")
+                    row = i
+            }
+            return row >= 0
+        }, 30000)
+        const banner = findChild(entryAt(view, row), "openQuestionBanner")
+        verify(banner.visible)
+        const flow = banner.children[0].children[1]
+        let allow = null
+        for (let i = 0; i < flow.children.length; ++i) {
+            if (flow.children[i].text === "Allow")
+                allow = flow.children[i]
+        }
+        verify(allow)
+        waitForRendering(banner)
+        mouseClick(allow)
+        tryVerify(() => backend.idle(), 30000)
+        tryVerify(() => !findChild(view, "stopAnswer").visible)
+        const last = entryAt(view, view.conversation.rowCount() - 1)
+        verify(last.message.indexOf("allow") >= 0, last.message)
+    }
+
     function test_the_composer_is_four_lines_empty_and_sixteen_at_most() {
         const view = makeView()
         const field = findChild(view, "chatInputText")
