@@ -1,0 +1,163 @@
+// The panel's documents on the real conversation model and chat engine,
+// with the stand-in agent behind them.
+#include <aiassistant/acpagentengine.h>
+#include <aiassistant/acpclient.h>
+#include <aiassistant/acpprocesstransport.h>
+#include <aiassistant/agents.h>
+#include <aiassistant/agentsmodel.h>
+#include <aiassistant/aichatengine.h>
+#include <aiassistant/conversationmodel.h>
+#include <aiassistant/sessionstore.h>
+#include <aiassistant/singleshottimer.h>
+
+#include <utils/processreaper.h>
+#include <utils/settings.h>
+#include <utils/theme/theme.h>
+
+#include <QDesktopServices>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtQuickTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace AiAssistant;
+
+namespace {
+
+class Backend : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *conversation READ conversation CONSTANT)
+    Q_PROPERTY(QObject *chat READ chat CONSTANT)
+    Q_PROPERTY(QObject *noAgents READ noAgents CONSTANT)
+    Q_PROPERTY(QStringList openedLinks MEMBER m_openedLinks NOTIFY openedLinksChanged)
+
+public:
+    explicit Backend(QObject *parent)
+        : QObject(parent)
+    {
+        m_conversation.setAgentName(QStringLiteral("Claude Agent"));
+        m_client->setObserver(m_engine.get());
+        for (const char *scheme : {"https", "http", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openUrl");
+    }
+    ~Backend() override
+    {
+        for (const char *scheme : {"https", "http", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        m_noAgents.reset();
+        m_chat.reset();
+        m_engine.reset();
+        m_client.reset();
+        m_transport.reset();
+        Utils::ProcessReaper::shutdown();
+    }
+
+    QObject *conversation() { return &m_conversation; }
+    QObject *chat() { return m_chat.get(); }
+    QObject *noAgents() { return m_noAgents.get(); }
+
+    Q_INVOKABLE void prepare() { m_engine->prepare(); }
+    Q_INVOKABLE bool idle() const { return m_engine->state() == AcpAgentEngine::Idle; }
+    Q_INVOKABLE void clear() { m_conversation.clear(); }
+    Q_INVOKABLE void appendUser(const QString &text) { m_conversation.appendUserText(text); }
+    Q_INVOKABLE void appendAssistant(const QString &text) { m_conversation.appendAssistantText(text); }
+    Q_INVOKABLE void appendFailure(const QString &text, const QString &retry)
+    {
+        m_conversation.appendFailure(text, retry);
+    }
+    Q_INVOKABLE void appendEntry(int kind, const QString &text, const QString &questionId, const QVariantList &answers)
+    {
+        ConversationEntry entry;
+        entry.kind = kind;
+        entry.message = text;
+        entry.openQuestionId = questionId;
+        for (const QVariant &answer : answers) {
+            const QVariantMap map = answer.toMap();
+            entry.answers.append({map.value("answerId").toString(), map.value("name").toString(), {}});
+        }
+        m_conversation.appendEntry(entry);
+    }
+    Q_INVOKABLE void setMessage(int row, const QString &text) { m_conversation.setEntryMessage(row, text); }
+    Q_INVOKABLE void endStreaming() { m_conversation.endStreaming(); }
+    // Where tools/screenshot-aiassistant wants the panel's picture.
+    Q_INVOKABLE QString shotPath() const { return qEnvironmentVariable("ORVEX_AIASSISTANT_SHOT"); }
+
+public slots:
+    void openUrl(const QUrl &url)
+    {
+        m_openedLinks.append(url.toString());
+        emit openedLinksChanged();
+    }
+
+signals:
+    void openedLinksChanged();
+
+private:
+    AgentResolution resolution() const
+    {
+        AgentResolution r;
+        r.status = AgentResolution::Ready;
+        r.agentId = "claude-code";
+        r.program = QStandardPaths::findExecutable("node");
+        r.arguments = {QStringLiteral(ORVEX_ACP_STANDIN), "--modules", QStringLiteral(ORVEX_ACP_STANDIN_MODULES),
+                       "--log", m_directory.filePath("received.log"), "--mode", "default"};
+        r.nodeVersion = "v24.0.0";
+        return r;
+    }
+    AcpAgentEngineConfig config()
+    {
+        AcpAgentEngineConfig c;
+        c.workingDirectory = m_directory.path();
+        c.mcpServer = [] { return AcpMcpServer{"Orvex MCP Server", "http://127.0.0.1:1/mcp"}; };
+        c.store = settingsSessionStore(m_settings);
+        return c;
+    }
+
+    QTemporaryDir m_directory;
+    Utils::Settings m_settings{m_directory.filePath("settings.ini"), QSettings::IniFormat};
+    ConversationModel m_conversation;
+    QtSingleShotTimer m_timer;
+    QStringList m_openedLinks;
+    std::unique_ptr<AcpProcessTransport> m_transport = std::make_unique<AcpProcessTransport>();
+    std::unique_ptr<AcpClient> m_client = std::make_unique<AcpClient>(m_transport.get(), "Orvex", "0.6.0");
+    std::unique_ptr<AcpAgentEngine> m_engine = std::make_unique<AcpAgentEngine>(
+        m_client.get(), &m_conversation, &m_timer, [this] { return resolution(); }, config());
+    std::unique_ptr<AiChatEngine> m_chat = std::make_unique<AiChatEngine>(
+        &m_conversation, m_engine.get(), [] { return std::chrono::steady_clock::now().time_since_epoch().count(); });
+    // A user who has not chosen an agent yet.
+    std::unique_ptr<AgentsModel> m_noAgents = std::make_unique<AgentsModel>(
+        &m_settings, builtInAgents(), [] { return false; }, m_directory.filePath("agents"), m_directory.path(),
+        QStringList(), -1);
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        auto *theme = new Utils::Theme(QStringLiteral("design"));
+        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+        theme->readSettings(settings);
+        Utils::setMavrenTheme(theme);
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("backend"), new Backend(engine));
+    }
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(aiassistant_quicktests, Setup)
+
+#include "quicktestmain.moc"
