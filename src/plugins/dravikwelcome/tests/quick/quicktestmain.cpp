@@ -50,6 +50,9 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("fixtureDir"), m_dir.path());
         engine->rootContext()->setContextProperty(QStringLiteral("fixtureUrl"),
                                                   QUrl::fromLocalFile(m_dir.path() + QLatin1Char('/')));
+        // Set by tools/screenshot-welcome-projects; the pictures test saves nothing without it.
+        engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
+                                                  qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"));
     }
 
 private:
