@@ -11,6 +11,9 @@ Item {
     required property string projectDirectory
     required property string fileBaseName
     required property bool editing
+    // A discarded delegate (a view switching between cards and rows) takes
+    // its editor's focus with it; that is no end of the edit.
+    property bool _discarded: false
 
     signal clicked()
     signal renameRequested()
@@ -24,13 +27,15 @@ Item {
 
     // The host clears editing in its handler, so a second call emits nothing.
     function finishEditing(newName: string, isAcceptable: bool) {
-        if (!root.editing)
+        if (!root.editing || root._discarded)
             return
         if (isAcceptable)
             root.renameCommitted(newName)
         else
             root.renameCanceled()
     }
+
+    Component.onDestruction: root._discarded = true
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
@@ -105,9 +110,16 @@ Item {
             }
 
             onAccepted: field.commitIfAcceptable()
+            // Checked on the next pass: a view that swaps its delegates takes
+            // the focus from an editor it is about to discard.
+            function commitOnFocusLoss() {
+                if (!field.activeFocus && field.Window.window !== null)
+                    field.commitIfAcceptable()
+            }
+
             onActiveFocusChanged: {
                 if (!field.activeFocus)
-                    field.commitIfAcceptable()
+                    Qt.callLater(field.commitOnFocusLoss)
             }
             Component.onCompleted: {
                 field.forceActiveFocus()
@@ -128,8 +140,13 @@ Item {
                 onPressed: mouse => {
                     mouse.accepted = false
                     const p = mapToItem(field, mouse.x, mouse.y)
-                    if (!field.contains(Qt.point(p.x, p.y)))
-                        root.finishEditing(field.text, field.acceptableInput)
+                    // Ended after the press has been delivered, so that the
+                    // host's own taps, off while editing, ignore it.
+                    if (!field.contains(Qt.point(p.x, p.y))) {
+                        const text = field.text
+                        const acceptable = field.acceptableInput
+                        Qt.callLater(() => root.finishEditing(text, acceptable))
+                    }
                 }
             }
         }

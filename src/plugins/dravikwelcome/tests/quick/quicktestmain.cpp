@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
@@ -10,6 +13,40 @@
 #include <QtQuickTest>
 
 namespace {
+
+// A double tap as a tap handler sees it: the test library spaces its own
+// clicks a double-click interval apart, so it never makes one.
+class TapProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE void doubleTap(QQuickItem *item, qreal x, qreal y)
+    {
+        QQuickWindow *window = item ? item->window() : nullptr;
+        if (!window)
+            return;
+        const QPointF scene = item->mapToScene(QPointF(x, y));
+        const QPointF global = window->mapToGlobal(scene);
+        auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, scene, scene, global, Qt::LeftButton, buttons, Qt::NoModifier);
+            event.setTimestamp(m_time += 20);
+            QCoreApplication::sendEvent(window, &event);
+        };
+        // Far past any earlier tap, so the first press starts a new count.
+        m_time += 1000000;
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+
+private:
+    ulong m_time = 1000000000;
+};
 
 // The design theme is the current theme before any QML runs; a temporary
 // project folder gives the name checks real files and the previews real
@@ -50,6 +87,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("fixtureDir"), m_dir.path());
         engine->rootContext()->setContextProperty(QStringLiteral("fixtureUrl"),
                                                   QUrl::fromLocalFile(m_dir.path() + QLatin1Char('/')));
+        engine->rootContext()->setContextProperty(QStringLiteral("tapProbe"), new TapProbe(engine));
         // Set by tools/screenshot-welcome-projects; the pictures test saves nothing without it.
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
                                                   qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"));

@@ -8,6 +8,7 @@ Item {
     height: 700
 
     property bool editing: false
+    property Item current: null
 
     ProjectCard {
         id: card
@@ -20,7 +21,7 @@ Item {
         lastEditedTimeText: "Last edited 2 days ago"
         projectDirectory: fixtureDir
         fileBaseName: "Alpha"
-        editing: top.editing
+        editing: top.editing && top.current === card
         previewMaxWidth: 366
         onRenameRequested: top.editing = true
         onRenameCommitted: top.editing = false
@@ -40,7 +41,7 @@ Item {
         dateColumnWidth: ProjectsListMetrics.dateColumnWidth(960)
         projectDirectory: fixtureDir
         fileBaseName: "Alpha"
-        editing: top.editing
+        editing: top.editing && top.current === row
         onRenameRequested: top.editing = true
         onRenameCommitted: top.editing = false
         onRenameCanceled: top.editing = false
@@ -69,6 +70,7 @@ Item {
 
         function watch(item) {
             top.editing = false
+            top.current = item
             for (const spy of [clickedSpy, menuSpy, requestedSpy, committedSpy]) {
                 spy.target = item
                 spy.clear()
@@ -91,7 +93,7 @@ Item {
         function test_doubleTapOnNameRenames(data) {
             watch(data.item)
             const name = nameOf(data.item)
-            mouseDoubleClickSequence(name, 3, name.height / 2)
+            tapProbe.doubleTap(name, 3, name.height / 2)
             compare(requestedSpy.count, 1)
             verify(top.editing)
             wait(Application.styleHints.mouseDoubleClickInterval + 100)
@@ -151,14 +153,14 @@ Item {
             loader.item.text = "Gamma"
             const date = findChild(data.item, data.item === card ? "dateLabel" : "createdLabel")
             mouseClick(date, 5, date.height / 2)
-            compare(committedSpy.count, 1)
+            tryCompare(committedSpy, "count", 1)
             compare(clickedSpy.count, 0)
             verify(!top.editing)
 
             top.editing = true
             tryVerify(() => loader.item && loader.item.activeFocus)
             mouseClick(date, 5, date.height / 2, Qt.RightButton)
-            compare(committedSpy.count, 2)
+            tryCompare(committedSpy, "count", 2)
             compare(menuSpy.count, 1)
             compare(menuSpy.signalArguments[0][0], data.item)
             compare(clickedSpy.count, 0)
@@ -177,8 +179,8 @@ Item {
         function test_headerWithZeroDateWidth() {
             header.dateColumnWidth = 0
             const name = findChild(header, "nameTitle")
-            compare(findChild(header, "lastEditedTitle").width, 0)
-            compare(name.width, header.width - 2 * ProjectsListMetrics.horizontalPadding
+            tryCompare(findChild(header, "lastEditedTitle"), "width", 0)
+            tryCompare(name, "width", header.width - 2 * ProjectsListMetrics.horizontalPadding
                     - 3 * ProjectsListMetrics.columnSpacing - ProjectsListMetrics.actionsColumnWidth)
             header.dateColumnWidth = Qt.binding(() => row.dateColumnWidth)
         }

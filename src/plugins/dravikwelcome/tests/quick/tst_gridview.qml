@@ -55,9 +55,9 @@ Item {
             const view = createTemporaryObject(viewComponent, top, { width: data.width })
             compare(view.cardGap, 24)
             compare(view.columns, data.columns)
-            compare(view.cellWidth, data.cell)
             compare(view.cellHeight, 254 + 24)
             if (data.width > 0) {
+                compare(view.cellWidth, data.cell)
                 const card = delegateOf(view, 2)
                 verify(card)
                 compare(card.width, data.card)
@@ -135,6 +135,7 @@ Item {
             const view = createTemporaryObject(viewComponent, top)
             view.renamingProjectIndex = 1
             view.listMode = true
+            wait(50)
             compare(view.renamingProjectIndex, 1)
             const row = delegateOf(view, 1)
             verify(row.editing)

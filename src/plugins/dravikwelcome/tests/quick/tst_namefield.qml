@@ -156,6 +156,7 @@ Item {
             field.text = data.text
             mousePress(beneath, 100, 100)
             mouseRelease(beneath, 100, 100)
+            tryVerify(() => !top.editing)
             compare(committedSpy.count, data.committed)
             compare(canceledSpy.count, data.canceled)
             if (data.committed)
@@ -175,6 +176,7 @@ Item {
         function test_pressInsideFieldKeepsEditing() {
             const field = editor()
             mouseClick(field, 5, field.height / 2)
+            wait(50)
             verify(top.editing)
             compare(committedSpy.count + canceledSpy.count, 0)
         }
@@ -200,7 +202,7 @@ Item {
         }
 
         function test_doubleTapAsksForRenameAndNeverOpens() {
-            mouseDoubleClickSequence(nameField, 5, nameField.height / 2)
+            tapProbe.doubleTap(nameField, 5, nameField.height / 2)
             compare(requestedSpy.count, 1)
             verify(top.editing)
             wait(Application.styleHints.mouseDoubleClickInterval + 100)

@@ -79,9 +79,9 @@ Item {
             fuzzyCompare(picture.fitScale, data.scale, 1e-9)
             fuzzyCompare(picture.width, data.width, 1e-9)
             fuzzyCompare(picture.height, data.height, 1e-9)
-            // Centred: equal bands on both sides.
-            fuzzyCompare(picture.x * 2 + picture.width, preview.width, 1e-9)
-            fuzzyCompare(picture.y * 2 + picture.height, preview.height, 1e-9)
+            // Centred, to the whole pixel that centring snaps to.
+            fuzzyCompare(picture.x * 2 + picture.width, preview.width, 1)
+            fuzzyCompare(picture.y * 2 + picture.height, preview.height, 1)
         }
 
         function test_decodeSizeIsWholePixels() {
