@@ -17,6 +17,14 @@ GridView {
     readonly property int columns: root.listMode
                                    ? 1 : Math.max(1, Math.ceil(root.width / (root.cardMaxWidth + root.cardGap)))
     property int renamingProjectIndex: -1
+    // Swapping cards for rows moves the keyboard focus between editors; the
+    // focus losses of that swap end no rename.
+    property bool _switchingMode: false
+
+    onListModeChanged: {
+        root._switchingMode = true
+        Qt.callLater(() => Qt.callLater(() => root._switchingMode = false))
+    }
 
     signal projectClicked(int projectIndex)
     signal projectMenuRequested(int projectIndex, Item parentItem, point position)
@@ -65,8 +73,14 @@ GridView {
                 onMenuRequested: (parentItem, position) =>
                                  root.projectMenuRequested(cell.projectIndex, parentItem, position)
                 onRenameRequested: root.renamingProjectIndex = cell.projectIndex
-                onRenameCommitted: newName => root.commitRenaming(cell.projectIndex, newName)
-                onRenameCanceled: root.renamingProjectIndex = -1
+                onRenameCommitted: newName => {
+                    if (!root._switchingMode)
+                        root.commitRenaming(cell.projectIndex, newName)
+                }
+                onRenameCanceled: {
+                    if (!root._switchingMode)
+                        root.renamingProjectIndex = -1
+                }
             }
         }
     }
@@ -99,8 +113,14 @@ GridView {
                 onMenuRequested: (parentItem, position) =>
                                  root.projectMenuRequested(rowCell.projectIndex, parentItem, position)
                 onRenameRequested: root.renamingProjectIndex = rowCell.projectIndex
-                onRenameCommitted: newName => root.commitRenaming(rowCell.projectIndex, newName)
-                onRenameCanceled: root.renamingProjectIndex = -1
+                onRenameCommitted: newName => {
+                    if (!root._switchingMode)
+                        root.commitRenaming(rowCell.projectIndex, newName)
+                }
+                onRenameCanceled: {
+                    if (!root._switchingMode)
+                        root.renamingProjectIndex = -1
+                }
             }
         }
     }

@@ -134,12 +134,14 @@ Item {
         function test_switchingModesKeepsRename() {
             const view = createTemporaryObject(viewComponent, top)
             view.renamingProjectIndex = 1
+            const renamed = createTemporaryObject(signalSpyComponent, top, { target: view, signalName: "projectRenamed" })
             view.listMode = true
             wait(50)
             compare(view.renamingProjectIndex, 1)
             const row = delegateOf(view, 1)
             verify(row.editing)
             verify(row.hasOwnProperty("createdTimeText"))
+            compare(renamed.count, 0)
         }
 
         function test_signalsCarryTheRoleIndex() {
