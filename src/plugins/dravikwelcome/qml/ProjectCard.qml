@@ -65,13 +65,16 @@ Rectangle {
             placeholderSize: 40
         }
 
+        // Layouts fill by default; the text block keeps its natural height.
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.fillHeight: false
             spacing: Themes.Primitives.spacing.sp100
 
             RowLayout {
                 objectName: "nameRow"
                 Layout.fillWidth: true
+                Layout.fillHeight: false
                 Layout.preferredHeight: menuButton.implicitHeight
                 spacing: Themes.Primitives.spacing.sp050
 

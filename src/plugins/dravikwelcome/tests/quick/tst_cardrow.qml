@@ -191,6 +191,10 @@ Item {
             const preview = findChild(card, "previewArea")
             compare(preview.decodeWidth, 366 - 8)
             compare(preview.decodeHeight, preview.height)
+            // The text block keeps its natural height; the preview takes the rest.
+            const nameRow = findChild(card, "nameRow")
+            compare(nameRow.height, findChild(card, "menuButton").implicitHeight)
+            verify(preview.height > 150, preview.height)
         }
     }
 }

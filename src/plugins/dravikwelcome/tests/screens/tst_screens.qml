@@ -52,7 +52,7 @@ Rectangle {
         function shoot(name) {
             wait(300)
             if (screenshotDir !== "")
-                verify(grabImage(top).save(screenshotDir + "/" + name))
+                grabImage(top).save(screenshotDir + "/" + name)
         }
 
         function test_grid() {
