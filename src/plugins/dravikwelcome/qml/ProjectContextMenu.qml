@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Templates as T
+import ZizIdozivez.Controls as Controls
+
+// Actions on one project; projectsListModel is the context's model by id.
+Controls.Menu {
+    id: contextMenu
+
+    property int projectIndex: -1
+
+    signal renameRequested(int projectIndex)
+
+    popupType: T.Popup.Window
+
+    Controls.MenuItem {
+        text: qsTr("Open")
+        onTriggered: projectsListModel.openProjectAt(contextMenu.projectIndex)
+    }
+    Controls.MenuItem {
+        text: qsTr("Rename")
+        onTriggered: contextMenu.renameRequested(contextMenu.projectIndex)
+    }
+    Controls.MenuItem {
+        text: qsTr("Duplicate")
+        onTriggered: projectsListModel.duplicateProjectAt(contextMenu.projectIndex)
+    }
+    Controls.MenuItem {
+        text: qsTr("Save Local Copy")
+        // The save dialog must not open under a still open menu.
+        onTriggered: {
+            contextMenu.close()
+            projectsListModel.exportProjectAt(contextMenu.projectIndex)
+        }
+    }
+    Controls.MenuSeparator {}
+    Controls.MenuItem {
+        text: qsTr("Remove")
+        onTriggered: projectsListModel.deleteProjectAt(contextMenu.projectIndex)
+    }
+}
