@@ -55,10 +55,22 @@ Item {
             placeholderText: qsTr("Asset Name")
             showError: !AssetsBackend.assetNameIsAvailable(root.assetId, field.text)
 
-            onAccepted: AssetsBackend.commitAssetName(root.assetId, field.text)
+            // The text field gives up its focus on Return and Escape before
+            // those keys reach the handlers here, so a loss of focus finishes
+            // only once the key has been handled: a refused name on Return
+            // keeps the field open, Escape cancels without committing.
+            onAccepted: {
+                if (!AssetsBackend.commitAssetName(root.assetId, field.text) && root.editing)
+                    field.forceActiveFocus()
+            }
             onActiveFocusChanged: {
                 if (!field.activeFocus)
-                    field.finishEditing()
+                    Qt.callLater(() => {
+                        // The whole delegate may be gone by then.
+                        const open = fieldLoader ? fieldLoader.field : null
+                        if (open && !open.activeFocus)
+                            open.finishEditing()
+                    })
             }
             Component.onCompleted: {
                 field.forceActiveFocus()

@@ -45,6 +45,15 @@ public:
         const auto record = m_fixture->model.projectStorage()->fetchAsset(DesignerCore::AssetId::create(assetId));
         return record ? QString::fromUtf8(record->displayName.data(), qsizetype(record->displayName.size())) : QString();
     }
+    // Popups are no visual children, so QML tests cannot walk to them.
+    Q_INVOKABLE bool closeMenu(QObject *view) const
+    {
+        for (QObject *object : view->findChildren<QObject *>()) {
+            if (object->property("menuId").toString() == "Assets.ContextMenu")
+                return QMetaObject::invokeMethod(object, "close");
+        }
+        return false;
+    }
     Q_INVOKABLE QStringList history()
     {
         QStringList rows;

@@ -43,13 +43,30 @@ Item {
     function rows() {
         return findAll(loader.item, i => i.hasOwnProperty("editorRightInset") && i.visible, [])
     }
+    function openField() {
+        let found = null
+        tc.tryVerify(() => {
+            found = findAll(loader.item, i => i.hasOwnProperty("showError") && i.visible, [])[0] || null
+            return found !== null
+        })
+        return found
+    }
+    function closeMenu() {
+        return panelSetup.closeMenu(sectionView())
+    }
     function cards() {
         return findAll(loader.item, i => i.hasOwnProperty("previewMaxWidth") && i.visible, [])
     }
 
     TestCase {
+        id: tc
         name: "AssetsPanel"
         when: windowShown
+
+        function initTestCase() {
+            window.Window.window.requestActivate()
+            tryVerify(() => window.Window.active)
+        }
 
         function init() {
             if (AssetsBackend.gridView)
@@ -57,7 +74,9 @@ Item {
             panelSetup.setRenaming(0)
             AssetsBackend.unsetContextMenuAssetId()
             window.width = 300
-            wait(0)
+            window.Window.window.requestActivate()
+            tryVerify(() => window.Window.active)
+            tryVerify(() => rows().length === 4)
         }
 
         function test_view_mode_button_glyph_follows_the_view() {
@@ -150,7 +169,7 @@ Item {
             mouseClick(header)
             compare(header.expanded, false)
             compare(rows().length, 0)
-            compare(view.contentHeight, header.height)
+            tryCompare(view, "contentHeight", header.height)
             mouseClick(header, 10, 5, Qt.RightButton)
             compare(header.expanded, false)
             mouseClick(header)
@@ -160,11 +179,15 @@ Item {
 
         function test_right_click_opens_the_menu_for_that_row() {
             const row = rows()[1]
-            mouseClick(row, 60, 10, Qt.RightButton)
-            compare(AssetsBackend.contextMenuAssetId, row.assetId)
-            verify(row.menuActive)
-            const menu = findAll(loader.item, i => i.menuId === "Assets.ContextMenu", [])
-            AssetsBackend.unsetContextMenuAssetId()
+            const id = row.assetId
+            menuIds = []
+            activeRows = []
+            mousePress(row, 60, 10, Qt.RightButton)
+            mouseRelease(row, 60, 10, Qt.RightButton)
+            tryVerify(() => menuIds.indexOf(id) >= 0)
+            verify(activeRows.indexOf(id) >= 0)
+            verify(closeMenu())
+            tryCompare(AssetsBackend, "contextMenuAssetId", 0)
             verify(!row.menuActive)
         }
 
@@ -172,7 +195,9 @@ Item {
             const row = rows()[0]
             panelSetup.setRenaming(row.assetId)
             wait(0)
-            mouseClick(row, row.width - 20, 10, Qt.RightButton)
+            const field = findAll(row, i => i.hasOwnProperty("showError"), [])[0]
+            mouseClick(field, field.width / 2, field.height / 2, Qt.RightButton)
+            compare(AssetsBackend.renamingAssetId, row.assetId)
             compare(AssetsBackend.contextMenuAssetId, 0)
         }
 
@@ -192,7 +217,8 @@ Item {
             compare(spy.signalArguments[0][0], button)
             compare(spy.signalArguments[0][1], Qt.point(0, button.height))
             compare(AssetsBackend.contextMenuAssetId, card.assetId)
-            AssetsBackend.unsetContextMenuAssetId()
+            verify(closeMenu())
+            tryCompare(AssetsBackend, "contextMenuAssetId", 0)
             mouseMove(loader.item, 290, 390)
         }
 
@@ -203,7 +229,7 @@ Item {
             panelSetup.setRenaming(id)
             wait(0)
             const field = findAll(row, i => i.hasOwnProperty("showError"), [])[0]
-            verify(field.activeFocus)
+            tryVerify(() => field.activeFocus)
             compare(field.selectedText, field.text)
             // unchanged name: closes, no history row
             keyClick(Qt.Key_Return)
@@ -216,7 +242,9 @@ Item {
             second.text = "   "
             verify(second.showError)
             keyClick(Qt.Key_Return)
+            wait(0)
             compare(AssetsBackend.renamingAssetId, id)
+            verify(second.activeFocus)
             second.text = "  Logo  "
             verify(!second.showError)
             keyClick(Qt.Key_Return)
@@ -234,6 +262,7 @@ Item {
             let field = findAll(list[0], i => i.hasOwnProperty("showError"), [])[0]
             field.text = "Changed"
             keyClick(Qt.Key_Escape)
+            wait(0)
             compare(AssetsBackend.renamingAssetId, 0)
             compare(panelSetup.storedName(id), name)
 
@@ -252,11 +281,9 @@ Item {
                     { tag: "middle", button: Qt.MiddleButton }]
         }
         function test_press_outside_finishes_with_any_button(data) {
-            const row = rows()[2]
-            const id = row.assetId
+            const id = rows()[2].assetId
             panelSetup.setRenaming(id)
-            wait(0)
-            const field = findAll(row, i => i.hasOwnProperty("showError"), [])[0]
+            const field = openField()
             field.text = panelSetup.storedName(id) + " " + data.tag
             mousePress(loader.item, 150, 390, data.button)
             mouseRelease(loader.item, 150, 390, data.button)
@@ -271,5 +298,15 @@ Item {
         }
 
         SignalSpy { id: spy; signalName: "menuRequested" }
+
+        property var menuIds: []
+        property var activeRows: []
+        property int followedMenuId: AssetsBackend.contextMenuAssetId
+        onFollowedMenuIdChanged: {
+            menuIds.push(followedMenuId)
+            for (const row of rows())
+                if (row.menuActive)
+                    activeRows.push(row.assetId)
+        }
     }
 }
