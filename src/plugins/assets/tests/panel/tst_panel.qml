@@ -195,10 +195,14 @@ Item {
             const row = rows()[0]
             panelSetup.setRenaming(row.assetId)
             wait(0)
-            const field = findAll(row, i => i.hasOwnProperty("showError"), [])[0]
+            const field = openField()
             mouseClick(field, field.width / 2, field.height / 2, Qt.RightButton)
             compare(AssetsBackend.renamingAssetId, row.assetId)
             compare(AssetsBackend.contextMenuAssetId, 0)
+            // The text field's own menu closes with Escape, the edit with the next.
+            keyClick(Qt.Key_Escape)
+            keyClick(Qt.Key_Escape)
+            panelSetup.setRenaming(0)
         }
 
         function test_card_menu_button_requests_the_menu_once() {
