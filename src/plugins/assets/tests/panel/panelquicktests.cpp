@@ -54,6 +54,8 @@ public:
         }
         return false;
     }
+    // Where tools/screenshot-assets-panel wants its pictures; empty in CI.
+    Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
     Q_INVOKABLE QStringList history()
     {
         QStringList rows;

@@ -79,6 +79,22 @@ Item {
             tryVerify(() => rows().length === 4)
         }
 
+        function test_zz_screenshots() {
+            const dir = panelSetup.screenshotDir()
+            if (dir === "")
+                skip("pictures only under tools/screenshot-assets-panel")
+            tryVerify(() => rows().length === 4)
+            wait(200)
+            grabImage(loader.item).save(dir + "/assets-panel-list.png")
+            AssetsBackend.toggleViewMode()
+            tryVerify(() => cards().length === 4)
+            const card = cards()[1]
+            mouseMove(card, 30, 30)
+            tryVerify(() => card.highlighted)
+            wait(500)
+            grabImage(loader.item).save(dir + "/assets-panel-grid.png")
+        }
+
         function test_view_mode_button_glyph_follows_the_view() {
             const button = findByName(loader.item, "viewModeButton")
             const view = sectionView()
