@@ -178,6 +178,39 @@ Item {
             verify(xs.indexOf(153) >= 0)
         }
 
+        function test_grid_covers_only_the_visible_slice() {
+            AssetsBackend.toggleViewMode()
+            const view = sectionView()
+            const area = findAll(loader.item, i => i.hasOwnProperty("sliceTop"), [])[0]
+            const grid = area.children[0]
+            // 4 cards in 2 columns: 2 rows of 135 under the header.
+            tryCompare(area, "height", 2 * 135)
+            const savedHeight = view.height
+            view.height = 100
+            view.contentY = 0
+            const top = area.areaTop
+            verify(top > 0)
+            compare(area.sliceTop, 0)
+            compare(area.sliceBottom, 100 - top)
+            verify(grid.visible)
+            view.contentY = top + 50
+            compare(area.sliceTop, 50)
+            compare(area.sliceBottom, 150)
+            compare(grid.y, 50)
+            compare(grid.contentY, 50)
+            compare(grid.height, 100)
+            view.contentY = top + 270
+            compare(area.sliceTop, 270)
+            compare(area.sliceBottom, 270)
+            verify(!grid.visible)
+            view.contentY = 0
+            view.height = top
+            compare(area.sliceBottom, 0)
+            verify(!grid.visible)
+            view.height = savedHeight
+            view.contentY = 0
+        }
+
         function test_section_fold_hides_the_area() {
             const view = sectionView()
             const header = findAll(loader.item, i => i.hasOwnProperty("expanded"), [])[0]
