@@ -1,0 +1,12 @@
+import QtQml
+import ActionManagement
+import ZizIdozivez.Controls as Controls
+
+CommandMenu {
+    id: root
+
+    menuId: "Assets.ContextMenu"
+
+    CommandMenuItem { actionId: "Assets.Rename" }
+    CommandMenuItem { actionId: "Assets.Delete" }
+}
