@@ -73,11 +73,17 @@ TEST_F(PuppetImages, ARectangleMadeByTheToolsComesBackAsThePuppetDrewIt)
     ASSERT_EQ(applied["created"].toArray().size(), 1) << QJsonDocument(applied).toJson().toStdString();
     const NodeId box{applied["created"].toArray()[0].toInt()};
 
-    ASSERT_TRUE(waitFor([&] { return m_images.rendered.contains(box); }));
-    const QJsonObject answer = call("get_instance_image", std::format(R"({{"nodeId":{}}})", box.internalId()));
+    // The picture reaches the cache when the puppet's batch is stored,
+    // which may be a little after the observers heard of it.
+    QJsonObject answer;
+    ASSERT_TRUE(waitFor([&] {
+        if (!m_images.rendered.contains(box))
+            return false;
+        answer = call("get_instance_image", std::format(R"({{"nodeId":{}}})", box.internalId()));
+        return resultOf(answer)["hasImage"].toBool();
+    })) << QJsonDocument(answer).toJson().toStdString();
     ASSERT_FALSE(answer["isError"].toBool()) << QJsonDocument(answer).toJson().toStdString();
     const QJsonObject result = resultOf(answer);
-    EXPECT_TRUE(result["hasImage"].toBool());
     const QJsonArray content = answer["content"].toArray();
     ASSERT_EQ(content.size(), 2);
     const QImage image = QImage::fromData(
