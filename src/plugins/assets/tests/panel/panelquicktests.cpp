@@ -5,6 +5,7 @@
 #include <assets/assetpreviews.h>
 
 #include <extensionsystem/pluginmanager.h>
+#include <testsupport/pluginhost.h>
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
 #include <utils/theme/theme.h>
@@ -78,21 +79,7 @@ public slots:
         Utils::setMavrenTheme(theme);
 
         // The context menu's items need the action manager of Core.
-        Utils::ApplicationInfo &info = Utils::applicationInfo();
-        info.resourceDirectory = (m_dir.path() + "/share").toStdString();
-        info.userResourceDirectory = (m_dir.path() + "/user").toStdString();
-        info.crashReportDirectory = (m_dir.path() + "/crashes").toStdString();
-        QDir().mkpath(m_dir.path() + "/share/themes");
-        QDir().mkpath(m_dir.path() + "/user/themes");
-        const QDir themes(QStringLiteral(ORVEX_THEMES_DIR));
-        for (const QString &file : themes.entryList({"*.theme"}, QDir::Files))
-            QFile::copy(themes.filePath(file), m_dir.path() + "/share/themes/" + file);
-        m_pluginManager = std::make_unique<ExtensionSystem::PluginManager>();
-        ExtensionSystem::PluginManager::setSettings(
-            new Utils::Settings(m_dir.filePath("settings/orvex.ini"), QSettings::IniFormat));
-        ExtensionSystem::PluginManager::setRequiredIid(QStringLiteral("tarnwick.ZizIdozivezPlugin"));
-        ExtensionSystem::PluginManager::setSearchPaths({});
-        ExtensionSystem::PluginManager::loadPlugins();
+        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), QStringLiteral(ORVEX_THEMES_DIR));
 
         DesignerCore::registerIdMetaTypes();
         m_fixture = std::make_unique<Fixture>();
