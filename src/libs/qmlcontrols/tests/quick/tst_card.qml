@@ -45,7 +45,7 @@ Item {
         readonly property int badge: 10
 
         function init() {
-            failOnWarning(/No style sets|StyleCascade without a base style|Cannot assign|TypeError|ReferenceError/)
+            failOnWarning(/No style sets|StyleCascade without a base style|Cannot assign|TypeError|ReferenceError|Binding loop/)
             mouseMove(root, root.width - 1, root.height - 1)
         }
 
@@ -186,6 +186,10 @@ Item {
             // The title stays above the mask, the progress block below it.
             verify(part(card, title).z > m.z)
             verify(part(card, progress).z < m.z)
+            // Ten lines of 12 px fill the 122 px area; a longer text ends there with an ellipsis.
+            card.description = "word ".repeat(400)
+            tryVerify(() => d.truncated)
+            compare(d.lineCount, 10)
             mouseMove(root, root.width - 1, root.height - 1)
             tryVerify(() => !m.visible)
             verify(f.children[0].visible)
