@@ -4,6 +4,7 @@
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 
+#include <QCollatorSortKey>
 #include <QColor>
 #include <QCoreApplication>
 #include <QPainter>
@@ -29,6 +30,9 @@ bool isValidComponent(const ComponentNode &node)
 
 bool componentLessThan(const ComponentNode &first, const ComponentNode &second)
 {
+    // Equal texts are equal to every collator: only the ids can differ.
+    if (first.display() == second.display())
+        return first.componentId().internalId() < second.componentId().internalId();
     if (const int order = Assets::nameCollator(false).compare(first.display(), second.display()))
         return order < 0;
     if (const int order = Assets::nameCollator(true).compare(first.display(), second.display()))
@@ -151,8 +155,38 @@ std::vector<ComponentNode> ComponentsModel::buildTree()
     }
     std::ranges::sort(ids);
     m_componentIds = std::move(ids);
-    std::ranges::sort(rows, componentLessThan);
-    return rows;
+
+    // Sort keys once per row instead of a collation per comparison; the
+    // order is componentLessThan's.
+    struct Keyed
+    {
+        QCollatorSortKey insensitive;
+        QCollatorSortKey sensitive;
+        std::size_t row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        keyed.push_back({Assets::nameCollator(false).sortKey(rows[row].display()),
+                         Assets::nameCollator(true).sortKey(rows[row].display()), row});
+    std::ranges::sort(keyed, [&](const Keyed &first, const Keyed &second) {
+        const ComponentNode &a = rows[first.row];
+        const ComponentNode &b = rows[second.row];
+        if (a.display() == b.display())
+            return a.componentId().internalId() < b.componentId().internalId();
+        if (const int order = first.insensitive.compare(second.insensitive))
+            return order < 0;
+        if (const int order = first.sensitive.compare(second.sensitive))
+            return order < 0;
+        if (const int order = a.display().compare(b.display(), Qt::CaseSensitive))
+            return order < 0;
+        return a.componentId().internalId() < b.componentId().internalId();
+    });
+    std::vector<ComponentNode> sorted;
+    sorted.reserve(rows.size());
+    for (const Keyed &entry : keyed)
+        sorted.push_back(std::move(rows[entry.row]));
+    return sorted;
 }
 
 void ComponentsModel::resetRows(std::vector<ComponentNode> rows)
@@ -196,26 +230,37 @@ void ComponentsModel::synchronize()
     const QModelIndex sectionIndex = index(0, 0);
     const std::size_t countBefore = children.size();
 
-    for (std::size_t row = children.size(); row-- > 0;) {
-        const ComponentNode &child = children[row];
-        const auto found = std::ranges::lower_bound(fresh, child, componentLessThan);
-        if (found == fresh.end() || componentLessThan(child, *found)) {
-            beginRemoveRows(sectionIndex, int(row), int(row));
-            children.erase(children.begin() + std::ptrdiff_t(row));
-            endRemoveRows();
+    // Both lists are sorted by the same order, so one walk over each finds
+    // the rows without a match.
+    {
+        auto fresher = fresh.end();
+        for (std::size_t row = children.size(); row-- > 0;) {
+            const ComponentNode &child = children[row];
+            while (fresher != fresh.begin() && componentLessThan(child, *std::prev(fresher)))
+                --fresher;
+            const bool matched = fresher != fresh.begin() && !componentLessThan(*std::prev(fresher), child);
+            if (!matched) {
+                beginRemoveRows(sectionIndex, int(row), int(row));
+                children.erase(children.begin() + std::ptrdiff_t(row));
+                endRemoveRows();
+            }
         }
     }
 
+    std::size_t position = 0;
     for (const ComponentNode &row : fresh) {
-        const auto found = std::ranges::lower_bound(children, row, componentLessThan);
-        if (found == children.end() || found->display() != row.display()
-            || found->componentId() != row.componentId() || !isValidComponent(*found)) {
-            const int position = int(found - children.begin());
-            beginInsertRows(sectionIndex, position, position);
-            auto inserted = children.insert(children.begin() + position, row);
+        while (position < children.size() && componentLessThan(children[position], row))
+            ++position;
+        const bool matched = position < children.size() && children[position].display() == row.display()
+                             && children[position].componentId() == row.componentId()
+                             && isValidComponent(children[position]);
+        if (!matched) {
+            beginInsertRows(sectionIndex, int(position), int(position));
+            auto inserted = children.insert(children.begin() + std::ptrdiff_t(position), row);
             inserted->setParent(&section);
             endInsertRows();
         }
+        ++position;
     }
 
     if (children.size() != countBefore)

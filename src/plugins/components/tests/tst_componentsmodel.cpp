@@ -206,12 +206,26 @@ TEST_F(ComponentsModelTest, CommittedChangesMoveOnlyTheRowsThatDiffer)
     EXPECT_EQ(names(), QStringList({"Beta", "Gamma", "Zeta"}));
     EXPECT_EQ(reset.size(), 0);
 
+    // An object made a component joins the list.
+    ObjectId plain;
+    {
+        ProjectModelTransaction transaction{model, "Object"};
+        plain = object(home, "Delta");
+    }
+    EXPECT_EQ(inserted.size(), 2);
+    {
+        ProjectModelTransaction transaction{model, "Make component"};
+        model.changeToComponent(plain, "Delta");
+    }
+    EXPECT_EQ(names(), QStringList({"Beta", "Delta", "Gamma", "Zeta"}));
+    EXPECT_EQ(inserted.size(), 3);
+
     // An edit that touches no component changes nothing.
     {
         ProjectModelTransaction transaction{model, "Other"};
         object(home, "Plain");
     }
-    EXPECT_EQ(inserted.size(), 2);
+    EXPECT_EQ(inserted.size(), 3);
     EXPECT_EQ(removed.size(), 2);
 }
 
@@ -264,6 +278,13 @@ TEST_F(ComponentsModelTest, PreviewSourcesAndImages)
     EXPECT_EQ(whitePixels(provider.requestImage(QStringLiteral("7/"), nullptr, QSize(64, 48))), 0);
     EXPECT_EQ(provider.requestImage(QStringLiteral("7/"), nullptr, QSize(64, 48)).size(), QSize(64, 48));
 
+    // Large ids keep their hue: the product is taken in 64 bits.
+    auto hueOf = [&](int id) {
+        return provider.requestImage(QStringLiteral("%1/x").arg(id), nullptr, QSize(128, 96)).pixelColor(24, 20).hue();
+    };
+    EXPECT_NEAR(hueOf(33554432), 184, 1);
+    EXPECT_NEAR(hueOf(67108863), 321, 1);
+
     for (const QString &malformed : {QStringLiteral("12"), QStringLiteral("x1/Name"), QStringLiteral("/Name")})
         EXPECT_TRUE(provider.requestImage(malformed, nullptr, {}).isNull()) << malformed.toStdString();
 }
@@ -286,8 +307,10 @@ TEST_F(ComponentsModelTest, GoToMainComponentSelectsItOnItsPageInOneStep)
                          nested.internalId())});
     const std::vector<std::string> before = history();
 
-    // Nothing chosen, a stale id and a nested component do nothing.
+    // Nothing chosen, a stale id, a nested component and "Insert Instance" do nothing.
     goTo.trigger();
+    Components::InsertInstanceAction insert;
+    insert.trigger();
     backend.setMenuComponent(999999);
     goTo.trigger();
     backend.setMenuComponent(nested.internalId());

@@ -41,6 +41,17 @@ public:
     }
     // Popups are no visual children, so QML tests cannot walk to them.
     Q_INVOKABLE QObject *menuOf(QObject *view) const { return view->findChild<QObject *>("componentMenu"); }
+    Q_INVOKABLE QStringList menuActionIds(QObject *view) const
+    {
+        QStringList texts;
+        if (QObject *menu = menuOf(view)) {
+            for (QObject *item : menu->findChildren<QObject *>()) {
+                if (QByteArray(item->metaObject()->className()).startsWith("CommandMenuItem"))
+                    texts << item->property("actionId").toString();
+            }
+        }
+        return texts;
+    }
     Q_INVOKABLE void addComponents(int count)
     {
         ProjectModelTransaction transaction{m_fixture->model, "More"};

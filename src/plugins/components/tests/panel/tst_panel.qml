@@ -151,8 +151,24 @@ Item {
             const preview = findAll(card, i => i.objectName === "preview", [])[0]
             compare(preview.sourceSize.width, 200 - 2 * spacing.sp050 - 2 * spacing.sp100)
             tryCompare(preview, "status", Image.Ready)
+            // A right tap names the card and the tap point; a left tap nothing.
+            const requests = []
+            card.menuRequested.connect((parentItem, position) => requests.push([parentItem, position.x, position.y]))
+            mouseClick(card, 30, 40, Qt.LeftButton)
+            compare(requests.length, 0)
+            mouseClick(card, 30, 40, Qt.RightButton)
+            compare(requests.length, 1)
+            verify(requests[0][0] === card)
+            compare([requests[0][1], requests[0][2]], [30, 40])
+            menu().close()
+            tryVerify(() => !menu().visible)
+            mouseMove(window, c.x, c.y)
+            tryVerify(() => button.visible)
             mouseClick(button)
             compare(panelSetup.menuComponent(), panelSetup.componentIdAt(1))
+            // The menu offers only "Go to Main Component".
+            const items = panelSetup.menuActionIds(sectionView())
+            compare(items, ["Components.GoToMainComponent"])
             tryVerify(() => menu().visible)
             if (panelSetup.screenshotDir() !== "") {
                 const image = grabImage(window)

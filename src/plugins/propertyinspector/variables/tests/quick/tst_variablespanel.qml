@@ -75,7 +75,8 @@ Item {
         function test_columnWidths_data() {
             return [
                 { tag: "wide", width: 900 },
-                { tag: "minimum", width: 614 },
+                { tag: "minimum", width: 614, widths: [98, 148, 326, 30] },
+                { tag: "800", width: 800, widths: [98, 206, 454, 30] },
                 { tag: "narrow", width: 500 },
                 { tag: "fractional", width: 800.6 },
             ]
@@ -84,6 +85,8 @@ Item {
         function test_columnWidths(data) {
             panel.anchors.fill = undefined
             panel.width = data.width
+            if (data.widths)
+                compare(panel.columnWidths, data.widths)
             const flexible = panel.flexibleWidth
             compare(flexible, Math.trunc(data.width - 12 - (12 + 80 + 6) - (24 + 6)))
             if (flexible >= panel.colNameMinWidth + panel.colValueMinWidth) {
@@ -114,13 +117,13 @@ Item {
             const entries = findAll(popup, i => i.hasOwnProperty("modelData") && i.hasOwnProperty("highlighted"), [])
             compare(entries.map(e => e.text), ["Integer", "Float", "Boolean", "Color", "String"])
             compare(entries[0].width, 96)
-            mouseClick(entries[3])
+            mouseClick(entries[4])
             compare(search.text, "")
             compare(_variablesProxyModel.rowCount(), 2)
-            compare(_variablesModel.index(1, 0).data(258), 3)
-            compare(_variablesModel.index(1, 0).data(261), "#FFFFFF")
+            compare(_variablesModel.index(1, 0).data(258), 4)
             tryVerify(() => !popup.visible)
-            compare(byName(cell(0, 1), "typeBadge").text, "Color")
+            compare(byName(cell(0, 1), "typeBadge").text, "String")
+            compare(byName(cell(2, 1), "displayField").text, "(Ex. Welcome, Mr.Blue)")
         }
 
         function test_nameEditingCommitsOnEnterOnly() {
@@ -250,9 +253,12 @@ Item {
                 _variablesModel.setValue(id, values[type])
             }
             addRow(0)
+            panel.anchors.fill = undefined
+            panel.width = 614
+            panel.height = 360
             waitForItemPolished(table())
             wait(100)
-            grabImage(window).save(panelSetup.screenshotDir() + "/variables-panel.png")
+            grabImage(panel).save(panelSetup.screenshotDir() + "/variables-panel.png")
         }
     }
 }
