@@ -239,9 +239,6 @@ Column {
             Controls.TextField {
                 id: hexTextField
 
-                // Set by the user's typing, cleared when the text follows
-                // value again: only an edited text is reported on focus loss.
-                property bool edited: false
                 property bool reportedOnFocusLoss: false
 
                 function report() {
@@ -256,12 +253,11 @@ Column {
                 Layout.preferredWidth: 300
                 Layout.horizontalStretchFactor: 3
                 Layout.fillWidth: true
-                onTextChanged: hexTextField.edited = false
-                onTextEdited: hexTextField.edited = true
                 onEditingFinished: {
-                    if (!hexTextField.edited)
+                    // Only a text the user changed is reported when the
+                    // focus leaves; passing through the field writes nothing.
+                    if (hexTextField.text === Components.Utils.formatColor(root.value))
                         return
-                    hexTextField.edited = false
                     // Return takes the focus before the field reports the
                     // key itself; that report is this one.
                     hexTextField.reportedOnFocusLoss = true

@@ -430,10 +430,6 @@ Column {
                             id: hexTextField
 
                             property color value: stop._color
-                            // Set by the user's typing, cleared when the text
-                            // follows the stop again: only an edited text is
-                            // written on focus loss.
-                            property bool edited: false
                             property bool reportedOnFocusLoss: false
 
                             objectName: "hexTextField"
@@ -461,12 +457,11 @@ Column {
                                 if (hexTextField.activeFocus)
                                     stop.select()
                             }
-                            onTextChanged: hexTextField.edited = false
-                            onTextEdited: hexTextField.edited = true
                             onEditingFinished: {
-                                if (!hexTextField.edited)
+                                // Only a text the user changed is written
+                                // when the focus leaves.
+                                if (hexTextField.text === Components.Utils.formatColor(hexTextField.value))
                                     return
-                                hexTextField.edited = false
                                 // Return takes the focus before the field
                                 // reports the key itself; that report is this one.
                                 hexTextField.reportedOnFocusLoss = true
