@@ -71,6 +71,27 @@ public:
     }
 };
 
+// What the palette back end stored in its settings file.
+class SettingsProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    SettingsProbe(Utils::Settings *settings, QObject *parent)
+        : QObject(parent)
+        , m_settings(settings)
+    {}
+
+    Q_INVOKABLE QStringList stored(const QString &key) const
+    {
+        m_settings->sync();
+        return m_settings->QSettings::value(QStringLiteral("QML/Designer/") + key).toStringList();
+    }
+
+private:
+    Utils::Settings *m_settings;
+};
+
 // The design theme is current before any QML runs; the palette back end
 // keeps its palettes in settings of a fresh folder, registered as the
 // program registers it.
@@ -100,6 +121,8 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("dialogDriver"), new DialogDriver(engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("settingsProbe"),
+                                                  new SettingsProbe(m_settingsFile.get(), engine));
     }
 
 private:
