@@ -17,6 +17,7 @@ Item {
         Item {
             property alias picker: picker
             property alias model: model
+            property QtObject replaced
 
             x: 300
             width: 260
@@ -166,6 +167,10 @@ Item {
         function test_handleDragIsOneChange() {
             const o = make([0, 0.2, 1], ["#ff0000", "#00ff00", "#0000ff"])
             const bar = findNamed(o.picker, "gradientBackground")
+            // Each step rebuilds the preview; the replaced gradient goes at once.
+            const preview = bar.data.find(d => d.fillGradient !== undefined && d.fillItem === null)
+            o.replaced = preview.fillGradient
+            verify(o.replaced)
             dragHandle(handles(o)[1], bar.width / 2)
             const writes = o.model.takeWrites()
             verify(writes.length > 2, writes)
@@ -173,6 +178,8 @@ Item {
             verify(writes[0].startsWith("position 1 ") && writes[0].endsWith(" new"), writes[0])
             compare(writes[writes.length - 1], "position 1 0.7 merged")
             compare(stops(o), [[0, "#ff0000"], [0.7, "#00ff00"], [1, "#0000ff"]])
+            tryCompare(o, "replaced", null)
+            compare(preview.fillGradient.x2, bar.width)
 
             // Beyond the end the model holds the stop at 1.
             dragHandle(handles(o)[1], bar.width)
