@@ -147,6 +147,26 @@ Item {
             mouseClick(handles(o)[2], 12, 10)
             compare(o.model.selectedIndex, 2)
             compare(editor.color, Qt.color("#0000ff"))
+
+            // A drag in the editor writes the selected stop, merged after
+            // its first step.
+            o.model.takeWrites()
+            waitForRendering(editor)
+            const field = findNamed(editor, "field")
+            mousePress(field, 10, 10)
+            mouseMove(field, 20, 20, -1, Qt.LeftButton)
+            mouseMove(field, 30, 30, -1, Qt.LeftButton)
+            mouseRelease(field, 30, 30)
+            compare(o.model.takeWrites().map(w => w.replace(/#[0-9A-F]+ /, "")),
+                    ["color 2 new", "color 2 merged", "color 2 merged"])
+            mouseClick(findNamed(editor, "closeButton"))
+            tryVerify(() => !popupOf(o).visible)
+
+            // A row's thumbnail selects its stop and opens the editor too.
+            mouseClick(findNamed(rows(o)[0], "thumbnailMouseArea"))
+            compare(o.model.selectedIndex, 0)
+            tryVerify(() => popupOf(o).opened)
+            compare(editor.color, Qt.color("#ff0000"))
         }
 
         function popupOf(o) {
