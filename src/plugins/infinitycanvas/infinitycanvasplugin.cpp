@@ -7,6 +7,7 @@
 #include "infinitycanvaswidget.h"
 #include "zoomactions.h"
 
+#include <actionmanagement/actionmanagementplugin.h>
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
 #include <coreplugin/actionmanager/commandbuilder.h>
@@ -49,19 +50,16 @@ class InfinityCanvasPluginPrivate
 {
 public:
     explicit InfinityCanvasPluginPrivate(const ExtensionSystem::PluginSpec &spec)
-        : projectManagement(ProjectManagement::ProjectManagementPlugin::instance(spec))
+        : actionManagement(ExtensionSystem::dependencyPlugin<ActionManagement::ActionManagementPlugin>(spec))
+        , projectManagement(ProjectManagement::ProjectManagementPlugin::instance(spec))
         , tileManagement(ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec))
         , scene(&projectManagement->designerSettings())
         , modelObserver(&projectManagement->projectModel(), &scene)
     {
-        widget = new InfinityCanvasWidget(&projectManagement->designerSettings(),
-                                          [](QAction *action, Utils::Id id, const QKeySequence &key) {
-                                              Core::Command *command = Core::ActionManager::registerAction(
-                                                  action, id, Core::Context(canvasEditorContext));
-                                              if (!key.isEmpty())
-                                                  command->setDefaultKeySequence(key);
-                                              action->setToolTip(command->decorateWithShortcut(action->text()));
-                                          });
+        widget = new InfinityCanvasWidget(&projectManagement->designerSettings(), &registerCanvasCommand);
+        widget->setProjectModel(&projectManagement->projectModel());
+        if (actionManagement)
+            widget->createQmlHosts(actionManagement->menuRegistry());
         widget->setScene(&scene);
         buildZoomCommands(widget->view());
 
@@ -72,6 +70,10 @@ public:
         scene.setToolContext(&toolContext);
 
         modelObserver.setWidget(widget);
+        modelObserver.setCloseContextMenu([widget = widget] {
+            if (widget)
+                widget->closeContextMenu();
+        });
         modelObserver.setZoomToSelectionAction(&zoomToSelection);
         DesignerCore::ProjectModel &model = projectManagement->projectModel();
         model.addObserver(&modelObserver);
@@ -136,6 +138,30 @@ public:
               Tr::tr("Zoom in to the next zoom level"), QKeySequence::keyBindings(QKeySequence::ZoomIn));
     }
 
+    // A widget command in the canvas context: its proxy shows in menus only
+    // while enabled, and its tool tip follows the shortcut.
+    static void registerCanvasCommand(QAction *action, Utils::Id id, const QKeySequence &key)
+    {
+        Core::Command *command = Core::ActionManager::registerAction(action, id, Core::Context(canvasEditorContext));
+        if (!key.isEmpty())
+            command->setDefaultKeySequence(key);
+        if (QAction *proxy = command->action()) {
+            QObject::connect(proxy, &QAction::enabledChanged, proxy, &QAction::setVisible);
+            proxy->setVisible(proxy->isEnabled());
+        }
+        const auto updateToolTip = [action, command] {
+            action->setToolTip(command->decorateWithShortcut(action->text()));
+        };
+        updateToolTip();
+        QObject::connect(command, &Core::Command::keySequenceChanged, action, updateToolTip);
+        QObject::connect(action, &QAction::changed, command, [action, command] {
+            const QString toolTip = command->decorateWithShortcut(action->text());
+            if (action->toolTip() != toolTip)
+                action->setToolTip(toolTip);
+        });
+    }
+
+    ActionManagement::ActionManagementPlugin *actionManagement;
     ProjectManagement::ProjectManagementPlugin *projectManagement;
     TileManagement::TileManagementPlugin *tileManagement;
     QPointer<InfinityCanvasWidget> widget;
