@@ -198,3 +198,32 @@ ExtensionSystem::IPlugin::ShutdownFlag InfinityCanvasPlugin::aboutToShutdown()
 }
 
 } // namespace InfinityCanvas
+
+namespace InfinityCanvas {
+
+InfinityCanvasWidget *InfinityCanvasPlugin::widget() const
+{
+    return d ? d->widget.data() : nullptr;
+}
+
+InfinityCanvasScene *InfinityCanvasPlugin::scene() const
+{
+    return d ? &d->scene : nullptr;
+}
+
+CanvasToolContext *InfinityCanvasPlugin::toolContext() const
+{
+    return d ? d->toolContext.get() : nullptr;
+}
+
+QAction *InfinityCanvasPlugin::zoomLevelAction() const
+{
+    return d ? &d->zoomLevel : nullptr;
+}
+
+QAction *InfinityCanvasPlugin::zoomToSelectionAction() const
+{
+    return d ? &d->zoomToSelection : nullptr;
+}
+
+} // namespace InfinityCanvas

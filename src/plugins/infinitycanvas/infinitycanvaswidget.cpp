@@ -20,6 +20,7 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QKeySequence>
 #include <QQuickWidget>
 #include <QSurfaceFormat>
@@ -123,7 +124,9 @@ InfinityCanvasWidget::InfinityCanvasWidget(ZizIdozivez::DesignerSettings *settin
                                            });
 
     // The panels' shared style sheet, when the program carries it.
-    const QString styleSheet = Utils::FileUtils::readTextFile(QStringLiteral(":/zizidozivez/stylesheet.css"));
+    const QString styleSheetFile = QStringLiteral(":/zizidozivez/stylesheet.css");
+    const QString styleSheet = QFile::exists(styleSheetFile) ? Utils::FileUtils::readTextFile(styleSheetFile)
+                                                             : QString();
     if (!styleSheet.isEmpty())
         setStyleSheet(UIComponents::Theme::substituteStyleSheetTokens(styleSheet));
 }
