@@ -13,8 +13,14 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
+#include <designercore/model/projectmodel.h>
+#include <projectmanagement/projectmanagementplugin.h>
+#include <projectmanagement/projectmanager.h>
+#include <testsupport/eventloop.h>
+
 #include <QAction>
 #include <QDockWidget>
+#include <QQuickItem>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -108,6 +114,44 @@ TEST_F(CanvasProgram, StartsWithItsTileCommandsAndNoPage)
     ASSERT_TRUE(menu);
     ASSERT_TRUE(m_canvas->toolContext());
     EXPECT_EQ(m_canvas->toolContext()->activeTool(), m_canvas->toolContext()->selectionTool());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CanvasProgram, TheContextMenuOpensInItsOwnWindowAndClosesWhenATransactionBegins)
+{
+    auto *management = startedPlugin<ProjectManagement::ProjectManagementPlugin>("projectmanagement");
+    ASSERT_TRUE(management);
+    management->projectManager().createProject("Canvas");
+    DesignerCore::ProjectModel &model = management->projectModel();
+    ASSERT_TRUE(model.hasProject());
+    InfinityCanvasWidget *widget = m_canvas->widget();
+    ASSERT_TRUE(widget);
+    EXPECT_TRUE(widget->isEnabled());
+    EXPECT_DOUBLE_EQ(widget->toolbox()->rootObject()->property("opacity").toDouble(), 1.0);
+
+    QObject *menu = ActionManagement::MenuRegistry::published()->menu(u"InfinityCanvas.ContextMenu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->property("popupType").toInt(), 1); // Popup.Window
+    QStringList entries;
+    for (int index = 0; index < menu->property("count").toInt(); ++index) {
+        QQuickItem *entry = nullptr;
+        ASSERT_TRUE(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index)));
+        ASSERT_TRUE(entry);
+        const QVariant actionId = entry->property("actionId");
+        entries.append(actionId.isValid() ? actionId.toString() : QStringLiteral("separator"));
+    }
+    EXPECT_EQ(entries, (QStringList{"Core.Copy", "Core.Paste", "separator", "CommonProjectModelActions.BringToFront",
+                                    "CommonProjectModelActions.SendToBack"}));
+
+    widget->window()->show();
+    widget->popupContextMenu(widget->mapToGlobal(QPoint(100, 100)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return menu->property("visible").toBool(); }, 20000));
+    model.beginTransaction();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !menu->property("visible").toBool(); }, 20000));
+    model.rollbackTransaction();
 }
 
 } // namespace
