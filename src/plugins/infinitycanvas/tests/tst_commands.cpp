@@ -7,6 +7,7 @@
 #include <infinitycanvas/infinitycanvaswidget.h>
 
 #include <assets/imagefiles.h>
+#include <posthog/telemetry.h>
 #include <testsupport/messagecapture.h>
 
 #include <QAction>
@@ -158,6 +159,34 @@ TEST(CreationTemplates, ImagesBelowOnePixelArmAHundredSquare)
     EXPECT_EQ(creationTemplate(FloatingToolboxItemType::Text)->defaultRect, QRectF(-30, -7, 60, 15));
     EXPECT_FALSE(creationTemplate(FloatingToolboxItemType::Pan));
     EXPECT_FALSE(creationTemplate(FloatingToolboxItemType(42)));
+}
+
+} // namespace
+
+namespace {
+
+class RecordingTelemetry final : public TelemetryInterface
+{
+public:
+    void capture(QStringView event, std::string properties) override
+    {
+        events.append(event.toString() + ' ' + QString::fromStdString(properties));
+    }
+    QStringList events;
+};
+
+TEST(SnappingCommands, ChoosingAModeSendsOneUsageEventWithItsText)
+{
+    application();
+    RecordingTelemetry telemetry;
+    Telemetry::setTelemetryInterface(&telemetry);
+    InfinityCanvasWidget widget(nullptr, {});
+    widget.snapWithAnchorsAction()->trigger();
+    Telemetry::setTelemetryInterface(nullptr);
+    EXPECT_EQ(telemetry.events, QStringList{R"(snapping_mode_changed {"mode":"Snap with Anchors"})"});
+    EXPECT_TRUE(widget.snapWithAnchorsAction()->isChecked());
+    EXPECT_FALSE(widget.snapWithoutAnchorsAction()->isChecked());
+    EXPECT_FALSE(widget.noSnappingAction()->isChecked());
 }
 
 } // namespace
