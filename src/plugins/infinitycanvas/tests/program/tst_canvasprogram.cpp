@@ -95,6 +95,12 @@ TEST_F(CanvasProgram, StartsWithItsTileCommandsAndNoPage)
               QStringLiteral("Snap with Anchors"));
 
     EXPECT_EQ(m_canvas->zoomLevelAction()->text(), QStringLiteral("100%"));
+    // A changed shortcut shows in the widget action's tool tip.
+    Core::Command *frameTool = command("ZizIdozivez.InfinityCanvas.FrameTool");
+    frameTool->setKeySequences({QKeySequence(Qt::CTRL | Qt::Key_G)});
+    EXPECT_TRUE(widget->frameToolAction()->toolTip().contains(QKeySequence(Qt::CTRL | Qt::Key_G).toString(
+        QKeySequence::NativeText)))
+        << widget->frameToolAction()->toolTip().toStdString();
     EXPECT_TRUE(widget->snapWithoutAnchorsAction()->isChecked());
     EXPECT_FALSE(widget->showBoundsAction()->isChecked());
     EXPECT_FALSE(m_canvas->zoomToSelectionAction()->isEnabled());
