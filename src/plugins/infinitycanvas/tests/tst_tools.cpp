@@ -355,3 +355,29 @@ TEST_F(CanvasTools, InsertionPointOverALockedFrameIsThePage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CanvasTools, APageSwitchDuringADragCommitsItAsManipulateItems)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    PageId second;
+    {
+        ProjectModelTransaction transaction{m_model, "Page"};
+        second = m_model.createPage(PageCreationRequest{NodeId{}, false, "Second", {}});
+    }
+    const std::size_t rowsBefore = history().size();
+    tools().beginPendingTransaction();
+    m_model.setProperty(PropertyId(m_frame, declaration("x")), 30.0);
+    // The switch rebuilds the canvas, which resets the tools.
+    EXPECT_NO_THROW(m_model.setActivePage(second));
+    EXPECT_FALSE(tools().hasPendingTransaction());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !m_model.isInTransaction(); }, 10000));
+    const std::vector<std::string> rows = history();
+    ASSERT_EQ(rows.size(), rowsBefore + 1);
+    EXPECT_EQ(rows.back(), "Manipulate items");
+    EXPECT_EQ(m_scene.m_activePageId, PageId(second).internalId());
+}
+
+} // namespace
