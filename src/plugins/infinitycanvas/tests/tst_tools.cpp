@@ -10,6 +10,10 @@
 #include <testsupport/messagecapture.h>
 
 #include <QAction>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneDragDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -69,6 +73,15 @@ public:
         CanvasTool::reset();
     }
     void startPan() override { record("startPan"); }
+    void dragEnter(QGraphicsSceneDragDropEvent *event) override
+    {
+        record("dragEnter");
+        if (m_name == "drop")
+            CanvasTool::dragEnter(event);
+        else
+            detectImageDrag(event);
+    }
+    void itemsChanged(const QList<LayerItem *> &items) override { dropChangedItems(items); }
 
     PropertyId m_written;
 
@@ -378,6 +391,76 @@ TEST_F(CanvasTools, APageSwitchDuringADragCommitsItAsManipulateItems)
     ASSERT_EQ(rows.size(), rowsBefore + 1);
     EXPECT_EQ(rows.back(), "Manipulate items");
     EXPECT_EQ(m_scene.m_activePageId, PageId(second).internalId());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CanvasTools, AnImageDragSwitchesToTheDropToolAndOtherDragsAreRefused)
+{
+    tools().usePanTool();
+    const auto enter = [&](QMimeData &data) {
+        QGraphicsSceneDragDropEvent event(QEvent::GraphicsSceneDragEnter);
+        event.setMimeData(&data);
+        event.setProposedAction(Qt::CopyAction);
+        event.setAccepted(true);
+        QApplication::sendEvent(&m_scene, &event);
+        return std::pair{event.isAccepted(), event.dropAction()};
+    };
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    EXPECT_FALSE(enter(text).first);
+    EXPECT_EQ(tools().activeTool(), tools().panTool());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("picture.png")))});
+    const auto [accepted, action] = enter(files);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(action, Qt::CopyAction);
+    EXPECT_EQ(tools().activeTool(), tools().dropTool());
+    EXPECT_EQ(m_widget.activeFloatingToolboxItem(), FloatingToolboxItemType::Pointer);
+
+    // Leaving goes back to the selection tool.
+    QGraphicsSceneDragDropEvent leave(QEvent::GraphicsSceneDragLeave);
+    leave.setMimeData(&files);
+    QApplication::sendEvent(&m_scene, &leave);
+    EXPECT_EQ(tools().activeTool(), tools().selectionTool());
+}
+
+TEST_F(CanvasTools, ToolsDropItemsThatAreAboutToGo)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&frame, 1));
+    ASSERT_EQ(tools().selectionTool()->selectedItems().size(), 1);
+    m_log.clear();
+    {
+        ProjectModelTransaction transaction{m_model, "Remove"};
+        m_model.removeNodes(std::span<const NodeId>(&frame, 1));
+    }
+    EXPECT_TRUE(tools().selectionTool()->selectedItems().isEmpty());
+    EXPECT_FALSE(logged("selection reset").isEmpty());
+}
+
+TEST_F(CanvasTools, TopLevelMovableItemsLeaveOutLockedAndNestedOnes)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    LayerItem *frame = m_scene.itemForNodeId(NodeId(m_frame).internalId());
+    LayerItem *child = m_scene.itemForNodeId(childOf(m_frame).internalId());
+    ASSERT_TRUE(frame && child);
+    for (LayerItem *item : {frame, child}) {
+        QmlPuppetCommunication::Information movable = item->geometry();
+        movable.isMovable = true;
+        item->setGeometry(movable);
+    }
+    QGraphicsRectItem other(0, 0, 5, 5);
+    EXPECT_EQ(topLevelMovableItems({child, frame, &other}), ToolItems{frame});
+    EXPECT_EQ(topLevelMovableItems({child}), ToolItems{child});
+    frame->m_locked = true;
+    EXPECT_TRUE(topLevelMovableItems({child, frame}).isEmpty());
 }
 
 } // namespace

@@ -112,6 +112,10 @@ TEST_F(CanvasProgram, StartsWithItsTileCommandsAndNoPage)
     ASSERT_TRUE(widget->toolbox()->rootObject());
     EXPECT_DOUBLE_EQ(widget->toolbox()->rootObject()->property("opacity").toDouble(), 0.4);
     EXPECT_EQ(widget->toolbox()->pos(), QPoint(10, 10));
+    QObject *root = widget->toolbox()->rootObject();
+    EXPECT_EQ(widget->toolbox()->size(),
+              QSize(root->property("width").toInt(), root->property("height").toInt()));
+    EXPECT_GT(widget->toolbox()->height(), widget->toolbox()->width());
     EXPECT_EQ(widget->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(widget->view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
