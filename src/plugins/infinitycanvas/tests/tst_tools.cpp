@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QGraphicsSceneMouseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
@@ -209,6 +210,17 @@ TEST_F(CanvasTools, SpacePansAndItsReleaseRestoresTheTool)
     EXPECT_EQ(tools().activeTool(), tools().panTool());
     EXPECT_EQ(logged("pan startPan").size(), 1);
     QTest::mouseRelease(viewport(), Qt::MiddleButton, {}, {60, 60});
+    EXPECT_EQ(tools().activeTool(), tools().createTool());
+
+    // Losing focus with Space and another key held ends the pan and forgets
+    // the keys, so the next right press is armed again.
+    QTest::keyPress(m_widget.view(), Qt::Key_Space);
+    QTest::keyPress(m_widget.view(), Qt::Key_A);
+    ASSERT_EQ(m_scene.pressedKeys().size(), 2);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&m_scene, &focusOut);
+    EXPECT_TRUE(m_scene.pressedKeys().isEmpty());
+    EXPECT_FALSE(tools().isTemporaryPan());
     EXPECT_EQ(tools().activeTool(), tools().createTool());
 }
 
