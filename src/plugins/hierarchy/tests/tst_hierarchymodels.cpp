@@ -1,4 +1,5 @@
 #include <hierarchy/hierarchymanager.h>
+#include <hierarchy/hierarchytreeview.h>
 #include <hierarchy/hierarchywidget.h>
 #include <hierarchy/nodeidpayload.h>
 
@@ -243,7 +244,7 @@ TEST_F(HierarchyModels, APageListHoldingALayerIsRefusedBeforeAnyWrite)
 TEST_F(HierarchyModels, SelectionsTravelBetweenTheProjectAndTheViews)
 {
     addLayers();
-    Hierarchy::HierarchyWidget widget{manager};
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
     widget.resize(240, 480);
     widget.show();
     QTreeView *view = widget.layersView();
@@ -269,7 +270,7 @@ TEST_F(HierarchyModels, SelectionsTravelBetweenTheProjectAndTheViews)
 TEST_F(HierarchyModels, ExpandingARowIsOneStepAndSurvivesARefresh)
 {
     addLayers();
-    Hierarchy::HierarchyWidget widget{manager};
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
     QTreeView *view = widget.layersView();
     view->expand(manager.layersModel().indexOfNode(c));
     EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Expand node Node(33554435)");
@@ -301,7 +302,9 @@ TEST_F(HierarchyModels, ARolledBackTransactionRefreshesNothing)
 {
     addLayers();
     int resets = 0;
-    QObject::connect(&manager.layersModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    // Bound to the test's scope: the manager resets its models again when it goes.
+    QObject scope;
+    QObject::connect(&manager.layersModel(), &QAbstractItemModel::modelReset, &scope, [&] { ++resets; });
     try {
         ProjectModelTransaction transaction{model, "Failing"};
         model.setDisplayName(NodeId{a}, "Gone");

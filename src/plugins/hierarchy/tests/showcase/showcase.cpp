@@ -2,6 +2,7 @@
 // picture of it: two pages, layers with a frame holding children, three
 // adjacent layers selected.
 #include <hierarchy/hierarchymanager.h>
+#include <hierarchy/hierarchytreeview.h>
 #include <hierarchy/hierarchywidget.h>
 
 #include <designercore/model/projectmodel.h>
@@ -64,7 +65,7 @@ int main(int argc, char **argv)
     }
     manager.refresh();
 
-    Hierarchy::HierarchyWidget widget{manager};
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
     widget.resize(240, 480);
     widget.show();
     QTreeView *layers = widget.layersView();
