@@ -100,7 +100,7 @@ void LayersTreeModel::moveNodesToPage(int target)
     for (int id : ordered)
         nodes.push_back(NodeId{id});
     ProjectModelTransaction transaction{m_model,
-                                        std::format("Move {} nodes to page {}", nodes.size(), NodeId{target})};
+                                        std::format("Move {} nodes to page {}", nodes.size(), PageId{target})};
     QSet<int> moved;
     for (int id : ordered) {
         moved.insert(id);

@@ -1,62 +1,18 @@
-#include <hierarchy/hierarchymanager.h>
-#include <hierarchy/hierarchytreeview.h>
-#include <hierarchy/hierarchywidget.h>
+#include "hierarchyfixture.h"
+
 #include <hierarchy/nodeidpayload.h>
 
-#include <designercore/tests/projectmodeltesthelpers.h>
-
 #include <QAbstractItemModelTester>
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QTreeView>
 
 namespace {
 
-using namespace ProjectModelTest;
+using namespace HierarchyTest;
 using Hierarchy::HiddenRole;
 
-int argc = 1;
-char arg0[] = "hierarchy_tests";
-char *argv[] = {arg0, nullptr};
-
-class HierarchyModels : public ModelTest
-{
-protected:
-    HierarchyModels()
-    {
-        static QApplication application(argc, argv);
-        {
-            ProjectModelTransaction transaction{model, "activate"};
-            page = model.createPage(pageRequest("Page1", "Page 1"));
-            model.setActivePage(NodeId{page.internalId()});
-        }
-    }
-
-    // Layers A, B, C under the page, stored in that order; B is a rectangle.
-    void addLayers()
-    {
-        const int p = page.internalId();
-        execute(insertObject(a, p, 1.0));
-        execute(insertObject(b, p, 2.0, 4, 397));
-        execute(insertObject(c, p, 3.0, 1));
-        execute(insertObject(child, c, 1.0));
-        manager.refresh();
-    }
-
-    std::vector<int> rowIds(const QModelIndex &parent = {})
-    {
-        std::vector<int> ids;
-        auto &layers = manager.layersModel();
-        for (int row = 0; row < layers.rowCount(parent); ++row)
-            ids.push_back(int(layers.index(row, 0, parent).internalId()));
-        return ids;
-    }
-
-    PageId page;
-    const int a = 33554433, b = 33554434, c = 33554435, child = 33554436;
-    Hierarchy::HierarchyManager manager{model};
-};
+using HierarchyModels = HierarchyFixture;
 
 TEST_F(HierarchyModels, LayersShowTopmostFirstAndPassTheModelTester)
 {

@@ -14,7 +14,10 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
+#include <utils/theme/theme.h>
+
 #include <QApplication>
+#include <QSettings>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,6 +30,10 @@ using namespace DesignerCore;
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    auto *theme = new Utils::Theme(QStringLiteral("design"));
+    QSettings themeSettings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    theme->readSettings(themeSettings);
+    Utils::setMavrenTheme(theme);
     Sqlite::LibraryInitializer::initialize();
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/hierarchy.png");
     QTemporaryDir directory;
