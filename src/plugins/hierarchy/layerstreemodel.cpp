@@ -4,6 +4,7 @@
 #include "pagemanager.h"
 
 #include "hierarchyactions.h"
+#include "hierarchytreestyle.h"
 #include "hierarchytreeview.h"
 
 #include <commonprojectmodelactions/stackingorder.h>
@@ -41,6 +42,22 @@ constexpr KindType kindTypes[] = {{397, 2}, {122, 3}, {400, 4}, {467, 5}, {489, 
 QString toQString(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The kind's glyph of the control icon font, one icon per kind and
+// component flag for the rest of the run.
+QIcon kindIcon(NodeKindInfo info)
+{
+    static const char16_t glyphs[] = {0x0167, 0x00C7, 0x0143, 0x00B5, 0x0138, 0x0178,
+                                      0x018A, 0x018A, 0x018A, 0x00D7, 0x0081, 0x0081};
+    static QHash<int, QIcon> cache;
+    const int key = info.kind * 2 + (info.component ? 1 : 0);
+    if (auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    const QChar glyph(info.kind < std::size(glyphs) ? glyphs[info.kind] : glyphs[0]);
+    const QColor color = tokenColor(info.component ? Utils::Theme::Token_Canvas_Component_Label
+                                                   : Utils::Theme::Token_Text_Default);
+    return *cache.insert(key, glyphIcon(glyph, tokenPixels(Utils::Theme::Token_Space_200), color));
 }
 
 } // namespace
@@ -232,6 +249,10 @@ QVariant LayersTreeModel::data(const QModelIndex &index, int role) const
         }
         if (role == Qt::ToolTipRole)
             return defaultNameOf(node);
+        if (role == Qt::DecorationRole)
+            return kindIcon(nodeKind(node));
+        if (role == Qt::ForegroundRole && nodeKind(node).component)
+            return tokenColor(Utils::Theme::Token_Canvas_Component_Label);
         return {};
     case 1:
         if (role == Qt::ToolTipRole)

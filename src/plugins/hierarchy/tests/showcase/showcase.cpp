@@ -20,6 +20,8 @@
 #include <QSettings>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
 
@@ -83,8 +85,26 @@ int main(int argc, char **argv)
         layers->selectionModel()->select(layersModel.index(row, 0, hero),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
+    {
+        ProjectModelTransaction transaction{model, "Lock"};
+        const NodeId locked[] = {NodeId{33554434}};
+        model.lockNodes(NodeId{page.internalId()}, locked);
+    }
+
     QTimer::singleShot(500, [&] {
-        widget.grab().save(output);
+        QPixmap picture = widget.grab();
+        // A drop line with its diamond under "Background", as a drag shows it.
+        auto *view = widget.layersView();
+        const QRect row = view->visualRect(layersModel.indexOfNode(33554434));
+        view->setHoverRect(QRect(0, row.top(), view->viewport()->width() - 1, row.height() - 1));
+        view->setDropPosition(Hierarchy::HierarchyTreeView::Below);
+        QPainter painter(&picture);
+        painter.translate(view->viewport()->mapTo(&widget, QPoint(0, 0)));
+        QStyleOptionViewItem option;
+        option.rect = row;
+        view->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter, view);
+        painter.end();
+        picture.save(output);
         application.quit();
     });
     const int result = application.exec();
