@@ -103,11 +103,12 @@ void HierarchyTreeStyle::drawBranch(const QStyleOption *option, QPainter *painte
     }
     const Theme::Color role = view && viewOption ? view->branchColorRole(*viewOption) : Theme::Token_Text_Muted;
     const bool open = option->state & State_Open;
-    static QHash<std::pair<bool, int>, QIcon> cache;
+    // Never destroyed: icons must not outlive the application object.
+    static auto *cache = new QHash<std::pair<bool, int>, QIcon>;
     const auto key = std::make_pair(open, int(role));
-    auto found = cache.find(key);
-    if (found == cache.end())
-        found = cache.insert(key, glyphIcon(open ? QChar(0x0046) : QChar(0x0047), side, tokenColor(role)));
+    auto found = cache->find(key);
+    if (found == cache->end())
+        found = cache->insert(key, glyphIcon(open ? QChar(0x0046) : QChar(0x0047), side, tokenColor(role)));
     found->paint(painter, square, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
     painter->restore();
 }

@@ -50,14 +50,15 @@ QIcon kindIcon(NodeKindInfo info)
 {
     static const char16_t glyphs[] = {0x0167, 0x00C7, 0x0143, 0x00B5, 0x0138, 0x0178,
                                       0x018A, 0x018A, 0x018A, 0x00D7, 0x0081, 0x0081};
-    static QHash<int, QIcon> cache;
+    // Never destroyed: icons must not outlive the application object.
+    static auto *cache = new QHash<int, QIcon>;
     const int key = info.kind * 2 + (info.component ? 1 : 0);
-    if (auto found = cache.constFind(key); found != cache.constEnd())
+    if (auto found = cache->constFind(key); found != cache->constEnd())
         return *found;
     const QChar glyph(info.kind < std::size(glyphs) ? glyphs[info.kind] : glyphs[0]);
     const QColor color = tokenColor(info.component ? Utils::Theme::Token_Canvas_Component_Label
                                                    : Utils::Theme::Token_Text_Default);
-    return *cache.insert(key, glyphIcon(glyph, tokenPixels(Utils::Theme::Token_Space_200), color));
+    return *cache->insert(key, glyphIcon(glyph, tokenPixels(Utils::Theme::Token_Space_200), color));
 }
 
 } // namespace

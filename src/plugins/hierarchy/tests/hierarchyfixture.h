@@ -27,7 +27,9 @@ class HierarchyFixture : public ModelTest
 protected:
     HierarchyFixture()
     {
-        static QApplication application(argc, argv);
+        // Kept to the end of the process, past the statics that hold icons.
+        static auto *application = new QApplication(argc, argv);
+        (void) application;
         if (!Utils::mavrenTheme()) {
             auto *theme = new Utils::Theme(QStringLiteral("design"));
             QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);

@@ -1,0 +1,66 @@
+// Dragging a layer row onto a frame row with the X server's real pointer:
+// xdotool drives the mouse, the file is read afterwards.
+#include "../hierarchyfixture.h"
+
+#include <QCursor>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+
+#include <format>
+
+namespace {
+
+using namespace HierarchyTest;
+
+bool xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start("xdotool", arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+class DragRows : public HierarchyFixture
+{
+protected:
+    void moveTo(QPoint global)
+    {
+        ASSERT_TRUE(xdotool({"mousemove", QString::number(global.x()), QString::number(global.y())}));
+        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), global, 5000);
+    }
+};
+
+TEST_F(DragRows, ALayerDraggedOntoAFrameRowMovesIntoItInOneStep)
+{
+    addLayers();
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
+    widget.resize(240, 480);
+    widget.move(40, 40);
+    widget.show();
+    widget.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 5000));
+    auto *view = widget.layersView();
+    auto &layers = manager.layersModel();
+    const auto globalCentre = [&](int node) {
+        return view->viewport()->mapToGlobal(view->visualRect(layers.indexOfNode(node)).center());
+    };
+    const QPoint from = globalCentre(a);
+    const QPoint onto = globalCentre(c);
+    const auto steps = history().size();
+
+    moveTo(from);
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    // Past the drag distance first, then over the frame row in small steps.
+    for (int step = 1; step <= 12; ++step)
+        moveTo(from + (onto - from) * step / 12 + QPoint(step < 12 ? 1 : 0, 0));
+    moveTo(onto);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isDragging() && view->dropPosition() == Hierarchy::HierarchyTreeView::OnItem, 5000);
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(history().size(), steps + 1, 5000);
+    EXPECT_EQ(lastStep(), "Move 1 nodes");
+    EXPECT_EQ(rows(std::format("SELECT parent_id >> 32 FROM nodes WHERE id={}", a)),
+              std::vector<std::string>{std::to_string(c)});
+}
+
+} // namespace
