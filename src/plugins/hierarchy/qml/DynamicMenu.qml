@@ -7,8 +7,8 @@ Controls.Menu {
 
     required property QtObject model
 
-    title: root.model.title
-    enabled: root.model.visible && root.model.enabled
+    title: root.model ? root.model.title : ""
+    enabled: !!root.model && root.model.visible && root.model.enabled
 
     Repeater {
         model: root.model

@@ -49,15 +49,26 @@ TEST_F(DragRows, ALayerDraggedOntoAFrameRowMovesIntoItInOneStep)
     const auto steps = history().size();
 
     moveTo(from);
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    // Past the drag distance first, then over the frame row in small steps.
-    for (int step = 1; step <= 12; ++step)
-        moveTo(from + (onto - from) * step / 12 + QPoint(step < 12 ? 1 : 0, 0));
-    moveTo(onto);
-    QTRY_VERIFY_WITH_TIMEOUT(view->isDragging() && view->dropPosition() == Hierarchy::HierarchyTreeView::OnItem, 5000);
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
-
-    QTRY_COMPARE_WITH_TIMEOUT(history().size(), steps + 1, 5000);
+    // One xdotool run for the whole gesture: the drag's own event loop runs
+    // while the pointer moves, so the test cannot step it from here.
+    QStringList gesture{"mousedown", "1", "sleep", "0.3"};
+    for (int step = 1; step <= 12; ++step) {
+        const QPoint point = from + (onto - from) * step / 12;
+        gesture << "mousemove" << QString::number(point.x() + (step % 2)) << QString::number(point.y()) << "sleep"
+                << "0.1";
+    }
+    gesture << "mousemove" << QString::number(onto.x()) << QString::number(onto.y()) << "sleep" << "0.5" << "mouseup"
+            << "1";
+    // Watched from inside the drag's loop.
+    bool sawOnItem = false;
+    QObject::connect(view, &Hierarchy::HierarchyTreeView::dropIndicatorChanged, view, [&] {
+        sawOnItem = sawOnItem || (view->isDragging() && view->dropPosition() == Hierarchy::HierarchyTreeView::OnItem);
+    });
+    QProcess pointer;
+    pointer.start("xdotool", gesture);
+    QTRY_VERIFY_WITH_TIMEOUT(pointer.state() == QProcess::NotRunning, 20000);
+    EXPECT_TRUE(sawOnItem);
+    QTRY_COMPARE_WITH_TIMEOUT(history().size(), steps + 1, 10000);
     EXPECT_EQ(lastStep(), "Move 1 nodes");
     EXPECT_EQ(rows(std::format("SELECT parent_id >> 32 FROM nodes WHERE id={}", a)),
               std::vector<std::string>{std::to_string(c)});
