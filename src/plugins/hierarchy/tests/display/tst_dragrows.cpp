@@ -74,4 +74,51 @@ TEST_F(DragRows, ALayerDraggedOntoAFrameRowMovesIntoItInOneStep)
               std::vector<std::string>{std::to_string(c)});
 }
 
+// Another program's drag carries another project's ids: the drop is refused
+// and nothing moves.
+TEST_F(DragRows, ADragFromASecondProgramIsRefused)
+{
+    addLayers();
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
+    widget.resize(240, 480);
+    widget.move(40, 40);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 5000));
+    auto *view = widget.layersView();
+    auto &layers = manager.layersModel();
+    const QPoint onto = view->viewport()->mapToGlobal(view->visualRect(layers.indexOfNode(c)).center());
+    QProcess source;
+    source.start(QCoreApplication::applicationDirPath() + "/hierarchy_dragsource", {"400", "40"});
+    ASSERT_TRUE(source.waitForStarted(10000));
+    // The source's window is up once xdotool finds it.
+    QProcess search;
+    QTRY_VERIFY_WITH_TIMEOUT((search.start("xdotool", {"search", "--name", "hierarchy drag source"}),
+                              search.waitForFinished(5000) && !search.readAllStandardOutput().trimmed().isEmpty()),
+                             20000);
+    bool sawDrag = false;
+    QObject::connect(view, &Hierarchy::HierarchyTreeView::dropIndicatorChanged, view, [&] {
+        sawDrag = sawDrag || view->isDragging() || view->dropIndex().isValid();
+    });
+    const auto before = history();
+    const QPoint from(480, 70);
+    moveTo(from);
+    QStringList gesture{"mousedown", "1", "sleep", "0.3"};
+    for (int step = 1; step <= 12; ++step) {
+        const QPoint point = from + (onto - from) * step / 12;
+        gesture << "mousemove" << QString::number(point.x() + (step % 2)) << QString::number(point.y()) << "sleep"
+                << "0.1";
+    }
+    gesture << "mousemove" << QString::number(onto.x()) << QString::number(onto.y()) << "sleep" << "0.5" << "mouseup"
+            << "1";
+    QProcess pointer;
+    pointer.start("xdotool", gesture);
+    QTRY_VERIFY_WITH_TIMEOUT(pointer.state() == QProcess::NotRunning, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(source.state() == QProcess::NotRunning, 20000);
+
+    EXPECT_TRUE(sawDrag);
+    EXPECT_EQ(history(), before);
+    EXPECT_EQ(rows(std::format("SELECT parent_id >> 32 FROM nodes WHERE id={}", a)),
+              std::vector<std::string>{std::to_string(page.internalId())});
+}
+
 } // namespace
