@@ -147,8 +147,9 @@ HierarchyManager::~HierarchyManager()
     if (m_widget && !m_widget->parent())
         delete m_widget;
     m_toolTipFilter.reset();
-    if (m_popups)
-        m_popups->deleteLater();
+    // At once, not later: no event loop runs after the plugins go, and the
+    // menus must not outlive the models and actions they are bound to.
+    delete m_popups.data();
     m_pagesActions.reset();
     m_layersActions.reset();
 }
