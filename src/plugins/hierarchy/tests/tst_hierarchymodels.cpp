@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
+#include <QIcon>
 #include <QMimeData>
 #include <QTreeView>
 
@@ -39,6 +40,34 @@ TEST_F(HierarchyModels, FlagsToolTipsAndKinds)
     EXPECT_EQ(layers.data(layers.index(1, 0), Qt::ToolTipRole).toString(), "Rectangle");
     EXPECT_EQ(layers.data(layers.index(1, 1), Qt::ToolTipRole).toString(), "Toggle hide / show.");
     EXPECT_EQ(layers.data(layers.index(1, 2), Qt::ToolTipRole).toString(), "Toggle lock / unlock.");
+}
+
+TEST_F(HierarchyModels, KindsNameTheirRowsAndComponentsColourThem)
+{
+    const struct
+    {
+        int traits;
+        int type;
+        const char *name;
+        bool component;
+    } cases[] = {
+        {1, 76, "Frame", false},          {4, 397, "Rectangle", false}, {4, 122, "Ellipse", false},
+        {4, 400, "Polygon", false},       {4, 467, "Star", false},      {4, 489, "Text", false},
+        {4, 511, "Text Input", false},    {4, 503, "Text Edit", false}, {4, 189, "Image", false},
+        {3, 76, "Component", true},       {2, 76, "Component", true},
+    };
+    const int p = page.internalId();
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+        execute(insertObject(a + int(index), p, double(index + 1), cases[index].traits, cases[index].type));
+    manager.refresh();
+    auto &layers = manager.layersModel();
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const QModelIndex row = layers.indexOfNode(a + int(index));
+        EXPECT_EQ(layers.data(row, Qt::ToolTipRole).toString().toStdString(), cases[index].name) << index;
+        EXPECT_FALSE(layers.data(row, Qt::DecorationRole).value<QIcon>().isNull()) << index;
+        EXPECT_EQ(layers.data(row, Hierarchy::ComponentRole).toBool(), cases[index].component) << index;
+        EXPECT_EQ(layers.data(row, Qt::ForegroundRole).isValid(), cases[index].component) << index;
+    }
 }
 
 TEST_F(HierarchyModels, RenameWritesOneHistoryRowAndKeepsNamesOfSpaces)
