@@ -3,7 +3,12 @@
 // scrolling of the selection sync.
 #include "hierarchyfixture.h"
 
+#include <extensionsystem/pluginmanager.h>
+#include <utils/settings.h>
+
 #include <QMimeData>
+#include <QSplitter>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -166,6 +171,25 @@ TEST_F(HierarchyViews, ACanvasSelectionScrollsToTheHighestIdAndAViewSelectionDoe
 
     EXPECT_EQ(lastStep(), "Select 1 nodes");
     EXPECT_EQ(view->verticalScrollBar()->value(), bottom);
+}
+
+TEST_F(HierarchyViews, TheSplitterPositionIsKeptForTheNextStart)
+{
+    QTemporaryDir folder;
+    ExtensionSystem::PluginManager plugins;
+    ExtensionSystem::PluginManager::setSettings(new Utils::Settings(folder.filePath("orvex.ini"), QSettings::IniFormat));
+    auto *panel = new Hierarchy::HierarchyWidget(manager);
+    panel->resize(240, 600);
+    panel->show();
+    panel->splitter()->setSizes({150, 400});
+    const QList<int> sizes = panel->splitter()->sizes();
+    delete panel;
+    EXPECT_FALSE(ExtensionSystem::PluginManager::settings()->value(Utils::Key("Hierarchy/Splitter")).toByteArray().isEmpty());
+
+    Hierarchy::HierarchyWidget again(manager);
+    again.resize(240, 600);
+    again.show();
+    EXPECT_EQ(again.splitter()->sizes(), sizes);
 }
 
 } // namespace
