@@ -675,13 +675,15 @@ void LayersTreeView::mousePressEvent(QMouseEvent *event)
 
 void LayersTreeView::mouseReleaseEvent(QMouseEvent *event)
 {
+    // The release's own selection change commits first: a transaction
+    // closes the panel's menus, so the menu opens after it.
+    HierarchyTreeView::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton) {
         if (auto *layers = qobject_cast<LayersTreeModel *>(model())) {
             layers->showContextMenu(indexAt(event->position().toPoint()), event->globalPosition().toPoint());
             event->accept();
         }
     }
-    HierarchyTreeView::mouseReleaseEvent(event);
 }
 
 void LayersTreeView::startDrag(Qt::DropActions supportedActions)

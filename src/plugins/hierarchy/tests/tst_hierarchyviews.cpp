@@ -173,6 +173,32 @@ TEST_F(HierarchyViews, ACanvasSelectionScrollsToTheHighestIdAndAViewSelectionDoe
     EXPECT_EQ(view->verticalScrollBar()->value(), bottom);
 }
 
+TEST_F(HierarchyViews, ARightClickPreparesTheMenuForTheRowUnderIt)
+{
+    addLayers();
+    auto *layersView = widget->layersView();
+    auto *pagesView = widget->pagesView();
+    auto &layers = manager.layersModel();
+    auto &pages = manager.pagesModel();
+    auto &layerActions = *manager.layersActions();
+    auto &pageActions = *manager.pagesActions();
+    const QPoint rectangleRow = layersView->visualRect(layers.indexOfNode(b)).center();
+
+    QTest::mouseClick(layersView->viewport(), Qt::RightButton, {}, rectangleRow);
+    EXPECT_TRUE(layerActions.renameAction.isVisible());
+    EXPECT_EQ(layerActions.renameAction.index, QPersistentModelIndex(layers.indexOfNode(b)));
+
+    QTest::mouseClick(layersView->viewport(), Qt::RightButton, {}, QPoint(20, layersView->viewport()->height() - 4));
+    EXPECT_FALSE(layerActions.renameAction.isVisible());
+
+    const QPoint pageRow = pagesView->visualRect(pages.indexOfNode(page.internalId())).center();
+    QTest::mouseClick(pagesView->viewport(), Qt::LeftButton, {}, pageRow);
+    QTest::mouseClick(pagesView->viewport(), Qt::RightButton, {}, pageRow);
+    EXPECT_EQ(pageActions.renameAction.index, QPersistentModelIndex(pages.indexOfNode(page.internalId())));
+    EXPECT_EQ(pageActions.renameAction.text(), "Rename page");
+    EXPECT_FALSE(pageActions.deleteAction.isEnabled());
+}
+
 TEST_F(HierarchyViews, TheSplitterPositionIsKeptForTheNextStart)
 {
     QTemporaryDir folder;
