@@ -87,8 +87,13 @@ void HierarchyModelObserver::transactionEnded()
     const Pending pending = std::exchange(m_pending, {});
     LayersTreeModel &layers = m_manager.layersModel();
     PagesTreeModel &pages = m_manager.pagesModel();
+    // An undo or redo may take the shown page away without naming another.
+    const bool pageGone = m_manager.pageManager().currentPage() != m_manager.projectModel().activePage().internalId();
     if (pending.structure || pending.activePage) {
-        m_manager.refresh();
+        if (pending.activePage || pageGone)
+            m_manager.refresh();
+        else
+            m_manager.relayout();
         if (!pending.movedLayers.empty()) {
             const std::vector<int> moved = layers.sortInTreeOrder(pending.movedLayers);
             const int first = moved.front();
@@ -215,6 +220,17 @@ void HierarchyManager::createPopups(ActionManagement::MenuRegistry *registry)
     }
     m_layers.setMenu(std::make_unique<ActionManagement::RegisteredMenu>(registry, QStringLiteral("Hierarchy.LayersMenu")));
     m_pages.setMenu(std::make_unique<ActionManagement::RegisteredMenu>(registry, QStringLiteral("Hierarchy.PagesMenu")));
+}
+
+void HierarchyManager::relayout()
+{
+    m_layers.relayout();
+    m_layers.refreshSelectionSets();
+    m_layers.restoreExpansion();
+    m_layers.syncSelectionToView();
+    m_pages.relayout();
+    m_pages.restoreExpansion();
+    m_pages.syncSelectionToView();
 }
 
 void HierarchyManager::closeMenus() const

@@ -98,6 +98,9 @@ public:
     // layers before the pages, so an undo that removed the shown page never
     // leaves the layers tree on a page that is gone.
     void refresh();
+    // The same after added, removed or moved nodes on the shown page: the
+    // views keep their rows, current row and scroll position.
+    void relayout();
     void closeMenus() const;
 
 private:

@@ -30,7 +30,7 @@ namespace {
 
 const char splitterKey[] = "Hierarchy/Splitter";
 
-QString tr(const char *text)
+QString panelTr(const char *text)
 {
     return QCoreApplication::translate("Zel::ZizIdozivez", text);
 }
@@ -116,23 +116,23 @@ HierarchyWidget::HierarchyWidget(HierarchyManager &manager, QWidget *parent)
     const int iconSize = tokenPixels(Theme::Token_Size_16);
     m_addPageButton = headerButton(QStringLiteral("Hierarchy_addPageButton"),
                                    glyphIcon(QChar(0x0136), iconSize, tokenColor(Theme::Token_Text_Muted)),
-                                   tr("Add page."));
+                                   panelTr("Add page."));
     using Glyph = Utils::StyleHelper::IconFontGlyph;
     const QIcon collapseIcon = Utils::StyleHelper::fontIcon(
         ZizIdozivez::controlIconFontFamily(),
         {Glyph{QString(QChar(0x007E)), tokenColor(Theme::Token_Text_Muted), QSize(iconSize, iconSize), QIcon::Normal, QIcon::Off},
          Glyph{QString(QChar(0x007E)), tokenColor(Theme::Token_Text_Subtle), QSize(iconSize, iconSize), QIcon::Disabled,
                QIcon::Off}});
-    m_collapseAllButton = headerButton(QStringLiteral("Hierarchy_collapseAllButton"), collapseIcon, tr("Collapse all."));
+    m_collapseAllButton = headerButton(QStringLiteral("Hierarchy_collapseAllButton"), collapseIcon, panelTr("Collapse all."));
     connect(m_addPageButton, &QToolButton::clicked, this, [this] {
         if (auto *pages = qobject_cast<PagesTreeModel *>(m_pagesView->model()))
             runCommand("creating a page", [pages] { pages->createPage(); });
     });
     connect(m_collapseAllButton, &QToolButton::clicked, this, &HierarchyWidget::collapseAll);
 
-    m_splitter->addWidget(section(tr("Pages"), m_addPageButton, m_pagesView, QMargins(0, 8, 0, 8)));
+    m_splitter->addWidget(section(panelTr("Pages"), m_addPageButton, m_pagesView, QMargins(0, 8, 0, 8)));
     m_splitter->addWidget(
-        section(tr("Layers"), m_collapseAllButton, m_layersView, QMargins(0, tokenPixels(Theme::Token_Space_100), 0, 0)));
+        section(panelTr("Layers"), m_collapseAllButton, m_layersView, QMargins(0, tokenPixels(Theme::Token_Space_100), 0, 0)));
     m_splitter->setStretchFactor(1, 1);
     layout->addWidget(m_splitter);
     const int side = tokenPixels(Theme::Token_Space_150);

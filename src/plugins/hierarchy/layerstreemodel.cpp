@@ -532,6 +532,34 @@ void LayersTreeModel::resetModel()
     m_syncing = wasSyncing;
 }
 
+void LayersTreeModel::relayout()
+{
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    // The rows read the stored tree again before anyone is told, so the
+    // model answers alike from index() and parent() throughout.
+    m_indexes.clear();
+    m_children.clear();
+    m_kinds.clear();
+    emit layoutAboutToBeChanged();
+    const int page = m_pageManager.currentPage();
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const int node = int(index.internalId());
+        // A node that went to another page has no row here, nested or not.
+        int top = node;
+        while (storage && top > 0 && !Ids::isPageRange(top))
+            top = storage->parentNode(NodeId{top}).internalId();
+        const QModelIndex moved = top == page && page > 0 ? indexOfNode(node) : QModelIndex();
+        after.append(moved.isValid() ? moved.siblingAtColumn(index.column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+    m_syncing = wasSyncing;
+}
+
 void LayersTreeModel::syncSelectionToView()
 {
     ProjectStorageInterface *storage = m_model.projectStorage();

@@ -98,6 +98,10 @@ public:
     QModelIndex indexOfNode(int node) const;
 
     void resetModel();
+    // After nodes were added, removed or moved: the caches go, and the rows
+    // the views hold on to are looked up again by their node ids, so the
+    // views keep their current row and scroll position.
+    void relayout();
     // The canvas selection into the view's rows; scrolls unless the
     // selection came from the view.
     void syncSelectionToView();

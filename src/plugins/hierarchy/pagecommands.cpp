@@ -25,7 +25,7 @@ using namespace DesignerCore;
 
 namespace {
 
-QString tr(const char *text)
+QString hierarchyTr(const char *text)
 {
     return QCoreApplication::translate("Zel::Hierarchy", text);
 }
@@ -246,17 +246,17 @@ void PagesTreeModel::showContextMenu(const QModelIndex &index, QPoint globalPosi
     const int count = int(ids.size());
     if (m_actions) {
         PagesActions &actions = *m_actions;
-        actions.renameAction.setText(groupMode ? tr("Rename group") : tr("Rename page"));
+        actions.renameAction.setText(groupMode ? hierarchyTr("Rename group") : hierarchyTr("Rename page"));
         actions.renameAction.setVisible(count <= 1);
         actions.renameAction.index = index;
-        actions.addToNewGroupAction.setText(count <= 1 ? tr("Add page to New Group")
-                                                       : tr("Add %1 pages to new group").arg(count));
+        actions.addToNewGroupAction.setText(count <= 1 ? hierarchyTr("Add page to New Group")
+                                                       : hierarchyTr("Add %1 pages to new group").arg(count));
         actions.addToNewGroupAction.setVisible(!groupMode);
         actions.duplicateAction.setVisible(!groupMode && count <= 1);
         if (groupMode)
-            actions.deleteAction.setText(count <= 1 ? tr("Delete group") : tr("Delete %1 groups").arg(count));
+            actions.deleteAction.setText(count <= 1 ? hierarchyTr("Delete group") : hierarchyTr("Delete %1 groups").arg(count));
         else
-            actions.deleteAction.setText(count <= 1 ? tr("Delete page") : tr("Delete %1 pages").arg(count));
+            actions.deleteAction.setText(count <= 1 ? hierarchyTr("Delete page") : hierarchyTr("Delete %1 pages").arg(count));
         actions.deleteAction.pages = !groupMode;
         actions.deleteAction.setEnabled(!ids.empty() && !wouldRemoveAllPages(ids));
 
@@ -269,7 +269,7 @@ void PagesTreeModel::showContextMenu(const QModelIndex &index, QPoint globalPosi
         }
         sortByDisplayName(groups, [this](int node) { return displayNameOf(node); });
         actions.moveToGroup.fill(std::move(groups),
-                                 count > 1 ? tr("Move %1 pages to group").arg(count) : tr("Move to group"),
+                                 count > 1 ? hierarchyTr("Move %1 pages to group").arg(count) : hierarchyTr("Move to group"),
                                  !groupMode);
     }
     if (m_menu)

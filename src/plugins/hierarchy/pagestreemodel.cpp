@@ -347,6 +347,22 @@ void PagesTreeModel::setNodeExpanded(int group, bool expanded)
         m_model.removeSelectionMembers(expandedPagesSelection, NodeId{}, nodes);
 }
 
+void PagesTreeModel::relayout()
+{
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    m_indexes.clear();
+    m_children.clear();
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before)
+        after.append(indexOfNode(int(index.internalId())));
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+    m_syncing = wasSyncing;
+}
+
 void PagesTreeModel::syncSelectionToView()
 {
     ProjectStorageInterface *storage = m_model.projectStorage();

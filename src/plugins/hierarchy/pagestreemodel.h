@@ -44,6 +44,7 @@ public:
     const ChildList &childNodes(int group) const;
     QModelIndex indexOfNode(int node) const;
     void resetModel();
+    void relayout();
     void syncSelectionToView();
     void syncSelectionToViewQuietly();
     void restoreExpansion();

@@ -99,7 +99,6 @@ TEST_F(DragRows, ADragFromASecondProgramIsRefused)
     QObject::connect(view, &Hierarchy::HierarchyTreeView::dropIndicatorChanged, view, [&] {
         sawDrag = sawDrag || view->isDragging() || view->dropIndex().isValid();
     });
-    const auto before = history();
     const QPoint from(480, 70);
     moveTo(from);
     QStringList gesture{"mousedown", "1", "sleep", "0.3"};
@@ -116,7 +115,9 @@ TEST_F(DragRows, ADragFromASecondProgramIsRefused)
     QTRY_VERIFY_WITH_TIMEOUT(source.state() == QProcess::NotRunning, 20000);
 
     EXPECT_TRUE(sawDrag);
-    EXPECT_EQ(history(), before);
+    // Hovering may auto-expand the frame; nothing may move.
+    for (const std::string &step : history())
+        EXPECT_EQ(step.find("Move"), std::string::npos) << step;
     EXPECT_EQ(rows(std::format("SELECT parent_id >> 32 FROM nodes WHERE id={}", a)),
               std::vector<std::string>{std::to_string(page.internalId())});
 }
