@@ -199,6 +199,20 @@ TEST_F(HierarchyViews, ARightClickPreparesTheMenuForTheRowUnderIt)
     EXPECT_FALSE(pageActions.deleteAction.isEnabled());
 }
 
+TEST_F(HierarchyViews, AClickOnTheLockStripTogglesTheRowsLock)
+{
+    addLayers();
+    auto *strip = widget->layersView()->iconView();
+    auto &layers = manager.layersModel();
+    const QRect cell = strip->visualRect(layers.index(layers.indexOfNode(b).row(), 2));
+    ASSERT_TRUE(cell.isValid());
+
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, cell.center());
+
+    EXPECT_EQ(lastStep(), std::format("invertSelection(lock) node Node({})", b));
+    EXPECT_TRUE(layers.data(layers.indexOfNode(b), Hierarchy::LockedRole).toBool());
+}
+
 TEST_F(HierarchyViews, TheSplitterPositionIsKeptForTheNextStart)
 {
     QTemporaryDir folder;

@@ -67,6 +67,29 @@ TEST_F(ToolTipFilterTest, AButtonsToolTipGoesToTheQmlToolTipAndTheEventIsConsume
                                     "hide", "hide"}));
 }
 
+TEST_F(ToolTipFilterTest, LayerRowsShowTheirKindOverTheTypeIconOnly)
+{
+    addLayers();
+    Hierarchy::ToolTipFilter filter(toolTip);
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
+    widget.resize(240, 480);
+    widget.show();
+    auto *view = widget.layersView();
+    view->setToolTipFilter(&filter);
+    const QRect row = view->visualRect(manager.layersModel().indexOfNode(c));
+    const auto help = [&](QPoint point) {
+        QHelpEvent event(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+
+    help(row.topLeft() + QPoint(4, row.height() / 2));
+    ASSERT_EQ(calls().size(), 1);
+    EXPECT_TRUE(calls().front().endsWith(" Frame")) << calls().front().toStdString();
+    help(row.topLeft() + QPoint(100, row.height() / 2));
+    EXPECT_EQ(calls().size(), 2);
+    EXPECT_EQ(calls().back(), "hide");
+}
+
 // The panel outlives its QML host at shutdown; the filter must not reach
 // into a deleted item.
 TEST_F(ToolTipFilterTest, AGoneToolTipIsLeftAlone)
