@@ -42,6 +42,24 @@ protected:
     Hierarchy::HierarchyWidget *widget = nullptr;
 };
 
+TEST_F(HierarchyViews, ADropLineAtTheViewsTopEdgeShowsItsDiamondThroughTheMarker)
+{
+    addLayers();
+    auto *view = widget->layersView();
+    auto &layers = manager.layersModel();
+    std::unique_ptr<QMimeData> data{layers.mimeData({layers.indexOfNode(a)})};
+    const QRect top = view->visualRect(layers.indexOfNode(c));
+    const QRect next = view->visualRect(layers.indexOfNode(b));
+
+    dragOver(view, data.get(), top.topLeft() + QPoint(30, 1));
+    ASSERT_EQ(view->dropPosition(), HierarchyTreeView::Above);
+    EXPECT_TRUE(widget->dropMarker()->isVisible());
+
+    dragOver(view, data.get(), next.topLeft() + QPoint(30, 1));
+    ASSERT_EQ(view->dropPosition(), HierarchyTreeView::Above);
+    EXPECT_FALSE(widget->dropMarker()->isVisible());
+}
+
 TEST_F(HierarchyViews, AdjacentSelectedRowsPaintAsOneBlock)
 {
     addLayers();
