@@ -101,9 +101,176 @@ bool toBool(const QmlPuppetCommunication::PropertyValue &value)
 
 } // namespace
 
+int anchorLineProperty(int slot)
+{
+    static constexpr int lines[] = {ItemProperty::anchorsTop, ItemProperty::anchorsBottom, ItemProperty::anchorsLeft,
+                                    ItemProperty::anchorsRight, ItemProperty::anchorsHorizontalCenter,
+                                    ItemProperty::anchorsVerticalCenter};
+    return slot >= 0 && slot < 6 ? lines[slot] : 0;
+}
+
+int anchorMarginProperty(int slot)
+{
+    static constexpr int margins[] = {ItemProperty::topMargin, ItemProperty::bottomMargin, ItemProperty::leftMargin,
+                                      ItemProperty::rightMargin, ItemProperty::horizontalCenterOffset,
+                                      ItemProperty::verticalCenterOffset};
+    return slot >= 0 && slot < 6 ? margins[slot] : 0;
+}
+
+int anchorSlotOfProperty(int property)
+{
+    switch (property) {
+    case ItemProperty::anchorsTop:
+    case ItemProperty::top:
+        return AnchorTop;
+    case ItemProperty::anchorsBottom:
+    case ItemProperty::bottom:
+        return AnchorBottom;
+    case ItemProperty::anchorsLeft:
+    case ItemProperty::left:
+        return AnchorLeft;
+    case ItemProperty::anchorsRight:
+    case ItemProperty::right:
+        return AnchorRight;
+    case ItemProperty::anchorsHorizontalCenter:
+    case ItemProperty::horizontalCenter:
+        return AnchorHorizontalCenter;
+    case ItemProperty::anchorsVerticalCenter:
+    case ItemProperty::verticalCenter:
+        return AnchorVerticalCenter;
+    default:
+        return -1;
+    }
+}
+
+QTransform LayerItem::itemToSceneTransform() const
+{
+    QTransform result;
+    for (const LayerItem *item = this; item; item = item->parentLayerItem())
+        result = result * item->m_geometry.parentTransform * item->m_geometry.transformToParentInstance;
+    return result;
+}
+
+QTransform LayerItem::contentToSceneTransform() const
+{
+    return m_geometry.contentItemTransform * itemToSceneTransform();
+}
+
+bool LayerItem::isMovable() const
+{
+    return m_geometry.isMovable && !lockedInTree();
+}
+
+AnchorMargins LayerItem::anchorMargins() const
+{
+    AnchorMargins margins;
+    for (int slot = 0; slot < 6; ++slot) {
+        if (m_anchors[slot].anchored)
+            margins.push_back({anchorMarginProperty(slot), m_anchors[slot].margin});
+    }
+    return margins;
+}
+
+QList<LayerItem *> LayerItem::childLayerItems() const
+{
+    QList<LayerItem *> children;
+    for (QGraphicsItem *child : childItems()) {
+        if (LayerItem *layerItem = layerItemCast(child))
+            children.append(layerItem);
+    }
+    return children;
+}
+
+namespace {
+
+SnapIndex::Entry snapEntry(const LayerItem *item, const LayerItem *relativeTo)
+{
+    QTransform transform = item->itemToSceneTransform();
+    if (relativeTo)
+        transform = transform * relativeTo->itemToSceneTransform().inverted();
+    return {item->m_nodeId, transform.mapRect(item->boundingRect())};
+}
+
+} // namespace
+
+void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo, double containerPadding)
+{
+    if (m_nodeId <= 0) {
+        m_snapIndex.clear();
+        return;
+    }
+    const QRectF content = contentRect();
+    const QRectF bounds = boundingRect();
+    if (content.width() > 0 && content.height() > 0) {
+        m_snapIndex.setPaddings(content.y() - bounds.y(),
+                                bounds.bottom() - content.bottom(),
+                                content.x() - bounds.x(),
+                                bounds.right() - content.right());
+    } else {
+        m_snapIndex.setPaddings(containerPadding, containerPadding, containerPadding, containerPadding);
+    }
+    std::vector<int> excluded;
+    for (const LayerItem *item : moved) {
+        if (item)
+            excluded.push_back(item->m_nodeId);
+    }
+    std::vector<SnapIndex::Entry> others;
+    for (const LayerItem *child : childLayerItems()) {
+        if (child->m_nodeId > 0)
+            others.push_back(snapEntry(child, relativeTo));
+    }
+    m_snapIndex.rebuild(snapEntry(this, relativeTo), others, excluded);
+}
+
+void LayerItem::setModelProperty(int property, bool bound, int targetNodeId, int targetProperty)
+{
+    switch (property) {
+    case ItemProperty::x:
+        m_xBound = bound;
+        return;
+    case ItemProperty::y:
+        m_yBound = bound;
+        return;
+    case ItemProperty::width:
+        m_widthBound = bound;
+        return;
+    case ItemProperty::height:
+        m_heightBound = bound;
+        return;
+    default:
+        break;
+    }
+    for (int slot = 0; slot < 6; ++slot) {
+        if (anchorLineProperty(slot) == property) {
+            m_anchors[slot].anchored = bound;
+            m_anchors[slot].targetNodeId = bound ? targetNodeId : 0;
+            m_anchors[slot].targetProperty = bound ? targetProperty : 0;
+            return;
+        }
+    }
+}
+
 void LayerItem::setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
 {
-    if (name == "visible") {
+    static constexpr std::string_view marginNames[] = {"anchors.topMargin", "anchors.bottomMargin",
+                                                       "anchors.leftMargin", "anchors.rightMargin",
+                                                       "anchors.horizontalCenterOffset",
+                                                       "anchors.verticalCenterOffset"};
+    for (int slot = 0; slot < 6; ++slot) {
+        if (name == marginNames[slot]) {
+            m_anchors[slot].margin = toDouble(value);
+            return;
+        }
+    }
+    if (name == "rotation") {
+        m_rotation = toDouble(value);
+    } else if (name == "scale") {
+        m_scale = std::get_if<double>(&value) || std::get_if<long>(&value) ? toDouble(value) : 1.0;
+    } else if (name == "transformOrigin") {
+        const auto *enumerator = std::get_if<Ids::EnumeratorId>(&value);
+        const long position = enumerator ? long(enumerator->internalId()) - 296 : -1;
+        m_transformOrigin = position >= 0 && position <= 8 ? int(position) : 4;
+    } else if (name == "visible") {
         setVisibleInModel(toBool(value));
     } else if (name == "opacity") {
         setOpacity(toDouble(value));
