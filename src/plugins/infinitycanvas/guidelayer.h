@@ -1,5 +1,6 @@
 #pragma once
 
+<<<<<<< HEAD
 #include <QColor>
 #include <QFont>
 #include <QGraphicsItem>
@@ -7,6 +8,9 @@
 #include <QPen>
 
 class QGraphicsLineItem;
+=======
+#include <QGraphicsObject>
+>>>>>>> canvas
 
 namespace InfinityCanvas {
 
@@ -36,17 +40,29 @@ public:
 };
 
 // An empty item that only parents others: the lower layer holds the page's
+<<<<<<< HEAD
 // top-level items, the upper one the tools' feedback and the pools of
 // guide lines, measurement lines and labels. Pools only grow; what is not
 // needed is hidden.
 class GuideLayer : public QGraphicsItem
+=======
+// top-level items, the upper one the tools' feedback (guides, measurement
+// lines, labels, the creation preview).
+class GuideLayer : public QGraphicsObject
+>>>>>>> canvas
 {
+    Q_OBJECT
+
 public:
     enum { Type = 60074 };
 
     GuideLayer();
 
+<<<<<<< HEAD
     QRectF boundingRect() const override { return {}; }
+=======
+    QRectF boundingRect() const override { return childrenBoundingRect(); }
+>>>>>>> canvas
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
     int type() const override { return Type; }
 

@@ -1,6 +1,7 @@
 #include "infinitycanvasplugin.h"
 
 #include "canvasmodelobserver.h"
+#include "canvastoolcontext.h"
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
 #include "infinitycanvaswidget.h"
@@ -64,6 +65,12 @@ public:
         widget->setScene(&scene);
         buildZoomCommands(widget->view());
 
+        toolContext = std::make_unique<CanvasToolContext>(&scene, widget, &projectManagement->projectModel(),
+                                                          &toolContext);
+        modelObserver.setToolContext(&toolContext);
+        widget->setToolContext(&toolContext);
+        scene.setToolContext(&toolContext);
+
         modelObserver.setWidget(widget);
         modelObserver.setZoomToSelectionAction(&zoomToSelection);
         DesignerCore::ProjectModel &model = projectManagement->projectModel();
@@ -82,6 +89,8 @@ public:
     ~InfinityCanvasPluginPrivate()
     {
         tile.reset();
+        scene.setToolContext(nullptr);
+        toolContext.reset();
         delete widget.data();
     }
 
@@ -131,6 +140,8 @@ public:
     TileManagement::TileManagementPlugin *tileManagement;
     QPointer<InfinityCanvasWidget> widget;
     InfinityCanvasScene scene;
+    // Declared after the scene: the tools' items leave it before it goes.
+    ToolContextHolder toolContext;
     ZoomAction zoomLevel{nullptr, {}};
     ZoomAction zoomTo200{nullptr, [](InfinityCanvasGraphicsView &view) { view.setZoom(2.0); }};
     ZoomAction zoomTo100{nullptr, [](InfinityCanvasGraphicsView &view) { view.setZoom(1.0); }};

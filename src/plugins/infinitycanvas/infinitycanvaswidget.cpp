@@ -1,7 +1,9 @@
 #include "infinitycanvaswidget.h"
 
 #include "infinitycanvasgraphicsview.h"
+#include "canvastoolcontext.h"
 #include "infinitycanvasscene.h"
+#include "modifierwatcher.h"
 
 #include <utils/id.h>
 
@@ -31,6 +33,13 @@ InfinityCanvasWidget::InfinityCanvasWidget(ZizIdozivez::DesignerSettings *settin
     layout->setSpacing(0);
     m_view = new InfinityCanvasGraphicsView(this, settings);
     layout->addWidget(m_view);
+    m_modifierWatcher = new ModifierWatcher(
+        m_view,
+        [this](Qt::KeyboardModifiers modifiers) {
+            if (m_scene)
+                m_scene->setModifiers(modifiers);
+        },
+        this);
 
     auto snapping = new QActionGroup(this);
     snapping->setExclusive(true);
@@ -72,6 +81,39 @@ void InfinityCanvasWidget::setScene(InfinityCanvasScene *scene)
     m_view->setScene(scene);
     if (scene)
         scene->setShowBounds(m_showBoundsAction->isChecked());
+}
+
+CanvasToolContext *InfinityCanvasWidget::toolContext() const
+{
+    return m_toolContext ? m_toolContext->get() : nullptr;
+}
+
+void InfinityCanvasWidget::setActiveFloatingToolboxItem(FloatingToolboxItemType type)
+{
+    if (m_activeFloatingToolboxItem == type)
+        return;
+    m_activeFloatingToolboxItem = type;
+    emit activeFloatingToolboxItemChanged();
+}
+
+void InfinityCanvasWidget::selectFloatingToolboxItem(FloatingToolboxItemType type)
+{
+    CanvasToolContext *context = toolContext();
+    if (!context)
+        return;
+    guardedToolCall(m_toolContext, "selectFloatingToolboxItem", [&] {
+        switch (type) {
+        case FloatingToolboxItemType::Pointer:
+            context->useSelectionTool();
+            break;
+        case FloatingToolboxItemType::Pan:
+            context->usePanTool();
+            break;
+        default:
+            context->useCreateTool(type);
+            break;
+        }
+    });
 }
 
 void InfinityCanvasWidget::showEvent(QShowEvent *event)

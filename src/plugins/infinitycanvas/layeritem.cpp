@@ -2,7 +2,10 @@
 
 #include "infinitycanvasscene.h"
 
+#include <utils/softassert.h>
 #include <utils/theme/theme.h>
+
+#include <QGraphicsView>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -47,100 +50,14 @@ bool LayerItem::contains(const QPointF &point) const
     return QRectF(rect.x(), rect.y(), rect.width() + 1, rect.height() + 1).contains(point);
 }
 
-void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
+void LayerItem::reapplyGeometry()
 {
-    prepareGeometryChange();
-    m_geometry = geometry;
-    QGraphicsItem::setTransform(geometry.parentTransform * geometry.transformToParentInstance);
-    update();
+    setGeometry(QmlPuppetCommunication::Information(m_geometry));
 }
 
-void LayerItem::setImage(const QImage &image)
+QPointF LayerItem::position() const
 {
-    m_image = image;
-    update();
-}
-
-void LayerItem::setName(const QString &name)
-{
-    m_name = name;
-    update();
-}
-
-void LayerItem::setKind(int kind)
-{
-    m_isContainer = kind >= 1 && kind <= 3;
-    m_isComponent = kind == 3;
-    update();
-}
-
-void LayerItem::setVisibleInModel(bool visible)
-{
-    if (m_visible == visible)
-        return;
-    m_visible = visible;
-    update();
-}
-
-namespace {
-
-double toDouble(const QmlPuppetCommunication::PropertyValue &value)
-{
-    if (const double *number = std::get_if<double>(&value))
-        return *number;
-    if (const long *integer = std::get_if<long>(&value))
-        return double(*integer);
-    return 0;
-}
-
-bool toBool(const QmlPuppetCommunication::PropertyValue &value)
-{
-    const bool *flag = std::get_if<bool>(&value);
-    return flag && *flag;
-}
-
-} // namespace
-
-int anchorLineProperty(int slot)
-{
-    static constexpr int lines[] = {ItemProperty::anchorsTop, ItemProperty::anchorsBottom, ItemProperty::anchorsLeft,
-                                    ItemProperty::anchorsRight, ItemProperty::anchorsHorizontalCenter,
-                                    ItemProperty::anchorsVerticalCenter};
-    return slot >= 0 && slot < 6 ? lines[slot] : 0;
-}
-
-int anchorMarginProperty(int slot)
-{
-    static constexpr int margins[] = {ItemProperty::topMargin, ItemProperty::bottomMargin, ItemProperty::leftMargin,
-                                      ItemProperty::rightMargin, ItemProperty::horizontalCenterOffset,
-                                      ItemProperty::verticalCenterOffset};
-    return slot >= 0 && slot < 6 ? margins[slot] : 0;
-}
-
-int anchorSlotOfProperty(int property)
-{
-    switch (property) {
-    case ItemProperty::anchorsTop:
-    case ItemProperty::top:
-        return AnchorTop;
-    case ItemProperty::anchorsBottom:
-    case ItemProperty::bottom:
-        return AnchorBottom;
-    case ItemProperty::anchorsLeft:
-    case ItemProperty::left:
-        return AnchorLeft;
-    case ItemProperty::anchorsRight:
-    case ItemProperty::right:
-        return AnchorRight;
-    case ItemProperty::anchorsHorizontalCenter:
-    case ItemProperty::horizontalCenter:
-        return AnchorHorizontalCenter;
-    case ItemProperty::anchorsVerticalCenter:
-    case ItemProperty::verticalCenter:
-        return AnchorVerticalCenter;
-    default:
-        return -1;
-    }
+    return m_geometry.position;
 }
 
 QTransform LayerItem::itemToSceneTransform() const
@@ -156,17 +73,65 @@ QTransform LayerItem::contentToSceneTransform() const
     return m_geometry.contentItemTransform * itemToSceneTransform();
 }
 
+bool LayerItem::claimsPoint(QPointF) const
+{
+    return false;
+}
+
 bool LayerItem::isMovable() const
 {
-    return m_geometry.isMovable && !lockedInTree();
+    // A node laid out by its parent cannot be placed by hand.
+    return m_geometry.isMovable && !m_geometry.isInLayoutable && !lockedInTree();
+}
+
+int anchorLineProperty(int line)
+{
+    static constexpr int lines[] = {ItemProperty::anchorsTop, ItemProperty::anchorsBottom, ItemProperty::anchorsLeft,
+                                    ItemProperty::anchorsRight, ItemProperty::anchorsHorizontalCenter,
+                                    ItemProperty::anchorsVerticalCenter};
+    return line >= 0 && line < 6 ? lines[line] : 0;
+}
+
+int anchorMarginProperty(int line)
+{
+    static constexpr int margins[] = {ItemProperty::topMargin, ItemProperty::bottomMargin, ItemProperty::leftMargin,
+                                      ItemProperty::rightMargin, ItemProperty::horizontalCenterOffset,
+                                      ItemProperty::verticalCenterOffset};
+    return line >= 0 && line < 6 ? margins[line] : 0;
+}
+
+int anchorLineOfProperty(int property)
+{
+    switch (property) {
+    case ItemProperty::anchorsTop:
+    case ItemProperty::top:
+        return LayerItem::TopAnchor;
+    case ItemProperty::anchorsBottom:
+    case ItemProperty::bottom:
+        return LayerItem::BottomAnchor;
+    case ItemProperty::anchorsLeft:
+    case ItemProperty::left:
+        return LayerItem::LeftAnchor;
+    case ItemProperty::anchorsRight:
+    case ItemProperty::right:
+        return LayerItem::RightAnchor;
+    case ItemProperty::anchorsHorizontalCenter:
+    case ItemProperty::horizontalCenter:
+        return LayerItem::HorizontalCenterAnchor;
+    case ItemProperty::anchorsVerticalCenter:
+    case ItemProperty::verticalCenter:
+        return LayerItem::VerticalCenterAnchor;
+    default:
+        return -1;
+    }
 }
 
 AnchorMargins LayerItem::anchorMargins() const
 {
     AnchorMargins margins;
-    for (int slot = 0; slot < 6; ++slot) {
-        if (m_anchors[slot].anchored)
-            margins.push_back({anchorMarginProperty(slot), m_anchors[slot].margin});
+    for (int line = 0; line < 6; ++line) {
+        if (m_anchors[line].anchored)
+            margins.push_back({anchorMarginProperty(line), m_anchors[line].margin});
     }
     return margins;
 }
@@ -222,60 +187,121 @@ void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerIte
     m_snapIndex.rebuild(snapEntry(this, relativeTo), others, excluded);
 }
 
-void LayerItem::setModelProperty(int property, bool bound, int targetNodeId, int targetProperty)
+void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
 {
-    switch (property) {
-    case ItemProperty::x:
-        m_xBound = bound;
+    prepareGeometryChange();
+    m_geometry = geometry;
+    QGraphicsItem::setTransform(geometry.parentTransform * geometry.transformToParentInstance);
+    update();
+}
+
+void LayerItem::setImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+void LayerItem::setName(const QString &name)
+{
+    m_name = name;
+    update();
+}
+
+void LayerItem::setKind(int kind)
+{
+    m_isContainer = kind >= 1 && kind <= 3;
+    m_isComponent = kind == 3;
+    update();
+}
+
+void LayerItem::setVisibleInModel(bool visible)
+{
+    if (m_visible == visible)
         return;
-    case ItemProperty::y:
-        m_yBound = bound;
-        return;
-    case ItemProperty::width:
-        m_widthBound = bound;
-        return;
-    case ItemProperty::height:
-        m_heightBound = bound;
-        return;
-    default:
-        break;
+    m_visible = visible;
+    update();
+}
+
+namespace {
+
+double toDouble(const QmlPuppetCommunication::PropertyValue &value)
+{
+    if (const double *number = std::get_if<double>(&value))
+        return *number;
+    if (const long *integer = std::get_if<long>(&value))
+        return double(*integer);
+    return 0;
+}
+
+bool toBool(const QmlPuppetCommunication::PropertyValue &value)
+{
+    const bool *flag = std::get_if<bool>(&value);
+    return flag && *flag;
+}
+
+std::optional<int> anchorMarginLine(std::string_view name)
+{
+    constexpr std::string_view margins[] = {"anchors.topMargin", "anchors.bottomMargin", "anchors.leftMargin",
+                                            "anchors.rightMargin", "anchors.horizontalCenterOffset",
+                                            "anchors.verticalCenterOffset"};
+    for (int line = 0; line < 6; ++line) {
+        if (margins[line] == name)
+            return line;
     }
-    for (int slot = 0; slot < 6; ++slot) {
-        if (anchorLineProperty(slot) == property) {
-            m_anchors[slot].anchored = bound;
-            m_anchors[slot].targetNodeId = bound ? targetNodeId : 0;
-            m_anchors[slot].targetProperty = bound ? targetProperty : 0;
-            return;
+    return std::nullopt;
+}
+
+} // namespace
+
+void LayerItem::setModelProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
+{
+    const auto *binding = std::get_if<QmlPuppetCommunication::Int64Record>(&value);
+    const bool bound = binding != nullptr;
+    if (name == "x") {
+        m_xBound = bound;
+    } else if (name == "y") {
+        m_yBound = bound;
+    } else if (name == "width") {
+        m_widthBound = bound;
+    } else if (name == "height") {
+        m_heightBound = bound;
+    } else {
+        constexpr std::string_view lines[] = {"anchors.top", "anchors.bottom", "anchors.left", "anchors.right",
+                                              "anchors.horizontalCenter", "anchors.verticalCenter"};
+        for (int line = 0; line < 6; ++line) {
+            if (lines[line] != name)
+                continue;
+            Anchor &anchor = m_anchors[line];
+            anchor.anchored = bound;
+            if (bound) {
+                const auto key = std::uint64_t(binding->value);
+                anchor.target = AnchorTarget{int(std::uint32_t(key >> 32)), int(std::uint32_t(key))};
+            } else {
+                anchor.target.reset();
+            }
         }
     }
 }
 
 void LayerItem::setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
 {
-    static constexpr std::string_view marginNames[] = {"anchors.topMargin", "anchors.bottomMargin",
-                                                       "anchors.leftMargin", "anchors.rightMargin",
-                                                       "anchors.horizontalCenterOffset",
-                                                       "anchors.verticalCenterOffset"};
-    for (int slot = 0; slot < 6; ++slot) {
-        if (name == marginNames[slot]) {
-            m_anchors[slot].margin = toDouble(value);
-            return;
-        }
-    }
-    if (name == "rotation") {
-        m_rotation = toDouble(value);
-    } else if (name == "scale") {
-        m_scale = std::get_if<double>(&value) || std::get_if<long>(&value) ? toDouble(value) : 1.0;
-    } else if (name == "transformOrigin") {
-        const auto *enumerator = std::get_if<Ids::EnumeratorId>(&value);
-        const long position = enumerator ? long(enumerator->internalId()) - 296 : -1;
-        m_transformOrigin = position >= 0 && position <= 8 ? int(position) : 4;
-    } else if (name == "visible") {
+    if (name == "visible") {
         setVisibleInModel(toBool(value));
     } else if (name == "opacity") {
         setOpacity(toDouble(value));
     } else if (name == "z") {
         setZValue(toDouble(value));
+    } else if (name == "rotation") {
+        m_rotation = toDouble(value);
+    } else if (name == "scale") {
+        m_scale = toDouble(value);
+    } else if (name == "transformOrigin") {
+        // TopLeft ... BottomRight are the enumerators 296 to 304.
+        const auto *enumerator = std::get_if<Ids::EnumeratorId>(&value);
+        const int position = enumerator ? enumerator->internalId() - 296 : 4;
+        m_transformOrigin = position >= 0 && position <= 8 ? position : 4;
+    } else if (auto line = anchorMarginLine(name)) {
+        m_anchors[*line].margin = toDouble(value);
     } else if (name == "clip") {
         const bool clip = toBool(value);
         setFlag(ItemClipsToShape, clip);
@@ -318,6 +344,20 @@ bool LayerItem::inComponent() const
 InfinityCanvasScene *LayerItem::canvasScene() const
 {
     return qobject_cast<InfinityCanvasScene *>(scene());
+}
+
+QTransform viewTransform(const LayerItem *item)
+{
+    QGraphicsScene *scene = item ? item->scene() : nullptr;
+    if (!scene) {
+        Utils::reportSoftAssert("\"scene()\" in src/plugins/infinitycanvas/layeritem:74");
+        return {};
+    }
+    if (scene->views().isEmpty()) {
+        Utils::reportSoftAssert("\"!scene()->views().isEmpty()\" in src/plugins/infinitycanvas/layeritem:75");
+        return {};
+    }
+    return scene->views().constFirst()->viewportTransform();
 }
 
 void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 #include <string_view>
 #include <vector>
 
@@ -45,17 +48,6 @@ inline constexpr int horizontalCenter = 752;
 inline constexpr int verticalCenter = 782;
 } // namespace ItemProperty
 
-// The anchor records of an item, in this order.
-enum AnchorSlot { AnchorTop, AnchorBottom, AnchorLeft, AnchorRight, AnchorHorizontalCenter, AnchorVerticalCenter };
-
-struct AnchorRecord
-{
-    bool anchored = false;
-    double margin = 0;
-    int targetNodeId = 0;
-    int targetProperty = 0;
-};
-
 // A margin or offset property of an anchored line and its value.
 struct AnchorMargin
 {
@@ -64,10 +56,11 @@ struct AnchorMargin
 };
 using AnchorMargins = std::vector<AnchorMargin>;
 
-int anchorLineProperty(int slot);
-int anchorMarginProperty(int slot);
-// The slot of an anchors.* line property, or of a target line, or -1.
-int anchorSlotOfProperty(int property);
+// By anchor record (top, bottom, left, right, horizontal and vertical centre).
+int anchorLineProperty(int line);
+int anchorMarginProperty(int line);
+// The record of an anchors.* property or of a target's line, or -1.
+int anchorLineOfProperty(int property);
 
 // One object node of the active page. It shows the image and the geometry
 // that the puppet reports; all placement lives in the item transform.
@@ -86,6 +79,27 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     int type() const override { return Type; }
 
+    // Re-applies the stored geometry's transform.
+    virtual void reapplyGeometry();
+    virtual QPointF position() const;
+    // Item to scene (lower guide layer) coordinates, through every
+    // layer-item ancestor.
+    virtual QTransform itemToSceneTransform() const;
+    virtual QTransform contentToSceneTransform() const;
+    // Whether the item claims a point ahead of the picking rules; layer
+    // items never do.
+    virtual bool claimsPoint(QPointF scenePos) const;
+
+    QSizeF size() const { return m_geometry.size; }
+    // Item to parent content coordinates.
+    QTransform localTransform() const { return m_geometry.parentTransform; }
+    QRectF contentRect() const { return m_geometry.contentItemBoundingRect; }
+    AnchorMargins anchorMargins() const;
+    QList<LayerItem *> childLayerItems() const;
+    // Fills m_snapIndex for a move or resize of some children, in the
+    // coordinates of `relativeTo`.
+    void rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo, double containerPadding = 8);
+
     void setGeometry(const QmlPuppetCommunication::Information &geometry);
     const QmlPuppetCommunication::Information &geometry() const { return m_geometry; }
     void setImage(const QImage &image);
@@ -93,31 +107,18 @@ public:
     void setName(const QString &name);
     void setKind(int kind);
     void setVisibleInModel(bool visible);
+    // A model value of x, y, width, height or an anchor line: a binding
+    // (the puppet form of a property reference) marks it bound.
+    void setModelProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
     // A value the puppet reports; values of another type count as false or 0.
     void setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
-
-    QPointF position() const { return m_geometry.position; }
-    QSizeF size() const { return m_geometry.size; }
-    // Item to parent content coordinates, and parent content to parent item.
-    QTransform localTransform() const { return m_geometry.parentTransform; }
-    QTransform contentTransform() const { return m_geometry.contentItemTransform; }
-    QRectF contentRect() const { return m_geometry.contentItemBoundingRect; }
-    // Item coordinates to the lower guide layer's, which are the scene's.
-    QTransform itemToSceneTransform() const;
-    QTransform contentToSceneTransform() const;
-    bool isMovable() const;
-    AnchorMargins anchorMargins() const;
-    QList<LayerItem *> childLayerItems() const;
-    // Fills m_snapIndex for a move or resize of some children, in the
-    // coordinates of `relativeTo`.
-    void rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo, double containerPadding = 8);
-    // Mirrors a model value: bindings of x, y, width, height and the anchors.
-    void setModelProperty(int property, bool bound, int targetNodeId, int targetProperty);
 
     LayerItem *parentLayerItem() const;
     bool hiddenInTree() const;
     bool lockedInTree() const;
     bool inComponent() const;
+    // Movable as the puppet reports it, not fixed in a layout, not locked.
+    bool isMovable() const;
     InfinityCanvasScene *canvasScene() const;
 
     SnapIndex m_snapIndex;
@@ -136,7 +137,21 @@ public:
     bool m_yBound = false;
     bool m_widthBound = false;
     bool m_heightBound = false;
-    AnchorRecord m_anchors[6];
+
+    struct AnchorTarget
+    {
+        int objectId = 0;
+        int propertyId = 0;
+        friend bool operator==(const AnchorTarget &, const AnchorTarget &) = default;
+    };
+    struct Anchor
+    {
+        bool anchored = false;
+        double margin = 0;
+        std::optional<AnchorTarget> target;
+    };
+    enum AnchorLine { TopAnchor, BottomAnchor, LeftAnchor, RightAnchor, HorizontalCenterAnchor, VerticalCenterAnchor };
+    std::array<Anchor, 6> m_anchors;
 
 private:
     QmlPuppetCommunication::Information m_geometry;
