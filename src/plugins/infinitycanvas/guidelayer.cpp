@@ -74,10 +74,8 @@ void GuideLabelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
     painter->restore();
 }
 
-GuideLayer::GuideLayer()
+void GuideLayer::createPools()
 {
-    setFlag(ItemIsMovable, false);
-    setAcceptedMouseButtons(Qt::NoButton);
     m_pen = QPen(measurementColor(), 1, Qt::DashLine);
     m_pen.setCosmetic(true);
     // Made ahead of use, so a drag allocates nothing in the common case.

@@ -1,16 +1,12 @@
 #pragma once
 
-<<<<<<< HEAD
 #include <QColor>
 #include <QFont>
-#include <QGraphicsItem>
+#include <QGraphicsObject>
 #include <QList>
 #include <QPen>
 
 class QGraphicsLineItem;
-=======
-#include <QGraphicsObject>
->>>>>>> canvas
 
 namespace InfinityCanvas {
 
@@ -40,16 +36,10 @@ public:
 };
 
 // An empty item that only parents others: the lower layer holds the page's
-<<<<<<< HEAD
-// top-level items, the upper one the tools' feedback and the pools of
-// guide lines, measurement lines and labels. Pools only grow; what is not
-// needed is hidden.
-class GuideLayer : public QGraphicsItem
-=======
 // top-level items, the upper one the tools' feedback (guides, measurement
-// lines, labels, the creation preview).
+// lines, labels, the creation preview) with its pools of guide lines,
+// measurement lines and labels. Pools only grow; what is not needed is hidden.
 class GuideLayer : public QGraphicsObject
->>>>>>> canvas
 {
     Q_OBJECT
 
@@ -58,11 +48,7 @@ public:
 
     GuideLayer();
 
-<<<<<<< HEAD
-    QRectF boundingRect() const override { return {}; }
-=======
     QRectF boundingRect() const override { return childrenBoundingRect(); }
->>>>>>> canvas
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
     int type() const override { return Type; }
 
@@ -85,6 +71,7 @@ public:
     const QList<GuideLabelItem *> &labels() const { return m_labels; }
 
 private:
+    void createPools();
     QGraphicsLineItem *lineItem(QList<QGraphicsLineItem *> &pool, int index);
 
     QPen m_pen;
