@@ -94,6 +94,8 @@ public:
     // Item to parent content coordinates.
     QTransform localTransform() const { return m_geometry.parentTransform; }
     QRectF contentRect() const { return m_geometry.contentItemBoundingRect; }
+    // Content to item coordinates.
+    QTransform contentTransform() const { return m_geometry.contentItemTransform; }
     AnchorMargins anchorMargins() const;
     QList<LayerItem *> childLayerItems() const;
     // Fills m_snapIndex for a move or resize of some children, in the
