@@ -2,6 +2,7 @@
 
 #include "canvasmodelobserver.h"
 #include "canvastoolcontext.h"
+#include "droptool.h"
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
 #include "infinitycanvaswidget.h"
@@ -67,6 +68,7 @@ public:
 
         toolContext = std::make_unique<CanvasToolContext>(&scene, widget, &projectManagement->projectModel(),
                                                           &toolContext);
+        installCanvasTools(*toolContext, &scene, widget, &projectManagement->projectModel(), &toolContext);
         modelObserver.setToolContext(&toolContext);
         widget->setToolContext(&toolContext);
         scene.setToolContext(&toolContext);
