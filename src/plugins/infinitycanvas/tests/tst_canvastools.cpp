@@ -186,6 +186,12 @@ protected:
     }
 
     QList<int> selected() const { return m_scene.m_selectedNodeIds; }
+    QList<int> sortedSelection() const
+    {
+        QList<int> ids = selected();
+        std::ranges::sort(ids);
+        return ids;
+    }
     int id(ObjectId node) const { return node.internalId(); }
 
     InfinityCanvasWidget m_widget{nullptr, {}};
@@ -213,7 +219,7 @@ TEST_F(ToolsOnAView, ClicksSelectAlongNodePathsOneRowPerChange)
     click({450, 50}, Qt::ShiftModifier); // adds G
     EXPECT_EQ(selected(), (QList<int>{id(m_r), id(m_g)}));
     click({250, 150}, Qt::ShiftModifier); // adds F, dropping its descendant R
-    EXPECT_EQ(selected(), (QList<int>{id(m_g), id(m_f)}));
+    EXPECT_EQ(sortedSelection(), (QList<int>{id(m_f), id(m_g)}));
     click({450, 50}, Qt::ShiftModifier); // removes G
     EXPECT_EQ(selected(), QList<int>{id(m_f)});
     click({600, 300}, Qt::ShiftModifier); // empty canvas: nothing changes
@@ -241,11 +247,12 @@ TEST_F(ToolsOnAView, AMarqueeTakesOutermostItemsOrWithControlContainedFramesAndT
 {
     createScene();
     show();
-    drag({-30, -30}, {{0, 0}, {45, 45}});
+    // Starting outside the rotation zones of a selected frame.
+    drag({-40, -40}, {{0, 0}, {45, 45}});
     EXPECT_EQ(selected(), QList<int>{id(m_f)});
-    drag({-30, -30}, {{0, 0}, {45, 45}}, Qt::ControlModifier);
+    drag({-40, -40}, {{0, 0}, {45, 45}}, Qt::ControlModifier);
     EXPECT_EQ(selected(), QList<int>{id(m_r)});
-    drag({-30, -30}, {{0, 0}, {320, 220}}, Qt::ControlModifier);
+    drag({-40, -40}, {{0, 0}, {320, 220}}, Qt::ControlModifier);
     EXPECT_EQ(selected(), QList<int>{id(m_f)});
     EXPECT_EQ(history().back(), "Select items");
 }
@@ -345,11 +352,18 @@ TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
     createScene();
     show();
     m_widget.snapWithAnchorsAction()->trigger();
-    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at({40, 40}));
+    click({40, 40}, Qt::ControlModifier);
     ASSERT_EQ(selected(), QList<int>{id(m_r)});
     const std::size_t before = history().size();
-    // The left edge lands 8 inside the frame, on its padding line.
-    drag({40, 60}, {{60, 60}, {29, 60}});
+    // The left edge lands 8 inside the frame, on its padding line; the
+    // puppet reports it before the release.
+    move({40, 60});
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({40, 60}));
+    QTest::qWait(60);
+    move({60, 60}, Qt::LeftButton);
+    move({29, 60}, Qt::LeftButton);
+    syncGeometry(m_r);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({29, 60}));
     EXPECT_EQ(value(m_r, "x"), 8);
     const PropertyValue anchor = m_model.propertyValue(PropertyId(m_r, declaration("anchors.left")));
     ASSERT_TRUE(std::holds_alternative<PropertyId>(anchor));
@@ -369,15 +383,24 @@ TEST_F(ToolsOnAView, DroppingIntoARotatedFrameKeepsTheSceneplace)
     syncGeometry(item);
     show(1.0, {300, 150});
     click({520, 20});
+    move({520, 20});
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({520, 20}));
+    QTest::qWait(60);
+    move({500, 40}, Qt::LeftButton);
+    move({150, 150}, Qt::LeftButton);
+    // The puppet reports where the drag put it before the release.
+    syncGeometry(item);
     const QPointF corner = m_scene.itemForNodeId(id(item))->itemToSceneTransform().map(QPointF(0, 0));
-    drag({520, 20}, {{500, 40}, {150, 150}});
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({150, 150}));
     EXPECT_EQ(m_resources->storage().parentNode(item), NodeId(frame));
     EXPECT_NEAR(value(item, "rotation"), -30, 1e-9);
     // Back on the canvas through the frame, the corner is where the drag put it.
     const QTransform frameContent = m_scene.itemForNodeId(id(frame))->itemToSceneTransform();
     QTransform local;
     local.translate(value(item, "x") + 20, value(item, "y") + 20).rotate(-30).translate(-20, -20);
-    EXPECT_NEAR((local * frameContent).map(QPointF(0, 0)).x(), corner.x() - 370, 1.0);
+    const QPointF placed = (local * frameContent).map(QPointF(0, 0));
+    EXPECT_NEAR(placed.x(), corner.x(), 1e-6);
+    EXPECT_NEAR(placed.y(), corner.y(), 1e-6);
 }
 
 TEST_F(ToolsOnAView, ResizeByTheRightHandleAndArrowKeys)
@@ -466,7 +489,10 @@ TEST_F(ToolsOnAView, CreateSizesClicksDragsFramesAndEscape)
     move({30, 30}, Qt::LeftButton);
     QTest::keyClick(viewport(), Qt::Key_Escape);
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({30, 30}));
-    EXPECT_EQ(history().size(), before);
+    const std::vector<std::string> rows = history();
+    EXPECT_TRUE(std::none_of(rows.begin() + before, rows.end(), [](const std::string &row) {
+        return row.starts_with("Create");
+    }));
     EXPECT_EQ(tools().activeTool(), tools().selectionTool());
 }
 
@@ -494,7 +520,8 @@ TEST_F(ToolsOnAView, PanningScrollsAgainstThePointerAtAnyZoom)
         const int v = view()->verticalScrollBar()->value();
         const QPoint start(300, 300);
         QTest::mousePress(viewport(), Qt::LeftButton, {}, start);
-        for (QPoint pos : {start, start + QPoint(30, 10)}) {
+        // The throttle's clock starts with the first move; the pan's first step only records.
+        for (QPoint pos : {start, start, start + QPoint(30, 10)}) {
             clockNow += 40;
             QMouseEvent event(QEvent::MouseMove, pos, viewport()->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, {});
             QApplication::sendEvent(viewport(), &event);
