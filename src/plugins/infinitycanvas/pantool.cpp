@@ -140,7 +140,7 @@ void RotateTool::mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *ev
         event->accept();
     if (event->button() != Qt::LeftButton || items.isEmpty() || items.first()->type() != RotationHandleItem::Type)
         return;
-    if (!static_cast<RotationHandleItem *>(items.first())->handleSet())
+    if (!rotationHandleSetOf(items.first()))
         return;
     m_itemStates.clear();
     QRectF bounds;
@@ -215,7 +215,7 @@ void RotateTool::drop(QGraphicsSceneDragDropEvent *event)
 void RotateTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *)
 {
     if (!items.isEmpty() && items.first()->type() == RotationHandleItem::Type
-        && static_cast<RotationHandleItem *>(items.first())->handleSet())
+        && rotationHandleSetOf(items.first()))
         return;
     if (CanvasToolContext *context = toolContext())
         context->useSelectionTool();

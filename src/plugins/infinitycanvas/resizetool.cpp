@@ -136,7 +136,7 @@ void ResizeTool::toIdle()
 void ResizeTool::mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && !items.isEmpty() && items.first()->type() == ResizeHandleItem::Type) {
-        QSharedPointer<ResizeHandleSet> set = static_cast<ResizeHandleItem *>(items.first())->handleSet();
+        QSharedPointer<ResizeHandleSet> set = resizeHandleSetOf(items.first());
         if (set) {
             if (set->m_item)
                 startSingle(items.first(), set, event->scenePos());
@@ -377,7 +377,7 @@ void ResizeTool::drop(QGraphicsSceneDragDropEvent *event)
 void ResizeTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *)
 {
     if (!items.isEmpty() && items.first()->type() == ResizeHandleItem::Type
-        && static_cast<ResizeHandleItem *>(items.first())->handleSet())
+        && resizeHandleSetOf(items.first()))
         return;
     if (CanvasToolContext *context = toolContext())
         context->useSelectionTool();

@@ -59,19 +59,6 @@ QPen cosmeticPen(const QColor &color, Qt::PenStyle style = Qt::SolidLine)
     return pen;
 }
 
-void paintHandle(QPainter *painter)
-{
-    painter->save();
-    QPen pen = painter->pen();
-    pen.setWidth(1);
-    pen.setCosmetic(true);
-    painter->setPen(pen);
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setBrush(QColor(255, 255, 255));
-    painter->drawRect(QRectF(-3, -3, 5, 5));
-    painter->restore();
-}
-
 // A circular arrow for the rotation zones, drawn once per process.
 const QCursor &rotationCursor()
 {
@@ -125,50 +112,25 @@ QList<LayerItem *> selectedAmong(const InfinityCanvasScene *scene, const ToolIte
     return result;
 }
 
-ResizeHandleItem::ResizeHandleItem(QGraphicsItem *parent, const QSharedPointer<ResizeHandleSet> &set)
-    : QGraphicsItem(parent)
-    , m_set(set)
+QSharedPointer<ResizeHandleSet> resizeHandleSetOf(const QGraphicsItem *item)
 {
-    setFlags(ItemIsMovable | ItemIgnoresTransformations);
-    setAcceptedMouseButtons(Qt::NoButton);
-}
-
-void ResizeHandleItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    painter->setPen(themeColor(Utils::Theme::Token_Canvas_Selection, QColor(0x0d, 0x99, 0xff)));
-    paintHandle(painter);
-}
-
-RotationHandleItem::RotationHandleItem(QGraphicsItem *parent, const QSharedPointer<RotationHandleSet> &set)
-    : QGraphicsItem(parent)
-    , m_set(set)
-{
-    setFlags(ItemIsMovable | ItemIgnoresTransformations);
-    setAcceptedMouseButtons(Qt::NoButton);
-}
-
-QRectF RotationHandleItem::boundingRect() const
-{
-    const QSharedPointer<RotationHandleSet> set = m_set.toStrongRef();
-    if (!set)
+    if (!item || item->type() != ResizeHandleItem::Type)
         return {};
-    static const QRectF zones[] = {{-30, -30, 27, 27}, {3, -30, 27, 27}, {-30, 3, 27, 27}, {3, 3, 27, 27}};
-    for (int i = 0; i < 4; ++i) {
-        if (set->m_handles[i] == this)
-            return zones[i];
-    }
-    return {0, 0, 0, 0};
+    return qSharedPointerCast<ResizeHandleSet>(static_cast<const ResizeHandleItem *>(item)->handleSet().toStrongRef());
 }
 
-void RotationHandleItem::paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *)
+QSharedPointer<RotationHandleSet> rotationHandleSetOf(const QGraphicsItem *item)
 {
-    // The zones are invisible; only the pointer shape shows them.
+    if (!item || item->type() != RotationHandleItem::Type)
+        return {};
+    return qSharedPointerCast<RotationHandleSet>(
+        static_cast<const RotationHandleItem *>(item)->handleSet().toStrongRef());
 }
 
 ResizeHandleSet::~ResizeHandleSet()
 {
     const bool alive = !m_layer.isNull();
-    for (ResizeHandleItem *handle : m_handles)
+    for (ResizeHandleItem *handle : handles)
         removeFromScene(handle, alive);
 }
 
@@ -177,7 +139,7 @@ int ResizeHandleSet::resizeHandleIndex(const QGraphicsItem *handle) const
     // Member order: top-left, top-right, bottom-left, bottom-right, top, left, right, bottom.
     static constexpr int indices[] = {0, 2, 5, 7, 1, 3, 4, 6};
     for (int i = 0; i < 8; ++i) {
-        if (m_handles[i] == handle)
+        if (handles[i] == handle)
             return indices[i];
     }
     return 4;
@@ -186,7 +148,7 @@ int ResizeHandleSet::resizeHandleIndex(const QGraphicsItem *handle) const
 RotationHandleSet::~RotationHandleSet()
 {
     const bool alive = !m_layer.isNull();
-    for (RotationHandleItem *handle : m_handles)
+    for (RotationHandleItem *handle : zones)
         removeFromScene(handle, alive);
 }
 
@@ -334,10 +296,10 @@ void ResizeHandleGroup::update()
                                                  Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,
                                                  Qt::SizeHorCursor,   Qt::SizeVerCursor};
         for (int i = 0; i < 8; ++i) {
-            auto handle = new ResizeHandleItem(m_layer, set);
+            auto handle = new ResizeHandleItem(m_layer, set.toWeakRef());
             handle->setZValue(zValues[i]);
             handle->setCursor(shapes[i]);
-            set->m_handles[i] = handle;
+            set->handles[i] = handle;
         }
         m_handles = set;
     }
@@ -363,7 +325,7 @@ void ResizeHandleGroup::update()
         std::copy(std::begin(corners), std::end(corners), points);
     }
     for (int i = 0; i < 8; ++i)
-        m_handles->m_handles[i]->setPos(points[i]);
+        m_handles->handles[i]->setPos(points[i]);
 }
 
 void ResizeHandleGroup::reset()
@@ -375,7 +337,7 @@ void ResizeHandleGroup::reset()
 void ResizeHandleGroup::show()
 {
     if (m_handles) {
-        for (ResizeHandleItem *handle : m_handles->m_handles)
+        for (ResizeHandleItem *handle : m_handles->handles)
             handle->show();
     }
 }
@@ -383,7 +345,7 @@ void ResizeHandleGroup::show()
 void ResizeHandleGroup::hide()
 {
     if (m_handles) {
-        for (ResizeHandleItem *handle : m_handles->m_handles)
+        for (ResizeHandleItem *handle : m_handles->handles)
             handle->hide();
     }
 }
@@ -409,10 +371,10 @@ void RotationHandleGroup::update()
         set->m_item = single;
         static const int zValues[] = {302, 301, 301, 305};
         for (int i = 0; i < 4; ++i) {
-            auto handle = new RotationHandleItem(m_layer, set);
+            auto handle = new RotationHandleItem(m_layer, set.toWeakRef());
             handle->setZValue(zValues[i]);
             handle->setCursor(rotationCursor());
-            set->m_handles[i] = handle;
+            set->zones[i] = handle;
         }
         m_handles = set;
     }
@@ -421,15 +383,15 @@ void RotationHandleGroup::update()
         const QPointF local[] = {{0, 0}, {size.width(), 0}, {0, size.height()}, {size.width(), size.height()}};
         const QTransform toScene = single->itemToSceneTransform();
         for (int i = 0; i < 4; ++i) {
-            m_handles->m_handles[i]->setPos(m_layer->mapFromScene(toScene.map(local[i])));
-            m_handles->m_handles[i]->setRotation(single->m_rotation);
+            m_handles->zones[i]->setPos(m_layer->mapFromScene(toScene.map(local[i])));
+            m_handles->zones[i]->setRotation(single->m_rotation);
         }
     } else {
         const QRectF r = unitedOutlines(movable, m_layer);
         const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
         for (int i = 0; i < 4; ++i) {
-            m_handles->m_handles[i]->setPos(corners[i]);
-            m_handles->m_handles[i]->setRotation(0);
+            m_handles->zones[i]->setPos(corners[i]);
+            m_handles->zones[i]->setRotation(0);
         }
     }
 }
@@ -443,7 +405,7 @@ void RotationHandleGroup::reset()
 void RotationHandleGroup::show()
 {
     if (m_handles) {
-        for (RotationHandleItem *handle : m_handles->m_handles)
+        for (RotationHandleItem *handle : m_handles->zones)
             handle->show();
     }
 }
@@ -451,7 +413,7 @@ void RotationHandleGroup::show()
 void RotationHandleGroup::hide()
 {
     if (m_handles) {
-        for (RotationHandleItem *handle : m_handles->m_handles)
+        for (RotationHandleItem *handle : m_handles->zones)
             handle->hide();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvastool.h"
+#include "handleitems.h"
 
 #include <QCursor>
 #include <QGraphicsObject>
@@ -20,61 +21,31 @@ namespace InfinityCanvas {
 class GuideLabelItem;
 class GuideLayer;
 class LayerItem;
-class ResizeHandleSet;
-class RotationHandleSet;
-
-// A square resize handle; it keeps its screen size at every zoom.
-class ResizeHandleItem : public QGraphicsItem
-{
-public:
-    enum { Type = 60138 };
-    ResizeHandleItem(QGraphicsItem *parent, const QSharedPointer<ResizeHandleSet> &set);
-    QRectF boundingRect() const override { return {-5, -5, 9, 9}; }
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override;
-    int type() const override { return Type; }
-    QSharedPointer<ResizeHandleSet> handleSet() const { return m_set.toStrongRef(); }
-
-private:
-    QWeakPointer<ResizeHandleSet> m_set;
-};
-
-// One of the four rotation zones outside the corners of the selection.
-class RotationHandleItem : public QGraphicsItem
-{
-public:
-    enum { Type = 60395 };
-    RotationHandleItem(QGraphicsItem *parent, const QSharedPointer<RotationHandleSet> &set);
-    QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override;
-    int type() const override { return Type; }
-    QSharedPointer<RotationHandleSet> handleSet() const { return m_set.toStrongRef(); }
-
-private:
-    QWeakPointer<RotationHandleSet> m_set;
-};
 
 // Eight handles framing one item, or the bounding box of several (m_item null).
-class ResizeHandleSet
+// The handles are, in order: top-left, top-right, bottom-left,
+// bottom-right, top, left, right, bottom.
+class ResizeHandleSet : public ResizeHandleSetItems
 {
 public:
     ~ResizeHandleSet();
     QPointer<GuideLayer> m_layer;
     LayerItem *m_item = nullptr;
-    // top-left, top-right, bottom-left, bottom-right, top, left, right, bottom
-    std::array<ResizeHandleItem *, 8> m_handles{};
     // The handle's index in the resize numbering (0 top left ... 7 bottom right).
     int resizeHandleIndex(const QGraphicsItem *handle) const;
 };
 
-class RotationHandleSet
+class RotationHandleSet : public RotationHandleSetItems
 {
 public:
     ~RotationHandleSet();
     QPointer<GuideLayer> m_layer;
     LayerItem *m_item = nullptr;
-    // top-left, top-right, bottom-left, bottom-right
-    std::array<RotationHandleItem *, 4> m_handles{};
 };
+
+// The set a handle under the pointer belongs to, while it exists.
+QSharedPointer<ResizeHandleSet> resizeHandleSetOf(const QGraphicsItem *item);
+QSharedPointer<RotationHandleSet> rotationHandleSetOf(const QGraphicsItem *item);
 
 // Outlines of the selected items, a dashed box around all, and the name
 // label above a single selected container.

@@ -23,6 +23,11 @@
 #include <QGraphicsRectItem>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -252,7 +257,6 @@ TEST_F(CanvasSync, ZoomToFitEndsOneLevelBelowTheFittedScale)
     createFrameWithRectangle();
     LayerItem *frameItem = m_scene.itemForNodeId(NodeId(m_frame).internalId());
     ASSERT_NE(frameItem, nullptr);
-    frameItem->setGeometry(geometry({0, 0}, {1000, 500}));
     InfinityCanvasGraphicsView view(nullptr, nullptr);
     view.setScene(&m_scene);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -261,9 +265,93 @@ TEST_F(CanvasSync, ZoomToFitEndsOneLevelBelowTheFittedScale)
     view.show();
     QApplication::processEvents();
     ASSERT_EQ(view.viewport()->size(), QSize(804, 404));
-    view.zoomToFit();
-    EXPECT_DOUBLE_EQ(view.zoom(), 0.75);
-    EXPECT_EQ(zoomLevelText(view.zoom()), QStringLiteral("75%"));
+    // The content fits at 0.8 and at 0.5; the fit then steps one level down.
+    const std::pair<QSizeF, QString> cases[] = {{{1000, 500}, "75%"}, {{1600, 800}, "33%"}};
+    for (const auto &[size, text] : cases) {
+        frameItem->setGeometry(geometry({0, 0}, size));
+        view.setZoom(1.0);
+        view.zoomToFit();
+        EXPECT_EQ(zoomLevelText(view.zoom()), text) << size.width();
+    }
+}
+
+TEST_F(CanvasSync, ACtrlWheelNotchScalesKeepingThePointUnderThePointer)
+{
+    InfinityCanvasGraphicsView view(nullptr, nullptr);
+    view.setScene(&m_scene);
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    const QPoint pointer(300, 200);
+    // The view anchors under the pointer it last saw move.
+    QMouseEvent move(QEvent::MouseMove, pointer, view.viewport()->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    view.setAttribute(Qt::WA_UnderMouse);
+    QCursor::setPos(view.viewport()->mapToGlobal(pointer));
+    const QPointF before = view.mapToScene(pointer);
+    QWheelEvent notch(pointer, view.viewport()->mapToGlobal(pointer), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &notch);
+    EXPECT_NEAR(view.zoom(), 1.05, 1e-9);
+    const QPointF after = view.mapToScene(pointer);
+    EXPECT_NEAR(after.x(), before.x(), 1.0);
+    EXPECT_NEAR(after.y(), before.y(), 1.0);
+}
+
+TEST_F(CanvasSync, ABindingMarksTheGeometryPropertyBound)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId rectangle = childOf(m_frame);
+    LayerItem *item = m_scene.itemForNodeId(rectangle.internalId());
+    ASSERT_NE(item, nullptr);
+    {
+        ProjectModelTransaction transaction{m_model, "Bind"};
+        m_model.setProperty(PropertyId(rectangle, declaration("x")), PropertyId(m_frame, declaration("width")));
+    }
+    EXPECT_TRUE(item->m_xBound);
+    EXPECT_FALSE(item->m_yBound);
+    {
+        ProjectModelTransaction transaction{m_model, "Unbind"};
+        m_model.setProperty(PropertyId(rectangle, declaration("x")), 5.0);
+    }
+    EXPECT_FALSE(item->m_xBound);
+}
+
+TEST_F(CanvasSync, ModifierKeysOverTheUnfocusedCanvasReachTheSceneOnce)
+{
+    InfinityCanvasWidget widget(nullptr, {});
+    widget.setScene(&m_scene);
+    widget.resize(300, 200);
+    widget.show();
+    QApplication::processEvents();
+    QWidget *view = widget.view();
+    view->clearFocus();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(view, &enter);
+    view->setAttribute(Qt::WA_UnderMouse);
+    QWindow *window = widget.windowHandle();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(widget.modifierWatcher()->watchedWindow(), window);
+
+    // A key event of a modifier reports the state it leads to, as on X11.
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    ASSERT_FALSE(view->hasFocus());
+    ASSERT_TRUE(view->testAttribute(Qt::WA_UnderMouse));
+    QApplication::sendEvent(window, &alt);
+    EXPECT_EQ(m_scene.modifiers(), Qt::AltModifier);
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, QString(), true);
+    QApplication::sendEvent(window, &repeat);
+    EXPECT_EQ(m_scene.modifiers(), Qt::AltModifier);
+    // Other keys and a focused view stay silent.
+    QKeyEvent letter(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(window, &letter);
+    EXPECT_EQ(m_scene.modifiers(), Qt::AltModifier);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    EXPECT_EQ(widget.modifierWatcher()->watchedWindow(), nullptr);
 }
 
 TEST(GuideLayers, HiddenPooledGuidesDoNotWidenTheFeedbackRectangle)
