@@ -9,7 +9,10 @@
 #include "selectiontool.h"
 
 #include <designercore/model/projectmodel.h>
+#include <posthog/telemetry.h>
 #include <utils/theme/theme.h>
+
+#include <glaze/glaze.hpp>
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
@@ -26,6 +29,19 @@ namespace {
 Q_LOGGING_CATEGORY(createLog, "orvex.canvas.create", QtWarningMsg)
 
 using DesignerCore::PropertyDeclarationId;
+
+struct ComponentAddedEvent
+{
+    std::string component_type;
+};
+
+void trackComponentAdded(std::string_view typeName)
+{
+    std::string json;
+    if (const auto error = glz::write_json(ComponentAddedEvent{std::string(typeName)}, json))
+        throw std::runtime_error("write_json error: " + glz::format_error(error, json));
+    Telemetry::trackEvent(u"component_added", std::move(json));
+}
 
 double pixelCentre(double v)
 {
@@ -239,6 +255,7 @@ void CreateTool::createObject(QPointF q)
                                                          : std::string("Object(null)");
         m_projectModel->commitTransaction(std::format("Create '{}' ({})", creation.typeName, id));
         committed = true;
+        trackComponentAdded(creation.typeName);
     } catch (const std::exception &failure) {
         if (!committed && m_projectModel->isInTransaction())
             m_projectModel->rollbackTransaction();
