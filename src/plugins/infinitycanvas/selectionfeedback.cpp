@@ -189,7 +189,7 @@ void SelectionOverlay::setItems(const QList<LayerItem *> &items)
         outline->setPen(cosmeticPen(itemColor(item)));
         outline->setBrush(Qt::NoBrush);
         m_outlines.insert(item, outline);
-        bounds |= outline->boundingRect();
+        bounds |= outline->polygon().boundingRect();
     }
     const QColor color = selectionColor(items);
     m_boundsItem = new QGraphicsRectItem(bounds, m_layer);
@@ -242,7 +242,7 @@ void SelectionOverlay::refreshGeometry(const QList<LayerItem *> &items)
     if (m_boundsItem) {
         QRectF bounds;
         for (auto it = m_outlines.cbegin(); it != m_outlines.cend(); ++it)
-            bounds |= it.value()->boundingRect();
+            bounds |= it.value()->polygon().boundingRect();
         m_boundsItem->setRect(bounds);
     }
     if (items.size() == 1 && m_labelItem)
