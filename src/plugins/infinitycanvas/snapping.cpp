@@ -26,6 +26,13 @@ bool extentTouches(const QRectF &target, double low, double high, int extent)
     return !(low > end || high < start);
 }
 
+// The entries whose keys can be fuzzy-equal to the coordinate, in key order.
+std::pair<SnapMap::const_iterator, SnapMap::const_iterator> nearKeys(const SnapMap &map, double coordinate)
+{
+    const double slack = std::abs(coordinate) * 2e-12;
+    return {map.lower_bound(coordinate - slack), map.upper_bound(coordinate + slack)};
+}
+
 double smallerSigned(double a, double b)
 {
     return std::min(a, b);
@@ -101,11 +108,14 @@ SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifi
     return snappingMode(without && without->isChecked(), with && with->isChecked(), modifiers);
 }
 
+// Only keys closer than the threshold can win, so the walk starts and ends
+// there; key order, and with it the tie rule, stays.
 double Snapper::nearestOffset(double x, const SnapMap &map) const
 {
     double best = noSnap;
     double bestDistance = noSnap;
-    for (const auto &[key, target] : map) {
+    for (auto it = map.lower_bound(x - threshold); it != map.end() && it->first < x + threshold; ++it) {
+        const double key = it->first;
         const double distance = std::abs(x - key);
         if (distance < threshold && distance < bestDistance) {
             bestDistance = distance;
@@ -119,9 +129,10 @@ double Snapper::nearestOffsetWithOverlap(double x, double low, double high, cons
 {
     double best = noSnap;
     double bestDistance = noSnap;
-    for (const auto &[key, target] : map) {
+    for (auto it = map.lower_bound(x - threshold); it != map.end() && it->first < x + threshold; ++it) {
+        const double key = it->first;
         const double distance = std::abs(x - key);
-        if (distance < threshold && distance < bestDistance && extentTouches(target.rect, low, high, extent)) {
+        if (distance < threshold && distance < bestDistance && extentTouches(it->second.rect, low, high, extent)) {
             bestDistance = distance;
             best = x - key;
         }
@@ -233,10 +244,12 @@ void appendGuides(QList<QLineF> &result, const SnapIndex &index, const QRectF &r
                                                                            {&index.m_itemLefts, x + w, true},
                                                                            {&index.m_centreXs, x + w * 0.5, false}};
     for (const GuideSource &source : sources) {
-        for (const auto &[key, target] : *source.map) {
+        const auto [first, last] = nearKeys(*source.map, source.coordinate);
+        for (auto it = first; it != last; ++it) {
+            const double key = it->first;
             if (!fuzzyEqual(key, source.coordinate))
                 continue;
-            const QRectF &t = target.rect;
+            const QRectF &t = it->second.rect;
             if (horizontal) {
                 if (source.overlap && !extentTouches(t, x, x + w, 1))
                     continue;
@@ -320,18 +333,20 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
                                                                    {&index.m_bottoms, rBottom},
                                                                    {&index.m_centreYs, r.y() + r.height() * 0.5}};
     for (const auto &[map, coordinate] : horizontalPasses) {
-        for (const auto &[key, target] : *map) {
-            if (fuzzyEqual(key, coordinate))
-                horizontalSpan(target.rect);
+        const auto [first, last] = nearKeys(*map, coordinate);
+        for (auto it = first; it != last; ++it) {
+            if (fuzzyEqual(it->first, coordinate))
+                horizontalSpan(it->second.rect);
         }
     }
     const std::pair<const SnapMap *, double> verticalPasses[] = {{&index.m_lefts, r.x()},
                                                                  {&index.m_rights, rRight},
                                                                  {&index.m_centreXs, r.x() + r.width() * 0.5}};
     for (const auto &[map, coordinate] : verticalPasses) {
-        for (const auto &[key, target] : *map) {
-            if (fuzzyEqual(key, coordinate))
-                verticalSpan(target.rect);
+        const auto [first, last] = nearKeys(*map, coordinate);
+        for (auto it = first; it != last; ++it) {
+            if (fuzzyEqual(it->first, coordinate))
+                verticalSpan(it->second.rect);
         }
     }
     for (const auto &slot : spans) {
@@ -339,9 +354,11 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
             records.append(*slot);
     }
 
+    // An enclosing rectangle starts left of R; keys are rounded item edges.
     std::optional<QRectF> enclosing;
-    for (const auto &[key, target] : index.m_lefts) {
-        const QRectF &e = target.rect;
+    const auto lastLeft = index.m_lefts.upper_bound(r.x() + 1.0);
+    for (auto it = index.m_lefts.begin(); it != lastLeft; ++it) {
+        const QRectF &e = it->second.rect;
         if (e.x() <= r.x() + 0.5 && e.x() + e.width() >= rRight - 0.5 && e.y() <= r.y() + 0.5
             && e.y() + e.height() >= rBottom - 0.5
             && (e.width() > r.width() + 0.5 || e.height() > r.height() + 0.5)) {
