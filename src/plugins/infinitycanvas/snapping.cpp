@@ -401,9 +401,23 @@ QList<Measurement> distanceMeasurements(const Snapper &snapper, const QList<QRec
     QList<Measurement> collected;
     for (const QRectF &rect : rects)
         measureRect(*snapper.index, rect, collected);
+    // Kept records by their first x, so a duplicate is looked for only among
+    // records starting at the same place.
+    std::multimap<double, qsizetype> kept;
     for (const Measurement &record : collected) {
-        if (std::ranges::none_of(result, [&](const Measurement &kept) { return sameRecord(kept, record); }))
+        const double x1 = record.line.x1();
+        const double slack = std::abs(x1) * 2e-12;
+        bool duplicate = false;
+        for (auto it = kept.lower_bound(x1 - slack); it != kept.end() && it->first <= x1 + slack; ++it) {
+            if (sameRecord(result.at(it->second), record)) {
+                duplicate = true;
+                break;
+            }
+        }
+        if (!duplicate) {
+            kept.emplace(x1, result.size());
             result.append(record);
+        }
     }
     return result;
 }
