@@ -257,6 +257,21 @@ TEST_F(ToolsOnAView, AMarqueeTakesOutermostItemsOrWithControlContainedFramesAndT
     EXPECT_EQ(history().back(), "Select items");
 }
 
+TEST_F(ToolsOnAView, AMarqueeSkipsTheCoveredPartsOfItemsBelow)
+{
+    createPage();
+    const ObjectId below = createRectangle(m_page, {0, 0, 100, 100});
+    const ObjectId above = createRectangle(m_page, {0, 0, 100, 100});
+    const ObjectId beside = createRectangle(m_page, {200, 0, 100, 100});
+    for (ObjectId node : {below, above, beside})
+        syncGeometry(node);
+    show(1.0, {100, 50});
+    drag({-40, 150}, {{0, 120}, {50, 50}});
+    EXPECT_EQ(selected(), QList<int>{id(above)});
+    drag({-40, 150}, {{0, 120}, {250, 50}});
+    EXPECT_EQ(sortedSelection(), (QList<int>{id(above), id(beside)}));
+}
+
 TEST_F(ToolsOnAView, EscapeDuringAMarqueeLeavesAnEmptySelectionAndOneRow)
 {
     createScene();
@@ -318,6 +333,21 @@ TEST_F(ToolsOnAView, LockedItemsNeverMove)
     }
     drag({450, 50}, {{480, 50}, {520, 50}});
     EXPECT_EQ(value(m_g, "x"), 400);
+}
+
+TEST_F(ToolsOnAView, ALockedFrameIsNoDropTarget)
+{
+    createScene();
+    show();
+    {
+        ProjectModelTransaction transaction{m_model, "Lock"};
+        const NodeId frame = m_f;
+        m_model.lockNodes(m_page, std::span<const NodeId>(&frame, 1));
+    }
+    click({450, 50});
+    drag({450, 50}, {{400, 80}, {250, 150}});
+    EXPECT_EQ(m_resources->storage().parentNode(m_g), NodeId(m_page));
+    EXPECT_EQ(value(m_g, "x"), 200);
 }
 
 TEST_F(ToolsOnAView, ArrowKeysNudgeAndAHeldKeyIsOneRow)
