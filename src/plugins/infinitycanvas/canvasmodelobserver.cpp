@@ -123,6 +123,11 @@ void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
             m_scene->createItem(node.internalId(), parentItem);
     }
     refreshLockedMarks();
+    syncToolSelection();
+}
+
+void CanvasModelObserver::syncToolSelection()
+{
     if (CanvasTool *tool = activeTool()) {
         const ToolItems selected = m_scene->selectedLayerItems();
         if (selected != tool->selectedItems())
@@ -130,7 +135,12 @@ void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
     }
 }
 
-void CanvasModelObserver::componentsChanged(std::span<const ComponentId>) {}
+void CanvasModelObserver::componentsChanged(std::span<const ComponentId>)
+{
+    // Component ids name no object node: nothing to create, but the tool's
+    // selection is brought in step as after any creation.
+    syncToolSelection();
+}
 
 void CanvasModelObserver::nodesAboutToBeRemoved(const NodeRemoval &removal)
 {

@@ -59,6 +59,9 @@ public:
 private:
     void applySelection(std::span<const DesignerCore::NodeId> selection);
     void refreshLockedMarks();
+    // Hands the scene's selected items to the active tool when they differ
+    // from its list.
+    void syncToolSelection();
     void setWidgetEnabled(bool enabled);
     CanvasTool *activeTool() const;
     void closeContextMenu();

@@ -108,7 +108,8 @@ private:
     void rollbackPendingTransaction() noexcept;
 
     InfinityCanvasScene *m_scene;
-    InfinityCanvasWidget *m_widget;
+    // The tile may release the widget before the tools go.
+    QPointer<InfinityCanvasWidget> m_widget;
     DesignerCore::ProjectModel *m_projectModel;
     const ToolContextHolder *m_holder;
     std::unique_ptr<CanvasTool> m_moveTool;

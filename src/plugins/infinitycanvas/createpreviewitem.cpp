@@ -103,6 +103,15 @@ QPolygonF polygonAround(const QRectF &rect, int vertices, bool star)
 
 } // namespace
 
+QPolygonF previewPolygon(const QRectF &rect, int kind)
+{
+    if (kind == 3)
+        return polygonAround(rect, 6, false);
+    if (kind == 4)
+        return polygonAround(rect, 12, true);
+    return {};
+}
+
 void CreatePreviewItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     painter->save();
@@ -122,10 +131,8 @@ void CreatePreviewItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
         painter->drawEllipse(m_rect);
         break;
     case 3:
-        painter->drawPolygon(polygonAround(m_rect, 6, false));
-        break;
     case 4:
-        painter->drawPolygon(polygonAround(m_rect, 12, true));
+        painter->drawPolygon(previewPolygon(m_rect, m_kind));
         break;
     default: {
         painter->drawRect(m_rect);

@@ -4,6 +4,7 @@
 
 #include <QGraphicsItem>
 #include <QPointer>
+#include <QPolygonF>
 #include <QRectF>
 
 #include <optional>
@@ -12,6 +13,11 @@
 namespace InfinityCanvas {
 
 class GuideLayer;
+
+// The outline of a polygon (kind 3, six vertices) or star (kind 4, twelve
+// vertices, inner ones at half the radii) in the rectangle, first vertex at
+// the top centre; empty for other kinds.
+QPolygonF previewPolygon(const QRectF &rect, int kind);
 
 // What the next click or drag of the create tool makes.
 struct CreationTemplate

@@ -10,7 +10,12 @@
 #include <testsupport/messagecapture.h>
 
 #include <QAction>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneDragDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGraphicsSceneMouseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
@@ -69,6 +74,15 @@ public:
         CanvasTool::reset();
     }
     void startPan() override { record("startPan"); }
+    void dragEnter(QGraphicsSceneDragDropEvent *event) override
+    {
+        record("dragEnter");
+        if (m_name == "drop")
+            CanvasTool::dragEnter(event);
+        else
+            detectImageDrag(event);
+    }
+    void itemsChanged(const QList<LayerItem *> &items) override { dropChangedItems(items); }
 
     PropertyId m_written;
 
@@ -196,6 +210,17 @@ TEST_F(CanvasTools, SpacePansAndItsReleaseRestoresTheTool)
     EXPECT_EQ(tools().activeTool(), tools().panTool());
     EXPECT_EQ(logged("pan startPan").size(), 1);
     QTest::mouseRelease(viewport(), Qt::MiddleButton, {}, {60, 60});
+    EXPECT_EQ(tools().activeTool(), tools().createTool());
+
+    // Losing focus with Space and another key held ends the pan and forgets
+    // the keys, so the next right press is armed again.
+    QTest::keyPress(m_widget.view(), Qt::Key_Space);
+    QTest::keyPress(m_widget.view(), Qt::Key_A);
+    ASSERT_EQ(m_scene.pressedKeys().size(), 2);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&m_scene, &focusOut);
+    EXPECT_TRUE(m_scene.pressedKeys().isEmpty());
+    EXPECT_FALSE(tools().isTemporaryPan());
     EXPECT_EQ(tools().activeTool(), tools().createTool());
 }
 
@@ -352,6 +377,102 @@ TEST_F(CanvasTools, InsertionPointOverALockedFrameIsThePage)
     const InsertionPoint onPage = insertionPointAt(m_scene, {150, 120});
     EXPECT_EQ(onPage.parentNodeId, PageId(m_page).internalId());
     EXPECT_EQ(onPage.position, QPointF(150, 120));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CanvasTools, APageSwitchDuringADragCommitsItAsManipulateItems)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    PageId second;
+    {
+        ProjectModelTransaction transaction{m_model, "Page"};
+        second = m_model.createPage(PageCreationRequest{NodeId{}, false, "Second", {}});
+    }
+    const std::size_t rowsBefore = history().size();
+    tools().beginPendingTransaction();
+    m_model.setProperty(PropertyId(m_frame, declaration("x")), 30.0);
+    // The switch rebuilds the canvas, which resets the tools.
+    EXPECT_NO_THROW(m_model.setActivePage(second));
+    EXPECT_FALSE(tools().hasPendingTransaction());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !m_model.isInTransaction(); }, 10000));
+    const std::vector<std::string> rows = history();
+    ASSERT_EQ(rows.size(), rowsBefore + 1);
+    EXPECT_EQ(rows.back(), "Manipulate items");
+    EXPECT_EQ(m_scene.m_activePageId, PageId(second).internalId());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CanvasTools, AnImageDragSwitchesToTheDropToolAndOtherDragsAreRefused)
+{
+    tools().usePanTool();
+    const auto enter = [&](QMimeData &data) {
+        QGraphicsSceneDragDropEvent event(QEvent::GraphicsSceneDragEnter);
+        event.setMimeData(&data);
+        event.setProposedAction(Qt::CopyAction);
+        event.setAccepted(true);
+        QApplication::sendEvent(&m_scene, &event);
+        return std::pair{event.isAccepted(), event.dropAction()};
+    };
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    EXPECT_FALSE(enter(text).first);
+    EXPECT_EQ(tools().activeTool(), tools().panTool());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("picture.png")))});
+    const auto [accepted, action] = enter(files);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(action, Qt::CopyAction);
+    EXPECT_EQ(tools().activeTool(), tools().dropTool());
+    EXPECT_EQ(m_widget.activeFloatingToolboxItem(), FloatingToolboxItemType::Pointer);
+
+    // Leaving goes back to the selection tool.
+    QGraphicsSceneDragDropEvent leave(QEvent::GraphicsSceneDragLeave);
+    leave.setMimeData(&files);
+    QApplication::sendEvent(&m_scene, &leave);
+    EXPECT_EQ(tools().activeTool(), tools().selectionTool());
+}
+
+TEST_F(CanvasTools, ToolsDropItemsThatAreAboutToGo)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&frame, 1));
+    ASSERT_EQ(tools().selectionTool()->selectedItems().size(), 1);
+    m_log.clear();
+    {
+        ProjectModelTransaction transaction{m_model, "Remove"};
+        m_model.removeNodes(std::span<const NodeId>(&frame, 1));
+    }
+    EXPECT_TRUE(tools().selectionTool()->selectedItems().isEmpty());
+    EXPECT_FALSE(logged("selection reset").isEmpty());
+}
+
+TEST_F(CanvasTools, TopLevelMovableItemsLeaveOutLockedAndNestedOnes)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    LayerItem *frame = m_scene.itemForNodeId(NodeId(m_frame).internalId());
+    LayerItem *child = m_scene.itemForNodeId(childOf(m_frame).internalId());
+    ASSERT_TRUE(frame && child);
+    for (LayerItem *item : {frame, child}) {
+        QmlPuppetCommunication::Information movable = item->geometry();
+        movable.isMovable = true;
+        item->setGeometry(movable);
+    }
+    QGraphicsRectItem other(0, 0, 5, 5);
+    EXPECT_EQ(topLevelMovableItems({child, frame, &other}), ToolItems{frame});
+    EXPECT_EQ(topLevelMovableItems({child}), ToolItems{child});
+    frame->m_locked = true;
+    EXPECT_TRUE(topLevelMovableItems({child, frame}).isEmpty());
 }
 
 } // namespace

@@ -95,6 +95,12 @@ TEST_F(CanvasProgram, StartsWithItsTileCommandsAndNoPage)
               QStringLiteral("Snap with Anchors"));
 
     EXPECT_EQ(m_canvas->zoomLevelAction()->text(), QStringLiteral("100%"));
+    // A changed shortcut shows in the widget action's tool tip.
+    Core::Command *frameTool = command("ZizIdozivez.InfinityCanvas.FrameTool");
+    frameTool->setKeySequences({QKeySequence(Qt::CTRL | Qt::Key_G)});
+    EXPECT_TRUE(widget->frameToolAction()->toolTip().contains(QKeySequence(Qt::CTRL | Qt::Key_G).toString(
+        QKeySequence::NativeText)))
+        << widget->frameToolAction()->toolTip().toStdString();
     EXPECT_TRUE(widget->snapWithoutAnchorsAction()->isChecked());
     EXPECT_FALSE(widget->showBoundsAction()->isChecked());
     EXPECT_FALSE(m_canvas->zoomToSelectionAction()->isEnabled());
@@ -106,6 +112,10 @@ TEST_F(CanvasProgram, StartsWithItsTileCommandsAndNoPage)
     ASSERT_TRUE(widget->toolbox()->rootObject());
     EXPECT_DOUBLE_EQ(widget->toolbox()->rootObject()->property("opacity").toDouble(), 0.4);
     EXPECT_EQ(widget->toolbox()->pos(), QPoint(10, 10));
+    QObject *root = widget->toolbox()->rootObject();
+    EXPECT_EQ(widget->toolbox()->size(),
+              QSize(root->property("width").toInt(), root->property("height").toInt()));
+    EXPECT_GT(widget->toolbox()->height(), widget->toolbox()->width());
     EXPECT_EQ(widget->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(widget->view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
