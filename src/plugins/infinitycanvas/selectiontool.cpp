@@ -274,7 +274,7 @@ void SelectionTool::mouseRelease(const ToolItems &items, QGraphicsSceneMouseEven
     if (event->button() == Qt::LeftButton) {
         finishPress(event->scenePos());
     } else if (event->button() == Qt::RightButton) {
-        contextClick(event->scenePos(), items);
+        contextClick(event->scenePos(), event->screenPos(), event->modifiers(), items);
         event->accept();
     }
 }
@@ -503,14 +503,16 @@ void SelectionTool::selectDeeper(QPointF scenePos, const ToolItems &items)
         selectItems({target.last()});
 }
 
-void SelectionTool::contextClick(QPointF scenePos, const ToolItems &items)
+void SelectionTool::contextClick(QPointF scenePos, QPoint screenPos, Qt::KeyboardModifiers modifiers, const ToolItems &items)
 {
     const NodePath hit = nodePath(pickItem(items, scenePos));
     if (hit.isEmpty()) {
         selectItems({});
+        if (InfinityCanvasWidget *canvas = widget())
+            canvas->popupContextMenu(screenPos);
         return;
     }
-    if (selectionMode(QApplication::keyboardModifiers()) >= 2) {
+    if (selectionMode(modifiers) >= 2) {
         selectItems({hit.last()});
         return;
     }
@@ -520,6 +522,8 @@ void SelectionTool::contextClick(QPointF scenePos, const ToolItems &items)
         selectItems(lastIds(selected));
     else
         selectItems({target.last()});
+    if (InfinityCanvasWidget *canvas = widget())
+        canvas->popupContextMenu(screenPos);
 }
 
 void SelectionTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event)

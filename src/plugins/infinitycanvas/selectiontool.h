@@ -80,7 +80,7 @@ private:
     void endMarquee();
     void finishPress(std::optional<QPointF> scenePos);
     void selectDeeper(QPointF scenePos, const ToolItems &items);
-    void contextClick(QPointF scenePos, const ToolItems &items);
+    void contextClick(QPointF scenePos, QPoint screenPos, Qt::KeyboardModifiers modifiers, const ToolItems &items);
     void handOverOnHover(const ToolItems &items, QGraphicsSceneMouseEvent *event);
     void updateHover(const ToolItems &items, QPointF scenePos, Qt::KeyboardModifiers modifiers);
     void handleKey(QKeyEvent *event);
