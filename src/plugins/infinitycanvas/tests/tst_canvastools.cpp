@@ -473,6 +473,42 @@ TEST_F(ToolsOnAView, AQuarterTurnAddsNinetyKeepingTheCentre)
     EXPECT_EQ(history().back(), "Rotate item");
 }
 
+TEST_F(ToolsOnAView, RotateAndGroupResizeSkipAnItemThatWentMidDrag)
+{
+    createScene();
+    show();
+    click({450, 50});
+    click({725, 25}, Qt::ShiftModifier);
+    ASSERT_EQ(selected().size(), 2);
+
+    // The group's top-left rotation zone, then K goes while the drag runs.
+    move({385, -15});
+    ASSERT_EQ(tools().activeTool(), tools().rotateTool());
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({385, -15}));
+    move({390, -40}, Qt::LeftButton);
+    delete m_scene.itemForNodeId(id(m_k));
+    move({400, -60}, Qt::LeftButton);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({400, -60}));
+    EXPECT_NE(value(m_g, "rotation"), 0);
+    EXPECT_EQ(history().back(), "Rotate item");
+
+    // The same for a group resize by the right handle of G and S's box.
+    click({450, 50});
+    click({250, 150}, Qt::ShiftModifier);
+    ASSERT_EQ(selected().size(), 2);
+    const QRectF box = m_scene.itemForNodeId(id(m_f))->sceneBoundingRect()
+                       | m_scene.itemForNodeId(id(m_g))->sceneBoundingRect();
+    const QPointF right(box.right(), box.center().y());
+    move(right);
+    ASSERT_EQ(tools().activeTool(), tools().resizeTool());
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at(right));
+    move(right + QPointF(10, 0), Qt::LeftButton);
+    delete m_scene.itemForNodeId(id(m_f));
+    move(right + QPointF(50, 0), Qt::LeftButton);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(right + QPointF(50, 0)));
+    EXPECT_EQ(history().back(), "Resize item");
+}
+
 TEST_F(ToolsOnAView, AClickCreatesARectangleAroundIt)
 {
     createPage();
