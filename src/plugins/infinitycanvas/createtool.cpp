@@ -10,6 +10,8 @@
 
 #include <designercore/model/projectmodel.h>
 #include <posthog/telemetry.h>
+#include <systemstorage/systemstorage.h>
+#include <systemstorage/systemtables.h>
 #include <utils/theme/theme.h>
 
 #include <glaze/glaze.hpp>
@@ -55,6 +57,25 @@ bool fuzzyEqual(double a, double b)
     return qFuzzyCompare(a, b);
 }
 
+// An enumerator of the built-in enumerations by its name.
+DesignerCore::EnumeratorId enumerator(int enumerationType, std::string_view name)
+{
+    for (std::int64_t number = 1; number <= SystemStorage::enumeratorNameCount; ++number) {
+        if (SystemStorage::enumeratorNameByNumber(number) == name)
+            return DesignerCore::EnumeratorId(DesignerCore::TypeId{enumerationType}, std::uint32_t(number));
+    }
+    return {};
+}
+
+// Centred text: AlignHCenter and AlignVCenter of the type's enumerations.
+void addCentring(DesignerCore::PropertyAssignments &properties, int horizontal, int hType, int vertical, int vType)
+{
+    static const std::string_view hCentre = "AlignHCenter";
+    static const std::string_view vCentre = "AlignVCenter";
+    properties.push_back({PropertyDeclarationId{horizontal}, enumerator(hType, hCentre)});
+    properties.push_back({PropertyDeclarationId{vertical}, enumerator(vType, vCentre)});
+}
+
 DesignerCore::PropertyAssignments defaultProperties(int kind, int assetId)
 {
     auto colour = [](const char *name) { return DesignerCore::PropertyValue(QColor(QString::fromLatin1(name))); };
@@ -71,12 +92,24 @@ DesignerCore::PropertyAssignments defaultProperties(int kind, int assetId)
         return {{PropertyDeclarationId{1446}, colour("#AAFFAA")}, {PropertyDeclarationId{1443}, 0.0}};
     case 4:
         return {{PropertyDeclarationId{1692}, colour("#FFEE88")}, {PropertyDeclarationId{1689}, 0.0}};
-    case 5:
-        return {{PropertyDeclarationId{1825}, Utils::ShortString("Text")}, {PropertyDeclarationId{1780}, text}};
-    case 6:
-        return {{PropertyDeclarationId{2030}, Utils::ShortString("Text Input")}, {PropertyDeclarationId{1977}, text}};
-    case 7:
-        return {{PropertyDeclarationId{1929}, Utils::ShortString("Text\nEdit")}, {PropertyDeclarationId{1875}, text}};
+    case 5: {
+        DesignerCore::PropertyAssignments properties{{PropertyDeclarationId{1825}, Utils::ShortString("Text")},
+                                                     {PropertyDeclarationId{1780}, text}};
+        addCentring(properties, 1807, 491, 1829, 498);
+        return properties;
+    }
+    case 6: {
+        DesignerCore::PropertyAssignments properties{{PropertyDeclarationId{2030}, Utils::ShortString("Text Input")},
+                                                     {PropertyDeclarationId{1977}, text}};
+        addCentring(properties, 2007, 514, 2033, 517);
+        return properties;
+    }
+    case 7: {
+        DesignerCore::PropertyAssignments properties{{PropertyDeclarationId{1929}, Utils::ShortString("Text\nEdit")},
+                                                     {PropertyDeclarationId{1875}, text}};
+        addCentring(properties, 1904, 504, 1934, 508);
+        return properties;
+    }
     case 8:
         if (assetId > 0)
             return {{PropertyDeclarationId{695}, DesignerCore::AssetId{assetId}}};

@@ -562,6 +562,24 @@ TEST_F(ToolsOnAView, CreateSizesClicksDragsFramesAndEscape)
     EXPECT_EQ(tools().activeTool(), tools().selectionTool());
 }
 
+TEST_F(ToolsOnAView, AClickedTextIsCentredTextInTheDefaultColour)
+{
+    createPage();
+    show(1.0, {200, 100});
+    tools().useCreateTool(FloatingToolboxItemType::Text);
+    click({200, 100});
+    ASSERT_EQ(selected().size(), 1);
+    const ObjectId created{selected().first()};
+    EXPECT_EQ(QRectF(value(created, "x"), value(created, "y"), value(created, "width"), value(created, "height")),
+              QRectF(170, 93, 60, 15));
+    const PropertyValue text = m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1825}));
+    ASSERT_TRUE(std::holds_alternative<Utils::ShortString>(text));
+    EXPECT_EQ(std::string_view(std::get<Utils::ShortString>(text)), "Text");
+    const PropertyValue alignment = m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1807}));
+    ASSERT_TRUE(std::holds_alternative<EnumeratorId>(alignment));
+    EXPECT_EQ(SystemStorage::enumeratorName(std::get<EnumeratorId>(alignment).packed()), "AlignHCenter");
+}
+
 TEST_F(ToolsOnAView, CreatedInsideAFrameItIsAChildInContentCoordinates)
 {
     createPage();
