@@ -188,6 +188,9 @@ InfinityCanvasPlugin::~InfinityCanvasPlugin() = default;
 
 void InfinityCanvasPlugin::initialize(const QStringList &)
 {
+    // The toolbox gets the widget as an initial property.
+    qRegisterMetaType<InfinityCanvasWidget *>("InfinityCanvas::InfinityCanvasWidget*");
+    qRegisterMetaType<FloatingToolboxItemType>("InfinityCanvas::FloatingToolboxItemType");
     auto replacement = std::make_unique<InfinityCanvasPluginPrivate>(ExtensionSystem::specOf(this));
     d.swap(replacement);
 }

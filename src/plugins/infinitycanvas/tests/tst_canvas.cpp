@@ -317,6 +317,19 @@ TEST_F(CanvasSync, ABindingMarksTheGeometryPropertyBound)
         m_model.setProperty(PropertyId(rectangle, declaration("x")), 5.0);
     }
     EXPECT_FALSE(item->m_xBound);
+
+    // An anchor line bound to the frame's left edge records its target.
+    const PropertyId left(m_frame, declaration("left"));
+    {
+        ProjectModelTransaction transaction{m_model, "Anchor"};
+        m_model.setProperty(PropertyId(rectangle, declaration("anchors.left")), left);
+    }
+    const LayerItem::Anchor &anchor = item->m_anchors[LayerItem::LeftAnchor];
+    EXPECT_TRUE(anchor.anchored);
+    ASSERT_TRUE(anchor.target);
+    EXPECT_EQ(anchor.target->objectId, NodeId(m_frame).internalId());
+    EXPECT_EQ(anchor.target->propertyId, declaration("left").internalId());
+    EXPECT_FALSE(item->m_anchors[LayerItem::TopAnchor].anchored);
 }
 
 TEST_F(CanvasSync, ModifierKeysOverTheUnfocusedCanvasReachTheSceneOnce)
