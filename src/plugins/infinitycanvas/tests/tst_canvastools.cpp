@@ -47,7 +47,14 @@ public:
         if (m_fail)
             throw std::runtime_error("write refused by the fixture");
     }
+    void selectionChanged(SelectionKind kind, NodeId, std::span<const NodeId>, std::span<const NodeId>,
+                          std::span<const NodeId>) override
+    {
+        if (m_failSelection && kind == SelectionKind::Nodes)
+            throw std::runtime_error("selection refused by the fixture");
+    }
     bool m_fail = false;
+    bool m_failSelection = false;
 };
 
 class ToolsOnAView : public CanvasSync
@@ -715,6 +722,26 @@ TEST_F(ToolsOnAView, AModelExceptionInADragEndsAtTheSceneWithNothingOpen)
     EXPECT_EQ(value(m_g, "x"), 400);
     EXPECT_EQ(history().size(), before);
     EXPECT_TRUE(capture.contains(QStringLiteral("write refused by the fixture")));
+}
+
+TEST_F(ToolsOnAView, AFailedSelectionRollsBackItsOwnStepAndEndsAtTheScene)
+{
+    createScene();
+    show();
+    const std::size_t before = history().size();
+    m_model.addObserver(&m_failing);
+    m_failing.m_failSelection = true;
+    TestSupport::MessageCapture capture;
+    EXPECT_NO_THROW(click({450, 50}));
+    EXPECT_NO_THROW(QTest::keyClick(viewport(), Qt::Key_Escape));
+    m_failing.m_failSelection = false;
+    EXPECT_FALSE(m_model.isInTransaction());
+    EXPECT_EQ(history().size(), before);
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_TRUE(capture.contains(QStringLiteral("selection refused by the fixture")));
+    // The canvas goes on working.
+    click({450, 50});
+    EXPECT_EQ(selected(), QList<int>{id(m_g)});
 }
 
 TEST_F(ToolsOnAView, AGestureThatWroteNothingLeavesNoRowAndUndoRevertsTheEditBefore)
