@@ -222,8 +222,11 @@ void canvasMarqueeUpdate(benchmark::State &state)
     InfinityCanvasScene::setMoveClock(&steppingClock);
     const QPointF start(-15, -15);
     sendMouse(canvas.scene, QEvent::GraphicsSceneMousePress, start, Qt::LeftButton);
-    // A drag starts only after the press delay.
+    // A drag starts only after the press delay; its first move builds the
+    // visible regions once per drag, outside the measured updates.
     QThread::msleep(60);
+    for (int warmUp = 0; warmUp < 2; ++warmUp)
+        sendMouse(canvas.scene, QEvent::GraphicsSceneMouseMove, QPointF(300, 300 + warmUp), Qt::LeftButton);
     int step = 0;
     for (auto _ : state) {
         ++step;

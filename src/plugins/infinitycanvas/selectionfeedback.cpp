@@ -159,13 +159,21 @@ SelectionOverlay::SelectionOverlay(GuideLayer *layer)
 SelectionOverlay::~SelectionOverlay()
 {
     clear();
+    const bool alive = !m_layer.isNull();
+    for (QGraphicsPolygonItem *outline : std::as_const(m_pool))
+        removeFromScene(outline, alive);
 }
 
+// Outlines are hidden and kept for the next selection: taking an item out
+// of a scene without an index walks all of its items, which a marquee over
+// thousands of items would do for every outline at every pointer move.
 void SelectionOverlay::clear()
 {
     const bool alive = !m_layer.isNull();
-    for (QGraphicsPolygonItem *outline : std::as_const(m_outlines))
-        removeFromScene(outline, alive);
+    if (alive) {
+        for (QGraphicsPolygonItem *outline : std::as_const(m_outlines))
+            outline->hide();
+    }
     m_outlines.clear();
     removeFromScene(m_boundsItem, alive);
     removeFromScene(m_labelItem, alive);
@@ -179,13 +187,20 @@ void SelectionOverlay::setItems(const QList<LayerItem *> &items)
     if (!m_layer)
         return;
     QRectF bounds;
+    qsizetype used = 0;
     for (LayerItem *item : items) {
-        if (item->m_nodeId <= 0)
+        if (item->m_nodeId <= 0 || m_outlines.contains(item))
             continue;
-        auto outline = new QGraphicsPolygonItem(outlineOf(item, m_layer), m_layer);
-        outline->setFlag(QGraphicsItem::ItemIsSelectable, false);
-        outline->setAcceptedMouseButtons(Qt::NoButton);
-        outline->setZValue(1);
+        if (used == m_pool.size()) {
+            auto created = new QGraphicsPolygonItem(m_layer);
+            created->setFlag(QGraphicsItem::ItemIsSelectable, false);
+            created->setAcceptedMouseButtons(Qt::NoButton);
+            created->setZValue(1);
+            m_pool.append(created);
+        }
+        QGraphicsPolygonItem *outline = m_pool.at(used++);
+        outline->setPolygon(outlineOf(item, m_layer));
+        outline->show();
         outline->setPen(cosmeticPen(itemColor(item)));
         outline->setBrush(Qt::NoBrush);
         m_outlines.insert(item, outline);

@@ -60,6 +60,8 @@ public:
     void setVisible(bool visible);
 
     QHash<LayerItem *, QGraphicsPolygonItem *> m_outlines;
+    // Every outline made so far; those not in m_outlines are hidden.
+    QList<QGraphicsPolygonItem *> m_pool;
     QPointer<GuideLayer> m_layer;
     QGraphicsRectItem *m_boundsItem = nullptr;
     QGraphicsPolygonItem *m_labelItem = nullptr;
