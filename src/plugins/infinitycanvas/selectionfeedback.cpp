@@ -4,9 +4,14 @@
 #include "infinitycanvasscene.h"
 #include "layeritem.h"
 
+#include <utils/softassert.h>
+#include <utils/stylehelper.h>
 #include <utils/theme/theme.h>
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QGraphicsPolygonItem>
+#include <QIcon>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -59,21 +64,35 @@ QPen cosmeticPen(const QColor &color, Qt::PenStyle style = Qt::SolidLine)
     return pen;
 }
 
-// A circular arrow for the rotation zones, drawn once per process.
+// The rotation pointer: the control icon font's glyph U+0154 in black with
+// U+0153 in white over it, one image per device pixel ratio up to the
+// application's; made once per process.
 const QCursor &rotationCursor()
 {
     static const QCursor cursor = [] {
-        QPixmap pixmap(24, 24);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const auto &[color, width] : {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 2.0}}) {
-            painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
-            painter.drawArc(QRectF(5, 5, 14, 14), 30 * 16, 270 * 16);
-            painter.drawLine(QPointF(18, 5), QPointF(18.5, 9.5));
-            painter.drawLine(QPointF(18.5, 9.5), QPointF(14, 9));
+        const QString family = ZizIdozivez::controlIconFontFamily();
+        if (!QFontDatabase::hasFamily(family))
+            Utils::reportSoftAssert("\"QFontDatabase::hasFamily(fontName)\" in src/plugins/infinitycanvas/selectionfeedback");
+        QFont font(family);
+        font.setPixelSize(24);
+        QIcon icon;
+        const int ratios = std::max(1, int(std::lround(qApp->devicePixelRatio())));
+        for (int ratio = 1; ratio <= ratios; ++ratio) {
+            QPixmap pixmap(24 * ratio, 24 * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform
+                                   | QPainter::LosslessImageRendering);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QString(QChar(0x0154)));
+            painter.setPen(Qt::white);
+            painter.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QString(QChar(0x0153)));
+            painter.end();
+            icon.addPixmap(pixmap);
         }
-        return QCursor(pixmap, 12, 12);
+        return QCursor(icon.pixmap(QSize(24, 24)), -1, -1);
     }();
     return cursor;
 }
