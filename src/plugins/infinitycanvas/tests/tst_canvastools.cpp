@@ -405,6 +405,8 @@ TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
     const PropertyValue anchor = m_model.propertyValue(PropertyId(m_r, declaration("anchors.left")));
     ASSERT_TRUE(std::holds_alternative<PropertyId>(anchor));
     EXPECT_EQ(std::get<PropertyId>(anchor).nodeId(), NodeId(m_f));
+    // Bound to the frame's anchor line "left", as QML anchors are.
+    EXPECT_EQ(std::get<PropertyId>(anchor).declarationId(), declaration("left"));
     EXPECT_EQ(value(m_r, "anchors.leftMargin"), 8);
     const std::vector<std::string> rows = history();
     ASSERT_EQ(rows.size(), before + 1);
