@@ -47,6 +47,7 @@ GuideLayer::GuideLayer()
     setFlag(ItemIsMovable, false);
     setFlag(ItemClipsChildrenToShape, false);
     setAcceptedMouseButtons(Qt::NoButton);
+    createPools();
 }
 
 QRectF GuideLayer::visibleChildrenSceneRect() const

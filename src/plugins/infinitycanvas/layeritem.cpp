@@ -84,6 +84,109 @@ bool LayerItem::isMovable() const
     return m_geometry.isMovable && !m_geometry.isInLayoutable && !lockedInTree();
 }
 
+int anchorLineProperty(int line)
+{
+    static constexpr int lines[] = {ItemProperty::anchorsTop, ItemProperty::anchorsBottom, ItemProperty::anchorsLeft,
+                                    ItemProperty::anchorsRight, ItemProperty::anchorsHorizontalCenter,
+                                    ItemProperty::anchorsVerticalCenter};
+    return line >= 0 && line < 6 ? lines[line] : 0;
+}
+
+int anchorMarginProperty(int line)
+{
+    static constexpr int margins[] = {ItemProperty::topMargin, ItemProperty::bottomMargin, ItemProperty::leftMargin,
+                                      ItemProperty::rightMargin, ItemProperty::horizontalCenterOffset,
+                                      ItemProperty::verticalCenterOffset};
+    return line >= 0 && line < 6 ? margins[line] : 0;
+}
+
+int anchorLineOfProperty(int property)
+{
+    switch (property) {
+    case ItemProperty::anchorsTop:
+    case ItemProperty::top:
+        return LayerItem::TopAnchor;
+    case ItemProperty::anchorsBottom:
+    case ItemProperty::bottom:
+        return LayerItem::BottomAnchor;
+    case ItemProperty::anchorsLeft:
+    case ItemProperty::left:
+        return LayerItem::LeftAnchor;
+    case ItemProperty::anchorsRight:
+    case ItemProperty::right:
+        return LayerItem::RightAnchor;
+    case ItemProperty::anchorsHorizontalCenter:
+    case ItemProperty::horizontalCenter:
+        return LayerItem::HorizontalCenterAnchor;
+    case ItemProperty::anchorsVerticalCenter:
+    case ItemProperty::verticalCenter:
+        return LayerItem::VerticalCenterAnchor;
+    default:
+        return -1;
+    }
+}
+
+AnchorMargins LayerItem::anchorMargins() const
+{
+    AnchorMargins margins;
+    for (int line = 0; line < 6; ++line) {
+        if (m_anchors[line].anchored)
+            margins.push_back({anchorMarginProperty(line), m_anchors[line].margin});
+    }
+    return margins;
+}
+
+QList<LayerItem *> LayerItem::childLayerItems() const
+{
+    QList<LayerItem *> children;
+    for (QGraphicsItem *child : childItems()) {
+        if (LayerItem *layerItem = layerItemCast(child))
+            children.append(layerItem);
+    }
+    return children;
+}
+
+namespace {
+
+SnapIndex::Entry snapEntry(const LayerItem *item, const LayerItem *relativeTo)
+{
+    QTransform transform = item->itemToSceneTransform();
+    if (relativeTo)
+        transform = transform * relativeTo->itemToSceneTransform().inverted();
+    return {item->m_nodeId, transform.mapRect(item->boundingRect())};
+}
+
+} // namespace
+
+void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo, double containerPadding)
+{
+    if (m_nodeId <= 0) {
+        m_snapIndex.clear();
+        return;
+    }
+    const QRectF content = contentRect();
+    const QRectF bounds = boundingRect();
+    if (content.width() > 0 && content.height() > 0) {
+        m_snapIndex.setPaddings(content.y() - bounds.y(),
+                                bounds.bottom() - content.bottom(),
+                                content.x() - bounds.x(),
+                                bounds.right() - content.right());
+    } else {
+        m_snapIndex.setPaddings(containerPadding, containerPadding, containerPadding, containerPadding);
+    }
+    std::vector<int> excluded;
+    for (const LayerItem *item : moved) {
+        if (item)
+            excluded.push_back(item->m_nodeId);
+    }
+    std::vector<SnapIndex::Entry> others;
+    for (const LayerItem *child : childLayerItems()) {
+        if (child->m_nodeId > 0)
+            others.push_back(snapEntry(child, relativeTo));
+    }
+    m_snapIndex.rebuild(snapEntry(this, relativeTo), others, excluded);
+}
+
 void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
 {
     prepareGeometryChange();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "snapping.h"
+
 #include <qmlpuppetcommunication/messages.h>
 #include <qmlpuppetcommunication/propertyvalue.h>
 
@@ -11,10 +13,54 @@
 #include <optional>
 
 #include <string_view>
+#include <vector>
 
 namespace InfinityCanvas {
 
 class InfinityCanvasScene;
+
+// Item property declarations the tools write; every object inherits them.
+namespace ItemProperty {
+inline constexpr int x = 786;
+inline constexpr int y = 787;
+inline constexpr int width = 785;
+inline constexpr int height = 751;
+inline constexpr int rotation = 772;
+inline constexpr int scale = 773;
+inline constexpr int anchorsTop = 735;
+inline constexpr int anchorsBottom = 724;
+inline constexpr int anchorsLeft = 730;
+inline constexpr int anchorsRight = 733;
+inline constexpr int anchorsHorizontalCenter = 728;
+inline constexpr int anchorsVerticalCenter = 737;
+inline constexpr int topMargin = 736;
+inline constexpr int bottomMargin = 725;
+inline constexpr int leftMargin = 731;
+inline constexpr int rightMargin = 734;
+inline constexpr int horizontalCenterOffset = 729;
+inline constexpr int verticalCenterOffset = 738;
+// The anchor lines of a target item.
+inline constexpr int top = 777;
+inline constexpr int bottom = 742;
+inline constexpr int left = 766;
+inline constexpr int right = 771;
+inline constexpr int horizontalCenter = 752;
+inline constexpr int verticalCenter = 782;
+} // namespace ItemProperty
+
+// A margin or offset property of an anchored line and its value.
+struct AnchorMargin
+{
+    int property = 0;
+    double value = 0;
+};
+using AnchorMargins = std::vector<AnchorMargin>;
+
+// By anchor record (top, bottom, left, right, horizontal and vertical centre).
+int anchorLineProperty(int line);
+int anchorMarginProperty(int line);
+// The record of an anchors.* property or of a target's line, or -1.
+int anchorLineOfProperty(int property);
 
 // One object node of the active page. It shows the image and the geometry
 // that the puppet reports; all placement lives in the item transform.
@@ -44,6 +90,18 @@ public:
     // items never do.
     virtual bool claimsPoint(QPointF scenePos) const;
 
+    QSizeF size() const { return m_geometry.size; }
+    // Item to parent content coordinates.
+    QTransform localTransform() const { return m_geometry.parentTransform; }
+    QRectF contentRect() const { return m_geometry.contentItemBoundingRect; }
+    // Content to item coordinates.
+    QTransform contentTransform() const { return m_geometry.contentItemTransform; }
+    AnchorMargins anchorMargins() const;
+    QList<LayerItem *> childLayerItems() const;
+    // Fills m_snapIndex for a move or resize of some children, in the
+    // coordinates of `relativeTo`.
+    void rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo, double containerPadding = 8);
+
     void setGeometry(const QmlPuppetCommunication::Information &geometry);
     const QmlPuppetCommunication::Information &geometry() const { return m_geometry; }
     void setImage(const QImage &image);
@@ -65,6 +123,7 @@ public:
     bool isMovable() const;
     InfinityCanvasScene *canvasScene() const;
 
+    SnapIndex m_snapIndex;
     int m_nodeId = 0;
     int m_parentId = 0;
     QString m_name;
