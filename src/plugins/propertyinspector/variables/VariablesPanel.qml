@@ -1,0 +1,6 @@
+import QtQuick
+
+// Placeholder until the variables panel is built.
+Rectangle {
+    color: "transparent"
+}
