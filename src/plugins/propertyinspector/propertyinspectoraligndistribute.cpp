@@ -3,6 +3,7 @@
 #include "propertyinspectorbackend.h"
 
 #include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectcachestorage.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QRectF>

@@ -6,6 +6,7 @@
 #include <imagemodel.h>
 
 #include <QPointer>
+#include <QWidget>
 #include <QStringList>
 
 #include <functional>
