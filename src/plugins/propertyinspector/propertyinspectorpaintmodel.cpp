@@ -62,6 +62,18 @@ double toStored(double edited, Scale scale, QSizeF size)
     return edited * (scale == Scale::Width ? size.width() : size.height());
 }
 
+// The stops of a gradient are its child objects, in child order. A gradient
+// is made a frame so that it may own them.
+std::vector<ObjectId> stopObjects(DesignerCore::ProjectStorageInterface &storage, ObjectId gradient)
+{
+    std::vector<ObjectId> objects;
+    for (DesignerCore::NodeId child : storage.childNodes(gradient)) {
+        if (Ids::isObjectRange(child.internalId()))
+            objects.push_back(ObjectId{child.internalId()});
+    }
+    return objects;
+}
+
 template<typename Value>
 std::optional<Value> valueAs(const DesignerCore::PropertyValue &value)
 {
@@ -289,10 +301,7 @@ void PropertyInspectorPaintModel::loadGradient()
         ObjectId object;
     };
     std::vector<Entry> entries;
-    for (DesignerCore::NodeId child : m_projectModel->projectStorage()->childNodes(m_gradientObjectId)) {
-        if (!Ids::isObjectRange(child.internalId()))
-            continue;
-        const ObjectId stop{child.internalId()};
+    for (const ObjectId stop : stopObjects(*m_projectModel->projectStorage(), m_gradientObjectId)) {
         const auto color = valueAs<QColor>(m_projectModel->propertyValue(PropertyId{stop, colorDeclaration}));
         if (!color || !color->isValid())
             continue;
@@ -346,12 +355,14 @@ void PropertyInspectorPaintModel::propertyChanged(PropertyId property)
         loadGradientParameters();
         return;
     }
-    if (m_projectModel->projectStorage()->parentNode(owner) != gradient)
+    if (m_projectModel->projectStorage()->fetchNode(owner).parentNode() != gradient)
         return;
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->data(model->index(row), GradientModel::ObjectIdRole).toInt() != owner.internalId())
             continue;
         const DesignerCore::PropertyValue value = m_projectModel->propertyValue(property);
+        if (!SystemStorage::isPropertyDeclarationId(property.declarationId().internalId()))
+            return;
         const auto name = SystemStorage::propertyDeclaration(property.declarationId().internalId()).name;
         if (name == "color") {
             if (const auto color = valueAs<QColor>(value); color && color->isValid())
@@ -391,7 +402,7 @@ void PropertyInspectorPaintModel::nodesChanged(std::span<const Ids::NodeId> node
             if (model->data(model->index(row), GradientModel::ObjectIdRole).toInt() == node.internalId())
                 return true;
         }
-        return node.isValid() && m_projectModel->projectStorage()->parentNode(node) == m_gradientObjectId;
+        return node.isValid() && m_projectModel->projectStorage()->fetchNode(node).parentNode() == m_gradientObjectId;
     };
     if (std::ranges::any_of(nodes, listed))
         reloadStopsKeepingSelection();
@@ -428,12 +439,10 @@ void PropertyInspectorPaintModel::storeStopIds(ObjectId gradient)
 {
     GradientModel *model = gradientModel();
     int row = 0;
-    for (DesignerCore::NodeId child : m_projectModel->projectStorage()->childNodes(gradient)) {
+    for (const ObjectId stop : stopObjects(*m_projectModel->projectStorage(), gradient)) {
         if (row >= model->rowCount())
             break;
-        if (!Ids::isObjectRange(child.internalId()))
-            continue;
-        model->setData(model->index(row++), QVariant::fromValue(child.internalId()), GradientModel::ObjectIdRole);
+        model->setData(model->index(row++), QVariant::fromValue(stop.internalId()), GradientModel::ObjectIdRole);
     }
 }
 
@@ -443,6 +452,7 @@ ObjectId PropertyInspectorPaintModel::createGradient()
     static const PropertyDeclarationId colorDeclaration = declaration(gradientStopType.internalId(), "color");
     GradientModel *model = gradientModel();
     DesignerCore::ObjectDescription description;
+    description.kind = 1;
     const QSizeF size = objectSize();
     std::span<const Parameter> parameters;
     std::vector<double> values;
