@@ -69,6 +69,9 @@ public:
         m_fixture->model.writeProperty(m_fixture->property(ObjectId{object}, name.toStdString()), value);
     }
 
+    // Where tools/screenshot-propertyinspector wants its pictures; empty in CI.
+    Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
+
 public slots:
     void applicationAvailable()
     {

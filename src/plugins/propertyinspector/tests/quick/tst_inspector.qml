@@ -318,5 +318,30 @@ Item {
             verify(message.indexOf("url") >= 0, message)
             compare(inspectorSetup.history().length, before)
         }
+
+        function test_zz_screenshots() {
+            const dir = inspectorSetup.screenshotDir()
+            if (dir === "")
+                skip("only for tools/screenshot-propertyinspector")
+            const main = createTemporaryObject(mainComponent, window)
+            const shoot = name => {
+                wait(300)
+                let saved = false
+                verify(main.grabToImage(result => saved = result.saveToFile(dir + "/" + name + ".png")))
+                tryVerify(() => saved, 5000, name)
+            }
+            shoot("inspector-invalid")
+            const input = inspectorSetup.create("textInput")
+            inspectorSetup.write(input, "width", 120)
+            inspectorSetup.write(input, "height", 24)
+            inspectorSetup.write(input, "text", "Hello")
+            inspectorSetup.select([input])
+            tryCompare(panel(main), "objectName", "textInputPanel")
+            shoot("inspector-textinput")
+            inspectorSetup.select([inspectorSetup.create("ellipse")])
+            tryCompare(panel(main), "objectName", "ellipsePanel")
+            mouseClick(findByName(panel(main), "arcSwitch"))
+            shoot("inspector-ellipse")
+        }
     }
 }
