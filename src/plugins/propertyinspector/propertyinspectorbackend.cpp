@@ -409,8 +409,7 @@ void PropertyInspectorBackend::nodesChanged(std::span<const NodeId> nodes)
 void PropertyInspectorBackend::nodesRemoved(const DesignerCore::NodeRemoval &removal)
 {
     const auto removed = [&](NodeId node) {
-        return std::ranges::binary_search(removal.roots, node) || std::ranges::binary_search(removal.others, node)
-               || std::ranges::find(removal.roots, node) != removal.roots.end()
+        return std::ranges::find(removal.roots, node) != removal.roots.end()
                || std::ranges::find(removal.others, node) != removal.others.end();
     };
     // Stops removed under a bound gradient.
