@@ -1,7 +1,7 @@
 // build/bin/orvex as a user meets the inspector: on Xvfb, a project whose
 // page has a text input selected is opened from the welcome page with the
-// mouse, and a width typed into widthSpinBox with Enter lands in the file
-// as one history entry.
+// mouse; a width typed into widthSpinBox with Enter, and then a drag on it,
+// each land in the file as one history entry.
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -81,7 +81,7 @@ bool xdotool(const QProcessEnvironment &environment, const QStringList &argument
     return process.waitForFinished(Timeout) && process.exitCode() == 0;
 }
 
-TEST(WholeProgram, TypingAWidthIntoTheTextInputPanelWritesOneHistoryEntry)
+TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
 {
     static int argc = 1;
     static char name[] = "propertyinspector_xvfb_tests";
@@ -144,6 +144,19 @@ TEST(WholeProgram, TypingAWidthIntoTheTextInputPanelWritesOneHistoryEntry)
     EXPECT_EQ(query(file, storedWidth), "240.0") << orvex.readAll().toStdString();
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore.toInt() + 1);
     EXPECT_TRUE(query(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1").startsWith("Set property"));
+
+    // A drag sideways on the number passes many values and leaves one entry.
+    xdotool(environment, {"mousemove", "1042", "121", "mousedown", "1"});
+    for (int step = 0; step < 12; ++step) {
+        xdotool(environment, {"mousemove_relative", "--", "4", "0"});
+        QThread::msleep(30);
+    }
+    xdotool(environment, {"mouseup", "1"});
+    const QDeadlineTimer dragged(Timeout);
+    while (query(file, storedWidth) == "240.0" && !dragged.hasExpired())
+        QThread::msleep(100);
+    EXPECT_GT(query(file, storedWidth).toDouble(), 240.0);
+    EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore.toInt() + 2);
 }
 
 } // namespace
