@@ -103,6 +103,24 @@ Item {
         }
     }
 
+    Component {
+        id: delegateComponent
+
+        SeparatedItemDelegate {}
+    }
+
+    Component {
+        id: bindingComponent
+
+        Item {
+            property alias button: button
+
+            BindingButton {
+                id: button
+            }
+        }
+    }
+
     TestCase {
         id: tc
 
@@ -183,6 +201,27 @@ Item {
             compare(slot.mapToItem(rows, 0, 0).x + slot.width, 300)
             const wideCells = findByName(rows.wideControls, "controlsRow").children
             compare(wideCells[1].mapToItem(rows, 0, 0).x + wideCells[1].width, 300)
+        }
+
+        function test_separated_delegate_outside_a_combo_box() {
+            const plain = createTemporaryObject(delegateComponent, window, {model: {name: "Bold"}, index: 0})
+            compare(plain.text, "")
+            verify(!plain.checkable)
+            verify(plain.hoverEnabled)
+            verify(!plain.highlighted)
+            compare(plain.topInset, 0)
+            compare(plain.topPadding, plain.styleCascade.padding.top)
+
+            const separated = createTemporaryObject(delegateComponent, window,
+                                                    {model: {name: "12", separatorBefore: true}, index: 1})
+            verify(separated.separatorBefore)
+            verify(separated.topInset > 0)
+            compare(separated.topPadding, separated.styleCascade.padding.top + separated.topInset)
+        }
+
+        function test_binding_button_needs_a_hovered_parent() {
+            const holder = createTemporaryObject(bindingComponent, window)
+            verify(!holder.button.visible)
         }
 
         function test_no_selection_shows_the_page_hint() {
