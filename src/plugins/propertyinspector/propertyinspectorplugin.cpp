@@ -42,34 +42,9 @@ Plugin *loadedPlugin()
 
 Variables::VariablesWidget *createVariablesWidget(QQmlEngine *engine)
 {
-    const QUrl source(QStringLiteral("qrc:/qt/qml/Variables/VariablesPanel.qml"));
-    const QStringList importPaths{UIComponents::Theme::qmlSourcePath()};
-    auto *widget = new Variables::VariablesWidget(engine);
-    auto *model = new VariablesModel(widget);
-    auto *proxy = new VariablesProxyModel(widget);
-    proxy->setSourceModel(model);
-    widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    widget->setObjectName(QStringLiteral("VariablesWidget"));
-    widget->setMinimumSize(614, 360);
-    QSurfaceFormat format = widget->format();
-    format.setAlphaBufferSize(8);
-    widget->setFormat(format);
-    widget->setAttribute(Qt::WA_TranslucentBackground);
-    widget->setClearColor(Qt::transparent);
-    ZizIdozivez::registerThemeImageProvider(widget->engine());
-    for (const QString &path : importPaths)
-        widget->engine()->addImportPath(path);
-    QQmlContext *context = widget->rootContext();
-    context->setContextProperty(QStringLiteral("_variablesModel"), model);
-    context->setContextProperty(QStringLiteral("_variablesProxyModel"), proxy);
-    context->setContextProperty(QStringLiteral("_variablesPanel"), widget);
-    widget->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    widget->setSource(source);
-    if (widget->status() == QQuickWidget::Error) {
-        for (const QQmlError &error : widget->errors())
-            qCWarning(pluginLog) << "VariablesWidget QML error:" << error.toString();
-    }
-    return widget;
+    return new Variables::VariablesWidget(engine,
+                                          QUrl(QStringLiteral("qrc:/qt/qml/Variables/VariablesPanel.qml")),
+                                          {UIComponents::Theme::qmlSourcePath()});
 }
 
 } // namespace

@@ -1,62 +1,47 @@
 #pragma once
 
-// A stand-in for the floating variables panel: just what the inspector's
-// set-up configures and loads. The real panel replaces these classes.
-
-#include <QAbstractTableModel>
 #include <QQuickWidget>
-#include <QSortFilterProxyModel>
+#include <QStringList>
+#include <QUrl>
 
-class VariablesModel : public QAbstractTableModel
-{
-    Q_OBJECT
-
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    int rowCount(const QModelIndex &) const override { return 0; }
-    int columnCount(const QModelIndex &) const override { return 0; }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
-};
-
-class VariablesProxyModel : public QSortFilterProxyModel
-{
-    Q_OBJECT
-    Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
-
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    QString filterText() const { return m_filterText; }
-    void setFilterText(const QString &text);
-
-signals:
-    void filterTextChanged();
-
-private:
-    QString m_filterText;
-};
+class VariablesModel;
+class VariablesProxyModel;
 
 namespace Variables {
 
+// The floating, frameless window of the variables panel. It owns the rows'
+// models and hides when the focus moves to another window of the program.
 class VariablesWidget : public QQuickWidget
 {
     Q_OBJECT
     Q_PROPERTY(bool panelVisible READ panelVisible NOTIFY panelVisibleChanged)
 
 public:
-    explicit VariablesWidget(QQmlEngine *engine);
+    VariablesWidget(QQmlEngine *engine, const QUrl &source, const QStringList &importPaths);
 
-    bool panelVisible() const { return isVisible(); }
+    bool panelVisible() const;
 
-public slots:
-    void showPanel();
-    void closePanel();
-    void togglePanel();
-    void startSystemMove();
+    VariablesModel *variablesModel() const { return m_model; }
+    VariablesProxyModel *proxyModel() const { return m_proxyModel; }
+
+    Q_INVOKABLE void showPanel();
+    Q_INVOKABLE void closePanel();
+    Q_INVOKABLE void togglePanel();
+    Q_INVOKABLE void startSystemMove();
 
 signals:
     void panelVisibleChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void hideUnlessFocusIsOurs();
+
+    VariablesModel *m_model;
+    VariablesProxyModel *m_proxyModel;
 };
 
 } // namespace Variables
