@@ -123,18 +123,21 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     });
     ASSERT_TRUE(xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
 
-    // The project's row on the welcome page, until the render process has
-    // drawn the opened project (it keeps a pipeline cache only then); then
-    // the width spin box of the text-input panel at the top of the
-    // inspector, until the width is stored.
-    const QDeadlineTimer deadline(4 * Timeout);
+    // Places in the 1260 x 700 main window: the project's row on the welcome
+    // page (below the tab bar and the New Project button) and, in design
+    // mode, the width spin box of the text-input panel at the top of the
+    // inspector (below the tab bar and the tool bar).
+    // The row is double-clicked until the render process has drawn the
+    // opened project (it keeps a pipeline cache only then); the spin box is
+    // clicked and typed into until the width is stored.
+    const QDeadlineTimer deadline(3 * Timeout);
     const QString rendered = home.filePath(".cache/orvexstage");
     while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
-        xdotool(environment, {"mousemove", "109", "148", "click", "--repeat", "2", "1"});
+        xdotool(environment, {"mousemove", "300", "164", "click", "--repeat", "2", "1"});
         QThread::msleep(500);
     }
     while (query(file, storedWidth) != "240.0" && !deadline.hasExpired()) {
-        xdotool(environment, {"mousemove", "1042", "121", "click", "1"});
+        xdotool(environment, {"mousemove", "1042", "154", "click", "1"});
         xdotool(environment, {"key", "ctrl+a"});
         xdotool(environment, {"type", "240"});
         xdotool(environment, {"key", "Return"});
@@ -146,7 +149,7 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     EXPECT_TRUE(query(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1").startsWith("Set property"));
 
     // A drag sideways on the number passes many values and leaves one entry.
-    xdotool(environment, {"mousemove", "1042", "121", "mousedown", "1"});
+    xdotool(environment, {"mousemove", "1042", "154", "mousedown", "1"});
     for (int step = 0; step < 12; ++step) {
         xdotool(environment, {"mousemove_relative", "--", "4", "0"});
         QThread::msleep(30);
