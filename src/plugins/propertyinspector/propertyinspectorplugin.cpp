@@ -17,18 +17,12 @@
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QPointer>
-#include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickWindow>
-#include <QSurfaceFormat>
 
 namespace PropertyInspector {
 
 namespace {
-
-Q_LOGGING_CATEGORY(pluginLog, "zel.propertyinspector")
 
 template<typename Plugin>
 Plugin *loadedPlugin()
