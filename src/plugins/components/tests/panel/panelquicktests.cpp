@@ -1,5 +1,6 @@
 // The components panel's QML on the real back end and model over a project
 // holding five components, one of them on its own page.
+#include <testsupport/designtheme.h>
 #include "projectmodeltesthelpers.h"
 
 #include <components/componentsbackend.h>
@@ -63,10 +64,7 @@ public:
 public slots:
     void applicationAvailable()
     {
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
         // The context menu's item needs the action manager of Core.
         m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), QStringLiteral(ORVEX_THEMES_DIR));
         DesignerCore::registerIdMetaTypes();

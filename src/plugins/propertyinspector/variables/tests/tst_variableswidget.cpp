@@ -1,5 +1,6 @@
 // The floating variables window: its visibility, QML errors and the rule
 // that hides it when another window of the program takes the focus.
+#include <testsupport/designtheme.h>
 #include <variables/variablesmodel.h>
 #include <variables/variableswidget.h>
 
@@ -37,10 +38,7 @@ protected:
         static char *argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) {
             new QApplication(argc, argv);
-            auto *theme = new Utils::Theme(QStringLiteral("design"));
-            QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-            theme->readSettings(settings);
-            Utils::setMavrenTheme(theme);
+            TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
         }
     }
 

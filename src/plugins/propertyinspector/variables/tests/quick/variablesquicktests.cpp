@@ -1,5 +1,6 @@
 // The variables panel's QML on the real models; the panel's window is a
 // recording stand-in.
+#include <testsupport/designtheme.h>
 #include <variables/variablesmodel.h>
 
 #include <uicomponents/theme.h>
@@ -57,10 +58,7 @@ public:
 public slots:
     void applicationAvailable()
     {
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
         m_proxy.setSourceModel(&m_model);
     }
 
