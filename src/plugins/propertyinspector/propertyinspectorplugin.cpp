@@ -137,4 +137,9 @@ PropertyInspectorBackend *PropertyInspectorPlugin::backend() const
     return d ? &d->backend : nullptr;
 }
 
+QWidget *PropertyInspectorPlugin::variablesWidget() const
+{
+    return d ? d->variablesWidget.data() : nullptr;
+}
+
 } // namespace PropertyInspector

@@ -4,6 +4,10 @@
 
 #include <memory>
 
+QT_BEGIN_NAMESPACE
+class QWidget;
+QT_END_NAMESPACE
+
 namespace PropertyInspector {
 
 class PropertyInspectorBackend;
@@ -25,6 +29,9 @@ public:
     ShutdownFlag aboutToShutdown() override;
 
     PropertyInspectorBackend *backend() const;
+    // The floating variables panel (a Variables::VariablesWidget) the set-up
+    // made; the main tool bar's "Variables" button toggles it.
+    QWidget *variablesWidget() const;
 
 private:
     std::unique_ptr<PropertyInspectorPluginPrivate> d;
