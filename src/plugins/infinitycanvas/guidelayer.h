@@ -1,17 +1,22 @@
 #pragma once
 
-#include <QGraphicsItem>
+#include <QGraphicsObject>
 
 namespace InfinityCanvas {
 
 // An empty item that only parents others: the lower layer holds the page's
-// top-level items, the upper one the tools' feedback.
-class GuideLayer : public QGraphicsItem
+// top-level items, the upper one the tools' feedback (guides, measurement
+// lines, labels, the creation preview).
+class GuideLayer : public QGraphicsObject
 {
+    Q_OBJECT
+
 public:
     enum { Type = 60074 };
 
-    QRectF boundingRect() const override { return {}; }
+    GuideLayer();
+
+    QRectF boundingRect() const override { return childrenBoundingRect(); }
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
     int type() const override { return Type; }
 

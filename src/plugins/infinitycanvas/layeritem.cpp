@@ -2,7 +2,10 @@
 
 #include "infinitycanvasscene.h"
 
+#include <utils/softassert.h>
 #include <utils/theme/theme.h>
+
+#include <QGraphicsView>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -45,6 +48,40 @@ bool LayerItem::contains(const QPointF &point) const
 {
     const QRectF rect = boundingRect();
     return QRectF(rect.x(), rect.y(), rect.width() + 1, rect.height() + 1).contains(point);
+}
+
+void LayerItem::reapplyGeometry()
+{
+    setGeometry(QmlPuppetCommunication::Information(m_geometry));
+}
+
+QPointF LayerItem::position() const
+{
+    return m_geometry.position;
+}
+
+QTransform LayerItem::itemToSceneTransform() const
+{
+    QTransform result;
+    for (const LayerItem *item = this; item; item = item->parentLayerItem())
+        result = result * item->m_geometry.parentTransform * item->m_geometry.transformToParentInstance;
+    return result;
+}
+
+QTransform LayerItem::contentToSceneTransform() const
+{
+    return m_geometry.contentItemTransform * itemToSceneTransform();
+}
+
+bool LayerItem::claimsPoint(QPointF) const
+{
+    return false;
+}
+
+bool LayerItem::isMovable() const
+{
+    // A node laid out by its parent cannot be placed by hand.
+    return m_geometry.isMovable && !m_geometry.isInLayoutable && !lockedInTree();
 }
 
 void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
@@ -99,7 +136,49 @@ bool toBool(const QmlPuppetCommunication::PropertyValue &value)
     return flag && *flag;
 }
 
+std::optional<int> anchorMarginLine(std::string_view name)
+{
+    constexpr std::string_view margins[] = {"anchors.topMargin", "anchors.bottomMargin", "anchors.leftMargin",
+                                            "anchors.rightMargin", "anchors.horizontalCenterOffset",
+                                            "anchors.verticalCenterOffset"};
+    for (int line = 0; line < 6; ++line) {
+        if (margins[line] == name)
+            return line;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void LayerItem::setModelProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
+{
+    const auto *binding = std::get_if<QmlPuppetCommunication::Int64Record>(&value);
+    const bool bound = binding != nullptr;
+    if (name == "x") {
+        m_xBound = bound;
+    } else if (name == "y") {
+        m_yBound = bound;
+    } else if (name == "width") {
+        m_widthBound = bound;
+    } else if (name == "height") {
+        m_heightBound = bound;
+    } else {
+        constexpr std::string_view lines[] = {"anchors.top", "anchors.bottom", "anchors.left", "anchors.right",
+                                              "anchors.horizontalCenter", "anchors.verticalCenter"};
+        for (int line = 0; line < 6; ++line) {
+            if (lines[line] != name)
+                continue;
+            Anchor &anchor = m_anchors[line];
+            anchor.anchored = bound;
+            if (bound) {
+                const auto key = std::uint64_t(binding->value);
+                anchor.target = AnchorTarget{int(std::uint32_t(key >> 32)), int(std::uint32_t(key))};
+            } else {
+                anchor.target.reset();
+            }
+        }
+    }
+}
 
 void LayerItem::setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
 {
@@ -109,6 +188,17 @@ void LayerItem::setInstanceProperty(std::string_view name, const QmlPuppetCommun
         setOpacity(toDouble(value));
     } else if (name == "z") {
         setZValue(toDouble(value));
+    } else if (name == "rotation") {
+        m_rotation = toDouble(value);
+    } else if (name == "scale") {
+        m_scale = toDouble(value);
+    } else if (name == "transformOrigin") {
+        // TopLeft ... BottomRight are the enumerators 296 to 304.
+        const auto *enumerator = std::get_if<Ids::EnumeratorId>(&value);
+        const int position = enumerator ? enumerator->internalId() - 296 : 4;
+        m_transformOrigin = position >= 0 && position <= 8 ? position : 4;
+    } else if (auto line = anchorMarginLine(name)) {
+        m_anchors[*line].margin = toDouble(value);
     } else if (name == "clip") {
         const bool clip = toBool(value);
         setFlag(ItemClipsToShape, clip);
@@ -151,6 +241,20 @@ bool LayerItem::inComponent() const
 InfinityCanvasScene *LayerItem::canvasScene() const
 {
     return qobject_cast<InfinityCanvasScene *>(scene());
+}
+
+QTransform viewTransform(const LayerItem *item)
+{
+    QGraphicsScene *scene = item ? item->scene() : nullptr;
+    if (!scene) {
+        Utils::reportSoftAssert("\"scene()\" in src/plugins/infinitycanvas/layeritem:74");
+        return {};
+    }
+    if (scene->views().isEmpty()) {
+        Utils::reportSoftAssert("\"!scene()->views().isEmpty()\" in src/plugins/infinitycanvas/layeritem:75");
+        return {};
+    }
+    return scene->views().constFirst()->viewportTransform();
 }
 
 void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 #include <string_view>
 
 namespace InfinityCanvas {
@@ -30,6 +33,17 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     int type() const override { return Type; }
 
+    // Re-applies the stored geometry's transform.
+    virtual void reapplyGeometry();
+    virtual QPointF position() const;
+    // Item to scene (lower guide layer) coordinates, through every
+    // layer-item ancestor.
+    virtual QTransform itemToSceneTransform() const;
+    virtual QTransform contentToSceneTransform() const;
+    // Whether the item claims a point ahead of the picking rules; layer
+    // items never do.
+    virtual bool claimsPoint(QPointF scenePos) const;
+
     void setGeometry(const QmlPuppetCommunication::Information &geometry);
     const QmlPuppetCommunication::Information &geometry() const { return m_geometry; }
     void setImage(const QImage &image);
@@ -37,6 +51,9 @@ public:
     void setName(const QString &name);
     void setKind(int kind);
     void setVisibleInModel(bool visible);
+    // A model value of x, y, width, height or an anchor line: a binding
+    // (the puppet form of a property reference) marks it bound.
+    void setModelProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
     // A value the puppet reports; values of another type count as false or 0.
     void setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
 
@@ -44,6 +61,8 @@ public:
     bool hiddenInTree() const;
     bool lockedInTree() const;
     bool inComponent() const;
+    // Movable as the puppet reports it, not fixed in a layout, not locked.
+    bool isMovable() const;
     InfinityCanvasScene *canvasScene() const;
 
     int m_nodeId = 0;
@@ -54,6 +73,28 @@ public:
     bool m_visible = true;
     bool m_isContainer = false;
     bool m_locked = false;
+    int m_transformOrigin = 4;
+    double m_rotation = 0;
+    double m_scale = 1;
+    bool m_xBound = false;
+    bool m_yBound = false;
+    bool m_widthBound = false;
+    bool m_heightBound = false;
+
+    struct AnchorTarget
+    {
+        int objectId = 0;
+        int propertyId = 0;
+        friend bool operator==(const AnchorTarget &, const AnchorTarget &) = default;
+    };
+    struct Anchor
+    {
+        bool anchored = false;
+        double margin = 0;
+        std::optional<AnchorTarget> target;
+    };
+    enum AnchorLine { TopAnchor, BottomAnchor, LeftAnchor, RightAnchor, HorizontalCenterAnchor, VerticalCenterAnchor };
+    std::array<Anchor, 6> m_anchors;
 
 private:
     QmlPuppetCommunication::Information m_geometry;
