@@ -1,0 +1,338 @@
+import QtQuick
+import QtTest
+import ZizIdozivez.Components as Components
+import ZizIdozivez.Fonts as Fonts
+import ZizIdozivez.PropertyInspector
+
+// The appearance, fill and paint sections over a real project file: each
+// action is read back as the rows it adds to the history and the values
+// it stores.
+Item {
+    id: window
+
+    width: 320
+    height: 600
+
+    Component {
+        id: appearanceSection
+
+        AppearanceSection {
+            width: 300
+            animationDuration: 0
+        }
+    }
+
+    Component {
+        id: fillSection
+
+        FillSection {
+            width: 300
+            animationDuration: 0
+            propertyName: "color"
+        }
+    }
+
+    Component {
+        id: paintSection
+
+        PaintSection {
+            width: 300
+            animationDuration: 0
+            colorPropertyName: "fillColor"
+            gradientPropertyName: "fillGradient"
+        }
+    }
+
+    TestCase {
+        id: tc
+
+        name: "AppearanceSections"
+        when: windowShown
+
+        property int historyMark: 0
+
+        function findByName(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name)
+                return item
+            for (const child of item.children || []) {
+                const found = findByName(child, name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // History rows added since the last call.
+        function newRows() {
+            const rows = inspectorSetup.history()
+            const added = rows.slice(tc.historyMark)
+            tc.historyMark = rows.length
+            return added
+        }
+
+        // #AARRGGBB, opaque colours included.
+        function colorText(value) {
+            if (value === undefined || value === null)
+                return "none"
+            const c = Qt.color(value)
+            const hex = x => Math.round(x * 255).toString(16).padStart(2, "0")
+            return ("#" + hex(c.a) + hex(c.r) + hex(c.g) + hex(c.b)).toUpperCase()
+        }
+
+        // A fresh object with the given values, selected, and a section on it.
+        function sectionOn(kind, values, component) {
+            const id = inspectorSetup.create(kind)
+            for (const name in values) {
+                const value = values[name]
+                inspectorSetup.write(id, name, typeof value === "string" ? Qt.color(value) : value)
+            }
+            inspectorSetup.select([id])
+            const section = createTemporaryObject(component, window)
+            waitForRendering(section)
+            newRows()
+            return { id: id, section: section }
+        }
+
+        // A section that leaves its empty look lays its rows out on a
+        // later pass; click once the button stands below the header.
+        function clickWhenPlaced(section, name) {
+            const button = findByName(section, name)
+            tryVerify(() => button.mapToItem(section, 0, 0).y > findByName(section, "sectionHeader").height)
+            mouseClick(button)
+        }
+
+        function typeInto(field, text) {
+            field.forceActiveFocus()
+            field.selectAll()
+            for (const ch of text)
+                keyClick(ch)
+        }
+
+        function typeIntoSpinBox(spinBox, text) {
+            spinBox.contentItem.forceActiveFocus()
+            spinBox.contentItem.selectAll()
+            for (const ch of text)
+                keyClick(ch)
+            keyClick(Qt.Key_Return)
+        }
+
+        function init() {
+            inspectorSetup.select([])
+        }
+
+        // --- paint section
+
+        function test_paintShowsAndTypes() {
+            // A text Qt cannot read must not throw out of the handler.
+            failOnWarning(/Error/)
+            const o = sectionOn("rectangle", { fillColor: "#80ff0000" }, paintSection)
+            const text = findByName(o.section, "paintTextField")
+            const alpha = findByName(o.section, "alphaSpinBox")
+            compare(text.text, "FF0000")
+            compare(alpha.contentItem.text, "50 %")
+            verify(!o.section.empty)
+
+            typeInto(text, "00FF00")
+            keyClick(Qt.Key_Return)
+            compare(newRows(), ["set fill color"])
+            compare(colorText(inspectorSetup.stored(o.id, "fillColor")), "#8000FF00")
+
+            // The shown digits again, in any case, are no edit.
+            typeInto(text, "00ff00")
+            keyClick(Qt.Key_Tab)
+            compare(newRows(), [])
+            // Nor is text Qt cannot read: nothing written, nothing thrown.
+            typeInto(text, "#FF0000")
+            keyClick(Qt.Key_Return)
+            typeInto(text, "zz")
+            keyClick(Qt.Key_Return)
+            compare(newRows(), [])
+            compare(colorText(inspectorSetup.stored(o.id, "fillColor")), "#8000FF00")
+        }
+
+        // Tabbing through the field with an alpha of 0x81 would write 0x82.
+        function test_paintFocusPassWritesNothing() {
+            const o = sectionOn("rectangle", { fillColor: "#81ff0000" }, paintSection)
+            const text = findByName(o.section, "paintTextField")
+            text.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            compare(newRows(), [])
+            compare(colorText(inspectorSetup.stored(o.id, "fillColor")), "#81FF0000")
+        }
+
+        function test_paintVisibility() {
+            const o = sectionOn("rectangle", { fillColor: "#80ff0000" }, paintSection)
+            const eye = findByName(o.section, "paintVisibilityButton")
+            compare(eye.iconGlyph, Fonts.FontInterface.icons.eye_open_16)
+            mouseClick(eye)
+            compare(colorText(inspectorSetup.stored(o.id, "fillColor")), "#00FF0000")
+            compare(eye.iconGlyph, Fonts.FontInterface.icons.eye_closed_16)
+            // A hidden red is not empty.
+            verify(!o.section.empty)
+            mouseClick(eye)
+            compare(colorText(inspectorSetup.stored(o.id, "fillColor")), "#FFFF0000")
+            compare(newRows(), ["set fill color", "set fill color"])
+
+            // A hidden black is.
+            const black = sectionOn("rectangle", { fillColor: "#ff000000" }, paintSection)
+            mouseClick(findByName(black.section, "paintVisibilityButton"))
+            verify(black.section.empty)
+        }
+
+        function test_paintAddAndRemove() {
+            const o = sectionOn("rectangle", { fillColor: "#00000000" }, paintSection)
+            verify(o.section.empty)
+            mouseClick(findByName(o.section, "sectionAddButton"))
+            compare(newRows(), ["Add fill"])
+            compare(colorText(inspectorSetup.stored(o.id, "fillColor")), "#FFFFFFFF")
+            verify(!o.section.empty)
+            const popup = findPopup(o.section, "paintTextField")
+            tryVerify(() => popup.opened)
+            popup.close()
+            tryVerify(() => !popup.visible)
+
+            clickWhenPlaced(o.section, "paintRemoveButton")
+            compare(newRows(), ["Remove fill"])
+            compare(colorText(inspectorSetup.stored(o.id, "fillColor")), "#00000000")
+            verify(o.section.empty)
+        }
+
+        function findPopup(section, fieldName) {
+            const field = findByName(section, fieldName)
+            for (const child of field.leadingItem[0].data)
+                if (child.objectName === "popup")
+                    return child
+            return null
+        }
+
+        function test_paintAlphaText_data() {
+            return [
+                { tag: "number", text: "75", stored: "#BFFF0000" },
+                { tag: "percent", text: "75%", stored: "#BFFF0000" },
+                { tag: "blank percent", text: " 75 % ", stored: "#BFFF0000" },
+                { tag: "point alone", text: ".", stored: "#80FF0000" },
+            ]
+        }
+
+        // A text without digits keeps the alpha rather than writing 0.
+        function test_paintAlphaText(data) {
+            const o = sectionOn("rectangle", { fillColor: "#80ff0000" }, paintSection)
+            typeIntoSpinBox(findByName(o.section, "alphaSpinBox"), data.text)
+            compare(colorText(inspectorSetup.stored(o.id, "fillColor")), data.stored)
+        }
+
+        // --- fill section
+
+        function test_fillShowsAndWrites() {
+            failOnWarning(/Error/)
+            const o = sectionOn("textInput", { color: "#80ff0000" }, fillSection)
+            const text = findByName(o.section, "hexTextField")
+            const alpha = findByName(o.section, "alphaSpinBox")
+            compare([text.text, alpha.contentItem.text], ["FF0000", "50 %"])
+            typeInto(text, "ff8000")
+            keyClick(Qt.Key_Return)
+            compare(newRows().length, 1)
+            compare(colorText(inspectorSetup.stored(o.id, "color")), "#80FF8000")
+            // Four digits join the alpha pair into six: an opaque colour.
+            typeInto(text, "1234")
+            keyClick(Qt.Key_Return)
+            compare(colorText(inspectorSetup.stored(o.id, "color")), "#FF801234")
+            newRows()
+            // Unchanged digits and unreadable text write nothing.
+            typeInto(text, "801234")
+            keyClick(Qt.Key_Tab)
+            typeInto(text, "#123456")
+            keyClick(Qt.Key_Return)
+            compare(newRows(), [])
+            compare(colorText(inspectorSetup.stored(o.id, "color")), "#FF801234")
+        }
+
+        function test_fillFocusPassWritesNothing() {
+            const o = sectionOn("textInput", { color: "#81ff0000" }, fillSection)
+            findByName(o.section, "hexTextField").forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            compare(newRows(), [])
+            compare(colorText(inspectorSetup.stored(o.id, "color")), "#81FF0000")
+        }
+
+        function test_fillPercentWithoutDigitsKeepsTheAlpha() {
+            const o = sectionOn("textInput", { color: "#80ff0000" }, fillSection)
+            typeIntoSpinBox(findByName(o.section, "alphaSpinBox"), ".")
+            compare(colorText(inspectorSetup.stored(o.id, "color")), "#80FF0000")
+        }
+
+        function test_fillEmptyAndAdd() {
+            const o = sectionOn("textInput", { color: "#00000000" }, fillSection)
+            verify(o.section.empty)
+            mouseClick(findByName(o.section, "sectionAddButton"))
+            compare(colorText(inspectorSetup.stored(o.id, "color")), "#FFFFFFFF")
+            verify(!o.section.empty)
+            const popup = findPopup(o.section, "hexTextField")
+            tryVerify(() => popup.opened)
+            popup.close()
+            tryVerify(() => !popup.visible)
+            clickWhenPlaced(o.section, "fillRemoveButton")
+            verify(o.section.empty)
+        }
+
+        // --- appearance section
+
+        function test_opacityText_data() {
+            return [
+                { tag: "number", text: "57", stored: 0.57 },
+                { tag: "percent", text: "57%", stored: 0.57 },
+                { tag: "blanks", text: " 57 % ", stored: 0.57 },
+                { tag: "point alone", text: ".", stored: 0.3 },
+                { tag: "nothing", text: " ", stored: 0.3 },
+            ]
+        }
+
+        function test_opacityText(data) {
+            const o = sectionOn("rectangle", { opacity: 0.3 }, appearanceSection)
+            const spin = findByName(o.section, "opacitySpinBox")
+            compare(spin.contentItem.text, "30 %")
+            typeIntoSpinBox(spin, data.text)
+            compare(inspectorSetup.stored(o.id, "opacity"), data.stored)
+        }
+
+        function test_mixedCornersTypedRadius() {
+            const o = sectionOn("rectangle", { radius: 4, topLeftRadius: 4, topRightRadius: 4,
+                                               bottomLeftRadius: 4, bottomRightRadius: 8 }, appearanceSection)
+            const radius = findByName(o.section, "radiusSpinBox")
+            compare(radius.contentItem.text, "Mixed")
+            typeIntoSpinBox(radius, "6")
+            compare(newRows(), ["Set corner radius"])
+            for (const name of ["radius", "topLeftRadius", "topRightRadius", "bottomLeftRadius", "bottomRightRadius"])
+                compare(inspectorSetup.stored(o.id, name), 6, name)
+            compare(radius.contentItem.text, "6")
+        }
+
+        function test_mixedCornersConfirmedRadius() {
+            const o = sectionOn("rectangle", { radius: 10, topLeftRadius: 4, bottomRightRadius: 8 },
+                                appearanceSection)
+            const radius = findByName(o.section, "radiusSpinBox")
+            compare(radius.contentItem.text, "Mixed")
+            typeIntoSpinBox(radius, "10")
+            compare(newRows(), ["Set corner radius"])
+            compare(inspectorSetup.stored(o.id, "topLeftRadius"), 10)
+            compare(inspectorSetup.stored(o.id, "bottomRightRadius"), 10)
+            compare(inspectorSetup.stored(o.id, "topRightRadius"), undefined)
+            compare(inspectorSetup.stored(o.id, "bottomLeftRadius"), undefined)
+            compare(radius.contentItem.text, "10")
+        }
+
+        function test_cornerButtonShowsTheRows() {
+            const o = sectionOn("rectangle", { radius: 5 }, appearanceSection)
+            const button = findByName(o.section, "individualCornerRadiiButton")
+            const topLeft = findByName(o.section, "topLeftRadiusSpinBox")
+            verify(!topLeft.visible)
+            mouseClick(button)
+            verify(topLeft.visible)
+            compare(topLeft.value, 5)
+            compare(findByName(o.section, "radiusSpinBox").contentItem.text, "5")
+            compare(newRows(), [])
+        }
+    }
+}
