@@ -31,6 +31,10 @@ public:
             return m_fixture->make(starShapeType).internalId();
         if (kind == "textInput")
             return m_fixture->make(textInputType).internalId();
+        if (kind == "text")
+            return m_fixture->make(textType).internalId();
+        if (kind == "image")
+            return m_fixture->make(imageType).internalId();
         if (kind == "frame")
             return m_fixture->make(itemType, 1).internalId();
         if (kind == "component")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import ZizIdozivez.Components as Components
 import ZizIdozivez.Fonts as Fonts
+import ZizIdozivez.ModelIntegration
 import ZizIdozivez.PropertyInspector
 
 // The appearance, fill and paint sections over a real project file: each
@@ -40,6 +41,45 @@ Item {
             animationDuration: 0
             colorPropertyName: "fillColor"
             gradientPropertyName: "fillGradient"
+        }
+    }
+
+    Component {
+        id: imageSection
+
+        ImageSection {
+            width: 300
+            animationDuration: 0
+        }
+    }
+
+    Component {
+        id: shapeStroke
+
+        StrokeSection {
+            width: 300
+            animationDuration: 0
+            propertyName: "strokeColor"
+            borderModeModel: EnumerationModels.ellipseShapeBorderMode
+        }
+    }
+
+    Component {
+        id: textStroke
+
+        StrokeSection {
+            width: 300
+            animationDuration: 0
+            propertyName: "styleColor"
+            strokeSettingsAvailable: false
+        }
+    }
+
+    Component {
+        id: strokeSettings
+
+        StrokeSettings {
+            width: 260
         }
     }
 
@@ -333,6 +373,129 @@ Item {
             compare(topLeft.value, 5)
             compare(findByName(o.section, "radiusSpinBox").contentItem.text, "5")
             compare(newRows(), [])
+        }
+    
+        // --- image section
+
+        function test_imageOpacityShown_data() {
+            return [
+                { tag: "0.57", opacity: 0.57, shown: "57 %" },
+                { tag: "0.29", opacity: 0.29, shown: "29 %" },
+                { tag: "0.574", opacity: 0.574, shown: "57 %" },
+                { tag: "0.555 rounds up", opacity: 0.555, shown: "56 %" },
+            ]
+        }
+
+        function test_imageOpacityShown(data) {
+            const o = sectionOn("image", { opacity: data.opacity }, imageSection)
+            compare(findByName(o.section, "opacitySpinBox").contentItem.text, data.shown)
+        }
+
+        function test_imageOpacityTyped_data() {
+            return [
+                { tag: "number", text: "57", stored: 0.57 },
+                { tag: "point alone", text: ".", stored: 0.3 },
+            ]
+        }
+
+        function test_imageOpacityTyped(data) {
+            const o = sectionOn("image", { opacity: 0.3 }, imageSection)
+            typeIntoSpinBox(findByName(o.section, "opacitySpinBox"), data.text)
+            compare(inspectorSetup.stored(o.id, "opacity"), data.stored)
+        }
+
+        // A gesture whose first write changes the value is one step; one
+        // whose first write leaves the value as it was opens no step, so
+        // its second write starts one.
+        function test_imageOpacityGestureSteps() {
+            const o = sectionOn("image", { opacity: 0.3 }, imageSection)
+            o.section.writeOpacity(0.4, false)
+            o.section.writeOpacity(0.5, true)
+            o.section.writeOpacity(0.6, true)
+            compare(newRows().length, 1)
+            compare(inspectorSetup.stored(o.id, "opacity"), 0.6)
+
+            o.section.writeOpacity(0.6, false)
+            newRows()
+            o.section.writeOpacity(0.7, true)
+            o.section.writeOpacity(0.8, true)
+            compare(newRows().length, 1)
+            compare(inspectorSetup.stored(o.id, "opacity"), 0.8)
+        }
+
+        function test_imageVisibility() {
+            const o = sectionOn("image", { visible: true }, imageSection)
+            const eye = findByName(o.section, "imageVisibilityButton")
+            compare(eye.iconGlyph, Fonts.FontInterface.icons.eye_open_16)
+            eye.clicked()
+            compare(inspectorSetup.stored(o.id, "visible"), false)
+            compare(eye.iconGlyph, Fonts.FontInterface.icons.eye_closed_16)
+        }
+
+        // --- stroke section
+
+        function test_strokeAddAndRemoveOnAShape() {
+            const o = sectionOn("ellipse", { strokeColor: "#00000000", strokeWidth: 0 }, shapeStroke)
+            verify(o.section.empty)
+            mouseClick(findByName(o.section, "sectionAddButton"))
+            compare(newRows(), ["Add stroke"])
+            compare(colorText(inspectorSetup.stored(o.id, "strokeColor")), "#FF000000")
+            compare(inspectorSetup.stored(o.id, "strokeWidth"), 1)
+            const popup = findPopup(o.section, "hexTextField")
+            tryVerify(() => popup.opened)
+            popup.close()
+            tryVerify(() => !popup.visible)
+
+            const combo = findByName(o.section, "borderModeComboBox")
+            verify(combo.visible)
+            compare([combo.textAt(0), combo.textAt(1), combo.textAt(2)], ["Inside", "Middle", "Outside"])
+
+            clickWhenPlaced(o.section, "strokeRemoveButton")
+            compare(newRows(), ["Remove stroke"])
+            compare(colorText(inspectorSetup.stored(o.id, "strokeColor")), "#00000000")
+            compare(inspectorSetup.stored(o.id, "strokeWidth"), 0)
+            verify(o.section.empty)
+        }
+
+        function test_strokeOnAText() {
+            const o = sectionOn("text", {}, textStroke)
+            verify(o.section.isText)
+            verify(!findByName(o.section, "strokeWidthSpinBox").visible)
+            clickWhenPlaced(o.section, "strokeRemoveButton")
+            compare(o.section.styleBackend.enumerator, QmlEnumerations.Enumerator.TextNormal)
+            verify(o.section.empty)
+            mouseClick(findByName(o.section, "sectionAddButton"))
+            compare(newRows().length, 2)
+            compare(o.section.styleBackend.enumerator, QmlEnumerations.Enumerator.TextOutline)
+            verify(!o.section.empty)
+            const popup = findPopup(o.section, "hexTextField")
+            tryVerify(() => popup.opened)
+            popup.close()
+            tryVerify(() => !popup.visible)
+        }
+
+        function test_strokeHexFocusPassWritesNothing() {
+            const o = sectionOn("ellipse", { strokeColor: "#81ff0000", strokeWidth: 2 }, shapeStroke)
+            const field = findByName(o.section, "hexTextField")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            compare(newRows(), [])
+            typeInto(field, "00ff00")
+            keyClick(Qt.Key_Return)
+            compare(colorText(inspectorSetup.stored(o.id, "strokeColor")), "#8200FF00")
+        }
+
+        function test_strokeSettingsDashPattern() {
+            const o = sectionOn("rectangle", { dashPattern: [4, 2, 1, 3] }, strokeSettings)
+            mouseClick(findByName(o.section, "dashedButton"))
+            verify(findByName(o.section, "dashPatternBlock").visible)
+            const gap = findByName(o.section, "gapSpinBox")
+            compare([findByName(o.section, "dashSpinBox").value, gap.value], [4, 2])
+            typeIntoSpinBox(gap, "5")
+            compare(inspectorSetup.stored(o.id, "dashPattern"), [4, 5])
+            mouseClick(findByName(o.section, "solidButton"))
+            verify(!findByName(o.section, "dashPatternBlock").visible)
+            compare(inspectorSetup.stored(o.id, "dashPattern"), [4, 5])
         }
     }
 }
