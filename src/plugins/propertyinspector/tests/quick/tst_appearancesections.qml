@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import ZizIdozivez.Components as Components
 import ZizIdozivez.Fonts as Fonts
+import ZizIdozivez.Themes as Themes
 import ZizIdozivez.ModelIntegration
 import ZizIdozivez.PropertyInspector
 
@@ -80,6 +81,32 @@ Item {
 
         StrokeSettings {
             width: 260
+        }
+    }
+
+    Component {
+        id: mainComponent
+
+        Main {
+            width: 320
+            height: 600
+        }
+    }
+
+    Component {
+        id: richTextEditor
+
+        Rectangle {
+            width: 604
+            height: 220
+            color: Themes.TokenInterface.semantics.background_default
+
+            Components.RichTextEditor {
+                x: 12
+                y: 12
+                width: 580
+                text: "<b>Bold</b> and <a href=\"https://example.org\">a link</a>"
+            }
         }
     }
 
@@ -496,6 +523,37 @@ Item {
             mouseClick(findByName(o.section, "solidButton"))
             verify(!findByName(o.section, "dashPatternBlock").visible)
             compare(inspectorSetup.stored(o.id, "dashPattern"), [4, 5])
+        }
+    
+        // Pictures for tools/screenshot-appearance; skipped in CI.
+        function test_zz_screenshots() {
+            const dir = inspectorSetup.screenshotDir()
+            if (dir === "")
+                skip("only for tools/screenshot-appearance")
+            const shoot = (item, name) => {
+                wait(300)
+                let saved = false
+                verify(item.grabToImage(result => saved = result.saveToFile(dir + "/" + name + ".png")))
+                tryVerify(() => saved, 5000, name)
+            }
+            const main = createTemporaryObject(mainComponent, window)
+            const rectangle = inspectorSetup.create("rectangle")
+            for (const [name, value] of [["fillColor", Qt.color("#80ff0000")], ["strokeColor", Qt.color("#ff0000ff")],
+                                         ["strokeWidth", 2], ["radius", 4], ["topLeftRadius", 4],
+                                         ["bottomRightRadius", 8]])
+                inspectorSetup.write(rectangle, name, value)
+            inspectorSetup.select([rectangle])
+            tryVerify(() => findByName(main, "paintSection") !== null)
+            shoot(main, "appearance-rectangle")
+
+            const bare = inspectorSetup.create("rectangle")
+            inspectorSetup.write(bare, "fillColor", Qt.color("transparent"))
+            inspectorSetup.select([bare])
+            tryVerify(() => findByName(main, "paintSection") !== null && findByName(main, "paintSection").empty)
+            shoot(main, "appearance-empty-fill")
+
+            const editor = createTemporaryObject(richTextEditor, window)
+            shoot(editor, "appearance-richtext")
         }
     }
 }
