@@ -85,6 +85,15 @@ Item {
     }
 
     Component {
+        id: paintEditor
+
+        Components.PaintEditor {
+            width: 260
+            model: PropertyInspectorBackend.paintModel("fillColor", "fillGradient")
+        }
+    }
+
+    Component {
         id: mainComponent
 
         Main {
@@ -457,6 +466,46 @@ Item {
             eye.clicked()
             compare(inspectorSetup.stored(o.id, "visible"), false)
             compare(eye.iconGlyph, Fonts.FontInterface.icons.eye_closed_16)
+        }
+
+        // An upload from the open editor shows it again once the chooser
+        // has closed; one from the add button leaves it closed.
+        function test_imageEditorReturnsAfterChoosing() {
+            inspectorSetup.cancelFileChoosing()
+            const o = sectionOn("image", {}, imageSection)
+            const popup = findPopup(o.section, "nameField")
+            const closeOnChoosing = () => popup.close()
+            inspectorSetup.fileChooserShown.connect(closeOnChoosing)
+            try {
+                verify(o.section.empty)
+                mouseClick(findByName(o.section, "sectionAddButton"))
+                wait(50)
+                verify(!popup.visible)
+
+                popup.open()
+                tryVerify(() => popup.opened)
+                const upload = findByName(popup.contentItem, "uploadButton")
+                mouseClick(upload)
+                tryVerify(() => popup.opened)
+            } finally {
+                inspectorSetup.fileChooserShown.disconnect(closeOnChoosing)
+            }
+        }
+
+        // --- paint editor on the inspector's paint model
+
+        function test_paintEditorDragIsOneRow() {
+            const o = sectionOn("rectangle", { fillColor: "#ffff0000" }, paintEditor)
+            const field = findByName(findByName(o.section, "colorPicker"), "field")
+            mousePress(field, 20, 20)
+            mouseMove(field, 40, 30, -1, Qt.LeftButton)
+            mouseMove(field, 60, 40, -1, Qt.LeftButton)
+            mouseMove(field, 80, 50, -1, Qt.LeftButton)
+            mouseRelease(field, 80, 50)
+            compare(newRows(), ["set fill color"])
+            compare(colorText(inspectorSetup.stored(o.id, "fillColor")),
+                    colorText(o.section.model.color))
+            verify(colorText(o.section.model.color) !== "#FFFF0000")
         }
 
         // --- stroke section
