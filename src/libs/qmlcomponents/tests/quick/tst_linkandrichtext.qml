@@ -141,6 +141,7 @@ Item {
             verify(!editor.text.includes("ignored"))
             verify(editor.text.includes("href=\"https://example.org\""))
             verify(/color:#3b82f6/i.test(editor.text))
+            verify(/text-decoration: ?underline/.test(editor.text))
 
             // The caret inside the link shows unlink, checked; a click
             // removes the link from that word only.
