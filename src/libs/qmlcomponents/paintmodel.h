@@ -26,10 +26,11 @@ public:
     ~PaintModel() override;
 
     PaintType paintType() const { return m_paintType; }
-    void setPaintType(PaintType type);
+    // Virtual so that a test double can note every write, equal ones too.
+    virtual void setPaintType(PaintType type);
 
     QColor color() const { return m_color; }
-    void setColor(const QColor &color, bool merged);
+    virtual void setColor(const QColor &color, bool merged);
 
     GradientModel *gradientModel() const { return m_gradientModel; }
     ImageModel *imageModel() const { return m_imageModel; }

@@ -47,7 +47,13 @@ TEST(ComponentsModule, QmldirListsTheTypesInOrder)
               "GradientPicker 1.0 GradientPicker.qml\n"
               "GradientThumbnail 1.0 GradientThumbnail.qml\n"
               "HueSlider 1.0 HueSlider.qml\n"
+              "ImageEditor 1.0 ImageEditor.qml\n"
+              "ImagePicker 1.0 ImagePicker.qml\n"
+              "ImageThumbnail 1.0 ImageThumbnail.qml\n"
+              "LinkEditor 1.0 LinkEditor.qml\n"
               "OpacitySlider 1.0 OpacitySlider.qml\n"
+              "PaintEditor 1.0 PaintEditor.qml\n"
+              "RichTextEditor 1.0 RichTextEditor.qml\n"
               "depends QtQuick\n"
               "\n");
 }
@@ -57,7 +63,7 @@ TEST(ComponentsModule, QmldirListsTheTypesInOrder)
 TEST(ComponentsModule, DocumentsAreEmptyEntriesWithCompiledUnits)
 {
     const QStringList documents = QDir(moduleDir).entryList({u"*.qml"_s}, QDir::Files);
-    EXPECT_EQ(documents.size(), 10);
+    EXPECT_EQ(documents.size(), 16);
     for (const QString &document : documents) {
         EXPECT_EQ(QFile(moduleDir + u'/' + document).size(), 0) << document.toStdString();
         EXPECT_NE(unitFor(u"qrc:/qt/qml/ZizIdozivez/Components/"_s + document), nullptr) << document.toStdString();

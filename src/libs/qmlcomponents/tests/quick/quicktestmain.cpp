@@ -1,4 +1,6 @@
 #include <gradientmodel.h>
+#include <imagemodel.h>
+#include <paintmodel.h>
 
 #include <designercore/settings/designersettings.h>
 #include <uicomponents/colorpalettebackend.h>
@@ -42,6 +44,56 @@ public:
 
 private:
     QStringList m_writes;
+};
+
+// The paint model with each write of the paint type or the colour noted,
+// equal values included. The writes still land.
+class RecordingPaintModel : public PaintModel
+{
+    Q_OBJECT
+
+public:
+    using PaintModel::PaintModel;
+
+    void setPaintType(PaintType type) override
+    {
+        m_writes.append(QStringLiteral("paintType %1").arg(int(type)));
+        PaintModel::setPaintType(type);
+    }
+
+    void setColor(const QColor &color, bool merged) override
+    {
+        m_writes.append(QStringLiteral("color %1%2").arg(color.name(QColor::HexArgb).toUpper(),
+                                                        merged ? QStringLiteral(" merged") : QString()));
+        PaintModel::setColor(color, merged);
+    }
+
+    Q_INVOKABLE QStringList takeWrites() { return std::exchange(m_writes, {}); }
+
+private:
+    QStringList m_writes;
+};
+
+// An image model that counts its imports.
+class RecordingImageModel : public ImageModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int imports MEMBER m_imports NOTIFY importsChanged)
+
+public:
+    using ImageModel::ImageModel;
+
+    void importImage() override
+    {
+        ++m_imports;
+        emit importsChanged();
+    }
+
+signals:
+    void importsChanged();
+
+private:
+    int m_imports = 0;
 };
 
 // Drives the modal colour dialog that the palette back end runs in an event
@@ -116,6 +168,8 @@ public slots:
                 return new UIComponents::ColorPaletteBackend(designerSettings, nullptr);
             });
         qmlRegisterType<RecordingGradientModel>("PaintTest", 1, 0, "RecordingGradientModel");
+        qmlRegisterType<RecordingPaintModel>("PaintTest", 1, 0, "RecordingPaintModel");
+        qmlRegisterType<RecordingImageModel>("PaintTest", 1, 0, "RecordingImageModel");
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

@@ -1,6 +1,8 @@
 // The inspector's QML on the real back end over a project file.
 #include "propertyinspectortesthelpers.h"
 
+#include <propertyinspector/propertyinspectorimagemodel.h>
+
 #include <qmlmodelintegration/scripterrors.h>
 #include <utils/theme/theme.h>
 
@@ -31,6 +33,10 @@ public:
             return m_fixture->make(starShapeType).internalId();
         if (kind == "textInput")
             return m_fixture->make(textInputType).internalId();
+        if (kind == "text")
+            return m_fixture->make(textType).internalId();
+        if (kind == "image")
+            return m_fixture->make(imageType).internalId();
         if (kind == "frame")
             return m_fixture->make(itemType, 1).internalId();
         if (kind == "component")
@@ -69,8 +75,21 @@ public:
         m_fixture->model.writeProperty(m_fixture->property(ObjectId{object}, name.toStdString()), value);
     }
 
+    // The image model's file chooser shows nothing: it signals and comes
+    // back as cancelled.
+    Q_INVOKABLE void cancelFileChoosing()
+    {
+        m_fixture->backend.imageModel()->setFileChooser([this](QWidget *, const QString &) {
+            emit fileChooserShown();
+            return QStringList{};
+        });
+    }
+
     // Where tools/screenshot-propertyinspector wants its pictures; empty in CI.
     Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
+
+signals:
+    void fileChooserShown();
 
 public slots:
     void applicationAvailable()

@@ -1,7 +1,8 @@
 // build/bin/orvex as a user meets the inspector: on Xvfb, a project whose
 // page has a text input selected is opened from the welcome page with the
 // mouse; a width typed into widthSpinBox with Enter, and then a drag on it,
-// each land in the file as one history entry.
+// each land in the file as one history entry. A rectangle's fill: an alpha
+// drag is one entry, "Remove fill" one more, and one undo restores it.
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -19,11 +20,18 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QColor>
+
 #include <format>
+#include <utility>
 
 namespace {
 
 using namespace DesignerCore;
+
+// Found with tools/screenshot-wholeprogram.
+constexpr int FillAlphaX = 1146, FillAlphaY = 445;
+constexpr int FillRemoveX = 1234, FillRemoveY = 445;
 
 constexpr int Timeout = 60000;
 
@@ -160,6 +168,132 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
         QThread::msleep(100);
     EXPECT_GT(query(file, storedWidth).toDouble(), 240.0);
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore.toInt() + 2);
+}
+
+// A project with one rectangle, filled opaque red and selected; returns
+// the rectangle and its fill colour's declaration.
+std::pair<ObjectId, PropertyDeclarationId> prepareRectangle(const QString &file, const QString &cache)
+{
+    ProjectModelObservers observers;
+    ProjectModelInstanceNotifier notifier;
+    SceneHandOver handOver{&notifier};
+    ProjectStorageInterface *current = nullptr;
+    ProjectModel model{&current, &observers, &handOver, &notifier};
+    ProjectActivationContext context{std::filesystem::path(cache.toStdString())};
+    ProjectResources resources{file.toStdString(), &observers, &notifier, context};
+    current = &resources.storage();
+    model.attachProject(resources.storage(), resources.cacheStorage());
+    ObjectId rectangle;
+    PropertyDeclarationId fillColor;
+    {
+        ProjectModelTransaction transaction{model, "Set up"};
+        const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+        ObjectCreationRequest request;
+        request.typeId = TypeId{397}; // RectangleShape
+        request.placement = Placement::under(page);
+        request.displayName = "Box";
+        rectangle = model.createObjects(request);
+        const TypeId type = resources.storage().objectType(rectangle);
+        fillColor = resources.storage().propertyDeclarationId(type, "fillColor");
+        model.setProperty(PropertyId{rectangle, fillColor}, QColor(Qt::red));
+        model.setActivePage(page);
+        const NodeId selected[] = {rectangle};
+        model.replaceSelection(page, selected);
+    }
+    model.detachProject();
+    return {rectangle, fillColor};
+}
+
+TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
+{
+    static int argc = 1;
+    static char name[] = "propertyinspector_xvfb_tests";
+    static char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
+    registerIdMetaTypes();
+    QTemporaryDir home;
+    const QString folder = home.filePath("Documents/Orvex");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/Fill.orvex";
+    const auto [rectangle, fillColor] = prepareRectangle(file, home.filePath("prepare-cache"));
+    const QString stored = QString("SELECT hex(value) FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                               .arg(rectangle.internalId())
+                               .arg(fillColor.internalId());
+    // The colour's alpha is the high byte of the 16-bit word after its spec.
+    const auto alphaOf = [](const QString &hex) { return hex.mid(10, 2); };
+    const QString red = query(file, stored);
+    ASSERT_EQ(alphaOf(red), "FF");
+    const int historyBefore = query(file, "SELECT COUNT(*) FROM history").toInt();
+    const auto lastDescription = [&] {
+        return query(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1");
+    };
+
+    TestSupport::XvfbDisplay display;
+    ASSERT_TRUE(display.start());
+    QProcessEnvironment environment = display.environment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
+    environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
+    QProcess orvex;
+    orvex.setProcessEnvironment(environment);
+    orvex.setProcessChannelMode(QProcess::MergedChannels);
+    orvex.start(ORVEX_PROGRAM, {"-settingspath", home.filePath("settings")});
+    ASSERT_TRUE(orvex.waitForStarted(Timeout));
+    const auto stop = qScopeGuard([&] {
+        orvex.terminate();
+        if (!orvex.waitForFinished(Timeout))
+            orvex.kill();
+        orvex.waitForFinished(Timeout);
+    });
+    ASSERT_TRUE(xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
+    const QDeadlineTimer deadline(3 * Timeout);
+    const QString rendered = home.filePath(".cache/orvexstage");
+    while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
+        xdotool(environment, {"mousemove", "300", "164", "click", "--repeat", "2", "1"});
+        QThread::msleep(500);
+    }
+    ASSERT_TRUE(QFileInfo::exists(rendered)) << orvex.readAll().toStdString();
+    QThread::msleep(1000);
+    if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QProcess grab;
+        grab.setProcessEnvironment(environment);
+        grab.start(ORVEX_SCREENGRAB, {shots + "/wholeprogram-rectangle.png"});
+        grab.waitForFinished(Timeout);
+    }
+
+    // Places in the 1260 x 700 window: the fill's alpha spin box and its
+    // remove button in the rectangle panel.
+    constexpr int alphaX = FillAlphaX, alphaY = FillAlphaY;
+    constexpr int removeX = FillRemoveX, removeY = FillRemoveY;
+    xdotool(environment, {"mousemove", QString::number(alphaX), QString::number(alphaY), "mousedown", "1"});
+    for (int step = 0; step < 12; ++step) {
+        xdotool(environment, {"mousemove_relative", "--", "-4", "0"});
+        QThread::msleep(30);
+    }
+    xdotool(environment, {"mouseup", "1"});
+    const QDeadlineTimer dragged(Timeout);
+    while (query(file, stored) == red && !dragged.hasExpired())
+        QThread::msleep(100);
+    const QString faded = query(file, stored);
+    EXPECT_NE(alphaOf(faded), "FF") << orvex.readAll().toStdString();
+    EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore + 1);
+    EXPECT_EQ(lastDescription(), "set fill color");
+
+    xdotool(environment, {"mousemove", QString::number(removeX), QString::number(removeY), "click", "1"});
+    const QDeadlineTimer removed(Timeout);
+    while (query(file, stored) == faded && !removed.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(alphaOf(query(file, stored)), "00");
+    EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore + 2);
+    EXPECT_EQ(lastDescription(), "Remove fill");
+
+    xdotool(environment, {"key", "ctrl+z"});
+    const QDeadlineTimer undone(Timeout);
+    while (query(file, stored) != faded && !undone.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(query(file, stored), faded);
 }
 
 } // namespace
