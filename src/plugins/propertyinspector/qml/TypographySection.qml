@@ -113,20 +113,26 @@ Section {
                 width: 580
                 horizontalPadding: Themes.Primitives.spacing.sp150
                 verticalPadding: Themes.Primitives.spacing.sp150
-                onOpened: {
+                function showStoredText() {
                     if (richTextEditor.item)
                         richTextEditor.item.text = root._text(textTextField.propertyBackend.value)
+                }
+
+                onOpened: {
+                    richTextEditorPopup.showStoredText()
                     richTextEditorPopup.focus = true
                 }
 
-                // Loaded by name so that the section works before the editor
-                // ships with the components.
+                // Loaded by name, and only when shown, so that the section
+                // works before the editor ships with the components.
                 Loader {
                     id: richTextEditor
 
                     objectName: "richTextEditor"
                     width: parent ? parent.width : 0
+                    active: richTextEditorPopup.visible
                     source: "qrc:/qt/qml/ZizIdozivez/Components/RichTextEditor.qml"
+                    onLoaded: richTextEditorPopup.showStoredText()
                 }
 
                 Connections {

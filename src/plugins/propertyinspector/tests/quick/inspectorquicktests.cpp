@@ -29,6 +29,8 @@ public:
             return m_fixture->make(ellipseShapeType).internalId();
         if (kind == "star")
             return m_fixture->make(starShapeType).internalId();
+        if (kind == "text")
+            return m_fixture->make(textType).internalId();
         if (kind == "textInput")
             return m_fixture->make(textInputType).internalId();
         if (kind == "frame")
