@@ -191,11 +191,15 @@ Item {
             failOnWarning(/Error/)
             const holder = sections()
             const rotation = findByName(holder, "rotationSpinBox")
+            const rectangle = inspectorSetup.create("rectangle")
+            inspectorSetup.write(rectangle, "rotation", 30)
+            inspectorSetup.select([rectangle])
             const rec = recorder(rotation, "rotation")
+            tryCompare(rotation, "value", 30)
             typeInto(rotation, ".")
             keyClick(Qt.Key_Return)
             compare(rec.calls, [])
-            compare(rotation.value, 0)
+            compare(rotation.value, 30)
         }
 
         function test_drag_is_write_then_merged_data() {

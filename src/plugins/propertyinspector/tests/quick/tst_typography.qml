@@ -249,7 +249,12 @@ Item {
             failOnWarning(/Error/)
             const root = section()
             const field = findByName(root, "lineHeightSpinBox")
-            selectedText()
+            const text = selectedText()
+            const family = root.fontFamilies.data(root.fontFamilies.index(0, 0), Qt.UserRole + 1)
+            inspectorSetup.write(text, "font.family", family)
+            inspectorSetup.write(text, "font.pixelSize", 24)
+            tryVerify(() => field.value > 1)
+            const shown = field.value
             const before = inspectorSetup.history().length
             field.forceActiveFocus()
             findByName(root, "letterSpacingSpinBox").forceActiveFocus()
@@ -258,6 +263,7 @@ Item {
             compare(inspectorSetup.history().length, before)
             verify(!root.hasFixedLineHeight)
             compare(field.contentItem.text, "Auto")
+            compare(field.value, shown)
         }
 
         function test_spacing_drag_is_write_then_merged() {
