@@ -61,6 +61,38 @@ Item {
         }
     }
 
+    Component {
+        id: typographyHolder
+
+        Rectangle {
+            property alias position: position
+
+            width: 320
+            height: column.height
+            color: Themes.TokenInterface.semantics.background_default
+
+            Column {
+                id: column
+
+                width: 320
+
+                PositionSection {
+                    id: position
+
+                    animationDuration: 0
+                }
+
+                LayoutSection {
+                    animationDuration: 0
+                }
+
+                TypographySection {
+                    animationDuration: 0
+                }
+            }
+        }
+    }
+
     function findByName(item, name) {
         if (!item)
             return null
@@ -388,6 +420,36 @@ Item {
             verify(findByName(section, "horizontalOffsetRow").visible)
             verify(findByName(section, "horizontalTargetRow").visible)
             verify(!findByName(section, "verticalOffsetRow").visible)
+        }
+
+        function test_zz_screenshots() {
+            const dir = inspectorSetup.screenshotDir()
+            if (dir === "")
+                skip("only for tools/screenshot-propertyinspector")
+            const shoot = (item, name) => {
+                wait(300)
+                let saved = false
+                verify(item.grabToImage(result => saved = result.saveToFile(dir + "/" + name + ".png")))
+                tryVerify(() => saved, 5000, name)
+            }
+            const holder = createTemporaryObject(typographyHolder, window)
+            const text = inspectorSetup.create("text")
+            inspectorSetup.write(text, "text", "Hello")
+            inspectorSetup.write(text, "font.pixelSize", 18)
+            inspectorSetup.write(text, "font.underline", true)
+            inspectorSetup.select([text])
+            const position = holder.position
+            findByName(position, "originControl").propertyBackend.writeEnumerator(QmlEnumerations.ItemBottomRight)
+            position.anchorsVisible = true
+            waitForRendering(holder)
+            mouseClick(findByName(position, "leftIndicator"))
+            mouseClick(findByName(position, "anchorCenterVerticalButton"))
+            shoot(holder, "inspector-geometry-typography")
+            const button = findByName(position, "originPopupButton")
+            mouseClick(button)
+            const popup = findByName(button, "originPopup")
+            tryCompare(popup, "opened", true)
+            shoot(popup.background.parent, "inspector-origin-popup")
         }
     }
 }
