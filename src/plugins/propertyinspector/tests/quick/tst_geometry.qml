@@ -422,6 +422,40 @@ Item {
             verify(!findByName(section, "verticalOffsetRow").visible)
         }
 
+        // A drag moves the real pointer: only on a real X server.
+        function test_xvfb_drag_is_one_row_data() {
+            return [{tag: "x", field: "xSpinBox", property: "x"},
+                    {tag: "height", field: "heightSpinBox", property: "height"},
+                    {tag: "letter spacing", field: "letterSpacingSpinBox", property: "font.letterSpacing"}]
+        }
+
+        function test_xvfb_drag_is_one_row(data) {
+            if (Qt.platform.pluginName !== "xcb")
+                skip("needs a real X server")
+            const holder = createTemporaryObject(typographyHolder, window)
+            const text = inspectorSetup.create("text")
+            inspectorSetup.write(text, data.property, 10)
+            inspectorSetup.select([text])
+            const field = findByName(holder, data.field)
+            tryCompare(field, "value", 10)
+            waitForRendering(holder)
+            const before = inspectorSetup.history().length
+
+            const start = field.mapToGlobal(8, field.height / 2)
+            verify(inspectorSetup.movePointer(start.x, start.y))
+            mousePress(field, 8, field.height / 2)
+            for (let step = 1; step <= 6; ++step) {
+                verify(inspectorSetup.movePointer(start.x + 5 * step, start.y))
+                mouseMove(field, 8 + 5 * step, field.height / 2)
+            }
+            mouseRelease(field, 38, field.height / 2)
+
+            compare(inspectorSetup.history().length, before + 1)
+            const stored = inspectorSetup.stored(text, data.property)
+            verify(stored > 10, String(stored))
+            tryCompare(field, "value", stored)
+        }
+
         function test_zz_screenshots() {
             const dir = inspectorSetup.screenshotDir()
             if (dir === "")
