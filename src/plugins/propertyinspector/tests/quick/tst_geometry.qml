@@ -360,6 +360,13 @@ Item {
             compare(combo.currentText, "Bottom right")
             compare(button.iconGlyph, Fonts.FontInterface.icons.origin_bottomRight_16)
 
+            // Picking the stored origin again adds no step.
+            const rows = inspectorSetup.history().length
+            combo.activated(8)
+            combo.activated(8)
+            compare(inspectorSetup.history().length, rows)
+            compare(combo.currentIndex, 8)
+
             const rec = recorder(control, "transformOrigin")
             mouseClick(button)
             const popup = findByName(button, "originPopup")

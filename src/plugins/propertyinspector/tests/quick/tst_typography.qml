@@ -180,6 +180,10 @@ Item {
             compare(inspectorSetup.stored(text, "font.family"), second)
             compare(inspectorSetup.stored(text, "font.styleName"), undefined)
             tryCompare(family, "currentIndex", 1)
+            inspectorSetup.undo()
+            compare(inspectorSetup.stored(text, "font.family"), first)
+            compare(inspectorSetup.stored(text, "font.styleName"), "Bold")
+            tryCompare(family, "currentIndex", 0)
 
             inspectorSetup.write(text, "font.family", "No Such Family Anywhere")
             tryCompare(family, "currentIndex", -1)
@@ -242,6 +246,10 @@ Item {
             compare(inspectorSetup.stored(text, "lineHeight"), 18)
             tryCompare(field.contentItem, "text", "18")
             verify(root.hasFixedLineHeight)
+
+            inspectorSetup.undo()
+            tryCompare(field.contentItem, "text", "Auto")
+            compare(inspectorSetup.stored(text, "lineHeight"), undefined)
         }
 
         // Reading "Auto" back used to throw and fix a 1-px line height.
@@ -372,6 +380,12 @@ Item {
             compare(inspectorSetup.history().length, before + 1)
             compare(inspectorSetup.stored(text, "font.underline"), undefined)
             compare(inspectorSetup.stored(text, "font.strikeout"), undefined)
+            tryCompare(none, "checked", true)
+            inspectorSetup.undo()
+            compare(inspectorSetup.stored(text, "font.underline"), true)
+            compare(inspectorSetup.stored(text, "font.strikeout"), true)
+            tryCompare(none, "checked", false)
+            mouseClick(none)
             tryCompare(none, "checked", true)
 
             const underline = findByName(root, "underlineButton")
