@@ -280,6 +280,44 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     xdotool(environment, {"click", "1"});
     QThread::msleep(1500);
     EXPECT_EQ(history(), afterDrag + 1);
+    xdotool(environment, {"key", "Escape"});
+    QThread::msleep(500);
+    // Position and Layout folded, then the inspector scrolled to its end.
+    xdotool(environment, {"mousemove", "1040", "146", "click", "1"});
+    QThread::msleep(800);
+    xdotool(environment, {"mousemove", "1040", "204", "click", "1"});
+    QThread::msleep(800);
+    xdotool(environment, {"mousemove", "1120", "300", "click", "--repeat", "8", "5"});
+    QThread::msleep(800);
+
+    // 18 typed into lineHeightSpinBox over "Auto" (the inspector scrolled to
+    // its end): the fixed mode and the height are one entry, and one undo
+    // takes both back.
+    const QString heights = QString("SELECT COUNT(*) FROM properties WHERE node_id=%1 AND value=18.0")
+                                .arg(prepared.textInput.internalId());
+    ASSERT_EQ(query(file, heights), "0");
+    const QString properties = QString("SELECT COUNT(*) FROM properties WHERE node_id=%1")
+                                   .arg(prepared.textInput.internalId());
+    const QString propertiesBefore = query(file, properties);
+    const int beforeHeight = history();
+    xdotool(environment, {"mousemove", "1055", "195", "click", "1"});
+    QThread::msleep(500);
+    xdotool(environment, {"key", "ctrl+a"});
+    xdotool(environment, {"type", "18"});
+    xdotool(environment, {"key", "Return"});
+    const QDeadlineTimer typed(Timeout);
+    while (query(file, heights) != "1" && !typed.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(query(file, heights), "1");
+    EXPECT_EQ(query(file, properties).toInt(), propertiesBefore.toInt() + 2);
+    EXPECT_EQ(history(), beforeHeight + 1);
+
+    xdotool(environment, {"mousemove", "75", "52", "click", "1"});
+    const QDeadlineTimer undone(Timeout);
+    while (query(file, heights) != "0" && !undone.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(query(file, heights), "0");
+    EXPECT_EQ(query(file, properties), propertiesBefore);
 }
 
 } // namespace
