@@ -51,14 +51,16 @@ PropertyBlock {
             }
 
             delegate: Controls.MenuItem {
+                id: entry
+
                 required property var model
                 required property int index
 
-                width: ListView.view ? ListView.view.width : implicitWidth
-                text: model[originComboBox.textRole]
+                width: entry.ListView.view ? entry.ListView.view.width : entry.implicitWidth
+                text: entry.model[originComboBox.textRole]
                 checkable: true
-                checked: index === originComboBox.currentIndex
-                highlighted: index === originComboBox.highlightedIndex
+                checked: entry.index === originComboBox.currentIndex
+                highlighted: entry.index === originComboBox.highlightedIndex
                 hoverEnabled: originComboBox.hoverEnabled ?? true
                 styles: [Controls.MenuItemStyle.small]
             }

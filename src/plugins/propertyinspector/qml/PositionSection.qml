@@ -33,6 +33,7 @@ Section {
                 Layout.fillWidth: true
 
                 AlignButton {
+                    enabled: root.alignDistribute.canAlign
                     objectName: "alignLeftButton"
                     groupPosition: Controls.ControlStyle.GroupPosition.First
                     iconGlyph: Fonts.FontInterface.icons.align_left_16
@@ -40,6 +41,7 @@ Section {
                 }
 
                 AlignButton {
+                    enabled: root.alignDistribute.canAlign
                     objectName: "alignCenterHorizontalButton"
                     groupPosition: Controls.ControlStyle.GroupPosition.Middle
                     iconGlyph: Fonts.FontInterface.icons.align_centerHorizontal_16
@@ -47,6 +49,7 @@ Section {
                 }
 
                 AlignButton {
+                    enabled: root.alignDistribute.canAlign
                     objectName: "alignRightButton"
                     groupPosition: Controls.ControlStyle.GroupPosition.Last
                     iconGlyph: Fonts.FontInterface.icons.align_right_16
@@ -59,6 +62,7 @@ Section {
                 Layout.fillWidth: true
 
                 AlignButton {
+                    enabled: root.alignDistribute.canAlign
                     objectName: "alignTopButton"
                     groupPosition: Controls.ControlStyle.GroupPosition.First
                     iconGlyph: Fonts.FontInterface.icons.align_top_16
@@ -66,6 +70,7 @@ Section {
                 }
 
                 AlignButton {
+                    enabled: root.alignDistribute.canAlign
                     objectName: "alignCenterVerticalButton"
                     groupPosition: Controls.ControlStyle.GroupPosition.Middle
                     iconGlyph: Fonts.FontInterface.icons.align_centerVertical_16
@@ -73,6 +78,7 @@ Section {
                 }
 
                 AlignButton {
+                    enabled: root.alignDistribute.canAlign
                     objectName: "alignBottomButton"
                     groupPosition: Controls.ControlStyle.GroupPosition.Last
                     iconGlyph: Fonts.FontInterface.icons.align_bottom_16
@@ -632,7 +638,6 @@ Section {
 
     component AlignButton: Controls.IconButton {
         styles: [Controls.IconButtonStyle.medium]
-        enabled: root.alignDistribute.canAlign
         Layout.fillWidth: true
     }
 
@@ -719,15 +724,17 @@ Section {
                     model: 3
 
                     Controls.IconButton {
+                        id: targetButton
+
                         required property int index
 
-                        objectName: targetRow.buttonNames[index] ?? ""
-                        iconGlyph: targetRow.glyphs[index] ?? ""
-                        groupPosition: index === 0 ? Controls.ControlStyle.GroupPosition.First
-                                                   : index === 2 ? Controls.ControlStyle.GroupPosition.Last
-                                                                 : Controls.ControlStyle.GroupPosition.Middle
+                        objectName: targetRow.buttonNames[targetButton.index] ?? ""
+                        iconGlyph: targetRow.glyphs[targetButton.index] ?? ""
+                        groupPosition: targetButton.index === 0 ? Controls.ControlStyle.GroupPosition.First
+                                     : targetButton.index === 2 ? Controls.ControlStyle.GroupPosition.Last
+                                     : Controls.ControlStyle.GroupPosition.Middle
                         checkable: true
-                        checked: index === targetRow.checkedAtStart
+                        checked: targetButton.index === targetRow.checkedAtStart
                         styles: [Controls.IconButtonStyle.medium]
                         Layout.fillWidth: true
                     }

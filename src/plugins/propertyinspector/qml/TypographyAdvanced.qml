@@ -286,14 +286,16 @@ Components.Editor {
                     }
 
                     delegate: Controls.MenuItem {
+                        id: entry
+
                         required property var model
                         required property int index
 
-                        width: ListView.view ? ListView.view.width : implicitWidth
-                        text: model[fontSizeModeComboBox.textRole]
+                        width: entry.ListView.view ? entry.ListView.view.width : entry.implicitWidth
+                        text: entry.model[fontSizeModeComboBox.textRole]
                         checkable: true
-                        checked: fontSizeModeComboBox ? fontSizeModeComboBox.currentIndex === index : false
-                        highlighted: fontSizeModeComboBox ? fontSizeModeComboBox.highlightedIndex === index : false
+                        checked: fontSizeModeComboBox ? fontSizeModeComboBox.currentIndex === entry.index : false
+                        highlighted: fontSizeModeComboBox ? fontSizeModeComboBox.highlightedIndex === entry.index : false
                         hoverEnabled: fontSizeModeComboBox?.hoverEnabled ?? true
                         styles: [Controls.MenuItemStyle.small]
                     }

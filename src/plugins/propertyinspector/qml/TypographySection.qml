@@ -185,14 +185,16 @@ Section {
             }
 
             delegate: Controls.MenuItem {
+                id: entry
+
                 required property var model
                 required property int index
 
-                width: ListView.view ? ListView.view.width : implicitWidth
-                text: model[familyComboBox.textRole]
+                width: entry.ListView.view ? entry.ListView.view.width : entry.implicitWidth
+                text: entry.model[familyComboBox.textRole]
                 checkable: true
-                checked: index === familyComboBox.currentIndex
-                highlighted: index === familyComboBox.highlightedIndex
+                checked: entry.index === familyComboBox.currentIndex
+                highlighted: entry.index === familyComboBox.highlightedIndex
                 hoverEnabled: familyComboBox.hoverEnabled ?? true
                 styles: [Controls.MenuItemStyle.small]
             }
