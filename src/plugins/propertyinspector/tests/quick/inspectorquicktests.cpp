@@ -7,9 +7,11 @@
 #include <utils/theme/theme.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QTest>
 #include <QtQuickTest>
 
 namespace {
@@ -83,6 +85,19 @@ public:
             emit fileChooserShown();
             return QStringList{};
         });
+    }
+
+    // Moves the real pointer (under Xvfb) and waits until the server has it there.
+    Q_INVOKABLE bool movePointer(int x, int y)
+    {
+        const QPoint position(x, y);
+        QCursor::setPos(position);
+        return QTest::qWaitFor([&] { return QCursor::pos() == position; }, 10000);
+    }
+
+    Q_INVOKABLE void undo()
+    {
+        m_fixture->model.undo();
     }
 
     // Where tools/screenshot-propertyinspector wants its pictures; empty in CI.

@@ -2,7 +2,9 @@
 // page has a text input selected is opened from the welcome page with the
 // mouse; a width typed into widthSpinBox with Enter, and then a drag on it,
 // each land in the file as one history entry. A rectangle's fill: an alpha
-// drag is one entry, "Remove fill" one more, and one undo restores it.
+// drag is one entry, "Remove fill" one more, and one undo restores it. With
+// a text selected, a 30-pixel drag over x and "Bottom right" picked twice
+// from the origin list.
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -94,7 +96,8 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     static int argc = 1;
     static char name[] = "propertyinspector_xvfb_tests";
     static char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
     Sqlite::LibraryInitializer::initialize();
     registerIdMetaTypes();
     QTemporaryDir home;
@@ -209,7 +212,8 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
     static int argc = 1;
     static char name[] = "propertyinspector_xvfb_tests";
     static char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
     Sqlite::LibraryInitializer::initialize();
     registerIdMetaTypes();
     QTemporaryDir home;
@@ -294,6 +298,162 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
     while (query(file, stored) != faded && !undone.hasExpired())
         QThread::msleep(100);
     EXPECT_EQ(query(file, stored), faded);
+}
+
+// A text 100 wide selected on the active page of a new project file.
+PreparedProject prepareTextProject(const QString &file, const QString &cache)
+{
+    ProjectModelObservers observers;
+    ProjectModelInstanceNotifier notifier;
+    SceneHandOver handOver{&notifier};
+    ProjectStorageInterface *current = nullptr;
+    ProjectModel model{&current, &observers, &handOver, &notifier};
+    ProjectActivationContext context{std::filesystem::path(cache.toStdString())};
+    ProjectResources resources{file.toStdString(), &observers, &notifier, context};
+    current = &resources.storage();
+    model.attachProject(resources.storage(), resources.cacheStorage());
+    PreparedProject prepared;
+    {
+        ProjectModelTransaction transaction{model, "Set up"};
+        const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+        ObjectCreationRequest request;
+        request.typeId = TypeId{489}; // Text
+        request.placement = Placement::under(page);
+        request.displayName = "Label";
+        prepared.textInput = model.createObjects(request);
+        const TypeId type = resources.storage().objectType(prepared.textInput);
+        model.setProperty(PropertyId{prepared.textInput, resources.storage().propertyDeclarationId(type, "width")}, 100.0);
+        model.setProperty(PropertyId{prepared.textInput, resources.storage().propertyDeclarationId(type, "x")}, 7.0);
+        model.setActivePage(page);
+        const NodeId selected[] = {prepared.textInput};
+        model.replaceSelection(page, selected);
+    }
+    model.detachProject();
+    return prepared;
+}
+
+TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
+{
+    static int argc = 1;
+    static char name[] = "propertyinspector_xvfb_tests";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
+    registerIdMetaTypes();
+    QTemporaryDir home;
+    const QString folder = home.filePath("Documents/Orvex");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/Texts.orvex";
+    const PreparedProject prepared = prepareTextProject(file, home.filePath("prepare-cache"));
+    const int historyBefore = query(file, "SELECT COUNT(*) FROM history").toInt();
+
+    TestSupport::XvfbDisplay display;
+    ASSERT_TRUE(display.start());
+    QProcessEnvironment environment = display.environment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
+    environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
+    QProcess orvex;
+    orvex.setProcessEnvironment(environment);
+    orvex.setProcessChannelMode(QProcess::MergedChannels);
+    orvex.start(ORVEX_PROGRAM, {"-settingspath", home.filePath("settings")});
+    ASSERT_TRUE(orvex.waitForStarted(Timeout));
+    const auto stop = qScopeGuard([&] {
+        orvex.terminate();
+        if (!orvex.waitForFinished(Timeout))
+            orvex.kill();
+        orvex.waitForFinished(Timeout);
+    });
+    ASSERT_TRUE(xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
+    const QDeadlineTimer deadline(3 * Timeout);
+    const QString rendered = home.filePath(".cache/orvexstage");
+    while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
+        xdotool(environment, {"mousemove", "300", "164", "click", "--repeat", "2", "1"});
+        QThread::msleep(500);
+    }
+
+    // Places in the 1260 x 700 main window, in the text panel at the top of
+    // the inspector: the number of xSpinBox and originComboBox.
+    const QString xDeclaration = query(
+        file, QString("SELECT property_declaration_id FROM properties WHERE node_id=%1 AND value=7.0")
+                  .arg(prepared.textInput.internalId()));
+    ASSERT_FALSE(xDeclaration.isEmpty());
+    const QString storedX = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                                .arg(prepared.textInput.internalId())
+                                .arg(xDeclaration);
+    const auto history = [&] { return query(file, "SELECT COUNT(*) FROM history").toInt(); };
+
+    // A 30-pixel drag sideways over the number of x.
+    xdotool(environment, {"mousemove", "1048", "258", "mousedown", "1"});
+    for (int step = 0; step < 6; ++step) {
+        xdotool(environment, {"mousemove_relative", "--", "5", "0"});
+        QThread::msleep(30);
+    }
+    xdotool(environment, {"mouseup", "1"});
+    const QDeadlineTimer dragged(Timeout);
+    while (query(file, storedX) == "7.0" && !dragged.hasExpired())
+        QThread::msleep(100);
+    QThread::msleep(500);
+    // The drag starts counting once it passes the start distance, so the
+    // stored x lies between the two ends; it is the field's last value.
+    const double x = query(file, storedX).toDouble();
+    EXPECT_GT(x, 7.0) << orvex.readAll().toStdString();
+    EXPECT_LE(x, 37.0);
+    EXPECT_EQ(history(), historyBefore + 1);
+
+    // "Bottom right" picked twice in the origin popup's grid, which opens
+    // on originPopupButton and stays open after a pick.
+    const int afterDrag = history();
+    xdotool(environment, {"mousemove", "1235", "314", "click", "1"});
+    QThread::msleep(1500);
+    xdotool(environment, {"mousemove", "1256", "396", "click", "1"});
+    const QDeadlineTimer picked(Timeout);
+    while (history() == afterDrag && !picked.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(history(), afterDrag + 1);
+    xdotool(environment, {"click", "1"});
+    QThread::msleep(1500);
+    EXPECT_EQ(history(), afterDrag + 1);
+    xdotool(environment, {"key", "Escape"});
+    QThread::msleep(500);
+    // Position and Layout folded, then the inspector scrolled to its end.
+    xdotool(environment, {"mousemove", "1040", "146", "click", "1"});
+    QThread::msleep(800);
+    xdotool(environment, {"mousemove", "1040", "204", "click", "1"});
+    QThread::msleep(800);
+    xdotool(environment, {"mousemove", "1120", "300", "click", "--repeat", "8", "5"});
+    QThread::msleep(800);
+
+    // 18 typed into lineHeightSpinBox over "Auto" (the inspector scrolled to
+    // its end): the fixed mode and the height are one entry, and one undo
+    // takes both back.
+    const QString heights = QString("SELECT COUNT(*) FROM properties WHERE node_id=%1 AND value=18.0")
+                                .arg(prepared.textInput.internalId());
+    ASSERT_EQ(query(file, heights), "0");
+    const QString properties = QString("SELECT COUNT(*) FROM properties WHERE node_id=%1")
+                                   .arg(prepared.textInput.internalId());
+    const QString propertiesBefore = query(file, properties);
+    const int beforeHeight = history();
+    xdotool(environment, {"mousemove", "1055", "195", "click", "1"});
+    QThread::msleep(500);
+    xdotool(environment, {"key", "ctrl+a"});
+    xdotool(environment, {"type", "18"});
+    xdotool(environment, {"key", "Return"});
+    const QDeadlineTimer typed(Timeout);
+    while (query(file, heights) != "1" && !typed.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(query(file, heights), "1");
+    EXPECT_EQ(query(file, properties).toInt(), propertiesBefore.toInt() + 2);
+    EXPECT_EQ(history(), beforeHeight + 1);
+
+    xdotool(environment, {"mousemove", "75", "52", "click", "1"});
+    const QDeadlineTimer undone(Timeout);
+    while (query(file, heights) != "0" && !undone.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(query(file, heights), "0");
+    EXPECT_EQ(query(file, properties), propertiesBefore);
 }
 
 } // namespace

@@ -1,0 +1,438 @@
+import QtQuick
+import QtTest
+import ZizIdozivez.Controls as Controls
+import ZizIdozivez.Fonts as Fonts
+import ZizIdozivez.ModelIntegration
+import ZizIdozivez.PropertyInspector
+
+Item {
+    id: window
+
+    width: 320
+    height: 900
+
+    // Reads the real property, records what the section would write.
+    component Recorder: PropertyBackend {
+        property var calls: []
+        property var log: null
+
+        function _note(call) {
+            calls.push(call)
+            if (log)
+                log.push(name + " " + call)
+        }
+
+        function write(value) { _note("write " + value) }
+        function writeMerged(value) { _note("writeMerged " + value) }
+        function writeEnumerator(enumerator) { _note("writeEnumerator " + enumerator) }
+        function reset() { _note("reset") }
+        function resetMerged() { _note("resetMerged") }
+    }
+
+    Component {
+        id: recorderComponent
+
+        Recorder {}
+    }
+
+    Component {
+        id: sectionComponent
+
+        Column {
+            property alias section: section
+
+            width: 300
+
+            TypographySection {
+                id: section
+
+                animationDuration: 0
+            }
+        }
+    }
+
+    Component {
+        id: advancedComponent
+
+        TypographyAdvanced {
+            width: 260
+        }
+    }
+
+    function findByName(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        const children = item.data || item.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const found = findByName(children[i], name)
+            if (found)
+                return found
+        }
+        if (item.contentItem && item.contentItem !== item && Array.prototype.indexOf.call(children, item.contentItem) < 0)
+            return findByName(item.contentItem, name)
+        return null
+    }
+
+    TestCase {
+        id: tc
+
+        name: "Typography"
+        when: windowShown
+
+        function init() {
+            inspectorSetup.select([])
+        }
+
+        function section() {
+            return createTemporaryObject(sectionComponent, window).section
+        }
+
+        function recorder(name, log) {
+            const rec = createTemporaryObject(recorderComponent, window, {name: name})
+            rec.log = log || null
+            return rec
+        }
+
+        function selectedText() {
+            const text = inspectorSetup.create("text")
+            inspectorSetup.select([text])
+            return text
+        }
+
+        function typeInto(field, text) {
+            field.forceActiveFocus()
+            keySequence(StandardKey.SelectAll)
+            keyClick(Qt.Key_Delete)
+            for (const ch of text)
+                keyClick(ch)
+        }
+
+        function test_size_list_data() {
+            return [
+                {tag: "standard", stored: 16, count: 16, current: 6, separatorAt: -1},
+                {tag: "custom", stored: 18, count: 17, current: 0, separatorAt: 1},
+                {tag: "zero", stored: 0, count: 16, current: -1, separatorAt: -1},
+                {tag: "negative", stored: -4, count: 16, current: -1, separatorAt: -1},
+                {tag: "none", stored: undefined, count: 16, current: -1, separatorAt: -1},
+            ]
+        }
+
+        function test_size_list(data) {
+            const root = section()
+            const sizes = findByName(root, "pixelSizeComboBox")
+            const text = selectedText()
+            if (data.stored !== undefined)
+                inspectorSetup.write(text, "font.pixelSize", data.stored)
+            tryCompare(sizes, "count", data.count)
+            compare(sizes.currentIndex, data.current)
+            if (data.current >= 0)
+                compare(sizes.currentText, String(data.stored))
+            compare(sizes.model.findIndex(entry => entry.separatorBefore), data.separatorAt)
+            if (data.separatorAt > 0)
+                compare(sizes.model[data.separatorAt].str, "10")
+            // The stored size is a whole number; the rule still holds for others.
+            for (const size of ["18", 12.5, 0, -4, null, undefined]) {
+                verify(!sizes.isCustomSize(size), String(size))
+                compare(sizes.sizeEntries(size).length, 16, String(size))
+            }
+        }
+
+        function test_typed_size_writes_when_it_differs() {
+            const root = section()
+            const sizes = findByName(root, "pixelSizeComboBox")
+            const text = selectedText()
+            inspectorSetup.write(text, "font.pixelSize", 16)
+            tryCompare(sizes, "currentIndex", 6)
+            const before = inspectorSetup.history().length
+
+            typeInto(sizes.contentItem, "16")
+            keyClick(Qt.Key_Return)
+            compare(inspectorSetup.history().length, before)
+
+            typeInto(sizes.contentItem, "18")
+            keyClick(Qt.Key_Return)
+            compare(inspectorSetup.history().length, before + 1)
+            compare(inspectorSetup.stored(text, "font.pixelSize"), 18)
+            tryCompare(sizes, "count", 17)
+            compare(sizes.currentIndex, 0)
+        }
+
+        function test_new_family_and_style_reset_are_one_step() {
+            const root = section()
+            const family = findByName(root, "familyComboBox")
+            verify(root.fontFamilies.rowCount() > 1)
+            const text = selectedText()
+            const first = family.textAt(0)
+            const second = family.textAt(1)
+            inspectorSetup.write(text, "font.family", first)
+            inspectorSetup.write(text, "font.styleName", "Bold")
+            tryCompare(family, "currentIndex", 0)
+            const before = inspectorSetup.history().length
+
+            family.activated(0)
+            compare(inspectorSetup.history().length, before)
+
+            family.currentIndex = 1
+            family.activated(1)
+            compare(inspectorSetup.history().length, before + 1)
+            compare(inspectorSetup.stored(text, "font.family"), second)
+            compare(inspectorSetup.stored(text, "font.styleName"), undefined)
+            tryCompare(family, "currentIndex", 1)
+            inspectorSetup.undo()
+            compare(inspectorSetup.stored(text, "font.family"), first)
+            compare(inspectorSetup.stored(text, "font.styleName"), "Bold")
+            tryCompare(family, "currentIndex", 0)
+
+            inspectorSetup.write(text, "font.family", "No Such Family Anywhere")
+            tryCompare(family, "currentIndex", -1)
+            compare(family.displayText, "No Such Family Anywhere")
+        }
+
+        function test_line_height_numbers() {
+            const root = section()
+            const field = findByName(root, "lineHeightSpinBox")
+            const text = selectedText()
+            compare(root.defaultLineHeight, 0)
+            compare(field.contentItem.text, "Auto")
+            compare(field.value, 1)
+
+            const family = root.fontFamilies.data(root.fontFamilies.index(0, 0), Qt.UserRole + 1)
+            inspectorSetup.write(text, "font.family", family)
+            inspectorSetup.write(text, "font.pixelSize", 16)
+            const natural = root.fontFamilies.naturalLineHeight(family, "", 16)
+            verify(natural > 0)
+            tryCompare(root, "defaultLineHeight", natural)
+            inspectorSetup.write(text, "lineHeight", 1.5)
+            tryCompare(root, "defaultLineHeight", Math.floor(natural * 1.5 + 0.5))
+            compare(field.value, root.defaultLineHeight)
+
+            root.lineHeightMode.writeEnumerator(QmlEnumerations.TextFixedHeight)
+            inspectorSetup.write(text, "lineHeight", 24.5)
+            tryCompare(field, "value", 25)
+            compare(field.contentItem.text, "25")
+        }
+
+        function test_apply_line_height_switches_mode_in_one_step() {
+            const root = section()
+            const mode = recorder("lineHeightMode")
+            const log = []
+            const height = recorder("lineHeight", log)
+            mode.log = log
+            root.lineHeightMode = mode
+            root.lineHeight = height
+            selectedText()
+            const field = findByName(root, "lineHeightSpinBox")
+
+            // Proportional: the switch, then the height merged into it.
+            field.continuesPreviousChange = false
+            field.valueDragged(18)
+            field.continuesPreviousChange = true
+            field.valueDragged(19)
+            field.continuesPreviousChange = false
+            compare(log, ["lineHeightMode writeEnumerator " + QmlEnumerations.TextFixedHeight, "lineHeight writeMerged 18",
+                          "lineHeightMode writeEnumerator " + QmlEnumerations.TextFixedHeight, "lineHeight writeMerged 19"])
+        }
+
+        function test_typed_line_height_over_auto_is_one_step() {
+            const root = section()
+            const field = findByName(root, "lineHeightSpinBox")
+            const text = selectedText()
+            const before = inspectorSetup.history().length
+            typeInto(field, "18")
+            keyClick(Qt.Key_Return)
+            compare(inspectorSetup.history().length, before + 1)
+            compare(inspectorSetup.stored(text, "lineHeight"), 18)
+            tryCompare(field.contentItem, "text", "18")
+            verify(root.hasFixedLineHeight)
+
+            inspectorSetup.undo()
+            tryCompare(field.contentItem, "text", "Auto")
+            compare(inspectorSetup.stored(text, "lineHeight"), undefined)
+        }
+
+        // Reading "Auto" back used to throw and fix a 1-px line height.
+        function test_auto_focused_and_left_writes_nothing() {
+            failOnWarning(/Error/)
+            const root = section()
+            const field = findByName(root, "lineHeightSpinBox")
+            const text = selectedText()
+            const family = root.fontFamilies.data(root.fontFamilies.index(0, 0), Qt.UserRole + 1)
+            inspectorSetup.write(text, "font.family", family)
+            inspectorSetup.write(text, "font.pixelSize", 24)
+            tryVerify(() => field.value > 1)
+            const shown = field.value
+            const before = inspectorSetup.history().length
+            field.forceActiveFocus()
+            findByName(root, "letterSpacingSpinBox").forceActiveFocus()
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(inspectorSetup.history().length, before)
+            verify(!root.hasFixedLineHeight)
+            compare(field.contentItem.text, "Auto")
+            compare(field.value, shown)
+        }
+
+        function test_spacing_drag_is_write_then_merged() {
+            const root = section()
+            const field = findByName(root, "letterSpacingSpinBox")
+            const rec = recorder("font.letterSpacing")
+            field.propertyBackend = rec
+            compare(field.value, 0)
+            field.continuesPreviousChange = false
+            for (const value of [3, 4, 5]) {
+                field.valueDragged(value)
+                field.continuesPreviousChange = true
+            }
+            field.continuesPreviousChange = false
+            typeInto(field, "-50")
+            keyClick(Qt.Key_Return)
+            compare(rec.calls, ["write 3", "writeMerged 4", "writeMerged 5", "write -50"])
+
+            const word = findByName(root, "wordSpacingSpinBox")
+            const wordRec = recorder("font.wordSpacing")
+            word.propertyBackend = wordRec
+            typeInto(word, "250")
+            keyClick(Qt.Key_Return)
+            verify(wordRec.calls.indexOf("write 250") < 0)
+        }
+
+        // A bare focus loss used to copy the first text into all selected.
+        function test_text_field_tabbed_through_writes_nothing() {
+            const root = section()
+            const field = findByName(root, "textTextField")
+            const texts = [inspectorSetup.create("text"), inspectorSetup.create("text")]
+            inspectorSetup.write(texts[0], "text", "one")
+            inspectorSetup.write(texts[1], "text", "two")
+            inspectorSetup.select(texts)
+            tryCompare(field, "text", "one")
+            const before = inspectorSetup.history().length
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(!field.activeFocus)
+            compare(inspectorSetup.history().length, before)
+            compare(inspectorSetup.stored(texts[1], "text"), "two")
+
+            field.forceActiveFocus()
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_S)
+            keyClick(Qt.Key_Return)
+            compare(inspectorSetup.history().length, before + 1)
+            compare(inspectorSetup.stored(texts[1], "text"), "ones")
+        }
+
+        function test_alignment_buttons_data() {
+            return [
+                {tag: "centre", stored: QmlEnumerations.TextAlignHCenter, checked: "textAlignCenterButton"},
+                {tag: "justify", stored: QmlEnumerations.TextAlignJustify, checked: ""},
+            ]
+        }
+
+        function test_alignment_buttons(data) {
+            const root = section()
+            selectedText()
+            root.horizontalAlignment.writeEnumerator(data.stored)
+            const names = ["textAlignLeftButton", "textAlignCenterButton", "textAlignRightButton"]
+            tryVerify(() => root.horizontalAlignment.enumerator === data.stored)
+            for (const name of names)
+                compare(findByName(root, name).checked, name === data.checked, name)
+            const rec = recorder("horizontalAlignment")
+            root.horizontalAlignment = rec
+            mouseClick(findByName(root, "textAlignRightButton"))
+            compare(rec.calls, ["writeEnumerator " + QmlEnumerations.TextAlignRight])
+        }
+
+        function test_no_decoration_data() {
+            return [
+                {tag: "both set", underline: true, strikeout: true, calls: ["font.underline reset", "font.strikeout resetMerged"]},
+                {tag: "strikeout set", underline: undefined, strikeout: true, calls: ["font.strikeout reset"]},
+                {tag: "neither", underline: false, strikeout: undefined, calls: []},
+            ]
+        }
+
+        function test_no_decoration(data) {
+            const root = section()
+            const text = selectedText()
+            for (const name of ["underline", "strikeout"]) {
+                if (data[name] !== undefined)
+                    inspectorSetup.write(text, "font." + name, data[name])
+            }
+            const none = findByName(root, "noDecorationButton")
+            tryCompare(none, "checked", data.underline !== true && data.strikeout !== true)
+            compare(findByName(root, "underlineButton").checked, data.underline === true)
+            const log = []
+            root.underline = recorder("font.underline", log)
+            root.strikeout = recorder("font.strikeout", log)
+            mouseClick(none)
+            compare(log, data.calls)
+        }
+
+        function test_no_decoration_is_one_undo_step() {
+            const root = section()
+            const text = selectedText()
+            inspectorSetup.write(text, "font.underline", true)
+            inspectorSetup.write(text, "font.strikeout", true)
+            const none = findByName(root, "noDecorationButton")
+            tryCompare(none, "checked", false)
+            const before = inspectorSetup.history().length
+            mouseClick(none)
+            compare(inspectorSetup.history().length, before + 1)
+            compare(inspectorSetup.stored(text, "font.underline"), undefined)
+            compare(inspectorSetup.stored(text, "font.strikeout"), undefined)
+            tryCompare(none, "checked", true)
+            inspectorSetup.undo()
+            compare(inspectorSetup.stored(text, "font.underline"), true)
+            compare(inspectorSetup.stored(text, "font.strikeout"), true)
+            tryCompare(none, "checked", false)
+            mouseClick(none)
+            tryCompare(none, "checked", true)
+
+            const underline = findByName(root, "underlineButton")
+            mouseClick(underline)
+            tryCompare(underline, "checked", true)
+            mouseClick(underline)
+            tryCompare(underline, "checked", false)
+            compare(inspectorSetup.stored(text, "font.underline"), false)
+        }
+
+        function test_advanced_popup_opens_and_closes() {
+            const root = section()
+            const button = findByName(root, "typographyAdvancedButton")
+            const popup = findByName(button, "typographyAdvancedPopup")
+            mouseClick(button)
+            tryCompare(popup, "opened", true)
+            const editor = findByName(popup.contentItem, "typographyAdvanced")
+            compare(editor.width, popup.availableWidth)
+            mouseClick(findByName(editor, "closeButton"))
+            tryCompare(popup, "opened", false)
+            mouseClick(button)
+            tryCompare(popup, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(popup, "opened", false)
+        }
+
+        function test_advanced_editor() {
+            const editor = createTemporaryObject(advancedComponent, window)
+            selectedText()
+            editor.capitalization.writeEnumerator(QmlEnumerations.FontAllLowercase)
+            editor.fontSizeMode.writeEnumerator(QmlEnumerations.Invalid)
+            const caseNames = ["mixedCaseButton", "allUppercaseButton", "capitalizeButton", "smallCapsButton"]
+            for (const name of caseNames)
+                verify(!findByName(editor, name).checked, name)
+            compare(findByName(editor, "fontSizeModeComboBox").currentIndex, -1)
+            compare(findByName(editor, "maxLineCountSpinBox").value, 1000)
+            compare(findByName(editor, "fontSizeModeSpinBox").value, 12)
+
+            const rec = recorder("elide")
+            editor.elide = rec
+            mouseClick(findByName(editor, "truncateEndButton"))
+            mouseClick(findByName(editor, "truncateBeginningButton"))
+            compare(rec.calls, ["writeEnumerator " + QmlEnumerations.TextElideRight,
+                                "writeEnumerator " + QmlEnumerations.TextElideLeft])
+
+            editor.fontSizeMode.writeEnumerator(QmlEnumerations.TextFit)
+            tryCompare(findByName(editor, "fontSizeModeComboBox"), "currentIndex", 3)
+        }
+    }
+}
