@@ -8,7 +8,7 @@
 import hashlib, os, shutil, sqlite3, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, text_lines, wait_for  # noqa: E402
+from xsession import ADD_PROJECT, XSession, choose_in_file_dialog, main_menu, wait_for  # noqa: E402
 
 program, out = sys.argv[1], sys.argv[2]
 session = XSession(out)
@@ -57,10 +57,6 @@ def query(path, sql):
         return db.execute(sql).fetchall()
 
 
-def new_windows(known, seconds=10):
-    return wait_for(lambda: [w for w in session.windows('') if w not in known], seconds) or []
-
-
 files = tempfile.mkdtemp()
 try:
     contents = write_files(files)
@@ -70,43 +66,21 @@ try:
     check(bool(wait_for(session.windows, 60)), 'the main window maps')
     time.sleep(3)
     # The strip's add button makes "Untitled" and opens it.
-    session.click(64, 16)
+    session.click(*ADD_PROJECT)
     check(wait_for(lambda: 'Untitled.orvex' in session.projects()), 'a new project Untitled.orvex')
     project = os.path.join(session.project_folder(), 'Untitled.orvex')
     time.sleep(2)
     history_before = query(project, 'SELECT id FROM history')
 
-    # The main menu button at the tool bar's left; File is its seventh entry.
-    known = set(session.windows(''))
-    session.click(28, 53)
-    menu = new_windows(known)
-    check(len(menu) == 1, 'the main menu opens as a window of its own')
-    session.xdotool('mousemove', '1900', '1000')
-    time.sleep(0.5)
-    mx, my, mw, mh = session.geometry(menu[0])
-    lines = text_lines(session.frame(), mx + 8, mx + 120, my + 4, my + mh - 4)
-    check(len(lines) >= 7, 'main menu entries at %s' % lines)
-    session.xdotool('mousemove', str(mx + 40), str(lines[6]))
-    submenu = new_windows(known | set(menu))
-    check(len(submenu) == 1, 'hovering File opens its submenu')
-    sx, sy, sw, sh = session.geometry(submenu[0])
-    session.save('file-menu.png', x=0, y=0, width=sx + sw + 20, height=my + mh + 20)
-    # Entries of 32 px below 8 px of padding: the second is "Import Assets".
-    session.click(sx + 40, sy + 8 + 32 + 16)
-    dialog = wait_for(lambda: [w for w in session.windows('Add Assets') if w not in known], 20)
+    # File is the main menu's seventh entry, "Import Assets" the second of File.
+    check(main_menu(session, 6, 1), 'File > Import Assets')
+    dialog = wait_for(lambda: session.windows('Add Assets'), 20)
     check(bool(dialog), 'the file dialog opens')
-    check(not any(w in session.windows('') for w in menu + submenu), 'no menu stays open over the dialog')
+    check(len(session.windows('')) == 3, 'no menu stays open over the dialog (root, main window, dialog)')
     time.sleep(1)
     session.save('file-dialog.png')
-
-    # The file name field has the focus: the folder first, then the four names.
-    session.type(files)
-    session.key('Return')
-    time.sleep(1)
-    session.type('"logo.png" "photo.jpg" "icon.svg" "pic.webp"')
-    time.sleep(0.5)
-    session.key('Return')
-    check(wait_for(lambda: not session.windows('Add Assets'), 20), 'the dialog closes')
+    check(choose_in_file_dialog(session, 'Add Assets', files, ['logo.png', 'photo.jpg', 'icon.svg', 'pic.webp']),
+          'the dialog takes the four files and closes')
 
     def assets():
         return query(project, 'SELECT a.display_name, a.mime_type, a.mime_subtype, c.hash '

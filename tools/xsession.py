@@ -57,6 +57,7 @@ class XSession:
             os.makedirs(out, exist_ok=True)
         self.failures = []
         self.processes = []
+        self.origin = (0, 0)
         self.fb = tempfile.mkdtemp()
         self.home = tempfile.mkdtemp()
         # Xvfb picks a free display and tells its number when ready.
@@ -136,6 +137,19 @@ class XSession:
     def click(self, x, y, button=1):
         self.xdotool('mousemove', str(int(x)), str(int(y)), 'click', str(button))
 
+    def main_window(self, seconds=60):
+        """Waits for the program's main window, the largest one mapped, and
+        takes its corner as the origin of the Orvex helpers below."""
+        found = wait_for(lambda: [w for w in self.windows() if self.geometry(w)[2] >= 640], seconds)
+        if not found:
+            return None
+        window = max(found, key=lambda w: self.geometry(w)[2] * self.geometry(w)[3])
+        self.origin = self.geometry(window)[:2]
+        return window
+
+    def click_in_window(self, x, y):
+        self.click(self.origin[0] + x, self.origin[1] + y)
+
     def key(self, *keys):
         self.xdotool('key', *keys)
 
@@ -177,3 +191,70 @@ def text_lines(frame, x0, x1, y0, y1, brightness=160):
             lines.append(y0 + (start + i - 1) // 2)
             start = None
     return lines
+
+
+# Orvex's own controls, as they sit in a new 1260 x 700 main window.
+ADD_PROJECT = (64, 16)
+MAIN_MENU_BUTTON = (28, 53)
+PREVIEW_BUTTON = (1200, 53)
+MENU_ENTRY_HEIGHT, MENU_PADDING = 32, 8
+
+
+def open_popup(session, x, y, hover=False):
+    """Clicks (or hovers) at x, y and waits for a new window, read with the
+    pointer out of the way: (window, (x, y, width, height), text line rows)."""
+    known = set(session.windows(''))
+    if hover:
+        session.xdotool('mousemove', str(x), str(y))
+    else:
+        session.click(x, y)
+    found = wait_for(lambda: [w for w in session.windows('') if w not in known], 10)
+    if not found:
+        return None, None, []
+    time.sleep(0.5)
+    geometry = session.geometry(found[0])
+    px, py, pw, ph = geometry
+    session.xdotool('mousemove', str(px + pw + 200), str(py + ph + 100))
+    time.sleep(0.3)
+    return found[0], geometry, text_lines(session.frame(), px + 8, px + 120, py + 4, py + ph - 4)
+
+
+def main_menu(session, line, submenu_entry=None):
+    """Triggers the main menu's entry on its given text line, or the given
+    entry of the submenu that line opens. False when a menu did not open."""
+    window, geometry, lines = open_popup(session, session.origin[0] + MAIN_MENU_BUTTON[0],
+                                         session.origin[1] + MAIN_MENU_BUTTON[1])
+    if not window or len(lines) <= line:
+        return False
+    mx, my, mw, mh = geometry
+    if submenu_entry is None:
+        session.click(mx + 40, lines[line])
+        return True
+    sub, geometry, _ = open_popup(session, mx + 40, lines[line], hover=True)
+    if not sub:
+        return False
+    sx, sy, sw, sh = geometry
+    # Entries touch, so blank ones count too.
+    session.click(sx + 40, sy + MENU_PADDING + MENU_ENTRY_HEIGHT * submenu_entry + MENU_ENTRY_HEIGHT // 2)
+    return True
+
+
+def choose_in_file_dialog(session, title, folder, names=None):
+    """Types the folder (and the quoted names) into the open file dialog."""
+    dialog = wait_for(lambda: session.windows(title), 20)
+    if not dialog:
+        return False
+    time.sleep(1)
+    session.type(folder)
+    session.key('Return')
+    time.sleep(1)
+    if names:
+        session.type(' '.join('"%s"' % name for name in names))
+        time.sleep(0.5)
+        session.key('Return')
+    return bool(wait_for(lambda: not session.windows(title), 20))
+
+
+def import_assets(session, folder, names):
+    """File > Import Assets, given the files."""
+    return main_menu(session, 6, 1) and choose_in_file_dialog(session, 'Add Assets', folder, names)

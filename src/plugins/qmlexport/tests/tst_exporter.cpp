@@ -17,7 +17,8 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPointer>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QQmlComponent>
@@ -46,7 +47,7 @@ QGuiApplication &application()
     Sqlite::LibraryInitializer::initialize();
     static QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
                                       ? qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                      : new QGuiApplication(argc, argv);
+                                      : new QApplication(argc, argv); // the preview is a dialog
     return *app;
 }
 
@@ -433,3 +434,32 @@ TEST_F(Exporter, NamesFromAFileThatWouldLeaveTheFolderStopTheExport)
 }
 
 } // namespace
+
+TEST(PreviewDialog, OpensAtTheGivenSizeAndItsFolderGoesWhenItCloses)
+{
+    application();
+    for (const bool rejected : {false, true}) {
+        SCOPED_TRACE(rejected ? "Escape" : "close");
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        const QString path = directory.path();
+        QFile file(path + "/Preview.qml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nItem {}\n");
+        file.close();
+
+        QPointer<QmlPreviewDialog> dialog = new QmlPreviewDialog(std::move(directory), QSize(375, 812));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        EXPECT_EQ(dialog->size(), QSize(375, 812));
+        EXPECT_TRUE(QFileInfo::exists(path + "/Preview.qml"));
+        if (rejected)
+            dialog->reject();
+        else
+            dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        delete dialog.data();
+    }
+}

@@ -7,7 +7,7 @@
 
 #include <designercore/model/projectmodeltransaction.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -28,7 +28,7 @@ QGuiApplication &pixelApplication()
     static int argc = 1;
     static char arg0[] = "tests";
     static char *argv[] = {arg0, nullptr};
-    static QGuiApplication app(argc, argv);
+    static QApplication app(argc, argv);
     return app;
 }
 
