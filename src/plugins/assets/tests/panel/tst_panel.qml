@@ -388,7 +388,8 @@ Item {
             field.text = panelSetup.storedName(id) + " " + data.tag
             mousePress(loader.item, 150, 390, data.button)
             mouseRelease(loader.item, 150, 390, data.button)
-            compare(AssetsBackend.renamingAssetId, 0)
+            // Finished once the press has been delivered.
+            tryCompare(AssetsBackend, "renamingAssetId", 0)
             compare(panelSetup.storedName(id).endsWith(data.tag), true)
         }
 
