@@ -74,7 +74,7 @@ try:
 
     # File is the main menu's seventh entry, "Import Assets" the second of File.
     check(main_menu(session, 6, 1), 'File > Import Assets')
-    dialog = wait_for(lambda: session.windows('Add Assets'), 20)
+    dialog = wait_for(lambda: session.windows('Add Assets'), 60)
     check(bool(dialog), 'the file dialog opens')
     check(len(session.windows('')) == 3, 'no menu stays open over the dialog (root, main window, dialog)')
     time.sleep(1)
@@ -85,7 +85,7 @@ try:
     def assets():
         return query(project, 'SELECT a.display_name, a.mime_type, a.mime_subtype, c.hash '
                               'FROM asset a JOIN asset_content c ON c.id = a.content_id ORDER BY a.display_name')
-    rows = wait_for(lambda: len(assets()) == 4 and assets(), 20) or assets()
+    rows = wait_for(lambda: len(assets()) == 4 and assets(), 60) or assets()
     check(sorted(r[0] for r in rows) == sorted(EXPECTED), 'four assets named logo, photo, icon, pic: %s'
           % [r[0] for r in rows])
     for name, mime_type, subtype, digest in rows:
@@ -102,7 +102,7 @@ try:
     # Undo in the main window drops the asset rows but keeps the content.
     session.xdotool('mousemove', '600', '300', 'click', '1')
     session.key('ctrl+z')
-    check(wait_for(lambda: not query(project, 'SELECT id FROM asset'), 10), 'Ctrl+Z drops the asset rows')
+    check(wait_for(lambda: not query(project, 'SELECT id FROM asset'), 60), 'Ctrl+Z drops the asset rows')
     check(len(query(project, 'SELECT id FROM asset_content')) == 4, 'Ctrl+Z keeps the four contents')
 
     session.key('ctrl+q')

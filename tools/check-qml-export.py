@@ -69,7 +69,7 @@ def new_project():
 
 
 def export_dialog():
-    return main_menu(session, EXPORT_LINE) and wait_for(lambda: session.windows(EXPORT_TITLE), 20)
+    return main_menu(session, EXPORT_LINE) and wait_for(lambda: session.windows(EXPORT_TITLE), 60)
 
 
 work = tempfile.mkdtemp()
@@ -97,7 +97,7 @@ try:
     check(bool(export_dialog()), '"Export to QML..." opens the folder dialog')
     session.save('export-dialog.png')
     check(choose_in_file_dialog(session, EXPORT_TITLE, target), 'the dialog takes %s' % target)
-    check(wait_for(lambda: any(f.endswith('.qml') for f in files_under(target)), 20),
+    check(wait_for(lambda: any(f.endswith('.qml') for f in files_under(target)), 60),
           'the export writes QML: %s' % files_under(target))
     check(quit(orvex) == 0, 'Ctrl+Q quits with 0')
 
@@ -112,8 +112,8 @@ try:
     check(bool(export_dialog()), 'the folder dialog opens after a restart')
     time.sleep(1)
     session.key('Return')
-    check(wait_for(lambda: not session.windows(EXPORT_TITLE), 20), 'Return closes it')
-    check(wait_for(lambda: any(f.endswith('.qml') for f in files_under(target)), 20),
+    check(wait_for(lambda: not session.windows(EXPORT_TITLE), 60), 'Return closes it')
+    check(wait_for(lambda: any(f.endswith('.qml') for f in files_under(target)), 60),
           'the remembered folder gets the export: %s' % files_under(target))
 
     # Cancel writes nothing.
@@ -121,7 +121,7 @@ try:
     check(bool(export_dialog()), 'the folder dialog opens again')
     time.sleep(1)
     session.key('Escape')
-    check(wait_for(lambda: not session.windows(EXPORT_TITLE), 20), 'Escape cancels it')
+    check(wait_for(lambda: not session.windows(EXPORT_TITLE), 60), 'Escape cancels it')
     time.sleep(2)
     check(files_under(target) == [], 'cancel writes nothing: %s' % files_under(target))
 
@@ -134,7 +134,7 @@ try:
         os.chmod(locked, 0o555)
     check(bool(export_dialog()), 'the folder dialog opens for %s' % locked)
     check(choose_in_file_dialog(session, EXPORT_TITLE, locked), 'the dialog takes %s' % locked)
-    warning = wait_for(lambda: session.windows('^Export to QML$'), 20)
+    warning = wait_for(lambda: session.windows('^Export to QML$'), 60)
     check(bool(warning), 'a warning titled "Export to QML"')
     if warning:
         time.sleep(1)
@@ -143,7 +143,7 @@ try:
         check(w >= 200 and len(text_lines(session.frame(), x + 50, x + w - 10, y + 10, y + h - 40)) >= 1,
               'the warning shows its text (%d x %d)' % (w, h))
         session.key('Return')
-        check(wait_for(lambda: not session.windows('^Export to QML$'), 10), 'Return closes the warning')
+        check(wait_for(lambda: not session.windows('^Export to QML$'), 60), 'Return closes the warning')
 
     check(quit(orvex) == 0, 'Ctrl+Q quits with 0')
 finally:

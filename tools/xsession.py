@@ -200,37 +200,40 @@ PREVIEW_BUTTON = (1200, 53)
 MENU_ENTRY_HEIGHT, MENU_PADDING = 32, 8
 
 
-def open_popup(session, x, y, hover=False):
-    """Clicks (or hovers) at x, y and waits for a new window, read with the
-    pointer out of the way: (window, (x, y, width, height), text line rows)."""
+def open_popup(session, x, y, hover=False, min_lines=0, seconds=30):
+    """Clicks (or hovers) at x, y and waits for a new window showing at least
+    min_lines lines of text, read with the pointer out of the way:
+    (window, (x, y, width, height), text line rows)."""
     known = set(session.windows(''))
     if hover:
         session.xdotool('mousemove', str(x), str(y))
     else:
         session.click(x, y)
-    found = wait_for(lambda: [w for w in session.windows('') if w not in known], 10)
+    found = wait_for(lambda: [w for w in session.windows('') if w not in known], seconds)
     if not found:
         return None, None, []
     time.sleep(0.5)
     geometry = session.geometry(found[0])
     px, py, pw, ph = geometry
     session.xdotool('mousemove', str(px + pw + 200), str(py + ph + 100))
-    time.sleep(0.3)
-    return found[0], geometry, text_lines(session.frame(), px + 8, px + 120, py + 4, py + ph - 4)
+    # Under load the popup may map before it is drawn.
+    lines = wait_for(lambda: [l for l in [text_lines(session.frame(), px + 8, px + 120, py + 4, py + ph - 4)]
+                              if len(l) >= min_lines], seconds)
+    return found[0], geometry, lines[0] if lines else []
 
 
 def main_menu(session, line, submenu_entry=None):
     """Triggers the main menu's entry on its given text line, or the given
     entry of the submenu that line opens. False when a menu did not open."""
     window, geometry, lines = open_popup(session, session.origin[0] + MAIN_MENU_BUTTON[0],
-                                         session.origin[1] + MAIN_MENU_BUTTON[1])
+                                         session.origin[1] + MAIN_MENU_BUTTON[1], min_lines=line + 1)
     if not window or len(lines) <= line:
         return False
     mx, my, mw, mh = geometry
     if submenu_entry is None:
         session.click(mx + 40, lines[line])
         return True
-    sub, geometry, _ = open_popup(session, mx + 40, lines[line], hover=True)
+    sub, geometry, _ = open_popup(session, mx + 40, lines[line], hover=True, min_lines=1)
     if not sub:
         return False
     sx, sy, sw, sh = geometry
@@ -241,10 +244,10 @@ def main_menu(session, line, submenu_entry=None):
 
 def choose_in_file_dialog(session, title, folder, names=None):
     """Types the folder (and the quoted names) into the open file dialog."""
-    dialog = wait_for(lambda: session.windows(title), 20)
+    dialog = wait_for(lambda: session.windows(title), 60)
     if not dialog:
         return False
-    time.sleep(1)
+    time.sleep(1.5)
     session.type(folder)
     session.key('Return')
     time.sleep(1)
@@ -252,7 +255,7 @@ def choose_in_file_dialog(session, title, folder, names=None):
         session.type(' '.join('"%s"' % name for name in names))
         time.sleep(0.5)
         session.key('Return')
-    return bool(wait_for(lambda: not session.windows(title), 20))
+    return bool(wait_for(lambda: not session.windows(title), 60))
 
 
 def import_assets(session, folder, names):

@@ -122,6 +122,7 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
     {
         ObjectId node;
         QString file;
+        bool solidCentre = true;
     };
     std::vector<Layer> layers;
     {
@@ -158,6 +159,20 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
                               {shapeDeclaration("strokeWidth"), 6.0},
                               {shapeDeclaration("radius"), 8LL}};
         layers.push_back({m_model.createObjects(request), "shape.qml"});
+
+        // Text: only the glyphs' insides are compared, the centre may fall
+        // between letters.
+        const TypeId text{489};
+        ObjectCreationRequest label;
+        label.typeId = text;
+        label.placement = Placement::under(page);
+        label.displayName = "Caption";
+        label.properties = {{declaration(text, "text"), Utils::ShortString("Orvex")},
+                            {declaration(text, "color"), QColor(10, 10, 10)},
+                            {declaration(text, "font.pixelSize"), 32LL}};
+        layers.push_back({m_model.createObjects(label), "caption.qml", false});
+
+        m_model.setActivePage(page);
     }
 
     for (const Layer &layer : layers) {
@@ -180,8 +195,21 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
         const QImage scaledPuppet = puppet.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         // Both drew the fill, not nothing.
         const QPoint centre(size.width() / 2, size.height() / 2);
-        EXPECT_EQ(exported.pixelColor(centre), scaledPuppet.pixelColor(centre));
-        EXPECT_EQ(scaledPuppet.pixelColor(centre).alpha(), 255);
+        if (layer.solidCentre) {
+            EXPECT_EQ(exported.pixelColor(centre), scaledPuppet.pixelColor(centre));
+            EXPECT_EQ(scaledPuppet.pixelColor(centre).alpha(), 255);
+        } else {
+            const auto opaque = [](const QImage &image) {
+                qint64 count = 0;
+                const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+                for (int y = 0; y < argb.height(); ++y)
+                    for (int x = 0; x < argb.width(); ++x)
+                        count += qAlpha(argb.pixel(x, y)) == 255;
+                return count;
+            };
+            EXPECT_GT(opaque(scaledPuppet), 20);
+            EXPECT_GT(opaque(exported), 20);
+        }
         EXPECT_GE(matchingShare(exported, scaledPuppet, 24), 0.98);
     }
 }
