@@ -341,6 +341,8 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
         // A file written elsewhere may hold any name; the storage keeps it.
         const PropertyDeclarationId crafted = storage().createPropertyDeclaration(
             card, "x: 1; Component.onCompleted: console.log('escaped')", TypeId{611}, 0);
+        const PropertyDeclarationId dotted = storage().createPropertyDeclaration(
+            card, "font.x: 1; Component.onCompleted: console.log('dotted')", TypeId{611}, 0);
         first = create(itemType, home, "First");
         second = create(itemType, home, "Second", 1);
         inner = create(itemType, second, "Inner");
@@ -349,7 +351,11 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
         model.setProperty(property(second, "width"), property(first, "width"));
         model.setProperty(property(inner, "width"), property(second, "height"));
         model.setProperty(PropertyId(use, crafted), 1.0);
+        model.setProperty(PropertyId(use, dotted), 1.0);
         model.setProperty(property(use, "opacity"), 0.5);
+        // Grouped names are QML names too.
+        const ObjectId label = create(textType, second, "Label");
+        model.setProperty(property(label, "font.pixelSize"), 20LL);
     }
     const QString out = dir.filePath("out");
     exportTo(out);
@@ -359,7 +365,9 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
     EXPECT_NE(text.find(std::format("        width: second_{}.height\n", second.internalId())), std::string::npos)
         << text;
     EXPECT_EQ(text.find("escaped"), std::string::npos) << text;
+    EXPECT_EQ(text.find("dotted"), std::string::npos) << text;
     EXPECT_NE(text.find("        opacity: 0.5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("        font.pixelSize: 20\n"), std::string::npos) << text;
     expectAllLoad(out);
 }
 
