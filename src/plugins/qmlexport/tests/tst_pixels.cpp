@@ -8,6 +8,7 @@
 #include <designercore/model/projectmodeltransaction.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -172,6 +173,29 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
                             {declaration(text, "font.pixelSize"), 32LL}};
         layers.push_back({m_model.createObjects(label), "caption.qml", false});
 
+
+        // A picture from the project's assets: the puppet reads the stored
+        // bytes, the export a file beside its Assets singleton.
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(QColor(20, 140, 90));
+        for (int y = 10; y < 30; ++y)
+            for (int x = 15; x < 45; ++x)
+                picture.setPixelColor(x, y, QColor(230, 210, 40));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const AssetId logo = m_model.addAsset({"image", "png", std::as_bytes(std::span(png.constData(), png.size())),
+                                               "logo"});
+        const TypeId image{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Image"))};
+        ObjectCreationRequest pictureRequest;
+        pictureRequest.typeId = image;
+        pictureRequest.placement = Placement::under(page);
+        pictureRequest.displayName = "Picture";
+        pictureRequest.properties = {{declaration(image, "width"), 60.0},
+                                     {declaration(image, "height"), 40.0},
+                                     {declaration(image, "source"), logo}};
+        layers.push_back({m_model.createObjects(pictureRequest), "picture.qml"});
         m_model.setActivePage(page);
     }
 
