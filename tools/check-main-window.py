@@ -4,56 +4,19 @@
 # 800 x 600; moved and resized, Ctrl+Q saves its geometry and the next start
 # reopens it so. Run by CTest inside the build environment, or by hand:
 # tools/env python3 tools/check-main-window.py build/bin/orvex
-import os, shutil, subprocess, sys, tempfile, time
+import os, subprocess, sys, time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import XSession, wait_for  # noqa: E402
 
 program = sys.argv[1]
-home = tempfile.mkdtemp()
-xvfb = subprocess.Popen(['Xvfb', '-displayfd', '1', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
-                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-display = ':' + xvfb.stdout.readline().strip()
-env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=home + '/.config')
-env.pop('QT_QPA_PLATFORM', None)
-failures = []
-
-
-def check(condition, what):
-    print(('ok   ' if condition else 'FAIL ') + what)
-    if not condition:
-        failures.append(what)
-
-
-def run(*args):
-    return subprocess.run(args, env=env, capture_output=True, text=True).stdout
-
-
-def wait_for(condition, seconds=60):
-    end = time.time() + seconds
-    while time.time() < end:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.1)
-    return None
-
-
-def windows():
-    return run('xdotool', 'search', '--onlyvisible', '--name', '.').split()
-
-
-def geometry(window):
-    info = run('xwininfo', '-id', window)
-    values = {}
-    for line in info.splitlines():
-        if ':' in line:
-            key, _, value = line.strip().partition(':')
-            values[key.strip()] = value.strip()
-    return (int(values['Absolute upper-left X']), int(values['Absolute upper-left Y']),
-            int(values['Width']), int(values['Height']))
+session = XSession()
+check, run, windows, geometry = session.check, session.run, session.windows, session.geometry
 
 
 def start():
-    process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    found = wait_for(windows)
+    process = session.start(program)
+    found = wait_for(windows, 60)
     # Let the first layout settle before measuring.
     time.sleep(2)
     return process, windows() if found else []
@@ -69,7 +32,6 @@ def quit(process, window):
         return None
 
 
-orvex = None
 try:
     orvex, found = start()
     check(len(found) == 1, 'one window maps (%d)' % len(found))
@@ -88,7 +50,7 @@ try:
     check(moved[2:] == (1000, 650), 'resized to 1000 x 650 (%d x %d)' % moved[2:])
     code = quit(orvex, window)
     check(code == 0, 'Ctrl+Q quits with 0 (got %s)' % code)
-    stored = run('grep', '-rl', 'WindowGeometry', home + '/.config')
+    stored = run('grep', '-rl', 'WindowGeometry', session.home + '/.config')
     check(bool(stored.strip()), 'Tiles/MainWindow/WindowGeometry saved in %s' % stored.strip())
 
     orvex, found = start()
@@ -97,12 +59,6 @@ try:
     code = quit(orvex, found[0] if found else '0')
     check(code == 0, 'second Ctrl+Q quits with 0 (got %s)' % code)
 finally:
-    if orvex and orvex.poll() is None:
-        orvex.kill()
-    xvfb.kill()
-    shutil.rmtree(home, ignore_errors=True)
+    session.close()
 
-if failures:
-    print('%d check(s) failed' % len(failures))
-    sys.exit(1)
-print('all checks held')
+sys.exit(session.finish())

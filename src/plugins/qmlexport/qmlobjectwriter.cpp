@@ -26,9 +26,18 @@ std::uint32_t declarationOfParent(std::uint64_t packedParent)
 
 // Names that go into the text as they are must be QML's own kind of name;
 // the only dotted ones are those the rectangle mapping makes.
+// A name or a grouped name (font.pixelSize, border.color): identifiers
+// joined by dots, so no stored name can carry script into the text.
 bool isWritableName(std::string_view name)
 {
-    return isIdentifier(name) || name == "border.color" || name == "border.width";
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = name.find('.', start);
+        if (!isIdentifier(name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start)))
+            return false;
+        if (dot == std::string_view::npos)
+            return true;
+        start = dot + 1;
+    }
 }
 
 } // namespace

@@ -84,11 +84,18 @@ Item {
                 anchors.fill: parent
                 z: Number.MAX_VALUE
                 acceptedButtons: Qt.AllButtons
+                // Finishing at once would close the field while the press is
+                // still being delivered, and what it hit (another name's
+                // double tap) would never see it.
                 onPressed: mouse => {
                     mouse.accepted = false
                     const point = mapToItem(field, mouse.x, mouse.y)
                     if (!field.contains(point))
-                        field.finishEditing()
+                        Qt.callLater(() => {
+                            const open = fieldLoader ? fieldLoader.field : null
+                            if (open)
+                                open.finishEditing()
+                        })
                 }
             }
         }

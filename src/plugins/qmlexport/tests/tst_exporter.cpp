@@ -17,7 +17,8 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPointer>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QQmlComponent>
@@ -46,7 +47,7 @@ QGuiApplication &application()
     Sqlite::LibraryInitializer::initialize();
     static QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
                                       ? qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                      : new QGuiApplication(argc, argv);
+                                      : new QApplication(argc, argv); // the preview is a dialog
     return *app;
 }
 
@@ -340,6 +341,8 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
         // A file written elsewhere may hold any name; the storage keeps it.
         const PropertyDeclarationId crafted = storage().createPropertyDeclaration(
             card, "x: 1; Component.onCompleted: console.log('escaped')", TypeId{611}, 0);
+        const PropertyDeclarationId dotted = storage().createPropertyDeclaration(
+            card, "font.x: 1; Component.onCompleted: console.log('dotted')", TypeId{611}, 0);
         first = create(itemType, home, "First");
         second = create(itemType, home, "Second", 1);
         inner = create(itemType, second, "Inner");
@@ -348,7 +351,11 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
         model.setProperty(property(second, "width"), property(first, "width"));
         model.setProperty(property(inner, "width"), property(second, "height"));
         model.setProperty(PropertyId(use, crafted), 1.0);
+        model.setProperty(PropertyId(use, dotted), 1.0);
         model.setProperty(property(use, "opacity"), 0.5);
+        // Grouped names are QML names too.
+        const ObjectId label = create(textType, second, "Label");
+        model.setProperty(property(label, "font.pixelSize"), 20LL);
     }
     const QString out = dir.filePath("out");
     exportTo(out);
@@ -358,7 +365,9 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
     EXPECT_NE(text.find(std::format("        width: second_{}.height\n", second.internalId())), std::string::npos)
         << text;
     EXPECT_EQ(text.find("escaped"), std::string::npos) << text;
+    EXPECT_EQ(text.find("dotted"), std::string::npos) << text;
     EXPECT_NE(text.find("        opacity: 0.5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("        font.pixelSize: 20\n"), std::string::npos) << text;
     expectAllLoad(out);
 }
 
@@ -433,3 +442,32 @@ TEST_F(Exporter, NamesFromAFileThatWouldLeaveTheFolderStopTheExport)
 }
 
 } // namespace
+
+TEST(PreviewDialog, OpensAtTheGivenSizeAndItsFolderGoesWhenItCloses)
+{
+    application();
+    for (const bool rejected : {false, true}) {
+        SCOPED_TRACE(rejected ? "Escape" : "close");
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        const QString path = directory.path();
+        QFile file(path + "/Preview.qml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nItem {}\n");
+        file.close();
+
+        QPointer<QmlPreviewDialog> dialog = new QmlPreviewDialog(std::move(directory), QSize(375, 812));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        EXPECT_EQ(dialog->size(), QSize(375, 812));
+        EXPECT_TRUE(QFileInfo::exists(path + "/Preview.qml"));
+        if (rejected)
+            dialog->reject();
+        else
+            dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        delete dialog.data();
+    }
+}

@@ -7,7 +7,8 @@
 
 #include <designercore/model/projectmodeltransaction.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QBuffer>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -28,7 +29,7 @@ QGuiApplication &pixelApplication()
     static int argc = 1;
     static char arg0[] = "tests";
     static char *argv[] = {arg0, nullptr};
-    static QGuiApplication app(argc, argv);
+    static QApplication app(argc, argv);
     return app;
 }
 
@@ -122,6 +123,7 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
     {
         ObjectId node;
         QString file;
+        bool solidCentre = true;
     };
     std::vector<Layer> layers;
     {
@@ -158,6 +160,43 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
                               {shapeDeclaration("strokeWidth"), 6.0},
                               {shapeDeclaration("radius"), 8LL}};
         layers.push_back({m_model.createObjects(request), "shape.qml"});
+
+        // Text: only the glyphs' insides are compared, the centre may fall
+        // between letters.
+        const TypeId text{489};
+        ObjectCreationRequest label;
+        label.typeId = text;
+        label.placement = Placement::under(page);
+        label.displayName = "Caption";
+        label.properties = {{declaration(text, "text"), Utils::ShortString("Orvex")},
+                            {declaration(text, "color"), QColor(10, 10, 10)},
+                            {declaration(text, "font.pixelSize"), 32LL}};
+        layers.push_back({m_model.createObjects(label), "caption.qml", false});
+
+
+        // A picture from the project's assets: the puppet reads the stored
+        // bytes, the export a file beside its Assets singleton.
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(QColor(20, 140, 90));
+        for (int y = 10; y < 30; ++y)
+            for (int x = 15; x < 45; ++x)
+                picture.setPixelColor(x, y, QColor(230, 210, 40));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const AssetId logo = m_model.addAsset({"image", "png", std::as_bytes(std::span(png.constData(), png.size())),
+                                               "logo"});
+        const TypeId image{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Image"))};
+        ObjectCreationRequest pictureRequest;
+        pictureRequest.typeId = image;
+        pictureRequest.placement = Placement::under(page);
+        pictureRequest.displayName = "Picture";
+        pictureRequest.properties = {{declaration(image, "width"), 60.0},
+                                     {declaration(image, "height"), 40.0},
+                                     {declaration(image, "source"), logo}};
+        layers.push_back({m_model.createObjects(pictureRequest), "picture.qml"});
+        m_model.setActivePage(page);
     }
 
     for (const Layer &layer : layers) {
@@ -180,8 +219,21 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
         const QImage scaledPuppet = puppet.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         // Both drew the fill, not nothing.
         const QPoint centre(size.width() / 2, size.height() / 2);
-        EXPECT_EQ(exported.pixelColor(centre), scaledPuppet.pixelColor(centre));
-        EXPECT_EQ(scaledPuppet.pixelColor(centre).alpha(), 255);
+        if (layer.solidCentre) {
+            EXPECT_EQ(exported.pixelColor(centre), scaledPuppet.pixelColor(centre));
+            EXPECT_EQ(scaledPuppet.pixelColor(centre).alpha(), 255);
+        } else {
+            const auto opaque = [](const QImage &image) {
+                qint64 count = 0;
+                const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+                for (int y = 0; y < argb.height(); ++y)
+                    for (int x = 0; x < argb.width(); ++x)
+                        count += qAlpha(argb.pixel(x, y)) == 255;
+                return count;
+            };
+            EXPECT_GT(opaque(scaledPuppet), 20);
+            EXPECT_GT(opaque(exported), 20);
+        }
         EXPECT_GE(matchingShare(exported, scaledPuppet, 24), 0.98);
     }
 }

@@ -23,7 +23,11 @@ Actions.CommandMenu {
         title: qsTr("File")
 
         Actions.CommandMenuItem { actionId: "Hierarchy.Pages.AddPage" }
-        Actions.CommandMenuItem { actionId: "Assets.Import" }
+        Actions.CommandMenuItem {
+            actionId: "Assets.Import"
+            // Its file dialog must not open below the menus.
+            onAboutToTrigger: root.dismiss()
+        }
         Actions.CommandMenuItem { actionId: "ProjectCommands.CloseProject" }
     }
 

@@ -178,6 +178,54 @@ Item {
             verify(xs.indexOf(153) >= 0)
         }
 
+        // Cards of fractional width still ask for whole pixels: 192 wide
+        // whatever the card, the height cut down, never rounded up.
+        function test_fractional_card_widths_data() {
+            return [{ tag: "300.4", width: 300.4 }, { tag: "287.75", width: 287.75 },
+                    { tag: "450.5", width: 450.5 }, { tag: "211.9", width: 211.9 }]
+        }
+        function test_fractional_card_widths(data) {
+            AssetsBackend.toggleViewMode()
+            window.width = data.width
+            tryVerify(() => cards().length === 4)
+            for (const card of cards()) {
+                const preview = findByName(card, "preview")
+                compare(preview.sourceSize.width, 192)
+                compare(preview.sourceSize.height, Math.trunc(preview.height))
+                verify(preview.sourceSize.height <= preview.height)
+                verify(Number.isInteger(preview.sourceSize.height))
+            }
+        }
+
+        // The type label makes room for the field while it is open; the field
+        // adds no scroll bar width when the content fits.
+        function test_row_type_label_hides_while_editing() {
+            const id = panelSetup.assetIdAt(0)
+            const row = rows().find(r => r.assetId === id)
+            const other = rows().find(r => r.assetId !== id)
+            verify(findByName(row, "typeLabel").visible)
+            const margin = findByName(row, "rowGlyph").parent.anchors.rightMargin
+            panelSetup.setRenaming(id)
+            tryVerify(() => !findByName(row, "typeLabel").visible)
+            verify(findByName(other, "typeLabel").visible)
+            compare(row.editorRightInset, 0)
+            compare(findByName(row, "rowGlyph").parent.anchors.rightMargin, margin)
+            panelSetup.setRenaming(0)
+            tryVerify(() => findByName(row, "typeLabel").visible)
+
+            // Too short for the rows: the scroll bar shows, and only an open
+            // field moves its right end left of it.
+            window.height = 90
+            tryVerify(() => row.editorRightInset > 0)
+            compare(findByName(row, "rowGlyph").parent.anchors.rightMargin, margin)
+            panelSetup.setRenaming(id)
+            tryVerify(() => !findByName(row, "typeLabel").visible)
+            compare(findByName(row, "rowGlyph").parent.anchors.rightMargin, margin + row.editorRightInset)
+            panelSetup.setRenaming(0)
+            window.height = 400
+            tryCompare(row, "editorRightInset", 0)
+        }
+
         function test_grid_covers_only_the_visible_slice() {
             AssetsBackend.toggleViewMode()
             const view = sectionView()
@@ -340,7 +388,8 @@ Item {
             field.text = panelSetup.storedName(id) + " " + data.tag
             mousePress(loader.item, 150, 390, data.button)
             mouseRelease(loader.item, 150, 390, data.button)
-            compare(AssetsBackend.renamingAssetId, 0)
+            // Finished once the press has been delivered.
+            tryCompare(AssetsBackend, "renamingAssetId", 0)
             compare(panelSetup.storedName(id).endsWith(data.tag), true)
         }
 
