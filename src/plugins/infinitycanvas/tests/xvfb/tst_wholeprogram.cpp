@@ -94,6 +94,7 @@ TEST(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
     const QString storedX = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
                                 .arg(match.captured(1))
                                 .arg(InfinityCanvas::ItemProperty::x);
+    ASSERT_FALSE(sqliteQuery(file, storedX).isEmpty()) << failure();
     const double createdX = sqliteQuery(file, storedX).toDouble();
 
     // The render process draws the rectangle before it can be grabbed. Its
