@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 namespace TestSupport {
 
@@ -21,10 +22,15 @@ public:
         }
     }
 
-    bool start()
+    // With a framebuffer directory, Xvfb keeps the screen there as an XWD
+    // file ("Xvfb_screen0") that tests can read pixels from.
+    bool start(const QString &framebufferDirectory = {})
     {
         m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
-        m_xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        QStringList arguments{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"};
+        if (!framebufferDirectory.isEmpty())
+            arguments << "-fbdir" << framebufferDirectory;
+        m_xvfb.start(QStringLiteral("Xvfb"), arguments);
         if (!m_xvfb.waitForStarted(60000))
             return false;
         QByteArray number;

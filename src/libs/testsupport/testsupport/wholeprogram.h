@@ -1,0 +1,133 @@
+#pragma once
+
+#include "xvfbdisplay.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+
+namespace TestSupport {
+
+inline constexpr int WholeProgramTimeout = 60000;
+
+// What the sqlite3 shell prints for a query on a file it opens read-only:
+// one line per row.
+inline QString sqliteQuery(const QString &file, const QString &sql)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {"-readonly", file, sql});
+    sqlite.waitForFinished(WholeProgramTimeout);
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+// The program as a user meets it: build/bin/orvex on a display of its own,
+// under a HOME the test owns, driven with the real pointer and keyboard
+// through xdotool. Without a window manager the main window sits at (0, 0),
+// so window and screen coordinates are the same.
+class WholeProgram
+{
+public:
+    explicit WholeProgram(const QString &home)
+        : m_home(home)
+    {}
+
+    ~WholeProgram()
+    {
+        if (m_orvex.state() != QProcess::NotRunning) {
+            m_orvex.terminate();
+            if (!m_orvex.waitForFinished(WholeProgramTimeout))
+                m_orvex.kill();
+            m_orvex.waitForFinished(WholeProgramTimeout);
+        }
+    }
+
+    // Where the welcome page looks for projects.
+    QString projectsFolder() const { return m_home + QStringLiteral("/Documents/Orvex"); }
+
+    bool start(const QString &program)
+    {
+        if (!m_framebuffer.isValid() || !m_display.start(m_framebuffer.path()))
+            return false;
+        m_environment = m_display.environment();
+        m_environment.insert(QStringLiteral("HOME"), m_home);
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
+        m_environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), m_home + QStringLiteral("/Documents"));
+        m_environment.insert(QStringLiteral("QD_DISABLE_SEND_CRASH_REPORT_DIALOG"), QStringLiteral("1"));
+        m_orvex.setProcessEnvironment(m_environment);
+        m_orvex.setProcessChannelMode(QProcess::MergedChannels);
+        m_orvex.start(program, {"-settingspath", m_home + QStringLiteral("/settings")});
+        return m_orvex.waitForStarted(WholeProgramTimeout)
+               && xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"});
+    }
+
+    bool xdotool(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(QStringLiteral("xdotool"), arguments);
+        return process.waitForFinished(WholeProgramTimeout) && process.exitCode() == 0;
+    }
+
+    // Double-clicks the first project row of the welcome page (below the tab
+    // bar and the New Project button) until the render process has drawn
+    // the opened project: it keeps a pipeline cache only then.
+    bool openFirstProject(const QDeadlineTimer &deadline) const
+    {
+        const QString rendered = m_home + QStringLiteral("/.cache/orvexstage");
+        while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
+            xdotool({"mousemove", "300", "164", "click", "--repeat", "2", "1"});
+            QThread::msleep(500);
+        }
+        return QFileInfo::exists(rendered);
+    }
+
+    // The colour on screen as 0xRRGGBB, -1 where the screen cannot be read.
+    // Xvfb keeps its framebuffer as an XWD file: a header of big-endian
+    // words, a colour map, then rows of 32-bit BGRX pixels.
+    int pixel(int x, int y) const
+    {
+        QFile screen(screenFile());
+        if (!screen.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray header = screen.read(100);
+        if (header.size() < 100)
+            return -1;
+        const auto word = [&](int index) { return qFromBigEndian<quint32>(header.constData() + 4 * index); };
+        if (x < 0 || y < 0 || quint32(x) >= word(4) || quint32(y) >= word(5))
+            return -1;
+        const qint64 offset = qint64(word(0)) + qint64(word(19)) * 12 + qint64(y) * word(12) + qint64(x) * 4;
+        if (!screen.seek(offset))
+            return -1;
+        const QByteArray bgr = screen.read(3);
+        if (bgr.size() < 3)
+            return -1;
+        return (uchar(bgr[2]) << 16) | (uchar(bgr[1]) << 8) | uchar(bgr[0]);
+    }
+
+    // Ctrl+Q with the pointer at (x, y), then the program ends on its own.
+    bool quit(int x, int y)
+    {
+        xdotool({"mousemove", QString::number(x), QString::number(y), "key", "ctrl+q"});
+        return m_orvex.waitForFinished(WholeProgramTimeout) && m_orvex.exitStatus() == QProcess::NormalExit;
+    }
+
+    // The screen as an XWD file, for a look when a test fails.
+    QString screenFile() const { return m_framebuffer.filePath(QStringLiteral("Xvfb_screen0")); }
+
+    QString output() { return QString::fromUtf8(m_orvex.readAll()); }
+
+private:
+    QString m_home;
+    QTemporaryDir m_framebuffer;
+    XvfbDisplay m_display;
+    QProcessEnvironment m_environment;
+    QProcess m_orvex;
+};
+
+} // namespace TestSupport
