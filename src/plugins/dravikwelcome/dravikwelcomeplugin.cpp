@@ -17,6 +17,7 @@
 #include <tilemanagement/tilemanager.h>
 #include <uicomponents/theme.h>
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQmlEngine>
@@ -93,6 +94,14 @@ void DravikWelcomePlugin::extensionsInitialized()
                              new ProjectPreviewImageProvider(d->page->imageCache()));
     engine->addImportPath(UIComponents::Theme::qmlSourcePath());
     d->page->loadFromModule(QStringLiteral("ZizIdozivez.WelcomePage"), QStringLiteral("Main"));
+    // Rows move under a still pointer when the list changes; the hover must
+    // follow them, not stay with the old place.
+    if (QObject *root = d->page->rootObject()) {
+        if (QObject *view = root->findChild<QObject *>(QStringLiteral("recentProjectsView"))) {
+            if (auto model = qvariant_cast<QAbstractItemModel *>(view->property("model")))
+                d->page->refreshHoverOnModelChanges(model);
+        }
+    }
 }
 
 QWidget *DravikWelcomePlugin::page() const
