@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace WelcomeProgramTest;
 
 namespace {
@@ -99,4 +101,148 @@ TEST_F(WelcomeProgram, AcceptTurnsUsageDataAndCrashReportsOn)
         EXPECT_EQ(eventNames(m_receiver), QStringList{"app_session_start"});
     }
     quit();
+}
+
+// The design layout is on the screen: its layer panel shows.
+bool designLayout(const Accessible &ui)
+{
+    return WelcomeProgramTest::WelcomeProgram::shownLabels(ui).contains("Layers");
+}
+
+TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
+{
+    answerConsentQuestion();
+    start();
+    Accessible page = waitFor([](const Accessible &ui) { return button(ui, "New Project"); });
+    EXPECT_FALSE(designLayout(page));
+    click(button(page, "New Project"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(projectPath("Untitled")); }));
+    waitFor(designLayout);
+    quit();
+    EXPECT_EQ(applicationId(projectPath("Untitled")), 4031994u) << "a project database";
+
+    // Two real neighbours, and times that fix the order of the page.
+    ASSERT_TRUE(QFile::copy(projectPath("Untitled"), projectPath("Alpha")));
+    ASSERT_TRUE(QFile::copy(projectPath("Untitled"), projectPath("Beta")));
+    const auto age = [&](const QString &name, int hours) {
+        QFile file(projectPath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hours),
+                                     QFileDevice::FileModificationTime));
+    };
+    const auto ageAll = [&](const QString &third) {
+        age("Beta", 1);
+        age("Alpha", 2);
+        age(third, 3);
+        age("Welcome to Orvex!", 4);
+    };
+
+    // The card opens it: a tap on its preview.
+    ageAll("Untitled");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
+    clickAt(shown(page, "label", "Untitled")->extents.center() - QPoint(0, 80));
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen("Untitled"); })) << "Untitled was opened";
+    quit();
+
+    // "Open Project..." of the main menu: entries in the order of the page.
+    ageAll("Untitled");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
+    // The product icon above "All"; hidden panels keep stale places on the bus.
+    const QRect all = button(page, "All")->extents;
+    const Accessible *menuButton = nullptr;
+    for (const Accessible *candidate : page.all("push button")) {
+        const QRect place = candidate->extents;
+        if (candidate->name.isEmpty() && place.x() == all.x() && place.y() > 0 && place.bottom() < all.y())
+            menuButton = candidate;
+    }
+    ASSERT_TRUE(menuButton);
+    const QRect menu = openedWindow([&] { click(menuButton); });
+    ASSERT_FALSE(menu.isEmpty());
+    const QRect projects = openedWindow([&] { clickAt(QPoint(menu.center().x(), menu.y() + 8 + 2 * 32 + 16)); });
+    ASSERT_FALSE(projects.isEmpty());
+    clickAt(QPoint(projects.center().x(), projects.y() + 8 + 2 * 32 + 16)); // Beta, Alpha, Untitled
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen("Untitled"); })) << "Untitled was opened";
+    quit();
+
+    // Its row opens it: a tap on the row's date.
+    ageAll("Untitled");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
+    const Accessible *newProject = button(page, "New Project");
+    QPoint viewMode = newProject->extents.center();
+    for (const Accessible *candidate : page.all("push button")) {
+        if (candidate->name.isEmpty() && !candidate->extents.isEmpty()
+            && candidate->extents.center().y() == newProject->extents.center().y()
+            && candidate->extents.x() < newProject->extents.x())
+            viewMode = std::min(viewMode, candidate->extents.center(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    }
+    clickAt(viewMode);
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Created date"); });
+    const Accessible *rowName = shown(page, "label", "Untitled");
+    ASSERT_TRUE(rowName);
+    const Accessible *lastEdited = nullptr;
+    for (const Accessible *label : page.all("label")) {
+        if (!label->extents.isEmpty() && label->name.startsWith("Edited")
+            && label->extents.center().y() == rowName->extents.center().y())
+            lastEdited = label;
+    }
+    ASSERT_TRUE(lastEdited) << shownLabels(page).join(" | ").toStdString();
+    click(lastEdited);
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen("Untitled"); })) << "Untitled was opened";
+    quit();
+
+    // A double tap on the name renames the file.
+    ageAll("Untitled");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
+    focusMainWindow();
+    // On the name's text: a tap right of a short name opens the project.
+    const QRect name = shown(page, "label", "Untitled")->extents;
+    clickAt(QPoint(name.x() + 12, name.center().y()), 1, 2);
+    // The name field takes the name's place.
+    waitFor([&](const Accessible &ui) {
+        std::function<bool(const Accessible &)> editor = [&](const Accessible &item) {
+            if (item.role == "text" && item.extents.contains(name.center()))
+                return true;
+            return std::ranges::any_of(item.children, editor);
+        };
+        return editor(ui);
+    });
+    key("ctrl+a");
+    type("Renamed");
+    key("Return");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(projectPath("Renamed")); }, 20000))
+        << projectFiles().join(',').toStdString() << "\n" << m_orvex.readAll().toStdString();
+    EXPECT_FALSE(QFile::exists(projectPath("Untitled")));
+    EXPECT_EQ(applicationId(projectPath("Renamed")), 4031994u);
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Renamed"); });
+    EXPECT_FALSE(designLayout(page)) << "a rename opens nothing";
+    quit();
+
+    // "Remove" on the first card moves Alpha into its place, and that card opens Alpha.
+    ageAll("Renamed");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Beta"); });
+    const Accessible *beta = shown(page, "label", "Beta");
+    ASSERT_TRUE(beta);
+    const QPoint firstCard = beta->extents.center();
+    ASSERT_LT(beta->extents.x(), shown(page, "label", "Alpha")->extents.x()) << "Beta comes first";
+    clickMenuEntry(firstCard, 3, 0, 32);
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(projectPath("Beta")); }));
+    EXPECT_TRUE(QFile::exists(m_home.filePath("data/Trash/files/Beta.orvex"))) << "removed to the trash";
+    page = waitFor([&](const Accessible &ui) {
+        const Accessible *alpha = shown(ui, "label", "Alpha");
+        return alpha && alpha->extents.center() == firstCard;
+    });
+    ASSERT_FALSE(isOpen("Alpha"));
+    clickAt(firstCard - QPoint(0, 80));
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen("Alpha"); })) << "Alpha was opened";
+    quit();
+    EXPECT_EQ(projectFiles(), QStringList({"Alpha.orvex", "Renamed.orvex", "Welcome to Orvex!.orvex"}));
 }

@@ -4,7 +4,10 @@
 
 #include <qtsingleapplication.h>
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <QNativeIpcKey>
 #include <QSharedMemory>
@@ -43,6 +46,8 @@ void WelcomeProgram::start()
     env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
     env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
     env.insert("XDG_DATA_HOME", m_home.filePath("data"));
+    // A user's data folder exists; the trash goes in it.
+    QDir().mkpath(m_home.filePath("data"));
     env.remove("QD_FREEZE_DETECTOR");
     env.remove("QD_UI_WATCHDOG");
     env.remove("QD_POSTHOG_INTERNAL");
@@ -132,6 +137,63 @@ void WelcomeProgram::click(const Accessible *item, int button, int repeat) const
     ASSERT_TRUE(item);
     ASSERT_FALSE(item->extents.isEmpty()) << item->name.toStdString();
     clickAt(item->extents.center(), button, repeat);
+}
+
+QStringList WelcomeProgram::windows() const
+{
+    return xdotool({"search", "--onlyvisible", "--name", ""}).split('\n', Qt::SkipEmptyParts);
+}
+
+QRect WelcomeProgram::openedWindow(const std::function<void()> &action) const
+{
+    const QStringList before = windows();
+    action();
+    QString menu;
+    if (!waitUntil([&] {
+            for (const QString &window : windows()) {
+                if (!before.contains(window))
+                    menu = window;
+            }
+            return !menu.isEmpty();
+        })) {
+        ADD_FAILURE() << "no window opened";
+        return {};
+    }
+    // "Position: X,Y (screen: 0)" and "Geometry: WxH".
+    QString x, y, width, height;
+    for (const QString &line : xdotool({"getwindowgeometry", menu}).split('\n')) {
+        const QString text = line.trimmed();
+        if (text.startsWith("Position:")) {
+            x = text.section(' ', 1, 1).section(',', 0, 0);
+            y = text.section(' ', 1, 1).section(',', 1, 1);
+        } else if (text.startsWith("Geometry:")) {
+            width = text.section(' ', 1, 1).section('x', 0, 0);
+            height = text.section(' ', 1, 1).section('x', 1, 1);
+        }
+    }
+    return QRect(x.toInt(), y.toInt(), width.toInt(), height.toInt());
+}
+
+void WelcomeProgram::clickMenuEntry(QPoint at, int button, int fromBottom, int entryHeight) const
+{
+    const QRect menu = openedWindow([&] { clickAt(at, button); });
+    ASSERT_FALSE(menu.isEmpty());
+    // Entries touch; the menu's padding is 8 above and below.
+    const int bottom = menu.y() + menu.height() - 8;
+    clickAt(QPoint(menu.center().x(), bottom - fromBottom * entryHeight - entryHeight / 2));
+}
+
+void WelcomeProgram::answerConsentQuestion()
+{
+    QSettings settings(m_settings.filePath("Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
+    settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
+}
+
+void WelcomeProgram::focusMainWindow() const
+{
+    const QString window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Orvex$"}).section('\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty());
+    xdotool({"windowfocus", "--sync", window});
 }
 
 void WelcomeProgram::key(const QString &keys) const

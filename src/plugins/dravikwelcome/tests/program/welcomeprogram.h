@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QRect>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -32,7 +35,7 @@ int captureTestPort();
 
 class WelcomeProgram : public ::testing::Test
 {
-protected:
+public:
     ~WelcomeProgram() override;
 
     void SetUp() override { ASSERT_TRUE(m_display.start()) << "Xvfb is needed"; }
@@ -53,12 +56,26 @@ protected:
     void click(const Accessible *item, int button = 1, int repeat = 1) const;
     void clickAt(QPoint point, int button = 1, int repeat = 1) const;
     void key(const QString &keys) const;
+    // Gives the main window the keyboard, as a window manager would on a click.
+    void focusMainWindow() const;
+    // Opens a menu with the click and clicks its entry `fromBottom` (0 the
+    // last); menus open as windows of their own, which the accessibility bus
+    // does not show, so the entry is found from the window's geometry.
+    void clickMenuEntry(QPoint at, int button, int fromBottom, int entryHeight) const;
+    // The geometry of the window that the action opens.
+    QRect openedWindow(const std::function<void()> &action) const;
+    QStringList windows() const;
     void type(const QString &text) const;
 
     QVariant setting(const QString &key) const;
     QString projectFolder() const { return m_home.filePath("Documents/Orvex"); }
     QString sessions() const { return m_settings.filePath("Tarnwick/zizidozivez/crash-sessions"); }
     QStringList projectFiles() const;
+    QString projectPath(const QString &name) const { return projectFolder() + '/' + name + ".orvex"; }
+    // A project open in the running program: its database in write-ahead
+    // mode keeps its shared-memory file beside it while open.
+    bool isOpen(const QString &name) const { return QFile::exists(projectPath(name) + "-shm"); }
+    void answerConsentQuestion();
     bool waitUntil(const std::function<bool()> &condition, int timeout = Timeout) const;
 
     int m_argc = 1;
