@@ -39,6 +39,22 @@ QStringList eventNames(TestSupport::Receiver &receiver)
 
 } // namespace
 
+// The product icon above "All"; hidden panels keep stale places on the bus.
+const Accessible *mainMenuButton(const Accessible &page)
+{
+    const Accessible *all = WelcomeProgram::button(page, "All");
+    if (!all)
+        return nullptr;
+    const Accessible *found = nullptr;
+    for (const Accessible *candidate : page.all("push button")) {
+        const QRect place = candidate->extents;
+        if (candidate->name.isEmpty() && place.x() == all->extents.x() && place.y() > 0
+            && place.bottom() < all->extents.y())
+            found = candidate;
+    }
+    return found;
+}
+
 TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
 {
     start();
@@ -77,7 +93,27 @@ TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
     page = waitFor([](const Accessible &ui) { return button(ui, "New Project"); });
     EXPECT_FALSE(button(page, "Decline"));
     EXPECT_FALSE(shown(page, "dialog", DialogTitle));
+
+    // "Share Usage Data" in the main menu's "Analytics" asks again; "Decline"
+    // keeps everything off.
+    const Accessible *menuButton = mainMenuButton(page);
+    ASSERT_TRUE(menuButton);
+    const QRect menu = openedWindow([&] { click(menuButton); });
+    ASSERT_FALSE(menu.isEmpty());
+    // Entries are 32 high, the separator 9, the padding 8; "Analytics" is the
+    // sixth entry, after one separator.
+    const QRect analytics = openedWindow([&] { clickAt(QPoint(menu.center().x(), menu.y() + 8 + 5 * 32 + 9 + 16)); });
+    ASSERT_FALSE(analytics.isEmpty());
+    clickAt(QPoint(analytics.center().x(), analytics.y() + 8 + 16));
+    page = waitFor([](const Accessible &ui) { return button(ui, "Decline"); });
+    EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool()) << "opening the dialog changes nothing";
+    click(button(page, "Decline"));
+    waitFor([](const Accessible &ui) { return !button(ui, "Decline"); });
+    EXPECT_TRUE(setting("WelcomePage/TelemetryPromptAnswered").toBool());
+    EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
+    EXPECT_FALSE(setting("CrashReportingEnabled").toBool());
     quit();
+    EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
     EXPECT_TRUE(eventNames(m_receiver).isEmpty()) << "nothing is sent without consent: "
                                                   << eventNames(m_receiver).join(' ').toStdString();
 }
@@ -150,14 +186,7 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
     ageAll("Untitled");
     start();
     page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
-    // The product icon above "All"; hidden panels keep stale places on the bus.
-    const QRect all = button(page, "All")->extents;
-    const Accessible *menuButton = nullptr;
-    for (const Accessible *candidate : page.all("push button")) {
-        const QRect place = candidate->extents;
-        if (candidate->name.isEmpty() && place.x() == all.x() && place.y() > 0 && place.bottom() < all.y())
-            menuButton = candidate;
-    }
+    const Accessible *menuButton = mainMenuButton(page);
     ASSERT_TRUE(menuButton);
     const QRect menu = openedWindow([&] { click(menuButton); });
     ASSERT_FALSE(menu.isEmpty());
