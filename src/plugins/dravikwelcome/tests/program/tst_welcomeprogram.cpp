@@ -147,6 +147,21 @@ bool designLayout(const Accessible &ui)
 
 TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
 {
+    // As a hand does: onto the name first, until its card shows the menu
+    // button of the hovered card, then the taps.
+    const auto pointAtName = [&](const QRect &name) {
+        xdotool({"mousemove", "--sync", QString::number(name.x() + 12), QString::number(name.center().y())});
+        waitFor([&](const Accessible &ui) {
+            for (const Accessible *candidate : ui.all("push button")) {
+                const QRect place = candidate->extents;
+                if (candidate->name.isEmpty() && !place.isEmpty() && place.x() > name.x()
+                    && place.left() <= name.right() + 40 && std::abs(place.center().y() - name.center().y()) < 12)
+                    return true;
+            }
+            return false;
+        });
+    };
+
     answerConsentQuestion();
     start();
     Accessible page = waitFor([](const Accessible &ui) { return button(ui, "New Project"); });
@@ -178,6 +193,17 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
     start();
     page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
     clickAt(shown(page, "label", "Untitled")->extents.center() - QPoint(0, 80));
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen("Untitled"); })) << "Untitled was opened";
+    quit();
+
+    // A single tap on the name opens it too, once no second tap followed.
+    ageAll("Untitled");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
+    const QRect untitled = shown(page, "label", "Untitled")->extents;
+    pointAtName(untitled);
+    clickAt(QPoint(untitled.x() + 12, untitled.center().y()));
     waitFor(designLayout);
     EXPECT_TRUE(waitUntil([&] { return isOpen("Untitled"); })) << "Untitled was opened";
     quit();
@@ -232,6 +258,7 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
     focusMainWindow();
     // On the name's text: a tap right of a short name opens the project.
     const QRect name = shown(page, "label", "Untitled")->extents;
+    pointAtName(name);
     clickAt(QPoint(name.x() + 12, name.center().y()), 1, 2);
     // The name field takes the name's place.
     waitFor([&](const Accessible &ui) {
@@ -257,6 +284,11 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
     ageAll("Renamed");
     start();
     page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Beta"); });
+    // Names and ages as the files give them, newest first.
+    QStringList cards = shownLabels(page);
+    cards = cards.mid(cards.indexOf("Beta"), 8);
+    EXPECT_EQ(cards, QStringList({"Beta", "Edited 1h ago", "Alpha", "Edited 2h ago", "Renamed", "Edited 3h ago",
+                                  "Welcome to Orvex!", "Edited 4h ago"}));
     const Accessible *beta = shown(page, "label", "Beta");
     ASSERT_TRUE(beta);
     const QPoint firstCard = beta->extents.center();
