@@ -4,6 +4,7 @@
 // ratios are printed at the end.
 
 #include <hierarchy/hierarchymanager.h>
+#include <hierarchy/hierarchywidget.h>
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
@@ -18,7 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utils/theme/theme.h>
+
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -95,8 +99,11 @@ void run(benchmark::State &state, bool listening, Write write)
 {
     Project project;
     std::unique_ptr<Hierarchy::HierarchyManager> manager;
-    if (listening)
+    if (listening) {
+        // With the panel's views, which the observer's pass keeps in step.
         manager = std::make_unique<Hierarchy::HierarchyManager>(project.model);
+        manager->createWidget()->resize(240, 800);
+    }
     int round = 0;
     for (auto _ : state)
         write(project, round++);
@@ -129,6 +136,10 @@ BENCHMARK(moveAlone)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    auto *theme = new Utils::Theme(QStringLiteral("design"));
+    QSettings themeSettings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    theme->readSettings(themeSettings);
+    Utils::setMavrenTheme(theme);
     Sqlite::LibraryInitializer::initialize();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

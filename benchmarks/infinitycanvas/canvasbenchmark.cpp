@@ -1,9 +1,10 @@
 // The canvas scene against a plain NoIndex QGraphicsScene of the same
 // rectangles, each pair in the same run: rebuilding a page of 500, 2,000 and
-// 5,000 rectangles from the project and its cache, and one hit test under
-// the pointer. The ratios are printed at the end.
+// 5,000 rectangles from the project and its cache, one hit test under the
+// pointer, and one hover step (a pointer move without a button). The ratios are printed at the end.
 
 #include <infinitycanvas/canvasmodelobserver.h>
+#include <infinitycanvas/canvastoolcontext.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 
 #include <designercore/model/projectmodel.h>
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
 #include <QTemporaryDir>
 
 #include <format>
@@ -132,6 +134,55 @@ void plainHitTest(benchmark::State &state)
         benchmark::DoNotOptimize(scene.items(point).size());
 }
 
+// Every call is past the scene's 30 ms move throttle.
+qint64 steppingClock()
+{
+    static qint64 now = 0;
+    return now += 31;
+}
+
+void sendHoverMove(QGraphicsScene &scene, QPointF point)
+{
+    QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+    move.setScenePos(point);
+    move.setButtons(Qt::NoButton);
+    QCoreApplication::sendEvent(&scene, &move);
+}
+
+// One pointer move without a button: the scene's own handling, the items
+// under the pointer and the active tool's hover.
+void canvasHoverStep(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    InfinityCanvas::InfinityCanvasScene scene(nullptr);
+    InfinityCanvas::CanvasModelObserver observer(&project.model, &scene);
+    InfinityCanvas::ToolContextHolder tools;
+    tools = std::make_unique<InfinityCanvas::CanvasToolContext>(&scene, nullptr, &project.model, &tools);
+    scene.setToolContext(&tools);
+    observer.setToolContext(&tools);
+    observer.rebuild(project.page.internalId());
+    InfinityCanvas::InfinityCanvasScene::setMoveClock(&steppingClock);
+    const QPointF point = cell(int(state.range(0)) / 2).center();
+    for (auto _ : state)
+        sendHoverMove(scene, point);
+    InfinityCanvas::InfinityCanvasScene::setMoveClock(nullptr);
+    scene.setToolContext(nullptr);
+}
+
+void plainHoverStep(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QGraphicsScene scene;
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    for (int index = 0; index < count; ++index)
+        scene.addItem(new QGraphicsRectItem(cell(index)));
+    const QPointF point = cell(count / 2).center();
+    for (auto _ : state) {
+        sendHoverMove(scene, point);
+        benchmark::DoNotOptimize(scene.items(point).size());
+    }
+}
+
 constexpr int sizes[] = {500, 2000, 5000};
 
 } // namespace
@@ -140,6 +191,8 @@ BENCHMARK(canvasRebuild)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMilli
 BENCHMARK(plainRebuild)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(canvasHitTest)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainHitTest)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(canvasHoverStep)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainHoverStep)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
@@ -158,6 +211,8 @@ int main(int argc, char **argv)
                             std::format("canvasRebuild/{}", size), std::format("plainRebuild/{}", size));
         reporter.printRatio(std::format("hit test among {} rectangles", size),
                             std::format("canvasHitTest/{}", size), std::format("plainHitTest/{}", size));
+        reporter.printRatio(std::format("hover step among {} rectangles", size),
+                            std::format("canvasHoverStep/{}", size), std::format("plainHoverStep/{}", size));
     }
     return reporter.exitCode();
 }

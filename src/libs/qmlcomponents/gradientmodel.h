@@ -183,6 +183,8 @@ public:
     void setStopData(int row, const QVariant &value, int role, bool merged);
     // Back to the two default stops, linear type, pad spread and default geometry.
     void resetStops();
+    // True only while a merged stop edit (a drag) is being written.
+    bool stopEditMerged() const { return m_merged; }
 
 signals:
     void selectedIndexChanged();
@@ -190,10 +192,6 @@ signals:
     void stopsVisibleChanged();
     void gradientTypeChanged();
     void spreadChanged();
-
-protected:
-    // True only while a merged stop edit (a drag) is being written.
-    bool stopEditMerged() const { return m_merged; }
 
 private:
     void setDefaultStops();

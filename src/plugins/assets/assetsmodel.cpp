@@ -21,7 +21,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("Assets::AssetsModel", text);
 }
 
-const QCollator &collator(bool caseSensitive)
+} // namespace
+
+const QCollator &nameCollator(bool caseSensitive)
 {
     static const auto make = [](Qt::CaseSensitivity sensitivity) {
         // The C locale compares plainly, without numeric mode; its
@@ -37,8 +39,6 @@ const QCollator &collator(bool caseSensitive)
     return caseSensitive ? sensitive : insensitive;
 }
 
-} // namespace
-
 AssetNode AssetNode::section(const QString &title, std::vector<AssetNode> children)
 {
     AssetNode node;
@@ -51,9 +51,9 @@ bool assetNodeLessThan(const AssetNode &first, const AssetNode &second)
 {
     const QString a = first.display();
     const QString b = second.display();
-    if (const int order = collator(false).compare(a, b))
+    if (const int order = nameCollator(false).compare(a, b))
         return order < 0;
-    if (const int order = collator(true).compare(a, b))
+    if (const int order = nameCollator(true).compare(a, b))
         return order < 0;
     if (const int order = a.compare(b, Qt::CaseSensitive))
         return order < 0;

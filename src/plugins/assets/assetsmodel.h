@@ -5,6 +5,7 @@
 #include <designercore/projectstorage/projectstoragetypes.h>
 
 #include <QAbstractItemModel>
+#include <QCollator>
 #include <QMetaType>
 #include <QString>
 
@@ -61,6 +62,9 @@ private:
     std::optional<std::vector<AssetNode>> m_children;
 };
 
+// The collators that order names in the panels: numeric, of the user's
+// locale (English under the C locale), kept for the program's life.
+const QCollator &nameCollator(bool caseSensitive);
 bool assetNodeLessThan(const AssetNode &first, const AssetNode &second);
 AssetNode assetNodeOf(const DesignerCore::ProjectStorageInterface &storage, const DesignerCore::AssetRecord &record);
 QString displayTextOf(std::string_view name);

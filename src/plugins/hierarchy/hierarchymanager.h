@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hierarchyactions.h"
 #include "layerstreemodel.h"
 #include "pagemanager.h"
 #include "pagestreemodel.h"
@@ -11,40 +12,60 @@
 
 #include <memory>
 
+namespace ActionManagement {
+class MenuRegistry;
+}
+
+#include <zizidozivezbase/zizidozivezquickwidget.h>
+
 namespace Hierarchy {
 
 class HierarchyManager;
+class HierarchyWidget;
+class ToolTipFilter;
 
-// Refreshes both trees once a transaction that changed the project ends.
+// Collects what a transaction changed and brings both trees up to date once
+// it is committed; a rolled-back transaction changes nothing.
 class HierarchyModelObserver final : public DesignerCore::ProjectModelObserver
 {
 public:
     explicit HierarchyModelObserver(HierarchyManager &manager);
 
-    void pageCreated(DesignerCore::PageId) override { m_changed = true; }
-    void pageGroupCreated(DesignerCore::PageGroupId) override { m_changed = true; }
-    void nodesCreated(std::span<const DesignerCore::NodeId>) override { m_changed = true; }
-    void nodesRemoved(const DesignerCore::NodeRemoval &) override { m_changed = true; }
-    void nodeKindChanged(DesignerCore::NodeId, DesignerCore::NodeKind) override { m_changed = true; }
-    void nodesMoved(std::span<const DesignerCore::NodeMove>) override { m_changed = true; }
-    void displayNameChanged(DesignerCore::NodeId, std::string_view) override { m_changed = true; }
-    void selectionChanged(DesignerCore::SelectionKind,
-                          DesignerCore::NodeId,
-                          std::span<const DesignerCore::NodeId>,
-                          std::span<const DesignerCore::NodeId>,
-                          std::span<const DesignerCore::NodeId>) override
-    {
-        m_changed = true;
-    }
+    void pageCreated(DesignerCore::PageId) override { m_pending.structure = true; }
+    void pageGroupCreated(DesignerCore::PageGroupId) override { m_pending.structure = true; }
+    void nodesCreated(std::span<const DesignerCore::NodeId>) override { m_pending.structure = true; }
+    void componentsChanged(std::span<const DesignerCore::ComponentId>) override { m_pending.structure = true; }
+    void nodesRemoved(const DesignerCore::NodeRemoval &) override { m_pending.structure = true; }
+    void nodeKindChanged(DesignerCore::NodeId, DesignerCore::NodeKind) override { m_pending.structure = true; }
+    void nodesMoved(std::span<const DesignerCore::NodeMove> moves) override;
+    void displayNameChanged(DesignerCore::NodeId node, std::string_view) override;
+    void selectionChanged(DesignerCore::SelectionKind kind,
+                          DesignerCore::NodeId scope,
+                          std::span<const DesignerCore::NodeId> selection,
+                          std::span<const DesignerCore::NodeId> added,
+                          std::span<const DesignerCore::NodeId> removed) override;
     void projectAttached() override;
     void projectDetached() override;
-    void transactionBegan() override { m_changed = false; }
+    void transactionBegan() override;
     void transactionEnded() override;
-    void transactionRolledBack() override { m_changed = false; }
+    void transactionRolledBack() override { m_pending = {}; }
 
 private:
+    struct Pending
+    {
+        bool structure = false;
+        bool canvasSelection = false;
+        bool pageSelection = false;
+        bool activePage = false;
+        bool expandedLayers = false;
+        bool expandedPages = false;
+        bool hiddenOrLocked = false;
+        std::vector<int> renamed;
+        std::vector<int> movedLayers;
+    };
+
     HierarchyManager &m_manager;
-    bool m_changed = false;
+    Pending m_pending;
 };
 
 class HierarchyManager
@@ -57,12 +78,30 @@ public:
     PageManager &pageManager() noexcept { return m_pageManager; }
     LayersTreeModel &layersModel() noexcept { return m_layers; }
     PagesTreeModel &pagesModel() noexcept { return m_pages; }
-    QWidget *widget() const { return m_widget; }
-    void setWidget(QWidget *widget) { m_widget = widget; }
+    HierarchyWidget *widget() const;
+    LayersActions *layersActions() const { return m_layersActions.get(); }
+    PagesActions *pagesActions() const { return m_pagesActions.get(); }
+    ToolTipFilter *toolTipFilter() const { return m_toolTipFilter.get(); }
+    ZizIdozivez::ZizIdozivezQuickWidget *popupsHost() const { return m_popups; }
+
+    // The panel with its views, models attached and both action sets built.
+    HierarchyWidget *createWidget();
+    // Registers the action sets' commands with the action manager.
+    void registerCommands();
+    // The QML host of the context menus and the tool tip, inside the panel,
+    // and the menu handles of both models.
+    void createPopups(ActionManagement::MenuRegistry *registry);
 
     void attach();
     void detach();
+    // Everything from the project again: the current page first, and the
+    // layers before the pages, so an undo that removed the shown page never
+    // leaves the layers tree on a page that is gone.
     void refresh();
+    // The same after added, removed or moved nodes on the shown page: the
+    // views keep their rows, current row and scroll position.
+    void relayout();
+    void closeMenus() const;
 
 private:
     DesignerCore::ProjectModel &m_model;
@@ -71,6 +110,10 @@ private:
     PagesTreeModel m_pages;
     HierarchyModelObserver m_observer;
     QPointer<QWidget> m_widget;
+    std::unique_ptr<LayersActions> m_layersActions;
+    std::unique_ptr<PagesActions> m_pagesActions;
+    QPointer<ZizIdozivez::ZizIdozivezQuickWidget> m_popups;
+    std::unique_ptr<ToolTipFilter> m_toolTipFilter;
 };
 
 } // namespace Hierarchy

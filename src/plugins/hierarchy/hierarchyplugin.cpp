@@ -3,6 +3,7 @@
 #include "hierarchymanager.h"
 #include "hierarchywidget.h"
 
+#include <actionmanagement/actionmanagementplugin.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <projectmanagement/projectmanagementplugin.h>
@@ -31,10 +32,12 @@ void HierarchyPlugin::initialize()
     const ExtensionSystem::PluginSpec &spec = ExtensionSystem::specOf(this);
     auto *tiles = ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec);
     auto *projects = ProjectManagement::ProjectManagementPlugin::instance(spec);
+    auto *actions = ExtensionSystem::dependencyPlugin<ActionManagement::ActionManagementPlugin>(spec);
     auto data = std::make_unique<HierarchyPluginPrivate>();
     data->manager = std::make_unique<HierarchyManager>(projects->projectModel());
-    auto *widget = new HierarchyWidget(*data->manager);
-    data->manager->setWidget(widget);
+    HierarchyWidget *widget = data->manager->createWidget();
+    data->manager->registerCommands();
+    data->manager->createPopups(actions->menuRegistry());
     data->tile = tiles->tileManager()->registerTile(QPointer<QWidget>(widget), QStringLiteral("Hierarchy"), tr("Hierarchy"), 0);
     d = std::move(data);
 }

@@ -3,6 +3,11 @@
 #include "nodeidpayload.h"
 #include "pagemanager.h"
 
+#include "hierarchyactions.h"
+#include "hierarchytreestyle.h"
+#include "hierarchytreeview.h"
+
+#include <commonprojectmodelactions/stackingorder.h>
 #include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
@@ -37,6 +42,23 @@ constexpr KindType kindTypes[] = {{397, 2}, {122, 3}, {400, 4}, {467, 5}, {489, 
 QString toQString(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The kind's glyph of the control icon font, one icon per kind and
+// component flag for the rest of the run.
+QIcon kindIcon(NodeKindInfo info)
+{
+    static const char16_t glyphs[] = {0x0167, 0x00C7, 0x0143, 0x00B5, 0x0138, 0x0178,
+                                      0x018A, 0x018A, 0x018A, 0x00D7, 0x0081, 0x0081};
+    // Never destroyed: icons must not outlive the application object.
+    static auto *cache = new QHash<int, QIcon>;
+    const int key = info.kind * 2 + (info.component ? 1 : 0);
+    if (auto found = cache->constFind(key); found != cache->constEnd())
+        return *found;
+    const QChar glyph(info.kind < std::size(glyphs) ? glyphs[info.kind] : glyphs[0]);
+    const QColor color = tokenColor(info.component ? Utils::Theme::Token_Canvas_Component_Label
+                                                   : Utils::Theme::Token_Text_Default);
+    return *cache->insert(key, glyphIcon(glyph, tokenPixels(Utils::Theme::Token_Space_200), color));
 }
 
 } // namespace
@@ -228,6 +250,10 @@ QVariant LayersTreeModel::data(const QModelIndex &index, int role) const
         }
         if (role == Qt::ToolTipRole)
             return defaultNameOf(node);
+        if (role == Qt::DecorationRole)
+            return kindIcon(nodeKind(node));
+        if (role == Qt::ForegroundRole && nodeKind(node).component)
+            return tokenColor(Utils::Theme::Token_Canvas_Component_Label);
         return {};
     case 1:
         if (role == Qt::ToolTipRole)
@@ -342,15 +368,19 @@ std::optional<std::vector<int>> LayersTreeModel::acceptedDrop(const QMimeData *d
     return ids;
 }
 
-bool LayersTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) const
+bool LayersTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) const
 {
-    return acceptedDrop(data, parent).has_value();
+    return acceptedDrop(data, resolveDropTarget(m_view, row, parent).parent).has_value();
 }
 
-bool LayersTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+bool LayersTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                   const QModelIndex &hovered)
 {
     if (action == Qt::IgnoreAction)
         return true;
+    const DropTarget resolved = resolveDropTarget(m_view, row, hovered);
+    row = resolved.row;
+    const QModelIndex parent = resolved.parent;
     std::optional<std::vector<int>> accepted = acceptedDrop(data, parent);
     if (!accepted)
         return false;
@@ -375,12 +405,12 @@ bool LayersTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action,
     const bool expand = parent.isValid() && !(m_view && m_view->isExpanded(parent.siblingAtColumn(0)));
     try {
         ProjectModelTransaction transaction{m_model, std::format("Move {} nodes", nodes.size())};
-        m_model.moveNodesKeepingPlacement(nodes, NodeId{target}, [&] {
+        moveKeepingPlacement(nodes, NodeId{target}, [&] {
             if (before > 0)
                 m_model.moveNodesBefore(nodes, NodeId{before});
             else
                 m_model.moveNodesUnder(nodes, NodeId{target});
-        }, nullptr);
+        });
         if (expand)
             setNodeExpanded(target, true);
     } catch (const std::exception &error) {
@@ -389,6 +419,30 @@ bool LayersTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action,
         return false;
     }
     return true;
+}
+
+void LayersTreeModel::moveKeepingPlacement(const std::vector<NodeId> &nodes,
+                                           NodeId newParent,
+                                           const std::function<void()> &move)
+{
+    ProjectStorageInterface &storage = *m_model.projectStorage();
+    std::vector<NodeId> reparented;
+    for (NodeId node : nodes) {
+        if (storage.parentNode(node) != newParent)
+            reparented.push_back(node);
+    }
+    // A null page keeps every node in, top-level ones included.
+    const auto placements = CommonProjectModelActions::collectScenePlacements(m_model, reparented, NodeId{});
+    move();
+    const QTransform parentTransform = CommonProjectModelActions::sceneTransformOf(m_model, newParent);
+    for (const auto &placement : placements) {
+        // Same place on the canvas under the new parent: nothing to rewrite,
+        // and no puppet-reported geometry is taken for a stored value.
+        if (bool invertible = false; (placement.localTransform.inverted(&invertible) * placement.sceneTransform)
+                                         == parentTransform)
+            continue;
+        m_model.setProperties(InfinityCanvas::decomposeTransform(placement, parentTransform));
+    }
 }
 
 std::vector<int> LayersTreeModel::sortInTreeOrder(std::vector<int> nodes) const
@@ -478,6 +532,34 @@ void LayersTreeModel::resetModel()
     m_syncing = wasSyncing;
 }
 
+void LayersTreeModel::relayout()
+{
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    // The rows read the stored tree again before anyone is told, so the
+    // model answers alike from index() and parent() throughout.
+    m_indexes.clear();
+    m_children.clear();
+    m_kinds.clear();
+    emit layoutAboutToBeChanged();
+    const int page = m_pageManager.currentPage();
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const int node = int(index.internalId());
+        // A node that went to another page has no row here, nested or not.
+        int top = node;
+        while (storage && top > 0 && !Ids::isPageRange(top))
+            top = storage->parentNode(NodeId{top}).internalId();
+        const QModelIndex moved = top == page && page > 0 ? indexOfNode(node) : QModelIndex();
+        after.append(moved.isValid() ? moved.siblingAtColumn(index.column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+    m_syncing = wasSyncing;
+}
+
 void LayersTreeModel::syncSelectionToView()
 {
     ProjectStorageInterface *storage = m_model.projectStorage();
@@ -485,22 +567,29 @@ void LayersTreeModel::syncSelectionToView()
     if (!m_view || !m_view->selectionModel() || !storage)
         return;
     QItemSelection selection;
-    SelectionNodeIds ids;
-    if (page > 0)
-        ids = storage->selection(SelectionKind::Nodes, NodeId{page});
-    for (NodeId node : ids) {
-        const QModelIndex index = indexOfNode(node.internalId());
+    const std::vector<int> ids = canvasSelection();
+    for (int node : ids) {
+        const QModelIndex index = indexOfNode(node);
         if (index.isValid())
             selection.select(index, index.siblingAtColumn(columnCount(index.parent()) - 1));
     }
     const bool wasSyncing = std::exchange(m_syncing, true);
     m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_syncing = wasSyncing;
-    if (!m_fromView && !ids.isEmpty()) {
-        const QModelIndex last = indexOfNode(ids.back().internalId());
+    if (!m_fromView && !ids.empty()) {
+        const QModelIndex last = indexOfNode(ids.back());
         if (last.isValid() && m_view->visualRect(last).isValid())
             m_view->scrollTo(last, QAbstractItemView::EnsureVisible);
     }
+    if (page > 0)
+        updateLayersActions(m_view->currentIndex());
+}
+
+void LayersTreeModel::syncSelectionToViewQuietly()
+{
+    const bool wasFromView = std::exchange(m_fromView, true);
+    syncSelectionToView();
+    m_fromView = wasFromView;
 }
 
 void LayersTreeModel::selectNodesFromView()
@@ -528,17 +617,20 @@ void LayersTreeModel::restoreExpansion()
 {
     ProjectStorageInterface *storage = m_model.projectStorage();
     const int page = m_pageManager.currentPage();
-    if (!m_view || !storage || page <= 0)
+    if (!m_view || !storage)
         return;
     const bool wasSyncing = std::exchange(m_syncing, true);
     const bool wasSuspended = std::exchange(m_expandSuspended, true);
-    for (NodeId node : storage->selection(SelectionKind::ExpandedNodes, NodeId{page})) {
-        const QModelIndex index = indexOfNode(node.internalId());
-        if (index.isValid())
-            m_view->expand(index);
+    std::vector<int> ids;
+    if (page > 0) {
+        for (NodeId node : storage->selection(SelectionKind::ExpandedNodes, NodeId{page}))
+            ids.push_back(node.internalId());
     }
+    std::sort(ids.begin(), ids.end());
+    HierarchyTreeView::restoreExpandState(m_view, this, {}, ids);
     m_expandSuspended = wasSuspended;
     m_syncing = wasSyncing;
+    emit expandStateRestored();
 }
 
 void recordExpansion(ProjectModel &model, const QModelIndex &index, bool expanded, const std::function<void(int, bool)> &store)
@@ -577,9 +669,9 @@ void LayersTreeModel::collectSubtree(int node, QSet<int> &into) const
 
 void LayersTreeModel::refreshSelectionSets()
 {
-    m_selectedSubtree.clear();
-    m_hidden.clear();
-    m_locked.clear();
+    QSet<int> subtree;
+    QSet<int> hidden;
+    QSet<int> locked;
     ProjectStorageInterface *storage = m_model.projectStorage();
     const int page = m_pageManager.currentPage();
     if (storage && page > 0) {
@@ -590,14 +682,37 @@ void LayersTreeModel::refreshSelectionSets()
                 collectSubtree(node.internalId(), set);
             }
         };
-        fill(SelectionKind::HiddenNodes, m_hidden, true);
-        fill(SelectionKind::LockedNodes, m_locked, true);
-        fill(SelectionKind::Nodes, m_selectedSubtree, false);
+        fill(SelectionKind::HiddenNodes, hidden, true);
+        fill(SelectionKind::LockedNodes, locked, true);
+        fill(SelectionKind::Nodes, subtree, false);
         for (NodeId node : storage->selection(SelectionKind::Nodes, NodeId{page}))
-            m_selectedSubtree.remove(node.internalId());
+            subtree.remove(node.internalId());
     }
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 2));
+    // Only the rows whose state changed are repainted.
+    QSet<int> changed;
+    const auto difference = [&](const QSet<int> &before, const QSet<int> &after) {
+        for (int node : before) {
+            if (!after.contains(node))
+                changed.insert(node);
+        }
+        for (int node : after) {
+            if (!before.contains(node))
+                changed.insert(node);
+        }
+    };
+    difference(m_selectedSubtree, subtree);
+    difference(m_hidden, hidden);
+    difference(m_locked, locked);
+    m_selectedSubtree = std::move(subtree);
+    m_hidden = std::move(hidden);
+    m_locked = std::move(locked);
+    for (int node : changed) {
+        const QModelIndex index = indexOfNode(node);
+        if (index.isValid())
+            emit dataChanged(index, index.siblingAtColumn(2));
+    }
+    if (m_view && !changed.isEmpty())
+        m_view->viewport()->update();
 }
 
 } // namespace Hierarchy

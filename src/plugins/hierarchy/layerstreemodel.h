@@ -5,23 +5,28 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QPointer>
+#include <QPoint>
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-class QTreeView;
-QT_END_NAMESPACE
+#include <actionmanagement/menuregistry.h>
+
+#include <QTreeView>
 
 namespace DesignerCore {
 class ProjectModel;
 }
 
+#include <designercore/model/ids.h>
+
 namespace Hierarchy {
 
 class PageManager;
+struct LayersActions;
 
 struct NodeKindInfo
 {
@@ -39,6 +44,14 @@ enum HierarchyRole {
     ActivePageRole,
     ComponentRole,
 };
+
+// Runs a command from an action or signal handler. The command's own scope
+// has rolled back when an exception arrives here; it is logged, so it never
+// reaches the event loop, and project and views stay as they were.
+void runCommand(const char *what, const std::function<void()> &command);
+
+// The display name of a node as UTF-16.
+QString displayNameOf(DesignerCore::ProjectModel &model, int node);
 
 // Records a row's expand state as an undo step of its own; a failure is
 // logged, so it never leaves the view's signal.
@@ -85,9 +98,15 @@ public:
     QModelIndex indexOfNode(int node) const;
 
     void resetModel();
+    // After nodes were added, removed or moved: the caches go, and the rows
+    // the views hold on to are looked up again by their node ids, so the
+    // views keep their current row and scroll position.
+    void relayout();
     // The canvas selection into the view's rows; scrolls unless the
     // selection came from the view.
     void syncSelectionToView();
+    // The same without scrolling, as after an expand or collapse.
+    void syncSelectionToViewQuietly();
     void restoreExpansion();
 
 public slots:
@@ -104,7 +123,31 @@ public:
 
     static QString defaultName(int kind);
 
+    // Node commands on the canvas selection of the current page.
+    void deleteNodes();
+    void moveNodesToPage(int page);
+    // Refills the layer actions and the move-to-page model for the row the
+    // context applies to.
+    void updateLayersActions(const QModelIndex &index);
+    void showContextMenu(const QModelIndex &index, QPoint globalPosition);
+    void closeContextMenu() const;
+
+    void setActions(LayersActions *actions) { m_actions = actions; }
+    LayersActions *actions() const { return m_actions; }
+    void setMenu(std::unique_ptr<ActionManagement::RegisteredMenu> menu);
+    QTreeView *view() const { return m_view; }
+    QString displayNameOf(int node) const;
+    std::vector<int> canvasSelection() const;
+
+signals:
+    void expandStateRestored();
+
 private:
+    // Runs the move and rewrites the geometry of every node whose parent
+    // changed, so that it stays where it was on the canvas.
+    void moveKeepingPlacement(const std::vector<DesignerCore::NodeId> &nodes,
+                              DesignerCore::NodeId newParent,
+                              const std::function<void()> &move);
     QString defaultNameOf(int node) const;
     void collectSubtree(int node, QSet<int> &into) const;
     std::optional<std::vector<int>> acceptedDrop(const QMimeData *data, const QModelIndex &parent) const;
@@ -122,6 +165,8 @@ private:
     QSet<int> m_hidden;
     QSet<int> m_locked;
     bool m_attached = false;
+    LayersActions *m_actions = nullptr;
+    std::unique_ptr<ActionManagement::RegisteredMenu> m_menu;
 };
 
 } // namespace Hierarchy

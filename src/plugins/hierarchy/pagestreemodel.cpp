@@ -1,11 +1,13 @@
 #include "pagestreemodel.h"
 
+#include "hierarchytreeview.h"
 #include "nodeidpayload.h"
 #include "pagemanager.h"
 
 #include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
+#include <projectmanagement/uniquename.h>
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -23,8 +25,7 @@ namespace {
 const char pageListMimeType[] = "application/vnd.dravikapp.page.list";
 const char groupsOnlyMimeType[] = "application/vnd.dravikapp.page.groups.only";
 
-// The expanded pages and groups; the landed selection kinds do not name it.
-constexpr auto expandedPagesSelection = static_cast<SelectionKind>(5);
+constexpr auto expandedPagesSelection = SelectionKind::ExpandedPages;
 
 QString toQString(std::string_view text)
 {
@@ -138,34 +139,49 @@ QVariant PagesTreeModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QString PagesTreeModel::nextFreeName(const QString &pattern) const
+std::vector<int> PagesTreeModel::allPages() const
 {
-    QSet<QString> taken;
+    std::vector<int> pages;
     if (ProjectStorageInterface *storage = m_model.projectStorage()) {
-        const auto collect = [&](const auto &self, int group) -> void {
-            for (NodeId node : group == 0 ? storage->topLevelPagesAndGroups() : storage->childNodes(NodeId{group})) {
-                taken.insert(toQString(storage->displayName(node)));
-                if (Ids::isPageGroupRange(node.internalId()))
-                    self(self, node.internalId());
-            }
-        };
-        collect(collect, 0);
+        for (const PageName &page : storage->pages())
+            pages.push_back(page.id.internalId());
     }
-    for (int number = 1;; ++number) {
-        const QString candidate = pattern.arg(number);
-        if (!taken.contains(candidate))
-            return candidate;
+    return pages;
+}
+
+QString PagesTreeModel::displayNameOf(int node) const
+{
+    return Hierarchy::displayNameOf(m_model, node);
+}
+
+// The first free name of the pattern, counted from 1, among the display
+// names of all pages or of all groups, compared case-sensitively.
+QString PagesTreeModel::nextFreeName(const QString &pattern, bool groups) const
+{
+    QStringList names;
+    if (ProjectStorageInterface *storage = m_model.projectStorage()) {
+        if (groups) {
+            for (NodeId group : storage->topLevelPageGroups())
+                names.append(displayNameOf(group.internalId()));
+        } else {
+            for (int page : allPages())
+                names.append(displayNameOf(page));
+        }
     }
+    std::sort(names.begin(), names.end());
+    return ProjectManagement::makeUniqueName(pattern.arg(1), [&](const QString &name) {
+        return std::binary_search(names.cbegin(), names.cend(), name);
+    });
 }
 
 QString PagesTreeModel::nextPageName() const
 {
-    return nextFreeName(QCoreApplication::translate("PageManager", "Page %1"));
+    return nextFreeName(QCoreApplication::translate("PageManager", "Page %1"), false);
 }
 
 QString PagesTreeModel::nextGroupName() const
 {
-    return nextFreeName(QCoreApplication::translate("PageManager", "Group %1"));
+    return nextFreeName(QCoreApplication::translate("PageManager", "Group %1"), true);
 }
 
 bool PagesTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -227,8 +243,9 @@ QMimeData *PagesTreeModel::mimeData(const QModelIndexList &indexes) const
     return data;
 }
 
-bool PagesTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) const
+bool PagesTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &hovered) const
 {
+    const QModelIndex parent = resolveDropTarget(m_view, row, hovered).parent;
     if (!data || !data->hasFormat(QString::fromLatin1(pageListMimeType)))
         return false;
     if (data->hasFormat(QString::fromLatin1(groupsOnlyMimeType)))
@@ -236,12 +253,15 @@ bool PagesTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int,
     return !parent.isValid() || Ids::isPageGroupRange(int(parent.internalId()));
 }
 
-bool PagesTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+bool PagesTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &hovered)
 {
     if (action == Qt::IgnoreAction || !m_model.projectStorage())
         return false;
-    if (!canDropMimeData(data, action, row, 0, parent))
+    if (!canDropMimeData(data, action, row, 0, hovered))
         return false;
+    const DropTarget resolved = resolveDropTarget(m_view, row, hovered);
+    row = resolved.row;
+    const QModelIndex parent = resolved.parent;
     const int target = parent.isValid() ? int(parent.internalId()) : 0;
     std::optional<std::vector<int>> read = readOwnDragIds(data, QString::fromLatin1(pageListMimeType));
     if (!read)
@@ -327,6 +347,22 @@ void PagesTreeModel::setNodeExpanded(int group, bool expanded)
         m_model.removeSelectionMembers(expandedPagesSelection, NodeId{}, nodes);
 }
 
+void PagesTreeModel::relayout()
+{
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    m_indexes.clear();
+    m_children.clear();
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before)
+        after.append(indexOfNode(int(index.internalId())));
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+    m_syncing = wasSyncing;
+}
+
 void PagesTreeModel::syncSelectionToView()
 {
     ProjectStorageInterface *storage = m_model.projectStorage();
@@ -376,13 +412,20 @@ void PagesTreeModel::restoreExpansion()
         return;
     const bool wasSyncing = std::exchange(m_syncing, true);
     const bool wasSuspended = std::exchange(m_expandSuspended, true);
-    for (NodeId node : storage->selection(expandedPagesSelection, NodeId{})) {
-        const QModelIndex index = indexOfNode(node.internalId());
-        if (index.isValid())
-            m_view->expand(index);
-    }
+    std::vector<int> ids;
+    for (NodeId node : storage->selection(expandedPagesSelection, NodeId{}))
+        ids.push_back(node.internalId());
+    std::sort(ids.begin(), ids.end());
+    HierarchyTreeView::restoreExpandState(m_view, this, {}, ids);
     m_expandSuspended = wasSuspended;
     m_syncing = wasSyncing;
+}
+
+void PagesTreeModel::syncSelectionToViewQuietly()
+{
+    const bool wasFromView = std::exchange(m_fromView, true);
+    syncSelectionToView();
+    m_fromView = wasFromView;
 }
 
 void PagesTreeModel::nodeExpanded(const QModelIndex &index)

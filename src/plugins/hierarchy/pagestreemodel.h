@@ -4,6 +4,12 @@
 
 namespace Hierarchy {
 
+struct PagesActions;
+
+// Whether the page stays when the ids are removed: neither it nor a group
+// above it is among them.
+bool isPageKept(DesignerCore::ProjectModel &model, int page, const std::vector<int> &ids);
+
 // The project's pages and page groups in storage order; a group's pages
 // lie under it.
 class PagesTreeModel : public QAbstractItemModel
@@ -38,7 +44,9 @@ public:
     const ChildList &childNodes(int group) const;
     QModelIndex indexOfNode(int node) const;
     void resetModel();
+    void relayout();
     void syncSelectionToView();
+    void syncSelectionToViewQuietly();
     void restoreExpansion();
 
 public slots:
@@ -55,8 +63,28 @@ public:
     QString nextPageName() const;
     QString nextGroupName() const;
 
+    // Page commands.
+    void createPage();
+    void groupPages(int group);
+    void duplicatePage();
+    void deletePagesOrGroups(const std::vector<int> &ids, bool pages);
+    // The delete action's handler: refuses to remove every page and warns
+    // when other items still reference what would go.
+    void deleteSelected(bool pages);
+    bool wouldRemoveAllPages(const std::vector<int> &ids) const;
+    std::vector<int> selectedPagesOrGroups(bool pages) const;
+    void showContextMenu(const QModelIndex &index, QPoint globalPosition);
+    void closeContextMenu() const;
+
+    void setActions(PagesActions *actions) { m_actions = actions; }
+    PagesActions *actions() const { return m_actions; }
+    void setMenu(std::unique_ptr<ActionManagement::RegisteredMenu> menu);
+    QTreeView *view() const { return m_view; }
+    QString displayNameOf(int node) const;
+
 private:
-    QString nextFreeName(const QString &pattern) const;
+    QString nextFreeName(const QString &pattern, bool groups) const;
+    std::vector<int> allPages() const;
 
     PageManager &m_pageManager;
     DesignerCore::ProjectModel &m_model;
@@ -67,6 +95,8 @@ private:
     bool m_fromView = false;
     bool m_expandSuspended = false;
     bool m_attached = false;
+    PagesActions *m_actions = nullptr;
+    std::unique_ptr<ActionManagement::RegisteredMenu> m_menu;
 };
 
 } // namespace Hierarchy

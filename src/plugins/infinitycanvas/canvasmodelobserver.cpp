@@ -1,5 +1,6 @@
 #include "canvasmodelobserver.h"
 
+#include "canvastoolcontext.h"
 #include "guidelayer.h"
 #include "infinitycanvasscene.h"
 #include "layeritem.h"
@@ -39,6 +40,17 @@ void CanvasModelObserver::setZoomToSelectionAction(QAction *action)
     m_zoomToSelectionAction = action;
 }
 
+CanvasTool *CanvasModelObserver::activeTool() const
+{
+    return m_toolContext && *m_toolContext ? (*m_toolContext)->activeTool() : nullptr;
+}
+
+void CanvasModelObserver::closeContextMenu()
+{
+    if (m_closeContextMenu)
+        m_closeContextMenu();
+}
+
 void CanvasModelObserver::setWidgetEnabled(bool enabled)
 {
     if (m_widget)
@@ -47,9 +59,13 @@ void CanvasModelObserver::setWidgetEnabled(bool enabled)
 
 void CanvasModelObserver::rebuild(int pageId)
 {
+    if (m_toolContext && *m_toolContext)
+        (*m_toolContext)->resetTools();
     m_scene->clearLayerItems();
     m_scene->m_activePageId = pageId;
     setWidgetEnabled(pageId > 0);
+    if (CanvasTool *tool = activeTool())
+        tool->activate();
     if (pageId <= 0 || !m_model->projectStorage()) {
         if (m_zoomToSelectionAction)
             m_zoomToSelectionAction->setEnabled(false);
@@ -68,6 +84,9 @@ void CanvasModelObserver::applySelection(std::span<const NodeId> selection)
     m_scene->m_selectedNodeIds.clear();
     for (NodeId node : selection)
         m_scene->m_selectedNodeIds.append(objectIdOrZero(node));
+    m_scene->refreshHover();
+    if (CanvasTool *tool = activeTool())
+        tool->setSelectedItems(m_scene->selectedLayerItems());
     if (m_zoomToSelectionAction)
         m_zoomToSelectionAction->setEnabled(!selection.empty());
 }
@@ -80,6 +99,7 @@ void CanvasModelObserver::refreshLockedMarks()
         if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
             item->m_locked = true;
     }
+    m_scene->refreshHover();
 }
 
 void CanvasModelObserver::pageCreated(PageId)
@@ -103,9 +123,38 @@ void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
             m_scene->createItem(node.internalId(), parentItem);
     }
     refreshLockedMarks();
+    syncToolSelection();
 }
 
-void CanvasModelObserver::componentsChanged(std::span<const ComponentId>) {}
+void CanvasModelObserver::syncToolSelection()
+{
+    if (CanvasTool *tool = activeTool()) {
+        const ToolItems selected = m_scene->selectedLayerItems();
+        if (selected != tool->selectedItems())
+            tool->setSelectedItems(selected);
+    }
+}
+
+void CanvasModelObserver::componentsChanged(std::span<const ComponentId>)
+{
+    // Component ids name no object node: nothing to create, but the tool's
+    // selection is brought in step as after any creation.
+    syncToolSelection();
+}
+
+void CanvasModelObserver::nodesAboutToBeRemoved(const NodeRemoval &removal)
+{
+    // The tools drop the items before they go.
+    QList<LayerItem *> items;
+    for (const NodeIds *ids : {&removal.roots, &removal.others}) {
+        for (NodeId node : *ids) {
+            if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+                items.append(item);
+        }
+    }
+    if (CanvasTool *tool = activeTool(); tool && !items.isEmpty())
+        tool->itemsChanged(items);
+}
 
 void CanvasModelObserver::nodesRemoved(const NodeRemoval &removal)
 {
@@ -177,11 +226,25 @@ void CanvasModelObserver::selectionChanged(SelectionKind kind,
             if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
                 item->m_locked = true;
         }
+        m_scene->refreshHover();
         for (NodeId node : removed) {
             if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
                 item->m_locked = false;
         }
+        m_scene->refreshHover();
+        if (CanvasTool *tool = activeTool())
+            tool->setSelectedItems(m_scene->selectedLayerItems());
     }
+}
+
+void CanvasModelObserver::propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)
+{
+    LayerItem *item = m_scene->itemForNodeId(property.nodeId().internalId());
+    if (!item || !m_model->projectStorage())
+        return;
+    const auto declaration = m_model->projectStorage()->fetchPropertyDeclaration(property.declarationId());
+    if (declaration)
+        item->setModelProperty(declaration->name, value);
 }
 
 void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)
@@ -203,8 +266,12 @@ void CanvasModelObserver::instanceImageChanged(NodeId node, const QImage &image)
 
 void CanvasModelObserver::instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information)
 {
-    if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
-        item->setGeometry(information);
+    LayerItem *item = m_scene->itemForNodeId(node.internalId());
+    if (!item)
+        return;
+    item->setGeometry(information);
+    if (CanvasTool *tool = activeTool())
+        tool->geometryChanged({item});
 }
 
 void CanvasModelObserver::projectAttached()
@@ -214,9 +281,21 @@ void CanvasModelObserver::projectAttached()
 
 void CanvasModelObserver::projectDetached()
 {
+    closeContextMenu();
+    if (m_toolContext && *m_toolContext)
+        (*m_toolContext)->resetTools();
     m_scene->clearLayerItems();
     m_scene->m_activePageId = 0;
     setWidgetEnabled(false);
+}
+
+} // namespace InfinityCanvas
+
+namespace InfinityCanvas {
+
+void CanvasModelObserver::transactionBegan()
+{
+    closeContextMenu();
 }
 
 } // namespace InfinityCanvas

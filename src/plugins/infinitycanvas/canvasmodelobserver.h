@@ -1,8 +1,12 @@
 #pragma once
 
+#include "canvastool.h"
+
 #include <designercore/model/projectmodelobserver.h>
 
 #include <QPointer>
+
+#include <functional>
 
 class QAction;
 class QWidget;
@@ -22,10 +26,14 @@ public:
 
     void setWidget(QWidget *widget);
     void setZoomToSelectionAction(QAction *action);
+    void setToolContext(const ToolContextHolder *toolContext) { m_toolContext = toolContext; }
+    // Closes the canvas context menu when the model is about to change.
+    void setCloseContextMenu(std::function<void()> closeContextMenu) { m_closeContextMenu = std::move(closeContextMenu); }
 
     void pageCreated(DesignerCore::PageId page) override;
     void nodesCreated(std::span<const DesignerCore::NodeId> nodes) override;
     void componentsChanged(std::span<const DesignerCore::ComponentId> components) override;
+    void nodesAboutToBeRemoved(const DesignerCore::NodeRemoval &removal) override;
     void nodesRemoved(const DesignerCore::NodeRemoval &removal) override;
     void nodeKindChanged(DesignerCore::NodeId node, DesignerCore::NodeKind kind) override;
     void nodesMoved(std::span<const DesignerCore::NodeMove> moves) override;
@@ -35,6 +43,8 @@ public:
                           std::span<const DesignerCore::NodeId> selection,
                           std::span<const DesignerCore::NodeId> added,
                           std::span<const DesignerCore::NodeId> removed) override;
+    void propertyChanged(DesignerCore::PropertyId property,
+                         const QmlPuppetCommunication::PropertyValue &value) override;
     void instanceValueChanged(DesignerCore::PropertyId property,
                               const QmlPuppetCommunication::PropertyValue &value) override;
     void instanceImageChanged(DesignerCore::NodeId node, const QImage &image) override;
@@ -42,18 +52,26 @@ public:
                                     const QmlPuppetCommunication::Information &information) override;
     void projectAttached() override;
     void projectDetached() override;
+    void transactionBegan() override;
 
     void rebuild(int pageId);
 
 private:
     void applySelection(std::span<const DesignerCore::NodeId> selection);
     void refreshLockedMarks();
+    // Hands the scene's selected items to the active tool when they differ
+    // from its list.
+    void syncToolSelection();
     void setWidgetEnabled(bool enabled);
+    CanvasTool *activeTool() const;
+    void closeContextMenu();
 
     DesignerCore::ProjectModel *m_model;
     InfinityCanvasScene *m_scene;
     QPointer<QWidget> m_widget;
     QPointer<QAction> m_zoomToSelectionAction;
+    const ToolContextHolder *m_toolContext = nullptr;
+    std::function<void()> m_closeContextMenu;
 };
 
 } // namespace InfinityCanvas

@@ -1,11 +1,14 @@
 #include "infinitycanvasplugin.h"
 
 #include "canvasmodelobserver.h"
+#include "canvastoolcontext.h"
+#include "canvastoolsetup.h"
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
 #include "infinitycanvaswidget.h"
 #include "zoomactions.h"
 
+#include <actionmanagement/actionmanagementplugin.h>
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
 #include <coreplugin/actionmanager/commandbuilder.h>
@@ -48,23 +51,31 @@ class InfinityCanvasPluginPrivate
 {
 public:
     explicit InfinityCanvasPluginPrivate(const ExtensionSystem::PluginSpec &spec)
-        : projectManagement(ProjectManagement::ProjectManagementPlugin::instance(spec))
+        : actionManagement(ExtensionSystem::dependencyPlugin<ActionManagement::ActionManagementPlugin>(spec))
+        , projectManagement(ProjectManagement::ProjectManagementPlugin::instance(spec))
         , tileManagement(ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec))
         , scene(&projectManagement->designerSettings())
         , modelObserver(&projectManagement->projectModel(), &scene)
     {
-        widget = new InfinityCanvasWidget(&projectManagement->designerSettings(),
-                                          [](QAction *action, Utils::Id id, const QKeySequence &key) {
-                                              Core::Command *command = Core::ActionManager::registerAction(
-                                                  action, id, Core::Context(canvasEditorContext));
-                                              if (!key.isEmpty())
-                                                  command->setDefaultKeySequence(key);
-                                              action->setToolTip(command->decorateWithShortcut(action->text()));
-                                          });
+        widget = new InfinityCanvasWidget(&projectManagement->designerSettings(), &registerCanvasCommand);
+        widget->setProjectModel(&projectManagement->projectModel());
+        if (actionManagement)
+            widget->createQmlHosts(actionManagement->menuRegistry());
         widget->setScene(&scene);
         buildZoomCommands(widget->view());
 
+        toolContext = std::make_unique<CanvasToolContext>(&scene, widget, &projectManagement->projectModel(),
+                                                          &toolContext);
+        setUpCanvasTools(*toolContext, &scene, widget, &projectManagement->projectModel(), &toolContext);
+        modelObserver.setToolContext(&toolContext);
+        widget->setToolContext(&toolContext);
+        scene.setToolContext(&toolContext);
+
         modelObserver.setWidget(widget);
+        modelObserver.setCloseContextMenu([widget = widget] {
+            if (widget)
+                widget->closeContextMenu();
+        });
         modelObserver.setZoomToSelectionAction(&zoomToSelection);
         DesignerCore::ProjectModel &model = projectManagement->projectModel();
         model.addObserver(&modelObserver);
@@ -82,6 +93,8 @@ public:
     ~InfinityCanvasPluginPrivate()
     {
         tile.reset();
+        scene.setToolContext(nullptr);
+        toolContext.reset();
         delete widget.data();
     }
 
@@ -127,10 +140,36 @@ public:
               Tr::tr("Zoom in to the next zoom level"), QKeySequence::keyBindings(QKeySequence::ZoomIn));
     }
 
+    // A widget command in the canvas context: its proxy shows in menus only
+    // while enabled, and its tool tip follows the shortcut.
+    static void registerCanvasCommand(QAction *action, Utils::Id id, const QKeySequence &key)
+    {
+        Core::Command *command = Core::ActionManager::registerAction(action, id, Core::Context(canvasEditorContext));
+        if (!key.isEmpty())
+            command->setDefaultKeySequence(key);
+        if (QAction *proxy = command->action()) {
+            QObject::connect(proxy, &QAction::enabledChanged, proxy, &QAction::setVisible);
+            proxy->setVisible(proxy->isEnabled());
+        }
+        const auto updateToolTip = [action, command] {
+            action->setToolTip(command->decorateWithShortcut(action->text()));
+        };
+        updateToolTip();
+        QObject::connect(command, &Core::Command::keySequenceChanged, action, updateToolTip);
+        QObject::connect(action, &QAction::changed, command, [action, command] {
+            const QString toolTip = command->decorateWithShortcut(action->text());
+            if (action->toolTip() != toolTip)
+                action->setToolTip(toolTip);
+        });
+    }
+
+    ActionManagement::ActionManagementPlugin *actionManagement;
     ProjectManagement::ProjectManagementPlugin *projectManagement;
     TileManagement::TileManagementPlugin *tileManagement;
     QPointer<InfinityCanvasWidget> widget;
     InfinityCanvasScene scene;
+    // Declared after the scene: the tools' items leave it before it goes.
+    ToolContextHolder toolContext;
     ZoomAction zoomLevel{nullptr, {}};
     ZoomAction zoomTo200{nullptr, [](InfinityCanvasGraphicsView &view) { view.setZoom(2.0); }};
     ZoomAction zoomTo100{nullptr, [](InfinityCanvasGraphicsView &view) { view.setZoom(1.0); }};
@@ -149,6 +188,9 @@ InfinityCanvasPlugin::~InfinityCanvasPlugin() = default;
 
 void InfinityCanvasPlugin::initialize(const QStringList &)
 {
+    // The toolbox gets the widget as an initial property.
+    qRegisterMetaType<InfinityCanvasWidget *>("InfinityCanvas::InfinityCanvasWidget*");
+    qRegisterMetaType<FloatingToolboxItemType>("InfinityCanvas::FloatingToolboxItemType");
     auto replacement = std::make_unique<InfinityCanvasPluginPrivate>(ExtensionSystem::specOf(this));
     d.swap(replacement);
 }
@@ -158,6 +200,35 @@ ExtensionSystem::IPlugin::ShutdownFlag InfinityCanvasPlugin::aboutToShutdown()
     if (d)
         d->projectManagement->projectModel().removeObserver(&d->modelObserver);
     return SynchronousShutdown;
+}
+
+} // namespace InfinityCanvas
+
+namespace InfinityCanvas {
+
+InfinityCanvasWidget *InfinityCanvasPlugin::widget() const
+{
+    return d ? d->widget.data() : nullptr;
+}
+
+InfinityCanvasScene *InfinityCanvasPlugin::scene() const
+{
+    return d ? &d->scene : nullptr;
+}
+
+CanvasToolContext *InfinityCanvasPlugin::toolContext() const
+{
+    return d ? d->toolContext.get() : nullptr;
+}
+
+QAction *InfinityCanvasPlugin::zoomLevelAction() const
+{
+    return d ? &d->zoomLevel : nullptr;
+}
+
+QAction *InfinityCanvasPlugin::zoomToSelectionAction() const
+{
+    return d ? &d->zoomToSelection : nullptr;
 }
 
 } // namespace InfinityCanvas

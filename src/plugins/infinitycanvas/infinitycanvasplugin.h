@@ -4,9 +4,14 @@
 
 #include <memory>
 
+class QAction;
+
 namespace InfinityCanvas {
 
+class CanvasToolContext;
 class InfinityCanvasPluginPrivate;
+class InfinityCanvasScene;
+class InfinityCanvasWidget;
 
 class InfinityCanvasPlugin final : public ExtensionSystem::IPlugin
 {
@@ -19,6 +24,15 @@ public:
 
     void initialize(const QStringList &arguments) override;
     ShutdownFlag aboutToShutdown() override;
+
+    // What the plugin built; null before initialize (the widget also once
+    // the tile has released it).
+    InfinityCanvasWidget *widget() const;
+    InfinityCanvasScene *scene() const;
+    CanvasToolContext *toolContext() const;
+    // The context actions of two zoom commands.
+    QAction *zoomLevelAction() const;
+    QAction *zoomToSelectionAction() const;
 
 private:
     std::unique_ptr<InfinityCanvasPluginPrivate> d;

@@ -1,5 +1,6 @@
 #include "infinitycanvasscene.h"
 
+#include "canvastoolcontext.h"
 #include "guidelayer.h"
 #include "layeritem.h"
 
@@ -8,9 +9,46 @@
 #include <designercore/settings/designersettings.h>
 #include <utils/softassert.h>
 
+#include <QElapsedTimer>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
 #include <variant>
 
 namespace InfinityCanvas {
+
+namespace {
+
+qint64 steadyClock()
+{
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
+
+InfinityCanvasScene::MoveClock moveClock = &steadyClock;
+// When a move was last handed to a tool; -1 until the first move.
+qint64 lastHandedOn = -1;
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta
+           || key == Qt::Key_AltGr;
+}
+
+} // namespace
+
+GuideLayer::GuideLayer()
+{
+    setFlag(ItemIsMovable, false);
+    setFlag(ItemClipsChildrenToShape, false);
+    setAcceptedMouseButtons(Qt::NoButton);
+    createPools();
+}
 
 QRectF GuideLayer::visibleChildrenSceneRect() const
 {
@@ -41,6 +79,30 @@ InfinityCanvasScene::InfinityCanvasScene(ZizIdozivez::DesignerSettings *settings
 InfinityCanvasScene::~InfinityCanvasScene()
 {
     clearLayerItems();
+    m_distanceMeasurement.reset();
+}
+
+void InfinityCanvasScene::setMoveClock(MoveClock clock)
+{
+    moveClock = clock ? clock : &steadyClock;
+    lastHandedOn = -1;
+}
+
+CanvasToolContext *InfinityCanvasScene::toolContext() const
+{
+    return m_toolContext ? m_toolContext->get() : nullptr;
+}
+
+CanvasTool *InfinityCanvasScene::activeTool() const
+{
+    CanvasToolContext *context = toolContext();
+    return context ? context->activeTool() : nullptr;
+}
+
+template<typename Call>
+void InfinityCanvasScene::toolCall(const char *where, Call &&call)
+{
+    guardedToolCall(m_toolContext, where, std::forward<Call>(call));
 }
 
 LayerItem *InfinityCanvasScene::createItem(int nodeId, LayerItem *parent)
@@ -72,7 +134,7 @@ LayerItem *InfinityCanvasScene::createItem(int nodeId, LayerItem *parent)
         }
         // What the puppet last reported, so a rebuilt page keeps it.
         const DesignerCore::TypeId type = storage.objectType(DesignerCore::ObjectId{nodeId});
-        for (std::string_view name : {"opacity", "z", "visible", "clip"}) {
+        for (std::string_view name : {"opacity", "z", "visible", "clip", "rotation", "scale", "transformOrigin"}) {
             const auto declaration = DesignerCore::guardedPropertyDeclarationId(storage, type, name);
             if (declaration.internalId() <= 0)
                 continue;
@@ -108,9 +170,9 @@ void InfinityCanvasScene::clearLayerItems()
     m_selectedNodeIds.clear();
 }
 
-QList<LayerItem *> InfinityCanvasScene::selectedLayerItems() const
+ToolItems InfinityCanvasScene::selectedLayerItems() const
 {
-    QList<LayerItem *> selected;
+    ToolItems selected;
     for (int nodeId : m_selectedNodeIds) {
         if (LayerItem *item = itemForNodeId(nodeId))
             selected.append(item);
@@ -128,12 +190,278 @@ QList<LayerItem *> InfinityCanvasScene::topLevelLayerItems() const
     return topLevel;
 }
 
+ToolItems InfinityCanvasScene::itemsAt(QPointF scenePos) const
+{
+    const QList<QGraphicsView *> allViews = views();
+    const QTransform deviceTransform = allViews.isEmpty() ? QTransform() : allViews.constFirst()->viewportTransform();
+    ToolItems found = items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder, deviceTransform);
+    // Layer items hang below the lower guide layer: only the layers
+    // themselves go.
+    found.removeIf([](QGraphicsItem *item) { return item->type() == GuideLayer::Type; });
+    return found;
+}
+
+void InfinityCanvasScene::setModifiers(Qt::KeyboardModifiers modifiers)
+{
+    m_modifiers = modifiers;
+    if (CanvasTool *tool = activeTool())
+        toolCall("modifiersChanged", [&] { tool->modifiersChanged(modifiers); });
+    refreshHover();
+}
+
+void InfinityCanvasScene::refreshHover()
+{
+    CanvasTool *tool = activeTool();
+    if (!tool || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const QList<QGraphicsView *> allViews = views();
+    const bool underMouse = std::any_of(allViews.begin(), allViews.end(), [](QGraphicsView *view) {
+        return view->viewport()->testAttribute(Qt::WA_UnderMouse);
+    });
+    if (!underMouse)
+        return;
+    toolCall("hoverRefresh", [&] { tool->hoverRefresh(itemsAt(m_lastMouseScenePos), m_lastMouseScenePos, m_modifiers); });
+}
+
+void InfinityCanvasScene::refreshMeasurement(Qt::KeyboardModifiers modifiers)
+{
+    if (!m_distanceMeasurement || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    m_distanceMeasurement->setAltActive(modifiers & Qt::AltModifier);
+    m_distanceMeasurement->update(itemsAt(m_lastMouseScenePos));
+}
+
+void InfinityCanvasScene::updateAllItems()
+{
+    for (LayerItem *item : std::as_const(m_nodeIdItemHash))
+        item->update();
+}
+
 void InfinityCanvasScene::setShowBounds(bool show)
 {
-    if (m_showBounds == show)
-        return;
     m_showBounds = show;
-    update();
+    updateAllItems();
+}
+
+void InfinityCanvasScene::setDistanceMeasurement(std::unique_ptr<SceneMeasurement> measurement)
+{
+    m_distanceMeasurement = std::move(measurement);
+}
+
+bool InfinityCanvasScene::armedRightPress(QGraphicsSceneMouseEvent *event) const
+{
+    return event->buttons() == Qt::RightButton && (event->modifiers() & ~Qt::ControlModifier) == Qt::NoModifier
+           && m_pressedKeys.isEmpty();
+}
+
+void InfinityCanvasScene::rightPress(QGraphicsSceneMouseEvent *event)
+{
+    m_contextMenuArmed = armedRightPress(event);
+    if (!m_contextMenuArmed) {
+        event->accept();
+        return;
+    }
+    if (CanvasToolContext *context = toolContext())
+        toolCall("useSelectionTool", [&] { context->useSelectionTool(); });
+}
+
+void InfinityCanvasScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        rightPress(event);
+        if (!m_contextMenuArmed)
+            return;
+    }
+    CanvasToolContext *context = toolContext();
+    if (context && event->buttons() == Qt::MiddleButton && !context->isTemporaryPan()) {
+        toolCall("startPan", [&] {
+            context->startTemporaryPan(1);
+            context->panTool()->startPan();
+        });
+        event->accept();
+        return;
+    }
+    event->setAccepted(false);
+    QGraphicsScene::mousePressEvent(event);
+    if (event->isAccepted())
+        return;
+    if (CanvasTool *tool = activeTool()) {
+        const ToolItems items = itemsAt(event->scenePos());
+        toolCall("mousePress", [&] { tool->mousePress(items, event); });
+    }
+}
+
+void InfinityCanvasScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseMoveEvent(event);
+    const qint64 now = moveClock();
+    if (lastHandedOn < 0)
+        lastHandedOn = now;
+    if (now - lastHandedOn <= 30)
+        return;
+    CanvasTool *tool = activeTool();
+    if (!tool)
+        return;
+    lastHandedOn = now;
+    const ToolItems items = itemsAt(event->scenePos());
+    if (event->buttons() != Qt::NoButton) {
+        toolCall("mouseMove", [&] { tool->mouseMove(items, event); });
+    } else {
+        toolCall("hoverMove", [&] { tool->hoverMove(items, event); });
+        m_lastMouseScenePos = event->scenePos();
+        m_modifiers = event->modifiers();
+        if (m_distanceMeasurement) {
+            const bool alt = event->modifiers() & Qt::AltModifier;
+            m_distanceMeasurement->setAltActive(alt);
+            m_distanceMeasurement->update(alt ? items : ToolItems{});
+        }
+    }
+    event->accept();
+}
+
+void InfinityCanvasScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        const bool armed = std::exchange(m_contextMenuArmed, false);
+        if (!armed || event->buttons() != Qt::NoButton
+            || (event->modifiers() & ~Qt::ControlModifier) != Qt::NoModifier || !m_pressedKeys.isEmpty()) {
+            event->accept();
+            return;
+        }
+    }
+    CanvasToolContext *context = toolContext();
+    if (context && event->button() == Qt::MiddleButton && context->isTemporaryPan() && context->panTrigger() == 1) {
+        toolCall("endTemporaryPan", [&] { context->endTemporaryPan(); });
+        event->accept();
+        return;
+    }
+    event->setAccepted(false);
+    QGraphicsScene::mouseReleaseEvent(event);
+    if (event->isAccepted())
+        return;
+    if (CanvasTool *tool = activeTool()) {
+        const ToolItems items = itemsAt(event->scenePos());
+        toolCall("mouseRelease", [&] { tool->mouseRelease(items, event); });
+        event->accept();
+    }
+    m_lastMouseScenePos = event->scenePos();
+    setModifiers(event->modifiers());
+}
+
+void InfinityCanvasScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        mousePressEvent(event);
+        return;
+    }
+    event->setAccepted(false);
+    QGraphicsScene::mousePressEvent(event);
+    if (event->isAccepted())
+        return;
+    if (CanvasTool *tool = activeTool()) {
+        const ToolItems items = itemsAt(event->scenePos());
+        toolCall("mouseDoubleClick", [&] { tool->mouseDoubleClick(items, event); });
+        event->accept();
+    }
+}
+
+void InfinityCanvasScene::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat() && !isModifierKey(event->key()) && !m_pressedKeys.contains(event->key()))
+        m_pressedKeys.append(event->key());
+    CanvasToolContext *context = toolContext();
+    if (!context || !context->activeTool())
+        return;
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && QGuiApplication::mouseButtons() == Qt::NoButton
+        && !context->isTemporaryPan()) {
+        toolCall("startTemporaryPan", [&] { context->startTemporaryPan(0); });
+        event->accept();
+        return;
+    }
+    CanvasTool *tool = context->activeTool();
+    toolCall("keyPress", [&] { tool->keyPress(event); });
+    refreshMeasurement(event->modifiers());
+    setModifiers(event->modifiers());
+}
+
+void InfinityCanvasScene::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        m_pressedKeys.removeAll(event->key());
+    CanvasToolContext *context = toolContext();
+    if (!context || !context->activeTool())
+        return;
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && context->isTemporaryPan()
+        && context->panTrigger() == 0) {
+        toolCall("endTemporaryPan", [&] { context->endTemporaryPan(); });
+        event->accept();
+        return;
+    }
+    CanvasTool *tool = context->activeTool();
+    toolCall("keyRelease", [&] { tool->keyRelease(event); });
+    refreshMeasurement(event->modifiers());
+    setModifiers(event->modifiers());
+}
+
+bool InfinityCanvasScene::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto keyEvent = static_cast<QKeyEvent *>(event);
+        if (keyEvent->key() == Qt::Key_Escape) {
+            if (CanvasTool *tool = activeTool()) {
+                toolCall("keyPress", [&] { tool->keyPress(keyEvent); });
+                return true;
+            }
+        }
+    }
+    return QGraphicsScene::event(event);
+}
+
+void InfinityCanvasScene::focusInEvent(QFocusEvent *event)
+{
+    QGraphicsScene::focusInEvent(event);
+}
+
+void InfinityCanvasScene::focusOutEvent(QFocusEvent *event)
+{
+    m_pressedKeys.clear();
+    if (CanvasToolContext *context = toolContext()) {
+        toolCall("focusOut", [&] {
+            if (context->isTemporaryPan())
+                context->endTemporaryPan();
+            if (CanvasTool *tool = context->activeTool())
+                tool->focusOut();
+        });
+    }
+    if (m_distanceMeasurement) {
+        m_distanceMeasurement->setAltActive(false);
+        m_distanceMeasurement->clear();
+    }
+    QGraphicsScene::focusOutEvent(event);
+}
+
+void InfinityCanvasScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
+{
+    if (CanvasTool *tool = activeTool())
+        toolCall("dragEnter", [&] { tool->dragEnter(event); });
+}
+
+void InfinityCanvasScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
+{
+    if (CanvasTool *tool = activeTool())
+        toolCall("dragMove", [&] { tool->dragMove(event); });
+}
+
+void InfinityCanvasScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *event)
+{
+    if (CanvasTool *tool = activeTool())
+        toolCall("dragLeave", [&] { tool->dragLeave(event); });
+}
+
+void InfinityCanvasScene::dropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    if (CanvasTool *tool = activeTool())
+        toolCall("drop", [&] { tool->drop(event); });
 }
 
 } // namespace InfinityCanvas

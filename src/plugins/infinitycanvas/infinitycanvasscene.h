@@ -1,8 +1,14 @@
 #pragma once
 
+#include "canvastool.h"
+#include "guidelayer.h"
+
 #include <QGraphicsScene>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+
+#include <memory>
 
 namespace ZizIdozivez { class DesignerSettings; }
 namespace DesignerCore { class ProjectModel; }
@@ -12,8 +18,22 @@ namespace InfinityCanvas {
 class GuideLayer;
 class LayerItem;
 
+// What the scene drives of the Alt-hover distance measurement.
+class SceneMeasurement
+{
+public:
+    virtual ~SceneMeasurement() = default;
+    virtual void setAltActive(bool active) = 0;
+    // The items under the pointer, topmost first.
+    virtual void update(const ToolItems &items) = 0;
+    virtual void clear() = 0;
+};
+
 // The canvas scene: one layer item per object node of the active page under
-// the lower guide layer, tool feedback under the upper one.
+// the lower guide layer, tool feedback under the upper one. Every mouse, key
+// and drag event is pre-processed here (temporary pan, context-menu arming,
+// the move throttle, held keys) and handed to the active tool; a model
+// exception out of a tool ends at these overrides, not in the event loop.
 class InfinityCanvasScene : public QGraphicsScene
 {
     Q_OBJECT
@@ -24,32 +44,84 @@ public:
 
     void setProjectModel(DesignerCore::ProjectModel *model) { m_projectModel = model; }
     DesignerCore::ProjectModel *projectModel() const { return m_projectModel; }
+    // The plugin's holder of the tool context; null until the tools exist.
+    void setToolContext(const ToolContextHolder *toolContext) { m_toolContext = toolContext; }
+    const ToolContextHolder *toolContextHolder() const { return m_toolContext; }
+    CanvasToolContext *toolContext() const;
+    CanvasTool *activeTool() const;
 
     // Builds the item of the node and of its whole subtree from the storage
     // and the instance cache. A second item for a node replaces the first.
     LayerItem *createItem(int nodeId, LayerItem *parent);
-    LayerItem *itemForNodeId(int nodeId) const { return m_nodeIdItemHash.value(nodeId); }
+    LayerItem *itemForNodeId(int nodeId) const { return nodeId > 0 ? m_nodeIdItemHash.value(nodeId) : nullptr; }
     void forgetItem(int nodeId, const LayerItem *item);
     // Deletes every layer item; guide layers and other items stay.
     void clearLayerItems();
 
-    QList<LayerItem *> selectedLayerItems() const;
+    ToolItems selectedLayerItems() const;
     QList<LayerItem *> topLevelLayerItems() const;
+    // The items at the point, topmost first, under the first view's
+    // transform; guide layers and their children are left out.
+    ToolItems itemsAt(QPointF scenePos) const;
+
+    void setModifiers(Qt::KeyboardModifiers modifiers);
+    Qt::KeyboardModifiers modifiers() const { return m_modifiers; }
+    void refreshHover();
+    void refreshMeasurement(Qt::KeyboardModifiers modifiers);
+    void updateAllItems();
 
     void setShowBounds(bool show);
     bool showBounds() const { return m_showBounds; }
 
     GuideLayer *lowerGuideLayer() const { return m_lowerGuideLayer; }
     GuideLayer *upperGuideLayer() const { return m_upperGuideLayer; }
+    void setDistanceMeasurement(std::unique_ptr<SceneMeasurement> measurement);
+    SceneMeasurement *distanceMeasurement() const { return m_distanceMeasurement.get(); }
+
+    // The millisecond clock of the move throttle, shared by all scenes;
+    // tests hand in their own. Null restores the steady clock.
+    using MoveClock = qint64 (*)();
+    static void setMoveClock(MoveClock clock);
+
+    QPointF lastMouseScenePos() const { return m_lastMouseScenePos; }
+    const QList<int> &pressedKeys() const { return m_pressedKeys; }
+    bool contextMenuArmed() const { return m_contextMenuArmed; }
 
     int m_activePageId = 0;
     QList<int> m_selectedNodeIds;
     QHash<int, LayerItem *> m_nodeIdItemHash;
 
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent *event) override;
+
 private:
+    void rightPress(QGraphicsSceneMouseEvent *event);
+    bool armedRightPress(QGraphicsSceneMouseEvent *event) const;
+    // Runs a tool call behind the exception boundary.
+    template<typename Call>
+    void toolCall(const char *where, Call &&call);
+
+    const ToolContextHolder *m_toolContext = nullptr;
     DesignerCore::ProjectModel *m_projectModel = nullptr;
-    GuideLayer *m_lowerGuideLayer = nullptr;
-    GuideLayer *m_upperGuideLayer = nullptr;
+    QPointer<GuideLayer> m_lowerGuideLayer;
+    QPointer<GuideLayer> m_upperGuideLayer;
+    std::unique_ptr<SceneMeasurement> m_distanceMeasurement;
+    QPointF m_lastMouseScenePos;
+    Qt::KeyboardModifiers m_modifiers;
+    QList<int> m_pressedKeys;
+    bool m_contextMenuArmed = false;
     bool m_showBounds = false;
 };
 

@@ -1,15 +1,29 @@
 #include "infinitycanvaswidget.h"
 
+#include "canvascommands.h"
+#include "canvastoolcontext.h"
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
+#include "modifierwatcher.h"
 
+#include <actionmanagement/menuregistry.h>
+#include <assets/assetimport.h>
+#include <posthog/telemetry.h>
+#include <uicomponents/theme.h>
+#include <utils/fileutils.h>
 #include <utils/id.h>
+#include <zizidozivezbase/zizidozivezquickwidget.h>
+
+#include <glaze/glaze.hpp>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QKeySequence>
+#include <QQuickWidget>
+#include <QSurfaceFormat>
 #include <QVBoxLayout>
 
 namespace InfinityCanvas {
@@ -21,6 +35,19 @@ struct Tr
     Q_DECLARE_TR_FUNCTIONS(Zel::ZizIdozivez)
 };
 
+struct SnappingModeEvent
+{
+    std::string mode;
+};
+
+std::string snappingModeProperties(const QString &mode)
+{
+    std::string json;
+    if (const auto error = glz::write_json(SnappingModeEvent{mode.toStdString()}, json))
+        throw std::runtime_error("write_json error: " + glz::format_error(error, json));
+    return json;
+}
+
 } // namespace
 
 InfinityCanvasWidget::InfinityCanvasWidget(ZizIdozivez::DesignerSettings *settings, ActionRegistration registration)
@@ -31,6 +58,13 @@ InfinityCanvasWidget::InfinityCanvasWidget(ZizIdozivez::DesignerSettings *settin
     layout->setSpacing(0);
     m_view = new InfinityCanvasGraphicsView(this, settings);
     layout->addWidget(m_view);
+    m_modifierWatcher = new ModifierWatcher(
+        m_view,
+        [this](Qt::KeyboardModifiers modifiers) {
+            if (m_scene)
+                m_scene->setModifiers(modifiers);
+        },
+        this);
 
     auto snapping = new QActionGroup(this);
     snapping->setExclusive(true);
@@ -47,6 +81,9 @@ InfinityCanvasWidget::InfinityCanvasWidget(ZizIdozivez::DesignerSettings *settin
         action->setChecked(true);
         registerAction(action, id, {});
     }
+    connect(snapping, &QActionGroup::triggered, this, [](QAction *action) {
+        Telemetry::trackEvent(u"snapping_mode_changed", snappingModeProperties(action->text()));
+    });
     addActions(snapping->actions());
 
     m_showBoundsAction = new QAction(Tr::tr("Show Bounds"), this);
@@ -58,6 +95,111 @@ InfinityCanvasWidget::InfinityCanvasWidget(ZizIdozivez::DesignerSettings *settin
             m_scene->setShowBounds(checked);
     });
     addAction(m_showBoundsAction);
+
+    const auto createTool = [this](FloatingToolboxItemType type) {
+        return [this, type] {
+            if (CanvasToolContext *context = toolContext())
+                guardedToolCall(m_toolContext, "the tool command", [&] { context->useCreateTool(type); });
+        };
+    };
+    m_frameToolAction = addCommand(Tr::tr("Frame Tool"), "ZizIdozivez.InfinityCanvas.FrameTool",
+                                   QKeySequence(Qt::Key_F), createTool(FloatingToolboxItemType::Frame));
+    m_rectangleToolAction = addCommand(Tr::tr("Rectangle Tool"), "ZizIdozivez.InfinityCanvas.RectangleTool",
+                                       QKeySequence(Qt::Key_R), createTool(FloatingToolboxItemType::Rectangle));
+    m_textToolAction = addCommand(Tr::tr("Text Tool"), "ZizIdozivez.InfinityCanvas.TextTool", QKeySequence(Qt::Key_T),
+                                  createTool(FloatingToolboxItemType::Text));
+    m_selectAllAction = addCommand(Tr::tr("Select All"), "ZizIdozivez.InfinityCanvas.SelectAll",
+                                   QKeySequence(QKeySequence::SelectAll), [this] {
+                                       if (m_scene && m_selectAll)
+                                           guardedToolCall(m_toolContext, "Select All", [&] { m_selectAll(*m_scene); });
+                                   });
+    m_swapFillAndStrokeAction = addCommand(Tr::tr("Swap Fill and Stroke"),
+                                           "ZizIdozivez.InfinityCanvas.SwapFillAndStroke",
+                                           QKeySequence(Qt::SHIFT | Qt::Key_X), [this] {
+                                               if (!m_scene || !m_projectModel)
+                                                   return;
+                                               guardedToolCall(m_toolContext, "Swap Fill and Stroke", [&] {
+                                                   swapFillAndStroke(*m_projectModel, *m_scene);
+                                               });
+                                           });
+
+    // The panels' shared style sheet, when the program carries it.
+    const QString styleSheetFile = QStringLiteral(":/zizidozivez/stylesheet.css");
+    const QString styleSheet = QFile::exists(styleSheetFile) ? Utils::FileUtils::readTextFile(styleSheetFile)
+                                                             : QString();
+    if (!styleSheet.isEmpty())
+        setStyleSheet(UIComponents::Theme::substituteStyleSheetTokens(styleSheet));
+}
+
+InfinityCanvasWidget::~InfinityCanvasWidget() = default;
+
+QAction *InfinityCanvasWidget::addCommand(const QString &text,
+                                          const char *id,
+                                          const QKeySequence &key,
+                                          std::function<void()> handler)
+{
+    auto action = new QAction(text, this);
+    connect(action, &QAction::triggered, this, std::move(handler));
+    registerAction(action, id, key);
+    addAction(action);
+    return action;
+}
+
+void InfinityCanvasWidget::createQmlHosts(ActionManagement::MenuRegistry *menuRegistry)
+{
+    m_menusHost = new ZizIdozivez::ZizIdozivezQuickWidget(this);
+    m_menusHost->setFocusPolicy(Qt::NoFocus);
+    m_menusHost->setFixedSize(0, 0);
+    m_menusHost->loadFromModule(QStringLiteral("ZizIdozivez.InfinityCanvas"), QStringLiteral("InfinityCanvasMenus"));
+    m_contextMenu = std::make_unique<ActionManagement::RegisteredMenu>(menuRegistry,
+                                                                       QStringLiteral("InfinityCanvas.ContextMenu"));
+
+    m_toolbox = new ZizIdozivez::ZizIdozivezQuickWidget(this);
+    QQuickWidget *quick = m_toolbox->quickWidget();
+    QSurfaceFormat format = quick->format();
+    format.setAlphaBufferSize(8);
+    quick->setFormat(format);
+    quick->setAttribute(Qt::WA_TranslucentBackground);
+    quick->setAttribute(Qt::WA_AlwaysStackOnTop);
+    quick->setResizeMode(QQuickWidget::SizeViewToRootObject);
+    quick->setClearColor(Qt::transparent);
+    m_toolbox->setResizeMode(QQuickWidget::SizeViewToRootObject);
+    m_toolbox->setMinimumSize(0, 0);
+    m_toolbox->setInitialProperties({{QStringLiteral("toolboxBackend"), QVariant::fromValue(this)}});
+    m_toolbox->loadFromModule(QStringLiteral("ZizIdozivez.InfinityCanvas"), QStringLiteral("FloatingToolbox"));
+    m_toolbox->show();
+    m_toolbox->resize(quick->sizeHint());
+    m_toolbox->move(10, 10);
+    updateToolboxOpacity();
+}
+
+ZizIdozivez::ZizIdozivezQuickWidget *InfinityCanvasWidget::toolbox() const
+{
+    return m_toolbox;
+}
+
+ZizIdozivez::ZizIdozivezQuickWidget *InfinityCanvasWidget::menusHost() const
+{
+    return m_menusHost;
+}
+
+void InfinityCanvasWidget::popupContextMenu(QPoint globalPosition)
+{
+    if (m_contextMenu)
+        m_contextMenu->popup(globalPosition);
+}
+
+void InfinityCanvasWidget::closeContextMenu()
+{
+    if (m_contextMenu)
+        m_contextMenu->close();
+}
+
+void InfinityCanvasWidget::updateToolboxOpacity()
+{
+    if (!m_toolbox || !m_toolbox->rootObject())
+        return;
+    m_toolbox->rootObject()->setProperty("opacity", isEnabled() ? 1.0 : 0.4);
 }
 
 void InfinityCanvasWidget::registerAction(QAction *action, const char *id, const QKeySequence &key)
@@ -74,6 +216,63 @@ void InfinityCanvasWidget::setScene(InfinityCanvasScene *scene)
         scene->setShowBounds(m_showBoundsAction->isChecked());
 }
 
+CanvasToolContext *InfinityCanvasWidget::toolContext() const
+{
+    return m_toolContext ? m_toolContext->get() : nullptr;
+}
+
+void InfinityCanvasWidget::setActiveFloatingToolboxItem(FloatingToolboxItemType type)
+{
+    if (m_activeFloatingToolboxItem == type)
+        return;
+    m_activeFloatingToolboxItem = type;
+    emit activeFloatingToolboxItemChanged();
+}
+
+void InfinityCanvasWidget::selectFloatingToolboxItem(FloatingToolboxItemType type)
+{
+    CanvasToolContext *context = toolContext();
+    if (!context)
+        return;
+    guardedToolCall(m_toolContext, "selectFloatingToolboxItem", [&] {
+        switch (type) {
+        case FloatingToolboxItemType::Pointer:
+            context->useSelectionTool();
+            break;
+        case FloatingToolboxItemType::Pan:
+            context->usePanTool();
+            break;
+        default:
+            context->useCreateTool(type);
+            break;
+        }
+    });
+}
+
+void InfinityCanvasWidget::chooseImageToPlace()
+{
+    const QStringList paths = Assets::chooseImageFiles(
+        this, QCoreApplication::translate("InfinityCanvas::InfinityCanvasWidget", "Add Image"));
+    placeImageFiles(paths);
+}
+
+void InfinityCanvasWidget::placeImageFiles(const QStringList &paths)
+{
+    if (paths.isEmpty() || !m_projectModel)
+        return;
+    static const Assets::ImageFileReader reader;
+    guardedToolCall(m_toolContext, "placing an image", [&] {
+        InfinityCanvas::placeImageFiles(*m_projectModel, reader, this, paths, toolContext());
+    });
+}
+
+void InfinityCanvasWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_toolbox)
+        m_toolbox->move(10, 10);
+}
+
 void InfinityCanvasWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -86,7 +285,10 @@ void InfinityCanvasWidget::showEvent(QShowEvent *event)
 void InfinityCanvasWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::EnabledChange || !m_view)
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    updateToolboxOpacity();
+    if (!m_view)
         return;
     const Qt::ScrollBarPolicy policy = isEnabled() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     m_view->setHorizontalScrollBarPolicy(policy);

@@ -2,7 +2,10 @@
 
 #include "infinitycanvasscene.h"
 
+#include <utils/softassert.h>
 #include <utils/theme/theme.h>
+
+#include <QGraphicsView>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -45,6 +48,143 @@ bool LayerItem::contains(const QPointF &point) const
 {
     const QRectF rect = boundingRect();
     return QRectF(rect.x(), rect.y(), rect.width() + 1, rect.height() + 1).contains(point);
+}
+
+void LayerItem::reapplyGeometry()
+{
+    setGeometry(QmlPuppetCommunication::Information(m_geometry));
+}
+
+QPointF LayerItem::position() const
+{
+    return m_geometry.position;
+}
+
+QTransform LayerItem::itemToSceneTransform() const
+{
+    QTransform result;
+    for (const LayerItem *item = this; item; item = item->parentLayerItem())
+        result = result * item->m_geometry.parentTransform * item->m_geometry.transformToParentInstance;
+    return result;
+}
+
+QTransform LayerItem::contentToSceneTransform() const
+{
+    return m_geometry.contentItemTransform * itemToSceneTransform();
+}
+
+bool LayerItem::claimsPoint(QPointF) const
+{
+    return false;
+}
+
+bool LayerItem::isMovable() const
+{
+    // A node laid out by its parent cannot be placed by hand.
+    return m_geometry.isMovable && !m_geometry.isInLayoutable && !lockedInTree();
+}
+
+int anchorLineProperty(int line)
+{
+    static constexpr int lines[] = {ItemProperty::anchorsTop, ItemProperty::anchorsBottom, ItemProperty::anchorsLeft,
+                                    ItemProperty::anchorsRight, ItemProperty::anchorsHorizontalCenter,
+                                    ItemProperty::anchorsVerticalCenter};
+    return line >= 0 && line < 6 ? lines[line] : 0;
+}
+
+int anchorMarginProperty(int line)
+{
+    static constexpr int margins[] = {ItemProperty::topMargin, ItemProperty::bottomMargin, ItemProperty::leftMargin,
+                                      ItemProperty::rightMargin, ItemProperty::horizontalCenterOffset,
+                                      ItemProperty::verticalCenterOffset};
+    return line >= 0 && line < 6 ? margins[line] : 0;
+}
+
+int anchorLineOfProperty(int property)
+{
+    switch (property) {
+    case ItemProperty::anchorsTop:
+    case ItemProperty::top:
+        return LayerItem::TopAnchor;
+    case ItemProperty::anchorsBottom:
+    case ItemProperty::bottom:
+        return LayerItem::BottomAnchor;
+    case ItemProperty::anchorsLeft:
+    case ItemProperty::left:
+        return LayerItem::LeftAnchor;
+    case ItemProperty::anchorsRight:
+    case ItemProperty::right:
+        return LayerItem::RightAnchor;
+    case ItemProperty::anchorsHorizontalCenter:
+    case ItemProperty::horizontalCenter:
+        return LayerItem::HorizontalCenterAnchor;
+    case ItemProperty::anchorsVerticalCenter:
+    case ItemProperty::verticalCenter:
+        return LayerItem::VerticalCenterAnchor;
+    default:
+        return -1;
+    }
+}
+
+AnchorMargins LayerItem::anchorMargins() const
+{
+    AnchorMargins margins;
+    for (int line = 0; line < 6; ++line) {
+        if (m_anchors[line].anchored)
+            margins.push_back({anchorMarginProperty(line), m_anchors[line].margin});
+    }
+    return margins;
+}
+
+QList<LayerItem *> LayerItem::childLayerItems() const
+{
+    QList<LayerItem *> children;
+    for (QGraphicsItem *child : childItems()) {
+        if (LayerItem *layerItem = layerItemCast(child))
+            children.append(layerItem);
+    }
+    return children;
+}
+
+namespace {
+
+SnapIndex::Entry snapEntry(const LayerItem *item, const LayerItem *relativeTo)
+{
+    QTransform transform = item->itemToSceneTransform();
+    if (relativeTo)
+        transform = transform * relativeTo->itemToSceneTransform().inverted();
+    return {item->m_nodeId, transform.mapRect(item->boundingRect())};
+}
+
+} // namespace
+
+void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo, double containerPadding)
+{
+    if (m_nodeId <= 0) {
+        m_snapIndex.clear();
+        return;
+    }
+    const QRectF content = contentRect();
+    const QRectF bounds = boundingRect();
+    if (content.width() > 0 && content.height() > 0) {
+        m_snapIndex.setPaddings(content.y() - bounds.y(),
+                                bounds.bottom() - content.bottom(),
+                                content.x() - bounds.x(),
+                                bounds.right() - content.right());
+    } else {
+        m_snapIndex.setPaddings(containerPadding, containerPadding, containerPadding, containerPadding);
+    }
+    std::vector<int> excluded;
+    for (const LayerItem *item : moved) {
+        if (item)
+            excluded.push_back(item->m_nodeId);
+    }
+    std::vector<SnapIndex::Entry> others;
+    for (const LayerItem *child : childLayerItems()) {
+        if (child->m_nodeId > 0)
+            others.push_back(snapEntry(child, relativeTo));
+    }
+    m_snapIndex.rebuild(snapEntry(this, relativeTo), others, excluded);
 }
 
 void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
@@ -99,7 +239,49 @@ bool toBool(const QmlPuppetCommunication::PropertyValue &value)
     return flag && *flag;
 }
 
+std::optional<int> anchorMarginLine(std::string_view name)
+{
+    constexpr std::string_view margins[] = {"anchors.topMargin", "anchors.bottomMargin", "anchors.leftMargin",
+                                            "anchors.rightMargin", "anchors.horizontalCenterOffset",
+                                            "anchors.verticalCenterOffset"};
+    for (int line = 0; line < 6; ++line) {
+        if (margins[line] == name)
+            return line;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void LayerItem::setModelProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
+{
+    const auto *binding = std::get_if<QmlPuppetCommunication::Int64Record>(&value);
+    const bool bound = binding != nullptr;
+    if (name == "x") {
+        m_xBound = bound;
+    } else if (name == "y") {
+        m_yBound = bound;
+    } else if (name == "width") {
+        m_widthBound = bound;
+    } else if (name == "height") {
+        m_heightBound = bound;
+    } else {
+        constexpr std::string_view lines[] = {"anchors.top", "anchors.bottom", "anchors.left", "anchors.right",
+                                              "anchors.horizontalCenter", "anchors.verticalCenter"};
+        for (int line = 0; line < 6; ++line) {
+            if (lines[line] != name)
+                continue;
+            Anchor &anchor = m_anchors[line];
+            anchor.anchored = bound;
+            if (bound) {
+                const auto key = std::uint64_t(binding->value);
+                anchor.target = AnchorTarget{int(std::uint32_t(key >> 32)), int(std::uint32_t(key))};
+            } else {
+                anchor.target.reset();
+            }
+        }
+    }
+}
 
 void LayerItem::setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
 {
@@ -109,6 +291,17 @@ void LayerItem::setInstanceProperty(std::string_view name, const QmlPuppetCommun
         setOpacity(toDouble(value));
     } else if (name == "z") {
         setZValue(toDouble(value));
+    } else if (name == "rotation") {
+        m_rotation = toDouble(value);
+    } else if (name == "scale") {
+        m_scale = toDouble(value);
+    } else if (name == "transformOrigin") {
+        // TopLeft ... BottomRight are the enumerators 296 to 304.
+        const auto *enumerator = std::get_if<Ids::EnumeratorId>(&value);
+        const int position = enumerator ? enumerator->internalId() - 296 : 4;
+        m_transformOrigin = position >= 0 && position <= 8 ? position : 4;
+    } else if (auto line = anchorMarginLine(name)) {
+        m_anchors[*line].margin = toDouble(value);
     } else if (name == "clip") {
         const bool clip = toBool(value);
         setFlag(ItemClipsToShape, clip);
@@ -151,6 +344,20 @@ bool LayerItem::inComponent() const
 InfinityCanvasScene *LayerItem::canvasScene() const
 {
     return qobject_cast<InfinityCanvasScene *>(scene());
+}
+
+QTransform viewTransform(const LayerItem *item)
+{
+    QGraphicsScene *scene = item ? item->scene() : nullptr;
+    if (!scene) {
+        Utils::reportSoftAssert("\"scene()\" in src/plugins/infinitycanvas/layeritem:74");
+        return {};
+    }
+    if (scene->views().isEmpty()) {
+        Utils::reportSoftAssert("\"!scene()->views().isEmpty()\" in src/plugins/infinitycanvas/layeritem:75");
+        return {};
+    }
+    return scene->views().constFirst()->viewportTransform();
 }
 
 void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "snapping.h"
+
 #include <qmlpuppetcommunication/messages.h>
 #include <qmlpuppetcommunication/propertyvalue.h>
 
@@ -7,11 +9,58 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 #include <string_view>
+#include <vector>
 
 namespace InfinityCanvas {
 
 class InfinityCanvasScene;
+
+// Item property declarations the tools write; every object inherits them.
+namespace ItemProperty {
+inline constexpr int x = 786;
+inline constexpr int y = 787;
+inline constexpr int width = 785;
+inline constexpr int height = 751;
+inline constexpr int rotation = 772;
+inline constexpr int scale = 773;
+inline constexpr int anchorsTop = 735;
+inline constexpr int anchorsBottom = 724;
+inline constexpr int anchorsLeft = 730;
+inline constexpr int anchorsRight = 733;
+inline constexpr int anchorsHorizontalCenter = 728;
+inline constexpr int anchorsVerticalCenter = 737;
+inline constexpr int topMargin = 736;
+inline constexpr int bottomMargin = 725;
+inline constexpr int leftMargin = 731;
+inline constexpr int rightMargin = 734;
+inline constexpr int horizontalCenterOffset = 729;
+inline constexpr int verticalCenterOffset = 738;
+// The anchor lines of a target item.
+inline constexpr int top = 777;
+inline constexpr int bottom = 742;
+inline constexpr int left = 766;
+inline constexpr int right = 771;
+inline constexpr int horizontalCenter = 752;
+inline constexpr int verticalCenter = 782;
+} // namespace ItemProperty
+
+// A margin or offset property of an anchored line and its value.
+struct AnchorMargin
+{
+    int property = 0;
+    double value = 0;
+};
+using AnchorMargins = std::vector<AnchorMargin>;
+
+// By anchor record (top, bottom, left, right, horizontal and vertical centre).
+int anchorLineProperty(int line);
+int anchorMarginProperty(int line);
+// The record of an anchors.* property or of a target's line, or -1.
+int anchorLineOfProperty(int property);
 
 // One object node of the active page. It shows the image and the geometry
 // that the puppet reports; all placement lives in the item transform.
@@ -30,6 +79,29 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     int type() const override { return Type; }
 
+    // Re-applies the stored geometry's transform.
+    virtual void reapplyGeometry();
+    virtual QPointF position() const;
+    // Item to scene (lower guide layer) coordinates, through every
+    // layer-item ancestor.
+    virtual QTransform itemToSceneTransform() const;
+    virtual QTransform contentToSceneTransform() const;
+    // Whether the item claims a point ahead of the picking rules; layer
+    // items never do.
+    virtual bool claimsPoint(QPointF scenePos) const;
+
+    QSizeF size() const { return m_geometry.size; }
+    // Item to parent content coordinates.
+    QTransform localTransform() const { return m_geometry.parentTransform; }
+    QRectF contentRect() const { return m_geometry.contentItemBoundingRect; }
+    // Content to item coordinates.
+    QTransform contentTransform() const { return m_geometry.contentItemTransform; }
+    AnchorMargins anchorMargins() const;
+    QList<LayerItem *> childLayerItems() const;
+    // Fills m_snapIndex for a move or resize of some children, in the
+    // coordinates of `relativeTo`.
+    void rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo, double containerPadding = 8);
+
     void setGeometry(const QmlPuppetCommunication::Information &geometry);
     const QmlPuppetCommunication::Information &geometry() const { return m_geometry; }
     void setImage(const QImage &image);
@@ -37,6 +109,9 @@ public:
     void setName(const QString &name);
     void setKind(int kind);
     void setVisibleInModel(bool visible);
+    // A model value of x, y, width, height or an anchor line: a binding
+    // (the puppet form of a property reference) marks it bound.
+    void setModelProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
     // A value the puppet reports; values of another type count as false or 0.
     void setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
 
@@ -44,8 +119,11 @@ public:
     bool hiddenInTree() const;
     bool lockedInTree() const;
     bool inComponent() const;
+    // Movable as the puppet reports it, not fixed in a layout, not locked.
+    bool isMovable() const;
     InfinityCanvasScene *canvasScene() const;
 
+    SnapIndex m_snapIndex;
     int m_nodeId = 0;
     int m_parentId = 0;
     QString m_name;
@@ -54,6 +132,28 @@ public:
     bool m_visible = true;
     bool m_isContainer = false;
     bool m_locked = false;
+    int m_transformOrigin = 4;
+    double m_rotation = 0;
+    double m_scale = 1;
+    bool m_xBound = false;
+    bool m_yBound = false;
+    bool m_widthBound = false;
+    bool m_heightBound = false;
+
+    struct AnchorTarget
+    {
+        int objectId = 0;
+        int propertyId = 0;
+        friend bool operator==(const AnchorTarget &, const AnchorTarget &) = default;
+    };
+    struct Anchor
+    {
+        bool anchored = false;
+        double margin = 0;
+        std::optional<AnchorTarget> target;
+    };
+    enum AnchorLine { TopAnchor, BottomAnchor, LeftAnchor, RightAnchor, HorizontalCenterAnchor, VerticalCenterAnchor };
+    std::array<Anchor, 6> m_anchors;
 
 private:
     QmlPuppetCommunication::Information m_geometry;

@@ -92,10 +92,10 @@ void UiShellPlugin::initialize()
     toggle->updateVisible();
 
     data->toolBar = stripWidget("TopToolBarWidget", "TopToolBarQuickWidget", 40);
-    // The variables panel is not built yet; the tool bar reads it only in
-    // developer builds.
+    // The tool bar shows the variables button only in developer builds.
     data->toolBar->setInitialProperties(
-        {{"variablesPanel", QVariant::fromValue<QObject *>(nullptr)},
+        {{"variablesPanel", QVariant::fromValue<QObject *>(
+                               data->propertyInspectorPlugin ? data->propertyInspectorPlugin->variablesWidget() : nullptr)},
          {"themeModel", QVariant::fromValue<QObject *>(data->sharedMenusPlugin->themeModel())},
          {"developerBuild", false}});
     data->statusBar = stripWidget("StatusBarWidget", "StatusBarQuickWidget", 32);

@@ -454,6 +454,9 @@ void checkSelectionMembers(SelectionKind kind, std::span<const NodeId> nodes)
         // An id not above 0 clears the active page.
         allOf([](int id) { return id <= 0 || Ids::isPageRange(id); });
         break;
+    case SelectionKind::ExpandedPages:
+        allOf([](int id) { return Ids::isPageGroupRange(id); });
+        break;
     case SelectionKind::None:
         break;
     }

@@ -45,6 +45,7 @@ enum class SelectionKind : std::uint32_t {
     Pages = 2,        // the selected pages and page groups of the page list
     ActivePage = 3,   // at most one page
     ExpandedNodes = 4,
+    ExpandedPages = 5, // expanded page groups of the page list
     HiddenNodes = 6,
     LockedNodes = 7,
 };

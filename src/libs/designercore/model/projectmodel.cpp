@@ -259,6 +259,14 @@ PageId ProjectModel::createPage(const PageCreationRequest &request)
     return page;
 }
 
+PageGroupId ProjectModel::createPageGroup(std::string_view displayName)
+{
+    auto lock = lockForWriting();
+    const PageGroupId pageGroup = storage().createPageGroup(PageGroupCreationRequest{NodeId{}, false, displayName});
+    notifyObservers([&](ProjectModelObserver &observer) { observer.pageGroupCreated(pageGroup); });
+    return pageGroup;
+}
+
 void ProjectModel::setDisplayName(NodeId node, std::string_view displayName)
 {
     auto lock = lockForWriting();

@@ -165,6 +165,7 @@ public:
 
     // Pages and nodes.
     PageId createPage(const PageCreationRequest &request);
+    PageGroupId createPageGroup(std::string_view displayName);
     void setDisplayName(NodeId node, std::string_view displayName);
     // Stores the page's name and tells the observers; a component's name is
     // stored without telling anyone.

@@ -1,61 +1,19 @@
-#include <hierarchy/hierarchymanager.h>
-#include <hierarchy/hierarchywidget.h>
+#include "hierarchyfixture.h"
+
 #include <hierarchy/nodeidpayload.h>
 
-#include <designercore/tests/projectmodeltesthelpers.h>
-
 #include <QAbstractItemModelTester>
-#include <QApplication>
 #include <QItemSelectionModel>
+#include <QIcon>
 #include <QMimeData>
 #include <QTreeView>
 
 namespace {
 
-using namespace ProjectModelTest;
+using namespace HierarchyTest;
 using Hierarchy::HiddenRole;
 
-int argc = 1;
-char arg0[] = "hierarchy_tests";
-char *argv[] = {arg0, nullptr};
-
-class HierarchyModels : public ModelTest
-{
-protected:
-    HierarchyModels()
-    {
-        static QApplication application(argc, argv);
-        {
-            ProjectModelTransaction transaction{model, "activate"};
-            page = model.createPage(pageRequest("Page1", "Page 1"));
-            model.setActivePage(NodeId{page.internalId()});
-        }
-    }
-
-    // Layers A, B, C under the page, stored in that order; B is a rectangle.
-    void addLayers()
-    {
-        const int p = page.internalId();
-        execute(insertObject(a, p, 1.0));
-        execute(insertObject(b, p, 2.0, 4, 397));
-        execute(insertObject(c, p, 3.0, 1));
-        execute(insertObject(child, c, 1.0));
-        manager.refresh();
-    }
-
-    std::vector<int> rowIds(const QModelIndex &parent = {})
-    {
-        std::vector<int> ids;
-        auto &layers = manager.layersModel();
-        for (int row = 0; row < layers.rowCount(parent); ++row)
-            ids.push_back(int(layers.index(row, 0, parent).internalId()));
-        return ids;
-    }
-
-    PageId page;
-    const int a = 33554433, b = 33554434, c = 33554435, child = 33554436;
-    Hierarchy::HierarchyManager manager{model};
-};
+using HierarchyModels = HierarchyFixture;
 
 TEST_F(HierarchyModels, LayersShowTopmostFirstAndPassTheModelTester)
 {
@@ -82,6 +40,34 @@ TEST_F(HierarchyModels, FlagsToolTipsAndKinds)
     EXPECT_EQ(layers.data(layers.index(1, 0), Qt::ToolTipRole).toString(), "Rectangle");
     EXPECT_EQ(layers.data(layers.index(1, 1), Qt::ToolTipRole).toString(), "Toggle hide / show.");
     EXPECT_EQ(layers.data(layers.index(1, 2), Qt::ToolTipRole).toString(), "Toggle lock / unlock.");
+}
+
+TEST_F(HierarchyModels, KindsNameTheirRowsAndComponentsColourThem)
+{
+    const struct
+    {
+        int traits;
+        int type;
+        const char *name;
+        bool component;
+    } cases[] = {
+        {1, 76, "Frame", false},          {4, 397, "Rectangle", false}, {4, 122, "Ellipse", false},
+        {4, 400, "Polygon", false},       {4, 467, "Star", false},      {4, 489, "Text", false},
+        {4, 511, "Text Input", false},    {4, 503, "Text Edit", false}, {4, 189, "Image", false},
+        {3, 76, "Component", true},       {2, 76, "Component", true},
+    };
+    const int p = page.internalId();
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+        execute(insertObject(a + int(index), p, double(index + 1), cases[index].traits, cases[index].type));
+    manager.refresh();
+    auto &layers = manager.layersModel();
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const QModelIndex row = layers.indexOfNode(a + int(index));
+        EXPECT_EQ(layers.data(row, Qt::ToolTipRole).toString().toStdString(), cases[index].name) << index;
+        EXPECT_FALSE(layers.data(row, Qt::DecorationRole).value<QIcon>().isNull()) << index;
+        EXPECT_EQ(layers.data(row, Hierarchy::ComponentRole).toBool(), cases[index].component) << index;
+        EXPECT_EQ(layers.data(row, Qt::ForegroundRole).isValid(), cases[index].component) << index;
+    }
 }
 
 TEST_F(HierarchyModels, RenameWritesOneHistoryRowAndKeepsNamesOfSpaces)
@@ -243,7 +229,7 @@ TEST_F(HierarchyModels, APageListHoldingALayerIsRefusedBeforeAnyWrite)
 TEST_F(HierarchyModels, SelectionsTravelBetweenTheProjectAndTheViews)
 {
     addLayers();
-    Hierarchy::HierarchyWidget widget{manager};
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
     widget.resize(240, 480);
     widget.show();
     QTreeView *view = widget.layersView();
@@ -269,7 +255,7 @@ TEST_F(HierarchyModels, SelectionsTravelBetweenTheProjectAndTheViews)
 TEST_F(HierarchyModels, ExpandingARowIsOneStepAndSurvivesARefresh)
 {
     addLayers();
-    Hierarchy::HierarchyWidget widget{manager};
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
     QTreeView *view = widget.layersView();
     view->expand(manager.layersModel().indexOfNode(c));
     EXPECT_EQ(history().back().substr(history().back().find(' ') + 1), "Expand node Node(33554435)");
@@ -301,7 +287,9 @@ TEST_F(HierarchyModels, ARolledBackTransactionRefreshesNothing)
 {
     addLayers();
     int resets = 0;
-    QObject::connect(&manager.layersModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    // Bound to the test's scope: the manager resets its models again when it goes.
+    QObject scope;
+    QObject::connect(&manager.layersModel(), &QAbstractItemModel::modelReset, &scope, [&] { ++resets; });
     try {
         ProjectModelTransaction transaction{model, "Failing"};
         model.setDisplayName(NodeId{a}, "Gone");

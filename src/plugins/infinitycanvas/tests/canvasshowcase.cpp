@@ -1,5 +1,6 @@
 // Draws a frame, a rectangle and a hidden rectangle on the canvas with
-// "Show Bounds" on and saves the widget as an image.
+// "Show Bounds" on, the floating toolbox over it, and saves the widget as an
+// image.
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasscene.h>
@@ -15,10 +16,14 @@
 #include <utils/theme/theme.h>
 
 #include <QAction>
+#include <QQuickWidget>
 #include <QApplication>
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QQuickItem>
+
+#include <cstdio>
 
 using namespace DesignerCore;
 
@@ -111,11 +116,30 @@ int main(int argc, char **argv)
     model.instanceInformationChanged(hidden, geometry({380, 0}, {120, 200}));
     model.instanceValueChanged(PropertyId(NodeId(hidden), declaration("visible")), false);
 
+    // The toolbox as the widget hosts it, on an engine of its own.
+    QQuickWidget toolbox(&widget);
+    QSurfaceFormat format = toolbox.format();
+    format.setAlphaBufferSize(8);
+    toolbox.setFormat(format);
+    toolbox.setAttribute(Qt::WA_TranslucentBackground);
+    toolbox.setAttribute(Qt::WA_AlwaysStackOnTop);
+    toolbox.setResizeMode(QQuickWidget::SizeViewToRootObject);
+    toolbox.setClearColor(Qt::transparent);
+    toolbox.setInitialProperties({{QStringLiteral("toolboxBackend"), QVariant::fromValue(&widget)}});
+    toolbox.loadFromModule(QStringLiteral("ZizIdozivez.InfinityCanvas"), QStringLiteral("FloatingToolbox"));
+    toolbox.move(10, 10);
+    toolbox.show();
+
     widget.showBoundsAction()->setChecked(true);
     widget.resize(800, 500);
     widget.show();
     widget.view()->centerOn(250, 120);
-    app.processEvents();
+    for (int round = 0; round < 10; ++round)
+        app.processEvents();
+    if (argc > 2)
+        std::printf("toolbox at %d,%d size %dx%d radius %s\n", toolbox.x(), toolbox.y(), toolbox.width(),
+                    toolbox.height(),
+                    toolbox.rootObject() ? qPrintable(toolbox.rootObject()->property("radius").toString()) : "none");
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/canvas.png");
     const bool saved = widget.grab().save(out);
     model.removeObserver(&observer);

@@ -13,6 +13,8 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/systemstorage.h>
 
+#include "canvasfixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -21,6 +23,11 @@
 #include <QGraphicsRectItem>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -29,17 +36,7 @@ using namespace DesignerCore;
 
 namespace {
 
-QApplication &application()
-{
-    // One application for the whole binary, whichever file asks first.
-    if (auto existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *existing;
-    static int argc = 1;
-    static char arg0[] = "tests";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+using namespace CanvasTesting;
 
 struct ZoomCase
 {
@@ -103,89 +100,6 @@ TEST(CanvasScene, DefaultRectangleIsCentredOnTheOrigin)
     EXPECT_EQ(scene.sceneRect(), QRectF(-20000, -20000, 40000, 40000));
     EXPECT_EQ(scene.itemIndexMethod(), QGraphicsScene::NoIndex);
 }
-
-QmlPuppetCommunication::Information geometry(QPointF position, QSizeF size)
-{
-    QmlPuppetCommunication::Information information;
-    information.position = position;
-    information.size = size;
-    information.boundingRect = QRectF(QPointF(0, 0), size);
-    information.parentTransform = QTransform::fromTranslate(position.x(), position.y());
-    return information;
-}
-
-QImage filled(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    return image;
-}
-
-class CanvasSync : public ::testing::Test
-{
-protected:
-    CanvasSync()
-    {
-        application();
-        Sqlite::LibraryInitializer::initialize();
-        m_resources = std::make_unique<ProjectResources>(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
-                                                         &m_observers, &m_notifier, m_context);
-        m_currentStorage = &m_resources->storage();
-        m_model.addObserver(&m_observer);
-    }
-
-    ~CanvasSync() override
-    {
-        if (m_model.hasProject())
-            m_model.detachProject();
-        m_model.removeObserver(&m_observer);
-    }
-
-    TypeId rectangleType() const
-    {
-        return TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
-    }
-
-    PropertyDeclarationId declaration(const char *name) const
-    {
-        return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(rectangleType().internalId(), name))};
-    }
-
-    // A page holding a frame with a rectangle inside; the active page.
-    void createFrameWithRectangle()
-    {
-        ProjectModelTransaction transaction{m_model, "Create"};
-        m_page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-        ObjectCreationRequest request;
-        request.typeId = rectangleType();
-        request.kind = 1;
-        request.placement = Placement::under(m_page);
-        request.properties = {{declaration("width"), 100.0}, {declaration("height"), 50.0}};
-        ChildCreationRequest child;
-        child.typeId = rectangleType();
-        child.properties = {{declaration("x"), 60.0}, {declaration("width"), 30.0}, {declaration("height"), 30.0}};
-        request.children.push_back(child);
-        m_frame = m_model.createObjects(request);
-        m_model.setActivePage(m_page);
-    }
-
-    NodeId childOf(NodeId node) const { return m_resources->storage().childNodes(node).front(); }
-
-    // Scenes need the application before they are made.
-    QApplication &m_application = application();
-    QTemporaryDir m_dir;
-    ProjectActivationContext m_context{std::filesystem::path(m_dir.filePath(QStringLiteral("cache")).toStdString())};
-    ProjectModelObservers m_observers;
-    ProjectModelInstanceNotifier m_notifier;
-    ProjectStorageInterface *m_currentStorage = nullptr;
-    SceneHandOver m_sceneHandOver{&m_notifier};
-    ProjectModel m_model{&m_currentStorage, &m_observers, &m_sceneHandOver, &m_notifier};
-    std::unique_ptr<ProjectResources> m_resources;
-    InfinityCanvasScene m_scene{nullptr};
-    CanvasModelObserver m_observer{&m_model, &m_scene};
-    PageId m_page;
-    ObjectId m_frame;
-};
 
 TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
 {
@@ -343,7 +257,6 @@ TEST_F(CanvasSync, ZoomToFitEndsOneLevelBelowTheFittedScale)
     createFrameWithRectangle();
     LayerItem *frameItem = m_scene.itemForNodeId(NodeId(m_frame).internalId());
     ASSERT_NE(frameItem, nullptr);
-    frameItem->setGeometry(geometry({0, 0}, {1000, 500}));
     InfinityCanvasGraphicsView view(nullptr, nullptr);
     view.setScene(&m_scene);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -352,9 +265,106 @@ TEST_F(CanvasSync, ZoomToFitEndsOneLevelBelowTheFittedScale)
     view.show();
     QApplication::processEvents();
     ASSERT_EQ(view.viewport()->size(), QSize(804, 404));
-    view.zoomToFit();
-    EXPECT_DOUBLE_EQ(view.zoom(), 0.75);
-    EXPECT_EQ(zoomLevelText(view.zoom()), QStringLiteral("75%"));
+    // The content fits at 0.8 and at 0.5; the fit then steps one level down.
+    const std::pair<QSizeF, QString> cases[] = {{{1000, 500}, "75%"}, {{1600, 800}, "33%"}};
+    for (const auto &[size, text] : cases) {
+        frameItem->setGeometry(geometry({0, 0}, size));
+        view.setZoom(1.0);
+        view.zoomToFit();
+        EXPECT_EQ(zoomLevelText(view.zoom()), text) << size.width();
+    }
+}
+
+TEST_F(CanvasSync, ACtrlWheelNotchScalesKeepingThePointUnderThePointer)
+{
+    InfinityCanvasGraphicsView view(nullptr, nullptr);
+    view.setScene(&m_scene);
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    const QPoint pointer(300, 200);
+    // The view anchors under the pointer it last saw move.
+    QMouseEvent move(QEvent::MouseMove, pointer, view.viewport()->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    view.setAttribute(Qt::WA_UnderMouse);
+    QCursor::setPos(view.viewport()->mapToGlobal(pointer));
+    const QPointF before = view.mapToScene(pointer);
+    QWheelEvent notch(pointer, view.viewport()->mapToGlobal(pointer), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &notch);
+    EXPECT_NEAR(view.zoom(), 1.05, 1e-9);
+    const QPointF after = view.mapToScene(pointer);
+    EXPECT_NEAR(after.x(), before.x(), 1.0);
+    EXPECT_NEAR(after.y(), before.y(), 1.0);
+}
+
+TEST_F(CanvasSync, ABindingMarksTheGeometryPropertyBound)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId rectangle = childOf(m_frame);
+    LayerItem *item = m_scene.itemForNodeId(rectangle.internalId());
+    ASSERT_NE(item, nullptr);
+    {
+        ProjectModelTransaction transaction{m_model, "Bind"};
+        m_model.setProperty(PropertyId(rectangle, declaration("x")), PropertyId(m_frame, declaration("width")));
+    }
+    EXPECT_TRUE(item->m_xBound);
+    EXPECT_FALSE(item->m_yBound);
+    {
+        ProjectModelTransaction transaction{m_model, "Unbind"};
+        m_model.setProperty(PropertyId(rectangle, declaration("x")), 5.0);
+    }
+    EXPECT_FALSE(item->m_xBound);
+
+    // An anchor line bound to the frame's left edge records its target.
+    const PropertyId left(m_frame, declaration("left"));
+    {
+        ProjectModelTransaction transaction{m_model, "Anchor"};
+        m_model.setProperty(PropertyId(rectangle, declaration("anchors.left")), left);
+    }
+    const LayerItem::Anchor &anchor = item->m_anchors[LayerItem::LeftAnchor];
+    EXPECT_TRUE(anchor.anchored);
+    ASSERT_TRUE(anchor.target);
+    EXPECT_EQ(anchor.target->objectId, NodeId(m_frame).internalId());
+    EXPECT_EQ(anchor.target->propertyId, declaration("left").internalId());
+    EXPECT_FALSE(item->m_anchors[LayerItem::TopAnchor].anchored);
+}
+
+TEST_F(CanvasSync, ModifierKeysOverTheUnfocusedCanvasReachTheSceneOnce)
+{
+    InfinityCanvasWidget widget(nullptr, {});
+    widget.setScene(&m_scene);
+    widget.resize(300, 200);
+    widget.show();
+    QApplication::processEvents();
+    QWidget *view = widget.view();
+    view->clearFocus();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(view, &enter);
+    view->setAttribute(Qt::WA_UnderMouse);
+    QWindow *window = widget.windowHandle();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(widget.modifierWatcher()->watchedWindow(), window);
+
+    // A key event of a modifier reports the state it leads to, as on X11.
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    ASSERT_FALSE(view->hasFocus());
+    ASSERT_TRUE(view->testAttribute(Qt::WA_UnderMouse));
+    QApplication::sendEvent(window, &alt);
+    EXPECT_EQ(m_scene.modifiers(), Qt::AltModifier);
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, QString(), true);
+    QApplication::sendEvent(window, &repeat);
+    EXPECT_EQ(m_scene.modifiers(), Qt::AltModifier);
+    // Other keys and a focused view stay silent.
+    QKeyEvent letter(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(window, &letter);
+    EXPECT_EQ(m_scene.modifiers(), Qt::AltModifier);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    EXPECT_EQ(widget.modifierWatcher()->watchedWindow(), nullptr);
 }
 
 TEST(GuideLayers, HiddenPooledGuidesDoNotWidenTheFeedbackRectangle)

@@ -1,7 +1,9 @@
 import QtQuick
+import ZizIdozivez.Controls as Controls
 import ZizIdozivez.Themes as Themes
 
-// Plain tabs stand in for the shared tab bar until it lands.
+// The tabs of a dock area marked for a QML tab bar; the controller keeps
+// them in step with the area.
 Rectangle {
     id: root
 
@@ -9,79 +11,34 @@ Rectangle {
 
     color: Themes.TokenInterface.semantics.background_default
 
-    Item {
+    Controls.TabBar {
         id: tabBar
 
-        property int currentIndex: root.controller ? root.controller.currentIndex : 0
-        readonly property int contentHeight: 32
-        readonly property bool hasDivider: true
-
         objectName: "tabBar"
-        width: root.width - 24
-        height: contentHeight
+        hasDivider: true
+        contentHeight: 32
+        width: parent.width - 24
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
+        currentIndex: root.controller.currentIndex
 
-        onCurrentIndexChanged: {
-            if (root.controller)
-                root.controller.currentIndex = tabBar.currentIndex
-        }
+        onCurrentIndexChanged: root.controller.currentIndex = tabBar.currentIndex
 
-        Row {
-            anchors.fill: parent
+        Repeater {
+            model: root.controller.tabTitles
 
-            Repeater {
-                id: tabs
+            delegate: Controls.TabButton {
+                required property string modelData
+                required property int index
 
-                model: root.controller ? root.controller.tabTitles : []
-
-                delegate: Item {
-                    id: tab
-
-                    required property string modelData
-                    required property int index
-                    readonly property bool checked: tabBar.currentIndex === tab.index
-
-                    objectName: "tab" + tab.index
-                    width: Math.max(40, Math.min(200, tabBar.width / Math.max(1, tabs.count)))
-                    height: tabBar.height
-
-                    Text {
-                        anchors.fill: parent
-                        text: tab.modelData
-                        color: tab.checked ? "#f2f2f2" : "#a6a6a6"
-                        font.pixelSize: 12
-                        elide: Text.ElideRight
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-
-                    Rectangle {
-                        visible: tab.checked
-                        width: parent.width
-                        height: 2
-                        anchors.bottom: parent.bottom
-                        color: "#f2f2f2"
-                    }
-
-                    MouseArea {
-                        anchors.fill: parent
-                        // Through the controller, so the binding above stays.
-                        onClicked: {
-                            if (root.controller)
-                                root.controller.currentIndex = tab.index
-                        }
-                    }
-                }
+                objectName: "tab" + index
+                text: modelData
+                minWidth: 40
+                maxWidth: 200
+                widthBehavior: Controls.TabButton.WidthBehavior.Stretch
+                horizontalAlignment: Text.AlignHCenter
+                styles: [Controls.TabButtonStyle.underline, Controls.TabButtonStyle.small]
             }
-        }
-
-        Rectangle {
-            visible: tabBar.hasDivider
-            width: parent.width
-            height: 1
-            anchors.bottom: parent.bottom
-            color: Themes.TokenInterface.semantics.stroke_subtle
         }
     }
 }

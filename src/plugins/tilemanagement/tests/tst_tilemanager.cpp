@@ -288,6 +288,16 @@ TEST_F(TileManagerTest, MarkedAreaGetsOneQmlBarInStepWithItsTabs)
     EXPECT_EQ(tabBar->x(), 12);
     EXPECT_EQ(tabBar->property("currentIndex").toInt(), 1);
 
+    // Stretched tabs, each between 40 and 200 wide, on the shared tab bar.
+    EXPECT_TRUE(tabBar->inherits("QQuickTabBar"));
+    for (const char *name : {"tab0", "tab1", "tab2"}) {
+        QQuickItem *tab = findItem(root, name);
+        ASSERT_TRUE(tab) << name;
+        EXPECT_TRUE(tab->inherits("QQuickTabButton")) << name;
+        EXPECT_GE(tab->width(), 40) << name;
+        EXPECT_LE(tab->width(), 200) << name;
+    }
+
     // A click on the third tab makes the third tile current.
     QQuickItem *third = findItem(root, "tab2");
     ASSERT_TRUE(third);
@@ -300,6 +310,17 @@ TEST_F(TileManagerTest, MarkedAreaGetsOneQmlBarInStepWithItsTabs)
     area->setCurrentIndex(0);
     EXPECT_EQ(controller->currentIndex(), 0);
     EXPECT_EQ(tabBar->property("currentIndex").toInt(), 0);
+
+    // An index past the tabs: the controller keeps it, the area its tab.
+    {
+        TestSupport::MessageCapture messages;
+        QSignalSpy changed(controller, &TabGroupHeaderController::currentIndexChanged);
+        controller->setCurrentIndex(5);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(controller->currentIndex(), 5);
+        EXPECT_EQ(area->currentIndex(), 0);
+        controller->setCurrentIndex(0);
+    }
 
     // Loading again keeps the one bar.
     installQuickTabBars(*m_backend);

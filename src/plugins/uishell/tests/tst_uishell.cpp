@@ -58,7 +58,8 @@ protected:
         TileTestBase::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char *id : {"Welcome", "Hierarchy", "A", "B", "C", "InfinityCanvas", "PropertyInspector"}) {
+        // The property inspector's plugin places its own tile.
+        for (const char *id : {"Welcome", "Hierarchy", "A", "B", "C", "InfinityCanvas"}) {
             auto label = new QLabel(id);
             label->setStyleSheet("background: #1e1e1e; color: #a6a6a6;");
             label->setAlignment(Qt::AlignCenter);

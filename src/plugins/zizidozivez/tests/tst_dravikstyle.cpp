@@ -1,3 +1,4 @@
+#include <testsupport/designtheme.h>
 #include "coretestsupport.h"
 
 #include <coreplugin/shortcuttextlayout.h>
@@ -29,10 +30,7 @@ protected:
 
     void UIComponentsLoad()
     {
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
     }
 
     // How many pixels of the scroll bar's own painting are visible.

@@ -222,7 +222,9 @@ TEST_F(PanelHost, ModelChangesRefreshHoverOncePerFrame)
     host.refreshHoverOnModelChanges(&model);
     MoveCounter counter;
     host.quickWidget()->installEventFilter(&counter);
+    // The pointer's own move arrives when the system gets to it; count from after it.
     QCursor::setPos(host.quickWidget()->mapToGlobal(QPoint(50, 50)));
+    QTest::qWaitFor([&] { return counter.moves > 0; }, 2000);
     QCoreApplication::processEvents();
     counter.moves = 0;
 

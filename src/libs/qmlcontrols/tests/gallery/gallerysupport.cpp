@@ -1,3 +1,4 @@
+#include <testsupport/designtheme.h>
 #include "gallerysupport.h"
 
 #include <QCursor>
@@ -17,10 +18,7 @@ QGuiApplication &application()
     static char *argv[] = {name, nullptr};
     static QGuiApplication *app = [] {
         auto *created = new QGuiApplication(argc, argv);
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
         return created;
     }();
     return *app;

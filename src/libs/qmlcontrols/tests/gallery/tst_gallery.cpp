@@ -367,3 +367,40 @@ TEST(NavigationGallery, TabsToolBarAndPages)
                           token(Theme::Token_Notification_Info_Muted)));
     EXPECT_TRUE(sameColor(gallery.pixel("badgeNumber", {0, 0}), page, 40)) << "rounded corner";
 }
+
+TEST(CardsGallery, CardsAtRestHoveredAndDownloading)
+{
+    GalleryPage gallery(page("CardsGallery.qml"));
+    ASSERT_TRUE(gallery.ready());
+    // The card has no hovered property: wait for its interaction state.
+    gallery.hover("cardHovered", {126, 80});
+    QQuickItem *hovered = gallery.item("cardHovered");
+    ASSERT_TRUE(QTest::qWaitFor([hovered] { return hovered->property("_state").toInt() == 2; }, 10000));
+    gallery.grab("cards");
+
+    QQuickItem *rest = gallery.item("cardRest");
+    EXPECT_EQ(rest->width(), 252);
+    EXPECT_EQ(rest->height(), 271);
+    EXPECT_TRUE(sameColor(gallery.pixel("cardRest", {126, 0}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("cardRest", {3, 100}), token(Theme::Token_Background_Muted)));
+    // The thumbnail frame's border, 12 px down and 6 px in.
+    EXPECT_TRUE(sameColor(gallery.pixel("cardRest", {126, 12}), token(Theme::Token_Stroke_Subtle)));
+    EXPECT_TRUE(sameColor(gallery.pixel("cardRest", {126, 80}), token(Theme::Token_Background_Muted)));
+
+    // The hovered card's mask: background_subtle at 0.8 over its hovered background.
+    EXPECT_TRUE(sameColor(gallery.pixel("cardHovered", {126, 250}), token(Theme::Token_Background_Subtle), 6));
+
+    // 40% of the progress bar in primary_default, the rest in the track colour.
+    QQuickItem *downloading = gallery.item("cardDownloading");
+    const qreal barLeft = 6, barRight = downloading->width() - 6;
+    bool found = false;
+    for (int y = 200; y < 240 && !found; ++y) {
+        if (sameColor(gallery.pixel("cardDownloading", {barLeft + (barRight - barLeft) * 0.2, qreal(y)}),
+                      token(Theme::Token_Accent_Default))) {
+            found = true;
+            EXPECT_TRUE(sameColor(gallery.pixel("cardDownloading", {barLeft + (barRight - barLeft) * 0.8, qreal(y)}),
+                                  token(Theme::Token_Foreground_Muted)));
+        }
+    }
+    EXPECT_TRUE(found) << "no progress fill under the action row";
+}

@@ -1,5 +1,6 @@
 // Shows the foundation controls in a real window and saves a picture of it,
 // and one enlarged three times. Used by tools/screenshot-controls.
+#include <testsupport/designtheme.h>
 #include <utils/theme/theme.h>
 
 #include <QCursor>
@@ -17,10 +18,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("controls.png");
 
-    auto *theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-    theme->readSettings(settings);
-    Utils::setMavrenTheme(theme);
+    TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
 
     QQuickView view;
     view.setSource(QUrl::fromLocalFile(QStringLiteral(ORVEX_SHOWCASE_QML)));

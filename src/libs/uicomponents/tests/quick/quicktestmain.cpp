@@ -1,3 +1,4 @@
+#include <testsupport/designtheme.h>
 #include <utils/theme/theme.h>
 
 #include <QSettings>
@@ -13,10 +14,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
     }
 };
 

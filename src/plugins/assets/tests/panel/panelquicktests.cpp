@@ -1,5 +1,6 @@
 // The assets panel's QML on the real back end over a project holding a
 // PNG, a JPEG, an SVG and a WebP asset.
+#include <testsupport/designtheme.h>
 #include "assetstesthelpers.h"
 
 #include <assets/assetpreviews.h>
@@ -73,10 +74,7 @@ public:
 public slots:
     void applicationAvailable()
     {
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
 
         // The context menu's items need the action manager of Core.
         m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), QStringLiteral(ORVEX_THEMES_DIR));

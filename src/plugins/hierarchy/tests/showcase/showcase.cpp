@@ -2,6 +2,7 @@
 // picture of it: two pages, layers with a frame holding children, three
 // adjacent layers selected.
 #include <hierarchy/hierarchymanager.h>
+#include <hierarchy/hierarchytreeview.h>
 #include <hierarchy/hierarchywidget.h>
 
 #include <designercore/model/projectmodel.h>
@@ -13,9 +14,14 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
+#include <utils/theme/theme.h>
+
 #include <QApplication>
+#include <QSettings>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
 
@@ -26,6 +32,10 @@ using namespace DesignerCore;
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    auto *theme = new Utils::Theme(QStringLiteral("design"));
+    QSettings themeSettings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    theme->readSettings(themeSettings);
+    Utils::setMavrenTheme(theme);
     Sqlite::LibraryInitializer::initialize();
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/hierarchy.png");
     QTemporaryDir directory;
@@ -64,7 +74,7 @@ int main(int argc, char **argv)
     }
     manager.refresh();
 
-    Hierarchy::HierarchyWidget widget{manager};
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
     widget.resize(240, 480);
     widget.show();
     QTreeView *layers = widget.layersView();
@@ -75,8 +85,26 @@ int main(int argc, char **argv)
         layers->selectionModel()->select(layersModel.index(row, 0, hero),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
+    {
+        ProjectModelTransaction transaction{model, "Lock"};
+        const NodeId locked[] = {NodeId{33554434}};
+        model.lockNodes(NodeId{page.internalId()}, locked);
+    }
+
     QTimer::singleShot(500, [&] {
-        widget.grab().save(output);
+        QPixmap picture = widget.grab();
+        // A drop line with its diamond under "Background", as a drag shows it.
+        auto *view = widget.layersView();
+        const QRect row = view->visualRect(layersModel.indexOfNode(33554434));
+        view->setHoverRect(QRect(0, row.top(), view->viewport()->width() - 1, row.height() - 1));
+        view->setDropPosition(Hierarchy::HierarchyTreeView::Below);
+        QPainter painter(&picture);
+        painter.translate(view->viewport()->mapTo(&widget, QPoint(0, 0)));
+        QStyleOptionViewItem option;
+        option.rect = row;
+        view->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter, view);
+        painter.end();
+        picture.save(output);
         application.quit();
     });
     const int result = application.exec();

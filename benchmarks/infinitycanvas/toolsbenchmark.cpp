@@ -1,0 +1,287 @@
+// The canvas tools against what they cannot do without, each pair in the
+// same run: one whole drag step of 1, 20 and 100 items on pages of 500,
+// 2,000 and 5,000 rectangles beside the same x/y writes straight through
+// SQLite, and one marquee update beside QGraphicsScene::items(rect) on a
+// plain NoIndex scene of the same rectangles. The ratios are printed at the end.
+
+#include <infinitycanvas/canvastoolcontext.h>
+#include <infinitycanvas/canvastoolsetup.h>
+#include <infinitycanvas/canvasmodelobserver.h>
+#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/layeritem.h>
+#include <infinitycanvas/movetool.h>
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/systemstorage.h>
+
+#include <benchmarksupport/ratioreporter.h>
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <format>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace DesignerCore;
+using namespace InfinityCanvas;
+
+constexpr int columns = 100;
+
+QRectF cell(int index)
+{
+    return QRectF((index % columns) * 30.0, (index / columns) * 30.0, 20, 20);
+}
+
+// A project whose active page holds the rectangles, movable, with their
+// geometry in the cache as the puppet would have left it, shown on a scene
+// with the real tools.
+struct Page
+{
+    explicit Page(int count)
+    {
+        resources = std::make_unique<ProjectResources>(dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
+                                                       &observers, &notifier, context);
+        currentStorage = &resources->storage();
+        model.attachProject(resources->storage(), resources->cacheStorage());
+        const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+        ProjectModelTransaction transaction{model, "Create"};
+        page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        for (int index = 0; index < count; ++index) {
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.placement = Placement::under(page);
+            request.properties = {{PropertyDeclarationId{ItemProperty::x}, cell(index).x()},
+                                  {PropertyDeclarationId{ItemProperty::y}, cell(index).y()}};
+            const NodeId node = model.createObjects(request);
+            nodes.push_back(node);
+            QmlPuppetCommunication::Information information;
+            information.position = cell(index).topLeft();
+            information.size = cell(index).size();
+            information.boundingRect = QRectF(QPointF(0, 0), cell(index).size());
+            information.parentTransform = QTransform::fromTranslate(cell(index).x(), cell(index).y());
+            information.isMovable = true;
+            resources->cacheStorage().storeInstanceInfo(node, information);
+        }
+        model.setActivePage(page);
+    }
+
+    QTemporaryDir dir;
+    ProjectActivationContext context{};
+    ProjectModelObservers observers;
+    ProjectModelInstanceNotifier notifier;
+    ProjectStorageInterface *currentStorage = nullptr;
+    SceneHandOver handOver{&notifier};
+    ProjectModel model{&currentStorage, &observers, &handOver, &notifier};
+    std::unique_ptr<ProjectResources> resources;
+    PageId page;
+    std::vector<NodeId> nodes;
+};
+
+Page &page(int count)
+{
+    static std::map<int, std::unique_ptr<Page>> pages;
+    auto &entry = pages[count];
+    if (!entry)
+        entry = std::make_unique<Page>(count);
+    return *entry;
+}
+
+struct Canvas
+{
+    explicit Canvas(Page &project)
+        : observer(&project.model, &scene)
+    {
+        tools = std::make_unique<CanvasToolContext>(&scene, nullptr, &project.model, &tools);
+        setUpCanvasTools(*tools, &scene, nullptr, &project.model, &tools);
+        scene.setToolContext(&tools);
+        observer.setToolContext(&tools);
+        project.model.addObserver(&observer);
+        observer.rebuild(project.page.internalId());
+        model = &project.model;
+    }
+    ~Canvas()
+    {
+        // The context rolls back what a drag left pending.
+        scene.setToolContext(nullptr);
+        observer.setToolContext(nullptr);
+        tools.reset();
+        model->removeObserver(&observer);
+        if (model->isInTransaction())
+            model->rollbackTransaction();
+    }
+
+    InfinityCanvasScene scene{nullptr};
+    CanvasModelObserver observer;
+    ToolContextHolder tools;
+    ProjectModel *model = nullptr;
+};
+
+// One pointer move of a drag: snapping, guides and the x and y writes of
+// every moved item inside the pending transaction.
+void canvasDragStep(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    const int moved = int(state.range(1));
+    Canvas canvas(project);
+    ToolItems items;
+    for (int index = 0; index < moved; ++index)
+        items.append(canvas.scene.itemForNodeId(project.nodes[std::size_t(index * 3)].internalId()));
+    auto *tool = static_cast<MoveTool *>(canvas.tools->moveTool());
+    canvas.tools->setActiveTool(tool);
+    tool->setSelectedItems(items);
+    tool->beginMoveFrom({10, 10});
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        tool->moveTo(QPointF(10 + 7 * (step % 50), 10 + 3 * (step % 40)), SnappingMode::SnapWithoutAnchors);
+    }
+}
+
+// The same writes as plain UPDATEs through SQLite, one transaction open.
+void sqliteDragStep(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const int moved = int(state.range(1));
+    QTemporaryDir dir;
+    sqlite3 *db = nullptr;
+    sqlite3_open(dir.filePath(QStringLiteral("plain.db")).toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE properties(node INTEGER, declaration INTEGER, value REAL, "
+                 "PRIMARY KEY(node, declaration)) WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO properties VALUES(?, ?, ?)", -1, &insert, nullptr);
+    for (int row = 0; row < rows; ++row) {
+        for (int declaration : {ItemProperty::x, ItemProperty::y}) {
+            sqlite3_bind_int(insert, 1, row);
+            sqlite3_bind_int(insert, 2, declaration);
+            sqlite3_bind_double(insert, 3, 0);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE properties SET value = ? WHERE node = ? AND declaration = ?", -1, &update, nullptr);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (int index = 0; index < moved; ++index) {
+            for (int declaration : {ItemProperty::x, ItemProperty::y}) {
+                sqlite3_bind_double(update, 1, step + index);
+                sqlite3_bind_int(update, 2, index * 3);
+                sqlite3_bind_int(update, 3, declaration);
+                sqlite3_step(update);
+                sqlite3_reset(update);
+            }
+        }
+    }
+    sqlite3_finalize(update);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+qint64 steppingClock()
+{
+    static qint64 now = 0;
+    return now += 31;
+}
+
+void sendMouse(QGraphicsScene &scene, QEvent::Type type, QPointF point, Qt::MouseButtons buttons)
+{
+    QGraphicsSceneMouseEvent event(type);
+    event.setScenePos(point);
+    event.setScreenPos(point.toPoint());
+    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+    event.setButtons(buttons);
+    QCoreApplication::sendEvent(&scene, &event);
+}
+
+// A marquee drag's pointer move: the touched and contained items and the
+// selection written to the model.
+void canvasMarqueeUpdate(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    Canvas canvas(project);
+    InfinityCanvasScene::setMoveClock(&steppingClock);
+    const QPointF start(-15, -15);
+    sendMouse(canvas.scene, QEvent::GraphicsSceneMousePress, start, Qt::LeftButton);
+    // A drag starts only after the press delay; its first move builds the
+    // visible regions once per drag, outside the measured updates.
+    QThread::msleep(60);
+    for (int warmUp = 0; warmUp < 2; ++warmUp)
+        sendMouse(canvas.scene, QEvent::GraphicsSceneMouseMove, QPointF(300, 300 + warmUp), Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        sendMouse(canvas.scene, QEvent::GraphicsSceneMouseMove, QPointF(300 + step % 200, 300 + step % 150),
+                  Qt::LeftButton);
+    }
+    sendMouse(canvas.scene, QEvent::GraphicsSceneMouseRelease, start, Qt::NoButton);
+    InfinityCanvasScene::setMoveClock(nullptr);
+}
+
+void plainMarqueeUpdate(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QGraphicsScene scene;
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    for (int index = 0; index < count; ++index)
+        scene.addItem(new QGraphicsRectItem(cell(index)));
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const QRectF rect(QPointF(-15, -15), QPointF(300 + step % 200, 300 + step % 150));
+        benchmark::DoNotOptimize(scene.items(rect).size());
+    }
+}
+
+constexpr int sizes[] = {500, 2000, 5000};
+constexpr int movedCounts[] = {1, 20, 100};
+
+} // namespace
+
+BENCHMARK(canvasDragStep)->ArgsProduct({{500, 2000, 5000}, {1, 20, 100}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(sqliteDragStep)->ArgsProduct({{500, 2000, 5000}, {1, 20, 100}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(canvasMarqueeUpdate)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainMarqueeUpdate)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    BenchmarkSupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    for (int size : sizes) {
+        for (int moved : movedCounts) {
+            reporter.printRatio(std::format("drag step of {} items on {} rectangles", moved, size),
+                                std::format("canvasDragStep/{}/{}", size, moved),
+                                std::format("sqliteDragStep/{}/{}", size, moved));
+        }
+        reporter.printRatio(std::format("marquee update among {} rectangles", size),
+                            std::format("canvasMarqueeUpdate/{}", size), std::format("plainMarqueeUpdate/{}", size));
+    }
+    return reporter.exitCode();
+}

@@ -1,0 +1,36 @@
+pragma Singleton
+import QtQuick
+
+// Colour helpers of the colour fields: hexadecimal RRGGBB text, alpha as a
+// whole percentage, channels as 0 to 255, and the HSV hue.
+QtObject {
+    function formatColor(c: color): string {
+        let text = c.toString().replace("#", "").toUpperCase()
+        if (text.length === 8)
+            text = text.substring(2)
+        return text
+    }
+
+    function alphaPercent(c: color): int {
+        const text = c.toString().replace("#", "")
+        if (text.length === 8)
+            return Math.round(parseInt(text.substring(0, 2), 16) / 255 * 100)
+        return 100
+    }
+
+    function buildColor(rrggbb: string, alpha: int): string {
+        let digits = Math.round(alpha / 100 * 255).toString(16)
+        while (digits.length < 2)
+            digits = "0" + digits
+        return "#" + digits.toUpperCase() + rrggbb.toUpperCase()
+    }
+
+    function colorComponent(c: real): int {
+        return Math.round(c * 255)
+    }
+
+    function hue(c: color): real {
+        const h = c.hsvHue
+        return h < 0 ? 0 : h
+    }
+}

@@ -1,0 +1,145 @@
+#include <gradientmodel.h>
+
+#include <designercore/settings/designersettings.h>
+#include <uicomponents/colorpalettebackend.h>
+#include <utils/settings.h>
+#include <utils/theme/theme.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQuickTest>
+
+#include <memory>
+
+namespace {
+
+// The gradient model with each stop write noted: the role, the value and
+// whether it came merged. The writes still land.
+class RecordingGradientModel : public GradientModel
+{
+    Q_OBJECT
+
+public:
+    using GradientModel::GradientModel;
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        QString entry = role == PositionRole ? QStringLiteral("position %1 %2").arg(index.row()).arg(value.toDouble())
+                                             : QStringLiteral("color %1 %2").arg(index.row()).arg(
+                                                   value.value<QColor>().name(QColor::HexArgb).toUpper());
+        entry += stopEditMerged() ? QStringLiteral(" merged") : QStringLiteral(" new");
+        m_writes.append(entry);
+        return GradientModel::setData(index, value, role);
+    }
+
+    Q_INVOKABLE QStringList takeWrites() { return std::exchange(m_writes, {}); }
+
+private:
+    QStringList m_writes;
+};
+
+// Drives the modal colour dialog that the palette back end runs in an event
+// loop of its own: once it shows, sets each colour and then cancels it.
+class DialogDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE void changeThenCancel(const QStringList &colors)
+    {
+        auto *timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [timer, colors] {
+            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            for (const QString &color : colors)
+                dialog->setCurrentColor(QColor(color));
+            dialog->reject();
+        });
+        timer->start();
+    }
+};
+
+// What the palette back end stored in its settings file.
+class SettingsProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    SettingsProbe(Utils::Settings *settings, QObject *parent)
+        : QObject(parent)
+        , m_settings(settings)
+    {}
+
+    Q_INVOKABLE QStringList stored(const QString &key) const
+    {
+        m_settings->sync();
+        return m_settings->QSettings::value(QStringLiteral("QML/Designer/") + key).toStringList();
+    }
+
+private:
+    Utils::Settings *m_settings;
+};
+
+// The design theme is current before any QML runs; the palette back end
+// keeps its palettes in settings of a fresh folder, registered as the
+// program registers it.
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        auto *theme = new Utils::Theme(QStringLiteral("design"));
+        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+        theme->readSettings(settings);
+        Utils::setMavrenTheme(theme);
+
+        m_settingsFile = std::make_unique<Utils::Settings>(m_dir.filePath(QStringLiteral("settings.ini")),
+                                                           QSettings::IniFormat);
+        m_designerSettings = std::make_unique<ZizIdozivez::DesignerSettings>(m_settingsFile.get());
+        ZizIdozivez::DesignerSettings *designerSettings = m_designerSettings.get();
+        qmlRegisterSingletonType<UIComponents::ColorPaletteBackend>(
+            "VelmoraColorPalette", 1, 0, "ColorPaletteBackend", [designerSettings](QQmlEngine *, QJSEngine *) {
+                return new UIComponents::ColorPaletteBackend(designerSettings, nullptr);
+            });
+        qmlRegisterType<RecordingGradientModel>("PaintTest", 1, 0, "RecordingGradientModel");
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("dialogDriver"), new DialogDriver(engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("settingsProbe"),
+                                                  new SettingsProbe(m_settingsFile.get(), engine));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Utils::Settings> m_settingsFile;
+    std::unique_ptr<ZizIdozivez::DesignerSettings> m_designerSettings;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The palette's colour dialog is a widget.
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "qmlcomponents_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "quicktestmain.moc"

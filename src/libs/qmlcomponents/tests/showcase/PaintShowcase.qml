@@ -1,0 +1,54 @@
+import QtQuick
+import ZizIdozivez.Components as Components
+import ZizIdozivez.Themes as Themes
+
+// A colour editor at #80FF0000 beside a three-stop gradient picker, with a
+// lone thumbnail, for tools/screenshot-paint-editors.
+Rectangle {
+    id: root
+
+    property alias thumbnail: thumbnail
+    property alias editor: editor
+    property alias picker: picker
+
+    width: 620
+    height: 900
+    color: Themes.TokenInterface.semantics.background_default
+
+    Components.ColorThumbnail {
+        id: thumbnail
+
+        x: 8
+        y: 8
+        value: "#80ff0000"
+    }
+
+    Components.ColorEditor {
+        id: editor
+
+        x: 20
+        y: 40
+        width: 260
+        color: "#80ff0000"
+    }
+
+    Components.GradientModel {
+        id: model
+
+        Component.onCompleted: {
+            model.setStopColor(0, "#ff0000")
+            model.setStopColor(1, "#800000ff")
+            model.addStop(0.4, "#ffff00")
+            model.selectedIndex = 1
+        }
+    }
+
+    Components.GradientPicker {
+        id: picker
+
+        x: 320
+        y: 40
+        width: 260
+        gradientModel: model
+    }
+}

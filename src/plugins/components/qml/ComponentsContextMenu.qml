@@ -1,0 +1,6 @@
+import QtQml
+import ActionManagement
+
+CommandMenu {
+    CommandMenuItem { actionId: "Components.GoToMainComponent" }
+}

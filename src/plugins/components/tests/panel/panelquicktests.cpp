@@ -1,0 +1,134 @@
+// The components panel's QML on the real back end and model over a project
+// holding five components, one of them on its own page.
+#include <testsupport/designtheme.h>
+#include "projectmodeltesthelpers.h"
+
+#include <components/componentsbackend.h>
+#include <components/componentsmodel.h>
+
+#include <designercore/model/projectmodeltransaction.h>
+#include <extensionsystem/pluginmanager.h>
+#include <testsupport/pluginhost.h>
+#include <utils/theme/theme.h>
+
+#include <QApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtPlugin>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_PLUGIN(CorePlugin)
+Q_IMPORT_PLUGIN(ActionManagementPlugin)
+Q_IMPORT_QML_PLUGIN(ActionManagementQmlModulePlugin)
+
+namespace {
+
+using namespace DesignerCore;
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The component the context menu would act on.
+    Q_INVOKABLE int menuComponent() const { return m_fixture->goTo.menuComponent.internalId(); }
+    Q_INVOKABLE int componentIdAt(int row) const
+    {
+        const auto &model = m_fixture->components;
+        return model.index(row, 0, model.index(0, 0)).data(Components::ComponentsModel::ComponentIdRole).toInt();
+    }
+    // Popups are no visual children, so QML tests cannot walk to them.
+    Q_INVOKABLE QObject *menuOf(QObject *view) const { return view->findChild<QObject *>("componentMenu"); }
+    Q_INVOKABLE QStringList menuActionIds(QObject *view) const
+    {
+        QStringList texts;
+        if (QObject *menu = menuOf(view)) {
+            for (QObject *item : menu->findChildren<QObject *>()) {
+                if (QByteArray(item->metaObject()->className()).startsWith("CommandMenuItem"))
+                    texts << item->property("actionId").toString();
+            }
+        }
+        return texts;
+    }
+    Q_INVOKABLE void addComponents(int count)
+    {
+        ProjectModelTransaction transaction{m_fixture->model, "More"};
+        for (int i = 0; i < count; ++i)
+            m_fixture->component(m_fixture->home, "Extra " + std::to_string(i));
+    }
+    Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
+
+public slots:
+    void applicationAvailable()
+    {
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        // The context menu's item needs the action manager of Core.
+        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), QStringLiteral(ORVEX_THEMES_DIR));
+        DesignerCore::registerIdMetaTypes();
+        m_fixture = std::make_unique<Fixture>();
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImageProvider("components", new Components::ComponentPreviewProvider);
+        engine->rootContext()->setContextProperty("panelSetup", this);
+        engine->setProperty("_componentsBackend", QVariant::fromValue(&m_fixture->backend));
+    }
+
+    void cleanupTestCase()
+    {
+        m_fixture.reset();
+        m_pluginManager.reset();
+    }
+
+private:
+    struct Fixture : ProjectModelTest::ModelTest
+    {
+        Fixture()
+        {
+            model.addObserver(&observer);
+            ProjectModelTransaction transaction{model, "Components"};
+            home = model.createPage(PageCreationRequest{NodeId{}, false, {}, "Home"});
+            for (const char *name : {"Button", "Card", "Slider", "Toggle", "A very long component name that is cut"})
+                component(home, name);
+        }
+        ~Fixture() override { model.removeObserver(&observer); }
+
+        using ProjectModelTest::ModelTest::model;
+
+        ComponentId component(NodeId page, const std::string &name)
+        {
+            ObjectCreationRequest request;
+            request.typeId = TypeId{204};
+            request.placement = Placement::under(page);
+            request.displayName = name;
+            return model.createComponent(request);
+        }
+        void TestBody() override {}
+
+        PageId home;
+        Components::ComponentsModel components{&model};
+        Components::ComponentsModelObserver observer{&components};
+        Components::GoToMainComponentAction goTo{&model};
+        Components::ComponentsBackend backend{&components, &goTo};
+    };
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
+    std::unique_ptr<Fixture> m_fixture;
+};
+
+} // namespace
+
+// Core needs widgets: the application object exists before the test runner's.
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "components_panel_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "panelquicktests.moc"

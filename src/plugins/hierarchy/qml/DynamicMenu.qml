@@ -1,0 +1,24 @@
+import QtQuick
+import ZizIdozivez.Controls as Controls
+
+// A sub-menu whose entries are the rows of a move-to model.
+Controls.Menu {
+    id: root
+
+    required property QtObject model
+
+    title: root.model ? root.model.title : ""
+    enabled: !!root.model && root.model.visible && root.model.enabled
+
+    Repeater {
+        model: root.model
+
+        delegate: Controls.MenuItem {
+            required property int index
+            required property string name
+
+            text: name
+            onTriggered: root.model.act(index)
+        }
+    }
+}

@@ -1,0 +1,83 @@
+// The hierarchy's QML popups on the program's Core and action-management
+// plugins: the tool tip's phases, the move-to sub-menus and both context
+// menus opened by id.
+#include <actionmanagement/menuregistry.h>
+#include <testsupport/pluginhost.h>
+
+#include <QApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtPlugin>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+#include <memory>
+
+Q_IMPORT_PLUGIN(CorePlugin)
+Q_IMPORT_PLUGIN(ActionManagementPlugin)
+Q_IMPORT_QML_PLUGIN(ActionManagementQmlModulePlugin)
+Q_IMPORT_QML_PLUGIN(HierarchyQmlModulePlugin)
+
+namespace {
+
+class Fixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    Fixture() { m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), QStringLiteral(ORVEX_THEMES_DIR)); }
+    ~Fixture() override { m_pluginManager.reset(); }
+
+    Q_INVOKABLE QObject *registeredMenu(const QString &id) const
+    {
+        return ActionManagement::MenuRegistry::published()->menu(id);
+    }
+    Q_INVOKABLE void popup(const QString &id, QPoint globalPosition) const
+    {
+        ActionManagement::RegisteredMenu(ActionManagement::MenuRegistry::published(), id).popup(globalPosition);
+    }
+    Q_INVOKABLE void close(const QString &id) const
+    {
+        ActionManagement::RegisteredMenu(ActionManagement::MenuRegistry::published(), id).close();
+    }
+    // The top-level window a popup's content lies in.
+    Q_INVOKABLE QObject *windowOf(QObject *item) const
+    {
+        auto *quickItem = qobject_cast<QQuickItem *>(item);
+        return quickItem ? quickItem->window() : nullptr;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable() { m_fixture = std::make_unique<Fixture>(); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("fixture"), m_fixture.get());
+    }
+    void cleanupTestCase() { m_fixture.reset(); }
+
+private:
+    std::unique_ptr<Fixture> m_fixture;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "hierarchy_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "quicktestmain.moc"

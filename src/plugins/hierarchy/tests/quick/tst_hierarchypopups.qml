@@ -1,0 +1,196 @@
+import QtQuick
+import QtTest
+import ZizIdozivez.Hierarchy
+
+Item {
+    id: stage
+
+    width: 400
+    height: 300
+
+    Component {
+        id: toolTipComponent
+
+        HierarchyToolTip {}
+    }
+
+    Component {
+        id: popupsComponent
+
+        HierarchyPopups {}
+    }
+
+    // Stand-ins for the move-to models: rows with a name, the three menu
+    // properties and act().
+    Component {
+        id: modelComponent
+
+        ListModel {
+            property string title: "Move to page"
+            property bool enabled: count > 0
+            property bool visible: true
+            property var acted: []
+
+            function act(index) {
+                acted.push(index)
+            }
+
+            ListElement { name: "Alpha" }
+            ListElement { name: "beta" }
+        }
+    }
+
+    Component {
+        id: emptyModelComponent
+
+        ListModel {
+            property string title: "Move to page"
+            property bool enabled: count > 0
+            property bool visible: true
+            property var acted: []
+
+            function act(index) {
+                acted.push(index)
+            }
+        }
+    }
+
+    Component {
+        id: dynamicMenuComponent
+
+        DynamicMenu {}
+    }
+
+    TestCase {
+        id: testCase
+
+        name: "HierarchyPopups"
+        when: windowShown
+
+        function toolTip() {
+            return createTemporaryObject(toolTipComponent, stage)
+        }
+
+        function test_firstShowOpensAtOnceAtFullOpacity() {
+            const tip = toolTip()
+            tip.showText(Qt.rect(10, 20, 30, 40), "Frame")
+            compare(tip.phase, HierarchyToolTip.Phase.Shown)
+            compare(tip.toolTip.opacity, 1)
+            compare(tip.toolTip.text, "Frame")
+            compare(Qt.rect(tip.x, tip.y, tip.width, tip.height), Qt.rect(10, 20, 30, 40))
+            compare(tip.framesUntilTransparent, 0)
+            verify(!tip.timer.running)
+        }
+
+        function test_theSameTextAgainChangesNothing() {
+            const tip = toolTip()
+            tip.showText(Qt.rect(10, 20, 30, 40), "Frame")
+            tip.showText(Qt.rect(10, 20, 30, 40), "Frame")
+            compare(tip.phase, HierarchyToolTip.Phase.Shown)
+            verify(!tip.timer.running)
+        }
+
+        // Each row: the calls after a first showText, the phase right after
+        // them, and the phase and text once the wait has ended.
+        function test_phases_data() {
+            return [
+                { tag: "switch", calls: [["show", "B"]], during: HierarchyToolTip.Phase.Switching,
+                  after: HierarchyToolTip.Phase.Shown, text: "B" },
+                { tag: "only the last of several", calls: [["show", "B"], ["show", "C"]],
+                  during: HierarchyToolTip.Phase.Switching, after: HierarchyToolTip.Phase.Shown, text: "C" },
+                { tag: "hide", calls: [["hide"]], during: HierarchyToolTip.Phase.Hiding,
+                  after: HierarchyToolTip.Phase.Hidden, text: "A" },
+                { tag: "hide while switching", calls: [["show", "B"], ["hide"]],
+                  during: HierarchyToolTip.Phase.Hiding, after: HierarchyToolTip.Phase.Hidden, text: "A" },
+                { tag: "show while hiding", calls: [["hide"], ["show", "D"]],
+                  during: HierarchyToolTip.Phase.Switching, after: HierarchyToolTip.Phase.Shown, text: "D" },
+            ]
+        }
+
+        function test_phases(data) {
+            const tip = toolTip()
+            tip.showText(Qt.rect(0, 0, 20, 20), "A")
+            for (const call of data.calls) {
+                if (call[0] === "show")
+                    tip.showText(Qt.rect(40, 0, 20, 20), call[1])
+                else
+                    tip.hideText()
+            }
+            compare(tip.phase, data.during)
+            compare(tip.toolTip.opacity, 0)
+            compare(tip.toolTip.text, "A")
+            verify(tip.timer.running)
+            tip.frameSwapped()
+            compare(tip.phase, data.during)
+            tip.frameSwapped()
+            compare(tip.phase, data.after)
+            compare(tip.toolTip.text, data.text)
+            verify(!tip.timer.running)
+            compare(tip.framesUntilTransparent, 0)
+        }
+
+        function test_theTimerEndsAWaitWithoutFrames() {
+            const tip = toolTip()
+            tip.showText(Qt.rect(0, 0, 20, 20), "A")
+            tip.hideText()
+            tryCompare(tip, "phase", HierarchyToolTip.Phase.Hidden, 5000)
+        }
+
+        function test_aFrameWithoutAWaitDoesNothingAndTheTimerIsNotProlonged() {
+            const tip = toolTip()
+            tip.frameSwapped()
+            compare(tip.phase, HierarchyToolTip.Phase.Hidden)
+            tip.showText(Qt.rect(0, 0, 20, 20), "A")
+            tip.showText(Qt.rect(0, 0, 20, 20), "B")
+            compare(tip.framesUntilTransparent, 2)
+            tip.frameSwapped()
+            tip.showText(Qt.rect(0, 0, 20, 20), "C")
+            compare(tip.framesUntilTransparent, 1)
+        }
+
+        function test_dynamicMenu_data() {
+            return [
+                { tag: "rows", empty: false, visible: true, enabled: true },
+                { tag: "no rows", empty: true, visible: true, enabled: false },
+                { tag: "not visible", empty: false, visible: false, enabled: false },
+            ]
+        }
+
+        function test_dynamicMenu(data) {
+            const model = createTemporaryObject(data.empty ? emptyModelComponent : modelComponent, testCase)
+            model.visible = data.visible
+            const menu = createTemporaryObject(dynamicMenuComponent, stage, { model: model })
+            compare(menu.title, "Move to page")
+            compare(menu.enabled, data.enabled)
+            compare(menu.count, data.empty ? 0 : 2)
+            if (!data.empty) {
+                compare(menu.itemAt(1).text, "beta")
+                menu.itemAt(1).triggered()
+                compare(model.acted, [1])
+            }
+        }
+
+        function test_bothMenusOpenByIdInWindowsOfTheirOwn() {
+            const popups = createTemporaryObject(popupsComponent, stage, {
+                moveToPageModel: createTemporaryObject(modelComponent, testCase),
+                moveToGroupModel: createTemporaryObject(emptyModelComponent, testCase)
+            })
+            for (const id of ["Hierarchy.LayersMenu", "Hierarchy.PagesMenu"]) {
+                const menu = fixture.registeredMenu(id)
+                verify(menu, id)
+                compare(menu.parent, popups)
+                fixture.popup(id, Qt.point(120, 80))
+                tryCompare(menu, "opened", true, 5000)
+                const window = fixture.windowOf(menu.contentItem)
+                verify(window && window !== stage.Window.window, id)
+                fixture.close(id)
+                tryCompare(menu, "visible", false, 5000)
+            }
+            const pages = fixture.registeredMenu("Hierarchy.PagesMenu")
+            // Rename, separator, move-to, add to group, duplicate, separator, delete.
+            compare(pages.count, 7)
+            compare(pages.menuAt(2).title, "Move to page")
+            compare(pages.menuAt(2).enabled, false)
+        }
+    }
+}

@@ -1,0 +1,253 @@
+// The panel's views as widgets, offscreen: highlight runs, their own drop
+// position, clicks into empty space, the collapse-all button and the
+// scrolling of the selection sync.
+#include "hierarchyfixture.h"
+
+#include <extensionsystem/pluginmanager.h>
+#include <utils/settings.h>
+
+#include <QMimeData>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <format>
+
+namespace {
+
+using namespace HierarchyTest;
+using Hierarchy::HierarchyTreeView;
+
+class HierarchyViews : public HierarchyFixture
+{
+protected:
+    HierarchyViews()
+    {
+        widget = manager.createWidget();
+        widget->resize(240, 480);
+        widget->show();
+    }
+
+    // A drag of the data moving over the view's viewport at the point.
+    void dragOver(HierarchyTreeView *view, QMimeData *data, QPoint point)
+    {
+        QDragEnterEvent enter(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent event(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+
+    Hierarchy::HierarchyWidget *widget = nullptr;
+};
+
+TEST_F(HierarchyViews, ADropLineAtTheViewsTopEdgeShowsItsDiamondThroughTheMarker)
+{
+    addLayers();
+    auto *view = widget->layersView();
+    auto &layers = manager.layersModel();
+    std::unique_ptr<QMimeData> data{layers.mimeData({layers.indexOfNode(a)})};
+    const QRect top = view->visualRect(layers.indexOfNode(c));
+    const QRect next = view->visualRect(layers.indexOfNode(b));
+
+    dragOver(view, data.get(), top.topLeft() + QPoint(30, 1));
+    ASSERT_EQ(view->dropPosition(), HierarchyTreeView::Above);
+    EXPECT_TRUE(widget->dropMarker()->isVisible());
+
+    dragOver(view, data.get(), next.topLeft() + QPoint(30, 1));
+    ASSERT_EQ(view->dropPosition(), HierarchyTreeView::Above);
+    EXPECT_FALSE(widget->dropMarker()->isVisible());
+}
+
+TEST_F(HierarchyViews, AdjacentSelectedRowsPaintAsOneBlock)
+{
+    addLayers();
+    auto *view = widget->layersView();
+    auto &layers = manager.layersModel();
+    {
+        ProjectModelTransaction transaction{model, "canvas"};
+        const NodeId nodes[] = {NodeId{a}, NodeId{b}, NodeId{c}};
+        model.replaceSelection(NodeId{page.internalId()}, nodes);
+    }
+    widget->grab();
+    EXPECT_EQ(view->highlightCorners(layers.indexOfNode(c)), std::make_pair(true, false));
+    EXPECT_EQ(view->highlightCorners(layers.indexOfNode(b)), std::make_pair(false, false));
+    EXPECT_EQ(view->highlightCorners(layers.indexOfNode(a)), std::make_pair(false, true));
+
+    {
+        ProjectModelTransaction transaction{model, "canvas"};
+        const NodeId nodes[] = {NodeId{b}};
+        model.replaceSelection(NodeId{page.internalId()}, nodes);
+    }
+    widget->grab();
+    EXPECT_EQ(view->highlightCorners(layers.indexOfNode(b)), std::make_pair(true, true));
+    EXPECT_EQ(view->highlightCorners(layers.indexOfNode(a)), std::make_pair(false, false));
+}
+
+TEST_F(HierarchyViews, TheViewsOwnDropPositionFollowsTheRowBands)
+{
+    addLayers();
+    PageId second;
+    {
+        ProjectModelTransaction transaction{model, "group"};
+        second = model.createPage(PageCreationRequest{NodeId{}, false, {}, "Page 2"});
+        model.createPageGroup("G");
+    }
+    auto *layersView = widget->layersView();
+    auto *pagesView = widget->pagesView();
+    auto &layers = manager.layersModel();
+    auto &pages = manager.pagesModel();
+    std::unique_ptr<QMimeData> layer{layers.mimeData({layers.indexOfNode(a)})};
+    std::unique_ptr<QMimeData> groups{pages.mimeData({pages.index(2, 0)})};
+    const QRect frameRow = layersView->visualRect(layers.indexOfNode(c));
+    const QRect rectangleRow = layersView->visualRect(layers.indexOfNode(b));
+    const QRect pageRow = pagesView->visualRect(pages.indexOfNode(second.internalId()));
+
+    const struct
+    {
+        const char *name;
+        HierarchyTreeView *view;
+        QMimeData *data;
+        QPoint point;
+        int expected;
+    } cases[] = {
+        {"layer over the middle of a frame", layersView, layer.get(), frameRow.center(), HierarchyTreeView::OnItem},
+        {"layer near a frame's top", layersView, layer.get(), frameRow.topLeft() + QPoint(20, 1), HierarchyTreeView::Above},
+        {"layer over a rectangle's lower half", layersView, layer.get(), rectangleRow.center() + QPoint(0, 3),
+         HierarchyTreeView::Below},
+        {"groups over a page's middle", pagesView, groups.get(), pageRow.center() + QPoint(0, 1), HierarchyTreeView::Below},
+        {"groups over a page's upper half", pagesView, groups.get(), pageRow.center() - QPoint(0, 2),
+         HierarchyTreeView::Above},
+    };
+    for (const auto &entry : cases) {
+        dragOver(entry.view, entry.data, entry.point);
+        EXPECT_TRUE(entry.view->isDragging()) << entry.name;
+        EXPECT_EQ(entry.view->dropPosition(), entry.expected) << entry.name;
+    }
+}
+
+TEST_F(HierarchyViews, AClickIntoEmptySpaceKeepsThePagesButClearsTheLayers)
+{
+    addLayers();
+    {
+        ProjectModelTransaction transaction{model, "select"};
+        const NodeId nodes[] = {NodeId{a}};
+        model.replaceSelection(NodeId{page.internalId()}, nodes);
+        const NodeId pages[] = {NodeId{page.internalId()}};
+        model.selectPages(pages);
+    }
+    auto *pagesView = widget->pagesView();
+    auto *layersView = widget->layersView();
+    const QPoint empty(20, pagesView->viewport()->height() - 4);
+    QTest::mouseClick(pagesView->viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(pagesView->selectionModel()->hasSelection());
+
+    QTest::mouseClick(layersView->viewport(), Qt::LeftButton, {}, QPoint(20, layersView->viewport()->height() - 4));
+    EXPECT_FALSE(layersView->selectionModel()->hasSelection());
+    EXPECT_EQ(lastStep(), "Select 0 nodes");
+}
+
+TEST_F(HierarchyViews, CollapseAllIsEnabledByAnExpandedTopLevelRowAndCollapsesInOneStep)
+{
+    addLayers();
+    QToolButton *button = widget->collapseAllButton();
+    EXPECT_FALSE(button->isEnabled());
+
+    widget->layersView()->expand(manager.layersModel().indexOfNode(c));
+    EXPECT_TRUE(button->isEnabled());
+
+    button->click();
+    EXPECT_EQ(lastStep(), "Change expand state of 0 nodes");
+    EXPECT_FALSE(widget->layersView()->isExpanded(manager.layersModel().indexOfNode(c)));
+    EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(HierarchyViews, ACanvasSelectionScrollsToTheHighestIdAndAViewSelectionDoesNot)
+{
+    std::vector<int> ids;
+    for (int index = 0; index < 60; ++index) {
+        ids.push_back(a + index);
+        execute(insertObject(a + index, page.internalId(), index + 1.0));
+    }
+    manager.refresh();
+    auto *view = widget->layersView();
+    auto &layers = manager.layersModel();
+    ASSERT_EQ(view->verticalScrollBar()->value(), 0);
+    {
+        ProjectModelTransaction transaction{model, "canvas"};
+        const NodeId nodes[] = {NodeId{ids.back()}, NodeId{ids.front()}};
+        model.replaceSelection(NodeId{page.internalId()}, nodes);
+    }
+    // The lowest row holds the first id, so the highest id is the top row.
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(layers.indexOfNode(ids.back())).center()));
+    view->scrollToBottom();
+    const int bottom = view->verticalScrollBar()->value();
+
+    view->selectionModel()->select(layers.indexOfNode(ids.back()), QItemSelectionModel::ClearAndSelect
+                                                                         | QItemSelectionModel::Rows);
+
+    EXPECT_EQ(lastStep(), "Select 1 nodes");
+    EXPECT_EQ(view->verticalScrollBar()->value(), bottom);
+}
+
+TEST_F(HierarchyViews, ARightClickPreparesTheMenuForTheRowUnderIt)
+{
+    addLayers();
+    auto *layersView = widget->layersView();
+    auto *pagesView = widget->pagesView();
+    auto &layers = manager.layersModel();
+    auto &pages = manager.pagesModel();
+    auto &layerActions = *manager.layersActions();
+    auto &pageActions = *manager.pagesActions();
+    const QPoint rectangleRow = layersView->visualRect(layers.indexOfNode(b)).center();
+
+    QTest::mouseClick(layersView->viewport(), Qt::RightButton, {}, rectangleRow);
+    EXPECT_TRUE(layerActions.renameAction.isVisible());
+    EXPECT_EQ(layerActions.renameAction.index, QPersistentModelIndex(layers.indexOfNode(b)));
+
+    QTest::mouseClick(layersView->viewport(), Qt::RightButton, {}, QPoint(20, layersView->viewport()->height() - 4));
+    EXPECT_FALSE(layerActions.renameAction.isVisible());
+
+    const QPoint pageRow = pagesView->visualRect(pages.indexOfNode(page.internalId())).center();
+    QTest::mouseClick(pagesView->viewport(), Qt::LeftButton, {}, pageRow);
+    QTest::mouseClick(pagesView->viewport(), Qt::RightButton, {}, pageRow);
+    EXPECT_EQ(pageActions.renameAction.index, QPersistentModelIndex(pages.indexOfNode(page.internalId())));
+    EXPECT_EQ(pageActions.renameAction.text(), "Rename page");
+    EXPECT_FALSE(pageActions.deleteAction.isEnabled());
+}
+
+TEST_F(HierarchyViews, AClickOnTheLockStripTogglesTheRowsLock)
+{
+    addLayers();
+    auto *strip = widget->layersView()->iconView();
+    auto &layers = manager.layersModel();
+    const QRect cell = strip->visualRect(layers.index(layers.indexOfNode(b).row(), 2));
+    ASSERT_TRUE(cell.isValid());
+
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, cell.center());
+
+    EXPECT_EQ(lastStep(), std::format("invertSelection(lock) node Node({})", b));
+    EXPECT_TRUE(layers.data(layers.indexOfNode(b), Hierarchy::LockedRole).toBool());
+}
+
+TEST_F(HierarchyViews, TheSplitterPositionIsKeptForTheNextStart)
+{
+    QTemporaryDir folder;
+    ExtensionSystem::PluginManager plugins;
+    ExtensionSystem::PluginManager::setSettings(new Utils::Settings(folder.filePath("orvex.ini"), QSettings::IniFormat));
+    auto *panel = new Hierarchy::HierarchyWidget(manager);
+    panel->resize(240, 600);
+    panel->show();
+    panel->splitter()->setSizes({150, 400});
+    const QList<int> sizes = panel->splitter()->sizes();
+    delete panel;
+    EXPECT_FALSE(ExtensionSystem::PluginManager::settings()->value(Utils::Key("Hierarchy/Splitter")).toByteArray().isEmpty());
+
+    Hierarchy::HierarchyWidget again(manager);
+    again.resize(240, 600);
+    again.show();
+    EXPECT_EQ(again.splitter()->sizes(), sizes);
+}
+
+} // namespace

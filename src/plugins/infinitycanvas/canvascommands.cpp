@@ -1,0 +1,74 @@
+#include "canvascommands.h"
+
+#include "canvastoolcontext.h"
+#include "createtoolbase.h"
+#include "infinitycanvasscene.h"
+#include "layeritem.h"
+
+#include <assets/assetimport.h>
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+
+namespace InfinityCanvas {
+
+using namespace DesignerCore;
+
+void swapFillAndStroke(ProjectModel &model, const InfinityCanvasScene &scene)
+{
+    if (scene.m_selectedNodeIds.isEmpty() || !model.projectStorage())
+        return;
+    const ProjectStorageInterface &storage = *model.projectStorage();
+    model.beginTransaction();
+    try {
+        for (int nodeId : scene.m_selectedNodeIds) {
+            const LayerItem *item = scene.itemForNodeId(nodeId);
+            if (!item)
+                continue;
+            const NodeId node{item->m_nodeId};
+            const TypeId type = storage.objectType(ObjectId{item->m_nodeId});
+            const PropertyDeclarationId fill = guardedPropertyDeclarationId(storage, type, "fillColor");
+            const PropertyDeclarationId stroke = guardedPropertyDeclarationId(storage, type, "strokeColor");
+            if (fill.internalId() <= 0 || stroke.internalId() <= 0)
+                continue;
+            const PropertyValue fillValue = model.propertyValue(PropertyId(node, fill));
+            const PropertyValue strokeValue = model.propertyValue(PropertyId(node, stroke));
+            const auto *fillColor = std::get_if<QColor>(&fillValue);
+            const auto *strokeColor = std::get_if<QColor>(&strokeValue);
+            if (!fillColor || !strokeColor)
+                continue;
+            model.setProperty(PropertyId(node, fill), *strokeColor);
+            model.setProperty(PropertyId(node, stroke), *fillColor);
+        }
+    } catch (...) {
+        model.rollbackTransaction();
+        throw;
+    }
+    model.commitTransaction("Swap fill and stroke");
+}
+
+bool placeImageFiles(ProjectModel &model,
+                     const Assets::ImageFileReader &reader,
+                     QWidget *parent,
+                     const QStringList &paths,
+                     CanvasToolContext *toolContext)
+{
+    if (paths.isEmpty())
+        return false;
+    const Assets::ImportResult read = Assets::readImageFiles(model, reader, parent, paths);
+    if (!read || read->files.empty())
+        return false;
+    std::vector<Assets::ImportedAsset> stored;
+    {
+        ProjectModelTransaction transaction{model, "import image"};
+        stored = Assets::storeImportedAssets(model, read);
+    }
+    if (stored.empty() || !toolContext)
+        return false;
+    const Assets::ImportedAsset &first = stored.front();
+    toolContext->createTool()->setTemplate(
+        imageTemplate(first.assetId.internalId(), first.size.width(), first.size.height()));
+    toolContext->setActiveTool(toolContext->createTool());
+    return true;
+}
+
+} // namespace InfinityCanvas

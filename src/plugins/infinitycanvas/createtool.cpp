@@ -1,0 +1,305 @@
+#include "createtool.h"
+
+#include "canvastoolcontext.h"
+#include "guidelayer.h"
+#include "infinitycanvasgraphicsview.h"
+#include "infinitycanvasscene.h"
+#include "infinitycanvaswidget.h"
+#include "layeritem.h"
+#include "selectiontool.h"
+
+#include <designercore/model/projectmodel.h>
+#include <posthog/telemetry.h>
+#include <systemstorage/systemstorage.h>
+#include <systemstorage/systemtables.h>
+#include <utils/theme/theme.h>
+
+#include <glaze/glaze.hpp>
+
+#include <QCursor>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+
+#include <cmath>
+#include <format>
+
+namespace InfinityCanvas {
+
+namespace {
+
+Q_LOGGING_CATEGORY(createLog, "orvex.canvas.create", QtWarningMsg)
+
+using DesignerCore::PropertyDeclarationId;
+
+struct ComponentAddedEvent
+{
+    std::string component_type;
+};
+
+void trackComponentAdded(std::string_view typeName)
+{
+    std::string json;
+    if (const auto error = glz::write_json(ComponentAddedEvent{std::string(typeName)}, json))
+        throw std::runtime_error("write_json error: " + glz::format_error(error, json));
+    Telemetry::trackEvent(u"component_added", std::move(json));
+}
+
+double pixelCentre(double v)
+{
+    return std::round(v - 0.5) + 0.5;
+}
+
+bool fuzzyEqual(double a, double b)
+{
+    if (a == 0 || b == 0)
+        return std::abs(a - b) <= 1e-12;
+    return qFuzzyCompare(a, b);
+}
+
+// An enumerator of the built-in enumerations by its name.
+DesignerCore::EnumeratorId enumerator(int enumerationType, std::string_view name)
+{
+    for (std::int64_t number = 1; number <= SystemStorage::enumeratorNameCount; ++number) {
+        if (SystemStorage::enumeratorNameByNumber(number) == name)
+            return DesignerCore::EnumeratorId(DesignerCore::TypeId{enumerationType}, std::uint32_t(number));
+    }
+    return {};
+}
+
+// Centred text: AlignHCenter and AlignVCenter of the type's enumerations.
+void addCentring(DesignerCore::PropertyAssignments &properties, int horizontal, int hType, int vertical, int vType)
+{
+    static const std::string_view hCentre = "AlignHCenter";
+    static const std::string_view vCentre = "AlignVCenter";
+    properties.push_back({PropertyDeclarationId{horizontal}, enumerator(hType, hCentre)});
+    properties.push_back({PropertyDeclarationId{vertical}, enumerator(vType, vCentre)});
+}
+
+DesignerCore::PropertyAssignments defaultProperties(int kind, int assetId)
+{
+    auto colour = [](const char *name) { return DesignerCore::PropertyValue(QColor(QString::fromLatin1(name))); };
+    const Utils::Theme *theme = Utils::mavrenTheme();
+    const QColor text = theme ? theme->color(Utils::Theme::Token_Text_Default) : QColor(Qt::black);
+    switch (kind) {
+    case 0:
+        return {{PropertyDeclarationId{1419}, colour("#FFFFFF")}, {PropertyDeclarationId{1423}, 0LL}};
+    case 1:
+        return {{PropertyDeclarationId{1419}, colour("#55FFFF")}, {PropertyDeclarationId{1423}, 0LL}};
+    case 2:
+        return {{PropertyDeclarationId{462}, colour("#FFAACC")}};
+    case 3:
+        return {{PropertyDeclarationId{1446}, colour("#AAFFAA")}, {PropertyDeclarationId{1443}, 0.0}};
+    case 4:
+        return {{PropertyDeclarationId{1692}, colour("#FFEE88")}, {PropertyDeclarationId{1689}, 0.0}};
+    case 5: {
+        DesignerCore::PropertyAssignments properties{{PropertyDeclarationId{1825}, Utils::ShortString("Text")},
+                                                     {PropertyDeclarationId{1780}, text}};
+        addCentring(properties, 1807, 491, 1829, 498);
+        return properties;
+    }
+    case 6: {
+        DesignerCore::PropertyAssignments properties{{PropertyDeclarationId{2030}, Utils::ShortString("Text Input")},
+                                                     {PropertyDeclarationId{1977}, text}};
+        addCentring(properties, 2007, 514, 2033, 517);
+        return properties;
+    }
+    case 7: {
+        DesignerCore::PropertyAssignments properties{{PropertyDeclarationId{1929}, Utils::ShortString("Text\nEdit")},
+                                                     {PropertyDeclarationId{1875}, text}};
+        addCentring(properties, 1904, 504, 1934, 508);
+        return properties;
+    }
+    case 8:
+        if (assetId > 0)
+            return {{PropertyDeclarationId{695}, DesignerCore::AssetId{assetId}}};
+        return {};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void CreateTool::setPreviewRect(QPointF a, QPointF b)
+{
+    const QRectF rect = QRectF(QPointF(pixelCentre(a.x()), pixelCentre(a.y())),
+                               QPointF(pixelCentre(b.x()), pixelCentre(b.y())))
+                            .normalized();
+    const QRectF current = m_preview.rect();
+    if (fuzzyEqual(rect.x(), current.x()) && fuzzyEqual(rect.y(), current.y())
+        && fuzzyEqual(rect.width(), current.width()) && fuzzyEqual(rect.height(), current.height()))
+        return;
+    m_preview.setRect(rect);
+}
+
+void CreateTool::hidePreview()
+{
+    m_preview.setParentItem(nullptr);
+    if (m_preview.scene())
+        m_preview.scene()->removeItem(&m_preview);
+    m_preview.hide();
+    m_preview.setRect(QRectF());
+}
+
+void CreateTool::centrePreview(QPointF p)
+{
+    const QSizeF s = m_preview.m_defaultRect.size();
+    setPreviewRect(p - QPointF(s.width() / 2, s.height() / 2), p + QPointF(s.width() / 2, s.height() / 2));
+}
+
+void CreateTool::activate()
+{
+    m_dragging = 0;
+    InfinityCanvasGraphicsView *view = this->view();
+    if (view) {
+        const QPointF scenePos = view->mapToScene(view->viewport()->mapFromGlobal(QCursor::pos()));
+        centrePreview(scenePos);
+    }
+    if (m_scene && m_scene->upperGuideLayer()) {
+        m_preview.m_layer = m_scene->upperGuideLayer();
+        m_preview.setParentItem(m_scene->upperGuideLayer());
+        m_preview.setZValue(1000);
+        m_preview.show();
+    }
+}
+
+void CreateTool::hoverMove(const ToolItems &, QGraphicsSceneMouseEvent *event)
+{
+    if (!m_dragging)
+        centrePreview(event->scenePos());
+    if (InfinityCanvasGraphicsView *view = this->view(); view && !view->hasFocus())
+        view->setFocus(Qt::OtherFocusReason);
+}
+
+void CreateTool::mousePress(const ToolItems &, QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_dragging = 1;
+    m_pressScenePos = event->scenePos();
+    setPreviewRect(m_pressScenePos, m_pressScenePos);
+    event->accept();
+}
+
+void CreateTool::mouseMove(const ToolItems &, QGraphicsSceneMouseEvent *event)
+{
+    if (m_dragging)
+        setPreviewRect(m_pressScenePos, event->scenePos());
+}
+
+void CreateTool::mouseRelease(const ToolItems &, QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_dragging)
+        createObject(event->scenePos());
+}
+
+void CreateTool::keyPress(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return;
+    event->accept();
+    hidePreview();
+    m_dragging = 0;
+    if (CanvasToolContext *context = toolContext())
+        context->useDefaultTool();
+}
+
+void CreateTool::focusOut()
+{
+    hidePreview();
+    m_dragging = 0;
+    if (CanvasToolContext *context = toolContext())
+        context->useDefaultTool();
+}
+
+void CreateTool::reset()
+{
+    CanvasTool::reset();
+    hidePreview();
+    m_dragging = 0;
+}
+
+void CreateTool::dragEnter(QGraphicsSceneDragDropEvent *event)
+{
+    detectImageDrag(event);
+}
+
+void CreateTool::dragMove(QGraphicsSceneDragDropEvent *event)
+{
+    event->ignore();
+}
+
+void CreateTool::dragLeave(QGraphicsSceneDragDropEvent *event)
+{
+    event->ignore();
+}
+
+void CreateTool::drop(QGraphicsSceneDragDropEvent *event)
+{
+    event->ignore();
+}
+
+void CreateTool::createObject(QPointF q)
+{
+    const QPointF p = m_pressScenePos;
+    const CreationTemplate creation = creationTemplate();
+    QRectF rect;
+    if ((q.x() - p.x()) * (q.x() - p.x()) + (q.y() - p.y()) * (q.y() - p.y()) > 25)
+        rect = QRectF(p, q).normalized();
+    else
+        rect = creation.defaultRect.translated(p);
+    hidePreview();
+    m_dragging = 0;
+    CanvasToolContext *context = toolContext();
+    if (!m_scene) {
+        if (context)
+            context->useDefaultTool();
+        return;
+    }
+    const InsertionPoint insertion = insertionPointAt(*m_scene, rect.topLeft());
+    if (insertion.parentNodeId < 1) {
+        if (context)
+            context->useDefaultTool();
+        return;
+    }
+
+    DesignerCore::ObjectCreationRequest request;
+    request.typeId = DesignerCore::TypeId{creation.typeId};
+    request.kind = creation.kind == 0 ? 1 : 0;
+    request.placement = DesignerCore::Placement::under(DesignerCore::NodeId{insertion.parentNodeId});
+    request.displayName = Utils::ShortString(creation.typeName);
+    request.properties = {{PropertyDeclarationId{ItemProperty::x}, insertion.position.x()},
+                          {PropertyDeclarationId{ItemProperty::y}, insertion.position.y()},
+                          {PropertyDeclarationId{ItemProperty::width}, rect.width()},
+                          {PropertyDeclarationId{ItemProperty::height}, rect.height()}};
+    for (DesignerCore::PropertyAssignment &assignment : defaultProperties(creation.kind, creation.assetId))
+        request.properties.push_back(std::move(assignment));
+
+    bool committed = false;
+    try {
+        m_projectModel->beginTransaction();
+        const DesignerCore::ObjectId created = m_projectModel->createObjects(request);
+        if (auto *selection = dynamic_cast<SelectionTool *>(context ? context->selectionTool() : nullptr))
+            selection->selectItemsInModel({created.internalId()});
+        const std::string id = created.internalId() > 0 ? std::format("Object({})", created.internalId())
+                                                         : std::string("Object(null)");
+        m_projectModel->commitTransaction(std::format("Create '{}' ({})", creation.typeName, id));
+        committed = true;
+        trackComponentAdded(creation.typeName);
+    } catch (const std::exception &failure) {
+        if (!committed && m_projectModel->isInTransaction())
+            m_projectModel->rollbackTransaction();
+        qCWarning(createLog).noquote() << "Failed to create new item:" << failure.what();
+    } catch (...) {
+        if (!committed && m_projectModel->isInTransaction())
+            m_projectModel->rollbackTransaction();
+        qCWarning(createLog).noquote() << "Failed to create new item: unknown error";
+    }
+    if (context)
+        context->useDefaultTool();
+}
+
+} // namespace InfinityCanvas

@@ -1,0 +1,134 @@
+#pragma once
+
+// What the canvas tests share: one application, a project file with the
+// canvas scene and its observer, and small geometry helpers.
+#include <infinitycanvas/canvasmodelobserver.h>
+#include <infinitycanvas/canvastoolcontext.h>
+#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/layeritem.h>
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/systemstorage.h>
+
+#include "designercoretesthelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace CanvasTesting {
+
+using namespace InfinityCanvas;
+using namespace DesignerCore;
+
+inline QApplication &application()
+{
+    // One application for the whole binary, whichever file asks first.
+    if (auto existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return *existing;
+    static int argc = 1;
+    static char arg0[] = "tests";
+    static char *argv[] = {arg0, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+inline QmlPuppetCommunication::Information geometry(QPointF position, QSizeF size)
+{
+    QmlPuppetCommunication::Information information;
+    information.position = position;
+    information.size = size;
+    information.boundingRect = QRectF(QPointF(0, 0), size);
+    information.parentTransform = QTransform::fromTranslate(position.x(), position.y());
+    return information;
+}
+
+inline QImage filled(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+class CanvasSync : public ::testing::Test
+{
+protected:
+    CanvasSync()
+    {
+        application();
+        Sqlite::LibraryInitializer::initialize();
+        m_resources = std::make_unique<ProjectResources>(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
+                                                         &m_observers, &m_notifier, m_context);
+        m_currentStorage = &m_resources->storage();
+        m_model.addObserver(&m_observer);
+    }
+
+    ~CanvasSync() override
+    {
+        if (m_model.hasProject())
+            m_model.detachProject();
+        m_model.removeObserver(&m_observer);
+    }
+
+    TypeId rectangleType() const
+    {
+        return TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    }
+
+    PropertyDeclarationId declaration(const char *name) const
+    {
+        return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(rectangleType().internalId(), name))};
+    }
+
+    // A page holding a frame with a rectangle inside; the active page.
+    void createFrameWithRectangle()
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        m_page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.kind = 1;
+        request.placement = Placement::under(m_page);
+        request.properties = {{declaration("width"), 100.0}, {declaration("height"), 50.0}};
+        ChildCreationRequest child;
+        child.typeId = rectangleType();
+        child.properties = {{declaration("x"), 60.0}, {declaration("width"), 30.0}, {declaration("height"), 30.0}};
+        request.children.push_back(child);
+        m_frame = m_model.createObjects(request);
+        m_model.setActivePage(m_page);
+    }
+
+    std::vector<std::string> history()
+    {
+        return DesignerCoreTest::queryTexts(m_resources->projectDatabase(), "SELECT description FROM history ORDER BY id");
+    }
+
+    NodeId childOf(NodeId node) const { return m_resources->storage().childNodes(node).front(); }
+
+    // Scenes need the application before they are made.
+    QApplication &m_application = application();
+    QTemporaryDir m_dir;
+    ProjectActivationContext m_context{std::filesystem::path(m_dir.filePath(QStringLiteral("cache")).toStdString())};
+    ProjectModelObservers m_observers;
+    ProjectModelInstanceNotifier m_notifier;
+    ProjectStorageInterface *m_currentStorage = nullptr;
+    SceneHandOver m_sceneHandOver{&m_notifier};
+    ProjectModel m_model{&m_currentStorage, &m_observers, &m_sceneHandOver, &m_notifier};
+    std::unique_ptr<ProjectResources> m_resources;
+    InfinityCanvasScene m_scene{nullptr};
+    CanvasModelObserver m_observer{&m_model, &m_scene};
+    PageId m_page;
+    ObjectId m_frame;
+};
+
+} // namespace CanvasTesting

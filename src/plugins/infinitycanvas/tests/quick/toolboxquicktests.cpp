@@ -1,0 +1,71 @@
+// The floating toolbox on a real canvas widget and tool context.
+#include <infinitycanvas/canvastoolcontext.h>
+#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/infinitycanvaswidget.h>
+
+#include <utils/theme/theme.h>
+
+#include <QApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QtQuickTest>
+
+#include <memory>
+
+namespace {
+
+class Setup : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *backend READ backend CONSTANT)
+
+public:
+    QObject *backend() const { return m_widget.get(); }
+
+    // What the canvas's other routes do: a right press, a tool command.
+    Q_INVOKABLE void useSelectionTool() { m_tools->useSelectionTool(); }
+    Q_INVOKABLE void armRectangle() { m_tools->useCreateTool(InfinityCanvas::FloatingToolboxItemType::Rectangle); }
+    Q_INVOKABLE void startMiddlePan() { m_tools->startTemporaryPan(1); }
+    Q_INVOKABLE void endMiddlePan() { m_tools->endTemporaryPan(); }
+
+public slots:
+    void applicationAvailable()
+    {
+        auto *theme = new Utils::Theme(QStringLiteral("design"));
+        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+        theme->readSettings(settings);
+        Utils::setMavrenTheme(theme);
+        m_scene = std::make_unique<InfinityCanvas::InfinityCanvasScene>(nullptr);
+        m_widget = std::make_unique<InfinityCanvas::InfinityCanvasWidget>(nullptr,
+                                                                           InfinityCanvas::InfinityCanvasWidget::ActionRegistration{});
+        m_widget->setScene(m_scene.get());
+        m_tools = std::make_unique<InfinityCanvas::CanvasToolContext>(m_scene.get(), m_widget.get(), nullptr, &m_tools);
+        m_widget->setToolContext(&m_tools);
+        m_scene->setToolContext(&m_tools);
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->rootContext()->setContextProperty("canvasSetup", this); }
+    void cleanupTestCase()
+    {
+        m_scene->setToolContext(nullptr);
+        m_tools.reset();
+        m_widget.reset();
+        m_scene.reset();
+    }
+
+private:
+    std::unique_ptr<InfinityCanvas::InfinityCanvasScene> m_scene;
+    std::unique_ptr<InfinityCanvas::InfinityCanvasWidget> m_widget;
+    InfinityCanvas::ToolContextHolder m_tools;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "infinitycanvas_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "toolboxquicktests.moc"

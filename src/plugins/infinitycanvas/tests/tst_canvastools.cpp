@@ -1,0 +1,772 @@
+// The canvas tools on a real view: QTest mouse and key events, moves spaced
+// beyond the scene's 30 ms throttle, results read back from the project file.
+#include "canvasfixture.h"
+
+#include <infinitycanvas/createtool.h>
+#include <infinitycanvas/droptool.h>
+#include <infinitycanvas/guidelayer.h>
+#include <infinitycanvas/infinitycanvasgraphicsview.h>
+#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/movetool.h>
+#include <infinitycanvas/resizetool.h>
+#include <infinitycanvas/selectiontool.h>
+
+#include <assets/assetdragdata.h>
+#include <testsupport/eventloop.h>
+#include <testsupport/messagecapture.h>
+
+#include <QAction>
+#include <QBuffer>
+#include <QGraphicsRectItem>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace CanvasTesting;
+
+namespace {
+
+qint64 clockNow = 0;
+
+qint64 testClock()
+{
+    return clockNow;
+}
+
+// Throws from selection and property notifications while asked to, as a
+// model rule violation would.
+class FailingObserver : public ProjectModelObserver
+{
+public:
+    void propertyChanged(PropertyId, const QmlPuppetCommunication::PropertyValue &) override
+    {
+        if (m_fail)
+            throw std::runtime_error("write refused by the fixture");
+    }
+    void selectionChanged(SelectionKind kind, NodeId, std::span<const NodeId>, std::span<const NodeId>,
+                          std::span<const NodeId>) override
+    {
+        if (m_failSelection && kind == SelectionKind::Nodes)
+            throw std::runtime_error("selection refused by the fixture");
+    }
+    bool m_fail = false;
+    bool m_failSelection = false;
+};
+
+class ToolsOnAView : public CanvasSync
+{
+protected:
+    ToolsOnAView()
+    {
+        m_widget.setScene(&m_scene);
+        m_tools = std::make_unique<CanvasToolContext>(&m_scene, &m_widget, &m_model, &m_tools);
+        installCanvasTools(*m_tools, &m_scene, &m_widget, &m_model, &m_tools);
+        m_scene.setToolContext(&m_tools);
+        m_widget.setToolContext(&m_tools);
+        m_observer.setToolContext(&m_tools);
+        m_observer.setWidget(&m_widget);
+        InfinityCanvasScene::setMoveClock(&testClock);
+        clockNow = 1000;
+        m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    }
+
+    ~ToolsOnAView() override
+    {
+        InfinityCanvasScene::setMoveClock(nullptr);
+        m_model.removeObserver(&m_failing);
+        m_scene.setToolContext(nullptr);
+        m_observer.setToolContext(nullptr);
+        m_widget.setToolContext(nullptr);
+        m_tools.reset();
+    }
+
+    CanvasToolContext &tools() const { return *m_tools; }
+    SelectionTool &selection() const { return *dynamic_cast<SelectionTool *>(m_tools->selectionTool()); }
+    InfinityCanvasGraphicsView *view() const { return m_widget.view(); }
+    QWidget *viewport() const { return view()->viewport(); }
+
+    void createPage()
+    {
+        ProjectModelTransaction transaction{m_model, "Create page"};
+        m_page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        m_model.setActivePage(m_page);
+    }
+
+    ObjectId createRectangle(NodeId parent, QRectF rect, bool frame = false)
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.kind = frame ? 1 : 0;
+        request.placement = Placement::under(parent);
+        request.properties = {{declaration("x"), rect.x()},
+                              {declaration("y"), rect.y()},
+                              {declaration("width"), rect.width()},
+                              {declaration("height"), rect.height()}};
+        return m_model.createObjects(request);
+    }
+
+    double value(ObjectId node, const char *name) const
+    {
+        const PropertyValue stored = m_model.propertyValue(PropertyId(node, declaration(name)));
+        if (const double *number = std::get_if<double>(&stored))
+            return *number;
+        if (const long long *integer = std::get_if<long long>(&stored))
+            return double(*integer);
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+
+    // What the puppet would report after the model changed.
+    void syncGeometry(ObjectId node, double rotation = 0)
+    {
+        const double x = value(node, "x");
+        const double y = value(node, "y");
+        const QSizeF size(value(node, "width"), value(node, "height"));
+        QmlPuppetCommunication::Information information = geometry({std::isnan(x) ? 0 : x, std::isnan(y) ? 0 : y},
+                                                                   size);
+        if (rotation != 0) {
+            QTransform transform;
+            transform.translate(information.position.x() + size.width() / 2, information.position.y() + size.height() / 2)
+                .rotate(rotation)
+                .translate(-size.width() / 2, -size.height() / 2);
+            information.parentTransform = transform;
+        }
+        information.isMovable = true;
+        m_model.instanceInformationChanged(node, information);
+        if (LayerItem *item = m_scene.itemForNodeId(node.internalId()))
+            item->m_rotation = rotation;
+    }
+
+    // Frame F (0, 0, 300, 200) holding R and S, G apart; K far right.
+    void createScene()
+    {
+        createPage();
+        m_f = createRectangle(m_page, {0, 0, 300, 200}, true);
+        m_r = createRectangle(m_f, {20, 20, 50, 50});
+        m_s = createRectangle(m_f, {120, 20, 50, 50});
+        m_g = createRectangle(m_page, {400, 0, 100, 100});
+        m_k = createRectangle(m_page, {700, 0, 50, 50});
+        for (ObjectId node : {m_f, m_r, m_s, m_g, m_k})
+            syncGeometry(node);
+    }
+
+    void show(double zoom = 1.0, QPointF centre = {350, 100})
+    {
+        m_widget.resize(900, 600);
+        m_widget.show();
+        m_widget.activateWindow();
+        view()->setZoom(zoom);
+        view()->centerOn(centre);
+        view()->setFocus();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return view()->hasFocus(); }, 10000));
+    }
+
+    QPoint at(QPointF scenePos) const { return view()->mapFromScene(scenePos); }
+
+    void move(QPointF scenePos, Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers modifiers = {})
+    {
+        clockNow += 40;
+        const QPoint pos = at(scenePos);
+        QMouseEvent event(QEvent::MouseMove, pos, viewport()->mapToGlobal(pos), Qt::NoButton, buttons, modifiers);
+        QApplication::sendEvent(viewport(), &event);
+    }
+
+    void click(QPointF scenePos, Qt::KeyboardModifiers modifiers = {})
+    {
+        move(scenePos, Qt::NoButton, modifiers);
+        QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, at(scenePos));
+    }
+
+    // A press, a wait past the drag delay, moves along the way, a release.
+    void drag(QPointF from, QList<QPointF> path, Qt::KeyboardModifiers modifiers = {})
+    {
+        move(from, Qt::NoButton, modifiers);
+        QTest::mousePress(viewport(), Qt::LeftButton, modifiers, at(from));
+        QTest::qWait(60);
+        for (QPointF point : path)
+            move(point, Qt::LeftButton, modifiers);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, at(path.last()));
+    }
+
+    QList<int> selected() const { return m_scene.m_selectedNodeIds; }
+    QList<int> sortedSelection() const
+    {
+        QList<int> ids = selected();
+        std::ranges::sort(ids);
+        return ids;
+    }
+    int id(ObjectId node) const { return node.internalId(); }
+
+    InfinityCanvasWidget m_widget{nullptr, {}};
+    ToolContextHolder m_tools;
+    FailingObserver m_failing;
+    ObjectId m_f, m_r, m_s, m_g, m_k;
+};
+
+TEST_F(ToolsOnAView, ClicksSelectAlongNodePathsOneRowPerChange)
+{
+    createScene();
+    show();
+    const std::size_t before = history().size();
+
+    click({40, 40}); // R, nothing selected: the frame
+    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at({40, 40}));
+    EXPECT_EQ(selected(), QList<int>{id(m_r)});
+    click({140, 40}); // S: the sibling at the same depth
+    EXPECT_EQ(selected(), QList<int>{id(m_s)});
+    click({250, 150}); // F's own area
+    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    click({40, 40}, Qt::ControlModifier);
+    EXPECT_EQ(selected(), QList<int>{id(m_r)});
+    click({450, 50}, Qt::ShiftModifier); // adds G
+    EXPECT_EQ(selected(), (QList<int>{id(m_r), id(m_g)}));
+    click({250, 150}, Qt::ShiftModifier); // adds F, dropping its descendant R
+    EXPECT_EQ(sortedSelection(), (QList<int>{id(m_f), id(m_g)}));
+    click({450, 50}, Qt::ShiftModifier); // removes G
+    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    click({600, 300}, Qt::ShiftModifier); // empty canvas: nothing changes
+    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+
+    const std::vector<std::string> rows = history();
+    ASSERT_EQ(rows.size(), before + 8);
+    EXPECT_EQ(rows[before], "Select 1 items");
+    EXPECT_EQ(rows[before + 5], "Select 2 items");
+}
+
+TEST_F(ToolsOnAView, RightClicksSelectAndControlPicksTheInnermost)
+{
+    createScene();
+    show();
+    QTest::mouseClick(viewport(), Qt::RightButton, {}, at({40, 40}));
+    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    QTest::mouseClick(viewport(), Qt::RightButton, Qt::ControlModifier, at({40, 40}));
+    EXPECT_EQ(selected(), QList<int>{id(m_r)});
+    QTest::mouseClick(viewport(), Qt::RightButton, {}, at({600, 300}));
+    EXPECT_TRUE(selected().isEmpty());
+}
+
+TEST_F(ToolsOnAView, AMarqueeTakesOutermostItemsOrWithControlContainedFramesAndTouchedLeaves)
+{
+    createScene();
+    show();
+    // Starting outside the rotation zones of a selected frame.
+    drag({-40, -40}, {{0, 0}, {45, 45}});
+    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    drag({-40, -40}, {{0, 0}, {45, 45}}, Qt::ControlModifier);
+    EXPECT_EQ(selected(), QList<int>{id(m_r)});
+    drag({-40, -40}, {{0, 0}, {320, 220}}, Qt::ControlModifier);
+    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    EXPECT_EQ(history().back(), "Select items");
+}
+
+TEST_F(ToolsOnAView, AMarqueeSkipsTheCoveredPartsOfItemsBelow)
+{
+    createPage();
+    const ObjectId below = createRectangle(m_page, {0, 0, 100, 100});
+    const ObjectId above = createRectangle(m_page, {0, 0, 100, 100});
+    const ObjectId beside = createRectangle(m_page, {200, 0, 100, 100});
+    for (ObjectId node : {below, above, beside})
+        syncGeometry(node);
+    show(1.0, {100, 50});
+    drag({-40, 150}, {{0, 120}, {50, 50}});
+    EXPECT_EQ(selected(), QList<int>{id(above)});
+    drag({-40, 150}, {{0, 120}, {250, 50}});
+    EXPECT_EQ(sortedSelection(), (QList<int>{id(above), id(beside)}));
+}
+
+TEST_F(ToolsOnAView, EscapeDuringAMarqueeLeavesAnEmptySelectionAndOneRow)
+{
+    createScene();
+    show();
+    click({450, 50});
+    const std::size_t before = history().size();
+    move({600, 300});
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({600, 300}));
+    QTest::qWait(60);
+    move({620, 320}, Qt::LeftButton);
+    move({380, 20}, Qt::LeftButton);
+    ASSERT_TRUE(selection().marqueeShown());
+    QTest::keyClick(viewport(), Qt::Key_Escape);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({380, 20}));
+    EXPECT_TRUE(selected().isEmpty());
+    const std::vector<std::string> rows = history();
+    ASSERT_EQ(rows.size(), before + 1);
+    EXPECT_EQ(rows.back(), "Select items");
+    EXPECT_FALSE(m_model.isInTransaction());
+}
+
+TEST_F(ToolsOnAView, ADragMovesTheTopLevelSelectionAsOneRow)
+{
+    createScene();
+    show();
+    selection().selectAllOnPage();
+    ASSERT_EQ(selected().size(), 5);
+    drag({450, 50}, {{470, 50}, {500, 60}, {550, 75}});
+    EXPECT_EQ(history().back(), "Move 3 items");
+    EXPECT_EQ(value(m_g, "x"), 500);
+    EXPECT_EQ(value(m_f, "x"), 100);
+    EXPECT_EQ(value(m_k, "y"), 25);
+    // The child moves with its frame, not by itself.
+    EXPECT_EQ(value(m_r, "x"), 20);
+    EXPECT_EQ(tools().activeTool(), tools().selectionTool());
+}
+
+TEST_F(ToolsOnAView, DragsRoundToWholeUnits)
+{
+    createScene();
+    show(5.0, {450, 50});
+    click({450, 50});
+    // At 500 % two pixels are 0.4 units, three are 0.6.
+    drag({450, 50}, {{460, 50}, {450.4, 50}});
+    EXPECT_EQ(value(m_g, "x"), 400);
+    drag({450, 50}, {{460, 50}, {450.6, 50}});
+    EXPECT_EQ(value(m_g, "x"), 401);
+}
+
+TEST_F(ToolsOnAView, LockedItemsNeverMove)
+{
+    createScene();
+    show();
+    click({450, 50});
+    {
+        ProjectModelTransaction transaction{m_model, "Lock"};
+        const NodeId node = m_g;
+        m_model.lockNodes(m_page, std::span<const NodeId>(&node, 1));
+    }
+    drag({450, 50}, {{480, 50}, {520, 50}});
+    EXPECT_EQ(value(m_g, "x"), 400);
+}
+
+TEST_F(ToolsOnAView, ALockedFrameIsNoDropTarget)
+{
+    createScene();
+    show();
+    {
+        ProjectModelTransaction transaction{m_model, "Lock"};
+        const NodeId frame = m_f;
+        m_model.lockNodes(m_page, std::span<const NodeId>(&frame, 1));
+    }
+    click({450, 50});
+    drag({450, 50}, {{400, 80}, {250, 150}});
+    EXPECT_EQ(m_resources->storage().parentNode(m_g), NodeId(m_page));
+    EXPECT_EQ(value(m_g, "x"), 200);
+}
+
+TEST_F(ToolsOnAView, ArrowKeysNudgeAndAHeldKeyIsOneRow)
+{
+    createScene();
+    show();
+    click({450, 50});
+    const std::size_t before = history().size();
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    EXPECT_EQ(value(m_g, "x"), 401);
+    syncGeometry(m_g);
+    QTest::keyClick(viewport(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(value(m_g, "y"), 10);
+    syncGeometry(m_g);
+
+    // Held: a press, auto-repeats with the puppet's reports between, a release.
+    QTest::keyPress(viewport(), Qt::Key_Left);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        syncGeometry(m_g);
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(viewport(), &again);
+    }
+    QTest::keyRelease(viewport(), Qt::Key_Left);
+    EXPECT_EQ(value(m_g, "x"), 398);
+    const std::vector<std::string> rows = history();
+    ASSERT_EQ(rows.size(), before + 3);
+    EXPECT_EQ(rows.back(), "Move 1 items");
+}
+
+TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
+{
+    createScene();
+    show();
+    m_widget.snapWithAnchorsAction()->trigger();
+    click({40, 40}, Qt::ControlModifier);
+    ASSERT_EQ(selected(), QList<int>{id(m_r)});
+    const std::size_t before = history().size();
+    // The left edge lands 8 inside the frame, on its padding line; the
+    // puppet reports it before the release.
+    move({40, 60});
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({40, 60}));
+    QTest::qWait(60);
+    move({60, 60}, Qt::LeftButton);
+    move({29, 60}, Qt::LeftButton);
+    syncGeometry(m_r);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({29, 60}));
+    EXPECT_EQ(value(m_r, "x"), 8);
+    const PropertyValue anchor = m_model.propertyValue(PropertyId(m_r, declaration("anchors.left")));
+    ASSERT_TRUE(std::holds_alternative<PropertyId>(anchor));
+    EXPECT_EQ(std::get<PropertyId>(anchor).nodeId(), NodeId(m_f));
+    // Bound to the frame's anchor line "left", as QML anchors are.
+    EXPECT_EQ(std::get<PropertyId>(anchor).declarationId(), declaration("left"));
+    EXPECT_EQ(value(m_r, "anchors.leftMargin"), 8);
+    const std::vector<std::string> rows = history();
+    ASSERT_EQ(rows.size(), before + 1);
+    EXPECT_EQ(rows.back(), "Move 1 items");
+}
+
+TEST_F(ToolsOnAView, DroppingIntoARotatedFrameKeepsTheSceneplace)
+{
+    createPage();
+    const ObjectId frame = createRectangle(m_page, {0, 0, 300, 300}, true);
+    const ObjectId item = createRectangle(m_page, {500, 0, 40, 40});
+    syncGeometry(frame, 30);
+    syncGeometry(item);
+    show(1.0, {300, 150});
+    click({520, 20});
+    move({520, 20});
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({520, 20}));
+    QTest::qWait(60);
+    move({500, 40}, Qt::LeftButton);
+    move({150, 150}, Qt::LeftButton);
+    // The puppet reports where the drag put it before the release.
+    syncGeometry(item);
+    const QPointF corner = m_scene.itemForNodeId(id(item))->itemToSceneTransform().map(QPointF(0, 0));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({150, 150}));
+    EXPECT_EQ(m_resources->storage().parentNode(item), NodeId(frame));
+    EXPECT_NEAR(value(item, "rotation"), -30, 1e-9);
+    // Back on the canvas through the frame, the corner is where the drag put it.
+    const QTransform frameContent = m_scene.itemForNodeId(id(frame))->itemToSceneTransform();
+    QTransform local;
+    local.translate(value(item, "x") + 20, value(item, "y") + 20).rotate(-30).translate(-20, -20);
+    const QPointF placed = (local * frameContent).map(QPointF(0, 0));
+    EXPECT_NEAR(placed.x(), corner.x(), 1e-6);
+    EXPECT_NEAR(placed.y(), corner.y(), 1e-6);
+}
+
+TEST_F(ToolsOnAView, ResizeByTheRightHandleAndArrowKeys)
+{
+    createScene();
+    show();
+    click({450, 50});
+    move({500, 50});
+    ASSERT_EQ(tools().activeTool(), tools().resizeTool());
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({500, 50}));
+    move({510, 50}, Qt::LeftButton);
+    move({520, 50}, Qt::LeftButton);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({520, 50}));
+    EXPECT_EQ(value(m_g, "width"), 120);
+    EXPECT_EQ(history().back(), "Resize item");
+    syncGeometry(m_g);
+
+    const std::size_t before = history().size();
+    QTest::keyPress(viewport(), Qt::Key_Right);
+    QTest::keyRelease(viewport(), Qt::Key_Right);
+    EXPECT_EQ(value(m_g, "width"), 121);
+    ASSERT_EQ(history().size(), before + 1);
+    EXPECT_EQ(history().back(), "Resize item");
+}
+
+TEST_F(ToolsOnAView, AQuarterTurnAddsNinetyKeepingTheCentre)
+{
+    createScene();
+    show();
+    click({450, 50});
+    move({385, -15});
+    ASSERT_EQ(tools().activeTool(), tools().rotateTool());
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({385, -15}));
+    move({450, -42}, Qt::LeftButton);
+    move({515, -15}, Qt::LeftButton);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({515, -15}));
+    EXPECT_NEAR(value(m_g, "rotation"), 90, 1e-9);
+    EXPECT_EQ(value(m_g, "x"), 400);
+    EXPECT_EQ(value(m_g, "y"), 0);
+    EXPECT_EQ(history().back(), "Rotate item");
+}
+
+TEST_F(ToolsOnAView, RotateAndGroupResizeSkipAnItemThatWentMidDrag)
+{
+    createScene();
+    show();
+    click({450, 50});
+    click({725, 25}, Qt::ShiftModifier);
+    ASSERT_EQ(selected().size(), 2);
+
+    // The group's top-left rotation zone, then K goes while the drag runs.
+    move({385, -15});
+    ASSERT_EQ(tools().activeTool(), tools().rotateTool());
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({385, -15}));
+    move({390, -40}, Qt::LeftButton);
+    delete m_scene.itemForNodeId(id(m_k));
+    move({400, -60}, Qt::LeftButton);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({400, -60}));
+    EXPECT_NE(value(m_g, "rotation"), 0);
+    EXPECT_EQ(history().back(), "Rotate item");
+
+    // The same for a group resize by the right handle of G and S's box.
+    click({450, 50});
+    click({250, 150}, Qt::ShiftModifier);
+    ASSERT_EQ(selected().size(), 2);
+    const QRectF box = m_scene.itemForNodeId(id(m_f))->sceneBoundingRect()
+                       | m_scene.itemForNodeId(id(m_g))->sceneBoundingRect();
+    const QPointF right(box.right(), box.center().y());
+    move(right);
+    ASSERT_EQ(tools().activeTool(), tools().resizeTool());
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at(right));
+    move(right + QPointF(10, 0), Qt::LeftButton);
+    delete m_scene.itemForNodeId(id(m_f));
+    move(right + QPointF(50, 0), Qt::LeftButton);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(right + QPointF(50, 0)));
+    EXPECT_EQ(history().back(), "Resize item");
+}
+
+TEST_F(ToolsOnAView, AClickCreatesARectangleAroundIt)
+{
+    createPage();
+    show(1.0, {200, 100});
+    tools().useCreateTool(FloatingToolboxItemType::Rectangle);
+    click({200, 100});
+    ASSERT_EQ(selected().size(), 1);
+    const ObjectId created{selected().first()};
+    EXPECT_EQ(QRectF(value(created, "x"), value(created, "y"), value(created, "width"), value(created, "height")),
+              QRectF(150, 50, 100, 100));
+    EXPECT_EQ(m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1419})),
+              PropertyValue(QColor(QStringLiteral("#55FFFF"))));
+    EXPECT_EQ(m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1423})), PropertyValue(0LL));
+    EXPECT_EQ(m_resources->storage().displayName(created), "Rectangle");
+    EXPECT_EQ(history().back(), std::format("Create 'Rectangle' (Object({}))", created.internalId()));
+    EXPECT_EQ(tools().activeTool(), tools().selectionTool());
+}
+
+TEST_F(ToolsOnAView, CreateSizesClicksDragsFramesAndEscape)
+{
+    createPage();
+    show(1.0, {200, 100});
+    struct Case
+    {
+        FloatingToolboxItemType type;
+        QPointF release;
+        QSizeF size;
+    };
+    for (const Case &c : {Case{FloatingToolboxItemType::Frame, {0, 0}, {650, 450}},
+                          Case{FloatingToolboxItemType::Rectangle, {3, 4}, {100, 100}},
+                          Case{FloatingToolboxItemType::Rectangle, {4, 4}, {4, 4}}}) {
+        tools().useCreateTool(c.type);
+        move({-200, -200});
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, at({-200, -200}));
+        move(QPointF(-200, -200) + c.release, Qt::LeftButton);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(QPointF(-200, -200) + c.release));
+        ASSERT_EQ(selected().size(), 1);
+        const ObjectId created{selected().first()};
+        EXPECT_EQ(QSizeF(value(created, "width"), value(created, "height")), c.size);
+    }
+    const std::size_t before = history().size();
+    tools().useCreateTool(FloatingToolboxItemType::Rectangle);
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({0, 0}));
+    move({30, 30}, Qt::LeftButton);
+    QTest::keyClick(viewport(), Qt::Key_Escape);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({30, 30}));
+    const std::vector<std::string> rows = history();
+    EXPECT_TRUE(std::none_of(rows.begin() + before, rows.end(), [](const std::string &row) {
+        return row.starts_with("Create");
+    }));
+    EXPECT_EQ(tools().activeTool(), tools().selectionTool());
+}
+
+TEST_F(ToolsOnAView, AClickedTextIsCentredTextInTheDefaultColour)
+{
+    createPage();
+    show(1.0, {200, 100});
+    tools().useCreateTool(FloatingToolboxItemType::Text);
+    click({200, 100});
+    ASSERT_EQ(selected().size(), 1);
+    const ObjectId created{selected().first()};
+    EXPECT_EQ(QRectF(value(created, "x"), value(created, "y"), value(created, "width"), value(created, "height")),
+              QRectF(170, 93, 60, 15));
+    const PropertyValue text = m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1825}));
+    ASSERT_TRUE(std::holds_alternative<Utils::ShortString>(text));
+    EXPECT_EQ(std::string_view(std::get<Utils::ShortString>(text)), "Text");
+    const PropertyValue alignment = m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1807}));
+    ASSERT_TRUE(std::holds_alternative<EnumeratorId>(alignment));
+    EXPECT_EQ(SystemStorage::enumeratorName(std::get<EnumeratorId>(alignment).packed()), "AlignHCenter");
+}
+
+TEST_F(ToolsOnAView, CreatedInsideAFrameItIsAChildInContentCoordinates)
+{
+    createPage();
+    const ObjectId frame = createRectangle(m_page, {100, 100, 300, 300}, true);
+    syncGeometry(frame);
+    show(1.0, {250, 250});
+    tools().useCreateTool(FloatingToolboxItemType::Rectangle);
+    click({250, 250});
+    ASSERT_EQ(selected().size(), 1);
+    const ObjectId created{selected().first()};
+    EXPECT_EQ(m_resources->storage().parentNode(created), NodeId(frame));
+    EXPECT_EQ(QPointF(value(created, "x"), value(created, "y")), QPointF(100, 100));
+}
+
+TEST_F(ToolsOnAView, PanningScrollsAgainstThePointerAtAnyZoom)
+{
+    createPage();
+    for (double zoom : {1.0, 4.0}) {
+        show(zoom, {0, 0});
+        tools().usePanTool();
+        const int h = view()->horizontalScrollBar()->value();
+        const int v = view()->verticalScrollBar()->value();
+        const QPoint start(300, 300);
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, start);
+        // The throttle's clock starts with the first move; the pan's first step only records.
+        for (QPoint pos : {start, start, start + QPoint(30, 10)}) {
+            clockNow += 40;
+            QMouseEvent event(QEvent::MouseMove, pos, viewport()->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(viewport(), &event);
+        }
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, start + QPoint(30, 10));
+        EXPECT_EQ(view()->horizontalScrollBar()->value(), h - 30) << zoom;
+        EXPECT_EQ(view()->verticalScrollBar()->value(), v - 10) << zoom;
+    }
+}
+
+QByteArray pngBytes(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_F(ToolsOnAView, DroppedAssetsCascadeInOneRowAndCorruptDataChangesNothing)
+{
+    createPage();
+    show(1.0, {100, 100});
+    std::vector<AssetId> assets;
+    {
+        ProjectModelTransaction transaction{m_model, "Assets"};
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray bytes = pngBytes(QSize(30 + i, 20));
+            NewAsset asset;
+            asset.mimeType = "image";
+            asset.mimeSubtype = "png";
+            asset.displayName = std::format("picture {}", i);
+            asset.content = std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size())));
+            assets.push_back(m_model.addAsset(asset));
+        }
+    }
+    auto *drop = dynamic_cast<DropTool *>(tools().dropTool());
+    ASSERT_NE(drop, nullptr);
+    drop->placeImages([&] { return drop->readDraggedAssets(Assets::encodeAssetIds(assets)); }, {100, 50});
+    ASSERT_EQ(selected().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const ObjectId image{selected().at(i)};
+        EXPECT_EQ(QPointF(value(image, "x"), value(image, "y")), QPointF(100 + 20 * i, 50 + 20 * i));
+        EXPECT_EQ(value(image, "width"), 30 + i);
+    }
+    EXPECT_EQ(history().back(), "Drop images");
+
+    const std::size_t before = history().size();
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->close();
+        }
+    });
+    closer.start(20);
+    TestSupport::MessageCapture capture;
+    drop->placeImages([&] { return drop->readDraggedAssets(QByteArray("\x01\x02", 2)); }, {100, 50});
+    EXPECT_EQ(shown, QStringLiteral("The assets could not be added to the project."));
+    EXPECT_TRUE(capture.contains(QStringLiteral("Failed to import dropped images:")));
+    EXPECT_EQ(history().size(), before);
+    EXPECT_EQ(selected().size(), 3);
+}
+
+TEST_F(ToolsOnAView, TheSizeLabelAndAltMeasurement)
+{
+    createScene();
+    show();
+    click({450, 50});
+    const GuideLabelItem *label = selection().sizeLabel().label();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("100 \u00d7 100"));
+
+    // Alt over K: the gap between G and K, 200 units.
+    DistanceMeasurement measurement(&m_scene);
+    measurement.setAltActive(true);
+    measurement.update(m_scene.itemsAt({720, 20}));
+    const GuideLayer *layer = m_scene.upperGuideLayer();
+    ASSERT_TRUE(layer->labels().first()->isVisible());
+    EXPECT_EQ(layer->labels().first()->text(), QStringLiteral("200"));
+    // Touching within half a unit: nothing.
+    {
+        ProjectModelTransaction transaction{m_model, "Touch"};
+        m_model.setProperty(PropertyId(m_k, declaration("x")), 500.5);
+    }
+    syncGeometry(m_k);
+    measurement.update(m_scene.itemsAt({520, 20}));
+    EXPECT_FALSE(layer->labels().first()->isVisible());
+}
+
+TEST_F(ToolsOnAView, AModelExceptionInADragEndsAtTheSceneWithNothingOpen)
+{
+    createScene();
+    show();
+    click({450, 50});
+    const std::size_t before = history().size();
+    m_model.addObserver(&m_failing);
+    m_failing.m_fail = true;
+    TestSupport::MessageCapture capture;
+    EXPECT_NO_THROW(drag({450, 50}, {{480, 50}, {520, 50}}));
+    m_failing.m_fail = false;
+    EXPECT_FALSE(m_model.isInTransaction());
+    EXPECT_FALSE(tools().hasPendingTransaction());
+    EXPECT_EQ(value(m_g, "x"), 400);
+    EXPECT_EQ(history().size(), before);
+    EXPECT_TRUE(capture.contains(QStringLiteral("write refused by the fixture")));
+}
+
+TEST_F(ToolsOnAView, AFailedSelectionRollsBackItsOwnStepAndEndsAtTheScene)
+{
+    createScene();
+    show();
+    const std::size_t before = history().size();
+    m_model.addObserver(&m_failing);
+    m_failing.m_failSelection = true;
+    TestSupport::MessageCapture capture;
+    EXPECT_NO_THROW(click({450, 50}));
+    EXPECT_NO_THROW(QTest::keyClick(viewport(), Qt::Key_Escape));
+    m_failing.m_failSelection = false;
+    EXPECT_FALSE(m_model.isInTransaction());
+    EXPECT_EQ(history().size(), before);
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_TRUE(capture.contains(QStringLiteral("selection refused by the fixture")));
+    // The canvas goes on working.
+    click({450, 50});
+    EXPECT_EQ(selected(), QList<int>{id(m_g)});
+}
+
+TEST_F(ToolsOnAView, AGestureThatWroteNothingLeavesNoRowAndUndoRevertsTheEditBefore)
+{
+    createScene();
+    show();
+    click({450, 50});
+    drag({450, 50}, {{470, 50}, {480, 50}});
+    ASSERT_EQ(value(m_g, "x"), 430);
+    syncGeometry(m_g);
+    const std::size_t before = history().size();
+
+    // A press and release on the selection: the move tool, nothing moved.
+    tools().setActiveTool(tools().moveTool());
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at({480, 50}));
+    // The same on a resize handle.
+    move({530, 50});
+    ASSERT_EQ(tools().activeTool(), tools().resizeTool());
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at({530, 50}));
+    EXPECT_EQ(history().size(), before);
+
+    m_model.undo();
+    EXPECT_EQ(value(m_g, "x"), 400);
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+#include <infinitycanvas/guidelayer.h>
+#include <infinitycanvas/snapping.h>
+#include <infinitycanvas/toolgeometry.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsLineItem>
+
+using namespace InfinityCanvas;
+
+namespace {
+
+// Lines at the given x values, each a tall thin rectangle standing alone.
+SnapIndex verticalLines(std::initializer_list<double> xs)
+{
+    SnapIndex index;
+    int node = 33554432;
+    for (double x : xs)
+        index.m_lefts.emplace(x, SnapTarget{QRectF(x, -1000, 0, 2000), ++node});
+    return index;
+}
+
+struct OffsetCase
+{
+    std::vector<double> lines;
+    double x;
+    double expected;
+};
+
+class NearestOffset : public ::testing::TestWithParam<OffsetCase>
+{};
+
+TEST_P(NearestOffset, TheNearestLineCloserThanFiveWins)
+{
+    const OffsetCase c = GetParam();
+    SnapIndex index;
+    for (double line : c.lines)
+        index.m_lefts.emplace(line, SnapTarget{});
+    Snapper snapper{&index, 5.0};
+    EXPECT_EQ(snapper.nearestOffset(c.x, index.m_lefts), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapping,
+                         NearestOffset,
+                         ::testing::Values(OffsetCase{{0}, 5.0, noSnap},
+                                           OffsetCase{{0}, 4.999, 4.999},
+                                           OffsetCase{{0}, -5.0, noSnap},
+                                           // Equally near on both sides: the smaller key, a positive offset.
+                                           OffsetCase{{8, 12}, 10, 2},
+                                           OffsetCase{{}, 3, noSnap}));
+
+TEST(MoveSnap, TheSmallestSignedOffsetWinsAcrossEdges)
+{
+    // Left edge 3 right of a line at 0, right edge 4 left of a line at 107.
+    SnapIndex index;
+    index.m_lefts.emplace(0, SnapTarget{});
+    index.m_rights.emplace(107, SnapTarget{});
+    Snapper snapper{&index, 5.0};
+    const QPointF snap = combineMoveSnap(snapper, {{QRectF(3, 50, 100, 20)}});
+    EXPECT_EQ(snap.x(), -4);
+    EXPECT_EQ(snap.y(), 0);
+}
+
+TEST(MoveSnap, OfTwoItemsWithEqualMagnitudesTheLaterDecides)
+{
+    SnapIndex index;
+    index.m_lefts.emplace(0, SnapTarget{});
+    index.m_lefts.emplace(500, SnapTarget{});
+    Snapper snapper{&index, 5.0};
+    EXPECT_EQ(combineMoveSnap(snapper, {{QRectF(2, 0, 10, 10)}, {QRectF(498, 0, 10, 10)}}).x(), -2);
+}
+
+TEST(MoveSnap, ABoundAxisDoesNotSnap)
+{
+    SnapIndex index;
+    index.m_lefts.emplace(0, SnapTarget{});
+    index.m_tops.emplace(0, SnapTarget{});
+    Snapper snapper{&index, 5.0};
+    MovingRect moving{QRectF(2, 3, 10, 10), false, true};
+    EXPECT_EQ(combineMoveSnap(snapper, {moving}), QPointF(2, 0));
+}
+
+TEST(MoveSnap, AnAbuttingEdgeCountsOnlyWithOverlapTouchingIncluded)
+{
+    SnapIndex index;
+    index.rebuild({}, {{33554433, QRectF(0, 0, 50, 50)}}, {});
+    Snapper snapper{&index, 5.0};
+    // Left edge 2 right of the other's right edge; touching at y = 50.
+    EXPECT_EQ(combineMoveSnap(snapper, {{QRectF(52, 50, 10, 10)}}).x(), 2);
+    EXPECT_EQ(combineMoveSnap(snapper, {{QRectF(52, 51, 10, 10)}}).x(), 0);
+}
+
+TEST(SnappingMode, CtrlTogglesTheCheckedCommand)
+{
+    EXPECT_EQ(snappingMode(true, false, Qt::NoModifier), SnappingMode::SnapWithoutAnchors);
+    EXPECT_EQ(snappingMode(true, false, Qt::ControlModifier), SnappingMode::NoSnapping);
+    EXPECT_EQ(snappingMode(false, true, Qt::NoModifier), SnappingMode::SnapWithAnchors);
+    EXPECT_EQ(snappingMode(false, true, Qt::ControlModifier), SnappingMode::NoSnapping);
+    EXPECT_EQ(snappingMode(false, false, Qt::NoModifier), SnappingMode::NoSnapping);
+    EXPECT_EQ(snappingMode(false, false, Qt::ControlModifier), SnappingMode::SnapWithoutAnchors);
+}
+
+TEST(SnapIndex, AFrameWithoutContentSnapsToItsEdgesAndThePaddingInside)
+{
+    SnapIndex index;
+    index.setPaddings(8, 8, 8, 8);
+    index.rebuild({33554433, QRectF(0, 0, 200, 100)}, {{33554434, QRectF(10, 10, 20, 20)}}, {33554434});
+    std::vector<double> lefts;
+    for (const auto &entry : index.m_lefts)
+        lefts.push_back(entry.first);
+    EXPECT_EQ(lefts, (std::vector<double>{0, 8}));
+}
+
+TEST(Guides, TwoTopsOnOneLineMergeIntoOneGuide)
+{
+    SnapIndex index;
+    index.rebuild({}, {{33554433, QRectF(0, 100, 50, 50)}}, {});
+    Snapper snapper{&index, 5.0};
+    const QList<QLineF> guides = alignmentGuides(snapper, {QRectF(200, 100, 30, 30)});
+    ASSERT_FALSE(guides.isEmpty());
+    EXPECT_EQ(guides.first(), QLineF(0, 100, 230, 100));
+}
+
+struct GapCase
+{
+    double gap;
+    bool labelled;
+};
+
+class Gaps : public ::testing::TestWithParam<GapCase>
+{};
+
+TEST_P(Gaps, OnlyAGapAboveHalfAUnitIsMeasured)
+{
+    SnapIndex index;
+    index.rebuild({}, {{33554433, QRectF(0, 0, 50, 50)}}, {});
+    Snapper snapper{&index, 5.0};
+    // Tops aligned, so the neighbour on the left is measured.
+    const QList<Measurement> records = distanceMeasurements(snapper, {QRectF(50 + GetParam().gap, 0, 20, 20)});
+    EXPECT_EQ(!records.isEmpty(), GetParam().labelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Measurements, Gaps, ::testing::Values(GapCase{0.5, false}, GapCase{0.51, true}));
+
+TEST(Measurements, TheLargerEnclosingRectangleWins)
+{
+    SnapIndex index;
+    index.rebuild({}, {{33554433, QRectF(0, 0, 100, 100)}, {33554434, QRectF(-50, -50, 300, 300)}}, {});
+    Snapper snapper{&index, 5.0};
+    const QList<Measurement> records = distanceMeasurements(snapper, {QRectF(10, 10, 10, 10)});
+    ASSERT_EQ(records.size(), 4);
+    EXPECT_EQ(records.first().distance, 60);
+}
+
+struct ResizeCase
+{
+    const char *name;
+    int handle;
+    QPointF pointer;
+    bool shift;
+    bool alt;
+    AnchorMargins anchors;
+    QRectF expected;
+};
+
+class SingleResize : public ::testing::TestWithParam<ResizeCase>
+{};
+
+TEST_P(SingleResize, GivesWholeUnits)
+{
+    const ResizeCase c = GetParam();
+    ResizeStep step;
+    step.handle = c.handle;
+    step.startSize = QSizeF(100, 50);
+    step.pointer = c.pointer;
+    step.shift = c.shift;
+    step.alt = c.alt;
+    step.startMargins = c.anchors;
+    step.itemTransform = QTransform::fromTranslate(10, 20);
+    const ResizeResult result = resizeSingle(step);
+    EXPECT_EQ(result.rect, c.expected) << c.name;
+    EXPECT_EQ(result.position, QPointF(10, 20) + c.expected.topLeft()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles,
+    SingleResize,
+    ::testing::Values(ResizeCase{"right +20.4", HandleRight, {120.4, 25}, false, false, {}, QRectF(0, 0, 120, 50)},
+                      ResizeCase{"right +20.5", HandleRight, {120.5, 25}, false, false, {}, QRectF(0, 0, 121, 50)},
+                      ResizeCase{"left past right", HandleLeft, {150, 25}, false, false, {}, QRectF(100, 0, 0, 50)},
+                      ResizeCase{"shift corner", HandleBottomRight, {180, 60}, true, false, {}, QRectF(0, 0, 120, 60)},
+                      ResizeCase{"shift edge", HandleRight, {180, 60}, true, false, {}, QRectF(0, 0, 180, 50)},
+                      ResizeCase{"alt right", HandleRight, {110, 25}, false, true, {}, QRectF(-10, -10, 120, 70)},
+                      ResizeCase{"alt right, left anchored",
+                                 HandleRight,
+                                 {110, 25},
+                                 false,
+                                 true,
+                                 {{ItemProperty::leftMargin, 0}},
+                                 QRectF(0, -10, 110, 70)}));
+
+TEST(SingleResize, ATopAnchoredItemGetsItsMarginMovedWithTheTopEdge)
+{
+    ResizeStep step;
+    step.handle = HandleTop;
+    step.startSize = QSizeF(100, 50);
+    step.pointer = QPointF(50, 15);
+    step.startMargins = {{ItemProperty::topMargin, 4}};
+    const ResizeResult result = resizeSingle(step);
+    EXPECT_EQ(result.rect, QRectF(0, 15, 100, 35));
+    ASSERT_EQ(result.margins.size(), 1u);
+    EXPECT_EQ(result.margins.front().value, 19);
+}
+
+TEST(SingleResize, ARotatedItemKeepsItsPlaceThroughTheTransformOrigin)
+{
+    // 90 degrees about the centre of a 100 × 50 item at (0, 0).
+    QTransform t;
+    t.translate(50, 25).rotate(90).translate(-50, -25);
+    ResizeStep step;
+    step.handle = HandleRight;
+    step.startSize = QSizeF(100, 50);
+    step.pointer = QPointF(120, 25);
+    step.itemTransform = t;
+    const ResizeResult result = resizeSingle(step);
+    // The unchanged left edge stays where it was on the canvas.
+    const QPointF o(60, 25);
+    QTransform placed;
+    placed.translate(result.position.x() + o.x(), result.position.y() + o.y()).rotate(90).translate(-o.x(), -o.y());
+    EXPECT_EQ(placed.map(QPointF(0, 0)), t.map(QPointF(0, 0)));
+}
+
+TEST(Rounding, FortiethsAndSizeLabels)
+{
+    EXPECT_DOUBLE_EQ(roundToFortieth(100.0125), 100.025);
+    EXPECT_DOUBLE_EQ(roundToFortieth(-0.0125), -0.025);
+    EXPECT_EQ(sizeLabelText(99.5, 20.4), QStringLiteral("100 \u00d7 20"));
+    EXPECT_EQ(sizeLabelText(-0.5, 12.49), QStringLiteral("-1 \u00d7 12"));
+}
+
+ItemStartState unrotated(QRectF rect)
+{
+    ItemStartState state;
+    state.sceneRect = rect;
+    state.size = rect.size();
+    state.scenePos = rect.topLeft();
+    state.originInScene = rect.center();
+    return state;
+}
+
+TEST(GroupResize, TwiceTheBoxDoublesBothItems)
+{
+    const QRectF box(0, 0, 200, 100);
+    GroupResizeStep step;
+    step.handle = HandleRight;
+    step.startRect = box;
+    step.pointer = QPointF(400, 50);
+    const GroupResizeResult result = resizeGroupBox(step);
+    const ItemGeometry left = groupItemGeometry(unrotated({0, 0, 100, 100}), HandleRight, box, result);
+    const ItemGeometry right = groupItemGeometry(unrotated({100, 0, 100, 100}), HandleRight, box, result);
+    EXPECT_EQ(QRectF(left.x, left.y, left.width, left.height), QRectF(0, 0, 200, 100));
+    EXPECT_EQ(QRectF(right.x, right.y, right.width, right.height), QRectF(200, 0, 200, 100));
+}
+
+TEST(GroupResize, LeftPastRightKeepsTheOrder)
+{
+    const QRectF box(0, 0, 200, 100);
+    GroupResizeStep step;
+    step.handle = HandleLeft;
+    step.startRect = box;
+    step.pointer = QPointF(300, 50);
+    const GroupResizeResult result = resizeGroupBox(step);
+    EXPECT_EQ(result.rect, QRectF(200, 0, 100, 100));
+    EXPECT_DOUBLE_EQ(result.sx, 0.5);
+    const ItemGeometry left = groupItemGeometry(unrotated({0, 0, 100, 100}), HandleLeft, box, result);
+    const ItemGeometry right = groupItemGeometry(unrotated({100, 0, 100, 100}), HandleLeft, box, result);
+    EXPECT_EQ(QRectF(left.x, left.y, left.width, left.height), QRectF(200, 0, 50, 100));
+    EXPECT_EQ(QRectF(right.x, right.y, right.width, right.height), QRectF(250, 0, 50, 100));
+}
+
+TEST(GroupResize, ARotatedItemMakesTheScaleUniformAboutTheOppositeCorner)
+{
+    GroupResizeStep step;
+    step.handle = HandleBottomRight;
+    step.startRect = QRectF(0, 0, 200, 100);
+    step.pointer = QPointF(400, 150);
+    step.anyRotated = true;
+    const GroupResizeResult result = resizeGroupBox(step);
+    EXPECT_DOUBLE_EQ(result.sx, 1.5);
+    EXPECT_DOUBLE_EQ(result.sy, 1.5);
+    EXPECT_EQ(result.rect, QRectF(0, 0, 300, 150));
+    ItemStartState rotated = unrotated({0, 0, 100, 100});
+    rotated.xAxis = QPointF(std::cos(M_PI / 6), std::sin(M_PI / 6));
+    rotated.yAxis = QPointF(-std::sin(M_PI / 6), std::cos(M_PI / 6));
+    const ItemGeometry geometry = groupItemGeometry(rotated, HandleBottomRight, step.startRect, result);
+    EXPECT_EQ(geometry.width, 150);
+    EXPECT_EQ(geometry.height, 150);
+}
+
+struct AngleCase
+{
+    double pointerDegrees;
+    bool alt;
+    bool shift;
+    double expected;
+};
+
+class RotateAngles : public ::testing::TestWithParam<AngleCase>
+{};
+
+TEST_P(RotateAngles, RoundToStepsOfTheResultingRotation)
+{
+    const AngleCase c = GetParam();
+    const QPointF centre(0, 0);
+    // The press lies left of the centre (angle 0); the pointer turns from there.
+    const QPointF press(-100, 0);
+    const double radians = c.pointerDegrees * M_PI / 180;
+    const QPointF pointer(-100 * std::cos(radians), -100 * std::sin(radians));
+    EXPECT_NEAR(rotationDragAngle(centre, press, pointer, 10, c.alt, c.shift), c.expected, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps,
+                         RotateAngles,
+                         ::testing::Values(AngleCase{33, false, true, 35},
+                                           AngleCase{33, true, false, 35},
+                                           AngleCase{12, true, false, -10},
+                                           AngleCase{12, true, true, -10}));
+
+TEST(Rotate, AQuarterTurnKeepsTheCentre)
+{
+    ItemStartState state = unrotated({0, 0, 100, 50});
+    const RotatedPlacement placement = rotatedPlacement(state, QPointF(50, 25), 90);
+    EXPECT_EQ(placement.rotation, 90);
+    EXPECT_EQ(QPointF(placement.x, placement.y), QPointF(0, 0));
+    // An item off the centre turns around it.
+    ItemStartState other = unrotated({100, 0, 20, 20});
+    const RotatedPlacement turned = rotatedPlacement(other, QPointF(50, 25), 90);
+    EXPECT_EQ(QPointF(turned.x, turned.y), QPointF(55, 75));
+}
+
+TEST(GuideLayerPools, GrowOnDemandAndHideTheSurplus)
+{
+    static int argc = 1;
+    static char arg0[] = "tests";
+    static char *argv[] = {arg0, nullptr};
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
+    GuideLayer layer;
+    EXPECT_EQ(layer.guideLines().size(), 8);
+    EXPECT_EQ(layer.labels().size(), 4);
+    QList<Measurement> many;
+    for (int i = 0; i < 6; ++i)
+        many.append({QLineF(0, i * 10, 12.5, i * 10), 12.5, 1});
+    layer.showMeasurements(many, QTransform(), true);
+    EXPECT_EQ(layer.labels().size(), 6);
+    EXPECT_EQ(layer.labels().first()->text(), QStringLiteral("13"));
+    EXPECT_EQ(layer.labels().first()->pos(), QPointF(6.25, 0));
+    EXPECT_EQ(layer.labels().first()->boundingRect().top(), 2);
+    layer.showMeasurements(many.mid(0, 2), QTransform(), false);
+    EXPECT_EQ(layer.labels().size(), 6);
+    EXPECT_TRUE(layer.labels().at(1)->isVisible());
+    EXPECT_FALSE(layer.labels().at(2)->isVisible());
+    EXPECT_FALSE(layer.measurementLines().first()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include <testsupport/designtheme.h>
+#include <projectname/projectnamecontroller.h>
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <projectmanagement/projectactivator.h>
+#include <projectmanagement/projectmanager.h>
+#include <projectmanagement/projectrepository.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <utils/fileutils.h>
+#include <utils/theme/theme.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include <memory>
+
+namespace {
+
+using namespace ProjectManagement;
+
+class NoRetry : public FolderAccessQuestion
+{
+public:
+    bool askRetry(const QString &, const QString &) override { return false; }
+};
+
+// A real project manager on a project folder of its own and the field's
+// controller over it.
+class Fixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    Fixture()
+    {
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (m_home.path() + "/data").toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (m_home.path() + "/cache").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/config").toLocal8Bit());
+        QDir().mkpath(m_home.path() + "/data");
+        Sqlite::LibraryInitializer::initialize();
+        m_data.cacheFolder = Utils::toPath(m_home.path()) / "cache";
+        m_data.publishedStorage = &m_currentStorage;
+        m_data.projectModel = &m_model;
+        m_data.modelObservers = &m_modelObservers;
+        m_controller = std::make_unique<ProjectName::ProjectNameController>(m_manager);
+        // Handed to QML without a parent; the fixture keeps it.
+        QQmlEngine::setObjectOwnership(m_controller.get(), QQmlEngine::CppOwnership);
+    }
+
+    ~Fixture() override
+    {
+        m_controller.reset();
+        m_manager.closeAllProjects();
+    }
+
+    Q_INVOKABLE QObject *controller() const { return m_controller.get(); }
+
+    // Closes everything and removes every project file.
+    Q_INVOKABLE void reset()
+    {
+        m_manager.closeAllProjects();
+        QDir folder(folderPath());
+        folder.removeRecursively();
+        m_manager.refreshProjects();
+    }
+    Q_INVOKABLE void createProject(const QString &name) { m_manager.createProject(name.toStdString()); }
+    Q_INVOKABLE void makeFolder(const QString &name) { QDir().mkpath(folderPath() + "/" + name); }
+    Q_INVOKABLE void deactivate() { m_manager.deactivateCurrentProject(); }
+    Q_INVOKABLE QStringList projectFiles() const
+    {
+        return QDir(folderPath()).entryList({"*.orvex"}, QDir::Files, QDir::Name);
+    }
+
+private:
+    QString folderPath() const { return m_home.path() + "/Orvex"; }
+
+    QTemporaryDir m_home;
+    DesignerCore::ProjectStorageInterface *m_currentStorage = nullptr;
+    DesignerCore::ProjectModelObservers m_modelObservers;
+    DesignerCore::SceneHandOver m_handOver{nullptr};
+    DesignerCore::ProjectModel m_model{&m_currentStorage, &m_modelObservers, &m_handOver, nullptr};
+    NoRetry m_answers;
+    ProjectRepository m_repository{Utils::toPath(m_home.path()) / "Orvex", m_answers};
+    ProjectActivatorData m_data;
+    ProjectActivator m_activator{m_data};
+    ProjectManager m_manager{m_repository, m_activator};
+    std::unique_ptr<ProjectName::ProjectNameController> m_controller;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        m_fixture = std::make_unique<Fixture>();
+    }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("fixture"), m_fixture.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
+                                                  qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"));
+    }
+    void cleanupTestCase() { m_fixture.reset(); }
+
+private:
+    std::unique_ptr<Fixture> m_fixture;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "projectname_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "quicktestmain.moc"

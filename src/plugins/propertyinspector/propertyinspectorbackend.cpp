@@ -1,0 +1,511 @@
+#include "propertyinspectorbackend.h"
+
+#include "propertyinspectoraligndistribute.h"
+#include "propertyinspectorimagemodel.h"
+#include "propertyinspectorpaintmodel.h"
+
+#include <designercore/model/projectmodel.h>
+#include <qmlmodelintegration/projectpropertyvaluetype.h>
+#include <qmlmodelintegration/scripterrors.h>
+
+#include <QJSEngine>
+#include <QLoggingCategory>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <format>
+
+namespace PropertyInspector {
+
+namespace {
+
+Q_LOGGING_CATEGORY(inspectorLog, "zel.propertyinspector")
+
+using DesignerCore::NodeId;
+using Ids::ObjectId;
+using Ids::TypeId;
+
+struct PanelEntry
+{
+    int type;
+    const char *file;
+};
+
+// Offered to the type lookup in this order.
+constexpr std::array<PanelEntry, 8> panelTable{{
+    {204, "ItemPanel.qml"},
+    {397, "RectanglePanel.qml"},
+    {122, "EllipsePanel.qml"},
+    {400, "PolygonPanel.qml"},
+    {467, "StarPanel.qml"},
+    {489, "TextPanel.qml"},
+    {511, "TextInputPanel.qml"},
+    {189, "ImagePanel.qml"},
+}};
+
+ObjectId objectIdOf(NodeId node)
+{
+    return Ids::isObjectRange(node.internalId()) ? ObjectId{node.internalId()} : ObjectId{};
+}
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+QmlModelIntegration::ProjectObjectValue emptySelectionData()
+{
+    return QmlModelIntegration::ProjectObjectValue{};
+}
+
+void reportFailedWrite(const std::exception &error)
+{
+    if (!QmlModelIntegration::reportToRunningScript(error))
+        qCWarning(inspectorLog) << "The property inspector could not write:" << error.what();
+}
+
+PropertyInspectorBackend::PropertyInspectorBackend(DesignerCore::ProjectModel *model, QObject *parent)
+    : QObject(parent)
+    , m_projectModel(model)
+    , m_contentReader(model)
+{
+    m_contentReader.setAttached(false);
+    m_projectObject.setValueBypassingBindings(emptySelectionData());
+}
+
+PropertyInspectorBackend::~PropertyInspectorBackend()
+{
+    m_selectionUrl.setValueBypassingBindings({});
+    m_projectObject.setValueBypassingBindings(emptySelectionData());
+    m_selectedIds.clear();
+    m_alignDistribute.reset();
+    m_imageModel.reset();
+    for (PaintModelEntry &entry : m_paintModels)
+        delete entry.model;
+    m_paintModels.clear();
+}
+
+PropertyInspectorPaintModel *PropertyInspectorBackend::paintModel(const QString &colorPropertyName,
+                                                                  const QString &gradientPropertyName)
+{
+    const std::string colorName = utf8(colorPropertyName);
+    const std::string gradientName = utf8(gradientPropertyName);
+    for (const PaintModelEntry &entry : m_paintModels) {
+        if (entry.colorPropertyName == colorName && entry.gradientPropertyName == gradientName)
+            return entry.model;
+    }
+    auto *model = new PropertyInspectorPaintModel(m_projectModel, colorName, gradientName, this);
+    QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
+    if (!m_selectedIds.empty())
+        model->setObject(m_selectedIds.front());
+    m_paintModels.push_back({colorName, gradientName, model});
+    return model;
+}
+
+PropertyInspectorImageModel *PropertyInspectorBackend::imageModel()
+{
+    if (!m_imageModel) {
+        m_imageModel = std::make_unique<PropertyInspectorImageModel>(m_projectModel, this);
+        QJSEngine::setObjectOwnership(m_imageModel.get(), QJSEngine::CppOwnership);
+        m_imageModel->setDialogParent(m_panelWidget);
+        if (!m_selectedIds.empty() && m_selectedIds.front().isValid())
+            m_imageModel->setObject(m_selectedIds.front());
+    }
+    return m_imageModel.get();
+}
+
+PropertyInspectorAlignDistribute *PropertyInspectorBackend::alignDistribute()
+{
+    if (!m_alignDistribute) {
+        m_alignDistribute = std::make_unique<PropertyInspectorAlignDistribute>(m_projectModel, this);
+        QJSEngine::setObjectOwnership(m_alignDistribute.get(), QJSEngine::CppOwnership);
+        m_alignDistribute->setSelection(m_selectedIds);
+    }
+    return m_alignDistribute.get();
+}
+
+void PropertyInspectorBackend::setPanelWidget(QWidget *widget)
+{
+    m_panelWidget = widget;
+    if (m_imageModel)
+        m_imageModel->setDialogParent(widget);
+}
+
+// One transaction over every selected object. An exception rolls it back
+// and is reported, never thrown on: the callers are QML and editor signals,
+// and an exception must not cross the QML engine or the event loop.
+template<typename Change>
+void PropertyInspectorBackend::writeToAll(const QString &description, bool merged, Change &&change)
+{
+    DesignerCore::ProjectModel &model = *m_projectModel;
+    bool began = false;
+    try {
+        model.beginTransaction();
+        began = true;
+        change(model);
+        began = false;
+        const std::string text = utf8(description);
+        if (merged)
+            model.commitTransactionMerged(text);
+        else
+            model.commitTransaction(text);
+    } catch (const std::exception &error) {
+        if (began && model.isInTransaction()) {
+            try {
+                model.rollbackTransaction();
+            } catch (const std::exception &rollbackError) {
+                qCWarning(inspectorLog) << "Rolling back failed:" << rollbackError.what();
+            }
+        }
+        reportFailedWrite(error);
+    }
+}
+
+void PropertyInspectorBackend::writeSets(const QString &description,
+                                         const QList<QmlModelIntegration::PropertySetValue> &propertySets,
+                                         bool merged)
+{
+    writeToAll(description, merged, [&](DesignerCore::ProjectModel &model) {
+        for (const QmlModelIntegration::PropertySetValue &set : propertySets) {
+            const Ids::PropertyDeclarationId declaration = set.property().propertyId().declarationId();
+            for (ObjectId object : m_selectedIds) {
+                const Ids::PropertyId property{object, declaration};
+                if (set.removes())
+                    model.resetProperty(property);
+                else
+                    model.writeProperty(property, set.value());
+            }
+        }
+    });
+}
+
+void PropertyInspectorBackend::set(const QString &description,
+                                   const QList<QmlModelIntegration::PropertySetValue> &propertySets)
+{
+    writeSets(description, propertySets, false);
+}
+
+void PropertyInspectorBackend::setMerged(const QString &description,
+                                         const QList<QmlModelIntegration::PropertySetValue> &propertySets)
+{
+    writeSets(description, propertySets, true);
+}
+
+void PropertyInspectorBackend::reset(const QString &description,
+                                     const QList<QmlModelIntegration::ProjectPropertyValue> &properties)
+{
+    writeToAll(description, false, [&](DesignerCore::ProjectModel &model) {
+        for (const QmlModelIntegration::ProjectPropertyValue &property : properties) {
+            const Ids::PropertyDeclarationId declaration = property.propertyId().declarationId();
+            for (ObjectId object : m_selectedIds)
+                model.resetProperty(Ids::PropertyId{object, declaration});
+        }
+    });
+}
+
+void PropertyInspectorBackend::setPropertyValueToAllSelectedItems(const QString &description,
+                                                                  Ids::PropertyId propertyId,
+                                                                  const QVariant &value,
+                                                                  bool merge)
+{
+    writeToAll(description, merge, [&](DesignerCore::ProjectModel &model) {
+        for (ObjectId object : m_selectedIds)
+            model.writeProperty(Ids::PropertyId{object, propertyId.declarationId()}, value);
+    });
+}
+
+void PropertyInspectorBackend::resetToAllSelectedItems(const QString &description, Ids::PropertyId propertyId)
+{
+    writeToAll(description, false, [&](DesignerCore::ProjectModel &model) {
+        for (ObjectId object : m_selectedIds)
+            model.resetProperty(Ids::PropertyId{object, propertyId.declarationId()});
+    });
+}
+
+void PropertyInspectorBackend::resetToAllSelectedItemsMerged(const QString &description, Ids::PropertyId propertyId)
+{
+    writeToAll(description, true, [&](DesignerCore::ProjectModel &model) {
+        for (ObjectId object : m_selectedIds)
+            model.resetProperty(Ids::PropertyId{object, propertyId.declarationId()});
+    });
+}
+
+void PropertyInspectorBackend::setEnumeratorToAllSelectedObject(Ids::PropertyId propertyId,
+                                                                QmlModelIntegration::QmlEnumerations::Enumerator enumerator)
+{
+    const Ids::EnumeratorId entry = QmlModelIntegration::enumerationEntry(enumerator);
+    if (!entry.isValid())
+        return;
+    const QString description = QString::fromStdString(
+        std::format("Set property {}", QmlModelIntegration::propertyIdText(propertyId)));
+    setPropertyValueToAllSelectedItems(description, propertyId, QVariant::fromValue(entry), false);
+}
+
+void PropertyInspectorBackend::markPaintModelsLoading()
+{
+    for (PaintModelEntry &entry : m_paintModels)
+        entry.model->setLoading(true);
+}
+
+void PropertyInspectorBackend::clearSelection()
+{
+    m_activePage = {};
+    m_hasSelection = false;
+    markPaintModelsLoading();
+    m_contentReader.setAttached(false);
+    m_projectObject = emptySelectionData();
+    m_selectedIds.clear();
+    bindModels({});
+}
+
+void PropertyInspectorBackend::updateSelection()
+{
+    m_contentReader.setAttached(true);
+    setActivePage(m_projectModel->activePage());
+}
+
+void PropertyInspectorBackend::setActivePage(NodeId page)
+{
+    m_activePage = page;
+    if (!page.isValid() || !m_projectModel->hasProject()) {
+        clearSelection();
+        return;
+    }
+    const DesignerCore::SelectionNodeIds selection = m_projectModel->projectStorage()->selection(
+        DesignerCore::SelectionKind::Nodes, page);
+    rebuild(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));
+}
+
+void PropertyInspectorBackend::resetSelection()
+{
+    m_hasSelection = false;
+    m_projectObject = emptySelectionData();
+    m_selectedIds.clear();
+    m_selectionTrait = SelectionTrait::None;
+    bindModels({});
+}
+
+void PropertyInspectorBackend::bindModels(ObjectId object)
+{
+    for (PaintModelEntry &entry : m_paintModels)
+        entry.model->setObject(object);
+    if (m_imageModel)
+        m_imageModel->setObject(object);
+}
+
+Ids::TypeId PropertyInspectorBackend::commonType() const
+{
+    DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
+    if (m_selectedIds.size() == 1)
+        return m_selectedIds.front().isValid() ? storage.objectType(m_selectedIds.front()) : TypeId{};
+
+    std::vector<DesignerCore::TypeIds> chains;
+    chains.reserve(m_selectedIds.size());
+    for (ObjectId object : m_selectedIds) {
+        const TypeId type = object.isValid() ? storage.objectType(object) : TypeId{};
+        if (!type.isValid())
+            return {};
+        chains.push_back(storage.typeAndPrototypeIds(type));
+    }
+    std::size_t shortest = chains.front().size();
+    for (const auto &chain : chains)
+        shortest = std::min(shortest, std::size_t(chain.size()));
+    // The run of equal entries at the root end of all chains; its first
+    // entry is the most derived type they share.
+    std::size_t run = 0;
+    for (; run < shortest; ++run) {
+        const TypeId entry = chains.front()[chains.front().size() - 1 - run];
+        if (!entry.isValid())
+            break;
+        const bool shared = std::ranges::all_of(chains, [&](const auto &chain) {
+            return chain[chain.size() - 1 - run] == entry;
+        });
+        if (!shared)
+            break;
+    }
+    if (run == 0)
+        return {};
+    return chains.front()[chains.front().size() - run];
+}
+
+QString PropertyInspectorBackend::panelFile(DesignerCore::ProjectModel &model, TypeId type)
+{
+    if (type.isValid() && model.hasProject()) {
+        std::array<TypeId, panelTable.size()> candidates;
+        for (std::size_t index = 0; index < panelTable.size(); ++index)
+            candidates[index] = TypeId{panelTable[index].type};
+        const TypeId match = model.projectStorage()->basedOnAny(type, candidates);
+        for (const PanelEntry &entry : panelTable) {
+            if (entry.type == match.internalId())
+                return QString::fromLatin1(entry.file);
+        }
+    }
+    return QStringLiteral("InvalidPanel.qml");
+}
+
+void PropertyInspectorBackend::rebuild(std::span<const NodeId> ids)
+{
+    markPaintModelsLoading();
+    std::vector<ObjectId> mapped;
+    mapped.reserve(ids.size());
+    for (NodeId id : ids)
+        mapped.push_back(objectIdOf(id));
+
+    if (mapped.empty() || !m_projectModel->hasProject()) {
+        resetSelection();
+        if (m_alignDistribute)
+            m_alignDistribute->setSelection(m_selectedIds);
+        return;
+    }
+
+    m_hasSelection = true;
+    const ObjectId first = mapped.front();
+    m_projectObject = first.isValid() ? m_projectModel->projectObjectValue(first) : emptySelectionData();
+    m_selectedIds = std::move(mapped);
+    bindModels(first);
+
+    DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
+    const auto traitOf = [&](ObjectId object) {
+        return object.isValid() ? storage.nodeKind(object) : DesignerCore::NodeKind::None;
+    };
+    const DesignerCore::NodeKind trait = traitOf(first);
+    const bool mixed = std::any_of(m_selectedIds.begin() + 1, m_selectedIds.end(), [&](ObjectId object) {
+        return traitOf(object) != trait;
+    });
+    m_selectionTrait = mixed ? SelectionTrait::None : SelectionTrait(static_cast<qint64>(trait));
+
+    m_isMultiSelection = m_selectedIds.size() > 1;
+    m_selectionUrl = QUrl(panelFile(*m_projectModel, commonType()));
+
+    if (m_alignDistribute)
+        m_alignDistribute->setSelection(m_selectedIds);
+}
+
+void PropertyInspectorBackend::propertyChanged(Ids::PropertyId property)
+{
+    for (PaintModelEntry &entry : m_paintModels)
+        entry.model->propertyChanged(property);
+    if (m_imageModel)
+        m_imageModel->reload(property);
+}
+
+void PropertyInspectorBackend::propertyRemoved(Ids::PropertyId property)
+{
+    for (PaintModelEntry &entry : m_paintModels)
+        entry.model->propertyRemoved(property);
+    if (m_imageModel)
+        m_imageModel->reload(property);
+}
+
+void PropertyInspectorBackend::nodesChanged(std::span<const NodeId> nodes)
+{
+    for (PaintModelEntry &entry : m_paintModels)
+        entry.model->nodesChanged(nodes);
+}
+
+void PropertyInspectorBackend::nodesRemoved(const DesignerCore::NodeRemoval &removal)
+{
+    const auto removed = [&](NodeId node) {
+        return std::ranges::find(removal.roots, node) != removal.roots.end()
+               || std::ranges::find(removal.others, node) != removal.others.end();
+    };
+    // Stops removed under a bound gradient.
+    std::vector<NodeId> all(removal.roots.begin(), removal.roots.end());
+    all.insert(all.end(), removal.others.begin(), removal.others.end());
+    nodesChanged(all);
+
+    if (m_selectedIds.empty())
+        return;
+    if (m_selectedIds.front().isValid() && removed(m_selectedIds.front())) {
+        rebuild({});
+        return;
+    }
+    // Later selected objects that went must not stay behind: every write
+    // to all selected objects would fail on them.
+    std::vector<NodeId> remaining;
+    for (ObjectId object : m_selectedIds) {
+        if (!object.isValid() || !removed(object))
+            remaining.push_back(object);
+    }
+    if (remaining.size() != m_selectedIds.size())
+        rebuild(remaining);
+}
+
+void PropertyInspectorBackend::assetDisplayNamesChanged(std::span<const DesignerCore::AssetDisplayNameChange> changes)
+{
+    if (m_imageModel)
+        m_imageModel->assetsChanged(changes);
+}
+
+void PropertyInspectorObserver::nodesCreated(std::span<const DesignerCore::NodeId> nodes)
+{
+    m_backend->nodesChanged(nodes);
+}
+
+void PropertyInspectorObserver::componentsChanged(std::span<const DesignerCore::ComponentId> components)
+{
+    std::vector<DesignerCore::NodeId> nodes(components.begin(), components.end());
+    m_backend->nodesChanged(nodes);
+}
+
+void PropertyInspectorObserver::nodesRemoved(const DesignerCore::NodeRemoval &removal)
+{
+    m_backend->nodesRemoved(removal);
+}
+
+void PropertyInspectorObserver::nodesMoved(std::span<const DesignerCore::NodeMove> moves)
+{
+    std::vector<DesignerCore::NodeId> nodes;
+    for (const DesignerCore::NodeMove &move : moves) {
+        nodes.push_back(move.node);
+        nodes.push_back(move.previousParent);
+    }
+    m_backend->nodesChanged(nodes);
+}
+
+void PropertyInspectorObserver::selectionChanged(DesignerCore::SelectionKind kind,
+                                                 DesignerCore::NodeId scope,
+                                                 std::span<const DesignerCore::NodeId> selection,
+                                                 std::span<const DesignerCore::NodeId>,
+                                                 std::span<const DesignerCore::NodeId>)
+{
+    if (kind == DesignerCore::SelectionKind::ActivePage) {
+        const DesignerCore::NodeId page = !selection.empty() && Ids::isPageRange(selection.front().internalId())
+                                              ? selection.front()
+                                              : DesignerCore::NodeId{};
+        m_backend->setActivePage(page);
+    } else if (kind == DesignerCore::SelectionKind::Nodes && scope == m_backend->activePage()) {
+        m_backend->rebuild(selection);
+    }
+}
+
+void PropertyInspectorObserver::propertyChanged(DesignerCore::PropertyId property,
+                                                const QmlPuppetCommunication::PropertyValue &)
+{
+    m_backend->propertyChanged(property);
+}
+
+void PropertyInspectorObserver::propertyRemoved(DesignerCore::PropertyId property)
+{
+    m_backend->propertyRemoved(property);
+}
+
+void PropertyInspectorObserver::assetDisplayNamesChanged(std::span<const DesignerCore::AssetDisplayNameChange> changes)
+{
+    m_backend->assetDisplayNamesChanged(changes);
+}
+
+void PropertyInspectorObserver::projectAttached()
+{
+    m_backend->updateSelection();
+}
+
+void PropertyInspectorObserver::projectDetached()
+{
+    m_backend->clearSelection();
+}
+
+} // namespace PropertyInspector

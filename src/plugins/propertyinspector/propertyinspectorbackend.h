@@ -1,0 +1,184 @@
+#pragma once
+
+#include <assets/assetpreviews.h>
+#include <designercore/model/ids.h>
+#include <designercore/model/projectmodelobserver.h>
+#include <qmlmodelintegration/projectobjectvalue.h>
+#include <qmlmodelintegration/propertysetvalue.h>
+#include <qmlmodelintegration/qmlenumerations.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <QProperty>
+#include <QUrl>
+#include <QVariant>
+
+#include <exception>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QWidget;
+QT_END_NAMESPACE
+
+namespace DesignerCore {
+class ProjectModel;
+}
+
+namespace PropertyInspector {
+
+class PropertyInspectorAlignDistribute;
+class PropertyInspectorImageModel;
+class PropertyInspectorPaintModel;
+
+// The handle every reset of the shown object shares: an object record with id 0.
+QmlModelIntegration::ProjectObjectValue emptySelectionData();
+
+// A write that failed where no caller can take an exception (QML, a signal
+// of an editor): the error goes to the QML script that called, or to the log.
+void reportFailedWrite(const std::exception &error);
+
+// The native object behind the inspector's QML panels: the canvas selection
+// of the active page, the panel that fits it, the editors' models bound to it
+// and the writes to every selected object, one transaction each.
+class PropertyInspectorBackend : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QmlModelIntegration::ProjectObjectValue projectObject READ projectObject BINDABLE bindableProjectObject FINAL)
+    Q_PROPERTY(bool hasSelection READ hasSelection BINDABLE bindableHasSelection FINAL)
+    Q_PROPERTY(bool isMultiSelection READ isMultiSelection BINDABLE bindableIsMultiSelection FINAL)
+    Q_PROPERTY(QUrl selectionUrl READ selectionUrl BINDABLE bindableSelectionUrl FINAL)
+    Q_PROPERTY(SelectionTrait selectionTrait READ selectionTrait BINDABLE bindableSelectionTrait FINAL)
+
+public:
+    enum class SelectionTrait : qint64 {
+        None = 0,
+        Frame = 1,
+        ExportedOnlyComponent = 2,
+        Component = 3,
+        Object = 4,
+        Page = 5,
+        PageGroup = 6,
+    };
+    Q_ENUM(SelectionTrait)
+
+    explicit PropertyInspectorBackend(DesignerCore::ProjectModel *model, QObject *parent = nullptr);
+    ~PropertyInspectorBackend() override;
+
+    Q_INVOKABLE PropertyInspector::PropertyInspectorPaintModel *paintModel(const QString &colorPropertyName,
+                                                                           const QString &gradientPropertyName);
+    Q_INVOKABLE PropertyInspector::PropertyInspectorImageModel *imageModel();
+    Q_INVOKABLE PropertyInspector::PropertyInspectorAlignDistribute *alignDistribute();
+
+    Q_INVOKABLE void set(const QString &description, const QList<QmlModelIntegration::PropertySetValue> &propertySets);
+    Q_INVOKABLE void setMerged(const QString &description,
+                               const QList<QmlModelIntegration::PropertySetValue> &propertySets);
+    Q_INVOKABLE void reset(const QString &description,
+                           const QList<QmlModelIntegration::ProjectPropertyValue> &properties);
+    Q_INVOKABLE void setPropertyValueToAllSelectedItems(const QString &description,
+                                                        Ids::PropertyId propertyId,
+                                                        const QVariant &value,
+                                                        bool merge = false);
+    Q_INVOKABLE void resetToAllSelectedItems(const QString &description, Ids::PropertyId propertyId);
+    Q_INVOKABLE void resetToAllSelectedItemsMerged(const QString &description, Ids::PropertyId propertyId);
+    Q_INVOKABLE void setEnumeratorToAllSelectedObject(Ids::PropertyId propertyId,
+                                                      QmlModelIntegration::QmlEnumerations::Enumerator enumerator);
+
+    void clearSelection();
+    void updateSelection();
+    void setActivePage(DesignerCore::NodeId page);
+    void rebuild(std::span<const DesignerCore::NodeId> ids);
+    void resetSelection();
+    void bindModels(Ids::ObjectId object);
+
+    void setPanelWidget(QWidget *widget);
+    QWidget *panelWidget() const { return m_panelWidget; }
+    Assets::AssetsContentReader &contentReader() { return m_contentReader; }
+    DesignerCore::ProjectModel *projectModel() const { return m_projectModel; }
+    const std::vector<Ids::ObjectId> &selectedIds() const { return m_selectedIds; }
+    DesignerCore::NodeId activePage() const { return m_activePage; }
+
+    QmlModelIntegration::ProjectObjectValue projectObject() const { return m_projectObject.value(); }
+    bool hasSelection() const { return m_hasSelection.value(); }
+    bool isMultiSelection() const { return m_isMultiSelection.value(); }
+    QUrl selectionUrl() const { return m_selectionUrl.value(); }
+    SelectionTrait selectionTrait() const { return m_selectionTrait.value(); }
+    QBindable<QmlModelIntegration::ProjectObjectValue> bindableProjectObject() { return &m_projectObject; }
+    QBindable<bool> bindableHasSelection() { return &m_hasSelection; }
+    QBindable<bool> bindableIsMultiSelection() { return &m_isMultiSelection; }
+    QBindable<QUrl> bindableSelectionUrl() { return &m_selectionUrl; }
+    QBindable<SelectionTrait> bindableSelectionTrait() { return &m_selectionTrait; }
+
+    // Reactions the observer forwards.
+    void propertyChanged(Ids::PropertyId property);
+    void propertyRemoved(Ids::PropertyId property);
+    void nodesChanged(std::span<const DesignerCore::NodeId> nodes);
+    void nodesRemoved(const DesignerCore::NodeRemoval &removal);
+    void assetDisplayNamesChanged(std::span<const DesignerCore::AssetDisplayNameChange> changes);
+
+    // The panel file of a type: the first panel type in its chain.
+    static QString panelFile(DesignerCore::ProjectModel &model, Ids::TypeId type);
+
+private:
+    struct PaintModelEntry
+    {
+        std::string colorPropertyName;
+        std::string gradientPropertyName;
+        PropertyInspectorPaintModel *model;
+    };
+
+    template<typename Change>
+    void writeToAll(const QString &description, bool merged, Change &&change);
+    void writeSets(const QString &description,
+                   const QList<QmlModelIntegration::PropertySetValue> &propertySets,
+                   bool merged);
+    void markPaintModelsLoading();
+    Ids::TypeId commonType() const;
+
+    DesignerCore::ProjectModel *m_projectModel;
+    QPointer<QWidget> m_panelWidget;
+    Assets::AssetsContentReader m_contentReader;
+    std::vector<PaintModelEntry> m_paintModels;
+    std::unique_ptr<PropertyInspectorImageModel> m_imageModel;
+    std::unique_ptr<PropertyInspectorAlignDistribute> m_alignDistribute;
+    std::vector<Ids::ObjectId> m_selectedIds;
+    DesignerCore::NodeId m_activePage;
+    Q_OBJECT_BINDABLE_PROPERTY(PropertyInspectorBackend, QmlModelIntegration::ProjectObjectValue, m_projectObject)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PropertyInspectorBackend, bool, m_hasSelection, false)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PropertyInspectorBackend, bool, m_isMultiSelection, false)
+    Q_OBJECT_BINDABLE_PROPERTY(PropertyInspectorBackend, QUrl, m_selectionUrl)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PropertyInspectorBackend, SelectionTrait, m_selectionTrait, SelectionTrait::None)
+};
+
+// The back end's ear on the project model.
+class PropertyInspectorObserver final : public DesignerCore::ProjectModelObserver
+{
+public:
+    explicit PropertyInspectorObserver(PropertyInspectorBackend *backend)
+        : m_backend(backend)
+    {}
+
+    void nodesCreated(std::span<const DesignerCore::NodeId> nodes) override;
+    void componentsChanged(std::span<const DesignerCore::ComponentId> components) override;
+    void nodesRemoved(const DesignerCore::NodeRemoval &removal) override;
+    void nodesMoved(std::span<const DesignerCore::NodeMove> moves) override;
+    void selectionChanged(DesignerCore::SelectionKind kind,
+                          DesignerCore::NodeId scope,
+                          std::span<const DesignerCore::NodeId> selection,
+                          std::span<const DesignerCore::NodeId> added,
+                          std::span<const DesignerCore::NodeId> removed) override;
+    void propertyChanged(DesignerCore::PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override;
+    void propertyRemoved(DesignerCore::PropertyId property) override;
+    void assetDisplayNamesChanged(std::span<const DesignerCore::AssetDisplayNameChange> changes) override;
+    void projectAttached() override;
+    void projectDetached() override;
+
+private:
+    PropertyInspectorBackend *m_backend;
+};
+
+} // namespace PropertyInspector

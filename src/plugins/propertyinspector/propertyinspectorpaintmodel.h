@@ -1,0 +1,94 @@
+#pragma once
+
+#include <designercore/model/ids.h>
+
+#include <paintmodel.h>
+
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <span>
+#include <string>
+
+namespace DesignerCore {
+class ProjectModel;
+}
+
+namespace PropertyInspector {
+
+// The paint editor bound to one paint of the selected object: its colour
+// property or the gradient object held in its gradient property. Loads the
+// project into the editor and writes the editor's changes back, each as one
+// undoable step. Gradient geometry is stored in pixels and edited as
+// fractions of the object's size.
+class PropertyInspectorPaintModel : public PaintModel
+{
+    Q_OBJECT
+    Q_PROPERTY(bool available READ available NOTIFY availableChanged FINAL)
+    Q_PROPERTY(bool exists READ exists NOTIFY existsChanged FINAL)
+
+public:
+    PropertyInspectorPaintModel(DesignerCore::ProjectModel *model,
+                                std::string colorPropertyName,
+                                std::string gradientPropertyName,
+                                QObject *parent = nullptr);
+
+    bool available() const { return m_colorPropertyId.isValid(); }
+    bool exists() const;
+
+    void setObject(Ids::ObjectId object);
+    void reload();
+    void propertyChanged(Ids::PropertyId property);
+    void propertyRemoved(Ids::PropertyId property);
+    void nodeChanged(Ids::NodeId node);
+    // Stops created, removed or moved: reloads the stops when one of them,
+    // or the gradient itself, is listed.
+    void nodesChanged(std::span<const Ids::NodeId> nodes);
+    void setLoading(bool loading) { m_loading = loading; }
+    bool isLoading() const { return m_loading; }
+    bool isWriting() const { return m_writing; }
+    Ids::ObjectId gradientObject() const { return gradientObjectId(); }
+
+signals:
+    void availableChanged();
+    void existsChanged();
+
+private:
+    bool isBound() const;
+    Ids::ObjectId gradientObjectId() const;
+    void loadColor();
+    void loadGradientParameters();
+    void loadGradient();
+    void reloadStopsKeepingSelection();
+    QSizeF objectSize() const;
+    double readDouble(Ids::ObjectId object, Ids::PropertyDeclarationId declaration) const;
+    void setPaintTypeLoading(PaintType type);
+    void announceAvailable(bool before);
+    void storeStopIds(Ids::ObjectId gradient);
+    Ids::ObjectId createGradient();
+
+    template<typename Write>
+    void write(const char *description, bool merged, Write &&change);
+
+    void writeColor();
+    void writePaintType();
+    void writeGradientType();
+    void writeStopsInserted(int first, int last);
+    void writeStopsRemoved(int first, int last);
+    void writeStopsChanged(int first, int last, const QList<int> &roles);
+    void writeLinear();
+    void writeRadial();
+    void writeConical();
+
+    DesignerCore::ProjectModel *m_projectModel;
+    std::string m_colorPropertyName;
+    std::string m_gradientPropertyName;
+    Ids::ObjectId m_objectId;
+    Ids::PropertyId m_colorPropertyId;
+    Ids::PropertyId m_gradientPropertyId;
+    Ids::ObjectId m_gradientObjectId;
+    bool m_available = false;
+    bool m_loading = false;
+    bool m_writing = false;
+};
+
+} // namespace PropertyInspector

@@ -1,0 +1,14 @@
+import QtQuick
+
+Specifics {
+    objectName: "itemPanel"
+    title: qsTr("Item")
+    icon: Image {
+        anchors.centerIn: parent
+        source: "../assets/Rectangle.svg"
+    }
+
+    PositionSection {}
+    LayoutSection {}
+    AppearanceSection {}
+}

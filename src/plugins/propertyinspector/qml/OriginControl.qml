@@ -1,0 +1,6 @@
+import QtQuick
+
+// The transform-origin picker lands here with the geometry sections.
+Item {
+    objectName: "originControl"
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "projectmodeltesthelpers.h"
+
+#include <propertyinspector/propertyinspectorbackend.h>
+
+#include <designercore/model/projectmodeltransaction.h>
+
+#include <QApplication>
+
+namespace PropertyInspectorTest {
+
+using namespace ProjectModelTest;
+
+inline constexpr TypeId itemType{204};
+inline constexpr TypeId rectangleShapeType{397};
+inline constexpr TypeId ellipseShapeType{122};
+inline constexpr TypeId starShapeType{467};
+inline constexpr TypeId textType{489};
+inline constexpr TypeId textInputType{511};
+inline constexpr TypeId imageType{189};
+inline constexpr TypeId gradientStopType{162};
+
+inline void application()
+{
+    static int argc = 1;
+    static char name[] = "propertyinspector_tests";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
+}
+
+inline PropertyDeclarationId declarationOf(ProjectStorageInterface &storage, TypeId type, std::string_view name)
+{
+    return storage.propertyDeclarationId(type, name);
+}
+
+// A project file with one page, the back end observing it.
+class InspectorTest : public ModelTest
+{
+protected:
+    InspectorTest()
+    {
+        application();
+        registerIdMetaTypes();
+        page = createPage("Home");
+        model.addObserver(&inspectorObserver);
+        activate();
+        log.clear();
+    }
+
+    ~InspectorTest() override { model.removeObserver(&inspectorObserver); }
+
+    void activate()
+    {
+        ProjectModelTransaction transaction{model, "Activate page"};
+        model.setActivePage(page);
+    }
+
+    ObjectId create(TypeId type, std::uint32_t kind = 0, NodeId parent = {})
+    {
+        ObjectCreationRequest request;
+        request.typeId = type;
+        request.kind = kind;
+        request.placement = Placement::under(parent.isValid() ? parent : NodeId{page});
+        ProjectModelTransaction transaction{model, "Create"};
+        return model.createObjects(request);
+    }
+
+    void select(std::initializer_list<NodeId> nodes)
+    {
+        ProjectModelTransaction transaction{model, "Select"};
+        model.replaceSelection(page, std::span<const NodeId>(nodes.begin(), nodes.size()));
+    }
+
+    void write(ObjectId object, std::string_view name, const PropertyValue &value)
+    {
+        ProjectModelTransaction transaction{model, "Write"};
+        model.setProperty(property(object, name), value);
+    }
+
+    PropertyId property(ObjectId object, std::string_view name)
+    {
+        return PropertyId{object, storage().propertyDeclarationId(storage().objectType(object), name)};
+    }
+
+    PropertyValue value(ObjectId object, std::string_view name) { return model.propertyValue(property(object, name)); }
+
+    int historyCount() { return int(history().size()); }
+
+    PageId page;
+    PropertyInspector::PropertyInspectorBackend backend{&model};
+    PropertyInspector::PropertyInspectorObserver inspectorObserver{&backend};
+};
+
+} // namespace PropertyInspectorTest

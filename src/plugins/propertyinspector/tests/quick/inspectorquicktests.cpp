@@ -1,0 +1,119 @@
+// The inspector's QML on the real back end over a project file.
+#include "propertyinspectortesthelpers.h"
+
+#include <qmlmodelintegration/scripterrors.h>
+#include <utils/theme/theme.h>
+
+#include <QApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QtQuickTest>
+
+namespace {
+
+using namespace PropertyInspectorTest;
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public:
+    Setup() = default;
+
+    Q_INVOKABLE int create(const QString &kind)
+    {
+        if (kind == "rectangle")
+            return m_fixture->make(rectangleShapeType).internalId();
+        if (kind == "ellipse")
+            return m_fixture->make(ellipseShapeType).internalId();
+        if (kind == "star")
+            return m_fixture->make(starShapeType).internalId();
+        if (kind == "textInput")
+            return m_fixture->make(textInputType).internalId();
+        if (kind == "frame")
+            return m_fixture->make(itemType, 1).internalId();
+        if (kind == "component")
+            return m_fixture->make(itemType, 3).internalId();
+        return 0;
+    }
+
+    Q_INVOKABLE void select(const QVariantList &ids)
+    {
+        std::vector<NodeId> nodes;
+        for (const QVariant &id : ids)
+            nodes.push_back(NodeId{id.toInt()});
+        ProjectModelTransaction transaction{m_fixture->model, "Select"};
+        m_fixture->model.replaceSelection(m_fixture->page, nodes);
+    }
+
+    Q_INVOKABLE QStringList history()
+    {
+        QStringList rows;
+        for (const std::string &row : m_fixture->history())
+            rows.append(QString::fromStdString(row).section(' ', 1));
+        return rows;
+    }
+
+    Q_INVOKABLE QVariant stored(int object, const QString &name)
+    {
+        const PropertyValue value = m_fixture->value(ObjectId{object}, name.toStdString());
+        if (std::holds_alternative<std::monostate>(value))
+            return {};
+        return puppetValueToVariant(toPuppetValue(viewOf(value)));
+    }
+
+    Q_INVOKABLE void write(int object, const QString &name, const QVariant &value)
+    {
+        ProjectModelTransaction transaction{m_fixture->model, "Write"};
+        m_fixture->model.writeProperty(m_fixture->property(ObjectId{object}, name.toStdString()), value);
+    }
+
+    // Where tools/screenshot-propertyinspector wants its pictures; empty in CI.
+    Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
+
+public slots:
+    void applicationAvailable()
+    {
+        auto *theme = new Utils::Theme(QStringLiteral("design"));
+        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+        theme->readSettings(settings);
+        Utils::setMavrenTheme(theme);
+        m_fixture = std::make_unique<Fixture>();
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        QmlModelIntegration::registerEngine(engine);
+        engine->rootContext()->setContextProperty("inspectorSetup", this);
+        engine->setProperty("propertyInspectorBackend", QVariant::fromValue(&m_fixture->backend));
+    }
+
+    void cleanupTestCase() { m_fixture.reset(); }
+
+private:
+    struct Fixture : InspectorTest
+    {
+        using InspectorTest::backend;
+        using InspectorTest::history;
+        using InspectorTest::model;
+        using InspectorTest::page;
+        using InspectorTest::property;
+        using InspectorTest::value;
+        ObjectId make(TypeId type, std::uint32_t kind = 0) { return create(type, kind); }
+        void TestBody() override {}
+    };
+
+    std::unique_ptr<Fixture> m_fixture;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "propertyinspector_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "inspectorquicktests.moc"
