@@ -48,8 +48,9 @@ const Accessible *mainMenuButton(const Accessible &page)
     const Accessible *found = nullptr;
     for (const Accessible *candidate : page.all("push button")) {
         const QRect place = candidate->extents;
+        // The nearest above it: stale places lie at the window's top.
         if (candidate->name.isEmpty() && place.x() == all->extents.x() && place.y() > 0
-            && place.bottom() < all->extents.y())
+            && place.bottom() < all->extents.y() && (!found || place.y() > found->extents.y()))
             found = candidate;
     }
     return found;
