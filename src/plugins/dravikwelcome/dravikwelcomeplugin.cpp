@@ -1,5 +1,6 @@
 #include "dravikwelcomeplugin.h"
 
+#include "projectpreviewimageprovider.h"
 #include "usagestatisticcontext.h"
 #include "welcomemodecontroller.h"
 #include "welcomepage.h"
@@ -10,12 +11,16 @@
 #include <projectcommands/projecttransferdialog.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <projectthumbnails/projectthumbnailsplugin.h>
 #include <sharedmenus/sharedmenusplugin.h>
 #include <tilemanagement/tilemanagementplugin.h>
 #include <tilemanagement/tilemanager.h>
+#include <uicomponents/theme.h>
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QQmlEngine>
 
 #include <optional>
 
@@ -29,6 +34,7 @@ public:
         , sharedMenus(ExtensionSystem::dependencyPlugin<SharedMenus::SharedMenusPlugin>(spec))
         , tileManagement(ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec))
         , projectCommands(ExtensionSystem::dependencyPlugin<ProjectCommands::ProjectCommandsPlugin>(spec))
+        , projectThumbnails(ExtensionSystem::dependencyPlugin<ProjectThumbnails::ProjectThumbnailsPlugin>(spec))
         , modeController(projectManagement->projectManager(), *tileManagement->tileManager())
     {}
 
@@ -44,6 +50,7 @@ public:
     SharedMenus::SharedMenusPlugin *sharedMenus;
     TileManagement::TileManagementPlugin *tileManagement;
     ProjectCommands::ProjectCommandsPlugin *projectCommands;
+    ProjectThumbnails::ProjectThumbnailsPlugin *projectThumbnails;
     WelcomeModeController modeController;
     std::unique_ptr<TileManagement::Tile> tile;
     QPointer<WelcomePage> page;
@@ -61,7 +68,7 @@ void DravikWelcomePlugin::initialize()
     d = std::make_unique<DravikWelcomePluginPrivate>(ExtensionSystem::specOf(this));
 
     ProjectManagement::ProjectManager &manager = d->projectManagement->projectManager();
-    auto page = new WelcomePage(manager);
+    auto page = new WelcomePage(manager, d->projectThumbnails->imageCache());
     page->setMinimumSize(640, 480);
     page->setObjectName("WelcomePageWidget");
     page->quickWidget()->setObjectName("WelcomePageQuickWidget");
@@ -82,7 +89,19 @@ void DravikWelcomePlugin::extensionsInitialized()
     if (!d || !d->page)
         return;
     d->page->prepareEngine();
+    QQmlEngine *engine = d->page->engine();
+    engine->addImageProvider(QStringLiteral("project_preview"),
+                             new ProjectPreviewImageProvider(d->page->imageCache()));
+    engine->addImportPath(UIComponents::Theme::qmlSourcePath());
     d->page->loadFromModule(QStringLiteral("ZizIdozivez.WelcomePage"), QStringLiteral("Main"));
+    // Rows move under a still pointer when the list changes; the hover must
+    // follow them, not stay with the old place.
+    if (QObject *root = d->page->rootObject()) {
+        if (QObject *view = root->findChild<QObject *>(QStringLiteral("recentProjectsView"))) {
+            if (auto model = qvariant_cast<QAbstractItemModel *>(view->property("model")))
+                d->page->refreshHoverOnModelChanges(model);
+        }
+    }
 }
 
 QWidget *DravikWelcomePlugin::page() const

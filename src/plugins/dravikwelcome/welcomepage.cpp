@@ -4,9 +4,12 @@
 
 namespace DravikWelcome {
 
-WelcomePage::WelcomePage(ProjectManagement::ProjectManager &projectManager, QWidget *parent)
+WelcomePage::WelcomePage(ProjectManagement::ProjectManager &projectManager,
+                         DesignerCore::ImageCacheQueue &imageCache,
+                         QWidget *parent)
     : ZizIdozivez::ZizIdozivezQuickWidget(parent)
     , m_projectManager(&projectManager)
+    , m_imageCache(&imageCache)
 {}
 
 WelcomePage::~WelcomePage() = default;

@@ -2,6 +2,10 @@
 
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
+namespace DesignerCore {
+class ImageCacheQueue;
+}
+
 namespace ProjectManagement {
 class ProjectManager;
 }
@@ -12,14 +16,19 @@ namespace DravikWelcome {
 class WelcomePage : public ZizIdozivez::ZizIdozivezQuickWidget
 {
 public:
-    explicit WelcomePage(ProjectManagement::ProjectManager &projectManager, QWidget *parent = nullptr);
+    WelcomePage(ProjectManagement::ProjectManager &projectManager,
+                DesignerCore::ImageCacheQueue &imageCache,
+                QWidget *parent = nullptr);
     ~WelcomePage() override;
+
+    DesignerCore::ImageCacheQueue &imageCache() const { return *m_imageCache; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     ProjectManagement::ProjectManager *m_projectManager;
+    DesignerCore::ImageCacheQueue *m_imageCache;
 };
 
 } // namespace DravikWelcome

@@ -1,88 +1,119 @@
 import QtQuick
-import DravikWelcomeBackend
+import QtQml.Models
+import ZizIdozivez.Controls as Controls
+import ZizIdozivez.Fonts as Fonts
+import ZizIdozivez.Themes as Themes
+import DravikWelcomeBackend as Backend
+import ZizIdozivez.WelcomePage
 
-// The welcome page's root: for now the projects as a plain list, a button
-// that creates a project and a click on a row that opens it.
+// The welcome page: sidebar, header and the projects as cards or rows. It
+// routes between its children and the back end and owns only the view mode.
+// The header, the menus and the context menu reach root and
+// projectsListModel by these ids.
 Rectangle {
     id: root
 
     required property var projectManager
     required property var projectTransferDialog
-    required property var themeModel
+    required property QtObject themeModel
+    property bool listMode: false
 
-    color: "#1f1f1f"
+    color: Themes.TokenInterface.semantics.background_default
 
-    ProjectsListModel {
-        id: projectsModel
+    Backend.ProjectsListModel {
+        id: projectsListModel
         projectManager: root.projectManager
         projectTransferDialog: root.projectTransferDialog
     }
 
-    Column {
-        anchors.fill: parent
-        anchors.margins: 40
-        spacing: 16
-
-        Text {
-            text: qsTr("All Projects") + "  " + projectsList.count
-            color: "#ffffff"
-            font.pixelSize: 20
-        }
-
-        Rectangle {
-            objectName: "newProjectButton"
-            width: 160
-            height: 32
-            radius: 4
-            color: newProjectArea.containsMouse ? "#3d7be0" : "#2f6bd0"
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("New Project")
-                color: "#ffffff"
+    SortFilterProxyModel {
+        id: sortedProjects
+        model: projectsListModel
+        sorters: [
+            RoleSorter {
+                roleName: "fileModificationTime"
+                sortOrder: Qt.DescendingOrder
+                priority: 0
+            },
+            RoleSorter {
+                roleName: "fileBirthTime"
+                sortOrder: Qt.DescendingOrder
+                priority: 1
             }
-            MouseArea {
-                id: newProjectArea
-                anchors.fill: parent
-                hoverEnabled: true
-                onClicked: projectsModel.createNewProject()
-            }
-        }
+        ]
+    }
 
-        ListView {
-            id: projectsList
-            objectName: "projectsList"
-            width: parent.width
-            height: parent.height - 100
-            clip: true
-            model: projectsModel
-            spacing: 2
-            delegate: Rectangle {
-                required property string projectName
-                required property string lastEditedTimeText
-                required property int projectIndex
-                width: ListView.view.width
-                height: 40
-                color: rowArea.containsMouse ? "#333333" : "#2a2a2a"
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    x: 12
-                    text: projectName
-                    color: "#ffffff"
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.right: parent.right
-                    anchors.rightMargin: 12
-                    text: lastEditedTimeText
-                    color: "#aaaaaa"
-                }
-                MouseArea {
-                    id: rowArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onDoubleClicked: projectsModel.openProjectAt(projectIndex)
-                }
-            }
+    Backend.WelcomeBackend {
+        id: backend
+    }
+
+    Sidebar {
+        id: sidebar
+        objectName: "sidebar"
+        anchors.top: root.top
+        anchors.bottom: root.bottom
+        anchors.left: root.left
+        width: sidebar.implicitWidth
+        projectCount: recentProjectsView.count
+        themeModel: root.themeModel
+        projectsModel: recentProjectsView.model
+        telemetryEnabled: telemetryDialog.telemetryEnabled
+        onLinkRequested: url => backend.showLink(url)
+        onToggleTelemetryRequested: telemetryDialog.toggleTelemetry()
+    }
+
+    MainHeader {
+        id: headerRow
+        objectName: "headerRow"
+        anchors.top: root.top
+        anchors.left: sidebar.right
+        anchors.right: root.right
+        listMode: root.listMode
+    }
+
+    ProjectsListHeader {
+        id: listHeader
+        objectName: "listHeader"
+        anchors.top: headerRow.bottom
+        anchors.left: sidebar.right
+        anchors.right: root.right
+        anchors.topMargin: Themes.Primitives.spacing.sp400
+        anchors.leftMargin: Themes.Primitives.spacing.sp500
+        anchors.rightMargin: Themes.Primitives.spacing.sp500
+        height: root.listMode ? listHeader.implicitHeight : 0
+        visible: root.listMode
+        dateColumnWidth: recentProjectsView.dateColumnWidth
+    }
+
+    ProjectsGridView {
+        id: recentProjectsView
+        objectName: "recentProjectsView"
+        anchors.top: listHeader.bottom
+        anchors.left: sidebar.right
+        anchors.right: root.right
+        anchors.bottom: root.bottom
+        anchors.topMargin: root.listMode ? 0 : -recentProjectsView.cardGap / 2
+        anchors.leftMargin: Themes.Primitives.spacing.sp500 - recentProjectsView.cardGap / 2
+        anchors.rightMargin: Themes.Primitives.spacing.sp500 - recentProjectsView.cardGap / 2
+        anchors.bottomMargin: Themes.Primitives.spacing.sp500 - recentProjectsView.cardGap / 2
+        listMode: root.listMode
+        model: sortedProjects
+        onProjectClicked: projectIndex => projectsListModel.openProjectAt(projectIndex)
+        onProjectMenuRequested: (projectIndex, parentItem, position) => {
+            contextMenu.projectIndex = projectIndex
+            contextMenu.popup(parentItem, position)
         }
+        onProjectRenamed: (projectIndex, newName) => projectsListModel.renameProjectAt(projectIndex, newName)
+    }
+
+    TelemetryDialog {
+        id: telemetryDialog
+        objectName: "telemetryDialog"
+    }
+
+    ProjectContextMenu {
+        id: contextMenu
+        objectName: "contextMenu"
+        onRenameRequested: projectIndex => recentProjectsView.renamingProjectIndex = projectIndex
     }
 }

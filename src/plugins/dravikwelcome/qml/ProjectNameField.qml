@@ -56,11 +56,15 @@ Item {
         width: Math.min(label.contentWidth, root.width)
         height: root.height
 
-        TapHandler {
+        // A mouse area, not a tap handler: a quick widget host delivers the
+        // second press of a double click without a time stamp, which a tap
+        // handler takes for a long press and drops.
+        MouseArea {
+            anchors.fill: parent
             acceptedButtons: Qt.LeftButton
             enabled: !root.editing
-            onSingleTapped: openTimer.restart()
-            onDoubleTapped: {
+            onClicked: openTimer.restart()
+            onDoubleClicked: {
                 openTimer.stop()
                 root.renameRequested()
             }

@@ -275,6 +275,8 @@ TEST_F(Welcome, TheWindowFollowsTheCurrentProject)
 
     const ProjectEntry first = manager().createProject("First");
     const ProjectEntry second = manager().createProject("Second");
+    // Several changes in one pass: one switch.
+    manager().openProject(second);
     manager().openProject(first);
     EXPECT_EQ(tiles.mode(), TileManagement::WelcomeMode) << "only on the next pass of the event loop";
     QCoreApplication::processEvents();
@@ -286,7 +288,6 @@ TEST_F(Welcome, TheWindowFollowsTheCurrentProject)
     QCoreApplication::processEvents();
     EXPECT_EQ(tiles.mode(), TileManagement::WelcomeMode);
     EXPECT_EQ(backend.workspaces.size(), 3);
-    (void) second;
 }
 
 TEST_F(Welcome, ConsentSwitchesTrackingAndCrashReportsTogether)

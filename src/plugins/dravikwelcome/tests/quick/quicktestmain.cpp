@@ -1,4 +1,9 @@
+#include <extensionsystem/pluginmanager.h>
+#include <testsupport/pluginhost.h>
 #include <utils/theme/theme.h>
+
+#include <QApplication>
+#include <QtPlugin>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +16,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+
+#include <memory>
+
+// Menus bind to the program's commands; the consent lives in application
+// settings of the test's own.
+Q_IMPORT_PLUGIN(CorePlugin)
+Q_IMPORT_PLUGIN(ActionManagementPlugin)
 
 namespace {
 
@@ -58,11 +70,14 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        m_pluginManager = TestSupport::startProgramPlugins(m_pluginDir.path(), QStringLiteral(ORVEX_THEMES_DIR));
         auto *theme = new Utils::Theme(QStringLiteral("design"));
         QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
         theme->readSettings(settings);
         Utils::setMavrenTheme(theme);
     }
+
+    void cleanupTestCase() { m_pluginManager.reset(); }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
@@ -95,10 +110,17 @@ public slots:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_pluginDir;
+    std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
 };
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(dravikwelcome_quicktests, Setup)
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "dravikwelcome_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "quicktestmain.moc"

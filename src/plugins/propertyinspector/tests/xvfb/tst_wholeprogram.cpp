@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -121,6 +122,11 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
     environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
+    {
+        // The usage-data question of a first start is answered already.
+        QSettings settings(home.filePath("settings/Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
+        settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
+    }
     QProcess orvex;
     orvex.setProcessEnvironment(environment);
     orvex.setProcessChannelMode(QProcess::MergedChannels);
@@ -134,17 +140,17 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     });
     ASSERT_TRUE(xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
 
-    // Places in the 1260 x 700 main window: the project's row on the welcome
-    // page (below the tab bar and the New Project button) and, in design
+    // Places in the 1260 x 700 main window: the preview of the project's card
+    // on the welcome page (below the tab bar and the page header) and, in design
     // mode, the width spin box of the text-input panel at the top of the
     // inspector (below the tab bar and the tool bar).
-    // The row is double-clicked until the render process has drawn the
+    // The card is double-clicked until the render process has drawn the
     // opened project (it keeps a pipeline cache only then); the spin box is
     // clicked and typed into until the width is stored.
     const QDeadlineTimer deadline(3 * Timeout);
     const QString rendered = home.filePath(".cache/orvexstage");
     while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
-        xdotool(environment, {"mousemove", "300", "164", "click", "--repeat", "2", "1"});
+        xdotool(environment, {"mousemove", "478", "210", "click", "--repeat", "2", "1"});
         QThread::msleep(500);
     }
     while (query(file, storedWidth) != "240.0" && !deadline.hasExpired()) {

@@ -1,0 +1,310 @@
+// The welcome page of orvex as a user meets it: the consent question on the
+// first start, then projects made, opened, renamed and removed from the page,
+// with the project files and the settings checked afterwards.
+#include "welcomeprogram.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace WelcomeProgramTest;
+
+namespace {
+
+constexpr char DialogTitle[] = "Share Usage Data to Improve Orvex!";
+
+// The application id in a SQLite file's header, big-endian at offset 68.
+quint32 applicationId(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(72);
+    if (header.size() < 72)
+        return 0;
+    return quint32(uchar(header[68])) << 24 | quint32(uchar(header[69])) << 16 | quint32(uchar(header[70])) << 8
+           | quint32(uchar(header[71]));
+}
+
+QStringList eventNames(TestSupport::Receiver &receiver)
+{
+    QStringList names;
+    for (const TestSupport::ReceivedRequest &request : receiver.requests()) {
+        const size_t begin = request.body.find("\"event\":\"") + 9;
+        names << QString::fromStdString(request.body.substr(begin, request.body.find('"', begin) - begin));
+    }
+    return names;
+}
+
+} // namespace
+
+// The product icon above "All"; hidden panels keep stale places on the bus.
+const Accessible *mainMenuButton(const Accessible &page)
+{
+    const Accessible *all = WelcomeProgram::button(page, "All");
+    if (!all)
+        return nullptr;
+    const Accessible *found = nullptr;
+    for (const Accessible *candidate : page.all("push button")) {
+        const QRect place = candidate->extents;
+        // The nearest above it: stale places lie at the window's top.
+        if (candidate->name.isEmpty() && place.x() == all->extents.x() && place.y() > 0
+            && place.bottom() < all->extents.y() && (!found || place.y() > found->extents.y()))
+            found = candidate;
+    }
+    return found;
+}
+
+TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
+{
+    start();
+    Accessible page = waitFor([](const Accessible &ui) { return button(ui, "Decline"); });
+    const Accessible *dialog = shown(page, "dialog", DialogTitle);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->extents.width(), 450);
+    const Accessible *decline = button(page, "Decline");
+    const Accessible *accept = button(page, "Accept");
+    ASSERT_TRUE(decline && accept);
+    EXPECT_EQ(decline->extents.width(), accept->extents.width());
+    EXPECT_GT(decline->extents.width(), 100);
+
+    // Neither Escape nor a click beside the dialog answers it.
+    const QPoint beside = dialog->extents.bottomRight() + QPoint(60, 60);
+    clickAt(beside);
+    key("Escape");
+    clickAt(dialog->extents.topLeft() - QPoint(40, 40));
+    page = ui();
+    EXPECT_TRUE(button(page, "Decline")) << "the dialog stays open";
+    EXPECT_FALSE(setting("WelcomePage/TelemetryPromptAnswered").toBool());
+    EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
+    EXPECT_FALSE(QFile::exists(sessions() + '/' + QString::number(m_orvex.processId()) + ".lock"))
+        << "crash reporting stays off";
+
+    click(button(page, "Decline"));
+    waitFor([](const Accessible &ui) { return !button(ui, "Decline") && button(ui, "New Project"); });
+    ASSERT_TRUE(waitUntil([&] { return setting("WelcomePage/TelemetryPromptAnswered").toBool(); }));
+    EXPECT_EQ(setting("Telemetry/TrackingEnabled"), QVariant(false));
+    EXPECT_EQ(setting("CrashReportingEnabled"), QVariant(false));
+    EXPECT_FALSE(QFile::exists(sessions() + '/' + QString::number(m_orvex.processId()) + ".lock"));
+    quit();
+
+    // Asked once: a restart shows the page without the dialog.
+    start();
+    page = waitFor([](const Accessible &ui) { return button(ui, "New Project"); });
+    EXPECT_FALSE(button(page, "Decline"));
+    EXPECT_FALSE(shown(page, "dialog", DialogTitle));
+
+    // "Share Usage Data" in the main menu's "Analytics" asks again; "Decline"
+    // keeps everything off.
+    const Accessible *menuButton = mainMenuButton(page);
+    ASSERT_TRUE(menuButton);
+    const QRect menu = openedWindow([&] { click(menuButton); });
+    ASSERT_FALSE(menu.isEmpty());
+    // Entries are 32 high, the separator 9, the padding 8; "Analytics" is the
+    // sixth entry, after one separator.
+    const QRect analytics = openedWindow([&] { clickAt(QPoint(menu.center().x(), menu.y() + 8 + 5 * 32 + 9 + 16)); });
+    ASSERT_FALSE(analytics.isEmpty());
+    clickAt(QPoint(analytics.center().x(), analytics.y() + 8 + 16));
+    page = waitFor([](const Accessible &ui) { return button(ui, "Decline"); });
+    EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool()) << "opening the dialog changes nothing";
+    click(button(page, "Decline"));
+    waitFor([](const Accessible &ui) { return !button(ui, "Decline"); });
+    EXPECT_TRUE(setting("WelcomePage/TelemetryPromptAnswered").toBool());
+    EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
+    EXPECT_FALSE(setting("CrashReportingEnabled").toBool());
+    quit();
+    EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
+    EXPECT_TRUE(eventNames(m_receiver).isEmpty()) << "nothing is sent without consent: "
+                                                  << eventNames(m_receiver).join(' ').toStdString();
+}
+
+TEST_F(WelcomeProgram, AcceptTurnsUsageDataAndCrashReportsOn)
+{
+    start();
+    const Accessible page = waitFor([](const Accessible &ui) { return button(ui, "Accept"); });
+    EXPECT_TRUE(eventNames(m_receiver).isEmpty()) << "nothing leaves before the answer";
+    const QString lock = sessions() + '/' + QString::number(m_orvex.processId()) + ".lock";
+    EXPECT_FALSE(QFile::exists(lock));
+
+    click(button(page, "Accept"));
+    waitFor([](const Accessible &ui) { return !button(ui, "Accept") && button(ui, "New Project"); });
+    ASSERT_TRUE(waitUntil([&] { return setting("Telemetry/TrackingEnabled").toBool(); }));
+    EXPECT_TRUE(setting("WelcomePage/TelemetryPromptAnswered").toBool());
+    EXPECT_TRUE(setting("CrashReportingEnabled").toBool());
+    EXPECT_TRUE(QFile::exists(lock)) << "the crash-session lock is taken";
+    if (captureTestPort() != 0) {
+        ASSERT_TRUE(m_receiver.waitForRequests(1, std::chrono::seconds(60)));
+        EXPECT_EQ(eventNames(m_receiver), QStringList{"app_session_start"});
+    }
+    quit();
+}
+
+// The design layout is on the screen: its layer panel shows.
+bool designLayout(const Accessible &ui)
+{
+    return WelcomeProgramTest::WelcomeProgram::shownLabels(ui).contains("Layers");
+}
+
+TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
+{
+    // As a hand does: onto the name first, until its card shows the menu
+    // button of the hovered card, then the taps.
+    const auto pointAtName = [&](const QRect &name) {
+        xdotool({"mousemove", "--sync", QString::number(name.x() + 12), QString::number(name.center().y())});
+        waitFor([&](const Accessible &ui) {
+            for (const Accessible *candidate : ui.all("push button")) {
+                const QRect place = candidate->extents;
+                if (candidate->name.isEmpty() && !place.isEmpty() && place.x() > name.x()
+                    && place.left() <= name.right() + 40 && std::abs(place.center().y() - name.center().y()) < 12)
+                    return true;
+            }
+            return false;
+        });
+    };
+
+    answerConsentQuestion();
+    start();
+    Accessible page = waitFor([](const Accessible &ui) { return button(ui, "New Project"); });
+    EXPECT_FALSE(designLayout(page));
+    click(button(page, "New Project"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(projectPath("Untitled")); }));
+    waitFor(designLayout);
+    quit();
+    EXPECT_EQ(applicationId(projectPath("Untitled")), 4031994u) << "a project database";
+
+    // Two real neighbours, and times that fix the order of the page.
+    ASSERT_TRUE(QFile::copy(projectPath("Untitled"), projectPath("Alpha")));
+    ASSERT_TRUE(QFile::copy(projectPath("Untitled"), projectPath("Beta")));
+    const auto age = [&](const QString &name, int hours) {
+        QFile file(projectPath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hours),
+                                     QFileDevice::FileModificationTime));
+    };
+    const auto ageAll = [&](const QString &third) {
+        age("Beta", 1);
+        age("Alpha", 2);
+        age(third, 3);
+        age("Welcome to Orvex!", 4);
+    };
+
+    // The card opens it: a tap on its preview.
+    ageAll("Untitled");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
+    clickAt(shown(page, "label", "Untitled")->extents.center() - QPoint(0, 80));
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen("Untitled"); })) << "Untitled was opened";
+    quit();
+
+    // A single tap on the name opens it too, once no second tap followed.
+    ageAll("Untitled");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
+    const QRect untitled = shown(page, "label", "Untitled")->extents;
+    pointAtName(untitled);
+    clickAt(QPoint(untitled.x() + 12, untitled.center().y()));
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen("Untitled"); })) << "Untitled was opened";
+    quit();
+
+    // "Open Project..." of the main menu: entries in the order of the page.
+    ageAll("Untitled");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
+    const Accessible *menuButton = mainMenuButton(page);
+    ASSERT_TRUE(menuButton);
+    const QRect menu = openedWindow([&] { click(menuButton); });
+    ASSERT_FALSE(menu.isEmpty());
+    const QRect projects = openedWindow([&] { clickAt(QPoint(menu.center().x(), menu.y() + 8 + 2 * 32 + 16)); });
+    ASSERT_FALSE(projects.isEmpty());
+    clickAt(QPoint(projects.center().x(), projects.y() + 8 + 2 * 32 + 16)); // Beta, Alpha, Untitled
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen("Untitled"); })) << "Untitled was opened";
+    quit();
+
+    // Its row opens it: a tap on the row's date.
+    ageAll("Untitled");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
+    const Accessible *newProject = button(page, "New Project");
+    QPoint viewMode = newProject->extents.center();
+    for (const Accessible *candidate : page.all("push button")) {
+        if (candidate->name.isEmpty() && !candidate->extents.isEmpty()
+            && candidate->extents.center().y() == newProject->extents.center().y()
+            && candidate->extents.x() < newProject->extents.x())
+            viewMode = std::min(viewMode, candidate->extents.center(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    }
+    clickAt(viewMode);
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Created date"); });
+    const Accessible *rowName = shown(page, "label", "Untitled");
+    ASSERT_TRUE(rowName);
+    const Accessible *lastEdited = nullptr;
+    for (const Accessible *label : page.all("label")) {
+        if (!label->extents.isEmpty() && label->name.startsWith("Edited")
+            && label->extents.center().y() == rowName->extents.center().y())
+            lastEdited = label;
+    }
+    ASSERT_TRUE(lastEdited) << shownLabels(page).join(" | ").toStdString();
+    click(lastEdited);
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen("Untitled"); })) << "Untitled was opened";
+    quit();
+
+    // A double tap on the name renames the file.
+    ageAll("Untitled");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
+    focusMainWindow();
+    // On the name's text: a tap right of a short name opens the project.
+    const QRect name = shown(page, "label", "Untitled")->extents;
+    pointAtName(name);
+    clickAt(QPoint(name.x() + 12, name.center().y()), 1, 2);
+    // The name field takes the name's place.
+    waitFor([&](const Accessible &ui) {
+        std::function<bool(const Accessible &)> editor = [&](const Accessible &item) {
+            if (item.role == "text" && item.extents.contains(name.center()))
+                return true;
+            return std::ranges::any_of(item.children, editor);
+        };
+        return editor(ui);
+    });
+    key("ctrl+a");
+    type("Renamed");
+    key("Return");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(projectPath("Renamed")); }, 20000))
+        << projectFiles().join(',').toStdString() << "\n" << m_orvex.readAll().toStdString();
+    EXPECT_FALSE(QFile::exists(projectPath("Untitled")));
+    EXPECT_EQ(applicationId(projectPath("Renamed")), 4031994u);
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Renamed"); });
+    EXPECT_FALSE(designLayout(page)) << "a rename opens nothing";
+    quit();
+
+    // "Remove" on the first card moves Alpha into its place, and that card opens Alpha.
+    ageAll("Renamed");
+    start();
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Beta"); });
+    // Names and ages as the files give them, newest first.
+    QStringList cards = shownLabels(page);
+    cards = cards.mid(cards.indexOf("Beta"), 8);
+    EXPECT_EQ(cards, QStringList({"Beta", "Edited 1h ago", "Alpha", "Edited 2h ago", "Renamed", "Edited 3h ago",
+                                  "Welcome to Orvex!", "Edited 4h ago"}));
+    const Accessible *beta = shown(page, "label", "Beta");
+    ASSERT_TRUE(beta);
+    const QPoint firstCard = beta->extents.center();
+    ASSERT_LT(beta->extents.x(), shown(page, "label", "Alpha")->extents.x()) << "Beta comes first";
+    clickMenuEntry(firstCard, 3, 0, 32);
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(projectPath("Beta")); }));
+    EXPECT_TRUE(QFile::exists(m_home.filePath("data/Trash/files/Beta.orvex"))) << "removed to the trash";
+    page = waitFor([&](const Accessible &ui) {
+        const Accessible *alpha = shown(ui, "label", "Alpha");
+        return alpha && alpha->extents.center() == firstCard;
+    });
+    ASSERT_FALSE(isOpen("Alpha"));
+    clickAt(firstCard - QPoint(0, 80));
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen("Alpha"); })) << "Alpha was opened";
+    quit();
+    EXPECT_EQ(projectFiles(), QStringList({"Alpha.orvex", "Renamed.orvex", "Welcome to Orvex!.orvex"}));
+}

@@ -1,0 +1,231 @@
+#include "welcomeprogram.h"
+
+#include <posthogconfig.h>
+
+#include <qtsingleapplication.h>
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QNativeIpcKey>
+#include <QSharedMemory>
+
+#include <fcntl.h>
+#include <semaphore.h>
+#include <sys/mman.h>
+
+namespace WelcomeProgramTest {
+
+int captureTestPort()
+{
+    const QUrl host(QStringLiteral(ORVEX_POSTHOG_HOST));
+    return host.host() == "127.0.0.1" ? host.port(0) : 0;
+}
+
+WelcomeProgram::~WelcomeProgram()
+{
+    if (m_orvex.state() != QProcess::NotRunning) {
+        m_orvex.kill();
+        m_orvex.waitForFinished();
+    }
+    // The instance table of the id outlives the processes.
+    const QNativeIpcKey key = QSharedMemory::platformSafeKey(SharedTools::instancesKey("Orvex" + m_clientId));
+    const QByteArray name = QFile::encodeName(key.nativeKey());
+    shm_unlink(name.constData());
+    sem_unlink(name.constData());
+}
+
+void WelcomeProgram::start()
+{
+    ASSERT_TRUE(m_bus.isValid());
+    QProcessEnvironment env = m_display.environment();
+    env.insert("TMPDIR", m_tmp.path());
+    env.insert("HOME", m_home.path());
+    env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+    env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+    env.insert("XDG_DATA_HOME", m_home.filePath("data"));
+    // A user's data folder exists; the trash goes in it.
+    QDir().mkpath(m_home.filePath("data"));
+    env.remove("QD_FREEZE_DETECTOR");
+    env.remove("QD_UI_WATCHDOG");
+    env.remove("QD_POSTHOG_INTERNAL");
+    m_bus.addTo(env);
+    m_log.clear();
+    m_orvex.setProcessEnvironment(env);
+    m_orvex.setProcessChannelMode(QProcess::MergedChannels);
+    m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", m_clientId, "-settingspath", m_settings.path()});
+    ASSERT_TRUE(m_orvex.waitForStarted());
+}
+
+void WelcomeProgram::quit()
+{
+    const QString window = xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"}).section('\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty());
+    xdotool({"windowfocus", "--sync", window, "key", "ctrl+q"});
+    if (!m_orvex.waitForFinished(Timeout)) {
+        ADD_FAILURE() << "orvex did not quit";
+        m_orvex.kill();
+        m_orvex.waitForFinished();
+    }
+    m_log += m_orvex.readAll();
+}
+
+Accessible WelcomeProgram::waitFor(const std::function<bool(const Accessible &)> &condition, int timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        const Accessible application = m_bus.application();
+        if (condition(application))
+            return application;
+        if (deadline.hasExpired() || m_orvex.state() == QProcess::NotRunning) {
+            m_log += m_orvex.readAll();
+            ADD_FAILURE() << "the user interface did not come as expected; log:\n" << m_log.toStdString();
+            return {};
+        }
+        QThread::msleep(100);
+    }
+}
+
+const Accessible *WelcomeProgram::shown(const Accessible &ui, const QString &role, const QString &name)
+{
+    if (ui.role == role && ui.name == name && !ui.extents.isEmpty())
+        return &ui;
+    for (const Accessible &child : ui.children) {
+        if (const Accessible *found = shown(child, role, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QStringList WelcomeProgram::shownLabels(const Accessible &ui)
+{
+    QStringList labels;
+    if (ui.role == "label" && !ui.extents.isEmpty())
+        labels << ui.name;
+    for (const Accessible &child : ui.children)
+        labels << shownLabels(child);
+    return labels;
+}
+
+QString WelcomeProgram::xdotool(const QStringList &arguments) const
+{
+    QProcess tool;
+    QProcessEnvironment env = m_display.environment();
+    tool.setProcessEnvironment(env);
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(Timeout)) {
+        tool.kill();
+        tool.waitForFinished();
+        ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString() << " did not finish";
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+void WelcomeProgram::clickAt(QPoint point, int button, int repeat) const
+{
+    QStringList arguments{"mousemove", "--sync", QString::number(point.x()), QString::number(point.y()), "click"};
+    if (repeat > 1)
+        arguments << "--repeat" << QString::number(repeat) << "--delay" << "60";
+    arguments << QString::number(button);
+    xdotool(arguments);
+}
+
+void WelcomeProgram::click(const Accessible *item, int button, int repeat) const
+{
+    ASSERT_TRUE(item);
+    ASSERT_FALSE(item->extents.isEmpty()) << item->name.toStdString();
+    clickAt(item->extents.center(), button, repeat);
+}
+
+QStringList WelcomeProgram::windows() const
+{
+    return xdotool({"search", "--onlyvisible", "--name", ""}).split('\n', Qt::SkipEmptyParts);
+}
+
+QRect WelcomeProgram::openedWindow(const std::function<void()> &action) const
+{
+    const QStringList before = windows();
+    action();
+    QString menu;
+    if (!waitUntil([&] {
+            for (const QString &window : windows()) {
+                if (!before.contains(window))
+                    menu = window;
+            }
+            return !menu.isEmpty();
+        })) {
+        ADD_FAILURE() << "no window opened";
+        return {};
+    }
+    // "Position: X,Y (screen: 0)" and "Geometry: WxH".
+    QString x, y, width, height;
+    for (const QString &line : xdotool({"getwindowgeometry", menu}).split('\n')) {
+        const QString text = line.trimmed();
+        if (text.startsWith("Position:")) {
+            x = text.section(' ', 1, 1).section(',', 0, 0);
+            y = text.section(' ', 1, 1).section(',', 1, 1);
+        } else if (text.startsWith("Geometry:")) {
+            width = text.section(' ', 1, 1).section('x', 0, 0);
+            height = text.section(' ', 1, 1).section('x', 1, 1);
+        }
+    }
+    return QRect(x.toInt(), y.toInt(), width.toInt(), height.toInt());
+}
+
+void WelcomeProgram::clickMenuEntry(QPoint at, int button, int fromBottom, int entryHeight) const
+{
+    const QRect menu = openedWindow([&] { clickAt(at, button); });
+    ASSERT_FALSE(menu.isEmpty());
+    // Entries touch; the menu's padding is 8 above and below.
+    const int bottom = menu.y() + menu.height() - 8;
+    clickAt(QPoint(menu.center().x(), bottom - fromBottom * entryHeight - entryHeight / 2));
+}
+
+void WelcomeProgram::answerConsentQuestion()
+{
+    QSettings settings(m_settings.filePath("Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
+    settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
+}
+
+void WelcomeProgram::focusMainWindow() const
+{
+    const QString window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Orvex$"}).section('\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty());
+    xdotool({"windowfocus", "--sync", window});
+}
+
+void WelcomeProgram::key(const QString &keys) const
+{
+    xdotool({"key", "--delay", "60", keys});
+}
+
+void WelcomeProgram::type(const QString &text) const
+{
+    xdotool({"type", "--delay", "40", text});
+}
+
+QVariant WelcomeProgram::setting(const QString &key) const
+{
+    QSettings settings(m_settings.filePath("Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
+    return settings.value(key);
+}
+
+QStringList WelcomeProgram::projectFiles() const
+{
+    return QDir(projectFolder()).entryList({"*.orvex"}, QDir::Files, QDir::Name);
+}
+
+bool WelcomeProgram::waitUntil(const std::function<bool()> &condition, int timeout) const
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+} // namespace WelcomeProgramTest
