@@ -7,7 +7,9 @@
 // protocol version 2, "no-http" offers no MCP over HTTP, "auth-error" answers
 // "session/new" with error -32000. The first word of a prompt picks what it
 // does in that turn (see prompt() below). "mcp-failed" reports the tool
-// servers of a new session as failed. The text of ACP_STANDIN_MARKER goes
+// servers of a new session as failed. "models" offers primary models, grouped
+// ones and one named by --model-name, applies a chosen model and refuses
+// the model "refuse". The text of ACP_STANDIN_MARKER goes
 // into an answer, an error message, a permission title and its standard error.
 
 import { appendFileSync } from "node:fs";
@@ -92,6 +94,15 @@ const configOptions = [
     },
     { id: "verbose", name: "Verbose", category: "other", type: "boolean", currentValue: false },
 ];
+
+// Applied choices: the agent confirms them in its answer.
+if (mode === "models") {
+    configOptions[0].options = [
+        { value: "fast", name: "Fast" }, { value: "deep", name: "Deep" },
+        { value: "opus", name: "Opus 5" }, { value: "refuse", name: "Sonnet 5" },
+        ...(args["model-name"] ? [{ value: "named", name: args["model-name"] }] : []),
+    ];
+}
 
 let sessions = 0;
 // The tool servers each session was given.
@@ -262,6 +273,11 @@ const app = agent({ name: "acp-standin" })
     .onRequest("session/set_config_option", ({ params }) => {
         if (params.configId === "hold")
             return new Promise(() => {});
+        if (mode === "models" && params.configId === "model") {
+            if (params.value === "refuse")
+                throw new RequestError(-32602, "That model is not available");
+            configOptions[0].currentValue = params.value;
+        }
         return { configOptions };
     })
     .onRequest("session/prompt", prompt)

@@ -19,6 +19,8 @@
 #include <QQmlEngine>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtQuickTest>
@@ -37,6 +39,7 @@ class Backend : public QObject
     Q_PROPERTY(QObject *chat READ chat CONSTANT)
     Q_PROPERTY(QObject *noAgents READ noAgents CONSTANT)
     Q_PROPERTY(QStringList openedLinks MEMBER m_openedLinks NOTIFY openedLinksChanged)
+    Q_PROPERTY(QStringList servedPaths MEMBER m_servedPaths NOTIFY servedPathsChanged)
 
 public:
     explicit Backend(QObject *parent)
@@ -86,6 +89,38 @@ public:
     }
     Q_INVOKABLE void setMessage(int row, const QString &text) { m_conversation.setEntryMessage(row, text); }
     Q_INVOKABLE void endStreaming() { m_conversation.endStreaming(); }
+    // Restarts the stand-in in another mode; the conversation starts empty.
+    Q_INVOKABLE void useStandInMode(const QString &mode, const QString &modelName)
+    {
+        m_mode = mode;
+        m_modelName = modelName;
+        m_engine->setActiveAgent(QStringLiteral("none"));
+        m_engine->setActiveAgent(QStringLiteral("claude-code"));
+        m_engine->prepare();
+    }
+    // A loopback HTTP server that records the paths asked for and answers
+    // 404; returns its base URL.
+    Q_INVOKABLE QString startServer()
+    {
+        if (!m_server.isListening()) {
+            m_server.listen(QHostAddress::LocalHost, 0);
+            connect(&m_server, &QTcpServer::newConnection, this, [this] {
+                while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                    connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                        const QList<QByteArray> words = socket->readAll().split(' ');
+                        if (words.size() > 1) {
+                            m_servedPaths.append(QString::fromUtf8(words.at(1)));
+                            emit servedPathsChanged();
+                        }
+                        socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                        socket->disconnectFromHost();
+                    });
+                    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                }
+            });
+        }
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
     // Where tools/screenshot-aiassistant wants the panel's picture.
     Q_INVOKABLE QString shotPath() const { return qEnvironmentVariable("ORVEX_AIASSISTANT_SHOT"); }
 
@@ -98,6 +133,7 @@ public slots:
 
 signals:
     void openedLinksChanged();
+    void servedPathsChanged();
 
 private:
     AgentResolution resolution() const
@@ -107,7 +143,9 @@ private:
         r.agentId = "claude-code";
         r.program = QStandardPaths::findExecutable("node");
         r.arguments = {QStringLiteral(ORVEX_ACP_STANDIN), "--modules", QStringLiteral(ORVEX_ACP_STANDIN_MODULES),
-                       "--log", m_directory.filePath("received.log"), "--mode", "default"};
+                       "--log", m_directory.filePath("received.log"), "--mode", m_mode};
+        if (!m_modelName.isEmpty())
+            r.arguments << "--model-name" << m_modelName;
         r.nodeVersion = "v24.0.0";
         return r;
     }
@@ -125,6 +163,10 @@ private:
     ConversationModel m_conversation;
     QtSingleShotTimer m_timer;
     QStringList m_openedLinks;
+    QStringList m_servedPaths;
+    QString m_mode = QStringLiteral("default");
+    QString m_modelName;
+    QTcpServer m_server;
     std::unique_ptr<AcpProcessTransport> m_transport = std::make_unique<AcpProcessTransport>();
     std::unique_ptr<AcpClient> m_client = std::make_unique<AcpClient>(m_transport.get(), "Orvex", "0.6.0");
     std::unique_ptr<AcpAgentEngine> m_engine = std::make_unique<AcpAgentEngine>(
