@@ -49,6 +49,9 @@ constexpr char ownServerName[] = "Orvex MCP Server";
 constexpr char httpUrlProperty[] = "McpServer.HttpUrl";
 // Where the agent packages come from; a setting so that a mirror can be used.
 constexpr char registryKey[] = "AiAssistant/npmRegistry";
+// The agents' npm manifests; a setting beside the registry, so that a mirror
+// with other locked versions can be used.
+constexpr char packagesKey[] = "AiAssistant/packagesFolder";
 
 // Probes the Node.js version off the GUI thread's critical path and runs
 // what waits for it once the version is known.
@@ -231,7 +234,11 @@ void AiAssistantPlugin::initialize(const QStringList &)
         storedIds, storedIndex);
     const QString registry
         = settings->value(Utils::Key(registryKey), QString::fromLatin1(AcpPackageInstaller::defaultRegistry)).toString();
-    auto installer = new AcpPackageInstaller(dataFolder, &AcpAgentRegistry::findNode, nullptr, registry);
+    const QString packages = settings
+                                 ->value(Utils::Key(packagesKey),
+                                         QString::fromLatin1(AcpPackageInstaller::defaultPackagesFolder))
+                                 .toString();
+    auto installer = new AcpPackageInstaller(dataFolder, &AcpAgentRegistry::findNode, nullptr, registry, packages);
     r->agents->setInstaller(installer);
     r->agents->removeHiddenAgents();
     AgentsModel *agents = r->agents.get();

@@ -743,6 +743,7 @@ Item {
             id: modelMenu
 
             objectName: "modelMenu"
+            popupType: Controls.Popup.Window
             y: -modelMenu.height - Themes.Primitives.spacing.sp050
             width: Math.max(modelChoice.width, modelMenu.implicitWidth)
 
@@ -792,6 +793,7 @@ Item {
         currentIndex: settingChoice.chosenIndex
         displayText: settingChoice.currentText !== "" ? settingChoice.currentText : settingChoice.settingName
         enabled: settingChoice.count > 0 && root.chat.canChooseSettings
+        popupType: Controls.Popup.Window
         popupPosition: Controls.ComboBox.PopupPosition.Over
         styles: [Controls.ComboBoxStyle.ghost, Controls.ComboBoxStyle.small]
         Layout.fillWidth: true
