@@ -7,6 +7,7 @@
 #include "aiassistantlogging.h"
 #include "aichatengine.h"
 #include "conversationmodel.h"
+#include "packageinstallation.h"
 #include "paneltile.h"
 
 #include <coreplugin/actionmanager/actioncontainer.h>
@@ -238,16 +239,11 @@ void AiAssistantPlugin::initialize(const QStringList &)
                                  ->value(Utils::Key(packagesKey),
                                          QString::fromLatin1(AcpPackageInstaller::defaultPackagesFolder))
                                  .toString();
+    setPackagesFolder(packages);
     auto installer = new AcpPackageInstaller(dataFolder, &AcpAgentRegistry::findNode, nullptr, registry, packages);
-    r->agents->setInstaller(installer);
     r->agents->removeHiddenAgents();
+    r->agents->setInstaller(installer);
     AgentsModel *agents = r->agents.get();
-    QObject::connect(installer, &AcpPackageInstaller::changed, agents, &AgentsModel::refreshActiveAgentInstalled);
-    QObject::connect(installer, &AcpPackageInstaller::changed, agents, &AgentsModel::installationIndexChanged);
-    QObject::connect(installer, &AcpPackageInstaller::changed, agents, &AgentsModel::onInstallerChanged);
-    QObject::connect(agents, &AgentsModel::activeIndexChanged, agents, &AgentsModel::refreshActiveAgentInstalled);
-    QObject::connect(agents, &AgentsModel::activeIndexChanged, agents, &AgentsModel::followActiveAgent);
-    agents->followActiveAgent();
     installer->checkSignIn();
 
     r->conversation = std::make_unique<ConversationModel>();

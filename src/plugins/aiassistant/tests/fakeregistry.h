@@ -48,14 +48,11 @@ public:
     bool stalled = false;
 };
 
-// Packs `files` (path inside the package -> bytes) as the claude-code
-// adapter 0.94.0, serves the tarball and writes package.json and
-// package-lock.json into `<packages>/claude-code`. Returns the lock's bytes,
-// empty when packing failed.
-inline QByteArray publishClaudeAdapter(StaticServer &server, const QString &workFolder, const QString &packages,
-                                       const QMap<QString, QByteArray> &files)
+// Packs `files` (path inside the package -> bytes) in `folder` as the package
+// folder of a tarball; returns the tarball's bytes, empty when tar failed.
+inline QByteArray packFolder(const QString &folder, const QMap<QString, QByteArray> &files)
 {
-    const QString staging = workFolder + "/staging/package";
+    const QString staging = folder + "/package";
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QString path = staging + '/' + it.key();
         QDir().mkpath(QFileInfo(path).path());
@@ -65,33 +62,70 @@ inline QByteArray publishClaudeAdapter(StaticServer &server, const QString &work
         file.write(it.value());
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     }
-    const QString tarball = workFolder + "/adapter.tgz";
+    const QString tarball = folder + "/package.tgz";
     QProcess tar;
-    tar.start("tar", {"-czf", tarball, "-C", workFolder + "/staging", "package"});
+    tar.start("tar", {"-czf", tarball, "-C", folder, "package"});
     if (!tar.waitForFinished(30000) || tar.exitCode() != 0)
         return {};
     QFile packed(tarball);
-    if (!packed.open(QIODevice::ReadOnly))
+    return packed.open(QIODevice::ReadOnly) ? packed.readAll() : QByteArray();
+}
+
+// Serves `files` as the claude-code adapter 0.94.0 and writes package.json
+// and package-lock.json into `<packages>/claude-code`. With `claudeTool`, a
+// second package brings the command line tool `claude` where the installer
+// looks for it. Returns the lock's bytes, empty when packing failed.
+inline QByteArray publishClaudeAdapter(StaticServer &server, const QString &workFolder, const QString &packages,
+                                       const QMap<QString, QByteArray> &files, const QByteArray &claudeTool = {})
+{
+    struct Package
+    {
+        QByteArray name;
+        QByteArray version;
+        QByteArray path;
+        QByteArray tarball;
+        QByteArray bin;
+    };
+    QList<Package> published;
+    const QByteArray adapter = packFolder(workFolder + "/adapter", files);
+    if (adapter.isEmpty())
         return {};
-    const QByteArray bytes = packed.readAll();
-    const QByteArray path = "/@agentclientprotocol/claude-agent-acp/-/claude-agent-acp-0.94.0.tgz";
-    server.files.insert(path, bytes);
-    const QByteArray integrity = "sha512-" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha512).toBase64();
+    published.append({"@agentclientprotocol/claude-agent-acp", "0.94.0",
+                      "/@agentclientprotocol/claude-agent-acp/-/claude-agent-acp-0.94.0.tgz", adapter,
+                      R"(,"bin":{"claude-agent-acp":"dist/index.js"})"});
+    if (!claudeTool.isEmpty()) {
+        const QByteArray tool = packFolder(
+            workFolder + "/tool",
+            {{"package.json", R"({"name":"@anthropic-ai/claude-agent-sdk-linux-x64","version":"0.1.0"})"},
+             {"claude", claudeTool}});
+        if (tool.isEmpty())
+            return {};
+        published.append({"@anthropic-ai/claude-agent-sdk-linux-x64", "0.1.0",
+                          "/@anthropic-ai/claude-agent-sdk-linux-x64/-/claude-agent-sdk-linux-x64-0.1.0.tgz", tool, {}});
+    }
+    QByteArray dependencies;
+    QByteArray entries;
+    for (const Package &package : published) {
+        server.files.insert(package.path, package.tarball);
+        const QByteArray integrity
+            = "sha512-" + QCryptographicHash::hash(package.tarball, QCryptographicHash::Sha512).toBase64();
+        dependencies += (dependencies.isEmpty() ? "" : ",") + ('"' + package.name + "\":\"" + package.version + '"');
+        entries += ",\"node_modules/" + package.name + "\":{\"version\":\"" + package.version + "\",\"resolved\":\""
+                   + server.url().chopped(1).toUtf8() + package.path + "\",\"integrity\":\"" + integrity + '"'
+                   + package.bin + '}';
+    }
 
     const QString manifests = packages + "/claude-code";
     QDir().mkpath(manifests);
     QFile manifest(manifests + "/package.json");
     if (!manifest.open(QIODevice::WriteOnly))
         return {};
-    manifest.write(R"({"name":"zizidozivez-claude-code","version":"1.0.0","private":true,)"
-                   R"("dependencies":{"@agentclientprotocol/claude-agent-acp":"0.94.0"}})");
+    manifest.write(R"({"name":"zizidozivez-claude-code","version":"1.0.0","private":true,"dependencies":{)" + dependencies
+                   + "}}");
     const QByteArray lockBytes
-        = QByteArray(R"({"name":"zizidozivez-claude-code","version":"1.0.0","lockfileVersion":3,"requires":true,)"
-                     R"("packages":{"":{"name":"zizidozivez-claude-code","version":"1.0.0",)"
-                     R"("dependencies":{"@agentclientprotocol/claude-agent-acp":"0.94.0"}},)"
-                     R"("node_modules/@agentclientprotocol/claude-agent-acp":{"version":"0.94.0","resolved":")")
-          + server.url().chopped(1).toUtf8() + path + R"(","integrity":")" + integrity
-          + R"(","bin":{"claude-agent-acp":"dist/index.js"}}}})";
+        = R"({"name":"zizidozivez-claude-code","version":"1.0.0","lockfileVersion":3,"requires":true,)"
+          R"("packages":{"":{"name":"zizidozivez-claude-code","version":"1.0.0","dependencies":{)"
+          + dependencies + "}}" + entries + "}}";
     QFile lock(manifests + "/package-lock.json");
     if (!lock.open(QIODevice::WriteOnly))
         return {};
