@@ -190,6 +190,8 @@ public:
     }
     // Where tools/screenshot-aiassistant wants the panel's picture.
     Q_INVOKABLE QString shotPath() const { return qEnvironmentVariable("ORVEX_AIASSISTANT_SHOT"); }
+    // Where tools/screenshot-aiassistant-settings wants the settings page.
+    Q_INVOKABLE QString settingsShotPath() const { return qEnvironmentVariable("ORVEX_AIASSISTANT_SETTINGS_SHOT"); }
 
 public slots:
     void openUrl(const QUrl &url)

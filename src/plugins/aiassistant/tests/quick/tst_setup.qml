@@ -127,6 +127,10 @@ TestCase {
                   30000)
         verify(!part("installationStatus").visible)
         verify(part("settingsFinish").enabled)
+        if (backend.settingsShotPath() !== "") {
+            waitForRendering(settings())
+            grabImage(main).save(backend.settingsShotPath())
+        }
         click("settingsFinish")
         tryVerify(() => !main.showsSettings, 30000)
         compare(findChild(main, "assistantTitle").text, "Assistant")
