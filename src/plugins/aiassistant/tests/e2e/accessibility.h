@@ -40,13 +40,13 @@ struct Accessible
     const Accessible *find(const QString &wantedRole, const QString &wantedName) const
     {
         return find([&](const Accessible &a) {
-            return a.showing && a.role == wantedRole && a.name == wantedName && !a.extents.isEmpty();
+            return a.role == wantedRole && a.name == wantedName && !a.extents.isEmpty();
         });
     }
     // A showing object of any role whose name starts with `prefix`.
     const Accessible *named(const QString &prefix) const
     {
-        return find([&](const Accessible &a) { return a.showing && a.name.startsWith(prefix) && !a.extents.isEmpty(); });
+        return find([&](const Accessible &a) { return a.name.startsWith(prefix) && !a.extents.isEmpty(); });
     }
     QString dump(int depth = 0) const
     {
@@ -131,7 +131,10 @@ private:
             rect.endStructure();
             node.extents = QRect(x, y, width, height);
         }
-        if (!node.showing)
+        // Items of a QML panel report themselves hidden, since the panel's
+        // scene draws into a window that is never shown itself: only the
+        // area decides. An object without area holds nothing to find.
+        if (!isRoot && node.extents.isEmpty())
             return node;
         const QDBusArgument children = call(bus, service, path, "org.a11y.atspi.Accessible", "GetChildren")
                                            .arguments().value(0).value<QDBusArgument>();

@@ -96,7 +96,7 @@ protected:
         env.insert("XDG_CACHE_HOME", home + "/.cache");
         env.insert("XDG_DATA_HOME", home + "/.local/share");
         env.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
-        env.remove("QT_LOGGING_RULES");
+        env.insert("QT_LOGGING_RULES", "zizidozivez.aiassistant.setup.debug=true");
         m_orvex.setProcessEnvironment(env);
         m_orvex.setProcessChannelMode(QProcess::MergedChannels);
         m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -121,7 +121,12 @@ protected:
             t.start();
             ui = m_bus.application();
             if (qEnvironmentVariableIsSet("E2E_TRACE"))
-                std::cerr << "read " << ui.dump().count('\n') << " nodes in " << t.elapsed() << " ms" << std::endl;
+            {
+                std::cerr << "read " << ui.dump().count('\n') << " nodes in " << t.elapsed() << " ms for " << what.toStdString() << std::endl;
+                QFile trace(qEnvironmentVariable("E2E_TRACE"));
+                if (trace.open(QIODevice::WriteOnly))
+                    trace.write(ui.dump().toUtf8());
+            }
             if (wanted(ui))
                 return ui;
             QCoreApplication::processEvents();
@@ -147,6 +152,34 @@ protected:
     }
     QRect waitForButton(const QString &name) { return waitForRole("push button", name); }
 
+    // A button of the assistant's panel, scrolled into sight with the wheel
+    // as a user would, first.
+    QRect panelButton(const QString &name)
+    {
+        for (int turn = 0; turn < 20; ++turn) {
+            const QRect button = waitForButton(name);
+            const Accessible ui = m_bus.application();
+            const Accessible *title = ui.find([](const Accessible &a) {
+                return a.role == "label" && a.name.startsWith("Assistant") && !a.extents.isEmpty();
+            });
+            const Accessible *panel = title ? ui.find([&](const Accessible &a) {
+                return a.role == "filler" && a.extents.contains(title->extents) && a.extents.width() < 600;
+            }) : nullptr;
+            if (!panel || panel->extents.contains(button)) {
+                // A flick may still carry the page: the place must hold.
+                QThread::msleep(300);
+                if (waitForButton(name) == button)
+                    return button;
+                continue;
+            }
+            xdotool({"mousemove", "--sync", QString::number(panel->extents.center().x()),
+                     QString::number(panel->extents.center().y())});
+            xdotool({"click", "--repeat", "3", button.top() > panel->extents.bottom() ? "5" : "4"});
+        }
+        ADD_FAILURE() << name.toStdString() << " stays out of sight";
+        return {};
+    }
+
     void xdotool(const QStringList &arguments)
     {
         QProcess tool;
@@ -162,6 +195,11 @@ protected:
         xdotool({"click", "1"});
     }
 
+    // The registry answers from this process's event loop.
+    int m_argc = 1;
+    char m_name[6] = "tests";
+    char *m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_application{m_argc, m_argv};
     TestSupport::XvfbDisplay m_display;
     QTemporaryDir m_dir;
     AccessibilityBus m_bus{m_dir.path()};
@@ -170,26 +208,32 @@ protected:
     QByteArray m_log;
 };
 
-// Disabled: the panels' QML content does not reach the accessibility bus
-// below its first item (the welcome page shows one filler and no buttons),
-// so the controls cannot be found yet. Run it with
-// --gtest_also_run_disabled_tests and E2E_TRACE=1 to see what the bus shows.
-TEST_F(NewUser, DISABLED_InstallsTheAgentSignsInAndAsks)
+TEST_F(NewUser, InstallsTheAgentSignsInAndAsks)
 {
     startOrvex();
 
-    // A project first, then the assistant from the "&AI" menu.
-    click(waitForButton("New Project"));
-    click(waitForRole("menu", "AI"));
-    click(waitForNamed("AI Assistant"));
-
-    waitForNamed("Assistant Setup");
-    const QRect install = waitForButton("Install Claude Agent");
+    // A project first: the welcome page's button sits above its list of
+    // projects, the one thing of the page on the accessibility bus.
+    const auto projectList = [](const Accessible &a) { return a.role == "filler" && a.extents.left() == 40; };
+    const QRect projects = waitFor([&](const Accessible &a) { return a.find(projectList); }, "the projects")
+                               .find(projectList)
+                               ->extents;
+    click(QRect(projects.left() + 80 - 1, projects.top() - 32 - 1, 2, 2));
+    // The design mode shows the assistant's panel; else the "&AI" menu's
+    // toggle brings it.
+    const Accessible designMode = waitFor(
+        [](const Accessible &a) { return a.find("push button", "Preview") ? &a : nullptr; }, "the design mode");
+    if (!designMode.find("label", "Assistant Setup")) {
+        xdotool({"key", "alt+a"});
+        click(waitForNamed("AI Assistant"));
+    }
+    waitForRole("label", "Assistant Setup");
+    const QRect install = panelButton("Install Claude Agent");
     // The note names the host the installer downloads from.
     waitForNamed("Downloads Claude Agent and its components from 127.0.0.1.");
     click(install);
 
-    // Step 1 of 3: the index reads "1 / 3" beside the bar.
+    // The installation's progress bar (its step index draws plain text).
     waitFor([](const Accessible &a) { return a.find("progress bar", QString()) ? &a : nullptr; }, "the progress bar",
             30000);
     waitForNamed("Claude Agent Installed");
@@ -199,9 +243,9 @@ TEST_F(NewUser, DISABLED_InstallsTheAgentSignsInAndAsks)
     waitForNamed("Signed in with Claude Agent");
     const qint64 signInMs = signIn.elapsed();
     std::cout << "sign-in shown after " << signInMs << " ms" << std::endl;
-    EXPECT_LE(signInMs, 2000 + 1000) << "the poll runs every second";
+    EXPECT_LE(signInMs, 2000);
 
-    click(waitForButton("Finish"));
+    click(panelButton("Finish"));
     waitFor([](const Accessible &a) { return a.find("label", "Assistant"); }, "the chat's title");
 
     // The composer: the editable text above the send button.
@@ -229,14 +273,24 @@ TEST_F(NewUser, DISABLED_InstallsTheAgentSignsInAndAsks)
     const QByteArray received = readFile(logFile());
     EXPECT_TRUE(received.contains(R"(stream\nnow)")) << received.toStdString();
 
-    // No agent outlives the program.
-    m_orvex.terminate();
-    ASSERT_TRUE(m_orvex.waitForFinished(60000));
-    QDirIterator processes("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (processes.hasNext()) {
-        const QByteArray commandLine = readFile(processes.next() + "/cmdline");
-        EXPECT_FALSE(commandLine.contains(m_dir.path().toUtf8() + "/home")) << commandLine.toStdString();
-    }
+    // Quit as a user does; no agent outlives the program.
+    xdotool({"key", "ctrl+q"});
+    m_orvex.waitForFinished(60000);
+    ASSERT_EQ(m_orvex.state(), QProcess::NotRunning) << "ctrl+q did not quit";
+    const auto leftOver = [&] {
+        QStringList found;
+        QDirIterator processes("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+        while (processes.hasNext()) {
+            const QByteArray commandLine = readFile(processes.next() + "/cmdline");
+            if (commandLine.contains(m_dir.path().toUtf8() + "/home"))
+                found << QString::fromUtf8(commandLine);
+        }
+        return found;
+    };
+    const QDeadlineTimer deadline(15000);
+    while (!leftOver().isEmpty() && !deadline.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(leftOver(), QStringList());
 }
 
 } // namespace
