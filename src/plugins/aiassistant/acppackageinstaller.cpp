@@ -19,6 +19,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace AiAssistant {
 
@@ -145,6 +146,11 @@ QString AcpPackageInstaller::agentName() const
 {
     const auto agent = findBuiltInAgent(m_agentId);
     return agent ? agent->displayName : QString();
+}
+
+QString AcpPackageInstaller::registryHost() const
+{
+    return QUrl(m_registry).host();
 }
 
 QString AcpPackageInstaller::elapsedTime() const

@@ -40,6 +40,7 @@ class AcpPackageInstaller final : public QObject
     Q_PROPERTY(bool signingIn READ signingIn NOTIFY changed)
     Q_PROPERTY(QString signInStatus READ signInStatus NOTIFY changed)
     Q_PROPERTY(QString terminalCommand READ terminalCommand NOTIFY changed)
+    Q_PROPERTY(QString registryHost READ registryHost CONSTANT)
 
 public:
     // The program's own manifests; tests point the installer elsewhere.
@@ -70,6 +71,8 @@ public:
     bool signingIn() const { return m_signIn != nullptr; }
     QString signInStatus() const { return m_signInStatus; }
     QString terminalCommand() const;
+    // The host the packages come from, for the download note.
+    QString registryHost() const;
     QString installationFolder() const { return m_installationFolder; }
     QString claudeToolFolder() const { return m_claudeToolFolder; }
     bool signInCheckRunning() const { return m_signInCheck != nullptr; }

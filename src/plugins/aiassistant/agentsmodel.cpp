@@ -38,6 +38,12 @@ void AgentsModel::setInstaller(AcpPackageInstaller *installer)
 {
     m_installer = installer;
     m_installer->setParent(nullptr);
+    connect(installer, &AcpPackageInstaller::changed, this, &AgentsModel::refreshActiveAgentInstalled);
+    connect(installer, &AcpPackageInstaller::changed, this, &AgentsModel::installationIndexChanged);
+    connect(installer, &AcpPackageInstaller::changed, this, &AgentsModel::onInstallerChanged);
+    connect(this, &AgentsModel::activeIndexChanged, this, &AgentsModel::refreshActiveAgentInstalled);
+    connect(this, &AgentsModel::activeIndexChanged, this, &AgentsModel::followActiveAgent);
+    followActiveAgent();
 }
 
 std::pair<QStringList, int> AgentsModel::readStoredAgents(Utils::Settings &settings)

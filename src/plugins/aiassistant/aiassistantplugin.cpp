@@ -7,6 +7,7 @@
 #include "aiassistantlogging.h"
 #include "aichatengine.h"
 #include "conversationmodel.h"
+#include "packageinstallation.h"
 #include "paneltile.h"
 
 #include <coreplugin/actionmanager/actioncontainer.h>
@@ -49,6 +50,9 @@ constexpr char ownServerName[] = "Orvex MCP Server";
 constexpr char httpUrlProperty[] = "McpServer.HttpUrl";
 // Where the agent packages come from; a setting so that a mirror can be used.
 constexpr char registryKey[] = "AiAssistant/npmRegistry";
+// The agents' npm manifests; a setting beside the registry, so that a mirror
+// with other locked versions can be used.
+constexpr char packagesKey[] = "AiAssistant/packagesFolder";
 
 // Probes the Node.js version off the GUI thread's critical path and runs
 // what waits for it once the version is known.
@@ -231,16 +235,15 @@ void AiAssistantPlugin::initialize(const QStringList &)
         storedIds, storedIndex);
     const QString registry
         = settings->value(Utils::Key(registryKey), QString::fromLatin1(AcpPackageInstaller::defaultRegistry)).toString();
-    auto installer = new AcpPackageInstaller(dataFolder, &AcpAgentRegistry::findNode, nullptr, registry);
-    r->agents->setInstaller(installer);
+    const QString packages = settings
+                                 ->value(Utils::Key(packagesKey),
+                                         QString::fromLatin1(AcpPackageInstaller::defaultPackagesFolder))
+                                 .toString();
+    setPackagesFolder(packages);
+    auto installer = new AcpPackageInstaller(dataFolder, &AcpAgentRegistry::findNode, nullptr, registry, packages);
     r->agents->removeHiddenAgents();
+    r->agents->setInstaller(installer);
     AgentsModel *agents = r->agents.get();
-    QObject::connect(installer, &AcpPackageInstaller::changed, agents, &AgentsModel::refreshActiveAgentInstalled);
-    QObject::connect(installer, &AcpPackageInstaller::changed, agents, &AgentsModel::installationIndexChanged);
-    QObject::connect(installer, &AcpPackageInstaller::changed, agents, &AgentsModel::onInstallerChanged);
-    QObject::connect(agents, &AgentsModel::activeIndexChanged, agents, &AgentsModel::refreshActiveAgentInstalled);
-    QObject::connect(agents, &AgentsModel::activeIndexChanged, agents, &AgentsModel::followActiveAgent);
-    agents->followActiveAgent();
     installer->checkSignIn();
 
     r->conversation = std::make_unique<ConversationModel>();

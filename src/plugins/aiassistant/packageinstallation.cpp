@@ -9,9 +9,25 @@
 
 namespace AiAssistant {
 
+static QString &packagesFolderValue()
+{
+    static QString folder = QStringLiteral(":/aiassistant/packages");
+    return folder;
+}
+
+QString packagesFolder()
+{
+    return packagesFolderValue();
+}
+
+void setPackagesFolder(const QString &folder)
+{
+    packagesFolderValue() = folder;
+}
+
 QByteArray expectedMarker(const QString &agentId)
 {
-    QFile lock(QStringLiteral(":/aiassistant/packages/%1/%2").arg(agentId, QStringLiteral("package-lock.json")));
+    QFile lock(QStringLiteral("%1/%2/%3").arg(packagesFolder(), agentId, QStringLiteral("package-lock.json")));
     const QByteArray bytes = lock.open(QIODevice::ReadOnly) ? lock.readAll() : QByteArray();
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }

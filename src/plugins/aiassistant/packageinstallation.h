@@ -10,7 +10,11 @@
 
 namespace AiAssistant {
 
-// The lower-case hex SHA-256 of the agent's resource lock file.
+// The lower-case hex SHA-256 of the agent's lock file.
+// Where the agents' npm manifests are read from: the resources, unless a
+// setting names another folder. Read and set on the main thread.
+QString packagesFolder();
+void setPackagesFolder(const QString &folder);
 QByteArray expectedMarker(const QString &agentId);
 QString currentInstallationFolder(const QString &agentId, const QString &root);
 bool installedTest(const QString &agentId, const QByteArray &expectedMarker, const QString &folder);

@@ -89,6 +89,9 @@ Rectangle {
 
                 visible: control.label !== ""
                 text: control.label
+                // Screen readers read the notice like a label.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: title.text
                 color: _titleStyle.text.color
                 font.family: Fonts.FontInterface.interFont.font.family
                 font.pixelSize: _titleStyle.text.size
@@ -117,6 +120,8 @@ Rectangle {
 
             visible: control.text !== ""
             text: control.text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: body.text
             color: _bodyStyle.text.color
             font.family: Fonts.FontInterface.interFont.font.family
             font.pixelSize: _bodyStyle.text.size

@@ -19,6 +19,20 @@ Item {
     readonly property string connectorSettingsUrl: "https://claude.ai/settings/connectors"
     readonly property string enteredMessage: messageField.text.trim()
     readonly property bool canAskQuestion: root.enteredMessage !== "" && root.chat.canAsk
+    property string lastModelValue
+    property string requestedModelValue
+    property bool modelChanged: false
+    readonly property Controls.Style modelChangedAppearance: Controls.Style {
+        includes: [Controls.InlineNotificationStyle.alertFilled]
+        width.value: 0
+        spacing.row: Themes.Primitives.spacing.sp050
+        spacing.column: Themes.Primitives.spacing.sp050
+
+        Controls.Style {
+            part: Controls.StylePart.Body
+            maximumLineCount: 0
+        }
+    }
 
     signal settingsRequested()
     signal terminalRequested()
@@ -77,7 +91,37 @@ Item {
     }
 
     function chooseSetting(configId: string, value: string) {
+        const isAModel = (root.chat.modelChoices || []).some(choice => choice.configId === configId)
+        root.requestedModelValue = isAModel ? value : ""
         root.chat.chooseSetting(configId, value)
+    }
+
+    // Only a switch the user asked for here, to a grouped model, in a
+    // conversation that has entries, is worth a notice.
+    function noticeTheModel() {
+        const chosen = (root.chat.modelChoices || []).find(choice => choice.chosen)
+        const current = chosen ? chosen.value : ""
+        if (root.hasMessages && root.lastModelValue !== "" && current !== root.lastModelValue
+                && current === root.requestedModelValue && chosen && chosen.group !== undefined)
+            root.modelChanged = true
+        root.lastModelValue = current
+    }
+
+    onHasMessagesChanged: {
+        if (!root.hasMessages)
+            root.modelChanged = false
+    }
+    onAnsweringChanged: {
+        if (root.answering)
+            root.modelChanged = false
+    }
+
+    Connections {
+        target: root.chat
+
+        function onSettingsChanged() {
+            root.noticeTheModel()
+        }
     }
 
     ColumnLayout {
@@ -99,14 +143,10 @@ Item {
             onClicked: root.settingsRequested()
         }
 
-        // The inline notification control has not landed; a danger-coloured
-        // label carries the message until it does.
-        Controls.Label {
+        Controls.InlineNotification {
             objectName: "terminalFailureNotice"
             text: qsTr("Could not open a terminal. Check that a terminal app is available, then try again.")
-            color: Themes.TokenInterface.semantics.notification_danger_default
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignLeft
+            styles: [Controls.InlineNotificationStyle.danger]
             Layout.fillWidth: true
             visible: root.terminalFailed
         }
@@ -470,6 +510,17 @@ Item {
             }
         }
 
+        Controls.InlineNotification {
+            objectName: "modelChangedNotice"
+            label: qsTr("Model Changed")
+            text: qsTr("The next reply may take longer and use more of your allowance.")
+            iconGlyph: Fonts.FontInterface.icons.warning_16
+            styles: [root.modelChangedAppearance]
+            layoutVariant: Controls.InlineNotificationStyle.LayoutVariant.Card
+            Layout.fillWidth: true
+            visible: root.modelChanged
+        }
+
         Rectangle {
             color: Themes.TokenInterface.semantics.stroke_subtle
             Layout.fillWidth: true
@@ -529,6 +580,10 @@ Item {
                         implicitHeight: contentHeight
                         Keys.onReturnPressed: event => root.sendOrBreakTheLine(event)
                         Keys.onEnterPressed: event => root.sendOrBreakTheLine(event)
+                        Keys.onEscapePressed: event => {
+                            event.accepted = false
+                            messageField.focus = false
+                        }
                     }
                 }
 
@@ -688,6 +743,7 @@ Item {
             id: modelMenu
 
             objectName: "modelMenu"
+            popupType: Controls.Popup.Window
             y: -modelMenu.height - Themes.Primitives.spacing.sp050
             width: Math.max(modelChoice.width, modelMenu.implicitWidth)
 
@@ -737,6 +793,7 @@ Item {
         currentIndex: settingChoice.chosenIndex
         displayText: settingChoice.currentText !== "" ? settingChoice.currentText : settingChoice.settingName
         enabled: settingChoice.count > 0 && root.chat.canChooseSettings
+        popupType: Controls.Popup.Window
         popupPosition: Controls.ComboBox.PopupPosition.Over
         styles: [Controls.ComboBoxStyle.ghost, Controls.ComboBoxStyle.small]
         Layout.fillWidth: true

@@ -100,6 +100,7 @@ Rectangle {
                 model: root.agents
                 textRole: "agentName"
                 currentIndex: root.agents.activeIndex
+                popupType: Controls.Popup.Window
                 styles: [Controls.ComboBoxStyle.small]
                 clip: true
                 Layout.fillWidth: true

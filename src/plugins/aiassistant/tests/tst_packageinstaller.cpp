@@ -4,6 +4,8 @@
 #include <aiassistant/acppackageinstaller.h>
 #include <aiassistant/noderuntime.h>
 
+#include "fakeregistry.h"
+
 #include <utils/processreaper.h>
 
 #include <testsupport/messagecapture.h>
@@ -36,37 +38,7 @@ bool waitUntil(const std::function<bool()> &condition, int milliseconds = 120000
     return TestSupport::waitUntil(condition, milliseconds);
 }
 
-// Serves files by path; a stalled server accepts and never answers.
-class StaticServer : public QTcpServer
-{
-public:
-    StaticServer()
-    {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    socket->setProperty("request", socket->property("request").toByteArray() + socket->readAll());
-                    const QByteArray request = socket->property("request").toByteArray();
-                    if (!request.contains("\r\n\r\n") || stalled)
-                        return;
-                    const QByteArray path = request.split(' ').value(1);
-                    requests.append(path);
-                    const QByteArray body = files.value(path);
-                    const QByteArray status = files.contains(path) ? "200 OK" : "404 Not Found";
-                    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
-                                  + "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(serverPort()); }
-
-    QHash<QByteArray, QByteArray> files;
-    QList<QByteArray> requests;
-    bool stalled = false;
-};
+using AiAssistantTest::StaticServer;
 
 class PackageInstallerTest : public testing::Test
 {
@@ -87,37 +59,12 @@ protected:
     }
     void packFakeAdapter()
     {
-        // npm packs a package as a gzipped tar with the folder "package".
-        const QString staging = directory.filePath("staging/package");
-        QDir().mkpath(staging + "/dist");
-        QFile::copy(QStringLiteral(ORVEX_TEST_SOURCE_DIR "/tests/fake-adapter/package.json"), staging + "/package.json");
-        QFile::copy(QStringLiteral(ORVEX_TEST_SOURCE_DIR "/tests/fake-adapter/dist/index.js"), staging + "/dist/index.js");
-        const QString tarball = directory.filePath("adapter.tgz");
-        QProcess tar;
-        tar.start("tar", {"-czf", tarball, "-C", directory.filePath("staging"), "package"});
-        ASSERT_TRUE(tar.waitForFinished(30000));
-        QFile file(tarball);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        const QByteArray path = "/@agentclientprotocol/claude-agent-acp/-/claude-agent-acp-0.94.0.tgz";
-        server.files.insert(path, bytes);
-        const QByteArray integrity = "sha512-" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha512).toBase64();
-
-        const QString manifests = packages + "/claude-code";
-        QDir().mkpath(manifests);
-        QFile manifest(manifests + "/package.json");
-        manifest.open(QIODevice::WriteOnly);
-        manifest.write(R"({"name":"zizidozivez-claude-code","version":"1.0.0","private":true,)"
-                       R"("dependencies":{"@agentclientprotocol/claude-agent-acp":"0.94.0"}})");
-        QFile lock(manifests + "/package-lock.json");
-        lock.open(QIODevice::WriteOnly);
-        lockBytes = QByteArray(R"({"name":"zizidozivez-claude-code","version":"1.0.0","lockfileVersion":3,"requires":true,)"
-                               R"("packages":{"":{"name":"zizidozivez-claude-code","version":"1.0.0",)"
-                               R"("dependencies":{"@agentclientprotocol/claude-agent-acp":"0.94.0"}},)"
-                               R"("node_modules/@agentclientprotocol/claude-agent-acp":{"version":"0.94.0","resolved":")")
-                    + server.url().chopped(1).toUtf8() + path + R"(","integrity":")" + integrity
-                    + R"(","bin":{"claude-agent-acp":"dist/index.js"}}}})";
-        lock.write(lockBytes);
+        const QString fixture = QStringLiteral(ORVEX_TEST_SOURCE_DIR "/tests/fake-adapter");
+        lockBytes = AiAssistantTest::publishClaudeAdapter(
+            server, directory.path(), packages,
+            {{"package.json", AiAssistantTest::readFile(fixture + "/package.json")},
+             {"dist/index.js", AiAssistantTest::readFile(fixture + "/dist/index.js")}});
+        ASSERT_FALSE(lockBytes.isEmpty());
     }
     std::unique_ptr<AcpPackageInstaller> makeInstaller()
     {

@@ -6,11 +6,14 @@
 // changes its answer to "initialize" or "session/new": "version2" speaks
 // protocol version 2, "no-http" offers no MCP over HTTP, "auth-error" answers
 // "session/new" with error -32000. The first word of a prompt picks what it
-// does in that turn (see prompt() below). "mcp-failed" reports the tool
-// servers of a new session as failed. The text of ACP_STANDIN_MARKER goes
+// does in that turn (see prompt() below); "stream" waits for the file named
+// by --release between its two chunks. "mcp-failed" reports the tool
+// servers of a new session as failed. "models" offers primary models, grouped
+// ones and one named by --model-name, applies a chosen model and refuses
+// the model "refuse". The text of ACP_STANDIN_MARKER goes
 // into an answer, an error message, a permission title and its standard error.
 
-import { appendFileSync } from "node:fs";
+import { appendFileSync, existsSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -93,6 +96,15 @@ const configOptions = [
     { id: "verbose", name: "Verbose", category: "other", type: "boolean", currentValue: false },
 ];
 
+// Applied choices: the agent confirms them in its answer.
+if (mode === "models") {
+    configOptions[0].options = [
+        { value: "fast", name: "Fast" }, { value: "deep", name: "Deep" },
+        { value: "opus", name: "Opus 5" }, { value: "refuse", name: "Sonnet 5" },
+        ...(args["model-name"] ? [{ value: "named", name: args["model-name"] }] : []),
+    ];
+}
+
 let sessions = 0;
 // The tool servers each session was given.
 const sessionServers = new Map();
@@ -149,6 +161,14 @@ async function prompt({ params, client }) {
     case "provider-error":
         await client.notify("session/update", chunk(sessionId,
             JSON.stringify({ type: "error", status: 500, error: { message: "Overloaded " + marker } })));
+        return { stopReason: "end_turn" };
+    case "stream":
+        // Streams in two chunks, the second once the file named by
+        // --release exists, so that a test sees the answer while it runs.
+        await client.notify("session/update", chunk(sessionId, "Streaming the first part"));
+        while (args.release && !existsSync(args.release))
+            await new Promise(resolve => setTimeout(resolve, 50));
+        await client.notify("session/update", chunk(sessionId, " and the rest."));
         return { stopReason: "end_turn" };
     case "think":
         await client.notify("session/update", chunk(sessionId, "Part one"));
@@ -262,6 +282,11 @@ const app = agent({ name: "acp-standin" })
     .onRequest("session/set_config_option", ({ params }) => {
         if (params.configId === "hold")
             return new Promise(() => {});
+        if (mode === "models" && params.configId === "model") {
+            if (params.value === "refuse")
+                throw new RequestError(-32602, "That model is not available");
+            configOptions[0].currentValue = params.value;
+        }
         return { configOptions };
     })
     .onRequest("session/prompt", prompt)

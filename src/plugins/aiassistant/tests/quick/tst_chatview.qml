@@ -75,6 +75,17 @@ TestCase {
         const send = findChild(view, "sendMessage")
         verify(!send.enabled)
         field.forceActiveFocus()
+        // Return without Shift never breaks the line, even with nothing to
+        // send; Escape gives the focus away and passes on.
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Enter)
+        compare(field.text, " ")
+        verify(!send.enabled)
+        keyClick(Qt.Key_Escape)
+        verify(!field.activeFocus)
+        field.clear()
+        field.forceActiveFocus()
         for (const key of [Qt.Key_H, Qt.Key_E, Qt.Key_L, Qt.Key_L, Qt.Key_O])
             keyClick(key)
         keyClick(Qt.Key_Return, Qt.ShiftModifier)

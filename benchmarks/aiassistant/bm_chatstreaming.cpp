@@ -1,0 +1,180 @@
+// An answer of 20,000 characters of Markdown streamed in 500 chunks into a
+// conversation that ChatView shows in an offscreen window, beside turning
+// the same growing text into HTML alone. Both run on the GUI thread; the
+// ratio printed at the end is what showing the stream costs over the
+// Markdown conversion it cannot avoid.
+
+#include <aiassistant/acpagentengine.h>
+#include <aiassistant/acpclient.h>
+#include <aiassistant/acpprocesstransport.h>
+#include <aiassistant/aichatengine.h>
+#include <aiassistant/conversationmodel.h>
+#include <aiassistant/singleshottimer.h>
+
+#include <utils/theme/theme.h>
+
+#include <benchmarksupport/ratioreporter.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+using namespace AiAssistant;
+
+namespace {
+
+constexpr int chunkCount = 500;
+constexpr int answerLength = 20000;
+
+// A Markdown answer with the usual mix: headings, lists, emphasis, code and
+// links, cut into equal chunks.
+QStringList chunks()
+{
+    const QString paragraph = QStringLiteral(
+        "## Step\n\nThe **Start** button now uses the `primary` colour; see [the guide](https://example.org/guide).\n\n"
+        "- first item with *emphasis*\n- second item with `code`\n\n```\nconst x = 1\n```\n\n");
+    QString answer;
+    while (answer.size() < answerLength)
+        answer += paragraph;
+    answer.truncate(answerLength);
+    QStringList parts;
+    const int size = answerLength / chunkCount;
+    for (int i = 0; i < chunkCount; ++i)
+        parts.append(answer.mid(i * size, size));
+    return parts;
+}
+
+const char viewSource[] = R"(
+import QtQuick
+import ZizIdozivez.AiAssistant
+
+ChatView {
+    width: 360
+    height: 640
+    signInReported: true
+}
+)";
+
+// The chat view on a real conversation model and chat engine; no agent is
+// started.
+struct Chat
+{
+    ConversationModel conversation;
+    QtSingleShotTimer timer;
+    AcpProcessTransport transport;
+    AcpClient client{&transport, "Orvex", "0.6.0"};
+    AcpAgentEngine engine{&client, &conversation, &timer, [] { return AgentResolution{}; }, AcpAgentEngineConfig{}};
+    AiChatEngine chat{&conversation, &engine,
+                      [] { return std::chrono::steady_clock::now().time_since_epoch().count(); }};
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> view;
+
+    Chat()
+    {
+        conversation.setAgentName(QStringLiteral("Claude Agent"));
+        QQmlComponent component(&qml);
+        component.setData(viewSource, QUrl(QStringLiteral("qrc:/benchmark/View.qml")));
+        view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("conversation"), QVariant::fromValue<QObject *>(&conversation)},
+             {QStringLiteral("chat"), QVariant::fromValue<QObject *>(&chat)}})));
+        if (!view) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return;
+        }
+        window.resize(360, 640);
+        view->setParentItem(window.contentItem());
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+// One view for every run: the engine's singletons outlive a first view.
+Chat &sharedChat()
+{
+    static Chat chat;
+    return chat;
+}
+
+void streamIntoChatView(benchmark::State &state)
+{
+    Chat &chat = sharedChat();
+    if (!chat.view) {
+        state.SkipWithError("the chat view did not load");
+        return;
+    }
+    const QStringList parts = chunks();
+    for (auto _ : state) {
+        state.PauseTiming();
+        chat.conversation.clear();
+        chat.conversation.appendUserText(QStringLiteral("Make the start button blue."));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        for (const QString &part : parts) {
+            chat.conversation.appendChunk(ConversationEntry::Assistant, part);
+            // The list lays out and the window renders as the event loop
+            // would let them between two chunks.
+            QCoreApplication::processEvents();
+        }
+        chat.conversation.endStreaming();
+        state.PauseTiming();
+        const bool whole = chat.conversation.rowCount() == 2
+                           && chat.conversation.data(chat.conversation.index(1), ConversationModel::MessageRole)
+                                      .toString()
+                                      .size()
+                                  == answerLength;
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("the answer did not stream into one entry");
+            return;
+        }
+    }
+}
+
+void markdownAlone(benchmark::State &state)
+{
+    ConversationModel conversation;
+    const QStringList parts = chunks();
+    for (auto _ : state) {
+        QString text;
+        for (const QString &part : parts) {
+            text += part;
+            benchmark::DoNotOptimize(conversation.markdownAsHtmlWithoutImages(text));
+        }
+    }
+}
+
+BENCHMARK(streamIntoChatView)->Unit(benchmark::kMillisecond);
+BENCHMARK(markdownAlone)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    auto *theme = new Utils::Theme(QStringLiteral("design"));
+    QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    theme->readSettings(settings);
+    Utils::setMavrenTheme(theme);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    BenchmarkSupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.printRatio("chat view stream / markdown alone", "streamIntoChatView", "markdownAlone");
+    return reporter.exitCode();
+}

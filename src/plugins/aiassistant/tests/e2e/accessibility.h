@@ -1,0 +1,178 @@
+// What a screen reader sees of a program: its user interface on a private
+// accessibility (AT-SPI) bus, read object by object.
+#pragma once
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+namespace AiAssistantTest {
+
+struct Accessible
+{
+    QString role;
+    QString name;
+    QRect extents; // on the screen
+    bool showing = false;
+    QList<Accessible> children;
+
+    // The first showing object that `matches`, depth first.
+    const Accessible *find(const std::function<bool(const Accessible &)> &matches) const
+    {
+        if (matches(*this))
+            return this;
+        for (const Accessible &child : children) {
+            if (const Accessible *found = child.find(matches))
+                return found;
+        }
+        return nullptr;
+    }
+    const Accessible *find(const QString &wantedRole, const QString &wantedName) const
+    {
+        return find([&](const Accessible &a) {
+            return a.role == wantedRole && a.name == wantedName && !a.extents.isEmpty();
+        });
+    }
+    // A showing object of any role whose name starts with `prefix`.
+    const Accessible *named(const QString &prefix) const
+    {
+        return find([&](const Accessible &a) { return a.name.startsWith(prefix) && !a.extents.isEmpty(); });
+    }
+    QString dump(int depth = 0) const
+    {
+        QString text = QString(depth * 2, ' ') + role + " \"" + name + "\" "
+                       + QStringLiteral("%1,%2 %3x%4").arg(extents.x()).arg(extents.y()).arg(extents.width()).arg(extents.height())
+                       + (showing ? "" : " hidden") + '\n';
+        for (const Accessible &child : children)
+            text += child.dump(depth + 1);
+        return text;
+    }
+};
+
+class AccessibilityBus
+{
+public:
+    explicit AccessibilityBus(const QString &directory)
+    {
+        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--address=unix:path=" + directory + "/a11y-bus",
+                                       "--print-address=1"});
+        if (!m_daemon.waitForStarted(60000) || !m_daemon.waitForReadyRead(60000))
+            return;
+        m_address = QString::fromUtf8(m_daemon.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    }
+    ~AccessibilityBus()
+    {
+        QDBusConnection::disconnectFromBus("a11y");
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+
+    bool isValid() const { return !m_address.isEmpty(); }
+
+    void addTo(QProcessEnvironment &env) const
+    {
+        env.insert("AT_SPI_BUS_ADDRESS", m_address);
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+
+    // The user interface of the first program on the bus that shows one;
+    // hidden objects are read without their children.
+    Accessible application()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, "a11y");
+        const QDBusMessage names = bus.call(QDBusMessage::createMethodCall(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames"));
+        for (const QString &name : names.arguments().value(0).toStringList()) {
+            if (name.startsWith(':') && name != bus.baseService()) {
+                Accessible root = read(bus, name, "/org/a11y/atspi/accessible/root", true);
+                if (root.role == "application")
+                    return root;
+            }
+        }
+        return {};
+    }
+
+private:
+    static QDBusMessage call(QDBusConnection &bus, const QString &service, const QString &path,
+                             const QString &interface, const QString &method, const QVariantList &arguments = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, 10000);
+    }
+
+    static Accessible read(QDBusConnection &bus, const QString &service, const QString &path, bool isRoot = false)
+    {
+        Accessible node;
+        node.role = call(bus, service, path, "org.a11y.atspi.Accessible", "GetRoleName").arguments().value(0).toString();
+        node.name = call(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
+                         {"org.a11y.atspi.Accessible", "Name"})
+                        .arguments().value(0).value<QDBusVariant>().variant().toString();
+        // State bit 25 is "showing".
+        const QList<uint> words = qdbus_cast<QList<uint>>(
+            call(bus, service, path, "org.a11y.atspi.Accessible", "GetState").arguments().value(0));
+        node.showing = isRoot || (!words.isEmpty() && (words.first() & (1u << 25)));
+        const QDBusMessage extents = call(bus, service, path, "org.a11y.atspi.Component", "GetExtents", {0u});
+        if (extents.type() == QDBusMessage::ReplyMessage) {
+            const QDBusArgument rect = extents.arguments().value(0).value<QDBusArgument>();
+            int x = 0, y = 0, width = 0, height = 0;
+            rect.beginStructure();
+            rect >> x >> y >> width >> height;
+            rect.endStructure();
+            node.extents = QRect(x, y, width, height);
+        }
+        // Items of a QML panel report themselves hidden, since the panel's
+        // scene draws into a window that is never shown itself: only the
+        // area decides. An object without area holds nothing to find.
+        if (!isRoot && node.extents.isEmpty())
+            return node;
+        const QDBusArgument children = call(bus, service, path, "org.a11y.atspi.Accessible", "GetChildren")
+                                           .arguments().value(0).value<QDBusArgument>();
+        QList<QDBusObjectPath> paths;
+        children.beginArray();
+        while (!children.atEnd()) {
+            QString childService;
+            QDBusObjectPath childPath;
+            children.beginStructure();
+            children >> childService >> childPath;
+            children.endStructure();
+            paths << childPath;
+        }
+        children.endArray();
+        if (paths.isEmpty()) {
+            const int count = call(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
+                                   {"org.a11y.atspi.Accessible", "ChildCount"})
+                                  .arguments().value(0).value<QDBusVariant>().variant().toInt();
+            for (int i = 0; i < count; ++i) {
+                const QDBusArgument child = call(bus, service, path, "org.a11y.atspi.Accessible", "GetChildAtIndex", {i})
+                                                .arguments().value(0).value<QDBusArgument>();
+                QString childService;
+                QDBusObjectPath childPath;
+                child.beginStructure();
+                child >> childService >> childPath;
+                child.endStructure();
+                paths << childPath;
+            }
+            if (qEnvironmentVariableIsSet("E2E_TRACE") && count > 0)
+                qWarning() << "child count" << count << "without children at" << path;
+        }
+        for (const QDBusObjectPath &child : paths)
+            node.children << read(bus, service, child.path());
+        return node;
+    }
+
+    QProcess m_daemon;
+    QString m_address;
+};
+
+} // namespace AiAssistantTest
