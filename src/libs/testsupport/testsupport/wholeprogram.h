@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -59,6 +60,11 @@ public:
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
         m_environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), m_home + QStringLiteral("/Documents"));
         m_environment.insert(QStringLiteral("QD_DISABLE_SEND_CRASH_REPORT_DIALOG"), QStringLiteral("1"));
+        {
+            // The usage-data question of a first start is answered already.
+            QSettings settings(m_home + QStringLiteral("/settings/Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
+            settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
+        }
         m_orvex.setProcessEnvironment(m_environment);
         m_orvex.setProcessChannelMode(QProcess::MergedChannels);
         m_orvex.start(program, {"-settingspath", m_home + QStringLiteral("/settings")});
@@ -74,14 +80,14 @@ public:
         return process.waitForFinished(WholeProgramTimeout) && process.exitCode() == 0;
     }
 
-    // Double-clicks the first project row of the welcome page (below the tab
-    // bar and the New Project button) until the render process has drawn
-    // the opened project: it keeps a pipeline cache only then.
+    // Double-clicks the preview of the first project card on the welcome
+    // page (below the tab bar and the page header) until the render process
+    // has drawn the opened project: it keeps a pipeline cache only then.
     bool openFirstProject(const QDeadlineTimer &deadline) const
     {
         const QString rendered = m_home + QStringLiteral("/.cache/orvexstage");
         while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
-            xdotool({"mousemove", "300", "164", "click", "--repeat", "2", "1"});
+            xdotool({"mousemove", "478", "210", "click", "--repeat", "2", "1"});
             QThread::msleep(500);
         }
         return QFileInfo::exists(rendered);

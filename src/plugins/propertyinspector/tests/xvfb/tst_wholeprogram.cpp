@@ -33,8 +33,8 @@ namespace {
 using namespace DesignerCore;
 
 // Found with tools/screenshot-wholeprogram.
-constexpr int FillAlphaX = 1146, FillAlphaY = 445;
-constexpr int FillRemoveX = 1234, FillRemoveY = 445;
+constexpr int FillAlphaX = 1146, FillAlphaY = 356;
+constexpr int FillRemoveX = 1234, FillRemoveY = 356;
 
 constexpr int Timeout = 60000;
 
@@ -246,6 +246,11 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
     environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
     environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
+    {
+        // The usage-data question of a first start is answered already.
+        QSettings settings(home.filePath("settings/Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
+        settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
+    }
     QProcess orvex;
     orvex.setProcessEnvironment(environment);
     orvex.setProcessChannelMode(QProcess::MergedChannels);
@@ -261,11 +266,18 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
     const QDeadlineTimer deadline(3 * Timeout);
     const QString rendered = home.filePath(".cache/orvexstage");
     while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
-        xdotool(environment, {"mousemove", "300", "164", "click", "--repeat", "2", "1"});
+        xdotool(environment, {"mousemove", "478", "210", "click", "--repeat", "2", "1"});
         QThread::msleep(500);
     }
     ASSERT_TRUE(QFileInfo::exists(rendered)) << orvex.readAll().toStdString();
     QThread::msleep(1000);
+    // The position, layout and appearance sections above the fill are
+    // folded one after the other (each folded header 59 px high), so the
+    // fill shows.
+    for (const char *headerY : {"146", "205", "264"}) {
+        xdotool(environment, {"mousemove", "1100", headerY, "click", "1"});
+        QThread::msleep(800);
+    }
     if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
         QProcess grab;
         grab.setProcessEnvironment(environment);
@@ -361,6 +373,11 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
     environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
+    {
+        // The usage-data question of a first start is answered already.
+        QSettings settings(home.filePath("settings/Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
+        settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
+    }
     QProcess orvex;
     orvex.setProcessEnvironment(environment);
     orvex.setProcessChannelMode(QProcess::MergedChannels);
@@ -376,7 +393,7 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     const QDeadlineTimer deadline(3 * Timeout);
     const QString rendered = home.filePath(".cache/orvexstage");
     while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
-        xdotool(environment, {"mousemove", "300", "164", "click", "--repeat", "2", "1"});
+        xdotool(environment, {"mousemove", "478", "210", "click", "--repeat", "2", "1"});
         QThread::msleep(500);
     }
 
@@ -431,6 +448,12 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     QThread::msleep(800);
     xdotool(environment, {"mousemove", "1120", "300", "click", "--repeat", "8", "5"});
     QThread::msleep(800);
+    if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QProcess grab;
+        grab.setProcessEnvironment(environment);
+        grab.start(ORVEX_SCREENGRAB, {shots + "/wholeprogram-text.png"});
+        grab.waitForFinished(Timeout);
+    }
 
     // 18 typed into lineHeightSpinBox over "Auto" (the inspector scrolled to
     // its end): the fixed mode and the height are one entry, and one undo
@@ -442,7 +465,7 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
                                    .arg(prepared.textInput.internalId());
     const QString propertiesBefore = query(file, properties);
     const int beforeHeight = history();
-    xdotool(environment, {"mousemove", "1055", "195", "click", "1"});
+    xdotool(environment, {"mousemove", "1055", "159", "click", "1"});
     QThread::msleep(500);
     xdotool(environment, {"key", "ctrl+a"});
     xdotool(environment, {"type", "18"});
