@@ -79,6 +79,11 @@ temporary = os.path.join(work, 'tmp')
 for folder in (target, pictures, temporary):
     os.makedirs(folder)
 write_png(os.path.join(pictures, 'screen.png'), 37, 81, (0x33, 0x66, 0xcc))
+# The usage-data question of a first start is answered already.
+config = session.env.get('XDG_CONFIG_HOME', os.path.join(session.env['HOME'], '.config'))
+os.makedirs(os.path.join(config, 'Tarnwick'), exist_ok=True)
+with open(os.path.join(config, 'Tarnwick', 'ZIZIdozivez.ini'), 'a') as ini:
+    ini.write('[WelcomePage]\nTelemetryPromptAnswered=true\n')
 try:
     orvex = start()
     new_project()
@@ -104,9 +109,8 @@ try:
     # After a restart the dialog opens in that folder: Return takes it as is.
     clear(target)
     orvex = start()
-    # The project list's first row is the project last edited.
-    session.click_in_window(100, 181)
-    session.click_in_window(100, 181)
+    # The first card's preview is the project last edited; a tap opens it.
+    session.click_in_window(478, 210)
     time.sleep(3)
     session.save('restarted.png')
     check(bool(export_dialog()), 'the folder dialog opens after a restart')

@@ -72,6 +72,8 @@ protected:
         settings.setValue("AiAssistant/npmRegistry", m_registry.url());
         settings.setValue("AiAssistant/packagesFolder", packages);
         settings.setValue("CrashReportingEnabled", false);
+        // The usage-data question of a first start is answered already.
+        settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
     }
 
     void TearDown() override
@@ -212,13 +214,8 @@ TEST_F(NewUser, InstallsTheAgentSignsInAndAsks)
 {
     startOrvex();
 
-    // A project first: the welcome page's button sits above its list of
-    // projects, the one thing of the page on the accessibility bus.
-    const auto projectList = [](const Accessible &a) { return a.role == "filler" && a.extents.left() == 40; };
-    const QRect projects = waitFor([&](const Accessible &a) { return a.find(projectList); }, "the projects")
-                               .find(projectList)
-                               ->extents;
-    click(QRect(projects.left() + 80 - 1, projects.top() - 32 - 1, 2, 2));
+    // A project first, made with the welcome page's "New Project" button.
+    click(waitForButton("New Project"));
     // The design mode shows the assistant's panel; else the "&AI" menu's
     // toggle brings it.
     const Accessible designMode = waitFor(
