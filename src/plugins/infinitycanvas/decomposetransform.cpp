@@ -1,5 +1,7 @@
 #include "decomposetransform.h"
 
+#include "toolgeometry.h"
+
 #include <QPointF>
 
 #include <cmath>
@@ -12,30 +14,6 @@ constexpr DesignerCore::PropertyDeclarationId rotationDeclaration{772};
 constexpr DesignerCore::PropertyDeclarationId scaleDeclaration{773};
 constexpr DesignerCore::PropertyDeclarationId xDeclaration{786};
 constexpr DesignerCore::PropertyDeclarationId yDeclaration{787};
-
-QPointF originPoint(int origin, double w, double h)
-{
-    switch (origin) {
-    case 0:
-        return {0, 0};
-    case 1:
-        return {w / 2, 0};
-    case 2:
-        return {w, 0};
-    case 3:
-        return {0, h / 2};
-    case 5:
-        return {w, h / 2};
-    case 6:
-        return {0, h};
-    case 7:
-        return {w / 2, h};
-    case 8:
-        return {w, h};
-    default:
-        return {w / 2, h / 2};
-    }
-}
 
 } // namespace
 
@@ -51,7 +29,7 @@ std::vector<DesignerCore::PropertyWrite> decomposeTransform(const PlacementRecor
 
     const QTransform oldParentScene = localInverse * record.sceneTransform;
     const QTransform change = oldParentScene * parentInverse;
-    const QPointF origin = originPoint(record.transformOrigin, record.width, record.height);
+    const QPointF origin = transformOriginPoint(record.transformOrigin, record.width, record.height);
     const QPointF mapped = change.map(origin + QPointF(record.x, record.y)) - origin;
 
     const DesignerCore::NodeId node = record.node;
