@@ -508,6 +508,27 @@ Item {
             verify(colorText(o.section.model.color) !== "#FFFF0000")
         }
 
+        function test_paintEditorStopDragIsOneRow() {
+            const o = sectionOn("rectangle", { fillColor: "#ffff0000" }, paintEditor)
+            mouseClick(findByName(o.section, "tabGradient"))
+            tryVerify(() => o.section.model.paintType !== 0)
+            newRows()
+            const bar = findByName(o.section, "stopBar")
+            let handle = null
+            tryVerify(() => {
+                handle = findByName(bar, "stopHandle")
+                return handle !== null && handle.visible && handle.width > 0
+            })
+            waitForItemPolished(bar)
+            const x = handle.width / 2, y = handle.height / 2
+            mousePress(handle, x, y)
+            mouseMove(handle, x + 10, y, -1, Qt.LeftButton)
+            mouseMove(handle, x + 20, y, -1, Qt.LeftButton)
+            mouseMove(handle, x + 30, y, -1, Qt.LeftButton)
+            mouseRelease(handle, x + 30, y)
+            compare(newRows().length, 1)
+        }
+
         // --- stroke section
 
         function test_strokeAddAndRemoveOnAShape() {
