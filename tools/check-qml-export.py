@@ -69,7 +69,15 @@ def new_project():
 
 
 def export_dialog():
-    return main_menu(session, EXPORT_LINE) and wait_for(lambda: session.windows(EXPORT_TITLE), 60)
+    # Under load a menu may miss the click that should trigger its entry:
+    # close what is open and try again.
+    for attempt in range(3):
+        if main_menu(session, EXPORT_LINE) and wait_for(lambda: session.windows(EXPORT_TITLE), 30):
+            return True
+        session.key('Escape')
+        session.key('Escape')
+        time.sleep(1)
+    return False
 
 
 work = tempfile.mkdtemp()

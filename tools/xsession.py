@@ -6,7 +6,7 @@
 #         orvex = x.start(program)
 #         x.check(x.wait_for(x.windows), 'the main window maps')
 #     sys.exit(x.finish())
-import os, shutil, struct, subprocess, tempfile, time, zlib
+import os, shutil, struct, subprocess, tempfile, time, uuid, zlib
 
 
 def wait_for(condition, seconds=30):
@@ -108,6 +108,10 @@ class XSession:
     def start(self, program, *args, log_name=None, extra_env=None):
         log = open(os.path.join(self.out, log_name), 'a') if self.out and log_name else subprocess.DEVNULL
         env = dict(self.env, **(extra_env or {}))
+        if '-clientid' not in args:
+            # An application id of its own, so checks running at once are no
+            # second start of one another.
+            args = ('-clientid', uuid.uuid4().hex) + tuple(args)
         process = subprocess.Popen([program, *args], env=env, stdout=log, stderr=subprocess.STDOUT)
         self.processes.append(process)
         return process

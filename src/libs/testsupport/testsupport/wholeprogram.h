@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QUuid>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -67,7 +68,9 @@ public:
         }
         m_orvex.setProcessEnvironment(m_environment);
         m_orvex.setProcessChannelMode(QProcess::MergedChannels);
-        m_orvex.start(program, {"-settingspath", m_home + QStringLiteral("/settings")});
+        // An application id of its own, so tests running at once are no second start of one another.
+        m_orvex.start(program, {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
+                                m_home + QStringLiteral("/settings")});
         return m_orvex.waitForStarted(WholeProgramTimeout)
                && xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"});
     }

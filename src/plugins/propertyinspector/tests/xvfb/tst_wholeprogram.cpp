@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QThread>
 
 #include <QColor>
@@ -130,7 +131,9 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     QProcess orvex;
     orvex.setProcessEnvironment(environment);
     orvex.setProcessChannelMode(QProcess::MergedChannels);
-    orvex.start(ORVEX_PROGRAM, {"-settingspath", home.filePath("settings")});
+    // An application id of its own, so tests running at once are no second start of one another.
+    orvex.start(ORVEX_PROGRAM, {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
+                                home.filePath("settings")});
     ASSERT_TRUE(orvex.waitForStarted(Timeout));
     const auto stop = qScopeGuard([&] {
         orvex.terminate();
@@ -254,7 +257,9 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
     QProcess orvex;
     orvex.setProcessEnvironment(environment);
     orvex.setProcessChannelMode(QProcess::MergedChannels);
-    orvex.start(ORVEX_PROGRAM, {"-settingspath", home.filePath("settings")});
+    // An application id of its own, so tests running at once are no second start of one another.
+    orvex.start(ORVEX_PROGRAM, {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
+                                home.filePath("settings")});
     ASSERT_TRUE(orvex.waitForStarted(Timeout));
     const auto stop = qScopeGuard([&] {
         orvex.terminate();
@@ -381,7 +386,9 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     QProcess orvex;
     orvex.setProcessEnvironment(environment);
     orvex.setProcessChannelMode(QProcess::MergedChannels);
-    orvex.start(ORVEX_PROGRAM, {"-settingspath", home.filePath("settings")});
+    // An application id of its own, so tests running at once are no second start of one another.
+    orvex.start(ORVEX_PROGRAM, {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
+                                home.filePath("settings")});
     ASSERT_TRUE(orvex.waitForStarted(Timeout));
     const auto stop = qScopeGuard([&] {
         orvex.terminate();
