@@ -281,19 +281,8 @@ bool LayersTreeModel::setData(const QModelIndex &index, const QVariant &value, i
     if (!storage)
         return false;
     if (index.column() == 0 && role == Qt::DisplayRole) {
-        const QString current = toQString(storage->displayName(NodeId{node}));
-        QString name = value.toString().trimmed();
-        if (name.isEmpty())
-            name = current;
-        if (name.isEmpty())
-            name = defaultNameOf(node);
-        if (name == current)
+        if (!renameNode(m_model, node, value, "node", [&] { return defaultNameOf(node); }))
             return false;
-        const std::string utf8 = name.toStdString();
-        {
-            ProjectModelTransaction transaction{m_model, std::format("Rename node {} to '{}'", NodeId{node}, utf8)};
-            m_model.setDisplayName(NodeId{node}, utf8);
-        }
         emit dataChanged(index, index, {Qt::DisplayRole});
         return true;
     }
@@ -445,19 +434,14 @@ void LayersTreeModel::moveKeepingPlacement(const std::vector<NodeId> &nodes,
     }
 }
 
-std::vector<int> LayersTreeModel::sortInTreeOrder(std::vector<int> nodes) const
+std::vector<int> sortByTreePath(std::vector<int> nodes, const std::function<std::pair<int, int>(int node)> &pathStep)
 {
-    ProjectStorageInterface *storage = m_model.projectStorage();
-    if (!storage)
-        return nodes;
     std::vector<std::pair<std::vector<int>, int>> paths;
     for (int node : nodes) {
         std::vector<int> path;
-        for (int current = node; current > 0 && !Ids::isPageRange(current);) {
-            const int parent = storage->parentNode(NodeId{current}).internalId();
-            const NodeIds siblings = storage->childNodes(NodeId{parent});
-            const auto found = std::find(siblings.begin(), siblings.end(), NodeId{current});
-            path.push_back(int(found - siblings.begin()));
+        for (int current = node; current > 0;) {
+            const auto [parent, position] = pathStep(current);
+            path.push_back(position);
             current = parent;
         }
         std::reverse(path.begin(), path.end());
@@ -468,6 +452,22 @@ std::vector<int> LayersTreeModel::sortInTreeOrder(std::vector<int> nodes) const
     for (const auto &entry : paths)
         sorted.push_back(entry.second);
     return sorted;
+}
+
+std::vector<int> LayersTreeModel::sortInTreeOrder(std::vector<int> nodes) const
+{
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage)
+        return nodes;
+    return sortByTreePath(std::move(nodes), [storage](int node) {
+        if (Ids::isPageRange(node))
+            return std::pair{0, -1};
+        const int parent = storage->parentNode(NodeId{node}).internalId();
+        const NodeIds siblings = storage->childNodes(NodeId{parent});
+        const auto found = std::find(siblings.begin(), siblings.end(), NodeId{node});
+        // The path ends below the page.
+        return std::pair{Ids::isPageRange(parent) ? 0 : parent, int(found - siblings.begin())};
+    });
 }
 
 void LayersTreeModel::setNodeExpanded(int node, bool expanded)
@@ -631,6 +631,29 @@ void LayersTreeModel::restoreExpansion()
     m_expandSuspended = wasSuspended;
     m_syncing = wasSyncing;
     emit expandStateRestored();
+}
+
+bool renameNode(ProjectModel &model,
+                int node,
+                const QVariant &value,
+                const char *what,
+                const std::function<QString()> &fallbackName)
+{
+    ProjectStorageInterface *storage = model.projectStorage();
+    if (!storage)
+        return false;
+    const QString current = toQString(storage->displayName(NodeId{node}));
+    QString name = value.toString().trimmed();
+    if (name.isEmpty())
+        name = current;
+    if (name.isEmpty())
+        name = fallbackName();
+    if (name == current)
+        return false;
+    const std::string utf8 = name.toStdString();
+    ProjectModelTransaction transaction{model, std::format("Rename {} {} to '{}'", what, NodeId{node}, utf8)};
+    model.setDisplayName(NodeId{node}, utf8);
+    return true;
 }
 
 void recordExpansion(ProjectModel &model, const QModelIndex &index, bool expanded, const std::function<void(int, bool)> &store)

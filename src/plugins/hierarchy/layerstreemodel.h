@@ -53,6 +53,19 @@ void runCommand(const char *what, const std::function<void()> &command);
 // The display name of a node as UTF-16.
 QString displayNameOf(DesignerCore::ProjectModel &model, int node);
 
+// Nodes sorted by their paths of sibling positions from the top, so the
+// order is the tree's. pathStep(node) gives the node's parent and its
+// position among the parent's children; a parent <= 0 ends the path.
+std::vector<int> sortByTreePath(std::vector<int> nodes, const std::function<std::pair<int, int>(int node)> &pathStep);
+
+// Renames a node as one undo step; an empty text keeps the current name,
+// or takes fallbackName() when there is none. False when nothing changed.
+bool renameNode(DesignerCore::ProjectModel &model,
+                int node,
+                const QVariant &value,
+                const char *what,
+                const std::function<QString()> &fallbackName);
+
 // Records a row's expand state as an undo step of its own; a failure is
 // logged, so it never leaves the view's signal.
 void recordExpansion(DesignerCore::ProjectModel &model,

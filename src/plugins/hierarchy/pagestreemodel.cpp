@@ -188,23 +188,11 @@ bool PagesTreeModel::setData(const QModelIndex &index, const QVariant &value, in
 {
     if (role != Qt::DisplayRole || !index.isValid() || int(index.internalId()) <= 0)
         return false;
-    ProjectStorageInterface *storage = m_model.projectStorage();
-    if (!storage)
-        return false;
     const int node = int(index.internalId());
-    const QString current = toQString(storage->displayName(NodeId{node}));
-    QString name = value.toString().trimmed();
-    if (name.isEmpty())
-        name = current;
-    if (name.isEmpty())
-        name = Ids::isPageGroupRange(node) ? nextGroupName() : nextPageName();
-    if (name == current)
+    if (!renameNode(m_model, node, value, "page", [&] {
+            return Ids::isPageGroupRange(node) ? nextGroupName() : nextPageName();
+        }))
         return false;
-    const std::string utf8 = name.toStdString();
-    {
-        ProjectModelTransaction transaction{m_model, std::format("Rename page {} to '{}'", NodeId{node}, utf8)};
-        m_model.setDisplayName(NodeId{node}, utf8);
-    }
     emit dataChanged(index, index, {Qt::DisplayRole});
     return true;
 }
@@ -314,24 +302,12 @@ std::vector<int> PagesTreeModel::sortInTreeOrder(std::vector<int> nodes) const
     ProjectStorageInterface *storage = m_model.projectStorage();
     if (!storage)
         return nodes;
-    std::vector<std::pair<std::vector<int>, int>> paths;
-    for (int node : nodes) {
-        std::vector<int> path;
-        for (int current = node; current > 0;) {
-            const int parent = storage->parentNode(NodeId{current}).internalId();
-            const ChildList &siblings = childNodes(parent > 0 ? parent : 0);
-            const auto found = std::find(siblings.begin(), siblings.end(), current);
-            path.push_back(int(found - siblings.begin()));
-            current = parent;
-        }
-        std::reverse(path.begin(), path.end());
-        paths.emplace_back(std::move(path), node);
-    }
-    std::sort(paths.begin(), paths.end());
-    std::vector<int> sorted;
-    for (const auto &entry : paths)
-        sorted.push_back(entry.second);
-    return sorted;
+    return sortByTreePath(std::move(nodes), [&](int node) {
+        const int parent = storage->parentNode(NodeId{node}).internalId();
+        const ChildList &siblings = childNodes(parent > 0 ? parent : 0);
+        const auto found = std::find(siblings.begin(), siblings.end(), node);
+        return std::pair{parent, int(found - siblings.begin())};
+    });
 }
 
 void PagesTreeModel::setNodeExpanded(int group, bool expanded)
