@@ -34,14 +34,8 @@ protected:
     OpenProjectsModelTest()
     {
         application();
-        Sqlite::LibraryInitializer::initialize();
-        data.cacheFolder = Utils::toPath(home.path()) / "cache";
-        data.publishedStorage = &currentStorage;
-        data.projectModel = &model;
-        data.modelObservers = &modelObservers;
     }
 
-    ~OpenProjectsModelTest() override { manager.closeAllProjects(); }
 
     QString role(int row, const char *name)
     {
@@ -52,15 +46,9 @@ protected:
     // Lets the queued calls of the model run.
     void settle() { QCoreApplication::processEvents(); }
 
-    DesignerCore::ProjectStorageInterface *currentStorage = nullptr;
-    DesignerCore::ProjectModelObservers modelObservers;
-    DesignerCore::SceneHandOver handOver{nullptr};
-    DesignerCore::ProjectModel model{&currentStorage, &modelObservers, &handOver, nullptr};
     AccessAnswers answers;
-    ProjectRepository repository{folder(), answers};
-    ProjectActivatorData data;
-    ProjectActivator activator{data};
-    ProjectManager manager{repository, activator};
+    ProjectManagerStack stack{home.path(), answers};
+    ProjectManager &manager = stack.manager;
     OpenProjectsModel model_;
 };
 

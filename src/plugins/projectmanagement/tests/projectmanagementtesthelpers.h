@@ -1,5 +1,7 @@
 #pragma once
 
+#include "projectmanagerstack.h"
+
 #include <projectmanagement/projectrepository.h>
 
 #include <testsupport/files.h>
@@ -37,11 +39,7 @@ class FolderTest : public ::testing::Test
 protected:
     FolderTest()
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-        QDir().mkpath(home.path() + "/data");
+        useOwnHome(home.path());
     }
 
     fs::path folder() const { return Utils::toPath(home.path()) / "Orvex"; }

@@ -28,24 +28,12 @@ protected:
         static char name[] = "projectname_tests";
         static char *argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
-        Sqlite::LibraryInitializer::initialize();
-        data.cacheFolder = Utils::toPath(home.path()) / "cache";
-        data.publishedStorage = &currentStorage;
-        data.projectModel = &model;
-        data.modelObservers = &modelObservers;
     }
 
-    ~ProjectNameControllerTest() override { manager.closeAllProjects(); }
 
-    DesignerCore::ProjectStorageInterface *currentStorage = nullptr;
-    DesignerCore::ProjectModelObservers modelObservers;
-    DesignerCore::SceneHandOver handOver{nullptr};
-    DesignerCore::ProjectModel model{&currentStorage, &modelObservers, &handOver, nullptr};
     AccessAnswers answers;
-    ProjectRepository repository{folder(), answers};
-    ProjectActivatorData data;
-    ProjectActivator activator{data};
-    ProjectManager manager{repository, activator};
+    ProjectManagerStack stack{home.path(), answers};
+    ProjectManager &manager = stack.manager;
 };
 
 TEST_F(ProjectNameControllerTest, WithoutAProjectEverythingIsEmptyAndSetNameDoesNothing)

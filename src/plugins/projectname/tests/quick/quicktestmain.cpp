@@ -7,6 +7,7 @@
 #include <projectmanagement/projectactivator.h>
 #include <projectmanagement/projectmanager.h>
 #include <projectmanagement/projectrepository.h>
+#include <projectmanagement/tests/projectmanagerstack.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <utils/fileutils.h>
 #include <utils/theme/theme.h>
@@ -24,12 +25,7 @@
 namespace {
 
 using namespace ProjectManagement;
-
-class NoRetry : public FolderAccessQuestion
-{
-public:
-    bool askRetry(const QString &, const QString &) override { return false; }
-};
+using namespace ProjectManagementTest;
 
 // A real project manager on a project folder of its own and the field's
 // controller over it.
@@ -40,16 +36,7 @@ class Fixture : public QObject
 public:
     Fixture()
     {
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (m_home.path() + "/data").toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (m_home.path() + "/cache").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/config").toLocal8Bit());
-        QDir().mkpath(m_home.path() + "/data");
-        Sqlite::LibraryInitializer::initialize();
-        m_data.cacheFolder = Utils::toPath(m_home.path()) / "cache";
-        m_data.publishedStorage = &m_currentStorage;
-        m_data.projectModel = &m_model;
-        m_data.modelObservers = &m_modelObservers;
+        useOwnHome(m_home.path());
         m_controller = std::make_unique<ProjectName::ProjectNameController>(m_manager);
         // Handed to QML without a parent; the fixture keeps it.
         QQmlEngine::setObjectOwnership(m_controller.get(), QQmlEngine::CppOwnership);
@@ -83,15 +70,9 @@ private:
     QString folderPath() const { return m_home.path() + "/Orvex"; }
 
     QTemporaryDir m_home;
-    DesignerCore::ProjectStorageInterface *m_currentStorage = nullptr;
-    DesignerCore::ProjectModelObservers m_modelObservers;
-    DesignerCore::SceneHandOver m_handOver{nullptr};
-    DesignerCore::ProjectModel m_model{&m_currentStorage, &m_modelObservers, &m_handOver, nullptr};
     NoRetry m_answers;
-    ProjectRepository m_repository{Utils::toPath(m_home.path()) / "Orvex", m_answers};
-    ProjectActivatorData m_data;
-    ProjectActivator m_activator{m_data};
-    ProjectManager m_manager{m_repository, m_activator};
+    ProjectManagerStack m_stack{m_home.path(), m_answers};
+    ProjectManager &m_manager = m_stack.manager;
     std::unique_ptr<ProjectName::ProjectNameController> m_controller;
 };
 
