@@ -7,6 +7,8 @@
 #include <infinitycanvas/infinitycanvaswidget.h>
 #include <infinitycanvas/layeritem.h>
 
+#include "showcasecanvas.h"
+
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -26,18 +28,9 @@
 #include <cstdio>
 
 using namespace DesignerCore;
+using CanvasShowcase::geometry;
 
 namespace {
-
-QmlPuppetCommunication::Information geometry(QPointF position, QSizeF size)
-{
-    QmlPuppetCommunication::Information information;
-    information.position = position;
-    information.size = size;
-    information.boundingRect = QRectF(QPointF(0, 0), size);
-    information.parentTransform = QTransform::fromTranslate(position.x(), position.y());
-    return information;
-}
 
 QImage rendered(QSizeF size, QColor color, int radius)
 {
@@ -57,35 +50,13 @@ QImage rendered(QSizeF size, QColor color, int radius)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    auto *theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings themeSettings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-    theme->readSettings(themeSettings);
-    Utils::setMavrenTheme(theme);
+    CanvasShowcase::Canvas canvas;
+    auto &model = canvas.model;
+    auto &widget = canvas.widget;
+    canvas.attach();
 
-    Sqlite::LibraryInitializer::initialize();
-    QTemporaryDir dir;
-    ProjectActivationContext context{std::filesystem::path(dir.filePath(QStringLiteral("cache")).toStdString())};
-    ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
-    ProjectStorageInterface *currentStorage = nullptr;
-    SceneHandOver handOver{&notifier};
-    ProjectModel model{&currentStorage, &observers, &handOver, &notifier};
-    ProjectResources resources(dir.filePath(QStringLiteral("Project.orvex")).toStdString(), &observers, &notifier,
-                               context);
-    currentStorage = &resources.storage();
-
-    InfinityCanvas::InfinityCanvasScene scene(nullptr);
-    InfinityCanvas::InfinityCanvasWidget widget(nullptr, {});
-    widget.setScene(&scene);
-    InfinityCanvas::CanvasModelObserver observer(&model, &scene);
-    observer.setWidget(&widget);
-    model.addObserver(&observer);
-    model.attachProject(resources.storage(), resources.cacheStorage());
-
-    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
-    const auto declaration = [&](const char *name) {
-        return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(rectangle.internalId(), name))};
-    };
+    const TypeId rectangle = CanvasShowcase::rectangleType();
+    const auto declaration = CanvasShowcase::rectangleDeclaration;
     ObjectId frame;
     ObjectId hidden;
     {
@@ -108,7 +79,7 @@ int main(int argc, char **argv)
         hidden = model.createObjects(hiddenRequest);
         model.setActivePage(page);
     }
-    const NodeId child = resources.storage().childNodes(frame).front();
+    const NodeId child = canvas.resources.storage().childNodes(frame).front();
     model.instanceInformationChanged(frame, geometry({0, 0}, {320, 240}));
     model.instanceImageChanged(frame, rendered({320, 240}, QColor(0xF0, 0xF0, 0xF0), 0));
     model.instanceInformationChanged(child, geometry({40, 40}, {160, 100}));
@@ -142,7 +113,6 @@ int main(int argc, char **argv)
                     toolbox.rootObject() ? qPrintable(toolbox.rootObject()->property("radius").toString()) : "none");
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/canvas.png");
     const bool saved = widget.grab().save(out);
-    model.removeObserver(&observer);
-    model.detachProject();
+    canvas.detach();
     return saved ? 0 : 1;
 }

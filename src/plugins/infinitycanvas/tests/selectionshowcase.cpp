@@ -9,6 +9,8 @@
 #include <infinitycanvas/infinitycanvaswidget.h>
 #include <infinitycanvas/layeritem.h>
 
+#include "showcasecanvas.h"
+
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -38,41 +40,21 @@ QImage filled(QSizeF size, QColor color)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    auto *theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings themeSettings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-    theme->readSettings(themeSettings);
-    Utils::setMavrenTheme(theme);
-
-    Sqlite::LibraryInitializer::initialize();
-    QTemporaryDir dir;
-    ProjectActivationContext context{std::filesystem::path(dir.filePath(QStringLiteral("cache")).toStdString())};
-    ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
-    ProjectStorageInterface *currentStorage = nullptr;
-    SceneHandOver handOver{&notifier};
-    ProjectModel model{&currentStorage, &observers, &handOver, &notifier};
-    ProjectResources resources(dir.filePath(QStringLiteral("Project.orvex")).toStdString(), &observers, &notifier,
-                               context);
-    currentStorage = &resources.storage();
-
-    InfinityCanvas::InfinityCanvasScene scene(nullptr);
-    InfinityCanvas::InfinityCanvasWidget widget(nullptr, {});
-    widget.setScene(&scene);
-    InfinityCanvas::CanvasModelObserver observer(&model, &scene);
+    CanvasShowcase::Canvas canvas;
+    auto &model = canvas.model;
+    auto &scene = canvas.scene;
+    auto &widget = canvas.widget;
+    auto &observer = canvas.observer;
     InfinityCanvas::ToolContextHolder tools;
     tools = std::make_unique<InfinityCanvas::CanvasToolContext>(&scene, &widget, &model, &tools);
     InfinityCanvas::setUpCanvasTools(*tools, &scene, &widget, &model, &tools);
     scene.setToolContext(&tools);
     widget.setToolContext(&tools);
     observer.setToolContext(&tools);
-    observer.setWidget(&widget);
-    model.addObserver(&observer);
-    model.attachProject(resources.storage(), resources.cacheStorage());
+    canvas.attach();
 
-    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
-    const auto declaration = [&](const char *name) {
-        return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(rectangle.internalId(), name))};
-    };
+    const TypeId rectangle = CanvasShowcase::rectangleType();
+    const auto declaration = CanvasShowcase::rectangleDeclaration;
     PageId page;
     ObjectId frame;
     ObjectId rotated;
@@ -147,6 +129,6 @@ int main(int argc, char **argv)
     observer.setToolContext(nullptr);
     widget.setToolContext(nullptr);
     tools.reset();
-    model.detachProject();
+    canvas.detach();
     return saved ? 0 : 1;
 }

@@ -1,0 +1,97 @@
+#pragma once
+
+// What the canvas showcases share: the design theme, a project file of their
+// own in a model, and the canvas scene, widget and observer over it.
+#include <infinitycanvas/canvasmodelobserver.h>
+#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/infinitycanvaswidget.h>
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/systemstorage.h>
+#include <testsupport/designtheme.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace CanvasShowcase {
+
+using namespace DesignerCore;
+
+inline QmlPuppetCommunication::Information geometry(QPointF position, QSizeF size)
+{
+    QmlPuppetCommunication::Information information;
+    information.position = position;
+    information.size = size;
+    information.boundingRect = QRectF(QPointF(0, 0), size);
+    information.parentTransform = QTransform::fromTranslate(position.x(), position.y());
+    return information;
+}
+
+inline TypeId rectangleType()
+{
+    return TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+}
+
+inline PropertyDeclarationId rectangleDeclaration(const char *name)
+{
+    return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(rectangleType().internalId(), name))};
+}
+
+class Canvas
+{
+public:
+    Canvas()
+    {
+        currentStorage = &resources.storage();
+        widget.setScene(&scene);
+    }
+
+    ~Canvas() { detach(); }
+
+    // Called once the tool context, if any, is in place.
+    void attach()
+    {
+        observer.setWidget(&widget);
+        model.addObserver(&observer);
+        model.attachProject(resources.storage(), resources.cacheStorage());
+    }
+
+    void detach()
+    {
+        model.removeObserver(&observer);
+        if (model.hasProject())
+            model.detachProject();
+    }
+
+private:
+    // Theme and SQLite come before anything below reads them.
+    struct Prepared
+    {
+        Prepared()
+        {
+            TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+            Sqlite::LibraryInitializer::initialize();
+        }
+    } m_prepared;
+
+public:
+    QTemporaryDir dir;
+    ProjectActivationContext context{std::filesystem::path(dir.filePath(QStringLiteral("cache")).toStdString())};
+    ProjectModelObservers observers;
+    ProjectModelInstanceNotifier notifier;
+    ProjectStorageInterface *currentStorage = nullptr;
+    SceneHandOver handOver{&notifier};
+    ProjectModel model{&currentStorage, &observers, &handOver, &notifier};
+    ProjectResources resources{dir.filePath(QStringLiteral("Project.orvex")).toStdString(), &observers, &notifier,
+                               context};
+    InfinityCanvas::InfinityCanvasScene scene{nullptr};
+    InfinityCanvas::InfinityCanvasWidget widget{nullptr, {}};
+    InfinityCanvas::CanvasModelObserver observer{&model, &scene};
+};
+
+} // namespace CanvasShowcase
