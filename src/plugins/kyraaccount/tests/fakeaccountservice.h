@@ -21,21 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <testsupport/httplistener.h>
 
 namespace KyraAccountTest {
 
-struct HttpRequest
+struct HttpRequest : TestSupport::ReceivedRequest
 {
-    std::string method;
-    std::string path;
-    std::map<std::string, std::string> headers; // names in lower case
-    std::string body;
-
     QUrlQuery form() const
     {
         QString text = QString::fromUtf8(body);
@@ -59,35 +50,12 @@ struct HttpResponse
 class FakeAccountService
 {
 public:
-    FakeAccountService()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int one = 1;
-        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-            || ::listen(m_listener, 16) != 0)
-            std::abort();
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { run(); });
-    }
+    FakeAccountService() { m_listener.start(); }
 
-    ~FakeAccountService()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_thread.join();
-        ::close(m_listener);
-    }
+    ~FakeAccountService() { m_listener.stop(); }
 
-    int port() const { return m_port; }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    int port() const { return m_listener.port(); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
 
     // What the browser's sign-in hands out: a code bound to the request's
     // client, redirect address and challenge.
@@ -234,74 +202,11 @@ private:
                 {}};
     }
 
-    static std::string lower(std::string s)
-    {
-        for (char &c : s)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }
-
-    void run()
-    {
-        for (;;) {
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_stopping)
-                    return;
-            }
-            pollfd p{m_listener, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            serve(fd);
-            ::close(fd);
-        }
-    }
-
     void serve(int fd)
     {
-        std::string data;
-        size_t headerEnd;
-        char buffer[4096];
-        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0)
-                return;
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return;
-            data.append(buffer, size_t(n));
-        }
         HttpRequest request;
-        const std::string head = data.substr(0, headerEnd);
-        size_t lineEnd = head.find("\r\n");
-        const std::string requestLine = head.substr(0, lineEnd);
-        request.method = requestLine.substr(0, requestLine.find(' '));
-        const size_t pathStart = requestLine.find(' ') + 1;
-        request.path = requestLine.substr(pathStart, requestLine.find(' ', pathStart) - pathStart);
-        while (lineEnd != std::string::npos && lineEnd < head.size()) {
-            const size_t next = head.find("\r\n", lineEnd + 2);
-            const std::string line = head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos
-                                                                                        : next - lineEnd - 2);
-            const size_t colon = line.find(':');
-            if (colon != std::string::npos) {
-                const size_t valueStart = line.find_first_not_of(' ', colon + 1);
-                request.headers[lower(line.substr(0, colon))] = valueStart == std::string::npos
-                                                                    ? ""
-                                                                    : line.substr(valueStart);
-            }
-            lineEnd = next;
-        }
-        const size_t length = std::strtoul(request.headers["content-length"].c_str(), nullptr, 10);
-        request.body = data.substr(headerEnd + 4);
-        while (request.body.size() < length) {
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            request.body.append(buffer, size_t(n));
-        }
+        if (!TestSupport::readHttpRequest(fd, request))
+            return;
 
         Handler handler;
         {
@@ -330,8 +235,6 @@ private:
         ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
     }
 
-    int m_listener = -1;
-    int m_port = 0;
     mutable std::mutex m_mutex;
     std::vector<HttpRequest> m_requests;
     std::map<std::string, Code> m_codes;
@@ -342,8 +245,8 @@ private:
     Handler m_clientApi;
     Handler m_fallback;
     int m_serial = 0;
-    bool m_stopping = false;
-    std::thread m_thread;
+    // Last: its thread stops before the members it serves with go.
+    TestSupport::LoopbackListener m_listener{[this](int fd) { serve(fd); }};
 };
 
 } // namespace KyraAccountTest
