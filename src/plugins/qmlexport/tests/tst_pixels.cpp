@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -108,13 +109,20 @@ protected:
         view.engine()->addImportPath(QFileInfo(file).absolutePath() + "/..");
         view.setColor(Qt::transparent);
         view.setResizeMode(QQuickView::SizeViewToRootObject);
+        QStringList warnings;
+        QObject::connect(view.engine(), &QQmlEngine::warnings, [&](const QList<QQmlError> &errors) {
+            for (const QQmlError &error : errors)
+                warnings << error.toString();
+        });
         view.setSource(QUrl::fromLocalFile(file));
         EXPECT_EQ(view.status(), QQuickView::Ready) << file.toStdString();
         view.show();
+        const QImage grabbed = view.grabWindow();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         QImage frame(boundingRect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
-        painter.drawImage(-boundingRect.topLeft(), view.grabWindow());
+        painter.drawImage(-boundingRect.topLeft(), grabbed);
         return frame;
     }
 
