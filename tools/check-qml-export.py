@@ -3,14 +3,29 @@
 # would: orvex under an Xvfb of its own, driven with xdotool. The export's
 # folder dialog opens in the remembered folder, also after a restart; cancel
 # writes nothing; a folder that cannot be written warns "Export to QML". The
-# preview of an empty page shows nothing and leaves no folder. Run by CTest inside
-# the build environment, or by hand:
+# preview of an empty page shows nothing and leaves no folder; with content
+# drawn by the canvas tools, "Preview QML" on a frame's child shows the whole
+# frame at its size, with nothing selected the page's first object, a root of
+# no height opens at 800 x 600, and closing the preview deletes its folder.
+# Run by CTest inside the build environment, or by hand:
 # tools/env python3 tools/check-qml-export.py build/bin/orvex OUT_DIR
-import os, shutil, struct, subprocess, sys, tempfile, time, zlib
+import os, shutil, sqlite3, struct, subprocess, sys, tempfile, time, zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import (ADD_PROJECT, PREVIEW_BUTTON, XSession, choose_in_file_dialog, import_assets,  # noqa: E402
                       main_menu, text_lines, wait_for)
+
+# Canvas places in the main window made 1260 x 1060 at the screen's corner,
+# at 100 %: the canvas spans about x 262-988 and y 75-1017 and its floating
+# toolbox sits at its top left. Scene pixels are screen pixels there.
+TALL = (1260, 1060)
+EMPTY_SPOT = (400, 980)
+FIRST = ((300, 300), (540, 420))     # a rectangle, the page's first object
+FRAME = ((570, 100), (945, 912))     # a 375 x 812 frame
+CHILD = ((610, 200), (730, 280))     # a rectangle inside it, at 40, 100
+FLAT = ((400, 400), (520, 400))      # a rectangle of no height
+NEW_PAGE = (232, 177)
+CYAN, WHITE = (0x55, 0xff, 0xff), (0xff, 0xff, 0xff)
 
 program, out = sys.argv[1], sys.argv[2]
 session = XSession(out)
@@ -66,6 +81,72 @@ def new_project():
     made = wait_for(lambda: [p for p in session.projects() if p not in before])
     check(bool(made), 'a new project %s' % made)
     time.sleep(2)
+
+
+def history():
+    project = os.path.join(session.project_folder(), session.projects()[0])
+    with sqlite3.connect('file:%s?mode=ro' % project, uri=True, timeout=10) as db:
+        return [row[0] for row in db.execute('SELECT description FROM history ORDER BY id')]
+
+
+def draw(key, corners):
+    """Creates an object with the canvas tool of the key by a drag between
+    the corners; True once the creation is in the history."""
+    (x0, y0), (x1, y1) = corners
+    for attempt in range(3):
+        created = len([row for row in history() if row.startswith("Create '")])
+        # The tool's key needs the canvas's focus.
+        session.click(*EMPTY_SPOT)
+        time.sleep(0.5)
+        session.key(key)
+        time.sleep(0.5)
+        session.xdotool('mousemove', str(x0), str(y0), 'mousedown', '1')
+        for step in range(1, 6):
+            time.sleep(0.05)
+            session.xdotool('mousemove', str(x0 + (x1 - x0) * step // 5), str(y0 + (y1 - y0) * step // 5))
+        time.sleep(0.1)
+        session.xdotool('mouseup', '1')
+        if wait_for(lambda: len([row for row in history() if row.startswith("Create '")]) > created, 20):
+            return True
+        session.key('Escape')
+    return False
+
+
+def near(colour, expected, tolerance=8):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+def preview(name, expected):
+    """Preview QML from the tool bar: the dialog's window, its geometry and
+    the colours at the expected points (relative to the dialog), read with
+    the pointer away once they show or the time is up; (None, None, None)
+    when no dialog opened."""
+    known = set(session.windows('^QML Preview$'))
+    session.click_in_window(*PREVIEW_BUTTON)
+    found = wait_for(lambda: [w for w in session.windows('^QML Preview$') if w not in known], 60)
+    if not found:
+        return None, None, None
+    session.xdotool('mousemove', '1900', '1070')
+    geometry = session.geometry(found[0])
+    x, y, w, h = geometry
+    # Under load the view may map before it is drawn.
+    colours = []
+
+    def shown():
+        frame = session.frame()
+        colours[:] = [frame.at(x + px, y + py) for (px, py), _ in expected]
+        return all(near(colour, want) for colour, (_, want) in zip(colours, expected))
+    wait_for(shown, 30)
+    session.save(name, None, x, y, w, h)
+    return found[0], geometry, colours
+
+
+def close_preview(window):
+    x, y, w, h = session.geometry(window)
+    session.click(x + 5, y + 5)
+    session.key('Escape')
+    closed = wait_for(lambda: window not in session.windows('^QML Preview$'), 30)
+    return bool(closed) and bool(wait_for(lambda: not previews(), 30))
 
 
 def export_dialog():
@@ -156,6 +237,48 @@ try:
               'the warning shows its text (%d x %d)' % (w, h))
         session.key('Return')
         check(wait_for(lambda: not session.windows('^Export to QML$'), 60), 'Return closes the warning')
+
+    # Content for the preview, drawn with the canvas tools in a taller
+    # window: a rectangle, then a frame of 375 x 812 holding a rectangle.
+    window = session.main_window()
+    session.xdotool('windowmove', window, '0', '0')
+    session.xdotool('windowsize', window, str(TALL[0]), str(TALL[1]))
+    check(wait_for(lambda: session.geometry(window) == (0, 0) + TALL, 30), 'the main window is made taller')
+    session.origin = (0, 0)
+    time.sleep(2)
+    check(draw('r', FIRST), 'R and a drag create a rectangle')
+    check(draw('f', FRAME), 'F and a drag create a frame')
+    check(draw('r', CHILD), 'R and a drag inside the frame create its child')
+    session.save('content.png')
+
+    # The child is selected: the preview shows the whole frame at its size.
+    dialog, geometry, colours = preview('preview-frame.png', [((100, 140), CYAN), ((300, 600), WHITE)])
+    check(bool(dialog), 'Preview QML with the child selected opens "QML Preview"')
+    if dialog:
+        check(geometry[2:] == (375, 812), 'the frame\'s size, 375 x 812: %d x %d' % geometry[2:])
+        check(near(colours[0], CYAN) and near(colours[1], WHITE),
+              'the frame\'s child %s and its fill %s' % tuple(colours))
+        check(close_preview(dialog), 'Escape closes the preview and deletes its folder: %s' % previews())
+
+    # Nothing selected: the page's first object.
+    session.click(*EMPTY_SPOT)
+    time.sleep(1)
+    dialog, geometry, colours = preview('preview-first.png', [((120, 60), CYAN)])
+    check(bool(dialog), 'Preview QML with nothing selected opens "QML Preview"')
+    if dialog:
+        check(geometry[2:] == (240, 120) and near(colours[0], CYAN),
+              'the first rectangle, 240 x 120: %d x %d, %s' % (geometry[2:] + tuple(colours)))
+        check(close_preview(dialog), 'the preview closes and its folder goes: %s' % previews())
+
+    # A root of no height on a new page opens at 800 x 600.
+    session.click_in_window(*NEW_PAGE)
+    time.sleep(2)
+    check(draw('r', FLAT), 'a drag along a line creates a rectangle of no height on a new page')
+    dialog, geometry, colours = preview('preview-flat.png', [])
+    check(bool(dialog), 'Preview QML of it opens "QML Preview"')
+    if dialog:
+        check(geometry[2:] == (800, 600), 'at 800 x 600: %d x %d' % geometry[2:])
+        check(close_preview(dialog), 'the preview closes and its folder goes: %s' % previews())
 
     check(quit(orvex) == 0, 'Ctrl+Q quits with 0')
 finally:

@@ -23,6 +23,9 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 
 #include <format>
@@ -36,6 +39,7 @@ using testing::IsEmpty;
 namespace {
 
 constexpr TypeId itemType{204};
+constexpr TypeId rectangleType{396};
 constexpr TypeId rectangleShapeType{397};
 constexpr TypeId textType{489};
 
@@ -379,12 +383,20 @@ TEST_F(Exporter, PreviewShowsTheTopLevelObjectOfTheSelectionCentredWithItsOwnPag
         ProjectModelTransaction transaction{model, "Edit"};
         home = page("Home");
         ObjectCreationRequest request;
-        request.typeId = itemType;
+        request.typeId = rectangleType;
         request.placement = Placement::under(home);
         request.displayName = "Badge";
         const ComponentId badge = model.createComponent(request);
+        const ObjectId badgeObject{badge.internalId()};
+        model.setProperty(property(badgeObject, "width"), 40.0);
+        model.setProperty(property(badgeObject, "height"), 20.0);
+        model.setProperty(property(badgeObject, "color"), QColor(200, 0, 0));
         frame = create(itemType, home, "Frame", 1);
+        model.setProperty(property(frame, "width"), 100.0);
+        model.setProperty(property(frame, "height"), 80.0);
         child = create(TypeId{badge.internalId()}, frame, "Child");
+        model.setProperty(property(child, "x"), 10.0);
+        model.setProperty(property(child, "y"), 10.0);
         second = create(textType, home, "Second");
         model.setActivePage(home);
     }
@@ -409,6 +421,21 @@ TEST_F(Exporter, PreviewShowsTheTopLevelObjectOfTheSelectionCentredWithItsOwnPag
     EXPECT_NE(text.find("        Badge {\n"), std::string::npos) << text;
     expectAllLoad(out);
     (void) second;
+
+    // The dialog draws the frame centred, with the page's own component in
+    // it at 10, 10.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QTemporaryDir shown;
+    ASSERT_TRUE(shown.isValid());
+    ASSERT_TRUE(writePreview(model, shown.path(), "Demo"));
+    QmlPreviewDialog dialog(std::move(shown), QSize(800, 600));
+    dialog.show();
+    ASSERT_EQ(dialog.quickWidget()->status(), QQuickWidget::Ready);
+    const QImage drawn = dialog.quickWidget()->grabFramebuffer();
+    ASSERT_EQ(drawn.size(), QSize(800, 600));
+    const QPoint frameCorner(350, 260);
+    EXPECT_EQ(drawn.pixelColor(frameCorner + QPoint(30, 20)), QColor(200, 0, 0));
+    EXPECT_NE(drawn.pixelColor(frameCorner + QPoint(70, 60)), QColor(200, 0, 0));
 }
 
 TEST_F(Exporter, NamesFromAFileThatWouldLeaveTheFolderStopTheExport)

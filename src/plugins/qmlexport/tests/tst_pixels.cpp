@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -38,6 +40,12 @@ struct ImageObserver final : ProjectModelObserver
     void instanceImageChanged(NodeId node, const QImage &image) override { images[node] = image; }
     std::map<NodeId, QImage> images;
 };
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 bool near(const QColor &p, const QColor &q, int tolerance)
 {
@@ -101,13 +109,20 @@ protected:
         view.engine()->addImportPath(QFileInfo(file).absolutePath() + "/..");
         view.setColor(Qt::transparent);
         view.setResizeMode(QQuickView::SizeViewToRootObject);
+        QStringList warnings;
+        QObject::connect(view.engine(), &QQmlEngine::warnings, [&](const QList<QQmlError> &errors) {
+            for (const QQmlError &error : errors)
+                warnings << error.toString();
+        });
         view.setSource(QUrl::fromLocalFile(file));
         EXPECT_EQ(view.status(), QQuickView::Ready) << file.toStdString();
         view.show();
+        const QImage grabbed = view.grabWindow();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         QImage frame(boundingRect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
-        painter.drawImage(-boundingRect.topLeft(), view.grabWindow());
+        painter.drawImage(-boundingRect.topLeft(), grabbed);
         return frame;
     }
 
@@ -160,6 +175,27 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
                               {shapeDeclaration("strokeWidth"), 6.0},
                               {shapeDeclaration("radius"), 8LL}};
         layers.push_back({m_model.createObjects(request), "shape.qml"});
+
+        // A dashed stroke only the design rectangle draws: it stays a
+        // RectangleShape of QtQuick.Shapes.DesignHelpers.
+        const TypeId strokeStyle{447};
+        const auto dashLine = std::ranges::find_if(SystemStorage::type(strokeStyle.internalId()).enumeratorIds,
+                                                   [](std::uint64_t id) {
+                                                       return SystemStorage::enumeratorName(id) == "DashLine";
+                                                   });
+        ASSERT_NE(dashLine, SystemStorage::type(strokeStyle.internalId()).enumeratorIds.end());
+        ObjectCreationRequest dashed;
+        dashed.typeId = shape;
+        dashed.placement = Placement::under(page);
+        dashed.displayName = "Dashed";
+        dashed.properties = {{shapeDeclaration("width"), 120.0},
+                             {shapeDeclaration("height"), 90.0},
+                             {shapeDeclaration("fillColor"), QColor(230, 120, 20)},
+                             {shapeDeclaration("strokeColor"), QColor(20, 20, 120)},
+                             {shapeDeclaration("strokeWidth"), 8.0},
+                             {shapeDeclaration("strokeStyle"), EnumeratorId::create(*dashLine)},
+                             {shapeDeclaration("radius"), 0LL}};
+        layers.push_back({m_model.createObjects(dashed), "dashed.qml"});
 
         // Text: only the glyphs' insides are compared, the centre may fall
         // between letters.
@@ -236,6 +272,27 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
         }
         EXPECT_GE(matchingShare(exported, scaledPuppet, 24), 0.98);
     }
+
+    // Dashes on both sides: a solid stroke differs only in a few pixels
+    // away from edges, so the gaps along the top stroke are counted.
+    const auto dashesAndGaps = [](const QImage &image) {
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        std::pair<int, int> counts;
+        for (int x = 0; x < argb.width(); ++x) {
+            const QColor pixel = argb.pixelColor(x, argb.height() * 6 / 90);
+            counts.first += near(pixel, QColor(20, 20, 120), 24);
+            counts.second += near(pixel, QColor(230, 120, 20), 24);
+        }
+        return counts;
+    };
+    const Layer &dashed = layers.at(3);
+    const QRectF dashedBounds = m_resources->cacheStorage().fetchInstanceInfo(dashed.node).boundingRect;
+    for (const QImage &image : {m_images.images.at(dashed.node), render(out + "/Home/" + dashed.file, dashedBounds)}) {
+        const auto [dashPixels, gapPixels] = dashesAndGaps(image);
+        EXPECT_GT(dashPixels, 10);
+        EXPECT_GT(gapPixels, 10);
+    }
+    EXPECT_EQ(readAll(out + "/Home/dashed.qml").count("import QtQuick.Shapes.DesignHelpers\n"), 1);
 }
 
 } // namespace
