@@ -84,17 +84,26 @@ public:
     }
 
     // Double-clicks the preview of the first project card on the welcome
-    // page (below the tab bar and the page header) until the render process
-    // has drawn the opened project: it keeps a pipeline cache only then.
+    // page (below the tab bar and the page header) until the page is gone,
+    // then waits for the render process to have drawn the opened project: it
+    // keeps a pipeline cache then. The cache alone does not tell, as a
+    // render process can start before any project opens.
     bool openFirstProject(const QDeadlineTimer &deadline) const
     {
         const QString rendered = m_home + QStringLiteral("/.cache/orvexstage");
-        while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
+        while (!welcomePageShows() && !deadline.hasExpired())
+            QThread::msleep(100);
+        while (welcomePageShows() && !deadline.hasExpired()) {
             xdotool({"mousemove", "478", "210", "click", "--repeat", "2", "1"});
             QThread::msleep(500);
         }
-        return QFileInfo::exists(rendered);
+        while (!QFileInfo::exists(rendered) && !deadline.hasExpired())
+            QThread::msleep(100);
+        return !welcomePageShows() && QFileInfo::exists(rendered);
     }
+
+    // The welcome page's "New Project" button shows its blue.
+    bool welcomePageShows() const { return pixel(1120, 80) == 0x647fc4; }
 
     // The colour on screen as 0xRRGGBB, -1 where the screen cannot be read.
     // Xvfb keeps its framebuffer as an XWD file: a header of big-endian
