@@ -52,7 +52,8 @@ public:
     // Where the welcome page looks for projects.
     QString projectsFolder() const { return m_home + QStringLiteral("/Documents/Orvex"); }
 
-    bool start(const QString &program)
+    // `extra` adds to or replaces the program's environment.
+    bool start(const QString &program, const QProcessEnvironment &extra = {})
     {
         if (!m_framebuffer.isValid() || !m_display.start(m_framebuffer.path()))
             return false;
@@ -61,6 +62,7 @@ public:
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
         m_environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), m_home + QStringLiteral("/Documents"));
         m_environment.insert(QStringLiteral("QD_DISABLE_SEND_CRASH_REPORT_DIALOG"), QStringLiteral("1"));
+        m_environment.insert(extra);
         {
             // The usage-data question of a first start is answered already.
             QSettings settings(m_home + QStringLiteral("/settings/Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
