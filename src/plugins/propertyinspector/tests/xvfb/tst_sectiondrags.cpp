@@ -2,8 +2,8 @@
 // project with a rectangle and an image is opened from the welcome page;
 // the spin boxes are found on the accessibility bus below their labels and
 // dragged sideways with the real pointer: the rectangle's opacity, corner
-// radius and stroke width, and, with the image picked in the hierarchy,
-// the image section's opacity. Each drag leaves one history row and, in
+// radius, fill alpha and stroke width, and, with the image picked in the
+// hierarchy, the image section's opacity. Each drag leaves one history row and, in
 // the file, the value the spin box ended on.
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstorage.h>
@@ -145,6 +145,7 @@ struct Prepared
 {
     ObjectId rectangle;
     ObjectId image;
+    PropertyDeclarationId fillColor;
     PropertyDeclarationId opacity;
     PropertyDeclarationId radius;
     PropertyDeclarationId strokeWidth;
@@ -178,7 +179,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
                 model.writeProperty(PropertyId{object, declaration}, value);
                 return declaration;
             };
-            set(p.rectangle, "fillColor", QColor::fromRgba(0x80FF0000));
+            p.fillColor = set(p.rectangle, "fillColor", QColor::fromRgba(0x80FF0000));
             set(p.rectangle, "strokeColor", QColor(Qt::blue));
             p.strokeWidth = set(p.rectangle, "strokeWidth", 2.0);
             p.radius = set(p.rectangle, "radius", 4.0);
@@ -283,31 +284,52 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
         };
     };
 
-    // A sideways drag over the spin box's number in steps of 4 pixels.
+    // A sideways drag over the spin box's number in steps of 4 pixels;
+    // `read` gives the file's value in the spin box's units.
     struct Drag
     {
         const char *what;
         Finder find;
         QStringList foldable;
-        ObjectId object;
-        PropertyDeclarationId declaration;
+        std::function<double()> read;
         int dx;
-        double scale; // stored value per shown unit
         QString description;
+    };
+    const auto number = [&](ObjectId object, PropertyDeclarationId declaration, double scale) {
+        return [=] { return stored(object, declaration).toDouble() / scale; };
+    };
+    // A colour's alpha is the high byte of the 16-bit word after its spec.
+    const auto alphaPercent = [&](ObjectId object, PropertyDeclarationId declaration) {
+        return [=] {
+            const QString hex = sqliteQuery(
+                file, QString("SELECT hex(value) FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                          .arg(object.internalId())
+                          .arg(declaration.internalId()));
+            return hex.mid(10, 2).toInt(nullptr, 16) * 100.0 / 255;
+        };
+    };
+    // The fill's alpha: the spin box beside the colour field below "Fill".
+    const Finder fillAlpha = [](const Accessible &tree) -> const Accessible * {
+        const auto titles = shownOf(tree, "label", "Fill");
+        const Accessible *field = titles.isEmpty() ? nullptr : below(tree, *titles.last(), "text");
+        for (const Accessible *node : field ? shownOf(tree, "spin box") : QList<const Accessible *>{}) {
+            if (node->extents.top() == field->extents.top() && node->extents.left() > field->extents.left())
+                return node;
+        }
+        return nullptr;
     };
     const QString setProperty = "Set property";
     const QList<Drag> rectangleDrags{
-        {"opacity", spinBoxUnder("Opacity"), {}, p.rectangle, p.opacity, 4, 0.01, setProperty},
-        {"corner radius", spinBoxUnder("Corner Radius"), {}, p.rectangle, p.radius, 4, 1,
-         "Set corner radius"},
-        {"stroke width", spinBoxUnder("Width", "Stroke"), {}, p.rectangle, p.strokeWidth, 4, 1,
-         setProperty},
+        {"opacity", spinBoxUnder("Opacity"), {}, number(p.rectangle, p.opacity, 0.01), 4, setProperty},
+        {"corner radius", spinBoxUnder("Corner Radius"), {}, number(p.rectangle, p.radius, 1), 4, "Set corner radius"},
+        {"fill alpha", fillAlpha, {}, alphaPercent(p.rectangle, p.fillColor), -4, "set fill color"},
+        {"stroke width", spinBoxUnder("Width", "Stroke"), {}, number(p.rectangle, p.strokeWidth, 1), 4, setProperty},
     };
     const auto dragged = [&](const Drag &drag) {
         SCOPED_TRACE(drag.what);
         const std::optional<Accessible> box = reveal(drag.find, drag.foldable);
         ASSERT_TRUE(box) << lastTree.toStdString() << program.output().toStdString();
-        const QString before = stored(drag.object, drag.declaration);
+        const double before = drag.read();
         const int rowsBefore = rows();
         // Only the number's first digits take a drag; the rest of the field
         // takes the text cursor.
@@ -319,20 +341,18 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
             QThread::msleep(30);
         }
         program.xdotool({"mouseup", "1"});
-        ASSERT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return stored(drag.object, drag.declaration) != before; }))
+        ASSERT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return drag.read() != before; }))
             << program.output().toStdString();
-        // The shown value settles on the last one written.
-        const std::optional<Accessible> after = reveal(drag.find, {});
-        ASSERT_TRUE(after);
-        ASSERT_TRUE(after->value.isValid()) << lastTree.toStdString();
+        // The file holds the value the spin box shows last.
+        double shown = qQNaN();
         EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] {
             const std::optional<Accessible> now = reveal(drag.find, {});
-            return now && std::abs(stored(drag.object, drag.declaration).toDouble()
-                                   - now->value.toDouble() * drag.scale) < 1e-9;
-        })) << stored(drag.object, drag.declaration).toStdString() << " shown " << after->value.toDouble();
+            shown = now ? now->value.toDouble() : qQNaN();
+            return now && now->value.isValid() && std::lround(drag.read()) == std::lround(shown);
+        })) << drag.read() << " in the file, shown " << shown;
         EXPECT_EQ(rows(), rowsBefore + 1);
         EXPECT_TRUE(lastRow().startsWith(drag.description)) << lastRow().toStdString();
-        EXPECT_GT(stored(drag.object, drag.declaration).toDouble() * drag.dx, before.toDouble() * drag.dx);
+        EXPECT_GT(drag.read() * drag.dx, before * drag.dx);
     };
 
     // The rectangle panel, for tools/screenshot-wholeprogram.
@@ -366,7 +386,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
         }
         return best;
     };
-    dragged({"image opacity", imageOpacity, {"Position", "Layout"}, p.image, p.imageOpacity, -4, 0.01,
+    dragged({"image opacity", imageOpacity, {"Position", "Layout"}, number(p.image, p.imageOpacity, 0.01), -4,
              setProperty});
 }
 
