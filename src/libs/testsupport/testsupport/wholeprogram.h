@@ -86,16 +86,27 @@ public:
     }
 
     // Double-clicks the preview of the first project card on the welcome
-    // page (below the tab bar and the page header) until the render process
-    // has drawn the opened project: it keeps a pipeline cache only then.
+    // page (below the tab bar and the page header) until the project shows:
+    // the render process has drawn it (it keeps a pipeline cache only then)
+    // and the canvas's light background has replaced the dark welcome page
+    // at the canvas's lower right. The cache alone comes too early: the
+    // welcome page's own thumbnails are rendered as well.
     bool openFirstProject(const QDeadlineTimer &deadline) const
     {
         const QString rendered = m_home + QStringLiteral("/.cache/orvexstage");
-        while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
+        const auto opened = [&] {
+            const int spot = pixel(980, 640);
+            const int brightness = ((spot >> 16 & 0xFF) + (spot >> 8 & 0xFF) + (spot & 0xFF)) / 3;
+            return spot != -1 && brightness > 0x80 && QFileInfo::exists(rendered);
+        };
+        while (!opened() && !deadline.hasExpired()) {
             xdotool({"mousemove", "478", "210", "click", "--repeat", "2", "1"});
-            QThread::msleep(500);
+            // A second double-click would land on the canvas.
+            const QDeadlineTimer shown(5000);
+            while (!opened() && !shown.hasExpired() && !deadline.hasExpired())
+                QThread::msleep(200);
         }
-        return QFileInfo::exists(rendered);
+        return opened();
     }
 
     // The colour on screen as 0xRRGGBB, -1 where the screen cannot be read.

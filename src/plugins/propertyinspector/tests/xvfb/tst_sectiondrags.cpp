@@ -5,6 +5,8 @@
 // radius, fill alpha and stroke width, and, with the image picked in the
 // hierarchy, the image section's opacity. Each drag leaves one history row and, in
 // the file, the value the spin box ended on.
+#include "screenimage.h"
+
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstorage.h>
 #include <designercore/projectstorage/projectstoragetypes.h>
@@ -25,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
-#include <QtEndian>
 
 #include <cmath>
 #include <functional>
@@ -35,6 +36,7 @@ namespace {
 using namespace DesignerCore;
 using TestSupport::Accessible;
 using TestSupport::sqliteQuery;
+using PropertyInspectorXvfb::screenImage;
 
 constexpr int Timeout = 60000;
 
@@ -120,25 +122,6 @@ const Accessible *below(const Accessible &root, const Accessible &label, const Q
             best = node;
     }
     return best;
-}
-
-// The screen (Xvfb's XWD file) as a picture.
-QImage screenImage(const QString &xwd)
-{
-    QFile file(xwd);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    if (data.size() < 100)
-        return {};
-    const auto word = [&](int index) { return qFromBigEndian<quint32>(data.constData() + 4 * index); };
-    const qint64 offset = qint64(word(0)) + qint64(word(19)) * 12;
-    const int width = int(word(4)), height = int(word(5)), stride = int(word(12));
-    if (data.size() < offset + qint64(stride) * height)
-        return {};
-    QImage image(reinterpret_cast<const uchar *>(data.constData() + offset), width, height, stride,
-                 QImage::Format_RGB32);
-    return image.copy();
 }
 
 struct Prepared
