@@ -3,8 +3,9 @@
 // the spin boxes are found on the accessibility bus below their labels and
 // dragged sideways with the real pointer: the rectangle's opacity, corner
 // radius, fill alpha and stroke width, and, with the image picked in the
-// hierarchy, the image section's opacity. Each drag leaves one history row and, in
-// the file, the value the spin box ended on.
+// hierarchy, the image section's opacity, which the image holds no value of
+// and shows as 100 %. Each drag leaves one history row and, in the file, the
+// value the spin box ended on.
 #include "screenimage.h"
 
 #include <designercore/model/projectmodeltransaction.h>
@@ -181,7 +182,8 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
                 NewAsset{"image", "png", std::as_bytes(std::span(png.constData(), std::size_t(png.size()))), "Green"});
             model.setProperty(PropertyId{p.image, storage.propertyDeclarationId(storage.objectType(p.image), "source")},
                               asset);
-            p.imageOpacity = set(p.image, "opacity", 0.5);
+            // No opacity of its own: the render process reports the image's.
+            p.imageOpacity = storage.propertyDeclarationId(storage.objectType(p.image), "opacity");
             model.setActivePage(page);
             const NodeId selected[] = {p.rectangle};
             model.replaceSelection(page, selected);
@@ -278,8 +280,12 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
         int dx;
         QString description;
     };
+    // Not a number while the file holds none.
     const auto number = [&](ObjectId object, PropertyDeclarationId declaration, double scale) {
-        return [=] { return stored(object, declaration).toDouble() / scale; };
+        return [=] {
+            const QString text = stored(object, declaration);
+            return text.isEmpty() ? qQNaN() : text.toDouble() / scale;
+        };
     };
     // A colour's alpha is the high byte of the 16-bit word after its spec.
     const auto alphaPercent = [&](ObjectId object, PropertyDeclarationId declaration) {
@@ -312,7 +318,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
         SCOPED_TRACE(drag.what);
         const std::optional<Accessible> box = reveal(drag.find, drag.foldable);
         ASSERT_TRUE(box) << lastTree.toStdString() << program.output().toStdString();
-        const double before = drag.read();
+        const double before = std::isnan(drag.read()) ? box->value.toDouble() : drag.read();
         const int rowsBefore = rows();
         // Only the number's first digits take a drag; the rest of the field
         // takes the text cursor.
@@ -324,7 +330,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
             QThread::msleep(30);
         }
         program.xdotool({"mouseup", "1"});
-        ASSERT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return drag.read() != before; }))
+        ASSERT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return !std::isnan(drag.read()) && drag.read() != before; }))
             << program.output().toStdString();
         // The file holds the value the spin box shows last.
         double shown = qQNaN();
@@ -369,6 +375,12 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
         }
         return best;
     };
+    // Without a value of its own the image shows the rendered 100 %, and a
+    // drag from there is one step too.
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] {
+        const std::optional<Accessible> box = reveal(imageOpacity, {"Position", "Layout"});
+        return box && box->value.toDouble() == 100;
+    })) << lastTree.toStdString();
     dragged({"image opacity", imageOpacity, {"Position", "Layout"}, number(p.image, p.imageOpacity, 0.01), -4,
              setProperty});
 }
