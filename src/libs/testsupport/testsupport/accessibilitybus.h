@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 namespace TestSupport {
 
@@ -22,6 +23,7 @@ struct Accessible
     QString role;
     QString name;
     QRect extents; // on the screen
+    QVariant value; // what a spin box, slider or bar holds; invalid for others
     QList<Accessible> children;
 
     const Accessible *find(const QString &wantedRole, const QString &wantedName = {}) const
@@ -116,6 +118,13 @@ private:
             rect >> x >> y >> width >> height;
             rect.endStructure();
             node.extents = QRect(x, y, width, height);
+        }
+        if (node.role == "spin button" || node.role == "spin box" || node.role == "slider"
+            || node.role == "scroll bar" || node.role == "progress bar") {
+            const QDBusMessage value = call(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
+                                            {"org.a11y.atspi.Value", "CurrentValue"});
+            if (value.type() == QDBusMessage::ReplyMessage)
+                node.value = value.arguments().value(0).value<QDBusVariant>().variant();
         }
         const QDBusArgument children = call(bus, service, path, "org.a11y.atspi.Accessible", "GetChildren")
                                            .arguments().value(0).value<QDBusArgument>();

@@ -52,7 +52,8 @@ public:
     // Where the welcome page looks for projects.
     QString projectsFolder() const { return m_home + QStringLiteral("/Documents/Orvex"); }
 
-    bool start(const QString &program)
+    // `extra` adds to or replaces the program's environment.
+    bool start(const QString &program, const QProcessEnvironment &extra = {})
     {
         if (!m_framebuffer.isValid() || !m_display.start(m_framebuffer.path()))
             return false;
@@ -61,6 +62,7 @@ public:
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
         m_environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), m_home + QStringLiteral("/Documents"));
         m_environment.insert(QStringLiteral("QD_DISABLE_SEND_CRASH_REPORT_DIALOG"), QStringLiteral("1"));
+        m_environment.insert(extra);
         {
             // The usage-data question of a first start is answered already.
             QSettings settings(m_home + QStringLiteral("/settings/Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
@@ -84,26 +86,28 @@ public:
     }
 
     // Double-clicks the preview of the first project card on the welcome
-    // page (below the tab bar and the page header) until the page is gone,
-    // then waits for the render process to have drawn the opened project: it
-    // keeps a pipeline cache then. The cache alone does not tell, as a
-    // render process can start before any project opens.
+    // page (below the tab bar and the page header) until the project shows:
+    // the render process has drawn it (it keeps a pipeline cache only then)
+    // and the canvas's light background has replaced the dark welcome page
+    // at the canvas's lower right. The cache alone comes too early: the
+    // welcome page's own thumbnails are rendered as well.
     bool openFirstProject(const QDeadlineTimer &deadline) const
     {
         const QString rendered = m_home + QStringLiteral("/.cache/orvexstage");
-        while (!welcomePageShows() && !deadline.hasExpired())
-            QThread::msleep(100);
-        while (welcomePageShows() && !deadline.hasExpired()) {
+        const auto opened = [&] {
+            const int spot = pixel(980, 640);
+            const int brightness = ((spot >> 16 & 0xFF) + (spot >> 8 & 0xFF) + (spot & 0xFF)) / 3;
+            return spot != -1 && brightness > 0x80 && QFileInfo::exists(rendered);
+        };
+        while (!opened() && !deadline.hasExpired()) {
             xdotool({"mousemove", "478", "210", "click", "--repeat", "2", "1"});
-            QThread::msleep(500);
+            // A second double-click would land on the canvas.
+            const QDeadlineTimer shown(5000);
+            while (!opened() && !shown.hasExpired() && !deadline.hasExpired())
+                QThread::msleep(200);
         }
-        while (!QFileInfo::exists(rendered) && !deadline.hasExpired())
-            QThread::msleep(100);
-        return !welcomePageShows() && QFileInfo::exists(rendered);
+        return opened();
     }
-
-    // The welcome page's "New Project" button shows its blue.
-    bool welcomePageShows() const { return pixel(1120, 80) == 0x647fc4; }
 
     // The colour on screen as 0xRRGGBB, -1 where the screen cannot be read.
     // Xvfb keeps its framebuffer as an XWD file: a header of big-endian

@@ -3,6 +3,9 @@
 
 #include <propertyinspector/propertyinspectorimagemodel.h>
 
+#include <designercore/instances/puppetanswerhandler.h>
+#include <qmlpuppetcommunication/messages.h>
+
 #include <qmlmodelintegration/scripterrors.h>
 #include <utils/theme/theme.h>
 
@@ -77,6 +80,37 @@ public:
         m_fixture->model.writeProperty(m_fixture->property(ObjectId{object}, name.toStdString()), value);
     }
 
+    // What the render process reports of a live instance, taken the
+    // program's own way: into the project's cache, then announced. Without
+    // a report an unset property reads as its type's default.
+    Q_INVOKABLE void reportInstanceValue(int object, const QString &name, const QVariant &value)
+    {
+        const PropertyId property = m_fixture->property(ObjectId{object}, name.toStdString());
+        QmlPuppetCommunication::ValuesChanged message;
+        message.values.push_back(
+            {property.internalId(),
+             toPuppetValue(viewOf(propertyValueFromVariant(property, value, m_fixture->storage())))});
+        Instances::PuppetAnswerHandler answers;
+        answers.setStore(&m_fixture->resources->cacheStorage());
+        answers.setModel(&m_fixture->model);
+        answers.valuesChanged(message);
+        answers.setStore(nullptr);
+    }
+
+    // The property bound to another one: it holds no plain value then.
+    Q_INVOKABLE void bind(int object, const QString &name, int source, const QString &sourceName)
+    {
+        ProjectModelTransaction transaction{m_fixture->model, "Bind"};
+        m_fixture->model.setProperty(m_fixture->property(ObjectId{object}, name.toStdString()),
+                                     PropertyValue{m_fixture->property(ObjectId{source}, sourceName.toStdString())});
+    }
+
+    // Every write to the project file fails while it is read-only.
+    Q_INVOKABLE void setReadOnly(bool readOnly)
+    {
+        m_fixture->execute({readOnly ? "PRAGMA query_only=1" : "PRAGMA query_only=0"});
+    }
+
     // The image model's file chooser shows nothing: it signals and comes
     // back as cancelled.
     Q_INVOKABLE void cancelFileChoosing()
@@ -129,6 +163,9 @@ private:
     struct Fixture : InspectorTest
     {
         using InspectorTest::backend;
+        using InspectorTest::execute;
+        using InspectorTest::resources;
+        using InspectorTest::storage;
         using InspectorTest::history;
         using InspectorTest::model;
         using InspectorTest::page;

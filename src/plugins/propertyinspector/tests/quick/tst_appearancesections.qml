@@ -399,6 +399,26 @@ Item {
             compare(radius.contentItem.text, "10")
         }
 
+        // A write the project file refuses inside the conversion of the
+        // confirmed radius keeps the shown radius and says why.
+        function test_mixedCornersFailedWriteKeepsTheRadius() {
+            const o = sectionOn("rectangle", { radius: 10, topLeftRadius: 4, bottomRightRadius: 8 },
+                                appearanceSection)
+            const radius = findByName(o.section, "radiusSpinBox")
+            ignoreWarning(/ReadOnly|readonly|read-only/)
+            inspectorSetup.setReadOnly(true)
+            try {
+                typeIntoSpinBox(radius, "10")
+            } finally {
+                inspectorSetup.setReadOnly(false)
+            }
+            compare(radius.value, 10)
+            compare(newRows(), [])
+            compare(inspectorSetup.stored(o.id, "radius"), 10)
+            compare(inspectorSetup.stored(o.id, "topLeftRadius"), 4)
+            compare(inspectorSetup.stored(o.id, "bottomRightRadius"), 8)
+        }
+
         function test_cornerButtonShowsTheRows() {
             const o = sectionOn("rectangle", { radius: 5 }, appearanceSection)
             const button = findByName(o.section, "individualCornerRadiiButton")
@@ -425,6 +445,50 @@ Item {
         function test_imageOpacityShown(data) {
             const o = sectionOn("image", { opacity: data.opacity }, imageSection)
             compare(findByName(o.section, "opacitySpinBox").contentItem.text, data.shown)
+        }
+
+        // No opacity stored: the render process reports the live image's 1,
+        // and a bound opacity holds no plain value at all.
+        function imageWithoutOpacity(unset) {
+            const o = sectionOn("image", {}, imageSection)
+            if (unset === "bound")
+                inspectorSetup.bind(o.id, "opacity", inspectorSetup.create("rectangle"), "opacity")
+            else
+                inspectorSetup.reportInstanceValue(o.id, "opacity", 1)
+            newRows()
+            return o
+        }
+
+        function test_imageOpacityUnset_data() {
+            return [
+                { tag: "reported", unset: "reported", steps: 1 },
+                { tag: "bound", unset: "bound", steps: 2 },
+            ]
+        }
+
+        // Shows 100 %; a drag whose first step meets no previous value
+        // is two steps: that write, then the second with the rest merged.
+        function test_imageOpacityUnset(data) {
+            const o = imageWithoutOpacity(data.unset)
+            const spin = findByName(o.section, "opacitySpinBox")
+            compare(spin.contentItem.text, "100 %")
+            if (data.unset === "bound")
+                compare(o.section.opacityBackend.value, undefined)
+
+            // As the spin box reports a drag.
+            spin.continuesPreviousChange = false
+            for (const value of [90, 80, 70, 60]) {
+                spin.valueDragged(value)
+                spin.continuesPreviousChange = true
+            }
+            spin.continuesPreviousChange = false
+            const rows = newRows()
+            compare(rows.length, data.steps)
+            for (const row of rows)
+                verify(row.startsWith("Set property"), row)
+            compare(inspectorSetup.stored(o.id, "opacity"), 0.6)
+            inspectorSetup.undo()
+            compare(inspectorSetup.stored(o.id, "opacity"), data.steps === 2 ? 0.9 : undefined)
         }
 
         function test_imageOpacityTyped_data() {

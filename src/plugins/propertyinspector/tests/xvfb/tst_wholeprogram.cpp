@@ -5,23 +5,21 @@
 // drag is one entry, "Remove fill" one more, and one undo restores it. With
 // a text selected, a 30-pixel drag over x and "Bottom right" picked twice
 // from the origin list.
+#include "screenimage.h"
+
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <sqlite/sqlitelibraryinitializer.h>
-#include <testsupport/xvfbdisplay.h>
+#include <testsupport/wholeprogram.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QThread>
 
 #include <QColor>
@@ -32,6 +30,7 @@
 namespace {
 
 using namespace DesignerCore;
+using PropertyInspectorXvfb::screenImage;
 
 // Found with tools/screenshot-wholeprogram.
 constexpr int FillAlphaX = 1146, FillAlphaY = 356;
@@ -79,18 +78,7 @@ PreparedProject prepareProject(const QString &file, const QString &cache)
 
 QString query(const QString &file, const QString &sql)
 {
-    QProcess sqlite;
-    sqlite.start("sqlite3", {"-readonly", file, sql});
-    sqlite.waitForFinished(Timeout);
-    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
-}
-
-bool xdotool(const QProcessEnvironment &environment, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start("xdotool", arguments);
-    return process.waitForFinished(Timeout) && process.exitCode() == 0;
+    return TestSupport::sqliteQuery(file, sql);
 }
 
 TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
@@ -103,9 +91,9 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     Sqlite::LibraryInitializer::initialize();
     registerIdMetaTypes();
     QTemporaryDir home;
-    const QString folder = home.filePath("Documents/Orvex");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + "/Inspector.orvex";
+    TestSupport::WholeProgram program(home.path());
+    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
+    const QString file = program.projectsFolder() + "/Inspector.orvex";
     const PreparedProject prepared = prepareProject(file, home.filePath("prepare-cache"));
     const QString historyBefore = query(file, "SELECT COUNT(*) FROM history");
     const QString widthDeclaration = query(
@@ -116,32 +104,8 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
                                     .arg(prepared.textInput.internalId())
                                     .arg(widthDeclaration);
 
-    TestSupport::XvfbDisplay display;
-    ASSERT_TRUE(display.start());
-    QProcessEnvironment environment = display.environment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
-    environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
-    {
-        // The usage-data question of a first start is answered already.
-        QSettings settings(home.filePath("settings/Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
-        settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
-    }
-    QProcess orvex;
-    orvex.setProcessEnvironment(environment);
-    orvex.setProcessChannelMode(QProcess::MergedChannels);
-    // An application id of its own, so tests running at once are no second start of one another.
-    orvex.start(ORVEX_PROGRAM, {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
-                                home.filePath("settings")});
-    ASSERT_TRUE(orvex.waitForStarted(Timeout));
-    const auto stop = qScopeGuard([&] {
-        orvex.terminate();
-        if (!orvex.waitForFinished(Timeout))
-            orvex.kill();
-        orvex.waitForFinished(Timeout);
-    });
-    ASSERT_TRUE(xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
+    ASSERT_TRUE(program.start(ORVEX_PROGRAM));
+    const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
 
     // Places in the 1260 x 700 main window: the preview of the project's card
     // on the welcome page (below the tab bar and the page header) and, in design
@@ -151,30 +115,26 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     // opened project (it keeps a pipeline cache only then); the spin box is
     // clicked and typed into until the width is stored.
     const QDeadlineTimer deadline(3 * Timeout);
-    const QString rendered = home.filePath(".cache/orvexstage");
-    while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
-        xdotool(environment, {"mousemove", "478", "210", "click", "--repeat", "2", "1"});
-        QThread::msleep(500);
-    }
+    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
     while (query(file, storedWidth) != "240.0" && !deadline.hasExpired()) {
-        xdotool(environment, {"mousemove", "1042", "154", "click", "1"});
-        xdotool(environment, {"key", "ctrl+a"});
-        xdotool(environment, {"type", "240"});
-        xdotool(environment, {"key", "Return"});
+        xdotool({"mousemove", "1042", "154", "click", "1"});
+        xdotool({"key", "ctrl+a"});
+        xdotool({"type", "240"});
+        xdotool({"key", "Return"});
         QThread::msleep(300);
     }
 
-    EXPECT_EQ(query(file, storedWidth), "240.0") << orvex.readAll().toStdString();
+    EXPECT_EQ(query(file, storedWidth), "240.0") << program.output().toStdString();
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore.toInt() + 1);
     EXPECT_TRUE(query(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1").startsWith("Set property"));
 
     // A drag sideways on the number passes many values and leaves one entry.
-    xdotool(environment, {"mousemove", "1042", "154", "mousedown", "1"});
+    xdotool({"mousemove", "1042", "154", "mousedown", "1"});
     for (int step = 0; step < 12; ++step) {
-        xdotool(environment, {"mousemove_relative", "--", "4", "0"});
+        xdotool({"mousemove_relative", "--", "4", "0"});
         QThread::msleep(30);
     }
-    xdotool(environment, {"mouseup", "1"});
+    xdotool({"mouseup", "1"});
     const QDeadlineTimer dragged(Timeout);
     while (query(file, storedWidth) == "240.0" && !dragged.hasExpired())
         QThread::msleep(100);
@@ -226,9 +186,9 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
     Sqlite::LibraryInitializer::initialize();
     registerIdMetaTypes();
     QTemporaryDir home;
-    const QString folder = home.filePath("Documents/Orvex");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + "/Fill.orvex";
+    TestSupport::WholeProgram program(home.path());
+    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
+    const QString file = program.projectsFolder() + "/Fill.orvex";
     const auto [rectangle, fillColor] = prepareRectangle(file, home.filePath("prepare-cache"));
     const QString stored = QString("SELECT hex(value) FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
                                .arg(rectangle.internalId())
@@ -242,73 +202,41 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
         return query(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1");
     };
 
-    TestSupport::XvfbDisplay display;
-    ASSERT_TRUE(display.start());
-    QProcessEnvironment environment = display.environment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
-    environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
-    {
-        // The usage-data question of a first start is answered already.
-        QSettings settings(home.filePath("settings/Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
-        settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
-    }
-    QProcess orvex;
-    orvex.setProcessEnvironment(environment);
-    orvex.setProcessChannelMode(QProcess::MergedChannels);
-    // An application id of its own, so tests running at once are no second start of one another.
-    orvex.start(ORVEX_PROGRAM, {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
-                                home.filePath("settings")});
-    ASSERT_TRUE(orvex.waitForStarted(Timeout));
-    const auto stop = qScopeGuard([&] {
-        orvex.terminate();
-        if (!orvex.waitForFinished(Timeout))
-            orvex.kill();
-        orvex.waitForFinished(Timeout);
-    });
-    ASSERT_TRUE(xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
+    ASSERT_TRUE(program.start(ORVEX_PROGRAM));
+    const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
     const QDeadlineTimer deadline(3 * Timeout);
-    const QString rendered = home.filePath(".cache/orvexstage");
-    while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
-        xdotool(environment, {"mousemove", "478", "210", "click", "--repeat", "2", "1"});
-        QThread::msleep(500);
-    }
-    ASSERT_TRUE(QFileInfo::exists(rendered)) << orvex.readAll().toStdString();
+    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
     QThread::msleep(1000);
     // The position, layout and appearance sections above the fill are
     // folded one after the other (each folded header 59 px high), so the
     // fill shows.
     for (const char *headerY : {"146", "205", "264"}) {
-        xdotool(environment, {"mousemove", "1100", headerY, "click", "1"});
+        xdotool({"mousemove", "1100", headerY, "click", "1"});
         QThread::msleep(800);
     }
     if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
-        QProcess grab;
-        grab.setProcessEnvironment(environment);
-        grab.start(ORVEX_SCREENGRAB, {shots + "/wholeprogram-rectangle.png"});
-        grab.waitForFinished(Timeout);
+        screenImage(program.screenFile()).save(shots + "/wholeprogram-rectangle.png");
     }
 
     // Places in the 1260 x 700 window: the fill's alpha spin box and its
     // remove button in the rectangle panel.
     constexpr int alphaX = FillAlphaX, alphaY = FillAlphaY;
     constexpr int removeX = FillRemoveX, removeY = FillRemoveY;
-    xdotool(environment, {"mousemove", QString::number(alphaX), QString::number(alphaY), "mousedown", "1"});
+    xdotool({"mousemove", QString::number(alphaX), QString::number(alphaY), "mousedown", "1"});
     for (int step = 0; step < 12; ++step) {
-        xdotool(environment, {"mousemove_relative", "--", "-4", "0"});
+        xdotool({"mousemove_relative", "--", "-4", "0"});
         QThread::msleep(30);
     }
-    xdotool(environment, {"mouseup", "1"});
+    xdotool({"mouseup", "1"});
     const QDeadlineTimer dragged(Timeout);
     while (query(file, stored) == red && !dragged.hasExpired())
         QThread::msleep(100);
     const QString faded = query(file, stored);
-    EXPECT_NE(alphaOf(faded), "FF") << orvex.readAll().toStdString();
+    EXPECT_NE(alphaOf(faded), "FF") << program.output().toStdString();
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore + 1);
     EXPECT_EQ(lastDescription(), "set fill color");
 
-    xdotool(environment, {"mousemove", QString::number(removeX), QString::number(removeY), "click", "1"});
+    xdotool({"mousemove", QString::number(removeX), QString::number(removeY), "click", "1"});
     const QDeadlineTimer removed(Timeout);
     while (query(file, stored) == faded && !removed.hasExpired())
         QThread::msleep(100);
@@ -316,7 +244,7 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore + 2);
     EXPECT_EQ(lastDescription(), "Remove fill");
 
-    xdotool(environment, {"key", "ctrl+z"});
+    xdotool({"key", "ctrl+z"});
     const QDeadlineTimer undone(Timeout);
     while (query(file, stored) != faded && !undone.hasExpired())
         QThread::msleep(100);
@@ -365,44 +293,16 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     Sqlite::LibraryInitializer::initialize();
     registerIdMetaTypes();
     QTemporaryDir home;
-    const QString folder = home.filePath("Documents/Orvex");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + "/Texts.orvex";
+    TestSupport::WholeProgram program(home.path());
+    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
+    const QString file = program.projectsFolder() + "/Texts.orvex";
     const PreparedProject prepared = prepareTextProject(file, home.filePath("prepare-cache"));
     const int historyBefore = query(file, "SELECT COUNT(*) FROM history").toInt();
 
-    TestSupport::XvfbDisplay display;
-    ASSERT_TRUE(display.start());
-    QProcessEnvironment environment = display.environment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
-    environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
-    {
-        // The usage-data question of a first start is answered already.
-        QSettings settings(home.filePath("settings/Tarnwick/ZIZIdozivez.ini"), QSettings::IniFormat);
-        settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
-    }
-    QProcess orvex;
-    orvex.setProcessEnvironment(environment);
-    orvex.setProcessChannelMode(QProcess::MergedChannels);
-    // An application id of its own, so tests running at once are no second start of one another.
-    orvex.start(ORVEX_PROGRAM, {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
-                                home.filePath("settings")});
-    ASSERT_TRUE(orvex.waitForStarted(Timeout));
-    const auto stop = qScopeGuard([&] {
-        orvex.terminate();
-        if (!orvex.waitForFinished(Timeout))
-            orvex.kill();
-        orvex.waitForFinished(Timeout);
-    });
-    ASSERT_TRUE(xdotool(environment, {"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
+    ASSERT_TRUE(program.start(ORVEX_PROGRAM));
+    const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
     const QDeadlineTimer deadline(3 * Timeout);
-    const QString rendered = home.filePath(".cache/orvexstage");
-    while (!QFileInfo::exists(rendered) && !deadline.hasExpired()) {
-        xdotool(environment, {"mousemove", "478", "210", "click", "--repeat", "2", "1"});
-        QThread::msleep(500);
-    }
+    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
 
     // Places in the 1260 x 700 main window, in the text panel at the top of
     // the inspector: the number of xSpinBox and originComboBox.
@@ -416,12 +316,12 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     const auto history = [&] { return query(file, "SELECT COUNT(*) FROM history").toInt(); };
 
     // A 30-pixel drag sideways over the number of x.
-    xdotool(environment, {"mousemove", "1048", "258", "mousedown", "1"});
+    xdotool({"mousemove", "1048", "258", "mousedown", "1"});
     for (int step = 0; step < 6; ++step) {
-        xdotool(environment, {"mousemove_relative", "--", "5", "0"});
+        xdotool({"mousemove_relative", "--", "5", "0"});
         QThread::msleep(30);
     }
-    xdotool(environment, {"mouseup", "1"});
+    xdotool({"mouseup", "1"});
     const QDeadlineTimer dragged(Timeout);
     while (query(file, storedX) == "7.0" && !dragged.hasExpired())
         QThread::msleep(100);
@@ -429,37 +329,34 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     // The drag starts counting once it passes the start distance, so the
     // stored x lies between the two ends; it is the field's last value.
     const double x = query(file, storedX).toDouble();
-    EXPECT_GT(x, 7.0) << orvex.readAll().toStdString();
+    EXPECT_GT(x, 7.0) << program.output().toStdString();
     EXPECT_LE(x, 37.0);
     EXPECT_EQ(history(), historyBefore + 1);
 
     // "Bottom right" picked twice in the origin popup's grid, which opens
     // on originPopupButton and stays open after a pick.
     const int afterDrag = history();
-    xdotool(environment, {"mousemove", "1235", "314", "click", "1"});
+    xdotool({"mousemove", "1235", "314", "click", "1"});
     QThread::msleep(1500);
-    xdotool(environment, {"mousemove", "1256", "396", "click", "1"});
+    xdotool({"mousemove", "1256", "396", "click", "1"});
     const QDeadlineTimer picked(Timeout);
     while (history() == afterDrag && !picked.hasExpired())
         QThread::msleep(100);
     EXPECT_EQ(history(), afterDrag + 1);
-    xdotool(environment, {"click", "1"});
+    xdotool({"click", "1"});
     QThread::msleep(1500);
     EXPECT_EQ(history(), afterDrag + 1);
-    xdotool(environment, {"key", "Escape"});
+    xdotool({"key", "Escape"});
     QThread::msleep(500);
     // Position and Layout folded, then the inspector scrolled to its end.
-    xdotool(environment, {"mousemove", "1040", "146", "click", "1"});
+    xdotool({"mousemove", "1040", "146", "click", "1"});
     QThread::msleep(800);
-    xdotool(environment, {"mousemove", "1040", "204", "click", "1"});
+    xdotool({"mousemove", "1040", "204", "click", "1"});
     QThread::msleep(800);
-    xdotool(environment, {"mousemove", "1120", "300", "click", "--repeat", "8", "5"});
+    xdotool({"mousemove", "1120", "300", "click", "--repeat", "8", "5"});
     QThread::msleep(800);
     if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
-        QProcess grab;
-        grab.setProcessEnvironment(environment);
-        grab.start(ORVEX_SCREENGRAB, {shots + "/wholeprogram-text.png"});
-        grab.waitForFinished(Timeout);
+        screenImage(program.screenFile()).save(shots + "/wholeprogram-text.png");
     }
 
     // 18 typed into lineHeightSpinBox over "Auto" (the inspector scrolled to
@@ -472,11 +369,11 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
                                    .arg(prepared.textInput.internalId());
     const QString propertiesBefore = query(file, properties);
     const int beforeHeight = history();
-    xdotool(environment, {"mousemove", "1055", "159", "click", "1"});
+    xdotool({"mousemove", "1055", "159", "click", "1"});
     QThread::msleep(500);
-    xdotool(environment, {"key", "ctrl+a"});
-    xdotool(environment, {"type", "18"});
-    xdotool(environment, {"key", "Return"});
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "18"});
+    xdotool({"key", "Return"});
     const QDeadlineTimer typed(Timeout);
     while (query(file, heights) != "1" && !typed.hasExpired())
         QThread::msleep(100);
@@ -484,7 +381,7 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     EXPECT_EQ(query(file, properties).toInt(), propertiesBefore.toInt() + 2);
     EXPECT_EQ(history(), beforeHeight + 1);
 
-    xdotool(environment, {"mousemove", "75", "52", "click", "1"});
+    xdotool({"mousemove", "75", "52", "click", "1"});
     const QDeadlineTimer undone(Timeout);
     while (query(file, heights) != "0" && !undone.hasExpired())
         QThread::msleep(100);

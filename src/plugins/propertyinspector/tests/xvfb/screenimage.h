@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <QtEndian>
+
+namespace PropertyInspectorXvfb {
+
+// The screen (Xvfb's XWD file) as a picture.
+inline QImage screenImage(const QString &xwd)
+{
+    QFile file(xwd);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    if (data.size() < 100)
+        return {};
+    const auto word = [&](int index) { return qFromBigEndian<quint32>(data.constData() + 4 * index); };
+    const qint64 offset = qint64(word(0)) + qint64(word(19)) * 12;
+    const int width = int(word(4)), height = int(word(5)), stride = int(word(12));
+    if (data.size() < offset + qint64(stride) * height)
+        return {};
+    QImage image(reinterpret_cast<const uchar *>(data.constData() + offset), width, height, stride,
+                 QImage::Format_RGB32);
+    return image.copy();
+}
+
+} // namespace PropertyInspectorXvfb

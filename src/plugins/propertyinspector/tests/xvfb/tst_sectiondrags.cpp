@@ -1,0 +1,388 @@
+// build/bin/orvex as a user meets the appearance sections: on Xvfb, a
+// project with a rectangle and an image is opened from the welcome page;
+// the spin boxes are found on the accessibility bus below their labels and
+// dragged sideways with the real pointer: the rectangle's opacity, corner
+// radius, fill alpha and stroke width, and, with the image picked in the
+// hierarchy, the image section's opacity, which the image holds no value of
+// and shows as 100 %. Each drag leaves one history row and, in the file, the
+// value the spin box ended on.
+#include "screenimage.h"
+
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectstorage.h>
+#include <designercore/projectstorage/projectstoragetypes.h>
+#include <projectfilesetup.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <testsupport/accessibilitybus.h>
+#include <testsupport/wholeprogram.h>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using namespace DesignerCore;
+using TestSupport::Accessible;
+using TestSupport::sqliteQuery;
+using PropertyInspectorXvfb::screenImage;
+
+constexpr int Timeout = 60000;
+
+template<typename Condition>
+bool waitFor(const QDeadlineTimer &deadline, Condition condition)
+{
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// The tree as text, for a look when a test fails.
+void dump(QTextStream &out, const Accessible &node, int depth = 0)
+{
+    out << QString(depth * 2, ' ') << node.role << " '" << node.name << "' " << node.extents.x() << ','
+        << node.extents.y() << ' ' << node.extents.width() << 'x' << node.extents.height() << '\n';
+    for (const Accessible &child : node.children)
+        dump(out, child, depth + 1);
+}
+
+QString dumped(const Accessible &node)
+{
+    QString text;
+    QTextStream out(&text);
+    dump(out, node);
+    return text;
+}
+
+bool shown(const Accessible &node)
+{
+    return !node.extents.isEmpty();
+}
+
+// Nodes of a role, in tree order, that stand on the screen.
+QList<const Accessible *> shownOf(const Accessible &root, const QString &role, const QString &name = {})
+{
+    QList<const Accessible *> found;
+    for (const Accessible *node : root.all(role)) {
+        if (shown(*node) && (name.isNull() || node->name == name))
+            found << node;
+    }
+    return found;
+}
+
+// The path from the root down to `target`.
+bool pathTo(const Accessible &node, const Accessible *target, QList<const Accessible *> &path)
+{
+    path << &node;
+    if (&node == target)
+        return true;
+    for (const Accessible &child : node.children) {
+        if (pathTo(child, target, path))
+            return true;
+    }
+    path.removeLast();
+    return false;
+}
+
+// What of the scrolled view holding `node` shows: its nearest panel, or
+// the window it stands in where the bus shows a panel's content as one.
+QRect viewOf(const Accessible &root, const Accessible *node)
+{
+    QList<const Accessible *> path;
+    if (!pathTo(root, node, path))
+        return {};
+    for (qsizetype index = path.size() - 2; index >= 1; --index) {
+        if (path[index]->role == "panel")
+            return path[index]->extents;
+    }
+    return path.size() > 2 ? path[1]->extents : QRect();
+}
+
+// The control of a role right below a field label (same left edge).
+const Accessible *below(const Accessible &root, const Accessible &label, const QString &role)
+{
+    const Accessible *best = nullptr;
+    for (const Accessible *node : shownOf(root, role)) {
+        if (std::abs(node->extents.left() - label.extents.left()) <= 4 && node->extents.top() >= label.extents.bottom()
+            && (!best || node->extents.top() < best->extents.top()))
+            best = node;
+    }
+    return best;
+}
+
+struct Prepared
+{
+    ObjectId rectangle;
+    ObjectId image;
+    PropertyDeclarationId fillColor;
+    PropertyDeclarationId opacity;
+    PropertyDeclarationId radius;
+    PropertyDeclarationId strokeWidth;
+    PropertyDeclarationId imageOpacity;
+};
+
+TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
+{
+    static int argc = 1;
+    static char name[] = "propertyinspector_sectiondrag_tests";
+    static char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
+    registerIdMetaTypes();
+    QTemporaryDir home;
+    TestSupport::WholeProgram program(home.path());
+    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
+    const QString file = program.projectsFolder() + "/Sections.orvex";
+    Prepared p;
+    DesignerCoreTest::editProjectFile(
+        file.toStdString(), home.filePath("prepare-cache").toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+            ProjectModelTransaction transaction{model, "Set up"};
+            const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+            ObjectCreationRequest request;
+            request.typeId = TypeId{397}; // RectangleShape
+            request.placement = Placement::under(page);
+            request.displayName = "Box";
+            p.rectangle = model.createObjects(request);
+            const auto set = [&](ObjectId object, std::string_view name, const QVariant &value) {
+                const PropertyDeclarationId declaration = storage.propertyDeclarationId(storage.objectType(object), name);
+                model.writeProperty(PropertyId{object, declaration}, value);
+                return declaration;
+            };
+            p.fillColor = set(p.rectangle, "fillColor", QColor::fromRgba(0x80FF0000));
+            set(p.rectangle, "strokeColor", QColor(Qt::blue));
+            p.strokeWidth = set(p.rectangle, "strokeWidth", 2.0);
+            p.radius = set(p.rectangle, "radius", 4.0);
+            p.opacity = set(p.rectangle, "opacity", 0.5);
+
+            request.typeId = TypeId{189}; // Image
+            request.displayName = "Photo";
+            p.image = model.createObjects(request);
+            QImage picture(16, 16, QImage::Format_ARGB32);
+            picture.fill(Qt::green);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            const AssetId asset = model.addAsset(
+                NewAsset{"image", "png", std::as_bytes(std::span(png.constData(), std::size_t(png.size()))), "Green"});
+            model.setProperty(PropertyId{p.image, storage.propertyDeclarationId(storage.objectType(p.image), "source")},
+                              asset);
+            // No opacity of its own: the render process reports the image's.
+            p.imageOpacity = storage.propertyDeclarationId(storage.objectType(p.image), "opacity");
+            model.setActivePage(page);
+            const NodeId selected[] = {p.rectangle};
+            model.replaceSelection(page, selected);
+        });
+
+    TestSupport::AccessibilityBus bus(home.path());
+    ASSERT_TRUE(bus.isValid());
+    QProcessEnvironment accessibility;
+    bus.addTo(accessibility);
+    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
+    const QDeadlineTimer deadline(4 * Timeout);
+    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+
+    const auto stored = [&](ObjectId object, PropertyDeclarationId declaration) {
+        return sqliteQuery(file, QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                                     .arg(object.internalId())
+                                     .arg(declaration.internalId()));
+    };
+    const auto rows = [&] { return sqliteQuery(file, "SELECT COUNT(*) FROM history").toInt(); };
+    const auto lastRow = [&] { return sqliteQuery(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1"); };
+    const auto click = [&](const QRect &where) {
+        program.xdotool({"mousemove", QString::number(where.center().x()), QString::number(where.center().y()),
+                         "click", "1"});
+    };
+
+    // The spin box that `find` names, brought into the inspector's view:
+    // the sections named in `foldable` are folded first, header by header,
+    // then the view scrolls; nothing when it cannot be seen.
+    using Finder = std::function<const Accessible *(const Accessible &)>;
+    QString lastTree;
+    const auto reveal = [&](const Finder &find, const QStringList &foldable) -> std::optional<Accessible> {
+        QStringList headers = foldable;
+        const QDeadlineTimer revealed(Timeout);
+        while (!revealed.hasExpired()) {
+            const Accessible tree = bus.application();
+            lastTree = dumped(tree);
+            if (const Accessible *target = find(tree)) {
+                const QRect view = viewOf(tree, target);
+                if (view.contains(target->extents))
+                    return *target;
+                // A section header is a title label across the section.
+                const Accessible *header = nullptr;
+                while (!header && !headers.isEmpty()) {
+                    for (const Accessible *label : shownOf(tree, "label", headers.first())) {
+                        if (label->extents.width() > 150 && view.contains(label->extents))
+                            header = label;
+                    }
+                    headers.removeFirst();
+                }
+                if (header) {
+                    click(header->extents);
+                    QThread::msleep(800);
+                    continue;
+                }
+                // Else the view scrolls a wheel notch toward it, with the
+                // pointer in its left margin, off every control.
+                if (!view.isEmpty()) {
+                    const int wheel = target->extents.top() < view.top() ? 4 : 5;
+                    program.xdotool({"mousemove", QString::number(view.left() + 4),
+                                     QString::number(view.center().y()), "click", QString::number(wheel)});
+                    QThread::msleep(300);
+                    continue;
+                }
+            }
+            QThread::msleep(500);
+        }
+        return std::nullopt;
+    };
+    const auto spinBoxUnder = [](const QString &labelName, const QString &above = {}) -> Finder {
+        return [=](const Accessible &tree) -> const Accessible * {
+            int top = 0;
+            if (!above.isNull()) {
+                const auto titles = shownOf(tree, "label", above);
+                if (titles.isEmpty())
+                    return nullptr;
+                top = titles.last()->extents.bottom();
+            }
+            for (const Accessible *label : shownOf(tree, "label", labelName)) {
+                if (label->extents.top() >= top)
+                    return below(tree, *label, "spin box");
+            }
+            return nullptr;
+        };
+    };
+
+    // A sideways drag over the spin box's number in steps of 4 pixels;
+    // `read` gives the file's value in the spin box's units.
+    struct Drag
+    {
+        const char *what;
+        Finder find;
+        QStringList foldable;
+        std::function<double()> read;
+        int dx;
+        QString description;
+    };
+    // Not a number while the file holds none.
+    const auto number = [&](ObjectId object, PropertyDeclarationId declaration, double scale) {
+        return [=] {
+            const QString text = stored(object, declaration);
+            return text.isEmpty() ? qQNaN() : text.toDouble() / scale;
+        };
+    };
+    // A colour's alpha is the high byte of the 16-bit word after its spec.
+    const auto alphaPercent = [&](ObjectId object, PropertyDeclarationId declaration) {
+        return [=] {
+            const QString hex = sqliteQuery(
+                file, QString("SELECT hex(value) FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                          .arg(object.internalId())
+                          .arg(declaration.internalId()));
+            return hex.mid(10, 2).toInt(nullptr, 16) * 100.0 / 255;
+        };
+    };
+    // The fill's alpha: the spin box beside the colour field below "Fill".
+    const Finder fillAlpha = [](const Accessible &tree) -> const Accessible * {
+        const auto titles = shownOf(tree, "label", "Fill");
+        const Accessible *field = titles.isEmpty() ? nullptr : below(tree, *titles.last(), "text");
+        for (const Accessible *node : field ? shownOf(tree, "spin box") : QList<const Accessible *>{}) {
+            if (node->extents.top() == field->extents.top() && node->extents.left() > field->extents.left())
+                return node;
+        }
+        return nullptr;
+    };
+    const QString setProperty = "Set property";
+    const QList<Drag> rectangleDrags{
+        {"opacity", spinBoxUnder("Opacity"), {}, number(p.rectangle, p.opacity, 0.01), 4, setProperty},
+        {"corner radius", spinBoxUnder("Corner Radius"), {}, number(p.rectangle, p.radius, 1), 4, "Set corner radius"},
+        {"fill alpha", fillAlpha, {}, alphaPercent(p.rectangle, p.fillColor), -4, "set fill color"},
+        {"stroke width", spinBoxUnder("Width", "Stroke"), {}, number(p.rectangle, p.strokeWidth, 1), 4, setProperty},
+    };
+    const auto dragged = [&](const Drag &drag) {
+        SCOPED_TRACE(drag.what);
+        const std::optional<Accessible> box = reveal(drag.find, drag.foldable);
+        ASSERT_TRUE(box) << lastTree.toStdString() << program.output().toStdString();
+        const double before = std::isnan(drag.read()) ? box->value.toDouble() : drag.read();
+        const int rowsBefore = rows();
+        // Only the number's first digits take a drag; the rest of the field
+        // takes the text cursor.
+        const QRect number = box->children.isEmpty() ? box->extents : box->children.first().extents;
+        program.xdotool({"mousemove", QString::number(number.left() + 2),
+                         QString::number(number.center().y()), "mousedown", "1"});
+        for (int step = 0; step < 10; ++step) {
+            program.xdotool({"mousemove_relative", "--", QString::number(drag.dx), "0"});
+            QThread::msleep(30);
+        }
+        program.xdotool({"mouseup", "1"});
+        ASSERT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return !std::isnan(drag.read()) && drag.read() != before; }))
+            << program.output().toStdString();
+        // The file holds the value the spin box shows last.
+        double shown = qQNaN();
+        EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] {
+            const std::optional<Accessible> now = reveal(drag.find, {});
+            shown = now ? now->value.toDouble() : qQNaN();
+            return now && now->value.isValid() && std::lround(drag.read()) == std::lround(shown);
+        })) << drag.read() << " in the file, shown " << shown;
+        EXPECT_EQ(rows(), rowsBefore + 1);
+        EXPECT_TRUE(lastRow().startsWith(drag.description)) << lastRow().toStdString();
+        EXPECT_GT(drag.read() * drag.dx, before * drag.dx);
+    };
+
+    // The rectangle panel, for tools/screenshot-wholeprogram.
+    ASSERT_TRUE(reveal(spinBoxUnder("Width", "Stroke"), {"Position", "Layout"})) << lastTree.toStdString();
+    if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty())
+        screenImage(program.screenFile()).save(shots + "/wholeprogram-sections.png");
+
+    for (const Drag &drag : rectangleDrags)
+        dragged(drag);
+
+    // The image, picked in the hierarchy.
+    std::optional<Accessible> photo = reveal(
+        [](const Accessible &tree) {
+            const auto items = shownOf(tree, "tree item", "Photo");
+            return items.isEmpty() ? nullptr : items.first();
+        },
+        {});
+    ASSERT_TRUE(photo) << lastTree.toStdString();
+    click(photo->extents);
+    // The image section's opacity: the first spin box below its header.
+    const Finder imageOpacity = [](const Accessible &tree) -> const Accessible * {
+        const Accessible *header = nullptr;
+        for (const Accessible *label : shownOf(tree, "label", "Image")) {
+            if (label->extents.width() > 150)
+                header = label;
+        }
+        const Accessible *best = nullptr;
+        for (const Accessible *node : header ? shownOf(tree, "spin box") : QList<const Accessible *>{}) {
+            if (node->extents.top() >= header->extents.bottom() && (!best || node->extents.top() < best->extents.top()))
+                best = node;
+        }
+        return best;
+    };
+    // Without a value of its own the image shows the rendered 100 %, and a
+    // drag from there is one step too.
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] {
+        const std::optional<Accessible> box = reveal(imageOpacity, {"Position", "Layout"});
+        return box && box->value.toDouble() == 100;
+    })) << lastTree.toStdString();
+    dragged({"image opacity", imageOpacity, {"Position", "Layout"}, number(p.image, p.imageOpacity, 0.01), -4,
+             setProperty});
+}
+
+} // namespace
