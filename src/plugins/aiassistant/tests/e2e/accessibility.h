@@ -22,6 +22,7 @@ struct Accessible
 {
     QString role;
     QString name;
+    QString text; // of an editable or selectable text
     QRect extents; // on the screen
     bool showing = false;
     QList<Accessible> children;
@@ -48,14 +49,24 @@ struct Accessible
     {
         return find([&](const Accessible &a) { return a.name.startsWith(prefix) && !a.extents.isEmpty(); });
     }
+    // Every object that `matches`, depth first.
+    QList<const Accessible *> all(const std::function<bool(const Accessible &)> &matches) const
+    {
+        QList<const Accessible *> found;
+        if (matches(*this))
+            found << this;
+        for (const Accessible &child : children)
+            found << child.all(matches);
+        return found;
+    }
     QString dump(int depth = 0) const
     {
-        QString text = QString(depth * 2, ' ') + role + " \"" + name + "\" "
+        QString line = QString(depth * 2, ' ') + role + " \"" + name + "\" "
                        + QStringLiteral("%1,%2 %3x%4").arg(extents.x()).arg(extents.y()).arg(extents.width()).arg(extents.height())
-                       + (showing ? "" : " hidden") + '\n';
+                       + (showing ? "" : " hidden") + (text.isEmpty() ? "" : " text \"" + text + '"') + '\n';
         for (const Accessible &child : children)
-            text += child.dump(depth + 1);
-        return text;
+            line += child.dump(depth + 1);
+        return line;
     }
 };
 
@@ -130,6 +141,10 @@ private:
             rect >> x >> y >> width >> height;
             rect.endStructure();
             node.extents = QRect(x, y, width, height);
+        }
+        if (node.role == "text" && !node.extents.isEmpty()) {
+            node.text = call(bus, service, path, "org.a11y.atspi.Text", "GetText", {0, -1})
+                            .arguments().value(0).toString();
         }
         // Items of a QML panel report themselves hidden, since the panel's
         // scene draws into a window that is never shown itself: only the
