@@ -4,8 +4,7 @@
 // stand-in, packed as the Claude adapter and installed by the program from
 // a loopback registry.
 #include "../fakeregistry.h"
-#include "accessibility.h"
-
+#include <testsupport/accessibilitybus.h>
 #include <testsupport/xvfbdisplay.h>
 
 #include <gtest/gtest.h>
@@ -32,6 +31,8 @@
 #include <iostream>
 
 using namespace AiAssistantTest;
+using TestSupport::Accessible;
+using TestSupport::AccessibilityBus;
 
 namespace {
 
@@ -149,6 +150,9 @@ protected:
         return QString::fromUtf8(m_log);
     }
 
+    // What takes room on the screen is all these checks look for.
+    Accessible readUi() { return m_bus.application(AccessibilityBus::Reading::WhatTakesRoom); }
+
     // The program's user interface once `wanted` finds something in it; a
     // failure when it does not within the time unless `optional`.
     Accessible waitFor(const std::function<bool(const Accessible &)> &wanted, const QString &what,
@@ -157,7 +161,7 @@ protected:
         const QDeadlineTimer deadline(timeout);
         Accessible ui;
         while (!deadline.hasExpired() && m_orvex.state() == QProcess::Running) {
-            ui = m_bus.application();
+            ui = readUi();
             if (qEnvironmentVariableIsSet("E2E_TRACE")) {
                 QFile trace(qEnvironmentVariable("E2E_TRACE"));
                 if (trace.open(QIODevice::WriteOnly))
@@ -184,8 +188,8 @@ protected:
 
     QRect waitForRole(const QString &role, const QString &name)
     {
-        const Accessible ui = waitFor([&](const Accessible &a) { return a.find(role, name); }, role + ' ' + name);
-        const Accessible *found = ui.find(role, name);
+        const Accessible ui = waitFor([&](const Accessible &a) { return a.shown(role, name); }, role + ' ' + name);
+        const Accessible *found = ui.shown(role, name);
         return found ? found->extents : QRect();
     }
     QRect waitForButton(const QString &name) { return waitForRole("push button", name); }
@@ -196,7 +200,7 @@ protected:
     {
         for (int turn = 0; turn < 20; ++turn) {
             const QRect button = waitForButton(name);
-            const Accessible ui = m_bus.application();
+            const Accessible ui = readUi();
             const Accessible *title = ui.find([](const Accessible &a) {
                 return a.role == "label" && a.name.startsWith("Assistant") && isShown(a);
             });
@@ -237,7 +241,7 @@ protected:
     // The tool bar's assistant button: the checkable one left of "Preview".
     static const Accessible *assistantButton(const Accessible &ui)
     {
-        const Accessible *preview = ui.find("push button", "Preview");
+        const Accessible *preview = ui.shown("push button", "Preview");
         return preview ? ui.find([&](const Accessible &a) {
             return a.role == "check box" && isShown(a) && a.extents.right() < preview->extents.left()
                    && qAbs(a.extents.center().y() - preview->extents.center().y()) < 8;
@@ -278,7 +282,7 @@ protected:
 
     static bool panelShown(const Accessible &ui)
     {
-        return ui.find("label", "Assistant") || ui.find("label", "Assistant Setup");
+        return ui.shown("label", "Assistant") || ui.shown("label", "Assistant Setup");
     }
 
     // Entries of the conversation under the label, top to bottom. The bus
@@ -317,8 +321,8 @@ protected:
     // "Send", and sends it with Return; the lines go apart with Shift+Return.
     void ask(const QStringList &lines)
     {
-        const Accessible ui = waitFor([](const Accessible &a) { return a.find("push button", "Send"); }, "Send");
-        const Accessible *send = ui.find("push button", "Send");
+        const Accessible ui = waitFor([](const Accessible &a) { return a.shown("push button", "Send"); }, "Send");
+        const Accessible *send = ui.shown("push button", "Send");
         ASSERT_TRUE(send);
         const QList<const Accessible *> fields = ui.all([&](const Accessible &a) {
             return a.role == "text" && isShown(a) && a.extents.bottom() < send->extents.top()
@@ -345,7 +349,7 @@ protected:
         while (!readFile(logFile()).contains("\"text\":\"" + question.toUtf8()) && !deadline.hasExpired()
                && !readFile(logFile()).contains("<user_request>\\n" + question.toUtf8() + "\\n"))
             QThread::msleep(100);
-        waitFor([](const Accessible &a) { return a.find("push button", "Send") && !a.find("push button", "Stop"); },
+        waitFor([](const Accessible &a) { return a.shown("push button", "Send") && !a.shown("push button", "Stop"); },
                 "the answer to " + question);
     }
 
@@ -385,9 +389,9 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
     click(waitForButton("New Project"));
     // The design mode shows the assistant's panel; else the tool bar's
     // assistant button brings it.
-    Accessible ui = waitFor([](const Accessible &a) { return a.find("push button", "Preview"); }, "the design mode");
-    if (!waitFor(panelShown, "the panel", 10000, true).find("push button", "Preview"))
-        click(assistantButton(m_bus.application()) ? assistantButton(m_bus.application())->extents : QRect());
+    Accessible ui = waitFor([](const Accessible &a) { return a.shown("push button", "Preview"); }, "the design mode");
+    if (!waitFor(panelShown, "the panel", 10000, true).shown("push button", "Preview"))
+        click(assistantButton(readUi()) ? assistantButton(readUi())->extents : QRect());
     waitForRole("label", "Assistant Setup");
     const QRect install = panelButton("Install Claude Agent");
     // The note names the host the installer downloads from.
@@ -396,7 +400,7 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
     // The registry holds its answers until the first step has been seen.
     m_registry.holding = true;
     click(install);
-    ui = waitFor([](const Accessible &a) { return a.find("label", "1 of 3") && a.find("progress bar", QString()); },
+    ui = waitFor([](const Accessible &a) { return a.shown("label", "1 of 3") && a.shown("progress bar"); },
                  "step 1 of 3", 30000);
     m_registry.release();
     waitForNamed("Claude Agent Installed");
@@ -428,12 +432,12 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
     EXPECT_LE(signInMs, 2000);
     // The installer's verdict on {"loggedIn":true}; the page keeps it out of
     // sight while the sign-in is confirmed.
-    EXPECT_TRUE(m_bus.application().find([](const Accessible &a) {
+    EXPECT_TRUE(readUi().find([](const Accessible &a) {
         return a.name == "The command line tool reports a sign-in. Account access and billing were not checked.";
     }));
 
     click(panelButton("Finish"));
-    waitFor([](const Accessible &a) { return a.find("label", "Assistant"); }, "the chat's title");
+    waitFor([](const Accessible &a) { return a.shown("label", "Assistant"); }, "the chat's title");
     enlargePanel();
 
     // Shift+Return breaks the line, Return sends. The answer streams under
@@ -441,18 +445,18 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
     ask({"stream", "now"});
     ui = waitFor(
         [](const Accessible &a) {
-            return a.named("Thinking") && a.find("push button", "Stop")
+            return a.named("Thinking") && a.shown("push button", "Stop")
                    && !entries(a, "Claude Agent").isEmpty();
         },
         "the streaming answer");
-    EXPECT_FALSE(ui.find("push button", "Send"));
+    EXPECT_FALSE(ui.shown("push button", "Send"));
     EXPECT_EQ(entries(ui, "You").size(), 1);
     ASSERT_EQ(entries(ui, "Claude Agent").size(), 1);
     EXPECT_EQ(entryText(ui, entries(ui, "Claude Agent").front()), "Streaming the first part");
     QFile release(releaseFile());
     ASSERT_TRUE(release.open(QIODevice::WriteOnly));
     release.close();
-    ui = waitFor([](const Accessible &a) { return a.find("push button", "Send") && !a.named("Thinking"); },
+    ui = waitFor([](const Accessible &a) { return a.shown("push button", "Send") && !a.named("Thinking"); },
                  "the finished answer");
     ASSERT_EQ(entries(ui, "Claude Agent").size(), 1);
     EXPECT_EQ(entryText(ui, entries(ui, "Claude Agent").front()), "Streaming the first part and the rest.");
@@ -492,7 +496,7 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
     ASSERT_TRUE(toggle) << ui.dump().toStdString();
     const QRect toggleArea = toggle->extents;
     click(toggleArea);
-    waitFor([](const Accessible &a) { return !panelShown(a) && a.find("push button", "Preview"); }, "no panel");
+    waitFor([](const Accessible &a) { return !panelShown(a) && a.shown("push button", "Preview"); }, "no panel");
     click(toggleArea);
     waitFor([&](const Accessible &a) { return mentions(a, url + " "); }, "the panel again");
 
@@ -502,9 +506,9 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
     startOrvex();
     const QRect card = waitForRole("label", "Untitled");
     click(card.translated(0, -80));
-    waitFor([](const Accessible &a) { return a.find("push button", "Preview"); }, "the design mode again");
-    if (!waitFor(panelShown, "the panel", 10000, true).find("push button", "Preview"))
-        click(assistantButton(m_bus.application()) ? assistantButton(m_bus.application())->extents : QRect());
+    waitFor([](const Accessible &a) { return a.shown("push button", "Preview"); }, "the design mode again");
+    if (!waitFor(panelShown, "the panel", 10000, true).shown("push button", "Preview"))
+        click(assistantButton(readUi()) ? assistantButton(readUi())->extents : QRect());
     const QString restored = "Earlier conversation restored — new messages below.";
     const auto notice = [&](const Accessible &a) {
         return a.find([&](const Accessible &n) { return isShown(n) && (n.name == restored || n.text == restored); });
@@ -517,7 +521,7 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
     const QPoint list = notice(ui)->extents.center();
     bool found = false;
     for (int turn = 0; turn < 30 && !found; ++turn) {
-        ui = m_bus.application();
+        ui = readUi();
         const QList<const Accessible *> you = entries(ui, "You");
         for (const Accessible *answer : entries(ui, "Claude Agent")) {
             if (!entryText(ui, answer).startsWith(url + " "))
