@@ -14,7 +14,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <algorithm>
 #include <utility>
 
 namespace AiAssistantTest {
@@ -53,10 +52,6 @@ public:
             if (socket)
                 answer(socket);
         }
-    }
-    bool isHoldingARequest() const
-    {
-        return std::ranges::any_of(m_held, [](const QPointer<QTcpSocket> &socket) { return !socket.isNull(); });
     }
 
     QHash<QByteArray, QByteArray> files;
