@@ -24,6 +24,11 @@ T.Control {
     bottomPadding: _style.padding.bottom
     spacing: _style.spacing.value
 
+    // The three texts read as one phrase to a screen reader, not as three
+    // loose numbers.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: qsTr("%1 of %2").arg(String(control.currentIndex + 1)).arg(String(control.count))
+
     Controls.StyleCascade {
         id: _style
 

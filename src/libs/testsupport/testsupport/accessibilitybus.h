@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace TestSupport {
 
 // What the accessibility bus shows of one object and those below it.
@@ -22,29 +24,70 @@ struct Accessible
 {
     QString role;
     QString name;
+    QString text; // of an editable or selectable text on the screen
     QRect extents; // on the screen
     QVariant value; // what a spin box, slider or bar holds; invalid for others
+    bool showing = false;
     QList<Accessible> children;
 
-    const Accessible *find(const QString &wantedRole, const QString &wantedName = {}) const
+    // The first object that `matches`, depth first.
+    const Accessible *find(const std::function<bool(const Accessible &)> &matches) const
     {
-        if (role == wantedRole && (wantedName.isNull() || name == wantedName))
+        if (matches(*this))
             return this;
         for (const Accessible &child : children) {
-            if (const Accessible *found = child.find(wantedRole, wantedName))
+            if (const Accessible *found = child.find(matches))
                 return found;
         }
         return nullptr;
     }
 
-    QList<const Accessible *> all(const QString &wantedRole) const
+    // A null name matches any name.
+    const Accessible *find(const QString &wantedRole, const QString &wantedName = {}) const
+    {
+        return find([&](const Accessible &a) {
+            return a.role == wantedRole && (wantedName.isNull() || a.name == wantedName);
+        });
+    }
+
+    // As find(), among the objects that take up room on the screen.
+    const Accessible *shown(const QString &wantedRole, const QString &wantedName = {}) const
+    {
+        return find([&](const Accessible &a) {
+            return a.role == wantedRole && (wantedName.isNull() || a.name == wantedName) && !a.extents.isEmpty();
+        });
+    }
+
+    // An object of any role on the screen whose name starts with `prefix`.
+    const Accessible *named(const QString &prefix) const
+    {
+        return find([&](const Accessible &a) { return a.name.startsWith(prefix) && !a.extents.isEmpty(); });
+    }
+
+    QList<const Accessible *> all(const std::function<bool(const Accessible &)> &matches) const
     {
         QList<const Accessible *> found;
-        if (role == wantedRole)
+        if (matches(*this))
             found << this;
         for (const Accessible &child : children)
-            found << child.all(wantedRole);
+            found << child.all(matches);
         return found;
+    }
+
+    QList<const Accessible *> all(const QString &wantedRole) const
+    {
+        return all([&](const Accessible &a) { return a.role == wantedRole; });
+    }
+
+    // One line per object, indented by depth, for a failure message.
+    QString dump(int depth = 0) const
+    {
+        QString line = QString(depth * 2, ' ') + role + " \"" + name + "\" "
+                       + QStringLiteral("%1,%2 %3x%4").arg(extents.x()).arg(extents.y()).arg(extents.width()).arg(extents.height())
+                       + (showing ? "" : " hidden") + (text.isEmpty() ? "" : " text \"" + text + '"') + '\n';
+        for (const Accessible &child : children)
+            line += child.dump(depth + 1);
+        return line;
     }
 };
 
@@ -54,11 +97,21 @@ struct Accessible
 class AccessibilityBus
 {
 public:
+    enum class Reading {
+        // Every object with its role, name, place and text.
+        Everything,
+        // Objects without room on the screen are read without their
+        // children, as nothing of them could be found; the others also with
+        // their showing state and with children they count but do not list
+        // (as QML panels do).
+        WhatTakesRoom,
+    };
+
     AccessibilityBus(const QString &directory)
     {
         m_daemon.start("dbus-daemon", {"--session", "--nofork", "--address=unix:path=" + directory + "/a11y-bus",
                                        "--print-address=1"});
-        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(60000))
+        if (!m_daemon.waitForStarted(60000) || !m_daemon.waitForReadyRead(60000))
             return;
         m_address = QString::fromUtf8(m_daemon.readAllStandardOutput()).section('\n', 0, 0).trimmed();
     }
@@ -79,14 +132,14 @@ public:
     }
 
     // The user interface of the first program on the bus that shows one.
-    Accessible application()
+    Accessible application(Reading reading = Reading::Everything)
     {
         QDBusConnection bus = QDBusConnection::connectToBus(m_address, "a11y");
         const QDBusMessage names = bus.call(QDBusMessage::createMethodCall(
             "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames"));
         for (const QString &name : names.arguments().value(0).toStringList()) {
             if (name.startsWith(':') && name != bus.baseService()) {
-                Accessible root = read(bus, name, "/org/a11y/atspi/accessible/root");
+                Accessible root = read(bus, name, "/org/a11y/atspi/accessible/root", reading, true);
                 if (root.role == "application")
                     return root;
             }
@@ -103,13 +156,32 @@ private:
         return bus.call(message);
     }
 
-    static Accessible read(QDBusConnection &bus, const QString &service, const QString &path)
+    static QDBusObjectPath childPath(const QDBusArgument &reference)
+    {
+        QString service;
+        QDBusObjectPath path;
+        reference.beginStructure();
+        reference >> service >> path;
+        reference.endStructure();
+        return path;
+    }
+
+    static Accessible read(QDBusConnection &bus, const QString &service, const QString &path, Reading reading,
+                           bool isRoot = false)
     {
         Accessible node;
         node.role = call(bus, service, path, "org.a11y.atspi.Accessible", "GetRoleName").arguments().value(0).toString();
         node.name = call(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
                          {"org.a11y.atspi.Accessible", "Name"})
                         .arguments().value(0).value<QDBusVariant>().variant().toString();
+        // State bit 25 is "showing".
+        const QDBusMessage state = reading == Reading::WhatTakesRoom
+                                       ? call(bus, service, path, "org.a11y.atspi.Accessible", "GetState")
+                                       : QDBusMessage();
+        if (state.type() == QDBusMessage::ReplyMessage) {
+            const QList<uint> words = qdbus_cast<QList<uint>>(state.arguments().value(0));
+            node.showing = isRoot || (!words.isEmpty() && (words.first() & (1u << 25)));
+        }
         const QDBusMessage extents = call(bus, service, path, "org.a11y.atspi.Component", "GetExtents", {0u});
         if (extents.type() == QDBusMessage::ReplyMessage) {
             const QDBusArgument rect = extents.arguments().value(0).value<QDBusArgument>();
@@ -126,21 +198,36 @@ private:
             if (value.type() == QDBusMessage::ReplyMessage)
                 node.value = value.arguments().value(0).value<QDBusVariant>().variant();
         }
-        const QDBusArgument children = call(bus, service, path, "org.a11y.atspi.Accessible", "GetChildren")
-                                           .arguments().value(0).value<QDBusArgument>();
-        QList<QDBusObjectPath> paths;
-        children.beginArray();
-        while (!children.atEnd()) {
-            QString childService;
-            QDBusObjectPath childPath;
-            children.beginStructure();
-            children >> childService >> childPath;
-            children.endStructure();
-            paths << childPath;
+        if (node.role == "text" && !node.extents.isEmpty()) {
+            node.text = call(bus, service, path, "org.a11y.atspi.Text", "GetText", {0, -1})
+                            .arguments().value(0).toString();
         }
-        children.endArray();
+        // Items of a QML panel report themselves hidden, since the panel's
+        // scene draws into a window that is never shown itself: only the
+        // area tells.
+        if (reading == Reading::WhatTakesRoom && !isRoot && node.extents.isEmpty())
+            return node;
+        QList<QDBusObjectPath> paths;
+        const QDBusMessage children = call(bus, service, path, "org.a11y.atspi.Accessible", "GetChildren");
+        if (children.type() == QDBusMessage::ReplyMessage) {
+            const QDBusArgument list = children.arguments().value(0).value<QDBusArgument>();
+            list.beginArray();
+            while (!list.atEnd())
+                paths << childPath(list);
+            list.endArray();
+        }
+        if (reading == Reading::WhatTakesRoom && paths.isEmpty()) {
+            const int count = call(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
+                                   {"org.a11y.atspi.Accessible", "ChildCount"})
+                                  .arguments().value(0).value<QDBusVariant>().variant().toInt();
+            for (int i = 0; i < count; ++i) {
+                const QDBusMessage child = call(bus, service, path, "org.a11y.atspi.Accessible", "GetChildAtIndex", {i});
+                if (child.type() == QDBusMessage::ReplyMessage)
+                    paths << childPath(child.arguments().value(0).value<QDBusArgument>());
+            }
+        }
         for (const QDBusObjectPath &child : paths)
-            node.children << read(bus, service, child.path());
+            node.children << read(bus, service, child.path(), reading);
         return node;
     }
 

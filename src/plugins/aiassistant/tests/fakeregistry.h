@@ -9,13 +9,17 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace AiAssistantTest {
 
-// Serves files by path; a stalled server accepts and never answers.
+// Serves files by path; a stalled server accepts and never answers, a
+// holding one answers once released.
 class StaticServer : public QTcpServer
 {
 public:
@@ -29,13 +33,10 @@ public:
                     const QByteArray request = socket->property("request").toByteArray();
                     if (!request.contains("\r\n\r\n") || stalled)
                         return;
-                    const QByteArray path = request.split(' ').value(1);
-                    requests.append(path);
-                    const QByteArray body = files.value(path);
-                    const QByteArray status = files.contains(path) ? "200 OK" : "404 Not Found";
-                    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
-                                  + "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
+                    if (holding)
+                        m_held.append(socket);
+                    else
+                        answer(socket);
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -43,9 +44,34 @@ public:
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(serverPort()); }
 
+    // Answers the requests held so far, and the later ones at once.
+    void release()
+    {
+        holding = false;
+        for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {})) {
+            if (socket)
+                answer(socket);
+        }
+    }
+
     QHash<QByteArray, QByteArray> files;
     QList<QByteArray> requests;
     bool stalled = false;
+    bool holding = false;
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray path = socket->property("request").toByteArray().split(' ').value(1);
+        requests.append(path);
+        const QByteArray body = files.value(path);
+        const QByteArray status = files.contains(path) ? "200 OK" : "404 Not Found";
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
+                      + "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QList<QPointer<QTcpSocket>> m_held;
 };
 
 // Packs `files` (path inside the package -> bytes) in `folder` as the package

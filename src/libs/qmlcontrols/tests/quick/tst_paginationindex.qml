@@ -30,17 +30,20 @@ Item {
 
         function test_numbers_data() {
             return [
-                { tag: "defaults", props: {}, shown: ["1", "/", "0"] },
-                { tag: "minus one", props: { currentIndex: -1, count: 3 }, shown: ["0", "/", "3"] },
-                { tag: "last int", props: { currentIndex: 2147483647, count: 1 }, shown: ["2147483648", "/", "1"] },
-                { tag: "past the count", props: { currentIndex: 4, count: 3 }, shown: ["5", "/", "3"] },
-                { tag: "negative count", props: { currentIndex: 0, count: -2 }, shown: ["1", "/", "-2"] },
+                { tag: "defaults", props: {}, shown: ["1", "/", "0"], read: "1 of 0" },
+                { tag: "minus one", props: { currentIndex: -1, count: 3 }, shown: ["0", "/", "3"], read: "0 of 3" },
+                { tag: "last int", props: { currentIndex: 2147483647, count: 1 }, shown: ["2147483648", "/", "1"],
+                  read: "2147483648 of 1" },
+                { tag: "past the count", props: { currentIndex: 4, count: 3 }, shown: ["5", "/", "3"], read: "5 of 3" },
+                { tag: "negative count", props: { currentIndex: 0, count: -2 }, shown: ["1", "/", "-2"], read: "1 of -2" },
             ]
         }
 
         function test_numbers(data) {
             const control = createTemporaryObject(indexComponent, root, data.props)
             compare(texts(control), data.shown)
+            // What a screen reader says of it.
+            compare(control.Accessible.name, data.read)
         }
 
         function test_sizes_data() {

@@ -12,8 +12,11 @@
 // ones and one named by --model-name, applies a chosen model and refuses
 // the model "refuse". The text of ACP_STANDIN_MARKER goes
 // into an answer, an error message, a permission title and its standard error.
+// With --history FILE the turns of every session are kept in that file, so
+// that a later run replays them on "session/load" as an agent that kept the
+// session would.
 
-import { appendFileSync, existsSync } from "node:fs";
+import { appendFileSync, existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -81,7 +84,11 @@ function requestRaw(id, method, params) {
     return answer;
 }
 
+// The text each session's current turn has answered so far.
+const answered = new Map();
+
 function chunk(sessionId, text, extra = {}) {
+    answered.set(sessionId, (answered.get(sessionId) ?? "") + text);
     return {
         sessionId,
         update: { sessionUpdate: "agent_message_chunk", content: { type: "text", text }, ...extra },
@@ -105,7 +112,10 @@ if (mode === "models") {
     ];
 }
 
-let sessions = 0;
+// Turns by session: [{ prompt, answer }], from --history.
+const history = args.history && existsSync(args.history) ? JSON.parse(readFileSync(args.history, "utf8")) : {};
+// Kept sessions stay apart from the ones this run opens.
+let sessions = Math.max(0, ...Object.keys(history).map(id => Number(id.split("-").pop()) || 0));
 // The tool servers each session was given.
 const sessionServers = new Map();
 // Prompts that wait for "session/cancel", by session.
@@ -271,8 +281,19 @@ const app = agent({ name: "acp-standin" })
         return { sessionId, configOptions };
     })
     .onRequest("session/load", async ({ params, client }) => {
-        // Replays a short history, as an agent that kept the session would.
+        // Replays the kept turns, or a short history, as an agent that kept
+        // the session would.
         const sessionId = params.sessionId;
+        if (history[sessionId]) {
+            for (const turn of history[sessionId]) {
+                await client.notify("session/update", update(sessionId,
+                    { sessionUpdate: "user_message_chunk", content: { type: "text", text: turn.prompt } }));
+                if (turn.answer)
+                    await client.notify("session/update", update(sessionId,
+                        { sessionUpdate: "agent_message_chunk", content: { type: "text", text: turn.answer } }));
+            }
+            return { configOptions };
+        }
         await client.notify("session/update", update(sessionId, { sessionUpdate: "user_message_chunk",
             content: { type: "text", text: "<system_instructions>\nx\n</system_instructions>\n\n<user_request>\nearlier question\n</user_request>" } }));
         await client.notify("session/update", update(sessionId, { sessionUpdate: "agent_message_chunk",
@@ -289,7 +310,17 @@ const app = agent({ name: "acp-standin" })
         }
         return { configOptions };
     })
-    .onRequest("session/prompt", prompt)
+    .onRequest("session/prompt", async context => {
+        const sessionId = context.params.sessionId;
+        answered.delete(sessionId);
+        const result = await prompt(context);
+        if (args.history) {
+            const text = context.params.prompt.map(block => block.text ?? "").join("");
+            (history[sessionId] ??= []).push({ prompt: text, answer: answered.get(sessionId) ?? "" });
+            writeFileSync(args.history, JSON.stringify(history));
+        }
+        return result;
+    })
     .onNotification("session/cancel", ({ params }) => {
         const resolve = cancelWaiters.get(params.sessionId);
         cancelWaiters.delete(params.sessionId);
