@@ -4,7 +4,9 @@
 // reopened shows the same.
 #include <coreplugin/tests/coretestsupport.h>
 
+#include <coreplugin/actionmanager/actioncontainer.h>
 #include <coreplugin/actionmanager/actionmanager.h>
+#include <coreplugin/coreconstants.h>
 #include <coreplugin/actionmanager/command.h>
 #include <designercore/model/projectmodel.h>
 #include <mcpserver/mcpserver.h>
@@ -16,6 +18,8 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +35,7 @@ Q_IMPORT_PLUGIN(TileManagementPlugin)
 Q_IMPORT_PLUGIN(KyraAccountPlugin)
 Q_IMPORT_PLUGIN(ZizIdozivezPlugin)
 Q_IMPORT_PLUGIN(McpServerPlugin)
+Q_IMPORT_PLUGIN(AiAssistantPlugin)
 
 using namespace ProjectManagement;
 
@@ -120,3 +125,29 @@ TEST_F(Program, AnAgentsEditIsOneUndoStepOfTheProgramAndIsKeptInTheFile)
 }
 
 } // namespace
+
+// The server and the assistant each add to "&AI", whichever comes first
+// makes it: the menu bar holds it once, with both plugins' entries.
+TEST_F(Program, TheServerAndTheAssistantShareOneAiMenu)
+{
+    start();
+    Core::ActionContainer *menuBar = Core::ActionManager::actionContainer(Core::Constants::MENU_BAR);
+    ASSERT_TRUE(menuBar && menuBar->menuBar());
+    QStringList titles;
+    for (const QAction *action : menuBar->menuBar()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles.count("&AI"), 1) << titles.join(", ").toStdString();
+
+    Core::ActionContainer *ai = Core::ActionManager::actionContainer("Ai.Menu");
+    ASSERT_TRUE(ai && ai->menu());
+    emit ai->menu()->aboutToShow();
+    QStringList entries;
+    for (const QAction *action : ai->menu()->actions()) {
+        if (!action->isSeparator())
+            entries << action->text();
+    }
+    const Core::Command *toggle = Core::ActionManager::command(Utils::Id::fromName("AiAssistant.ToggleView"));
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(entries.contains("MCP Server")) << entries.join(", ").toStdString();
+    EXPECT_TRUE(entries.contains(toggle->action()->text())) << entries.join(", ").toStdString();
+}
