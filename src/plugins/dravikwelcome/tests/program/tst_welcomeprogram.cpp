@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 using namespace WelcomeProgramTest;
 
@@ -185,6 +186,42 @@ TEST_F(WelcomeProgram, AcceptTurnsUsageDataAndCrashReportsOn)
     EXPECT_GT(markPixels(screen(), shareUsageDataTick(analytics)), 10) << "checked after accepting";
     closeMenus(*this, windowsBefore);
     quit();
+}
+
+TEST_F(WelcomeProgram, EachLinkAsksOnceWithItsAddress)
+{
+    // Without a desktop Qt hands addresses to xdg-open; this one notes them.
+    const QString bin = m_holder.filePath("bin");
+    const QString asked = m_holder.filePath("asked");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile browser(bin + "/xdg-open");
+    ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
+    browser.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + asked.toUtf8() + "'\n");
+    browser.close();
+    browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_pathFront = bin;
+    const auto addresses = [&] {
+        QFile file(asked);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+
+    answerConsentQuestion();
+    start();
+    const Accessible page = waitFor([](const Accessible &ui) { return button(ui, "Share feedback"); });
+    const QList<std::pair<QString, QString>> links{
+        {"Release note", "https://tarnwick.com/orvex/releases/0.6"},
+        {"Documentation", "https://tarnwick.com/orvex/documentation"},
+        {"Share feedback", "https://tarnwick.com/orvex/feedback"},
+    };
+    QStringList expected;
+    for (const auto &[name, address] : links) {
+        click(button(page, name));
+        expected << address;
+        EXPECT_TRUE(waitUntil([&] { return addresses().size() >= expected.size(); })) << name.toStdString();
+    }
+    quit();
+    EXPECT_EQ(addresses(), expected) << "each once, with its address";
 }
 
 // The design layout is on the screen: its layer panel shows.
@@ -400,13 +437,14 @@ public:
         return QPoint(name.x() - 12, date->extents.y() + date->extents.height() + 12 - 254);
     }
 
-    // The menu button shown for the project named at `name`.
-    static const Accessible *menuButtonOf(const Accessible &page, const QRect &name)
+    // The menu button shown for the project named at `name`, left of `bound`
+    // (where a neighbour begins).
+    static const Accessible *menuButtonOf(const Accessible &page, const QRect &name, int bound)
     {
         const Accessible *found = nullptr;
         for (const Accessible *candidate : page.all("push button")) {
             const QRect place = candidate->extents;
-            if (candidate->name.isEmpty() && !place.isEmpty() && place.x() > name.x()
+            if (candidate->name.isEmpty() && !place.isEmpty() && place.x() > name.x() && place.right() < bound
                 && std::abs(place.center().y() - name.center().y()) < 12
                 && (!found || place.x() < found->extents.x()))
                 found = candidate;
@@ -466,7 +504,9 @@ TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
     // Beta, the newer, comes first.
     const QRect name = shown(page, "label", "Beta")->extents;
     const QPoint item = origin(page, name);
-    const QPoint elsewhere = origin(page, shown(page, "label", "Alpha")->extents) + QPoint(60, 30);
+    const QRect alpha = shown(page, "label", "Alpha")->extents;
+    const QPoint elsewhere = origin(page, alpha) + QPoint(60, 30);
+    const int bound = listMode ? std::numeric_limits<int>::max() : alpha.x();
     const QPoint date = dateOf(page, name)->extents.center();
     ASSERT_FALSE(item.isNull());
     const QStringList windowsBefore = windows();
@@ -474,8 +514,8 @@ TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
 
     // The menu button shows only under the pointer.
     hover(item + QPoint(60, 30));
-    page = waitFor([&](const Accessible &ui) { return menuButtonOf(ui, name); });
-    const QRect menuButton = menuButtonOf(page, name)->extents;
+    page = waitFor([&](const Accessible &ui) { return menuButtonOf(ui, name, bound); });
+    const QRect menuButton = menuButtonOf(page, name, bound)->extents;
     EXPECT_TRUE(waitUntil([&] { return markPixels(screen(), menuButton) > 6; })) << "the button shows under the pointer";
     saveScreen(QString("welcome-taps-hovered-%1").arg(listMode ? "rows" : "cards"));
     hover(elsewhere);
@@ -492,8 +532,8 @@ TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
     // The menu button opens the menu at its bottom-left corner, a right tap
     // where it was made; neither opens a project.
     hover(item + QPoint(60, 30));
-    page = waitFor([&](const Accessible &ui) { return menuButtonOf(ui, name); });
-    const QRect fromButton = openedWindow([&] { click(menuButtonOf(page, name)); });
+    page = waitFor([&](const Accessible &ui) { return menuButtonOf(ui, name, bound); });
+    const QRect fromButton = openedWindow([&] { click(menuButtonOf(page, name, bound)); });
     // Moved left only as far as the screen's edge asks.
     const int screenWidth = screen().width();
     EXPECT_EQ(fromButton.topLeft(),
@@ -531,7 +571,7 @@ TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
             return editor(ui);
         });
         if (!listMode)
-            EXPECT_FALSE(menuButtonOf(page, name)) << "no menu button on a card while editing";
+            EXPECT_FALSE(menuButtonOf(page, name, bound)) << "no menu button on a card while editing";
         key("ctrl+a");
         type(edit.typed);
         if (edit.button == 3) {
@@ -556,7 +596,7 @@ TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
     // A double tap right of the short name is no rename: the first tap opens
     // the project at once.
     hover(item + QPoint(60, 30));
-    page = waitFor([&](const Accessible &ui) { return menuButtonOf(ui, name); });
+    page = waitFor([&](const Accessible &ui) { return menuButtonOf(ui, name, bound); });
     const QRect shownName = shown(page, "label", current)->extents;
     ASSERT_TRUE(waitUntil([&] { return textRight(screen(), shownName) > shownName.x(); }));
     const int past = textRight(screen(), shownName) + 30;

@@ -54,6 +54,8 @@ void WelcomeProgram::start()
     env.remove("QD_UI_WATCHDOG");
     env.remove("QD_POSTHOG_INTERNAL");
     m_bus.addTo(env);
+    if (!m_pathFront.isEmpty())
+        env.insert("PATH", m_pathFront + ':' + env.value("PATH"));
     m_log.clear();
     m_orvex.setProcessEnvironment(env);
     m_orvex.setProcessChannelMode(QProcess::MergedChannels);

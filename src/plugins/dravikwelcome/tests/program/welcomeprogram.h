@@ -114,6 +114,8 @@ public:
     TestSupport::XvfbDisplay m_display;
     // Usage events of orvex, when its capture host is on this machine.
     TestSupport::Receiver m_receiver{200, captureTestPort()};
+    // Put before PATH for orvex, for programs of the test's own.
+    QString m_pathFront;
     QProcess m_orvex;
     QByteArray m_log;
     const QString m_clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
