@@ -224,6 +224,60 @@ TEST_F(WelcomeProgram, EachLinkAsksOnceWithItsAddress)
     EXPECT_EQ(addresses(), expected) << "each once, with its address";
 }
 
+// The count the sidebar shows beside "All".
+QString projectCount(const Accessible &page)
+{
+    const Accessible *all = WelcomeProgram::button(page, "All");
+    if (!all)
+        return {};
+    for (const Accessible *label : page.all("label")) {
+        if (!label->extents.isEmpty() && label->extents.x() > all->extents.x()
+            && all->extents.contains(label->extents.center()) && label->name != "All")
+            return label->name;
+    }
+    return {};
+}
+
+TEST_F(WelcomeProgram, WithoutProjectsTheCountIsNoughtAndOpenProjectIsOff)
+{
+    // The brightest text of a main menu entry: a disabled entry's is dimmer.
+    const auto entryText = [&](const QRect &menu, int entry) {
+        const QImage image = screen().copy(menu.x() + 16, menu.y() + 8 + entry * 32 + 4, 120, 24);
+        int brightest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                brightest = std::max(brightest, qGray(image.pixel(x, y)));
+        }
+        return brightest;
+    };
+    const auto openProjectLooks = [&](const Accessible &page) {
+        const QStringList before = windows();
+        const QRect menu = openedWindow([&] { click(mainMenuButton(page)); });
+        // "Import Project" and "Open Project...", the second and third entries.
+        const std::pair<int, int> brightness{entryText(menu, 1), entryText(menu, 2)};
+        closeMenus(*this, before);
+        return brightness;
+    };
+
+    ASSERT_TRUE(QDir().mkpath(projectFolder()));
+    ASSERT_TRUE(QFile::copy(ORVEX_SAMPLE_PROJECT, projectPath("Beta")));
+    answerConsentQuestion();
+    start();
+    Accessible page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Beta") && !projectCount(ui).isEmpty(); });
+    EXPECT_EQ(projectCount(page), "1");
+    const auto [importBefore, openBefore] = openProjectLooks(page);
+    EXPECT_NEAR(openBefore, importBefore, 20) << "enabled with a project";
+
+    // "Remove", the context menu's last entry.
+    clickMenuEntry(shown(page, "label", "Beta")->extents.center(), 3, 0, 32);
+    ASSERT_TRUE(waitUntil([&] { return projectFiles().isEmpty(); }));
+    page = waitFor([](const Accessible &ui) { return !shown(ui, "label", "Beta") && projectCount(ui) == "0"; });
+    const auto [importAfter, openAfter] = openProjectLooks(page);
+    EXPECT_NEAR(importAfter, importBefore, 20);
+    EXPECT_LT(openAfter, importAfter * 3 / 4) << "disabled without projects";
+    quit();
+}
+
 // The design layout is on the screen: its layer panel shows.
 bool designLayout(const Accessible &ui)
 {
