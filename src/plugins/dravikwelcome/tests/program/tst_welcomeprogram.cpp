@@ -263,7 +263,8 @@ TEST_F(WelcomeProgram, WithoutProjectsTheCountIsNoughtAndOpenProjectIsOff)
     ASSERT_TRUE(QFile::copy(ORVEX_SAMPLE_PROJECT, projectPath("Beta")));
     answerConsentQuestion();
     start();
-    Accessible page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Beta") && !projectCount(ui).isEmpty(); });
+    Accessible page = waitFor(
+        [](const Accessible &ui) { return shown(ui, "label", "Beta") && !projectCount(ui).isEmpty(); });
     EXPECT_EQ(projectCount(page), "1");
     const auto [importBefore, openBefore] = openProjectLooks(page);
     EXPECT_NEAR(openBefore, importBefore, 20) << "enabled with a project";
@@ -546,7 +547,8 @@ TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
     }
     answerConsentQuestion();
     start();
-    Accessible page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Beta") && shown(ui, "label", "Alpha"); });
+    Accessible page = waitFor(
+        [](const Accessible &ui) { return shown(ui, "label", "Beta") && shown(ui, "label", "Alpha"); });
     if (listMode) {
         click(viewModeButton(page));
         page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Created date"); });
@@ -570,7 +572,8 @@ TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
     hover(item + QPoint(60, 30));
     page = waitFor([&](const Accessible &ui) { return menuButtonOf(ui, name, bound); });
     const QRect menuButton = menuButtonOf(page, name, bound)->extents;
-    EXPECT_TRUE(waitUntil([&] { return markPixels(screen(), menuButton) > 6; })) << "the button shows under the pointer";
+    EXPECT_TRUE(waitUntil([&] { return markPixels(screen(), menuButton) > 6; }))
+        << "the button shows under the pointer";
     saveScreen(QString("welcome-taps-hovered-%1").arg(listMode ? "rows" : "cards"));
     hover(elsewhere);
     EXPECT_TRUE(waitUntil([&] { return markPixels(screen(), menuButton) == 0; })) << "and hides when it leaves";
@@ -641,7 +644,8 @@ TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
         });
         QStringList files{"Alpha.orvex", edit.after + ".orvex"};
         files.sort();
-        EXPECT_TRUE(waitUntil([&] { return projectFiles() == files; }, 20000)) << projectFiles().join(',').toStdString();
+        EXPECT_TRUE(waitUntil([&] { return projectFiles() == files; }, 20000))
+            << projectFiles().join(',').toStdString();
         EXPECT_FALSE(designLayout(page)) << "ending an edit opens nothing";
         EXPECT_FALSE(anyOpen());
         current = edit.after;
