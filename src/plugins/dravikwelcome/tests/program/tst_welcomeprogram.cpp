@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 using namespace WelcomeProgramTest;
 
@@ -56,6 +57,42 @@ const Accessible *mainMenuButton(const Accessible &page)
     return found;
 }
 
+// Opens "Analytics" of the main menu; its window's geometry.
+QRect openAnalyticsMenu(WelcomeProgram &program, const Accessible &page)
+{
+    const Accessible *menuButton = mainMenuButton(page);
+    if (!menuButton) {
+        ADD_FAILURE() << "no main menu button";
+        return {};
+    }
+    const QRect menu = program.openedWindow([&] { program.click(menuButton); });
+    if (menu.isEmpty())
+        return {};
+    // Entries are 32 high, the separator 9, the padding 8; "Analytics" is the
+    // sixth entry, after one separator.
+    return program.openedWindow(
+        [&] { program.clickAt(QPoint(menu.center().x(), menu.y() + 8 + 5 * 32 + 9 + 16)); });
+}
+
+// Where "Share Usage Data", the first entry of "Analytics", draws its tick:
+// past the menu's and the entry's padding of 8, a 16-pixel glyph.
+QRect shareUsageDataTick(const QRect &analytics)
+{
+    return QRect(analytics.x() + 14, analytics.y() + 8 + 4, 20, 24);
+}
+
+// Closes the open menus, one level per Escape, and waits until their
+// windows are gone.
+void closeMenus(WelcomeProgram &program, const QStringList &windowsBefore)
+{
+    for (int attempt = 0; attempt < 6 && program.windows().size() > windowsBefore.size(); ++attempt) {
+        const qsizetype open = program.windows().size();
+        program.key("Escape");
+        program.waitUntil([&] { return program.windows().size() < open; }, 10000);
+    }
+    EXPECT_EQ(program.windows().size(), windowsBefore.size()) << "the menus closed";
+}
+
 TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
 {
     start();
@@ -95,24 +132,27 @@ TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
     EXPECT_FALSE(button(page, "Decline"));
     EXPECT_FALSE(shown(page, "dialog", DialogTitle));
 
-    // "Share Usage Data" in the main menu's "Analytics" asks again; "Decline"
-    // keeps everything off.
-    const Accessible *menuButton = mainMenuButton(page);
-    ASSERT_TRUE(menuButton);
-    const QRect menu = openedWindow([&] { click(menuButton); });
-    ASSERT_FALSE(menu.isEmpty());
-    // Entries are 32 high, the separator 9, the padding 8; "Analytics" is the
-    // sixth entry, after one separator.
-    const QRect analytics = openedWindow([&] { clickAt(QPoint(menu.center().x(), menu.y() + 8 + 5 * 32 + 9 + 16)); });
+    // "Share Usage Data" in the main menu's "Analytics" shows no tick (the
+    // accepting test sees one at the same place), asks again when clicked,
+    // and "Decline" keeps everything off.
+    const QStringList windowsBefore = windows();
+    QRect analytics = openAnalyticsMenu(*this, page);
     ASSERT_FALSE(analytics.isEmpty());
+    saveScreen("welcome-analytics-declined");
+    EXPECT_EQ(markPixels(screen(), shareUsageDataTick(analytics)), 0) << "unchecked after declining";
     clickAt(QPoint(analytics.center().x(), analytics.y() + 8 + 16));
     page = waitFor([](const Accessible &ui) { return button(ui, "Decline"); });
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool()) << "opening the dialog changes nothing";
     click(button(page, "Decline"));
-    waitFor([](const Accessible &ui) { return !button(ui, "Decline"); });
+    page = waitFor([](const Accessible &ui) { return !button(ui, "Decline") && button(ui, "New Project"); });
     EXPECT_TRUE(setting("WelcomePage/TelemetryPromptAnswered").toBool());
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
     EXPECT_FALSE(setting("CrashReportingEnabled").toBool());
+    ASSERT_TRUE(waitUntil([&] { return windows().size() == windowsBefore.size(); })) << "the menus closed";
+    analytics = openAnalyticsMenu(*this, page);
+    ASSERT_FALSE(analytics.isEmpty());
+    EXPECT_EQ(markPixels(screen(), shareUsageDataTick(analytics)), 0) << "still unchecked after declining again";
+    closeMenus(*this, windowsBefore);
     quit();
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
     EXPECT_TRUE(eventNames(m_receiver).isEmpty()) << "nothing is sent without consent: "
@@ -137,6 +177,105 @@ TEST_F(WelcomeProgram, AcceptTurnsUsageDataAndCrashReportsOn)
         ASSERT_TRUE(m_receiver.waitForRequests(1, std::chrono::seconds(60)));
         EXPECT_EQ(eventNames(m_receiver), QStringList{"app_session_start"});
     }
+
+    // The checked look of "Share Usage Data": its tick.
+    const QStringList windowsBefore = windows();
+    const QRect analytics = openAnalyticsMenu(*this, ui());
+    ASSERT_FALSE(analytics.isEmpty());
+    saveScreen("welcome-analytics-accepted");
+    EXPECT_GT(markPixels(screen(), shareUsageDataTick(analytics)), 10) << "checked after accepting";
+    closeMenus(*this, windowsBefore);
+    quit();
+}
+
+TEST_F(WelcomeProgram, EachLinkAsksOnceWithItsAddress)
+{
+    // Without a desktop Qt hands addresses to xdg-open; this one notes them.
+    const QString bin = m_holder.filePath("bin");
+    const QString asked = m_holder.filePath("asked");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile browser(bin + "/xdg-open");
+    ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
+    browser.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + asked.toUtf8() + "'\n");
+    browser.close();
+    browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_pathFront = bin;
+    const auto addresses = [&] {
+        QFile file(asked);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+
+    answerConsentQuestion();
+    start();
+    const Accessible page = waitFor([](const Accessible &ui) { return button(ui, "Share feedback"); });
+    const QList<std::pair<QString, QString>> links{
+        {"Release note", "https://tarnwick.com/orvex/releases/0.6"},
+        {"Documentation", "https://tarnwick.com/orvex/documentation"},
+        {"Share feedback", "https://tarnwick.com/orvex/feedback"},
+    };
+    QStringList expected;
+    for (const auto &[name, address] : links) {
+        click(button(page, name));
+        expected << address;
+        EXPECT_TRUE(waitUntil([&] { return addresses().size() >= expected.size(); })) << name.toStdString();
+    }
+    quit();
+    EXPECT_EQ(addresses(), expected) << "each once, with its address";
+}
+
+// The count the sidebar shows beside "All".
+QString projectCount(const Accessible &page)
+{
+    const Accessible *all = WelcomeProgram::button(page, "All");
+    if (!all)
+        return {};
+    for (const Accessible *label : page.all("label")) {
+        if (!label->extents.isEmpty() && label->extents.x() > all->extents.x()
+            && all->extents.contains(label->extents.center()) && label->name != "All")
+            return label->name;
+    }
+    return {};
+}
+
+TEST_F(WelcomeProgram, WithoutProjectsTheCountIsNoughtAndOpenProjectIsOff)
+{
+    // The brightest text of a main menu entry: a disabled entry's is dimmer.
+    const auto entryText = [&](const QRect &menu, int entry) {
+        const QImage image = screen().copy(menu.x() + 16, menu.y() + 8 + entry * 32 + 4, 120, 24);
+        int brightest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                brightest = std::max(brightest, qGray(image.pixel(x, y)));
+        }
+        return brightest;
+    };
+    const auto openProjectLooks = [&](const Accessible &page) {
+        const QStringList before = windows();
+        const QRect menu = openedWindow([&] { click(mainMenuButton(page)); });
+        // "Import Project" and "Open Project...", the second and third entries.
+        const std::pair<int, int> brightness{entryText(menu, 1), entryText(menu, 2)};
+        closeMenus(*this, before);
+        return brightness;
+    };
+
+    ASSERT_TRUE(QDir().mkpath(projectFolder()));
+    ASSERT_TRUE(QFile::copy(ORVEX_SAMPLE_PROJECT, projectPath("Beta")));
+    answerConsentQuestion();
+    start();
+    Accessible page = waitFor(
+        [](const Accessible &ui) { return shown(ui, "label", "Beta") && !projectCount(ui).isEmpty(); });
+    EXPECT_EQ(projectCount(page), "1");
+    const auto [importBefore, openBefore] = openProjectLooks(page);
+    EXPECT_NEAR(openBefore, importBefore, 20) << "enabled with a project";
+
+    // "Remove", the context menu's last entry.
+    clickMenuEntry(shown(page, "label", "Beta")->extents.center(), 3, 0, 32);
+    ASSERT_TRUE(waitUntil([&] { return projectFiles().isEmpty(); }));
+    page = waitFor([](const Accessible &ui) { return !shown(ui, "label", "Beta") && projectCount(ui) == "0"; });
+    const auto [importAfter, openAfter] = openProjectLooks(page);
+    EXPECT_NEAR(importAfter, importBefore, 20);
+    EXPECT_LT(openAfter, importAfter * 3 / 4) << "disabled without projects";
     quit();
 }
 
@@ -144,6 +283,23 @@ TEST_F(WelcomeProgram, AcceptTurnsUsageDataAndCrashReportsOn)
 bool designLayout(const Accessible &ui)
 {
     return WelcomeProgramTest::WelcomeProgram::shownLabels(ui).contains("Layers");
+}
+
+// The unnamed button left of "New Project" that switches cards and rows.
+const Accessible *viewModeButton(const Accessible &page)
+{
+    const Accessible *newProject = WelcomeProgram::button(page, "New Project");
+    if (!newProject)
+        return nullptr;
+    const Accessible *found = nullptr;
+    for (const Accessible *candidate : page.all("push button")) {
+        if (candidate->name.isEmpty() && !candidate->extents.isEmpty()
+            && candidate->extents.center().y() == newProject->extents.center().y()
+            && candidate->extents.x() < newProject->extents.x()
+            && (!found || candidate->extents.x() < found->extents.x()))
+            found = candidate;
+    }
+    return found;
 }
 
 TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
@@ -228,15 +384,7 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
     ageAll("Untitled");
     start();
     page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
-    const Accessible *newProject = button(page, "New Project");
-    QPoint viewMode = newProject->extents.center();
-    for (const Accessible *candidate : page.all("push button")) {
-        if (candidate->name.isEmpty() && !candidate->extents.isEmpty()
-            && candidate->extents.center().y() == newProject->extents.center().y()
-            && candidate->extents.x() < newProject->extents.x())
-            viewMode = std::min(viewMode, candidate->extents.center(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
-    }
-    clickAt(viewMode);
+    click(viewModeButton(page));
     page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Created date"); });
     const Accessible *rowName = shown(page, "label", "Untitled");
     ASSERT_TRUE(rowName);
@@ -307,4 +455,213 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
     EXPECT_TRUE(waitUntil([&] { return isOpen("Alpha"); })) << "Alpha was opened";
     quit();
     EXPECT_EQ(projectFiles(), QStringList({"Alpha.orvex", "Renamed.orvex", "Welcome to Orvex!.orvex"}));
+}
+
+// Cards and rows, tapped with the real pointer: where menus open, what ends
+// an edit, which taps open a project.
+class WelcomeProjectTaps : public WelcomeProgram, public ::testing::WithParamInterface<bool>
+{
+public:
+    // The date line of the project whose name is shown at `name`: below it on
+    // a card, beside it in a row.
+    static const Accessible *dateOf(const Accessible &page, const QRect &name)
+    {
+        for (const Accessible *label : page.all("label")) {
+            const QRect place = label->extents;
+            if (!label->name.startsWith("Edited") || place.isEmpty())
+                continue;
+            if (place.center().y() == name.center().y() && place.x() > name.right())
+                return label;
+            if (place.x() == name.x() && place.y() > name.bottom() && place.y() < name.bottom() + 40)
+                return label;
+        }
+        return nullptr;
+    }
+
+    // The top-left corner of the card or row, from its name and date line:
+    // a card's content is inset by 12 and the card is 254 high; a row's name
+    // follows its padding of 24, the thumbnail of 82 and a gap of 16, and
+    // sits 8 below the row's top.
+    QPoint origin(const Accessible &page, const QRect &name) const
+    {
+        if (GetParam())
+            return QPoint(name.x() - 24 - 82 - 16, name.y() - 8);
+        const Accessible *date = dateOf(page, name);
+        if (!date)
+            return {};
+        return QPoint(name.x() - 12, date->extents.y() + date->extents.height() + 12 - 254);
+    }
+
+    // The menu button shown for the project named at `name`, left of `bound`
+    // (where a neighbour begins).
+    static const Accessible *menuButtonOf(const Accessible &page, const QRect &name, int bound)
+    {
+        const Accessible *found = nullptr;
+        for (const Accessible *candidate : page.all("push button")) {
+            const QRect place = candidate->extents;
+            if (candidate->name.isEmpty() && !place.isEmpty() && place.x() > name.x() && place.right() < bound
+                && std::abs(place.center().y() - name.center().y()) < 12
+                && (!found || place.x() < found->extents.x()))
+                found = candidate;
+        }
+        return found;
+    }
+
+    // The x of the last column in which text is drawn, left of the area when none is.
+    static int textRight(const QImage &screen, const QRect &area)
+    {
+        for (int x = area.right(); x >= area.left(); --x) {
+            if (markPixels(screen, QRect(x, area.y(), 1, area.height())) > 0)
+                return x;
+        }
+        return area.left() - 1;
+    }
+
+    void hover(QPoint point) const
+    {
+        xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())});
+    }
+
+    bool anyOpen() const
+    {
+        return std::ranges::any_of(projectFiles(), [&](const QString &file) {
+            return QFile::exists(projectFolder() + '/' + file + "-shm");
+        });
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Views, WelcomeProjectTaps, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Rows" : "Cards"; });
+
+TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
+{
+    const bool listMode = GetParam();
+    ASSERT_TRUE(QDir().mkpath(projectFolder()));
+    for (const int hours : {1, 2}) {
+        const QString name = hours == 1 ? "Beta" : "Alpha";
+        ASSERT_TRUE(QFile::copy(ORVEX_SAMPLE_PROJECT, projectPath(name)));
+        QFile file(projectPath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hours),
+                                     QFileDevice::FileModificationTime));
+    }
+    answerConsentQuestion();
+    start();
+    Accessible page = waitFor(
+        [](const Accessible &ui) { return shown(ui, "label", "Beta") && shown(ui, "label", "Alpha"); });
+    if (listMode) {
+        click(viewModeButton(page));
+        page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Created date"); });
+    }
+    page = waitFor([](const Accessible &ui) {
+        const Accessible *beta = shown(ui, "label", "Beta");
+        return beta && dateOf(ui, beta->extents) && shown(ui, "label", "Alpha");
+    });
+    // Beta, the newer, comes first.
+    const QRect name = shown(page, "label", "Beta")->extents;
+    const QPoint item = origin(page, name);
+    const QRect alpha = shown(page, "label", "Alpha")->extents;
+    const QPoint elsewhere = origin(page, alpha) + QPoint(60, 30);
+    const int bound = listMode ? std::numeric_limits<int>::max() : alpha.x();
+    const QPoint date = dateOf(page, name)->extents.center();
+    ASSERT_FALSE(item.isNull());
+    const QStringList windowsBefore = windows();
+    const QStringList bothFiles{"Alpha.orvex", "Beta.orvex"};
+
+    // The menu button shows only under the pointer.
+    hover(item + QPoint(60, 30));
+    page = waitFor([&](const Accessible &ui) { return menuButtonOf(ui, name, bound); });
+    const QRect menuButton = menuButtonOf(page, name, bound)->extents;
+    EXPECT_TRUE(waitUntil([&] { return markPixels(screen(), menuButton) > 6; }))
+        << "the button shows under the pointer";
+    saveScreen(QString("welcome-taps-hovered-%1").arg(listMode ? "rows" : "cards"));
+    hover(elsewhere);
+    EXPECT_TRUE(waitUntil([&] { return markPixels(screen(), menuButton) == 0; })) << "and hides when it leaves";
+
+    // The corner found is the item's: a card's border and a row's top line
+    // begin there.
+    const QImage shot = screen();
+    EXPECT_NE(shot.pixel(item + QPoint(100, 0)), shot.pixel(item + QPoint(100, -1)));
+    const QPoint side = listMode ? item : item + QPoint(0, 100);
+    EXPECT_NE(shot.pixel(side), shot.pixel(side - QPoint(1, 0)));
+    EXPECT_EQ(shot.pixel(side), shot.pixel(item + QPoint(100, 0))) << "one line colour";
+
+    // The menu button opens the menu at its bottom-left corner, a right tap
+    // where it was made; neither opens a project.
+    hover(item + QPoint(60, 30));
+    page = waitFor([&](const Accessible &ui) { return menuButtonOf(ui, name, bound); });
+    const QRect fromButton = openedWindow([&] { click(menuButtonOf(page, name, bound)); });
+    // Moved left only as far as the screen's edge asks.
+    const int screenWidth = screen().width();
+    EXPECT_EQ(fromButton.topLeft(),
+              QPoint(std::min(menuButton.x(), screenWidth - fromButton.width()), menuButton.y() + menuButton.height()));
+    closeMenus(*this, windowsBefore);
+    const QRect fromRightTap = openedWindow([&] { clickAt(item + QPoint(120, 30), 3); });
+    EXPECT_EQ(fromRightTap.topLeft(), item + QPoint(120, 30));
+    closeMenus(*this, windowsBefore);
+    EXPECT_EQ(projectFiles(), bothFiles);
+    EXPECT_FALSE(anyOpen());
+
+    // A tap beside the editor ends the edit: a left one opens nothing, a right
+    // one opens the menu where it was made; acceptable text is committed,
+    // refused text (another project's name) dropped.
+    struct Edit
+    {
+        int button;
+        QString typed;
+        QString after;
+    };
+    QString current = "Beta";
+    for (const Edit &edit : {Edit{1, "Gamma", "Gamma"}, Edit{3, "Alpha", "Gamma"}, Edit{3, "Delta", "Delta"}}) {
+        SCOPED_TRACE(QString("button %1, typed %2").arg(edit.button).arg(edit.typed).toStdString());
+        page = waitFor([&](const Accessible &ui) {
+            const Accessible *label = shown(ui, "label", current);
+            return label && label->extents.topLeft() == name.topLeft();
+        });
+        clickAt(QPoint(name.x() + 12, name.center().y()), 1, 2);
+        page = waitFor([&](const Accessible &ui) {
+            std::function<bool(const Accessible &)> editor = [&](const Accessible &node) {
+                if (node.role == "text" && node.extents.contains(QPoint(name.x() + 12, name.center().y())))
+                    return true;
+                return std::ranges::any_of(node.children, editor);
+            };
+            return editor(ui);
+        });
+        if (!listMode)
+            EXPECT_FALSE(menuButtonOf(page, name, bound)) << "no menu button on a card while editing";
+        key("ctrl+a");
+        type(edit.typed);
+        if (edit.button == 3) {
+            const QRect menu = openedWindow([&] { clickAt(date, 3); });
+            EXPECT_EQ(menu.topLeft(), date);
+            closeMenus(*this, windowsBefore);
+        } else {
+            clickAt(date);
+        }
+        page = waitFor([&](const Accessible &ui) {
+            const Accessible *label = shown(ui, "label", edit.after);
+            return label && label->extents.topLeft() == name.topLeft();
+        });
+        QStringList files{"Alpha.orvex", edit.after + ".orvex"};
+        files.sort();
+        EXPECT_TRUE(waitUntil([&] { return projectFiles() == files; }, 20000))
+            << projectFiles().join(',').toStdString();
+        EXPECT_FALSE(designLayout(page)) << "ending an edit opens nothing";
+        EXPECT_FALSE(anyOpen());
+        current = edit.after;
+    }
+
+    // A double tap right of the short name is no rename: the first tap opens
+    // the project at once.
+    hover(item + QPoint(60, 30));
+    page = waitFor([&](const Accessible &ui) { return menuButtonOf(ui, name, bound); });
+    const QRect shownName = shown(page, "label", current)->extents;
+    ASSERT_TRUE(waitUntil([&] { return textRight(screen(), shownName) > shownName.x(); }));
+    const int past = textRight(screen(), shownName) + 30;
+    ASSERT_LT(past, shownName.right()) << "a short name";
+    clickAt(QPoint(past, shownName.center().y()), 1, 2);
+    waitFor(designLayout);
+    EXPECT_TRUE(waitUntil([&] { return isOpen(current); })) << current.toStdString() << " was opened";
+    EXPECT_EQ(projectFiles(), QStringList({"Alpha.orvex", "Delta.orvex"})) << "nothing renamed";
+    quit();
 }

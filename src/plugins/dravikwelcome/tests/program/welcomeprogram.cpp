@@ -8,6 +8,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QtEndian>
 #include <QUrl>
 #include <QNativeIpcKey>
 #include <QSharedMemory>
@@ -52,6 +54,8 @@ void WelcomeProgram::start()
     env.remove("QD_UI_WATCHDOG");
     env.remove("QD_POSTHOG_INTERNAL");
     m_bus.addTo(env);
+    if (!m_pathFront.isEmpty())
+        env.insert("PATH", m_pathFront + ':' + env.value("PATH"));
     m_log.clear();
     m_orvex.setProcessEnvironment(env);
     m_orvex.setProcessChannelMode(QProcess::MergedChannels);
@@ -144,6 +148,23 @@ QStringList WelcomeProgram::windows() const
     return xdotool({"search", "--onlyvisible", "--name", ""}).split('\n', Qt::SkipEmptyParts);
 }
 
+QRect WelcomeProgram::windowGeometry(const QString &window) const
+{
+    // "Position: X,Y (screen: 0)" and "Geometry: WxH".
+    QString x, y, width, height;
+    for (const QString &line : xdotool({"getwindowgeometry", window}).split('\n')) {
+        const QString text = line.trimmed();
+        if (text.startsWith("Position:")) {
+            x = text.section(' ', 1, 1).section(',', 0, 0);
+            y = text.section(' ', 1, 1).section(',', 1, 1);
+        } else if (text.startsWith("Geometry:")) {
+            width = text.section(' ', 1, 1).section('x', 0, 0);
+            height = text.section(' ', 1, 1).section('x', 1, 1);
+        }
+    }
+    return QRect(x.toInt(), y.toInt(), width.toInt(), height.toInt());
+}
+
 QRect WelcomeProgram::openedWindow(const std::function<void()> &action) const
 {
     const QStringList before = windows();
@@ -159,19 +180,31 @@ QRect WelcomeProgram::openedWindow(const std::function<void()> &action) const
         ADD_FAILURE() << "no window opened";
         return {};
     }
-    // "Position: X,Y (screen: 0)" and "Geometry: WxH".
-    QString x, y, width, height;
-    for (const QString &line : xdotool({"getwindowgeometry", menu}).split('\n')) {
-        const QString text = line.trimmed();
-        if (text.startsWith("Position:")) {
-            x = text.section(' ', 1, 1).section(',', 0, 0);
-            y = text.section(' ', 1, 1).section(',', 1, 1);
-        } else if (text.startsWith("Geometry:")) {
-            width = text.section(' ', 1, 1).section('x', 0, 0);
-            height = text.section(' ', 1, 1).section('x', 1, 1);
+    // Drawn: next to no black inside the rounded corners (the pointer's
+    // outline may lie on it), and some light text.
+    QRect geometry;
+    const bool drawn = waitUntil([&] {
+        geometry = windowGeometry(menu);
+        const QImage image = screen().copy(geometry.adjusted(6, 6, -6, -6));
+        if (image.isNull() || image.width() < 20 || image.height() < 20)
+            return false;
+        int light = 0;
+        int black = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                black += (pixel & 0xffffff) == 0;
+                light += qGray(pixel) > 150;
+            }
         }
+        return black < 200 && light > 20;
+    }, 15000);
+    if (!drawn) {
+        saveScreen("window-not-drawn");
+        ADD_FAILURE() << "the window opened was not drawn: " << geometry.x() << ',' << geometry.y() << ' '
+                      << geometry.width() << 'x' << geometry.height();
     }
-    return QRect(x.toInt(), y.toInt(), width.toInt(), height.toInt());
+    return geometry;
 }
 
 void WelcomeProgram::clickMenuEntry(QPoint at, int button, int fromBottom, int entryHeight) const
@@ -204,6 +237,61 @@ void WelcomeProgram::key(const QString &keys) const
 void WelcomeProgram::type(const QString &text) const
 {
     xdotool({"type", "--delay", "40", text});
+}
+
+QImage WelcomeProgram::screen() const
+{
+    // An XWD file: a header of big-endian words, a colour map, then rows of
+    // 32-bit pixels, blue first.
+    QFile file(m_framebuffer.filePath("Xvfb_screen0"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    if (data.size() < 100)
+        return {};
+    const auto word = [&](int index) { return qFromBigEndian<quint32>(data.constData() + 4 * index); };
+    const qint64 offset = qint64(word(0)) + qint64(word(19)) * 12;
+    const int width = int(word(4));
+    const int height = int(word(5));
+    const int stride = int(word(12));
+    if (data.size() < offset + qint64(stride) * height)
+        return {};
+    return QImage(reinterpret_cast<const uchar *>(data.constData() + offset), width, height, stride,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+void WelcomeProgram::saveScreen(const QString &name) const
+{
+    if (const QString folder = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !folder.isEmpty())
+        screen().save(folder + '/' + name + ".png");
+}
+
+int WelcomeProgram::markPixels(const QImage &screen, const QRect &area)
+{
+    const QRect inside = area & screen.rect();
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[screen.pixel(x, y)];
+    }
+    if (counts.isEmpty())
+        return 0;
+    QRgb common = counts.constBegin().key();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > counts.value(common))
+            common = it.key();
+    }
+    // Antialiasing leaves a faint fringe; marks differ clearly.
+    int marks = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        const QRgb colour = it.key();
+        if (std::abs(qRed(colour) - qRed(common)) + std::abs(qGreen(colour) - qGreen(common))
+                + std::abs(qBlue(colour) - qBlue(common))
+            > 60)
+            marks += it.value();
+    }
+    return marks;
 }
 
 QVariant WelcomeProgram::setting(const QString &key) const

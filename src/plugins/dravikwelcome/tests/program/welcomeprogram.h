@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -22,6 +23,18 @@
 #include <QUuid>
 
 #include <functional>
+#include <ostream>
+
+// Readable values in failures.
+inline void PrintTo(const QPoint &point, std::ostream *out)
+{
+    *out << '(' << point.x() << ", " << point.y() << ')';
+}
+
+inline void PrintTo(const QRect &rect, std::ostream *out)
+{
+    *out << rect.width() << 'x' << rect.height() << '+' << rect.x() << '+' << rect.y();
+}
 
 namespace WelcomeProgramTest {
 
@@ -38,7 +51,7 @@ class WelcomeProgram : public ::testing::Test
 public:
     ~WelcomeProgram() override;
 
-    void SetUp() override { ASSERT_TRUE(m_display.start()) << "Xvfb is needed"; }
+    void SetUp() override { ASSERT_TRUE(m_display.start(m_framebuffer.path())) << "Xvfb is needed"; }
 
     void start();
     // Quits through the menu's shortcut and waits for the end.
@@ -62,10 +75,20 @@ public:
     // last); menus open as windows of their own, which the accessibility bus
     // does not show, so the entry is found from the window's geometry.
     void clickMenuEntry(QPoint at, int button, int fromBottom, int entryHeight) const;
-    // The geometry of the window that the action opens.
+    // The geometry of the window that the action opens, once it is drawn: a
+    // new window is black until its first frame, and may grow after it.
     QRect openedWindow(const std::function<void()> &action) const;
+    QRect windowGeometry(const QString &window) const;
     QStringList windows() const;
     void type(const QString &text) const;
+
+    // The screen as Xvfb keeps it in its frame buffer file.
+    QImage screen() const;
+    // Saves the screen into ORVEX_SCREENSHOT_DIR when that is set, for a look.
+    void saveScreen(const QString &name) const;
+    // Pixels of the area that stand out from its most common colour: drawn
+    // marks such as glyphs, 0 where the area is plain.
+    static int markPixels(const QImage &screen, const QRect &area);
 
     QVariant setting(const QString &key) const;
     QString projectFolder() const { return m_home.filePath("Documents/Orvex"); }
@@ -87,9 +110,12 @@ public:
     TestSupport::AccessibilityBus m_bus{m_holder.path()};
     QTemporaryDir m_home;
     QTemporaryDir m_settings;
+    QTemporaryDir m_framebuffer;
     TestSupport::XvfbDisplay m_display;
     // Usage events of orvex, when its capture host is on this machine.
     TestSupport::Receiver m_receiver{200, captureTestPort()};
+    // Put before PATH for orvex, for programs of the test's own.
+    QString m_pathFront;
     QProcess m_orvex;
     QByteArray m_log;
     const QString m_clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
