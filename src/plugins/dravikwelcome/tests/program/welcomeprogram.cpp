@@ -1,5 +1,7 @@
 #include "welcomeprogram.h"
 
+#include <testsupport/screenimage.h>
+
 #include <posthogconfig.h>
 
 #include <qtsingleapplication.h>
@@ -241,24 +243,7 @@ void WelcomeProgram::type(const QString &text) const
 
 QImage WelcomeProgram::screen() const
 {
-    // An XWD file: a header of big-endian words, a colour map, then rows of
-    // 32-bit pixels, blue first.
-    QFile file(m_framebuffer.filePath("Xvfb_screen0"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    if (data.size() < 100)
-        return {};
-    const auto word = [&](int index) { return qFromBigEndian<quint32>(data.constData() + 4 * index); };
-    const qint64 offset = qint64(word(0)) + qint64(word(19)) * 12;
-    const int width = int(word(4));
-    const int height = int(word(5));
-    const int stride = int(word(12));
-    if (data.size() < offset + qint64(stride) * height)
-        return {};
-    return QImage(reinterpret_cast<const uchar *>(data.constData() + offset), width, height, stride,
-                  QImage::Format_RGB32)
-        .copy();
+    return TestSupport::screenImage(m_framebuffer.filePath("Xvfb_screen0"));
 }
 
 void WelcomeProgram::saveScreen(const QString &name) const

@@ -6,7 +6,6 @@
 // hierarchy, the image section's opacity, which the image holds no value of
 // and shows as 100 %. Each drag leaves one history row and, in the file, the
 // value the spin box ended on.
-#include "screenimage.h"
 
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstorage.h>
@@ -14,6 +13,7 @@
 #include <projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <testsupport/accessibilitybus.h>
+#include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ namespace {
 using namespace DesignerCore;
 using TestSupport::Accessible;
 using TestSupport::sqliteQuery;
-using PropertyInspectorXvfb::screenImage;
+using TestSupport::screenImage;
 
 constexpr int Timeout = 60000;
 

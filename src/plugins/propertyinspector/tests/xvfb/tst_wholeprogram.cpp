@@ -5,13 +5,13 @@
 // drag is one entry, "Remove fill" one more, and one undo restores it. With
 // a text selected, a 30-pixel drag over x and "Bottom right" picked twice
 // from the origin list.
-#include "screenimage.h"
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@
 namespace {
 
 using namespace DesignerCore;
-using PropertyInspectorXvfb::screenImage;
+using TestSupport::screenImage;
 
 // Found with tools/screenshot-wholeprogram.
 constexpr int FillAlphaX = 1146, FillAlphaY = 356;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QString>
 #include <QtEndian>
 
-namespace PropertyInspectorXvfb {
+namespace TestSupport {
 
-// The screen (Xvfb's XWD file) as a picture.
+// The screen Xvfb keeps in its framebuffer directory as a picture. An XWD
+// file: a header of big-endian words, a colour map, then rows of 32-bit
+// pixels, blue first.
 inline QImage screenImage(const QString &xwd)
 {
     QFile file(xwd);
@@ -21,9 +24,9 @@ inline QImage screenImage(const QString &xwd)
     const int width = int(word(4)), height = int(word(5)), stride = int(word(12));
     if (data.size() < offset + qint64(stride) * height)
         return {};
-    QImage image(reinterpret_cast<const uchar *>(data.constData() + offset), width, height, stride,
-                 QImage::Format_RGB32);
-    return image.copy();
+    return QImage(reinterpret_cast<const uchar *>(data.constData() + offset), width, height, stride,
+                  QImage::Format_RGB32)
+        .copy();
 }
 
-} // namespace PropertyInspectorXvfb
+} // namespace TestSupport
