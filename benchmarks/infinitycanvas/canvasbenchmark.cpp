@@ -15,6 +15,8 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/systemstorage.h>
 
+#include "rectanglepage.h"
+
 #include <benchmarksupport/ratioreporter.h>
 
 #include <benchmark/benchmark.h>
@@ -22,7 +24,6 @@
 #include <QApplication>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
-#include <QTemporaryDir>
 
 #include <format>
 #include <map>
@@ -32,59 +33,12 @@ namespace {
 
 using namespace DesignerCore;
 
-constexpr int columns = 100;
-
-QRectF cell(int index)
-{
-    return QRectF((index % columns) * 30.0, (index / columns) * 30.0, 20, 20);
-}
-
-// A project whose active page holds the rectangles, with their geometry in
-// the cache as the puppet would have left it.
-struct Page
-{
-    explicit Page(int count)
-    {
-        resources = std::make_unique<ProjectResources>(dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
-                                                       &observers, &notifier, context);
-        currentStorage = &resources->storage();
-        model.attachProject(resources->storage(), resources->cacheStorage());
-        const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
-        ProjectModelTransaction transaction{model, "Create"};
-        page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-        for (int index = 0; index < count; ++index) {
-            ObjectCreationRequest request;
-            request.typeId = rectangle;
-            request.placement = Placement::under(page);
-            const NodeId node = model.createObjects(request);
-            QmlPuppetCommunication::Information information;
-            information.position = cell(index).topLeft();
-            information.size = cell(index).size();
-            information.boundingRect = QRectF(QPointF(0, 0), cell(index).size());
-            information.parentTransform = QTransform::fromTranslate(cell(index).x(), cell(index).y());
-            resources->cacheStorage().storeInstanceInfo(node, information);
-        }
-        model.setActivePage(page);
-    }
-
-    QTemporaryDir dir;
-    ProjectActivationContext context{};
-    ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
-    ProjectStorageInterface *currentStorage = nullptr;
-    SceneHandOver handOver{&notifier};
-    ProjectModel model{&currentStorage, &observers, &handOver, &notifier};
-    std::unique_ptr<ProjectResources> resources;
-    PageId page;
-};
+using CanvasBenchmark::cell;
+using CanvasBenchmark::Page;
 
 Page &page(int count)
 {
-    static std::map<int, std::unique_ptr<Page>> pages;
-    auto &entry = pages[count];
-    if (!entry)
-        entry = std::make_unique<Page>(count);
-    return *entry;
+    return CanvasBenchmark::page(count, CanvasBenchmark::Placing::CacheOnly);
 }
 
 void canvasRebuild(benchmark::State &state)

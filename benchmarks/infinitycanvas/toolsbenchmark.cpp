@@ -19,6 +19,8 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/systemstorage.h>
 
+#include "rectanglepage.h"
+
 #include <benchmarksupport/ratioreporter.h>
 
 #include <benchmark/benchmark.h>
@@ -40,65 +42,12 @@ namespace {
 using namespace DesignerCore;
 using namespace InfinityCanvas;
 
-constexpr int columns = 100;
-
-QRectF cell(int index)
-{
-    return QRectF((index % columns) * 30.0, (index / columns) * 30.0, 20, 20);
-}
-
-// A project whose active page holds the rectangles, movable, with their
-// geometry in the cache as the puppet would have left it, shown on a scene
-// with the real tools.
-struct Page
-{
-    explicit Page(int count)
-    {
-        resources = std::make_unique<ProjectResources>(dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
-                                                       &observers, &notifier, context);
-        currentStorage = &resources->storage();
-        model.attachProject(resources->storage(), resources->cacheStorage());
-        const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
-        ProjectModelTransaction transaction{model, "Create"};
-        page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-        for (int index = 0; index < count; ++index) {
-            ObjectCreationRequest request;
-            request.typeId = rectangle;
-            request.placement = Placement::under(page);
-            request.properties = {{PropertyDeclarationId{ItemProperty::x}, cell(index).x()},
-                                  {PropertyDeclarationId{ItemProperty::y}, cell(index).y()}};
-            const NodeId node = model.createObjects(request);
-            nodes.push_back(node);
-            QmlPuppetCommunication::Information information;
-            information.position = cell(index).topLeft();
-            information.size = cell(index).size();
-            information.boundingRect = QRectF(QPointF(0, 0), cell(index).size());
-            information.parentTransform = QTransform::fromTranslate(cell(index).x(), cell(index).y());
-            information.isMovable = true;
-            resources->cacheStorage().storeInstanceInfo(node, information);
-        }
-        model.setActivePage(page);
-    }
-
-    QTemporaryDir dir;
-    ProjectActivationContext context{};
-    ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
-    ProjectStorageInterface *currentStorage = nullptr;
-    SceneHandOver handOver{&notifier};
-    ProjectModel model{&currentStorage, &observers, &handOver, &notifier};
-    std::unique_ptr<ProjectResources> resources;
-    PageId page;
-    std::vector<NodeId> nodes;
-};
+using CanvasBenchmark::cell;
+using CanvasBenchmark::Page;
 
 Page &page(int count)
 {
-    static std::map<int, std::unique_ptr<Page>> pages;
-    auto &entry = pages[count];
-    if (!entry)
-        entry = std::make_unique<Page>(count);
-    return *entry;
+    return CanvasBenchmark::page(count, CanvasBenchmark::Placing::StoredAndMovable);
 }
 
 struct Canvas

@@ -11,6 +11,7 @@
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <projectfilesetup.h>
 #include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
 
@@ -25,6 +26,7 @@
 #include <QColor>
 
 #include <format>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -45,34 +47,32 @@ struct PreparedProject
 };
 
 // A project file as the program keeps them, with a page holding a text
-// input 100 wide that is selected on the active page.
-PreparedProject prepareProject(const QString &file, const QString &cache)
+// item of the given type, 100 wide (and at the given x), selected on the
+// active page.
+PreparedProject prepareTextItem(const QString &file,
+                                const QString &cache,
+                                TypeId textType,
+                                const char *displayName,
+                                std::optional<double> x = {})
 {
-    ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
-    SceneHandOver handOver{&notifier};
-    ProjectStorageInterface *current = nullptr;
-    ProjectModel model{&current, &observers, &handOver, &notifier};
-    ProjectActivationContext context{std::filesystem::path(cache.toStdString())};
-    ProjectResources resources{file.toStdString(), &observers, &notifier, context};
-    current = &resources.storage();
-    model.attachProject(resources.storage(), resources.cacheStorage());
     PreparedProject prepared;
-    {
-        ProjectModelTransaction transaction{model, "Set up"};
-        const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-        ObjectCreationRequest request;
-        request.typeId = TypeId{511}; // TextInput
-        request.placement = Placement::under(page);
-        request.displayName = "Field";
-        prepared.textInput = model.createObjects(request);
-        const TypeId type = resources.storage().objectType(prepared.textInput);
-        model.setProperty(PropertyId{prepared.textInput, resources.storage().propertyDeclarationId(type, "width")}, 100.0);
-        model.setActivePage(page);
-        const NodeId selected[] = {prepared.textInput};
-        model.replaceSelection(page, selected);
-    }
-    model.detachProject();
+    DesignerCoreTest::editProjectFile(
+        file.toStdString(), cache.toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+            ProjectModelTransaction transaction{model, "Set up"};
+            const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+            ObjectCreationRequest request;
+            request.typeId = textType;
+            request.placement = Placement::under(page);
+            request.displayName = displayName;
+            prepared.textInput = model.createObjects(request);
+            const TypeId type = storage.objectType(prepared.textInput);
+            model.setProperty(PropertyId{prepared.textInput, storage.propertyDeclarationId(type, "width")}, 100.0);
+            if (x)
+                model.setProperty(PropertyId{prepared.textInput, storage.propertyDeclarationId(type, "x")}, *x);
+            model.setActivePage(page);
+            const NodeId selected[] = {prepared.textInput};
+            model.replaceSelection(page, selected);
+        });
     return prepared;
 }
 
@@ -94,7 +94,7 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
     const QString file = program.projectsFolder() + "/Inspector.orvex";
-    const PreparedProject prepared = prepareProject(file, home.filePath("prepare-cache"));
+    const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), TypeId{511} /* TextInput */, "Field");
     const QString historyBefore = query(file, "SELECT COUNT(*) FROM history");
     const QString widthDeclaration = query(
         file,
@@ -146,33 +146,23 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
 // the rectangle and its fill colour's declaration.
 std::pair<ObjectId, PropertyDeclarationId> prepareRectangle(const QString &file, const QString &cache)
 {
-    ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
-    SceneHandOver handOver{&notifier};
-    ProjectStorageInterface *current = nullptr;
-    ProjectModel model{&current, &observers, &handOver, &notifier};
-    ProjectActivationContext context{std::filesystem::path(cache.toStdString())};
-    ProjectResources resources{file.toStdString(), &observers, &notifier, context};
-    current = &resources.storage();
-    model.attachProject(resources.storage(), resources.cacheStorage());
     ObjectId rectangle;
     PropertyDeclarationId fillColor;
-    {
-        ProjectModelTransaction transaction{model, "Set up"};
-        const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-        ObjectCreationRequest request;
-        request.typeId = TypeId{397}; // RectangleShape
-        request.placement = Placement::under(page);
-        request.displayName = "Box";
-        rectangle = model.createObjects(request);
-        const TypeId type = resources.storage().objectType(rectangle);
-        fillColor = resources.storage().propertyDeclarationId(type, "fillColor");
-        model.setProperty(PropertyId{rectangle, fillColor}, QColor(Qt::red));
-        model.setActivePage(page);
-        const NodeId selected[] = {rectangle};
-        model.replaceSelection(page, selected);
-    }
-    model.detachProject();
+    DesignerCoreTest::editProjectFile(
+        file.toStdString(), cache.toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+            ProjectModelTransaction transaction{model, "Set up"};
+            const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+            ObjectCreationRequest request;
+            request.typeId = TypeId{397}; // RectangleShape
+            request.placement = Placement::under(page);
+            request.displayName = "Box";
+            rectangle = model.createObjects(request);
+            fillColor = storage.propertyDeclarationId(storage.objectType(rectangle), "fillColor");
+            model.setProperty(PropertyId{rectangle, fillColor}, QColor(Qt::red));
+            model.setActivePage(page);
+            const NodeId selected[] = {rectangle};
+            model.replaceSelection(page, selected);
+        });
     return {rectangle, fillColor};
 }
 
@@ -251,38 +241,6 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
     EXPECT_EQ(query(file, stored), faded);
 }
 
-// A text 100 wide selected on the active page of a new project file.
-PreparedProject prepareTextProject(const QString &file, const QString &cache)
-{
-    ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
-    SceneHandOver handOver{&notifier};
-    ProjectStorageInterface *current = nullptr;
-    ProjectModel model{&current, &observers, &handOver, &notifier};
-    ProjectActivationContext context{std::filesystem::path(cache.toStdString())};
-    ProjectResources resources{file.toStdString(), &observers, &notifier, context};
-    current = &resources.storage();
-    model.attachProject(resources.storage(), resources.cacheStorage());
-    PreparedProject prepared;
-    {
-        ProjectModelTransaction transaction{model, "Set up"};
-        const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-        ObjectCreationRequest request;
-        request.typeId = TypeId{489}; // Text
-        request.placement = Placement::under(page);
-        request.displayName = "Label";
-        prepared.textInput = model.createObjects(request);
-        const TypeId type = resources.storage().objectType(prepared.textInput);
-        model.setProperty(PropertyId{prepared.textInput, resources.storage().propertyDeclarationId(type, "width")}, 100.0);
-        model.setProperty(PropertyId{prepared.textInput, resources.storage().propertyDeclarationId(type, "x")}, 7.0);
-        model.setActivePage(page);
-        const NodeId selected[] = {prepared.textInput};
-        model.replaceSelection(page, selected);
-    }
-    model.detachProject();
-    return prepared;
-}
-
 TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
 {
     static int argc = 1;
@@ -296,7 +254,7 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
     const QString file = program.projectsFolder() + "/Texts.orvex";
-    const PreparedProject prepared = prepareTextProject(file, home.filePath("prepare-cache"));
+    const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), TypeId{489} /* Text */, "Label", 7.0);
     const int historyBefore = query(file, "SELECT COUNT(*) FROM history").toInt();
 
     ASSERT_TRUE(program.start(ORVEX_PROGRAM));

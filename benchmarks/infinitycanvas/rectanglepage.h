@@ -1,0 +1,90 @@
+#pragma once
+
+// What the canvas benchmarks share: a project whose active page holds a grid
+// of rectangles, with their geometry in the cache as the puppet would have
+// left it.
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <infinitycanvas/layeritem.h>
+#include <systemstorage/systemstorage.h>
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace CanvasBenchmark {
+
+using namespace DesignerCore;
+
+constexpr int columns = 100;
+
+inline QRectF cell(int index)
+{
+    return QRectF((index % columns) * 30.0, (index / columns) * 30.0, 20, 20);
+}
+
+enum class Placing { CacheOnly, StoredAndMovable };
+
+struct Page
+{
+    // StoredAndMovable also stores x and y and lets the tools move them.
+    Page(int count, Placing placing)
+    {
+        resources = std::make_unique<ProjectResources>(dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
+                                                       &observers, &notifier, context);
+        currentStorage = &resources->storage();
+        model.attachProject(resources->storage(), resources->cacheStorage());
+        const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+        const bool movable = placing == Placing::StoredAndMovable;
+        ProjectModelTransaction transaction{model, "Create"};
+        page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        for (int index = 0; index < count; ++index) {
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.placement = Placement::under(page);
+            if (movable) {
+                request.properties = {{PropertyDeclarationId{InfinityCanvas::ItemProperty::x}, cell(index).x()},
+                                      {PropertyDeclarationId{InfinityCanvas::ItemProperty::y}, cell(index).y()}};
+            }
+            const NodeId node = model.createObjects(request);
+            nodes.push_back(node);
+            QmlPuppetCommunication::Information information;
+            information.position = cell(index).topLeft();
+            information.size = cell(index).size();
+            information.boundingRect = QRectF(QPointF(0, 0), cell(index).size());
+            information.parentTransform = QTransform::fromTranslate(cell(index).x(), cell(index).y());
+            information.isMovable = movable;
+            resources->cacheStorage().storeInstanceInfo(node, information);
+        }
+        model.setActivePage(page);
+    }
+
+    QTemporaryDir dir;
+    ProjectActivationContext context{};
+    ProjectModelObservers observers;
+    ProjectModelInstanceNotifier notifier;
+    ProjectStorageInterface *currentStorage = nullptr;
+    SceneHandOver handOver{&notifier};
+    ProjectModel model{&currentStorage, &observers, &handOver, &notifier};
+    std::unique_ptr<ProjectResources> resources;
+    PageId page;
+    std::vector<NodeId> nodes;
+};
+
+// One page per size for the whole run.
+inline Page &page(int count, Placing placing)
+{
+    static std::map<std::pair<int, Placing>, std::unique_ptr<Page>> pages;
+    auto &entry = pages[{count, placing}];
+    if (!entry)
+        entry = std::make_unique<Page>(count, placing);
+    return *entry;
+}
+
+} // namespace CanvasBenchmark
