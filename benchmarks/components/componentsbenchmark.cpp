@@ -13,6 +13,7 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
+#include <benchmarksupport/pageproject.h>
 #include <benchmarksupport/ratioreporter.h>
 
 #include <benchmark/benchmark.h>
@@ -31,52 +32,33 @@ using namespace DesignerCore;
 constexpr int componentCount = 5000;
 constexpr int firstObject = 0x2000001;
 
-class Project
+class Project : public BenchmarkSupport::PageProject
 {
 public:
     Project()
+        : PageProject(Page::Inactive)
     {
-        resources = std::make_unique<ProjectResources>(directory.filePath("Bench.orvex").toStdString(), &observers,
-                                                       &notifier, context);
-        current = &resources->storage();
-        model.attachProject(resources->storage(), resources->cacheStorage());
-        {
-            ProjectModelTransaction transaction{model, "Set up"};
-            page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-        }
-        auto &database = resources->projectDatabase();
-        Sqlite::DatabaseLockGuard lock{database};
-        database.execute("BEGIN");
+        Sqlite::DatabaseLockGuard lock{database()};
+        database().execute("BEGIN");
         for (int index = 0; index < componentCount; ++index) {
             const int id = firstObject + index;
-            database.execute(std::format(
+            database().execute(std::format(
                 "INSERT INTO nodes(id, parent_id, order_index, traits, display_name) VALUES({}, {}, {}, 3, 'Button {}')",
-                id, static_cast<long long>(static_cast<std::uint64_t>(page.internalId()) << 32), index + 1, index));
-            database.execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, 397)", id));
-            database.execute(std::format("INSERT INTO components(id) VALUES({})", id));
+                id, pageParent(), index + 1, index));
+            database().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, 397)", id));
+            database().execute(std::format("INSERT INTO components(id) VALUES({})", id));
         }
-        database.execute("COMMIT");
+        database().execute("COMMIT");
     }
-    ~Project() { model.detachProject(); }
 
     // Moves one component from the middle of the list to its end and back.
     void rename(int round)
     {
-        auto &database = resources->projectDatabase();
-        Sqlite::DatabaseLockGuard lock{database};
-        database.execute(std::format("UPDATE nodes SET display_name = '{}' WHERE id = {}",
+        Sqlite::DatabaseLockGuard lock{database()};
+        database().execute(std::format("UPDATE nodes SET display_name = '{}' WHERE id = {}",
                                      round % 2 ? "Button 2500" : "Zeta", firstObject + 2500));
     }
 
-    QTemporaryDir directory;
-    ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
-    SceneHandOver handOver{&notifier};
-    ProjectStorageInterface *current = nullptr;
-    ProjectModel model{&current, &observers, &handOver, &notifier};
-    ProjectActivationContext context{std::filesystem::path(directory.filePath("cache").toStdString())};
-    std::unique_ptr<ProjectResources> resources;
-    PageId page;
 };
 
 void synchronizeAfterRename(benchmark::State &state)

@@ -15,6 +15,7 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
+#include <benchmarksupport/pageproject.h>
 #include <benchmarksupport/ratioreporter.h>
 
 #include <benchmark/benchmark.h>
@@ -38,32 +39,23 @@ constexpr int layerCount = 5000;
 constexpr int firstObject = 0x2000001;
 constexpr int changed = 100;
 
-class Project
+class Project : public BenchmarkSupport::PageProject
 {
 public:
     Project()
+        : PageProject(Page::Active)
     {
-        resources = std::make_unique<ProjectResources>(directory.filePath("Bench.orvex").toStdString(), &observers,
-                                                       &notifier, context);
-        current = &resources->storage();
-        model.attachProject(resources->storage(), resources->cacheStorage());
-        {
-            ProjectModelTransaction transaction{model, "Set up"};
-            page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-            model.setActivePage(NodeId{page.internalId()});
-        }
-        Sqlite::DatabaseLockGuard lock{resources->projectDatabase()};
-        resources->projectDatabase().execute("BEGIN");
+        Sqlite::DatabaseLockGuard lock{database()};
+        database().execute("BEGIN");
         for (int index = 0; index < layerCount; ++index) {
             const int id = firstObject + index;
-            resources->projectDatabase().execute(
+            database().execute(
                 std::format("INSERT INTO nodes(id, parent_id, order_index, traits) VALUES({}, {}, {}, 4)", id,
-                            static_cast<long long>(static_cast<std::uint64_t>(page.internalId()) << 32), index + 1));
-            resources->projectDatabase().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, 397)", id));
+                            pageParent(), index + 1));
+            database().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, 397)", id));
         }
-        resources->projectDatabase().execute("COMMIT");
+        database().execute("COMMIT");
     }
-    ~Project() { model.detachProject(); }
 
     void select(int round)
     {
@@ -83,15 +75,6 @@ public:
         model.moveNodesUnder(ids, NodeId{page.internalId()});
     }
 
-    QTemporaryDir directory;
-    ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
-    SceneHandOver handOver{&notifier};
-    ProjectStorageInterface *current = nullptr;
-    ProjectModel model{&current, &observers, &handOver, &notifier};
-    ProjectActivationContext context{std::filesystem::path(directory.filePath("cache").toStdString())};
-    std::unique_ptr<ProjectResources> resources;
-    PageId page;
 };
 
 template<typename Write>

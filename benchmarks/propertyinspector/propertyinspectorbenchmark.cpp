@@ -16,6 +16,7 @@
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitewritestatement.h>
 
+#include <benchmarksupport/pageproject.h>
 #include <benchmarksupport/ratioreporter.h>
 
 #include <benchmark/benchmark.h>
@@ -38,35 +39,24 @@ constexpr int xDeclaration = 786; // Item.x
 // Rectangle, ellipse, text and image shapes, in turn.
 constexpr int types[] = {397, 122, 489, 189};
 
-class Project
+class Project : public BenchmarkSupport::PageProject
 {
 public:
     Project()
+        : PageProject(Page::Active)
     {
-        resources = std::make_unique<ProjectResources>(directory.filePath("Bench.orvex").toStdString(), &observers,
-                                                       &notifier, context);
-        current = &resources->storage();
-        model.attachProject(resources->storage(), resources->cacheStorage());
-        {
-            ProjectModelTransaction transaction{model, "Set up"};
-            page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-            model.setActivePage(NodeId{page.internalId()});
-        }
         Sqlite::DatabaseLockGuard lock{database()};
         database().execute("BEGIN");
         for (int index = 0; index < objectCount; ++index) {
             const int id = firstObject + index;
             database().execute(std::format("INSERT INTO nodes(id, parent_id, order_index, traits) VALUES({}, {}, {}, 4)",
                                            id,
-                                           static_cast<long long>(static_cast<std::uint64_t>(page.internalId()) << 32),
+                                           pageParent(),
                                            index + 1));
             database().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, {})", id, types[index % 4]));
         }
         database().execute("COMMIT");
     }
-    ~Project() { model.detachProject(); }
-
-    Sqlite::SingleThreadedDatabase &database() { return resources->projectDatabase(); }
 
     std::vector<NodeId> ids(int count) const
     {
@@ -76,15 +66,6 @@ public:
         return nodes;
     }
 
-    QTemporaryDir directory;
-    ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
-    SceneHandOver handOver{&notifier};
-    ProjectStorageInterface *current = nullptr;
-    ProjectModel model{&current, &observers, &handOver, &notifier};
-    ProjectActivationContext context{std::filesystem::path(directory.filePath("cache").toStdString())};
-    std::unique_ptr<ProjectResources> resources;
-    PageId page;
 };
 
 void rebuild(benchmark::State &state)
