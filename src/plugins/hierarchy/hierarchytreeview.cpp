@@ -65,6 +65,19 @@ bool roleFlag(const QStyleOptionViewItem &option, int role, bool recorded)
     return option.index.isValid() ? option.index.data(role).toBool() : recorded;
 }
 
+// The layer rows' background, in the tree and in its icon columns alike.
+QColor layerRowBackground(const QStyleOptionViewItem &option, bool hovered, bool descendant)
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    if (hovered)
+        return tokenColor(selected || descendant ? Theme::Token_Foreground_Elevated_Default : Theme::Token_Foreground_Muted);
+    if (selected)
+        return tokenColor(Theme::Token_Foreground_Elevated_Muted);
+    if (descendant)
+        return tokenColor(Theme::Token_Foreground_Elevated_Subtle);
+    return tokenColor(Theme::Token_Background_Default);
+}
+
 } // namespace
 
 DropTarget resolveDropTarget(const QAbstractItemView *view, int row, const QModelIndex &parent)
@@ -699,15 +712,7 @@ void LayersTreeView::startDrag(Qt::DropActions supportedActions)
 
 QColor LayersTreeView::rowBackgroundColor(const QStyleOptionViewItem &option, bool hovered) const
 {
-    const bool selected = option.state & QStyle::State_Selected;
-    const bool descendant = roleFlag(option, InSelectedSubtreeRole, m_rowDescendant);
-    if (hovered)
-        return tokenColor(selected || descendant ? Theme::Token_Foreground_Elevated_Default : Theme::Token_Foreground_Muted);
-    if (selected)
-        return tokenColor(Theme::Token_Foreground_Elevated_Muted);
-    if (descendant)
-        return tokenColor(Theme::Token_Foreground_Elevated_Subtle);
-    return tokenColor(Theme::Token_Background_Default);
+    return layerRowBackground(option, hovered, roleFlag(option, InSelectedSubtreeRole, m_rowDescendant));
 }
 
 Theme::Color LayersTreeView::branchColorRole(const QStyleOptionViewItem &option) const
@@ -858,15 +863,7 @@ void LayersIconView::setUpView()
 
 QColor LayersIconView::rowBackgroundColor(const QStyleOptionViewItem &option, bool hovered) const
 {
-    const bool selected = option.state & QStyle::State_Selected;
-    const bool descendant = roleFlag(option, InSelectedSubtreeRole, m_rowDescendant);
-    if (hovered)
-        return tokenColor(selected || descendant ? Theme::Token_Foreground_Elevated_Default : Theme::Token_Foreground_Muted);
-    if (selected)
-        return tokenColor(Theme::Token_Foreground_Elevated_Muted);
-    if (descendant)
-        return tokenColor(Theme::Token_Foreground_Elevated_Subtle);
-    return tokenColor(Theme::Token_Background_Default);
+    return layerRowBackground(option, hovered, roleFlag(option, InSelectedSubtreeRole, m_rowDescendant));
 }
 
 Theme::Color LayersIconView::branchColorRole(const QStyleOptionViewItem &option) const
