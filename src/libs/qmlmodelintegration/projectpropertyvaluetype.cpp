@@ -2,6 +2,7 @@
 
 #include "scripterrors.h"
 
+#include <designercore/model/projectmodeltransaction.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectvalueregistry.h>
 
@@ -31,21 +32,10 @@ std::string halfText(std::string_view kind, int id)
 template<typename Write>
 void transact(ProjectModel &model, const std::string &description, bool merged, Write &&write)
 {
-    model.beginTransaction();
-    try {
-        write();
-    } catch (...) {
-        try {
-            model.rollbackTransaction();
-        } catch (...) {
-            // The write's error is the one to report.
-        }
-        throw;
-    }
-    if (merged)
-        model.commitTransactionMerged(description);
-    else
-        model.commitTransaction(description);
+    using DesignerCore::ProjectModelTransaction;
+    using Commit = ProjectModelTransaction::Commit;
+    ProjectModelTransaction transaction{model, description, merged ? Commit::Merged : Commit::Plain};
+    write();
 }
 
 // A failed write called from a script becomes that script's error; from C++

@@ -4,6 +4,7 @@
 #include "propertyinspectorimagemodel.h"
 #include "propertyinspectorpaintmodel.h"
 
+#include <designercore/model/projectmodeltransaction.h>
 #include <designercore/model/projectmodel.h>
 #include <qmlmodelintegration/projectpropertyvaluetype.h>
 #include <qmlmodelintegration/scripterrors.h>
@@ -141,25 +142,12 @@ template<typename Change>
 void PropertyInspectorBackend::writeToAll(const QString &description, bool merged, Change &&change)
 {
     DesignerCore::ProjectModel &model = *m_projectModel;
-    bool began = false;
+    using Commit = DesignerCore::ProjectModelTransaction::Commit;
     try {
-        model.beginTransaction();
-        began = true;
+        DesignerCore::ProjectModelTransaction transaction{model, utf8(description),
+                                                          merged ? Commit::Merged : Commit::Plain};
         change(model);
-        began = false;
-        const std::string text = utf8(description);
-        if (merged)
-            model.commitTransactionMerged(text);
-        else
-            model.commitTransaction(text);
     } catch (const std::exception &error) {
-        if (began && model.isInTransaction()) {
-            try {
-                model.rollbackTransaction();
-            } catch (const std::exception &rollbackError) {
-                qCWarning(inspectorLog) << "Rolling back failed:" << rollbackError.what();
-            }
-        }
         reportFailedWrite(error);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <assets/assetimport.h>
 #include <assets/assetpreviews.h>
+#include <designercore/model/projectmodeltransaction.h>
 #include <designercore/model/projectmodel.h>
 #include <qmlmodelintegration/qmlenumerations.h>
 #include <systemstorage/systemstorage.h>
@@ -193,20 +194,10 @@ void PropertyInspectorImageModel::write(const char *description, Change &&change
     DesignerCore::ProjectModel &model = *m_projectModel;
     const bool writing = std::exchange(m_writing, true);
     const auto restore = qScopeGuard([&] { m_writing = writing; });
-    bool began = false;
     try {
-        model.beginTransaction();
-        began = true;
+        DesignerCore::ProjectModelTransaction transaction{model, description};
         change(model);
-        began = false;
-        model.commitTransaction(description);
     } catch (const std::exception &error) {
-        if (began && model.isInTransaction()) {
-            try {
-                model.rollbackTransaction();
-            } catch (...) {
-            }
-        }
         reportFailedWrite(error);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "propertyinspectorbackend.h"
 
+#include <designercore/model/projectmodeltransaction.h>
 #include <designercore/model/projectmodel.h>
 #include <systemstorage/systemstorage.h>
 
@@ -414,23 +415,11 @@ void PropertyInspectorPaintModel::write(const char *description, bool merged, Wr
     DesignerCore::ProjectModel &model = *m_projectModel;
     const bool writing = std::exchange(m_writing, true);
     const auto restore = qScopeGuard([&] { m_writing = writing; });
-    bool began = false;
+    using Commit = DesignerCore::ProjectModelTransaction::Commit;
     try {
-        model.beginTransaction();
-        began = true;
+        DesignerCore::ProjectModelTransaction transaction{model, description, merged ? Commit::Merged : Commit::Plain};
         change(model);
-        began = false;
-        if (merged)
-            model.commitTransactionMerged(description);
-        else
-            model.commitTransaction(description);
     } catch (const std::exception &error) {
-        if (began && model.isInTransaction()) {
-            try {
-                model.rollbackTransaction();
-            } catch (...) {
-            }
-        }
         reportFailedWrite(error);
     }
 }

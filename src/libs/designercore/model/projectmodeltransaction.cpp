@@ -29,10 +29,11 @@ void reportOrRethrow(const char *what)
 
 } // namespace
 
-ProjectModelTransaction::ProjectModelTransaction(ProjectModel &model, std::string_view description)
+ProjectModelTransaction::ProjectModelTransaction(ProjectModel &model, std::string_view description, Commit commit)
     : m_model(model)
     , m_description(description)
     , m_exceptionsAtEntry(std::uncaught_exceptions())
+    , m_commit(commit)
 {
     m_model.beginTransaction();
 }
@@ -42,15 +43,20 @@ ProjectModelTransaction::~ProjectModelTransaction() noexcept(false)
     if (std::uncaught_exceptions() > m_exceptionsAtEntry) {
         try {
             m_model.rollbackTransaction();
-        } catch (...) {
+        } catch (const std::exception &error) {
             // The exception that left the scope is the one the caller sees.
+            qWarning("rolling back a project transaction failed: %s", error.what());
+        } catch (...) {
         }
         return;
     }
 
     try {
         // Rolls back and tells the observers when it fails.
-        m_model.commitTransaction(m_description);
+        if (m_commit == Commit::Merged)
+            m_model.commitTransactionMerged(m_description);
+        else
+            m_model.commitTransaction(m_description);
     } catch (...) {
         reportOrRethrow("committing a project transaction");
     }

@@ -17,7 +17,11 @@ class ProjectCacheWriter;
 class ProjectModelTransaction
 {
 public:
-    ProjectModelTransaction(ProjectModel &model, std::string_view description);
+    // Merged folds the commit into the newest history entry where it can,
+    // as the steps of one slider drag.
+    enum class Commit { Plain, Merged };
+
+    ProjectModelTransaction(ProjectModel &model, std::string_view description, Commit commit = Commit::Plain);
     ProjectModelTransaction(const ProjectModelTransaction &) = delete;
     ProjectModelTransaction &operator=(const ProjectModelTransaction &) = delete;
     ~ProjectModelTransaction() noexcept(false);
@@ -26,6 +30,7 @@ private:
     ProjectModel &m_model;
     Utils::ShortString m_description;
     int m_exceptionsAtEntry;
+    Commit m_commit;
 };
 
 // The same bracket around writes into the project cache.
