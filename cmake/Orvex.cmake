@@ -11,14 +11,33 @@ function(orvex_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# orvex_add_test(<name> SOURCES... LIBS... [ENVIRONMENT k=v...] [RESOURCE_LOCK <name>])
+# What a test costs the machine, for CTest to schedule by:
+#   COST program  starts the whole program (orvex with its render processes,
+#                 usually on an Xvfb of its own): on 2 cores such a test runs
+#                 alone, on 8 two run side by side with the light ones;
+#   COST render   starts render processes (orvexstage) or another program.
+# orvex_test_cost(<out variable> <cost>) gives the test properties for one.
+function(orvex_test_cost out cost)
+  if(NOT cost)
+    set(${out} "" PARENT_SCOPE)
+  elseif(cost STREQUAL "program")
+    set(${out} PROCESSORS 4 PARENT_SCOPE)
+  elseif(cost STREQUAL "render")
+    set(${out} PROCESSORS 2 PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "unknown test cost \"${cost}\" (program or render)")
+  endif()
+endfunction()
+
+# orvex_add_test(<name> SOURCES... LIBS... [ENVIRONMENT k=v...] [RESOURCE_LOCK <name>]
+#                [COST program|render] [TIMEOUT <seconds>])
 # One GoogleTest executable; every test case runs as its own CTest test, in a
 # process of its own, so process-wide state starts fresh for each.
 function(orvex_add_test name)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK;COST" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_BIN_DIR})
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
@@ -33,12 +52,48 @@ function(orvex_add_test name)
     # Test cases holding the same resource never run at the same time.
     set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
+  orvex_test_cost(cost "${ARG_COST}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
-               ${lock})
+               ${lock} ${cost})
+endfunction()
+
+# orvex_add_program_test(<name> SOURCES... LIBS... [orvex_add_test options])
+# A test of build/bin/orvex itself: built after the program and its render
+# process, which it finds through ORVEX_PROGRAM; costs a whole program.
+function(orvex_add_program_test name)
+  if(NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  orvex_add_test(${name} COST program ${ARGN})
+  add_dependencies(${name} orvex orvexstage)
+  target_compile_definitions(${name} PRIVATE ORVEX_PROGRAM="$<TARGET_FILE:orvex>")
+endfunction()
+
+# orvex_add_display_test(<name> COMMAND... [XVFB] [COST program|render]
+#                        [TIMEOUT <seconds>] [ENVIRONMENT k=v...])
+# A test that is one command; with XVFB it runs on an Xvfb of its own
+# (tools/with-xvfb, 1920 x 1080) through the xcb platform.
+function(orvex_add_display_test name)
+  if(NOT ORVEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "XVFB" "TIMEOUT;COST" "COMMAND;ENVIRONMENT" ${ARGN})
+  set(command ${ARG_COMMAND})
+  set(environment ${ARG_ENVIRONMENT})
+  if(ARG_XVFB)
+    set(command bash ${CMAKE_SOURCE_DIR}/tools/with-xvfb ${command})
+    list(PREPEND environment QT_QPA_PLATFORM=xcb)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  orvex_test_cost(cost "${ARG_COST}")
+  add_test(NAME ${name} COMMAND ${command})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}" ${cost})
 endfunction()
 
 # orvex_add_benchmark(<name> SOURCES... LIBS...)
@@ -54,8 +109,10 @@ function(orvex_add_benchmark name)
   # A benchmark fails when it cannot print one of its ratios.
   if(ORVEX_BUILD_TESTS)
     add_test(NAME benchmark.${name} COMMAND ${name} --benchmark_min_time=1x --benchmark_repetitions=1)
+    # Alone, so that no whole-program test shares the machine with one.
     set_tests_properties(benchmark.${name} PROPERTIES
       LABELS benchmark
+      RUN_SERIAL TRUE
       TIMEOUT 600
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVEX_BENCHMARK_SHORT=1")
   endif()
