@@ -2,101 +2,85 @@
 """Draws the greyscale mask images of the designer's themed icons.
 
 A mask is opaque white with the glyph in black; the themed icon tints the
-black parts with a theme colour. Run from the repository root; it rewrites
-the images under src/libs/uicomponents/images and the staged down-arrow.
+black parts with a theme colour. The glyphs come from the Tabler icon font
+that tools/setup installs into .deps/fonts (see tools/fonts). Run in the
+build root from the repository root (tools/env python3 tools/drawiconmasks.py);
+it rewrites the images under src/libs/uicomponents/images, the staged
+down-arrow, the spinner images of the utility library and the images of the
+Core's action bar (grey glyphs on transparency, in two densities).
 """
 import os
-import struct
-import zlib
+import sys
+
+from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "fonts"))
+from rasterglyph import coverage, write_png  # noqa: E402
 
 SIZE = 16
+FONTS = ".deps/fonts/node_modules/@tabler/icons-webfont/dist/fonts"
 
-
-def write_png(path, rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 0, 0, 0, 0)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def canvas():
-    return [[255] * SIZE for _ in range(SIZE)]
-
-
-def rect(img, x0, y0, x1, y1, value=0):
-    for y in range(max(0, y0), min(SIZE, y1 + 1)):
-        for x in range(max(0, x0), min(SIZE, x1 + 1)):
-            img[y][x] = value
-
-
-def frame(img, x0, y0, x1, y1):
-    rect(img, x0, y0, x1, y0)
-    rect(img, x0, y1, x1, y1)
-    rect(img, x0, y0, x0, y1)
-    rect(img, x1, y0, x1, y1)
-
-
-def shape(draw):
-    img = canvas()
-    draw(img)
-    return img
-
-
-def arrow_down(img):
-    for i in range(5):
-        rect(img, 4 + i, 6 + i, 11 - i, 6 + i)
-
-
-def tick(img):
-    for i in range(4):
-        rect(img, 3 + i, 7 + i, 4 + i, 8 + i)
-    for i in range(7):
-        rect(img, 7 + i, 10 - i, 8 + i, 11 - i)
-
-
-def letter_t_r(img):
-    rect(img, 2, 3, 8, 4)
-    rect(img, 4, 3, 5, 12)
-    rect(img, 9, 6, 10, 12)
-    rect(img, 9, 6, 13, 7)
-
-
+# Mask file (without .png) and the Tabler glyph drawn into it.
 MASKS = {
-    "checkbox_indicator": tick,
-    "tr": letter_t_r,
-    "anchoreditem": lambda i: frame(i, 5, 5, 10, 10),
-    "anchor_top": lambda i: rect(i, 2, 1, 13, 2),
-    "anchor_bottom": lambda i: rect(i, 2, 13, 13, 14),
-    "anchor_left": lambda i: rect(i, 1, 2, 2, 13),
-    "anchor_right": lambda i: rect(i, 13, 2, 14, 13),
-    "anchor_horizontal": lambda i: rect(i, 7, 1, 8, 14),
-    "anchor_vertical": lambda i: rect(i, 1, 7, 14, 8),
-    "anchor_fill": lambda i: (frame(i, 1, 1, 14, 14), rect(i, 4, 4, 11, 11)),
-    "alignment_left": lambda i: (rect(i, 2, 3, 13, 4), rect(i, 2, 7, 9, 8), rect(i, 2, 11, 11, 12)),
-    "alignment_center": lambda i: (rect(i, 2, 3, 13, 4), rect(i, 4, 7, 11, 8), rect(i, 3, 11, 12, 12)),
-    "alignment_right": lambda i: (rect(i, 2, 3, 13, 4), rect(i, 6, 7, 13, 8), rect(i, 4, 11, 13, 12)),
-    "alignment_top": lambda i: (rect(i, 2, 2, 13, 3), rect(i, 5, 5, 10, 13)),
-    "alignment_middle": lambda i: (rect(i, 2, 7, 13, 8), rect(i, 5, 3, 10, 12)),
-    "alignment_bottom": lambda i: (rect(i, 2, 12, 13, 13), rect(i, 5, 2, 10, 10)),
-    "style_bold": lambda i: (rect(i, 4, 2, 6, 13), rect(i, 4, 2, 10, 4), rect(i, 4, 7, 10, 8), rect(i, 4, 11, 11, 13)),
-    "style_italic": lambda i: [rect(i, 9 - y // 3, y, 10 - y // 3, y) for y in range(2, 14)],
-    "style_underline": lambda i: (rect(i, 4, 2, 5, 10), rect(i, 10, 2, 11, 10), rect(i, 4, 9, 11, 10), rect(i, 3, 13, 12, 14)),
-    "style_strikeout": lambda i: (rect(i, 5, 2, 11, 3), rect(i, 2, 7, 13, 8), rect(i, 5, 12, 11, 13)),
+    "checkbox_indicator": "check",
+    "tr": "language",
+    "anchoreditem": "anchor",
+    "anchor_top": "arrow-bar-to-up",
+    "anchor_bottom": "arrow-bar-to-down",
+    "anchor_left": "arrow-bar-to-left",
+    "anchor_right": "arrow-bar-to-right",
+    "anchor_horizontal": "separator-vertical",
+    "anchor_vertical": "separator-horizontal",
+    "anchor_fill": "box-padding",
+    "alignment_left": "align-left",
+    "alignment_center": "align-center",
+    "alignment_right": "align-right",
+    "alignment_top": "align-box-top-center",
+    "alignment_middle": "align-box-center-middle",
+    "alignment_bottom": "align-box-bottom-center",
+    "style_bold": "bold",
+    "style_italic": "italic",
+    "style_underline": "underline",
+    "style_strikeout": "strikethrough",
+    "navigator/export_checked": "square-check",
+    "navigator/export_unchecked": "square",
 }
 
 
+def mask(font, glyph):
+    if glyph not in set(font.getBestCmap().values()):
+        sys.exit(f"the icon set has no glyph {glyph}")
+    return [[255 - value for value in row] for row in coverage(font, glyph, SIZE, 900, -100)]
+
+
+# Image file (without .png), Tabler glyph and size in pixels at ratio 1.
+GREY_IMAGES = {
+    "src/libs/utils/spinner/spinner_small": ("loader-2", 16),
+    "src/libs/utils/spinner/spinner_medium": ("loader-2", 24),
+    "src/libs/utils/spinner/spinner_large": ("loader-2", 32),
+    "src/plugins/coreplugin/fancyactionbar/mode_welcome": ("home", 24),
+    "src/plugins/coreplugin/fancyactionbar/mode_design": ("pencil", 24),
+}
+
+
+def grey_image(font, glyph, size, path):
+    alpha = coverage(font, glyph, size, 900, -100)
+    write_png(path, [[0x80] * size for _ in range(size)], alpha)
+
+
 def main():
+    path = os.path.join(FONTS, "tabler-icons.ttf")
+    if not os.path.exists(path):
+        sys.exit(f"missing {path}: run tools/setup")
+    font = TTFont(path)
     out = "src/libs/uicomponents/images"
-    for name, draw in MASKS.items():
-        write_png(f"{out}/{name}.png", shape(draw))
-    write_png(f"{out}/navigator/export_checked.png", shape(lambda i: (frame(i, 2, 2, 13, 13), tick(i))))
-    write_png(f"{out}/navigator/export_unchecked.png", shape(lambda i: frame(i, 2, 2, 13, 13)))
-    write_png("share/zizidozivez/zizidozivez/qml/HelperWidgets/images/down-arrow.png", shape(arrow_down))
+    for name, glyph in MASKS.items():
+        write_png(f"{out}/{name}.png", mask(font, glyph))
+    write_png("share/zizidozivez/zizidozivez/qml/HelperWidgets/images/down-arrow.png", mask(font, "chevron-down"))
+    for name, (glyph, size) in GREY_IMAGES.items():
+        os.makedirs(os.path.dirname(name), exist_ok=True)
+        grey_image(font, glyph, size, f"{name}.png")
+        grey_image(font, glyph, size * 2, f"{name}@2x.png")
 
 
 if __name__ == "__main__":

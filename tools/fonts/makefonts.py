@@ -16,8 +16,13 @@ committed file differs from what it would write.
 - TitilliumWeb-SemiBold.ttf: @fontsource/titillium-web, weight 600, latin and
   latin-ext merged; its family "Titillium Web SemiBold" becomes "Titillium
   Web" with weight 600.
+- src/plugins/coreplugin/fonts/TitilliumWeb-Regular.ttf: the same package's
+  weight 400, latin and latin-ext merged, family "Titillium Web" Regular
+  (the Core's application font).
 - ControlIconFont.ttf, family "Control Icon Font": one glyph per name of the
-  glyph list, drawn from icons/<name>.txt (a 16 by 16 grid, '#' inked).
+  glyph list, taken from the Tabler icon font (@tabler/icons-webfont, MIT) as
+  tools/fonts/iconmap.txt assigns it; the set's licence is copied beside it
+  as ControlIconFont-LICENSE.txt.
 
 The npm packages come from tools/fonts/package-lock.json (tools/setup
 installs them into .deps/fonts).
@@ -29,6 +34,7 @@ import sys
 import fontTools
 from fontTools.fontBuilder import FontBuilder
 from fontTools.merge import Merger
+from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 
@@ -37,18 +43,19 @@ PINNED = {
     "@fontsource-variable/inconsolata": "5.3.0",
     "@fontsource-variable/cairo": "5.3.0",
     "@fontsource/titillium-web": "5.3.0",
+    "@tabler/icons-webfont": "3.49.0",
 }
 
 ROOT = os.getcwd()
 GLYPH_LIST = "src/libs/uicomponents/icons/iconfontglyphs.txt"
-DRAWINGS = "src/libs/uicomponents/icons/drawings"
+ICON_MAP = "tools/fonts/iconmap.txt"
+TABLER = "@tabler/icons-webfont"
 OUT = "src/libs/qmlcontrols/fonts"
+CORE_FONT = "src/plugins/coreplugin/fonts/TitilliumWeb-Regular.ttf"
 NPM = ".deps/fonts/node_modules"
 INTER = "/usr/share/fonts/truetype/inter-vf/InterVariable.ttf"
 SKIPPED = (0x9C, 0xAD)
-GRID = 16
 UNITS = 1024
-CELL = UNITS // GRID
 
 
 def glyph_names():
@@ -120,71 +127,72 @@ def cairo():
     return to_bytes(font)
 
 
-def titillium():
+def titillium(weight=600):
     parts = []
     for subset in ("latin", "latin-ext"):
-        font = woff2("@fontsource/titillium-web", f"titillium-web-{subset}-600-normal.woff2")
+        font = woff2("@fontsource/titillium-web", f"titillium-web-{subset}-{weight}-normal.woff2")
         stream = io.BytesIO()
         font.save(stream)
         stream.seek(0)
         parts.append(stream)
     merged = Merger().merge(parts)
-    # One family with weight 600, so it loads as "Titillium Web" SemiBold.
-    set_names(merged, "Titillium Web", "SemiBold", ("Titillium Web", "SemiBold"))
-    merged["OS/2"].usWeightClass = 600
+    if weight == 600:
+        # One family with weight 600, so it loads as "Titillium Web" SemiBold.
+        set_names(merged, "Titillium Web", "SemiBold", ("Titillium Web", "SemiBold"))
+    else:
+        set_names(merged, "Titillium Web")
+    merged["OS/2"].usWeightClass = weight
     merged["head"].created = merged["head"].modified = 0x7A000000
     return to_bytes(merged)
 
 
-def drawing(name):
-    path = os.path.join(ROOT, DRAWINGS, name + ".txt")
-    if not os.path.exists(path):
-        sys.exit(f"no drawing for the glyph {name}")
-    with open(path) as f:
-        rows = [line.rstrip("\n") for line in f if line.strip("\n")]
-    if len(rows) != GRID or any(len(row) != GRID for row in rows):
-        sys.exit(f"the drawing of {name} is not {GRID} by {GRID}")
-    if not any("#" in row for row in rows):
-        sys.exit(f"the drawing of {name} has no ink")
-    return rows
-
-
-def draw_glyph(rows):
-    pen = TTGlyphPen(None)
-    for y, row in enumerate(rows):
-        x = 0
-        while x < GRID:
-            if row[x] != "#":
-                x += 1
+def icon_map(glyphs):
+    """The set glyph and style of every icon name, in the glyph list's order."""
+    entries = []
+    with open(os.path.join(ROOT, ICON_MAP)) as f:
+        for line in f:
+            fields = line.split()
+            if not fields or fields[0].startswith("#"):
                 continue
-            start = x
-            while x < GRID and row[x] == "#":
-                x += 1
-            # One clockwise rectangle per run of ink, rows from the top.
-            top = UNITS - y * CELL - 128
-            bottom = top - CELL
-            left, right = start * CELL, x * CELL
-            pen.moveTo((left, bottom))
-            pen.lineTo((left, top))
-            pen.lineTo((right, top))
-            pen.lineTo((right, bottom))
-            pen.closePath()
+            if len(fields) not in (2, 3) or (len(fields) == 3 and fields[2] != "filled"):
+                sys.exit(f"{ICON_MAP}: bad line: {line.strip()}")
+            entries.append((fields[0], fields[1], len(fields) == 3))
+    if [name for name, _, _ in entries] != [name for name, _ in glyphs]:
+        sys.exit(f"{ICON_MAP} must list the names of the glyph list, in its order")
+    return entries
+
+
+def tabler(style):
+    file = "tabler-icons-filled.ttf" if style else "tabler-icons.ttf"
+    path = os.path.join(ROOT, NPM, TABLER, "dist", "fonts", file)
+    if not os.path.exists(path):
+        sys.exit(f"missing {path}: run tools/setup")
+    font = TTFont(path, recalcTimestamp=False)
+    return font, set(font.getBestCmap().values())
+
+
+def copy_glyph(source, name):
+    # The set draws on 1000 units from -100 to 900; ours spans 1024 units
+    # from -128 to 896.
+    scale = UNITS / source["head"].unitsPerEm
+    pen = TTGlyphPen(None)
+    source.getGlyphSet()[name].draw(TransformPen(pen, (scale, 0, 0, scale, 0, -128 - scale * -100)))
     return pen.glyph()
 
 
 def icon_font(glyphs):
     names = [name for name, _ in glyphs]
-    drawn = set(os.path.splitext(f)[0] for f in os.listdir(os.path.join(ROOT, DRAWINGS)) if f.endswith(".txt"))
-    stray = sorted(drawn - set(names))
-    if stray:
-        sys.exit("drawings without a glyph name: " + ", ".join(stray))
+    sets = {False: tabler(False), True: tabler(True)}
     order = [".notdef"] + names
     builder = FontBuilder(UNITS, isTTF=True)
     builder.setupGlyphOrder(order)
     builder.setupCharacterMap({point: name for name, point in glyphs})
     outlines = {".notdef": TTGlyphPen(None).glyph()}
-    for name in names:
-        outlines[name] = draw_glyph(drawing(name))
+    for name, source, filled in icon_map(glyphs):
+        font, known = sets[filled]
+        if source not in known:
+            sys.exit(f"the icon set has no {'filled ' if filled else ''}glyph {source} (for {name})")
+        outlines[name] = copy_glyph(font, source)
     builder.setupGlyf(outlines)
     builder.setupHorizontalMetrics({name: (UNITS, 0) for name in order})
     builder.setupHorizontalHeader(ascent=896, descent=-128)
@@ -263,22 +271,25 @@ def main():
     check_versions()
     glyphs = glyph_names()
     outputs = {
-        "FontInterface.qml": font_interface(glyphs),
-        "ControlIconFont.ttf": icon_font(glyphs),
-        "InterVariableFont.ttf": inter(),
-        "Inconsolata-VariableFont_wdth,wght.ttf": inconsolata(),
-        "TitilliumWeb-SemiBold.ttf": titillium(),
-        "Cairo-VariableFont_slnt,wght.ttf": cairo(),
+        os.path.join(OUT, "FontInterface.qml"): font_interface(glyphs),
+        os.path.join(OUT, "ControlIconFont.ttf"): icon_font(glyphs),
+        os.path.join(OUT, "InterVariableFont.ttf"): inter(),
+        os.path.join(OUT, "Inconsolata-VariableFont_wdth,wght.ttf"): inconsolata(),
+        os.path.join(OUT, "TitilliumWeb-SemiBold.ttf"): titillium(),
+        os.path.join(OUT, "Cairo-VariableFont_slnt,wght.ttf"): cairo(),
+        os.path.join(OUT, "ControlIconFont-LICENSE.txt"): open(os.path.join(ROOT, NPM, TABLER, "LICENSE"), "rb").read(),
+        CORE_FONT: titillium(400),
     }
     stale = []
     for file, data in outputs.items():
-        path = os.path.join(ROOT, OUT, file)
+        path = os.path.join(ROOT, file)
         current = open(path, "rb").read() if os.path.exists(path) else None
         if current == data:
             continue
         if check:
             stale.append(file)
         else:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(data)
             print("wrote", path)
