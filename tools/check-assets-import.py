@@ -5,7 +5,7 @@
 # read afterwards with sqlite3, then again after Ctrl+Z. Run by CTest inside
 # the build environment, or by hand:
 # tools/env python3 tools/check-assets-import.py build/bin/orvex OUT_DIR
-import hashlib, os, shutil, sqlite3, subprocess, sys, tempfile, time
+import hashlib, os, shutil, sqlite3, subprocess, sys, tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import ADD_PROJECT, XSession, choose_in_file_dialog, main_menu, wait_for  # noqa: E402
@@ -64,12 +64,12 @@ try:
 
     orvex = session.start(program, log_name='orvex.log')
     check(bool(wait_for(session.windows, 60)), 'the main window maps')
-    time.sleep(3)
+    check(session.wait_welcome(), 'the welcome page shows')
     # The strip's add button makes "Untitled" and opens it.
     session.click(*ADD_PROJECT)
     check(wait_for(lambda: 'Untitled.orvex' in session.projects()), 'a new project Untitled.orvex')
     project = os.path.join(session.project_folder(), 'Untitled.orvex')
-    time.sleep(2)
+    check(session.wait_design(), 'the new project shows')
     history_before = query(project, 'SELECT id FROM history')
 
     # File is the main menu's seventh entry, "Import Assets" the second of File.
@@ -77,7 +77,8 @@ try:
     dialog = wait_for(lambda: session.windows('Add Assets'), 60)
     check(bool(dialog), 'the file dialog opens')
     check(len(session.windows('')) == 3, 'no menu stays open over the dialog (root, main window, dialog)')
-    time.sleep(1)
+    if dialog:
+        session.wait_drawn(dialog[0])
     session.save('file-dialog.png')
     check(choose_in_file_dialog(session, 'Add Assets', files, ['logo.png', 'photo.jpg', 'icon.svg', 'pic.webp']),
           'the dialog takes the four files and closes')
@@ -96,7 +97,6 @@ try:
                     % ','.join(str(r[0]) for r in history_before) if history_before else
                     'SELECT description FROM history')
     check(history == [('Import assets',)], 'one history row "Import assets": %s' % history)
-    time.sleep(1)
     session.save('imported.png')
 
     # Undo in the main window drops the asset rows but keeps the content.

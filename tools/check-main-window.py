@@ -4,7 +4,7 @@
 # 800 x 600; moved and resized, Ctrl+Q saves its geometry and the next start
 # reopens it so. Run by CTest inside the build environment, or by hand:
 # tools/env python3 tools/check-main-window.py build/bin/orvex
-import os, subprocess, sys, time
+import os, subprocess, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import XSession, wait_for  # noqa: E402
@@ -14,11 +14,13 @@ session = XSession()
 check, run, windows, geometry = session.check, session.run, session.windows, session.geometry
 
 
-def start():
+def start(size):
+    """Starts orvex and waits until its window maps drawn at the size it
+    should open with, so the checks below read it settled."""
     process = session.start(program)
     found = wait_for(windows, 60)
-    # Let the first layout settle before measuring.
-    time.sleep(2)
+    if found:
+        wait_for(lambda: session.wait_drawn(found[0]) and geometry(found[0])[2:] == size, 60)
     return process, windows() if found else []
 
 
@@ -33,7 +35,7 @@ def quit(process, window):
 
 
 try:
-    orvex, found = start()
+    orvex, found = start((1260, 700))
     check(len(found) == 1, 'one window maps (%d)' % len(found))
     window = found[0] if found else '0'
     title = run('xdotool', 'getwindowname', window).strip()
@@ -45,7 +47,7 @@ try:
 
     run('xdotool', 'windowmove', '--sync', window, '150', '120')
     run('xdotool', 'windowsize', '--sync', window, '1000', '650')
-    time.sleep(1)
+    wait_for(lambda: geometry(window) == (150, 120, 1000, 650), 30)
     moved = geometry(window)
     check(moved[2:] == (1000, 650), 'resized to 1000 x 650 (%d x %d)' % moved[2:])
     code = quit(orvex, window)
@@ -53,7 +55,7 @@ try:
     stored = run('grep', '-rl', 'WindowGeometry', session.home + '/.config')
     check(bool(stored.strip()), 'Tiles/MainWindow/WindowGeometry saved in %s' % stored.strip())
 
-    orvex, found = start()
+    orvex, found = start(moved[2:])
     reopened = geometry(found[0]) if found else None
     check(reopened == moved, 'reopens where it was left (%s, was %s)' % (reopened, moved))
     code = quit(orvex, found[0] if found else '0')

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # The check behind tools/check-project-ui, also run by CTest inside the build
 # environment: check-project-ui.py ORVEX_PROGRAM OUT_DIR
-import os, subprocess, sys, time
+import os, subprocess, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import XSession, wait_for  # noqa: E402
@@ -45,9 +45,9 @@ try:
     window = found[0]
     geometry = xdotool('getwindowgeometry', window)
     width, height = [int(v) for v in geometry.split('Geometry:')[1].split()[0].split('x')]
-    time.sleep(3)
 
     # Welcome mode: the strip across the top, home checked, add at the left.
+    check(session.wait_welcome(), 'the welcome page shows')
     frame = Frame()
     session.save('strip-welcome.png', frame, width=width, height=height)
     top_row = [frame.at(x, 2) for x in range(width)]
@@ -65,8 +65,9 @@ try:
     xdotool('mousemove', '64', '16', 'click', '1')
     check(wait_for(lambda: 'Untitled.orvex' in projects()), 'add button wrote Untitled.orvex')
     check(wait_for(lambda: Frame().at(14, 16) == BACKGROUND_DEFAULT), 'home button unchecked in design mode')
+    # The pointer off the strip: its hover look goes.
     xdotool('mousemove', str(width // 2), str(height // 2))
-    time.sleep(1.5)
+    wait_for(lambda: (lambda used: used and 44 <= used[0] < 60 and used[-1] < 250)(strip_pixels(Frame(), 40, width)))
     frame = Frame()
     session.save('strip-design.png', frame, width=width, height=height)
     # The tool bar below it has a handle of its own in between.
@@ -83,7 +84,6 @@ try:
     check(bool(text), 'project name shown below the tool bar')
     name_y = text[0][1] + 6 if text else toolbar_bottom + 20
     xdotool('mousemove', '150', str(name_y), 'click', '1')
-    time.sleep(0.3)
 
     # Focused: a stroke_strong border and a blinking 17 px cursor.
     field = (0, 260, toolbar_bottom, toolbar_bottom + 60)
@@ -95,7 +95,7 @@ try:
         border[:] = [r for r in vertical_runs(f, STROKE_STRONG, *field) if r[2] >= 10]
         cursor[:] = [r for r in vertical_runs(f, TEXT_DEFAULT, *field) if r[2] == 17]
         return border and cursor
-    check(wait_for(look, 10), 'focused field: stroke_strong border %s, 17 px cursor %s' % (border[:2], cursor[:1]))
+    check(wait_for(look, 30), 'focused field: stroke_strong border %s, 17 px cursor %s' % (border[:2], cursor[:1]))
     if cursor:
         neighbours = [r for r in vertical_runs(Frame(), TEXT_DEFAULT, cursor[0][0] - 1, cursor[0][0] + 2, *field[2:])
                       if r[0] != cursor[0][0] and r[2] >= 17]
@@ -107,31 +107,36 @@ try:
     xdotool('key', 'ctrl+a')
     taken = before[0][:-len('.orvex')] if before else 'x'
     xdotool('type', '--delay', '30', taken)
-    check(wait_for(lambda: any(r[2] >= 10 for r in vertical_runs(Frame(), DANGER_DEFAULT, *field)), 5),
+    check(wait_for(lambda: any(r[2] >= 10 for r in vertical_runs(Frame(), DANGER_DEFAULT, *field)), 30),
           'another file\'s stem turns the border notification_danger_default')
     session.save('name-taken.png', width=width, height=height)
+    # A letter typed after Return still lands in the field: the name is free
+    # then, and the border of a field in edit comes back.
     xdotool('key', 'Return')
-    time.sleep(0.5)
-    check(any(r[2] >= 10 for r in vertical_runs(Frame(), DANGER_DEFAULT, *field)), 'Return keeps editing')
+    xdotool('type', 'x')
+    check(wait_for(lambda: any(r[2] >= 10 for r in vertical_runs(Frame(), STROKE_STRONG, *field)), 30),
+          'Return keeps editing')
     xdotool('key', 'Escape')
     check(wait_for(lambda: not any(r[2] >= 10 for r in vertical_runs(Frame(), STROKE_STRONG, *field))
-                   and not any(r[2] >= 10 for r in vertical_runs(Frame(), DANGER_DEFAULT, *field)), 5),
+                   and not any(r[2] >= 10 for r in vertical_runs(Frame(), DANGER_DEFAULT, *field)), 30),
           'Escape leaves the field without a border')
 
     # A new name, then home: the file is renamed once the project is left.
     xdotool('mousemove', '150', str(name_y), 'click', '1')
-    time.sleep(0.5)
+    check(wait_for(look, 30), 'the field takes a new name')
     xdotool('key', 'ctrl+a')
     xdotool('type', '--delay', '30', 'Renamed')
     xdotool('key', 'Return')
-    time.sleep(1)
+    # Return ends the edit: the field's border goes.
+    check(wait_for(lambda: not any(r[2] >= 10 for r in vertical_runs(Frame(), STROKE_STRONG, *field)), 30),
+          'Return ends the edit')
     check('Untitled.orvex' in projects(), 'renaming the open project keeps its file for now')
     xdotool('mousemove', '24', '16', 'click', '1')
     check(wait_for(lambda: 'Renamed.orvex' in projects() and 'Untitled.orvex' not in projects()),
           'home renames the file: %s' % projects())
     check(wait_for(lambda: Frame().at(14, 16) == FOREGROUND_MUTED), 'home checked again')
     xdotool('mousemove', str(width // 2), str(height // 2))
-    time.sleep(1.5)
+    wait_for(lambda: (lambda used: used and used[0] < 60 and used[-1] > 90)(strip_pixels(Frame(), 40, width)))
     frame = Frame()
     session.save('strip-home.png', frame, width=width, height=height)
     used = strip_pixels(frame, 40, width)

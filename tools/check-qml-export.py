@@ -9,11 +9,11 @@
 # no height opens at 800 x 600, and closing the preview deletes its folder.
 # Run by CTest inside the build environment, or by hand:
 # tools/env python3 tools/check-qml-export.py build/bin/orvex OUT_DIR
-import os, shutil, sqlite3, struct, subprocess, sys, tempfile, time, zlib
+import os, shutil, sqlite3, struct, subprocess, sys, tempfile, zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import (ADD_PROJECT, PREVIEW_BUTTON, XSession, choose_in_file_dialog, import_assets,  # noqa: E402
-                      main_menu, text_lines, wait_for)
+from xsession import (ADD_PROJECT, MAIN_MENU_BUTTON, PREVIEW_BUTTON, XSession, choose_in_file_dialog,  # noqa: E402
+                      import_assets, main_menu, open_popup, text_lines, wait_for)
 
 # Canvas places in the main window made 1260 x 1060 at the screen's corner,
 # at 100 %: the canvas spans about x 262-988 and y 75-1017 and its floating
@@ -62,7 +62,7 @@ def clear(folder):
 def start():
     process = session.start(program, log_name='orvex.log', extra_env={'TMPDIR': temporary})
     check(bool(session.main_window()), 'the main window maps at %s' % (session.origin,))
-    time.sleep(3)
+    check(session.wait_welcome(), 'the welcome page shows')
     return process
 
 
@@ -80,7 +80,18 @@ def new_project():
     session.click_in_window(*ADD_PROJECT)
     made = wait_for(lambda: [p for p in session.projects() if p not in before])
     check(bool(made), 'a new project %s' % made)
-    time.sleep(2)
+    check(session.wait_design(), 'the new project shows')
+
+
+def handled():
+    """A round trip through the program's input: the main menu opens and
+    closes again, so every tap and key before it has been handled."""
+    window, _, _ = open_popup(session, session.origin[0] + MAIN_MENU_BUTTON[0],
+                              session.origin[1] + MAIN_MENU_BUTTON[1], min_lines=1)
+    if not window:
+        return False
+    session.key('Escape')
+    return bool(wait_for(lambda: window not in session.windows(''), 30))
 
 
 def history():
@@ -95,18 +106,17 @@ def draw(key, corners):
     (x0, y0), (x1, y1) = corners
     for attempt in range(3):
         created = len([row for row in history() if row.startswith("Create '")])
-        # The tool's key needs the canvas's focus.
+        # The tool's key needs the canvas's focus; the program takes the
+        # click, the key and the drag in order. The drag is made of moves
+        # that xdotool waits for and paces, as a hand makes them.
         session.click(*EMPTY_SPOT)
-        time.sleep(0.5)
         session.key(key)
-        time.sleep(0.5)
-        session.xdotool('mousemove', str(x0), str(y0), 'mousedown', '1')
+        moves = ['mousemove', '--sync', str(x0), str(y0), 'mousedown', '1']
         for step in range(1, 6):
-            time.sleep(0.05)
-            session.xdotool('mousemove', str(x0 + (x1 - x0) * step // 5), str(y0 + (y1 - y0) * step // 5))
-        time.sleep(0.1)
-        session.xdotool('mouseup', '1')
-        if wait_for(lambda: len([row for row in history() if row.startswith("Create '")]) > created, 20):
+            moves += ['sleep', '0.05', 'mousemove', '--sync', str(x0 + (x1 - x0) * step // 5),
+                      str(y0 + (y1 - y0) * step // 5)]
+        session.xdotool(*moves, 'sleep', '0.1', 'mouseup', '1')
+        if wait_for(lambda: len([row for row in history() if row.startswith("Create '")]) > created, 60):
             return True
         session.key('Escape')
     return False
@@ -152,12 +162,13 @@ def close_preview(window):
 def export_dialog():
     # Under load a menu may miss the click that should trigger its entry:
     # close what is open and try again.
+    known = len(session.windows(''))
     for attempt in range(3):
         if main_menu(session, EXPORT_LINE) and wait_for(lambda: session.windows(EXPORT_TITLE), 30):
             return True
         session.key('Escape')
         session.key('Escape')
-        time.sleep(1)
+        wait_for(lambda: len(session.windows('')) <= known, 30)
     return False
 
 
@@ -180,7 +191,7 @@ try:
     # An empty page has nothing to preview.
     known = set(session.windows(''))
     session.click_in_window(*PREVIEW_BUTTON)
-    time.sleep(3)
+    check(handled(), 'the main menu opens and closes after the tap on Preview')
     check(set(session.windows('')) == known, 'Preview of an empty page opens nothing')
     check(not previews(), 'and leaves no temporary folder: %s' % previews())
 
@@ -200,10 +211,10 @@ try:
     orvex = start()
     # The first card's preview is the project last edited; a tap opens it.
     session.click_in_window(478, 210)
-    time.sleep(3)
+    check(session.wait_design(), 'the project opens')
     session.save('restarted.png')
     check(bool(export_dialog()), 'the folder dialog opens after a restart')
-    time.sleep(1)
+    check(bool(session.wait_drawn((session.windows(EXPORT_TITLE) or ['0'])[0])), 'the folder dialog shows')
     session.key('Return')
     check(wait_for(lambda: not session.windows(EXPORT_TITLE), 60), 'Return closes it')
     check(wait_for(lambda: any(f.endswith('.qml') for f in files_under(target)), 60),
@@ -212,10 +223,10 @@ try:
     # Cancel writes nothing.
     clear(target)
     check(bool(export_dialog()), 'the folder dialog opens again')
-    time.sleep(1)
+    check(bool(session.wait_drawn((session.windows(EXPORT_TITLE) or ['0'])[0])), 'the folder dialog shows')
     session.key('Escape')
     check(wait_for(lambda: not session.windows(EXPORT_TITLE), 60), 'Escape cancels it')
-    time.sleep(2)
+    check(handled(), 'the main menu opens and closes after the cancel')
     check(files_under(target) == [], 'cancel writes nothing: %s' % files_under(target))
 
     # A folder nothing can be made in (even root cannot make folders in /proc).
@@ -230,8 +241,7 @@ try:
     warning = wait_for(lambda: session.windows('^Export to QML$'), 60)
     check(bool(warning), 'a warning titled "Export to QML"')
     if warning:
-        time.sleep(1)
-        x, y, w, h = session.geometry(warning[0])
+        x, y, w, h = session.wait_drawn(warning[0]) or session.geometry(warning[0])
         session.save('export-warning.png', x=x, y=y, width=w, height=h)
         check(w >= 200 and len(text_lines(session.frame(), x + 50, x + w - 10, y + 10, y + h - 40)) >= 1,
               'the warning shows its text (%d x %d)' % (w, h))
@@ -245,7 +255,6 @@ try:
     session.xdotool('windowsize', window, str(TALL[0]), str(TALL[1]))
     check(wait_for(lambda: session.geometry(window) == (0, 0) + TALL, 30), 'the main window is made taller')
     session.origin = (0, 0)
-    time.sleep(2)
     check(draw('r', FIRST), 'R and a drag create a rectangle')
     check(draw('f', FRAME), 'F and a drag create a frame')
     check(draw('r', CHILD), 'R and a drag inside the frame create its child')
@@ -262,7 +271,6 @@ try:
 
     # Nothing selected: the page's first object.
     session.click(*EMPTY_SPOT)
-    time.sleep(1)
     dialog, geometry, colours = preview('preview-first.png', [((120, 60), CYAN)])
     check(bool(dialog), 'Preview QML with nothing selected opens "QML Preview"')
     if dialog:
@@ -272,7 +280,6 @@ try:
 
     # A root of no height on a new page opens at 800 x 600.
     session.click_in_window(*NEW_PAGE)
-    time.sleep(2)
     check(draw('r', FLAT), 'a drag along a line creates a rectangle of no height on a new page')
     dialog, geometry, colours = preview('preview-flat.png', [])
     check(bool(dialog), 'Preview QML of it opens "QML Preview"')

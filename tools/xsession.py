@@ -151,6 +151,40 @@ class XSession:
         self.origin = self.geometry(window)[:2]
         return window
 
+    def drawn(self, x, y, width, height):
+        """Whether an area shows a drawn window: next to no black (a new
+        window is black until its first frame) and more than one colour."""
+        frame = self.frame()
+        points = [(px, py) for py in range(y + 4, y + height - 4, 7) for px in range(x + 4, x + width - 4, 7)
+                  if 0 <= px < frame.width and 0 <= py < frame.height]
+        colours = [frame.at(px, py) for px, py in points]
+        return bool(colours) and colours.count((0, 0, 0)) < len(colours) // 20 and len(set(colours)) > 2
+
+    def wait_drawn(self, window, seconds=60):
+        """Waits until the window is drawn; its geometry, or None."""
+        geometry = wait_for(lambda: [g for g in [self.geometry(window)] if self.drawn(*g)], seconds)
+        return geometry[0] if geometry else None
+
+    def home_checked(self):
+        """The home button of the window's tab strip: True while checked (the
+        welcome page shows), False while not (a project shows), None while
+        the strip is not drawn yet."""
+        frame = self.frame()
+        x, y = self.origin[0] + HOME_BUTTON[0], self.origin[1] + HOME_BUTTON[1]
+        # The strip's own colour, right of its last tab.
+        strip = frame.at(self.origin[0] + 600, self.origin[1] + 2)
+        if strip == (0, 0, 0) or frame.at(x, y) == (0, 0, 0):
+            return None
+        return frame.at(x, y) != strip
+
+    def wait_welcome(self, seconds=60):
+        """Waits until the welcome page shows, with the strip drawn."""
+        return bool(wait_for(lambda: self.home_checked() is True, seconds))
+
+    def wait_design(self, seconds=60):
+        """Waits until a project shows (home unchecked)."""
+        return bool(wait_for(lambda: self.home_checked() is False, seconds))
+
     def click_in_window(self, x, y):
         self.click(self.origin[0] + x, self.origin[1] + y)
 
@@ -198,6 +232,7 @@ def text_lines(frame, x0, x1, y0, y1, brightness=160):
 
 
 # Orvex's own controls, as they sit in a new 1260 x 700 main window.
+HOME_BUTTON = (14, 16)
 ADD_PROJECT = (64, 16)
 MAIN_MENU_BUTTON = (28, 53)
 PREVIEW_BUTTON = (1200, 53)
@@ -216,14 +251,22 @@ def open_popup(session, x, y, hover=False, min_lines=0, seconds=30):
     found = wait_for(lambda: [w for w in session.windows('') if w not in known], seconds)
     if not found:
         return None, None, []
-    time.sleep(0.5)
-    geometry = session.geometry(found[0])
-    px, py, pw, ph = geometry
+    px, py, pw, ph = session.geometry(found[0])
     session.xdotool('mousemove', str(px + pw + 200), str(py + ph + 100))
-    # Under load the popup may map before it is drawn.
-    lines = wait_for(lambda: [l for l in [text_lines(session.frame(), px + 8, px + 120, py + 4, py + ph - 4)]
-                              if len(l) >= min_lines], seconds)
-    return found[0], geometry, lines[0] if lines else []
+    # Under load the popup may map before it is drawn, and grow after its
+    # first frame: its place is taken once two readings agree and its text
+    # shows.
+    seen = {}
+
+    def shown():
+        geometry = session.geometry(found[0])
+        px, py, pw, ph = geometry
+        lines = text_lines(session.frame(), px + 8, px + 120, py + 4, py + ph - 4)
+        steady = seen.get('geometry') == geometry
+        seen.update(geometry=geometry, lines=lines)
+        return steady and len(lines) >= min_lines
+    wait_for(shown, seconds)
+    return found[0], seen['geometry'], seen['lines']
 
 
 def main_menu(session, line, submenu_entry=None):
@@ -247,17 +290,16 @@ def main_menu(session, line, submenu_entry=None):
 
 
 def choose_in_file_dialog(session, title, folder, names=None):
-    """Types the folder (and the quoted names) into the open file dialog."""
+    """Types the folder (and the quoted names) into the open file dialog,
+    once it shows: mapped, given the keyboard and drawn. The program takes
+    the keys in order, so the names reach the folder's listing."""
     dialog = wait_for(lambda: session.windows(title), 60)
-    if not dialog:
+    if not dialog or not session.wait_drawn(dialog[0], 60):
         return False
-    time.sleep(1.5)
     session.type(folder)
     session.key('Return')
-    time.sleep(1)
     if names:
         session.type(' '.join('"%s"' % name for name in names))
-        time.sleep(0.5)
         session.key('Return')
     return bool(wait_for(lambda: not session.windows(title), 60))
 

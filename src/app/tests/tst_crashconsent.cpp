@@ -278,9 +278,14 @@ TEST_F(CrashConsent, AKilledInstanceIsAskedAboutAndDontSendDiscardsTheReports)
         buttons << button->name;
     buttons.sort();
     EXPECT_EQ(buttons, QStringList({"Don't send and start", "Send report and start"}));
-    // Nothing goes on while the box waits for its answer.
+    // Nothing goes on while the box waits for its answer: it still answers
+    // on the accessibility bus, a round trip through the waiting program,
+    // and what the program wrote by then does not go past it.
     EXPECT_EQ(entries(m_sessions), QStringList{QFileInfo(staleLock).fileName()});
-    EXPECT_FALSE(second.waitForLog(PastConsent, 500));
+    ASSERT_TRUE(waitForBox().find("push button", "Don't send and start"));
+    second.process.waitForReadyRead(0);
+    second.err += second.process.readAllStandardError();
+    EXPECT_FALSE(second.err.contains(PastConsent)) << second.err.toStdString();
 
     click(box.find("push button", "Don't send and start"));
     ASSERT_TRUE(second.waitForLog(PastConsent)) << second.err.toStdString();

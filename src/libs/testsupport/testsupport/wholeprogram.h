@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <optional>
+
 namespace TestSupport {
 
 inline constexpr int WholeProgramTimeout = 60000;
@@ -26,6 +28,26 @@ inline QString sqliteQuery(const QString &file, const QString &sql)
     sqlite.start(QStringLiteral("sqlite3"), {"-readonly", file, sql});
     sqlite.waitForFinished(WholeProgramTimeout);
     return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+// A second start of `program` with the running one's arguments (its
+// -clientid among them) and -client hands its command line over and ends
+// once the running program acknowledged it from its event loop: proof that
+// the loop has taken its turns since, and that what they report is written.
+inline bool secondStartAnswered(const QString &program,
+                                const QStringList &arguments,
+                                const QProcessEnvironment &environment)
+{
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(program, arguments + QStringList{QStringLiteral("-client")});
+    if (!second.waitForFinished(WholeProgramTimeout)) {
+        second.kill();
+        second.waitForFinished();
+        return false;
+    }
+    return second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
 }
 
 // The program as a user meets it: build/bin/orvex on a display of its own,
@@ -77,20 +99,21 @@ public:
                && xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"});
     }
 
-    bool xdotool(const QStringList &arguments) const
+    bool xdotool(const QStringList &arguments) const { return run(arguments).has_value(); }
+
+    // The windows mapped on the display, menus and popups among them.
+    QStringList windows() const
     {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        process.start(QStringLiteral("xdotool"), arguments);
-        return process.waitForFinished(WholeProgramTimeout) && process.exitCode() == 0;
+        return run({"search", "--onlyvisible", "--name", ""}).value_or(QString()).split('\n', Qt::SkipEmptyParts);
     }
 
     // Double-clicks the preview of the first project card on the welcome
-    // page (below the tab bar and the page header) until the project shows:
-    // the render process has drawn it (it keeps a pipeline cache only then)
+    // page (below the tab bar and the page header) once the card shows,
+    // then waits until the project shows: the render process has drawn it
     // and the canvas's light background has replaced the dark welcome page
-    // at the canvas's lower right. The cache alone comes too early: the
-    // welcome page's own thumbnails are rendered as well.
+    // at the canvas's lower right. The card shows once the render process
+    // has drawn its preview (it keeps a pipeline cache only then). One
+    // double-click only: a second one could land on the opened canvas.
     bool openFirstProject(const QDeadlineTimer &deadline) const
     {
         const QString rendered = m_home + QStringLiteral("/.cache/orvexstage");
@@ -99,13 +122,11 @@ public:
             const int brightness = ((spot >> 16 & 0xFF) + (spot >> 8 & 0xFF) + (spot & 0xFF)) / 3;
             return spot != -1 && brightness > 0x80 && QFileInfo::exists(rendered);
         };
-        while (!opened() && !deadline.hasExpired()) {
-            xdotool({"mousemove", "478", "210", "click", "--repeat", "2", "1"});
-            // A second double-click would land on the canvas.
-            const QDeadlineTimer shown(5000);
-            while (!opened() && !shown.hasExpired() && !deadline.hasExpired())
-                QThread::msleep(200);
-        }
+        while (!QFileInfo::exists(rendered) && !deadline.hasExpired())
+            QThread::msleep(100);
+        xdotool({"mousemove", "--sync", "478", "210", "click", "--repeat", "2", "1"});
+        while (!opened() && !deadline.hasExpired())
+            QThread::msleep(100);
         return opened();
     }
 
@@ -145,6 +166,17 @@ public:
     QString output() { return QString::fromUtf8(m_orvex.readAll()); }
 
 private:
+    // What xdotool printed, nothing when it failed.
+    std::optional<QString> run(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(QStringLiteral("xdotool"), arguments);
+        if (!process.waitForFinished(WholeProgramTimeout) || process.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
     QString m_home;
     QTemporaryDir m_framebuffer;
     XvfbDisplay m_display;

@@ -1,5 +1,7 @@
 // build/bin/orvex started with the real plugins: the assistant loads, its
 // panel module is found, and the stored agents are cleaned at start-up.
+#include <testsupport/wholeprogram.h>
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -36,11 +38,11 @@ TEST(AiAssistantProgram, StartsCleansTheStoredAgentsAndLoadsThePanelModule)
     env.insert("XDG_CACHE_HOME", dir.filePath("home/cache"));
     env.insert("XDG_DATA_HOME", dir.filePath("home/data"));
     env.remove("QT_LOGGING_RULES");
+    const QStringList arguments{"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
+                                dir.filePath("settings"), "-profile"};
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ORVEX_PROGRAM),
-                  {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
-                   dir.filePath("settings"), "-profile"});
+    process.start(QStringLiteral(ORVEX_PROGRAM), arguments);
     ASSERT_TRUE(process.waitForStarted());
     QByteArray errors;
     const QDeadlineTimer deadline(60000);
@@ -48,12 +50,16 @@ TEST(AiAssistantProgram, StartsCleansTheStoredAgentsAndLoadsThePanelModule)
         process.waitForReadyRead(100);
         errors += process.readAllStandardError();
     }
-    process.waitForReadyRead(500);
-    errors += process.readAllStandardError();
+    // What the first turns of the event loop report is written once the
+    // loop has answered a second start.
+    if (errors.contains("Total startup:")) {
+        EXPECT_TRUE(TestSupport::secondStartAnswered(ORVEX_PROGRAM, arguments, env));
+    }
     process.terminate();
     if (!process.waitForFinished(30000))
         process.kill();
     process.waitForFinished();
+    errors += process.readAllStandardError();
     ASSERT_TRUE(errors.contains("Total startup:")) << errors.toStdString();
     EXPECT_TRUE(errors.contains("aiassistant")) << errors.toStdString();
     for (const char *failure : {"ZizIdozivez.AiAssistant", "Main.qml", "is not installed"})

@@ -91,13 +91,25 @@ TEST_F(ToolTipFilterTest, LayerRowsShowTheirKindOverTheTypeIconOnly)
 }
 
 // The panel outlives its QML host at shutdown; the filter must not reach
-// into a deleted item.
+// into a deleted item, and the platform's tool tip still stays away.
 TEST_F(ToolTipFilterTest, AGoneToolTipIsLeftAlone)
 {
     Hierarchy::ToolTipFilter filter(toolTip);
-    root.reset();
+    delete toolTip;
+    QToolButton button;
+    button.setToolTip("Add page.");
+    QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), button.mapToGlobal(QPoint(3, 3)));
+    QEvent leave(QEvent::Leave);
+
     filter.showText(QRect(0, 0, 10, 10), "text");
     filter.hideText();
+    EXPECT_TRUE(filter.eventFilter(&button, &help));
+    EXPECT_FALSE(filter.eventFilter(&button, &leave));
+    EXPECT_EQ(calls(), QStringList{});
+
+    root.reset();
+    filter.showText(QRect(0, 0, 10, 10), "text");
+    EXPECT_TRUE(filter.eventFilter(&button, &help));
 }
 
 } // namespace

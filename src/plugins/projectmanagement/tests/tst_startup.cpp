@@ -1,6 +1,8 @@
 // orvex itself, started with a home of the test's own.
 #include "projectmanagementtesthelpers.h"
 
+#include <testsupport/wholeprogram.h>
+
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QProcess>
@@ -39,10 +41,19 @@ protected:
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ORVEX_PROGRAM),
-                      QStringList{"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces)} + arguments);
+        programArguments = QStringList{"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces)} + arguments;
+        process.start(QStringLiteral(ORVEX_PROGRAM), programArguments);
         ASSERT_TRUE(process.waitForStarted());
     }
+
+    // True once the running program's event loop answered a second start:
+    // what it had queued before has been handled.
+    bool roundTrip()
+    {
+        return TestSupport::secondStartAnswered(ORVEX_PROGRAM, programArguments, process.processEnvironment());
+    }
+
+    QStringList programArguments;
 
     // The first file below the folder with that name, waiting for it.
     QString waitForFile(const QString &root, const QString &name)
@@ -179,9 +190,9 @@ TEST_F(PuppetStartup, RunsAnEditorAndARenderPuppetAndRestartsThemThreeTimesAMinu
     // The fourth crash within the minute is not answered by a restart.
     killRender(puppets);
     ASSERT_TRUE(waitForRenderCrashAfter(m_killedAt)) << errors.toStdString();
-    const QDeadlineTimer quiet(3000);
-    while (!quiet.hasExpired())
-        QThread::msleep(100);
+    // The restart a crash asks for is queued: once a later request has been
+    // answered, it was made or refused.
+    ASSERT_TRUE(roundTrip()) << errors.toStdString();
     EXPECT_FALSE(puppetsOf(process.processId()).contains("rendermode"));
     EXPECT_EQ(process.state(), QProcess::Running);
 }

@@ -141,28 +141,38 @@ protected:
         expectQmlRuntimeLoads(folder);
     }
 
-    // Qt's own qml runtime loads every file at once; it runs on while all
-    // loaded and ends at once when one fails.
+    // Qt's own qml runtime loads every file into one engine, in the order
+    // given. A last file of the test's own quits once it is built, so the
+    // run's end proves that every file before it was loaded.
     void expectQmlRuntimeLoads(const QString &folder)
     {
+        const QString last = dir.filePath("BuiltLast.qml");
+        {
+            QFile file(last);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("import QtQuick\nItem { Component.onCompleted: { console.info(\"every file built\"); "
+                       "Qt.callLater(Qt.quit) } }\n");
+        }
         QStringList arguments{"-I", folder};
         for (const QString &file : files(folder)) {
             if (file.endsWith(".qml") && !file.endsWith("Assets.qml"))
                 arguments << folder + '/' + file;
         }
+        arguments << last;
         QProcess qml;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         qml.setProcessEnvironment(environment);
         qml.start(QLibraryInfo::path(QLibraryInfo::BinariesPath) + "/qml", arguments);
         ASSERT_TRUE(qml.waitForStarted());
-        const bool ended = qml.waitForFinished(5000);
+        const bool ended = qml.waitForFinished(120000);
         if (!ended) {
             qml.kill();
             qml.waitForFinished();
         }
         const QString errors = QString::fromUtf8(qml.readAllStandardError());
-        EXPECT_FALSE(ended) << errors.toStdString();
+        EXPECT_TRUE(ended && qml.exitStatus() == QProcess::NormalExit && qml.exitCode() == 0) << errors.toStdString();
+        EXPECT_TRUE(errors.contains("every file built")) << errors.toStdString();
         // Every complaint of the engine names a file and a line.
         for (const char *mark : {".qml:", "failed", "rror", "arning"})
             EXPECT_FALSE(errors.contains(QLatin1String(mark))) << errors.toStdString();

@@ -1,4 +1,6 @@
 // build/bin/orvex started with the real plugins, without a display.
+#include <testsupport/wholeprogram.h>
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -27,12 +29,13 @@ protected:
         env.remove("QT_LOGGING_RULES");
         env.remove("ZIZIDOZIVEZ_QML_HOT_RELOAD");
         QDir().mkpath(m_dir.filePath("tmp"));
+        const QStringList programArguments = QStringList{"-clientid",
+                                                         QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                         "-settingspath", m_dir.filePath("settings"), "-profile"}
+                                             + arguments;
         QProcess process;
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ORVEX_PROGRAM),
-                      QStringList{"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
-                                  m_dir.filePath("settings"), "-profile"}
-                          + arguments);
+        process.start(QStringLiteral(ORVEX_PROGRAM), programArguments);
         EXPECT_TRUE(process.waitForStarted());
         QByteArray errors;
         const QDeadlineTimer deadline(60000);
@@ -40,11 +43,14 @@ protected:
             process.waitForReadyRead(100);
             errors += process.readAllStandardError();
         }
-        // Let the first turns of the event loop report what they find.
-        process.waitForReadyRead(500);
-        errors += process.readAllStandardError();
+        // What the first turns of the event loop report is written once the
+        // loop has answered a second start.
+        if (errors.contains("Total startup:")) {
+            EXPECT_TRUE(TestSupport::secondStartAnswered(ORVEX_PROGRAM, programArguments, env));
+        }
         process.kill();
         process.waitForFinished();
+        errors += process.readAllStandardError();
         return QString::fromUtf8(errors);
     }
 

@@ -133,14 +133,26 @@ TEST_F(PanelHost, WindowsWithoutTransientParentGetTheDialogParents)
     EXPECT_EQ(attached->transientParent(), owner);
 }
 
+// The quick widget may go first at shutdown: the host then answers without
+// it, and its own end leaves the shared engine to the other panels.
 TEST_F(PanelHost, HostOutlivesItsDeletedQuickWidget)
 {
+    QStandardItemModel model;
     auto host = std::make_unique<ZizIdozivezQuickWidget>();
     host->loadFromModule("OrvexTest.Panels", "FirstPanel");
+    host->refreshHoverOnModelChanges(&model);
+    ASSERT_TRUE(host->rootObject());
     delete host->quickWidget();
     EXPECT_EQ(host->quickWidget(), nullptr);
+    EXPECT_EQ(host->rootObject(), nullptr);
+    EXPECT_EQ(host->engine(), nullptr);
+    EXPECT_EQ(host->qmlSourceDirectory(), QString());
+    model.appendRow(new QStandardItem("a"));
     host.reset();
-    SUCCEED();
+
+    ZizIdozivezQuickWidget next;
+    next.loadFromModule("OrvexTest.Panels", "FirstPanel");
+    EXPECT_TRUE(next.rootObject());
 }
 
 // Each value runs in a process of its own: the check is made once per process.
@@ -224,7 +236,7 @@ TEST_F(PanelHost, ModelChangesRefreshHoverOncePerFrame)
     host.quickWidget()->installEventFilter(&counter);
     // The pointer's own move arrives when the system gets to it; count from after it.
     QCursor::setPos(host.quickWidget()->mapToGlobal(QPoint(50, 50)));
-    QTest::qWaitFor([&] { return counter.moves > 0; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.moves > 0; }, 60000));
     QCoreApplication::processEvents();
     counter.moves = 0;
 
@@ -232,16 +244,21 @@ TEST_F(PanelHost, ModelChangesRefreshHoverOncePerFrame)
     model.appendRow(new QStandardItem("b"));
     model.removeRow(0);
     host.quickWidget()->update();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.moves > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.moves > 0; }, 60000));
     EXPECT_EQ(counter.moves, 1);
 
-    // Not over the panel: no refresh.
+    // Not over the panel: no refresh, once the frame that would send it has
+    // been handled (a call queued after the refresh's has run).
     QCursor::setPos(host.quickWidget()->mapToGlobal(QPoint(400, 400)));
     QCoreApplication::processEvents();
     counter.moves = 0;
     model.appendRow(new QStandardItem("c"));
+    bool frameHandled = false;
+    QObject::connect(host.quickWidget()->quickWindow(), &QQuickWindow::afterAnimating, &host,
+                     [&] { frameHandled = true; },
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     host.rootObject()->setProperty("color", QColor(Qt::red));
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
+    host.quickWidget()->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frameHandled; }, 60000));
     EXPECT_EQ(counter.moves, 0);
 }

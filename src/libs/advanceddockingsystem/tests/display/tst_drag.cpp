@@ -10,6 +10,7 @@
 #include <advanceddockingsystem/elidinglabel.h>
 
 #include <QCursor>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 
@@ -33,6 +34,35 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+// A bound for waits on a loaded machine, never a pause.
+constexpr int Patience = 60000;
+
+// What of the pointer the program has taken in: the screen place of its
+// last mouse event and the buttons held then.
+class PointerProbe : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            place = mouse->globalPosition().toPoint();
+            buttons = mouse->buttons();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+    QPoint place;
+    Qt::MouseButtons buttons;
+};
+
 class DragTest : public AdsTest::ManagerTest
 {
 protected:
@@ -40,6 +70,13 @@ protected:
     {
         AdsTest::ManagerTest::SetUp();
         m_window->move(40, 40);
+        qApp->installEventFilter(&m_probe);
+    }
+
+    void TearDown() override
+    {
+        qApp->removeEventFilter(&m_probe);
+        AdsTest::ManagerTest::TearDown();
     }
 
     DockWidget *panel(const QString &name, DockWidgetArea area, DockAreaWidget *into = nullptr)
@@ -71,18 +108,30 @@ protected:
     {
         m_window->raise();
         m_window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), Patience));
     }
 
+    // Each step waits until the program has taken the pointer's event in;
+    // a move over none of its windows without a button held reaches none.
     void moveTo(QPoint global)
     {
-        ASSERT_TRUE(xdotool({"mousemove", QString::number(global.x()), QString::number(global.y())}));
-        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), global, 5000);
-        QTest::qWait(30);
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_probe.place == global
+                                     || (m_probe.buttons == Qt::NoButton && !QApplication::topLevelAt(global)),
+                                 Patience);
     }
 
-    void press() { ASSERT_TRUE(xdotool({"mousedown", "1"})); QTest::qWait(30); }
-    void release() { ASSERT_TRUE(xdotool({"mouseup", "1"})); QTest::qWait(30); }
+    void press()
+    {
+        ASSERT_TRUE(xdotool({"mousedown", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_probe.buttons & Qt::LeftButton, Patience);
+    }
+
+    void release()
+    {
+        ASSERT_TRUE(xdotool({"mouseup", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!(m_probe.buttons & Qt::LeftButton), Patience);
+    }
 
     FloatingDragPreview *preview() const
     {
@@ -102,9 +151,10 @@ protected:
         press();
         for (int dy = 8; dy <= 48 && !preview(); dy += 8)
             moveTo(start + QPoint(0, dy));
-        QTRY_VERIFY_WITH_TIMEOUT(preview() != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(preview() != nullptr, Patience);
     }
 
+    PointerProbe m_probe;
     DockWidget *m_one = nullptr;
     DockWidget *m_two = nullptr;
     DockWidget *m_target = nullptr;
@@ -126,13 +176,13 @@ TEST_F(DragTest, ATabReleasedOnAnAreasRightIndicatorSharesTheTargetsSpace)
     EXPECT_EQ(preview()->windowTitle(), "two");
     moveTo(target->mapToGlobal(target->rect().center()));
     DockOverlay *overlay = m_manager->dockAreaOverlay();
-    QTRY_VERIFY_WITH_TIMEOUT(overlay->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(overlay->isVisible(), Patience);
     QWidget *indicator = overlay->cross()->indicator(RightArea);
     moveTo(indicator->mapToGlobal(indicator->rect().center()));
-    QTRY_COMPARE_WITH_TIMEOUT(overlay->shownAreaUnderCursor(), RightArea, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay->shownAreaUnderCursor(), RightArea, Patience);
     release();
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_two->dockAreaWidget() != m_one->dockAreaWidget(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_two->dockAreaWidget() != m_one->dockAreaWidget(), Patience);
     DockAreaWidget *added = m_two->dockAreaWidget();
     ASSERT_EQ(root->indexOf(added), root->indexOf(target) + 1);
     const QList<int> sizes = root->sizes();
@@ -140,7 +190,7 @@ TEST_F(DragTest, ATabReleasedOnAnAreasRightIndicatorSharesTheTargetsSpace)
     EXPECT_NEAR(sizes.at(root->indexOf(target)), half, 1);
     EXPECT_NEAR(sizes.at(root->indexOf(added)), half, 1);
     EXPECT_FALSE(overlay->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(preview() == nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(preview() == nullptr, Patience);
 }
 
 TEST_F(DragTest, ATabReleasedOverAnotherAreasTabsBecomesItsCurrentTab)
@@ -152,11 +202,11 @@ TEST_F(DragTest, ATabReleasedOverAnotherAreasTabsBecomesItsCurrentTab)
     moveTo(target->mapToGlobal(target->rect().center()));
     moveTo(tab->mapToGlobal(tab->rect().center()));
     DockOverlay *overlay = m_manager->dockAreaOverlay();
-    QTRY_COMPARE_WITH_TIMEOUT(overlay->shownAreaUnderCursor(), CenterArea, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay->shownAreaUnderCursor(), CenterArea, Patience);
     EXPECT_EQ(overlay->tabIndexAtCursor(), 1);
     release();
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_two->dockAreaWidget(), target, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_two->dockAreaWidget(), target, Patience);
     EXPECT_EQ(target->dockWidgetList(), (QList<DockWidget *>{m_target, m_two, m_three}));
     EXPECT_EQ(target->currentDockWidget(), m_two);
     EXPECT_EQ(m_one->dockAreaWidget()->dockWidgetList(), QList<DockWidget *>{m_one});
@@ -172,14 +222,14 @@ TEST_F(DragTest, ATabReleasedOverEmptySpaceFloatsWithThePreviewsGeometry)
     QSignalSpy created(m_manager, &DockManager::floatingWidgetCreated);
     release();
 
-    QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, Patience);
     auto floating = created.at(0).at(0).value<FloatingDockContainer *>();
     ASSERT_NE(floating, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(floating->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(floating->isVisible(), Patience);
     const int frameHeight = floating->frameGeometry().height() - floating->geometry().height();
     QRect expected = previewGeometry;
     expected.setTop(expected.top() + frameHeight);
-    QTRY_COMPARE_WITH_TIMEOUT(floating->geometry(), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(floating->geometry(), expected, Patience);
     EXPECT_EQ(floating->titleBar()->titleLabel()->text(), "two");
     EXPECT_TRUE(m_two->isFloating());
 }
@@ -193,11 +243,11 @@ TEST_F(DragTest, EscapeCancelsTheDragAndLeavesTheLayoutAlone)
     QSignalSpy canceled(dragged.data(), &FloatingDragPreview::draggingCanceled);
     moveTo(m_target->dockAreaWidget()->mapToGlobal(QPoint(40, 60)));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    QTRY_VERIFY_WITH_TIMEOUT(dragged.isNull(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(dragged.isNull(), Patience);
+    // The second Escape and the release come in order: once the release is
+    // taken in, the key before it has been handled too.
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    QTest::qWait(50);
     release();
-    QTest::qWait(50);
 
     EXPECT_EQ(canceled.count(), 1);
     EXPECT_EQ(m_manager->saveState(), before);
@@ -232,9 +282,12 @@ TEST_F(DragTest, ALayoutWithThreeContainersMakesTwoTopLevelWindows)
     ASSERT_TRUE(m_manager->restoreState(document));
     ASSERT_EQ(m_manager->floatingWidgets().size(), 2);
     for (FloatingDockContainer *floating : m_manager->floatingWidgets())
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(floating, 5000));
-    QTest::qWait(100);
-    const QString windows = run("xwininfo", {"-root", "-children"});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(floating, Patience));
+    // The X server has the windows' places once it reports them.
+    QString windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = run("xwininfo", {"-root", "-children"})).contains("321x241+700+60")
+                                 && windows.contains("333x222+300+500"),
+                             Patience);
     EXPECT_TRUE(windows.contains("321x241+700+60")) << windows.toStdString();
     EXPECT_TRUE(windows.contains("333x222+300+500")) << windows.toStdString();
     EXPECT_EQ(m_manager->findDockWidget("b")->dockContainer()->floatingWidget()->geometry(),
@@ -254,7 +307,7 @@ TEST_F(DragTest, AFloatingWindowDraggedByItsTitleDocksAtTheContainerEdge)
     auto floating = new FloatingDockContainer(m_three);
     floating->setGeometry(QRect(m_window->geometry().bottomRight() + QPoint(20, -200), QSize(240, 160)));
     floating->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating, Patience));
     QPointer<FloatingDockContainer> guard(floating);
     activate();
 
@@ -265,17 +318,17 @@ TEST_F(DragTest, AFloatingWindowDraggedByItsTitleDocksAtTheContainerEdge)
     moveTo(grip + QPoint(-40, 0));
     DockOverlay *containerOverlay = m_manager->containerOverlay();
     moveTo(m_manager->mapToGlobal(m_manager->rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(containerOverlay->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(containerOverlay->isVisible(), Patience);
     QWidget *indicator = containerOverlay->cross()->indicator(RightArea);
     moveTo(indicator->mapToGlobal(indicator->rect().center()));
-    QTRY_COMPARE_WITH_TIMEOUT(containerOverlay->shownAreaUnderCursor(), RightArea, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(containerOverlay->shownAreaUnderCursor(), RightArea, Patience);
     release();
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_three->dockContainer(), static_cast<DockContainerWidget *>(m_manager), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_three->dockContainer(), static_cast<DockContainerWidget *>(m_manager), Patience);
     DockSplitter *root = m_manager->rootSplitter();
     EXPECT_EQ(root->indexOf(m_three->dockAreaWidget()), root->count() - 1);
     EXPECT_TRUE(m_manager->floatingWidgets().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Patience);
     EXPECT_FALSE(containerOverlay->isVisible());
 }
 
@@ -290,12 +343,12 @@ TEST_F(DragTest, AnAreaPulledByItsTitleBarFloatsOverEmptySpace)
     press();
     for (int dx = 10; dx <= 40 && !preview(); dx += 10)
         moveTo(grip + QPoint(0, dx));
-    QTRY_VERIFY_WITH_TIMEOUT(preview() != nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(preview() != nullptr, Patience);
     EXPECT_EQ(preview()->content(), area);
     moveTo(m_window->geometry().bottomRight() + QPoint(150, 80));
     release();
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_manager->floatingWidgets().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_manager->floatingWidgets().size(), 1, Patience);
     EXPECT_EQ(m_target->dockAreaWidget(), area);
     EXPECT_EQ(area->dockContainer(), m_manager->floatingWidgets().at(0)->dockContainer());
     EXPECT_EQ(m_manager->dockAreaCount(), 1);

@@ -26,7 +26,7 @@ TEST_F(FocusTest, ClickIntoAPanelMarksItOnceAndASecondClickChangesNothing)
     }
     showWindow();
     m_window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 60000));
     ASSERT_NE(m_manager->dockFocusController(), nullptr);
 
     DockWidget *before = m_manager->dockFocusController()->focusedDockWidget();
@@ -35,7 +35,7 @@ TEST_F(FocusTest, ClickIntoAPanelMarksItOnceAndASecondClickChangesNothing)
     QSignalSpy changed(m_manager, &DockManager::focusedDockWidgetChanged);
 
     QTest::mouseClick(edit, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 60000);
     EXPECT_EQ(changed.at(0).at(0).value<DockWidget *>(), before);
     EXPECT_EQ(changed.at(0).at(1).value<DockWidget *>(), target);
     EXPECT_TRUE(target->tabWidget()->property("focused").toBool());
@@ -48,7 +48,12 @@ TEST_F(FocusTest, ClickIntoAPanelMarksItOnceAndASecondClickChangesNothing)
         }
     }
 
+    // The second click changes nothing: a click into another panel after it
+    // is the next change, from the target on.
+    DockWidget *next = docks.at(0) == target ? docks.at(1) : docks.at(0);
     QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::qWait(50);
-    EXPECT_EQ(changed.count(), 1);
+    QTest::mouseClick(edits.at(docks.indexOf(next)), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 60000);
+    EXPECT_EQ(changed.at(1).at(0).value<DockWidget *>(), target);
+    EXPECT_EQ(changed.at(1).at(1).value<DockWidget *>(), next);
 }

@@ -106,11 +106,18 @@ TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
     EXPECT_EQ(decline->extents.width(), accept->extents.width());
     EXPECT_GT(decline->extents.width(), 100);
 
-    // Neither Escape nor a click beside the dialog answers it.
+    // Neither Escape nor a click beside the dialog answers it. The pointer
+    // then rests on "Decline": once its look changed (hovered, or gone with
+    // the dialog) the program has handled the taps and the key before it.
     const QPoint beside = dialog->extents.bottomRight() + QPoint(60, 60);
+    const QRect declineArea = decline->extents;
     clickAt(beside);
     key("Escape");
     clickAt(dialog->extents.topLeft() - QPoint(40, 40));
+    const QImage unhovered = screen().copy(declineArea);
+    xdotool({"mousemove", "--sync", QString::number(declineArea.center().x()),
+             QString::number(declineArea.center().y())});
+    EXPECT_TRUE(waitUntil([&] { return screen().copy(declineArea) != unhovered; })) << "the hover shows";
     page = ui();
     EXPECT_TRUE(button(page, "Decline")) << "the dialog stays open";
     EXPECT_FALSE(setting("WelcomePage/TelemetryPromptAnswered").toBool());
@@ -155,6 +162,9 @@ TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
     closeMenus(*this, windowsBefore);
     quit();
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
+    // Usage events reach the receiver only from a capture host on this machine.
+    if (captureTestPort() == 0)
+        GTEST_SKIP() << "the capture host compiled in is not on this machine: what is sent is not seen";
     EXPECT_TRUE(eventNames(m_receiver).isEmpty()) << "nothing is sent without consent: "
                                                   << eventNames(m_receiver).join(' ').toStdString();
 }
@@ -173,8 +183,11 @@ TEST_F(WelcomeProgram, AcceptTurnsUsageDataAndCrashReportsOn)
     EXPECT_TRUE(setting("WelcomePage/TelemetryPromptAnswered").toBool());
     EXPECT_TRUE(setting("CrashReportingEnabled").toBool());
     EXPECT_TRUE(QFile::exists(lock)) << "the crash-session lock is taken";
-    if (captureTestPort() != 0) {
+    // The receiver sees the usage events only from a capture host on this machine.
+    const bool seen = captureTestPort() != 0;
+    if (seen) {
         ASSERT_TRUE(m_receiver.waitForRequests(1, std::chrono::seconds(60)));
+        // Also nothing that left before the answer.
         EXPECT_EQ(eventNames(m_receiver), QStringList{"app_session_start"});
     }
 
@@ -186,6 +199,8 @@ TEST_F(WelcomeProgram, AcceptTurnsUsageDataAndCrashReportsOn)
     EXPECT_GT(markPixels(screen(), shareUsageDataTick(analytics)), 10) << "checked after accepting";
     closeMenus(*this, windowsBefore);
     quit();
+    if (!seen)
+        GTEST_SKIP() << "the capture host compiled in is not on this machine: what is sent is not seen";
 }
 
 TEST_F(WelcomeProgram, EachLinkAsksOnceWithItsAddress)

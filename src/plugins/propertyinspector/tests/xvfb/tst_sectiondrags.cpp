@@ -16,6 +16,8 @@
 #include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
 
+#include "inspectorscreen.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -26,8 +28,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <QThread>
 
 #include <cmath>
 #include <functional>
@@ -35,95 +35,15 @@
 namespace {
 
 using namespace DesignerCore;
-using TestSupport::Accessible;
+using InspectorScreen::Accessible;
+using InspectorScreen::Finder;
+using InspectorScreen::shownOf;
+using InspectorScreen::spinBoxUnder;
+using InspectorScreen::waitFor;
 using TestSupport::sqliteQuery;
 using TestSupport::screenImage;
 
-constexpr int Timeout = 60000;
-
-template<typename Condition>
-bool waitFor(const QDeadlineTimer &deadline, Condition condition)
-{
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
-// The tree as text, for a look when a test fails.
-void dump(QTextStream &out, const Accessible &node, int depth = 0)
-{
-    out << QString(depth * 2, ' ') << node.role << " '" << node.name << "' " << node.extents.x() << ','
-        << node.extents.y() << ' ' << node.extents.width() << 'x' << node.extents.height() << '\n';
-    for (const Accessible &child : node.children)
-        dump(out, child, depth + 1);
-}
-
-QString dumped(const Accessible &node)
-{
-    QString text;
-    QTextStream out(&text);
-    dump(out, node);
-    return text;
-}
-
-bool shown(const Accessible &node)
-{
-    return !node.extents.isEmpty();
-}
-
-// Nodes of a role, in tree order, that stand on the screen.
-QList<const Accessible *> shownOf(const Accessible &root, const QString &role, const QString &name = {})
-{
-    QList<const Accessible *> found;
-    for (const Accessible *node : root.all(role)) {
-        if (shown(*node) && (name.isNull() || node->name == name))
-            found << node;
-    }
-    return found;
-}
-
-// The path from the root down to `target`.
-bool pathTo(const Accessible &node, const Accessible *target, QList<const Accessible *> &path)
-{
-    path << &node;
-    if (&node == target)
-        return true;
-    for (const Accessible &child : node.children) {
-        if (pathTo(child, target, path))
-            return true;
-    }
-    path.removeLast();
-    return false;
-}
-
-// What of the scrolled view holding `node` shows: its nearest panel, or
-// the window it stands in where the bus shows a panel's content as one.
-QRect viewOf(const Accessible &root, const Accessible *node)
-{
-    QList<const Accessible *> path;
-    if (!pathTo(root, node, path))
-        return {};
-    for (qsizetype index = path.size() - 2; index >= 1; --index) {
-        if (path[index]->role == "panel")
-            return path[index]->extents;
-    }
-    return path.size() > 2 ? path[1]->extents : QRect();
-}
-
-// The control of a role right below a field label (same left edge).
-const Accessible *below(const Accessible &root, const Accessible &label, const QString &role)
-{
-    const Accessible *best = nullptr;
-    for (const Accessible *node : shownOf(root, role)) {
-        if (std::abs(node->extents.left() - label.extents.left()) <= 4 && node->extents.top() >= label.extents.bottom()
-            && (!best || node->extents.top() < best->extents.top()))
-            best = node;
-    }
-    return best;
-}
+constexpr int Timeout = InspectorScreen::Timeout;
 
 struct Prepared
 {
@@ -204,70 +124,8 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
     };
     const auto rows = [&] { return sqliteQuery(file, "SELECT COUNT(*) FROM history").toInt(); };
     const auto lastRow = [&] { return sqliteQuery(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1"); };
-    const auto click = [&](const QRect &where) {
-        program.xdotool({"mousemove", QString::number(where.center().x()), QString::number(where.center().y()),
-                         "click", "1"});
-    };
-
-    // The spin box that `find` names, brought into the inspector's view:
-    // the sections named in `foldable` are folded first, header by header,
-    // then the view scrolls; nothing when it cannot be seen.
-    using Finder = std::function<const Accessible *(const Accessible &)>;
-    QString lastTree;
-    const auto reveal = [&](const Finder &find, const QStringList &foldable) -> std::optional<Accessible> {
-        QStringList headers = foldable;
-        const QDeadlineTimer revealed(Timeout);
-        while (!revealed.hasExpired()) {
-            const Accessible tree = bus.application();
-            lastTree = dumped(tree);
-            if (const Accessible *target = find(tree)) {
-                const QRect view = viewOf(tree, target);
-                if (view.contains(target->extents))
-                    return *target;
-                // A section header is a title label across the section.
-                const Accessible *header = nullptr;
-                while (!header && !headers.isEmpty()) {
-                    for (const Accessible *label : shownOf(tree, "label", headers.first())) {
-                        if (label->extents.width() > 150 && view.contains(label->extents))
-                            header = label;
-                    }
-                    headers.removeFirst();
-                }
-                if (header) {
-                    click(header->extents);
-                    QThread::msleep(800);
-                    continue;
-                }
-                // Else the view scrolls a wheel notch toward it, with the
-                // pointer in its left margin, off every control.
-                if (!view.isEmpty()) {
-                    const int wheel = target->extents.top() < view.top() ? 4 : 5;
-                    program.xdotool({"mousemove", QString::number(view.left() + 4),
-                                     QString::number(view.center().y()), "click", QString::number(wheel)});
-                    QThread::msleep(300);
-                    continue;
-                }
-            }
-            QThread::msleep(500);
-        }
-        return std::nullopt;
-    };
-    const auto spinBoxUnder = [](const QString &labelName, const QString &above = {}) -> Finder {
-        return [=](const Accessible &tree) -> const Accessible * {
-            int top = 0;
-            if (!above.isNull()) {
-                const auto titles = shownOf(tree, "label", above);
-                if (titles.isEmpty())
-                    return nullptr;
-                top = titles.last()->extents.bottom();
-            }
-            for (const Accessible *label : shownOf(tree, "label", labelName)) {
-                if (label->extents.top() >= top)
-                    return below(tree, *label, "spin box");
-            }
-            return nullptr;
-        };
-    };
+    InspectorScreen::Inspector inspector(program, bus);
+    const auto reveal = [&](const Finder &find, const QStringList &foldable) { return inspector.reveal(find, foldable); };
 
     // A sideways drag over the spin box's number in steps of 4 pixels;
     // `read` gives the file's value in the spin box's units.
@@ -297,16 +155,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
             return hex.mid(10, 2).toInt(nullptr, 16) * 100.0 / 255;
         };
     };
-    // The fill's alpha: the spin box beside the colour field below "Fill".
-    const Finder fillAlpha = [](const Accessible &tree) -> const Accessible * {
-        const auto titles = shownOf(tree, "label", "Fill");
-        const Accessible *field = titles.isEmpty() ? nullptr : below(tree, *titles.last(), "text");
-        for (const Accessible *node : field ? shownOf(tree, "spin box") : QList<const Accessible *>{}) {
-            if (node->extents.top() == field->extents.top() && node->extents.left() > field->extents.left())
-                return node;
-        }
-        return nullptr;
-    };
+    const Finder fillAlpha = InspectorScreen::fillAlpha;
     const QString setProperty = "Set property";
     const QList<Drag> rectangleDrags{
         {"opacity", spinBoxUnder("Opacity"), {}, number(p.rectangle, p.opacity, 0.01), 4, setProperty},
@@ -317,35 +166,25 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
     const auto dragged = [&](const Drag &drag) {
         SCOPED_TRACE(drag.what);
         const std::optional<Accessible> box = reveal(drag.find, drag.foldable);
-        ASSERT_TRUE(box) << lastTree.toStdString() << program.output().toStdString();
+        ASSERT_TRUE(box) << inspector.lastTree().toStdString() << program.output().toStdString();
         const double before = std::isnan(drag.read()) ? box->value.toDouble() : drag.read();
         const int rowsBefore = rows();
         // Only the number's first digits take a drag; the rest of the field
         // takes the text cursor.
         const QRect number = box->children.isEmpty() ? box->extents : box->children.first().extents;
-        program.xdotool({"mousemove", QString::number(number.left() + 2),
-                         QString::number(number.center().y()), "mousedown", "1"});
-        for (int step = 0; step < 10; ++step) {
-            program.xdotool({"mousemove_relative", "--", QString::number(drag.dx), "0"});
-            QThread::msleep(30);
-        }
-        program.xdotool({"mouseup", "1"});
+        inspector.drag(QPoint(number.left() + 2, number.center().y()), drag.dx, 10);
         ASSERT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return !std::isnan(drag.read()) && drag.read() != before; }))
             << program.output().toStdString();
         // The file holds the value the spin box shows last.
         double shown = qQNaN();
-        EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] {
-            const std::optional<Accessible> now = reveal(drag.find, {});
-            shown = now ? now->value.toDouble() : qQNaN();
-            return now && now->value.isValid() && std::lround(drag.read()) == std::lround(shown);
-        })) << drag.read() << " in the file, shown " << shown;
+        EXPECT_TRUE(inspector.settled(drag.find, drag.read, &shown)) << drag.read() << " in the file, shown " << shown;
         EXPECT_EQ(rows(), rowsBefore + 1);
         EXPECT_TRUE(lastRow().startsWith(drag.description)) << lastRow().toStdString();
         EXPECT_GT(drag.read() * drag.dx, before * drag.dx);
     };
 
     // The rectangle panel, for tools/screenshot-wholeprogram.
-    ASSERT_TRUE(reveal(spinBoxUnder("Width", "Stroke"), {"Position", "Layout"})) << lastTree.toStdString();
+    ASSERT_TRUE(reveal(spinBoxUnder("Width", "Stroke"), {"Position", "Layout"})) << inspector.lastTree().toStdString();
     if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty())
         screenImage(program.screenFile()).save(shots + "/wholeprogram-sections.png");
 
@@ -359,8 +198,8 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
             return items.isEmpty() ? nullptr : items.first();
         },
         {});
-    ASSERT_TRUE(photo) << lastTree.toStdString();
-    click(photo->extents);
+    ASSERT_TRUE(photo) << inspector.lastTree().toStdString();
+    inspector.click(photo->extents);
     // The image section's opacity: the first spin box below its header.
     const Finder imageOpacity = [](const Accessible &tree) -> const Accessible * {
         const Accessible *header = nullptr;
@@ -380,7 +219,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
     EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] {
         const std::optional<Accessible> box = reveal(imageOpacity, {"Position", "Layout"});
         return box && box->value.toDouble() == 100;
-    })) << lastTree.toStdString();
+    })) << inspector.lastTree().toStdString();
     dragged({"image opacity", imageOpacity, {"Position", "Layout"}, number(p.image, p.imageOpacity, 0.01), -4,
              setProperty});
 }

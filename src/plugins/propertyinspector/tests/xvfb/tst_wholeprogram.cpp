@@ -4,7 +4,8 @@
 // each land in the file as one history entry. A rectangle's fill: an alpha
 // drag is one entry, "Remove fill" one more, and one undo restores it. With
 // a text selected, a 30-pixel drag over x and "Bottom right" picked twice
-// from the origin list.
+// from the origin list. The controls' values are read on the accessibility
+// bus: a drag's entries are counted once the file holds the value shown.
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
@@ -15,13 +16,14 @@
 #include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
 
+#include "inspectorscreen.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <QColor>
 
@@ -32,13 +34,11 @@
 namespace {
 
 using namespace DesignerCore;
+using InspectorScreen::Accessible;
+using InspectorScreen::waitFor;
 using TestSupport::screenImage;
 
-// Found with tools/screenshot-wholeprogram.
-constexpr int FillAlphaX = 1146, FillAlphaY = 356;
-constexpr int FillRemoveX = 1234, FillRemoveY = 356;
-
-constexpr int Timeout = 60000;
+constexpr int Timeout = InspectorScreen::Timeout;
 
 struct PreparedProject
 {
@@ -104,41 +104,40 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
                                     .arg(prepared.textInput.internalId())
                                     .arg(widthDeclaration);
 
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM));
+    TestSupport::AccessibilityBus bus(home.path());
+    ASSERT_TRUE(bus.isValid());
+    QProcessEnvironment accessibility;
+    bus.addTo(accessibility);
+    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
+    InspectorScreen::Inspector inspector(program, bus);
 
-    // Places in the 1260 x 700 main window: the preview of the project's card
-    // on the welcome page (below the tab bar and the page header) and, in design
-    // mode, the width spin box of the text-input panel at the top of the
-    // inspector (below the tab bar and the tool bar).
-    // The card is double-clicked until the render process has drawn the
-    // opened project (it keeps a pipeline cache only then); the spin box is
-    // clicked and typed into until the width is stored.
+    // In design mode the width spin box of the text-input panel sits at the
+    // top of the inspector (below the tab bar and the tool bar) in the
+    // 1260 x 700 main window; it is clicked and typed into once it shows.
     const QDeadlineTimer deadline(3 * Timeout);
     ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
-    while (query(file, storedWidth) != "240.0" && !deadline.hasExpired()) {
-        xdotool({"mousemove", "1042", "154", "click", "1"});
-        xdotool({"key", "ctrl+a"});
-        xdotool({"type", "240"});
-        xdotool({"key", "Return"});
-        QThread::msleep(300);
-    }
-
-    EXPECT_EQ(query(file, storedWidth), "240.0") << program.output().toStdString();
+    const InspectorScreen::Finder widthBox = InspectorScreen::spinBoxAt(QPoint(1042, 154));
+    ASSERT_TRUE(inspector.reveal(widthBox)) << inspector.lastTree().toStdString();
+    xdotool({"mousemove", "--sync", "1042", "154", "click", "1"});
+    xdotool({"key", "--delay", "60", "ctrl+a"});
+    xdotool({"type", "--delay", "40", "240"});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, storedWidth) == "240.0"; }))
+        << query(file, storedWidth).toStdString() << program.output().toStdString();
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore.toInt() + 1);
     EXPECT_TRUE(query(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1").startsWith("Set property"));
 
-    // A drag sideways on the number passes many values and leaves one entry.
-    xdotool({"mousemove", "1042", "154", "mousedown", "1"});
-    for (int step = 0; step < 12; ++step) {
-        xdotool({"mousemove_relative", "--", "4", "0"});
-        QThread::msleep(30);
-    }
-    xdotool({"mouseup", "1"});
-    const QDeadlineTimer dragged(Timeout);
-    while (query(file, storedWidth) == "240.0" && !dragged.hasExpired())
-        QThread::msleep(100);
-    EXPECT_GT(query(file, storedWidth).toDouble(), 240.0);
+    // A drag sideways on the number passes many values and leaves one entry,
+    // counted once the file holds the value the spin box ended on.
+    inspector.drag(QPoint(1042, 154), 4, 12);
+    const auto width = [&] {
+        const QString text = query(file, storedWidth);
+        return text.isEmpty() ? qQNaN() : text.toDouble();
+    };
+    double shown = qQNaN();
+    EXPECT_TRUE(inspector.settled(widthBox, width, &shown)) << width() << " in the file, shown " << shown;
+    EXPECT_GT(width(), 240.0);
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore.toInt() + 2);
 }
 
@@ -192,53 +191,60 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
         return query(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1");
     };
 
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM));
+    TestSupport::AccessibilityBus bus(home.path());
+    ASSERT_TRUE(bus.isValid());
+    QProcessEnvironment accessibility;
+    bus.addTo(accessibility);
+    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
+    InspectorScreen::Inspector inspector(program, bus);
     const QDeadlineTimer deadline(3 * Timeout);
     ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
-    QThread::msleep(1000);
-    // The position, layout and appearance sections above the fill are
-    // folded one after the other (each folded header 59 px high), so the
-    // fill shows.
-    for (const char *headerY : {"146", "205", "264"}) {
-        xdotool({"mousemove", "1100", headerY, "click", "1"});
-        QThread::msleep(800);
-    }
+    // The fill's alpha spin box, with the position, layout and appearance
+    // sections above the fill folded one after the other.
+    const std::optional<Accessible> alpha = inspector.reveal(InspectorScreen::fillAlpha,
+                                                             {"Position", "Layout", "Appearance"});
+    ASSERT_TRUE(alpha) << inspector.lastTree().toStdString();
     if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
         screenImage(program.screenFile()).save(shots + "/wholeprogram-rectangle.png");
     }
-
-    // Places in the 1260 x 700 window: the fill's alpha spin box and its
-    // remove button in the rectangle panel.
-    constexpr int alphaX = FillAlphaX, alphaY = FillAlphaY;
-    constexpr int removeX = FillRemoveX, removeY = FillRemoveY;
-    xdotool({"mousemove", QString::number(alphaX), QString::number(alphaY), "mousedown", "1"});
-    for (int step = 0; step < 12; ++step) {
-        xdotool({"mousemove_relative", "--", "-4", "0"});
-        QThread::msleep(30);
+    // The fill's remove button: the nearest button right of the alpha.
+    const Accessible *remove = nullptr;
+    const Accessible shownTree = inspector.tree();
+    for (const Accessible *button : InspectorScreen::shownOf(shownTree, "push button")) {
+        const QRect place = button->extents;
+        if (place.left() > alpha->extents.right() && std::abs(place.center().y() - alpha->extents.center().y()) < 8
+            && (!remove || place.left() < remove->extents.left()))
+            remove = button;
     }
-    xdotool({"mouseup", "1"});
-    const QDeadlineTimer dragged(Timeout);
-    while (query(file, stored) == red && !dragged.hasExpired())
-        QThread::msleep(100);
+    ASSERT_TRUE(remove) << inspector.lastTree().toStdString();
+    const QRect removeButton = remove->extents;
+
+    // Only the number's first digits take a drag; the rest of the field
+    // takes the text cursor.
+    const QRect number = alpha->children.isEmpty() ? alpha->extents : alpha->children.first().extents;
+    inspector.drag(QPoint(number.left() + 2, number.center().y()), -4, 12);
+    const auto alphaPercent = [&] {
+        const QString hex = query(file, stored);
+        return hex.isEmpty() ? qQNaN() : alphaOf(hex).toInt(nullptr, 16) * 100.0 / 255;
+    };
+    double shown = qQNaN();
+    EXPECT_TRUE(inspector.settled(InspectorScreen::fillAlpha, alphaPercent, &shown))
+        << alphaPercent() << " in the file, shown " << shown << program.output().toStdString();
     const QString faded = query(file, stored);
     EXPECT_NE(alphaOf(faded), "FF") << program.output().toStdString();
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore + 1);
     EXPECT_EQ(lastDescription(), "set fill color");
 
-    xdotool({"mousemove", QString::number(removeX), QString::number(removeY), "click", "1"});
-    const QDeadlineTimer removed(Timeout);
-    while (query(file, stored) == faded && !removed.hasExpired())
-        QThread::msleep(100);
-    EXPECT_EQ(alphaOf(query(file, stored)), "00");
+    inspector.click(removeButton);
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return alphaOf(query(file, stored)) == "00"; }))
+        << query(file, stored).toStdString();
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore + 2);
     EXPECT_EQ(lastDescription(), "Remove fill");
 
     xdotool({"key", "ctrl+z"});
-    const QDeadlineTimer undone(Timeout);
-    while (query(file, stored) != faded && !undone.hasExpired())
-        QThread::msleep(100);
-    EXPECT_EQ(query(file, stored), faded);
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, stored) == faded; }))
+        << query(file, stored).toStdString() << " after the undo, " << faded.toStdString() << " before the removal";
 }
 
 TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
@@ -257,8 +263,13 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), TypeId{489} /* Text */, "Label", 7.0);
     const int historyBefore = query(file, "SELECT COUNT(*) FROM history").toInt();
 
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM));
+    TestSupport::AccessibilityBus bus(home.path());
+    ASSERT_TRUE(bus.isValid());
+    QProcessEnvironment accessibility;
+    bus.addTo(accessibility);
+    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
+    InspectorScreen::Inspector inspector(program, bus);
     const QDeadlineTimer deadline(3 * Timeout);
     ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
 
@@ -273,46 +284,68 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
                                 .arg(xDeclaration);
     const auto history = [&] { return query(file, "SELECT COUNT(*) FROM history").toInt(); };
 
-    // A 30-pixel drag sideways over the number of x.
-    xdotool({"mousemove", "1048", "258", "mousedown", "1"});
-    for (int step = 0; step < 6; ++step) {
-        xdotool({"mousemove_relative", "--", "5", "0"});
-        QThread::msleep(30);
-    }
-    xdotool({"mouseup", "1"});
-    const QDeadlineTimer dragged(Timeout);
-    while (query(file, storedX) == "7.0" && !dragged.hasExpired())
-        QThread::msleep(100);
-    QThread::msleep(500);
+    // A 30-pixel drag sideways over the number of x, counted once the file
+    // holds the value the spin box ended on.
+    const InspectorScreen::Finder xBox = InspectorScreen::spinBoxAt(QPoint(1048, 258));
+    ASSERT_TRUE(inspector.reveal(xBox)) << inspector.lastTree().toStdString();
+    inspector.drag(QPoint(1048, 258), 5, 6);
+    const auto storedNumber = [&] {
+        const QString text = query(file, storedX);
+        return text.isEmpty() ? qQNaN() : text.toDouble();
+    };
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, storedX) != "7.0"; }));
+    double shownX = qQNaN();
+    EXPECT_TRUE(inspector.settled(xBox, storedNumber, &shownX)) << storedNumber() << " in the file, shown " << shownX;
     // The drag starts counting once it passes the start distance, so the
     // stored x lies between the two ends; it is the field's last value.
-    const double x = query(file, storedX).toDouble();
+    const double x = storedNumber();
     EXPECT_GT(x, 7.0) << program.output().toStdString();
     EXPECT_LE(x, 37.0);
     EXPECT_EQ(history(), historyBefore + 1);
 
     // "Bottom right" picked twice in the origin popup's grid, which opens
-    // on originPopupButton and stays open after a pick.
+    // on originPopupButton as a window of its own and stays open after a
+    // pick. The second pick changes nothing: Escape, which comes after it,
+    // closes the popup once the pick has been handled.
     const int afterDrag = history();
-    xdotool({"mousemove", "1235", "314", "click", "1"});
-    QThread::msleep(1500);
-    xdotool({"mousemove", "1256", "396", "click", "1"});
-    const QDeadlineTimer picked(Timeout);
-    while (history() == afterDrag && !picked.hasExpired())
-        QThread::msleep(100);
+    const QStringList windowsBefore = program.windows();
+    QString popup;
+    xdotool({"mousemove", "--sync", "1235", "314", "click", "1"});
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] {
+        for (const QString &window : program.windows()) {
+            if (!windowsBefore.contains(window))
+                popup = window;
+        }
+        // Drawn: a new window is black until its first frame.
+        return !popup.isEmpty() && program.pixel(1256, 396) > 0;
+    })) << "the origin popup opens";
+    xdotool({"mousemove", "--sync", "1256", "396", "click", "1"});
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return history() != afterDrag; }));
     EXPECT_EQ(history(), afterDrag + 1);
     xdotool({"click", "1"});
-    QThread::msleep(1500);
-    EXPECT_EQ(history(), afterDrag + 1);
     xdotool({"key", "Escape"});
-    QThread::msleep(500);
-    // Position and Layout folded, then the inspector scrolled to its end.
-    xdotool({"mousemove", "1040", "146", "click", "1"});
-    QThread::msleep(800);
-    xdotool({"mousemove", "1040", "204", "click", "1"});
-    QThread::msleep(800);
-    xdotool({"mousemove", "1120", "300", "click", "--repeat", "8", "5"});
-    QThread::msleep(800);
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return !program.windows().contains(popup); }))
+        << "Escape closes the popup";
+    EXPECT_EQ(history(), afterDrag + 1);
+
+    // Position and Layout folded, then the inspector scrolled to the line
+    // height, the first spin box of the typography section.
+    const InspectorScreen::Finder lineHeight = [](const Accessible &tree) -> const Accessible * {
+        const auto titles = InspectorScreen::shownOf(tree, "label", "Typography");
+        if (titles.isEmpty())
+            return nullptr;
+        const Accessible *best = nullptr;
+        for (const Accessible *node : InspectorScreen::shownOf(tree, "spin box")) {
+            const QRect place = node->extents;
+            if (place.top() > titles.last()->extents.bottom()
+                && (!best || place.top() < best->extents.top()
+                    || (place.top() == best->extents.top() && place.left() < best->extents.left())))
+                best = node;
+        }
+        return best;
+    };
+    const std::optional<Accessible> lineHeightBox = inspector.reveal(lineHeight, {"Position", "Layout"});
+    ASSERT_TRUE(lineHeightBox) << inspector.lastTree().toStdString();
     if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
         screenImage(program.screenFile()).save(shots + "/wholeprogram-text.png");
     }
@@ -327,23 +360,16 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
                                    .arg(prepared.textInput.internalId());
     const QString propertiesBefore = query(file, properties);
     const int beforeHeight = history();
-    xdotool({"mousemove", "1055", "159", "click", "1"});
-    QThread::msleep(500);
-    xdotool({"key", "ctrl+a"});
-    xdotool({"type", "18"});
+    inspector.click(lineHeightBox->extents);
+    xdotool({"key", "--delay", "60", "ctrl+a"});
+    xdotool({"type", "--delay", "40", "18"});
     xdotool({"key", "Return"});
-    const QDeadlineTimer typed(Timeout);
-    while (query(file, heights) != "1" && !typed.hasExpired())
-        QThread::msleep(100);
-    EXPECT_EQ(query(file, heights), "1");
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, heights) == "1"; }));
     EXPECT_EQ(query(file, properties).toInt(), propertiesBefore.toInt() + 2);
     EXPECT_EQ(history(), beforeHeight + 1);
 
     xdotool({"mousemove", "75", "52", "click", "1"});
-    const QDeadlineTimer undone(Timeout);
-    while (query(file, heights) != "0" && !undone.hasExpired())
-        QThread::msleep(100);
-    EXPECT_EQ(query(file, heights), "0");
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, heights) == "0"; }));
     EXPECT_EQ(query(file, properties), propertiesBefore);
 }
 
