@@ -187,8 +187,14 @@ bool ProjectsListModel::isValidIndex(int projectIndex) const
 
 void ProjectsListModel::openProjectAt(int projectIndex)
 {
-    if (isValidIndex(projectIndex))
+    if (!isValidIndex(projectIndex))
+        return;
+    // The manager has shown the failure; it must not leave this QML call.
+    try {
         m_projectManager->openProject(m_projects[std::size_t(projectIndex)]);
+    } catch (const std::exception &error) {
+        qWarning() << "Failed to open project:" << error.what();
+    }
 }
 
 void ProjectsListModel::duplicateProjectAt(int projectIndex)

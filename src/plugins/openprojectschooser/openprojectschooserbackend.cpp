@@ -18,8 +18,14 @@ OpenProjectsChooserBackend::~OpenProjectsChooserBackend()
 
 void OpenProjectsChooserBackend::deactivateCurrentProject()
 {
-    if (m_projectManager)
+    if (!m_projectManager)
+        return;
+    // Called from QML: nothing may leave it.
+    try {
         m_projectManager->deactivateCurrentProject();
+    } catch (const std::exception &error) {
+        qCWarning(backendLog) << "Failed to leave the project:" << error.what();
+    }
 }
 
 void OpenProjectsChooserBackend::createNewProject()

@@ -136,6 +136,13 @@ void ProjectActivator::checkpoint(const fs::path &path)
     m_data.resources->projectDatabase().walCheckpointFull();
 }
 
+std::vector<std::string> ProjectActivator::openingNotes() const
+{
+    if (!m_data.resources)
+        return {};
+    return m_data.resources->openingNotes();
+}
+
 void ProjectActivator::setApplicationIdOfNewProject(DesignerCore::ProjectResources &resources)
 {
     setUpNewProject(resources);

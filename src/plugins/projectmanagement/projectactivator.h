@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace DesignerCore {
 class ProjectModel;
@@ -61,6 +63,8 @@ public:
     // Writes the active project's log into its file, so that a copy of the
     // file alone holds every change; nothing for another path.
     virtual void checkpoint(const std::filesystem::path &path);
+    // What the user should be told about the active project's file.
+    virtual std::vector<std::string> openingNotes() const;
 
 protected:
     virtual void setApplicationIdOfNewProject(DesignerCore::ProjectResources &resources);

@@ -137,6 +137,13 @@ public:
         activatorData.puppetConnection = &*puppetConnection;
         activator.emplace(activatorData);
         manager.emplace(repository, *activator);
+        manager->setMessageHandler([](const std::string &title, const std::string &text) {
+            auto box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(title),
+                                       QString::fromStdString(text), QMessageBox::Ok,
+                                       Core::ICore::parentWidgetForDialogs());
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        });
 
         puppetConnection->setUp();
 

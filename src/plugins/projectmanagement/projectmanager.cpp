@@ -3,7 +3,9 @@
 #include "projectactivator.h"
 #include "projectrepository.h"
 
+#include <designercore/model/exceptions.h>
 #include <posthog/telemetry.h>
+#include <sqlite/sqliteexception.h>
 
 #include <glaze/json/write.hpp>
 
@@ -11,6 +13,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <format>
 #include <stdexcept>
 
 namespace ProjectManagement {
@@ -37,6 +40,35 @@ ProjectEntries::iterator findByPath(ProjectEntries &entries, const std::filesyst
     return std::ranges::find(entries, path, &ProjectEntry::path);
 }
 
+// What is wrong with the file, in the user's words.
+std::string openFailureReason(const std::exception &error)
+{
+    if (dynamic_cast<const DesignerCore::ProjectFileRefused *>(&error))
+        return error.what();
+    if (dynamic_cast<const DesignerCore::IdOutOfRange *>(&error))
+        return std::string("ids out of range (") + error.what() + ")";
+    if (dynamic_cast<const DesignerCore::NodeTreeCycle *>(&error))
+        return std::string("damaged (") + error.what() + ")";
+    if (dynamic_cast<const Sqlite::NotADatabase *>(&error))
+        return "not an Orvex project";
+    if (dynamic_cast<const Sqlite::DatabaseIsCorrupt *>(&error))
+        return "damaged";
+    if (const auto *withMessage = dynamic_cast<const Sqlite::ExceptionWithMessage *>(&error);
+        withMessage && !withMessage->message().isEmpty()) {
+        return "damaged (" + withMessage->message().toStdString() + ")";
+    }
+    if (dynamic_cast<const Sqlite::Exception *>(&error))
+        return std::string("damaged (") + error.what() + ")";
+    return error.what();
+}
+
+std::string openFailureText(const ProjectEntry &entry, const std::exception &error)
+{
+    return std::format("\"{}\" cannot be opened: {}.", entry.path.string(), openFailureReason(error));
+}
+
+const std::string openTitle = "Open Project";
+
 } // namespace
 
 struct ProjectManager::Shared
@@ -44,11 +76,29 @@ struct ProjectManager::Shared
     ProjectRepository &repository;
     ProjectActivator &activator;
     ProjectEntries openList;
+    ProjectMessageHandler messageHandler;
 };
 
 ProjectManager::ProjectManager(ProjectRepository &repository, ProjectActivator &activator)
-    : m_shared(std::make_unique<Shared>(repository, activator, ProjectEntries{}))
+    : m_shared(std::make_unique<Shared>(repository, activator, ProjectEntries{}, ProjectMessageHandler{}))
 {}
+
+void ProjectManager::setMessageHandler(ProjectMessageHandler handler)
+{
+    m_shared->messageHandler = std::move(handler);
+}
+
+void ProjectManager::report(const std::string &title, const std::string &text) const
+{
+    qCWarning(managerLog).noquote() << QString::fromStdString(title) << QString::fromStdString(text);
+    if (!m_shared->messageHandler)
+        return;
+    try {
+        m_shared->messageHandler(title, text);
+    } catch (const std::exception &error) {
+        qCWarning(managerLog) << "Showing a message failed:" << error.what();
+    }
+}
 
 ProjectManager::~ProjectManager()
 {
@@ -75,35 +125,98 @@ void ProjectManager::openProject(const ProjectEntry &requested)
         return;
 
     ProjectEntries &openList = m_shared->openList;
-    if (findByPath(openList, entry.path) == openList.end()) {
+    const bool added = findByPath(openList, entry.path) == openList.end();
+    if (added) {
         openList.push_back(entry);
         notify([&](ProjectManagerObserver &observer) { observer.projectOpened(entry); });
     }
 
     QElapsedTimer timer;
     timer.start();
-    activate(entry);
+    try {
+        activate(entry);
+    } catch (const std::exception &error) {
+        // A file that does not open gets no tab of its own.
+        if (added && findByPath(openList, entry.path) != openList.end()) {
+            notify([&](ProjectManagerObserver &observer) { observer.projectClosed(entry); });
+            std::erase_if(openList, [&](const ProjectEntry &open) { return open.path == entry.path; });
+        }
+        const std::string text = openFailureText(entry, error);
+        report(openTitle, text);
+        throw ProjectOpenFailed(text);
+    }
     Telemetry::trackEvent(u"project_opened", openedEventProperties(timer.elapsed()));
+}
+
+std::optional<std::string> ProjectManager::detachCurrent()
+{
+    try {
+        m_shared->activator.deactivate();
+    } catch (const std::exception &error) {
+        // Past the detach only the puppet restart can fail; the project is
+        // gone either way and the interface has to say so.
+        if (m_shared->activator.activeProject())
+            throw;
+        return std::string("The render processes could not be restarted: ") + error.what();
+    }
+    return std::nullopt;
 }
 
 void ProjectManager::activate(const ProjectEntry &entry)
 {
     const OptionalProjectEntry old = m_shared->activator.activeProject();
+    std::optional<std::string> restartFailure;
     if (old)
-        m_shared->activator.deactivate();
-    m_shared->activator.activate(entry);
+        restartFailure = detachCurrent();
+    try {
+        m_shared->activator.activate(entry);
+    } catch (...) {
+        // Back to where the user was; the failure is what they are told.
+        bool restored = false;
+        if (old) {
+            try {
+                m_shared->activator.activate(*old);
+                restored = true;
+            } catch (const std::exception &error) {
+                qCWarning(managerLog) << "Reopening the previous project failed:" << error.what();
+            }
+            if (!restored) {
+                notify([](ProjectManagerObserver &observer) { observer.currentProjectChanged(std::nullopt); });
+                applyPendingRename(*old);
+            }
+        }
+        if (restartFailure)
+            report(openTitle, *restartFailure);
+        throw;
+    }
     notify([&](ProjectManagerObserver &observer) { observer.currentProjectChanged(entry); });
     if (old)
         applyPendingRename(*old);
+    if (restartFailure)
+        report(openTitle, *restartFailure);
+    reportOpeningNotes(entry);
+}
+
+void ProjectManager::reportOpeningNotes(const ProjectEntry &entry)
+{
+    const std::vector<std::string> notes = m_shared->activator.openingNotes();
+    if (notes.empty())
+        return;
+    std::string text = std::format("\"{}\" opened, but", entry.path.string());
+    for (std::size_t index = 0; index < notes.size(); ++index)
+        text += (index == 0 ? " " : "; and ") + notes[index];
+    report(openTitle, text + ".");
 }
 
 void ProjectManager::deactivate()
 {
     const OptionalProjectEntry old = m_shared->activator.activeProject();
-    m_shared->activator.deactivate();
+    const std::optional<std::string> restartFailure = detachCurrent();
     notify([](ProjectManagerObserver &observer) { observer.currentProjectChanged(std::nullopt); });
     if (old)
         applyPendingRename(*old);
+    if (restartFailure)
+        report("Back to Projects", *restartFailure);
 }
 
 void ProjectManager::applyPendingRename(const ProjectEntry &entry)

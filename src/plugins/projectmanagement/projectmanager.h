@@ -5,7 +5,11 @@
 #include <QMetaType>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +35,17 @@ public:
 protected:
     ~ProjectManagerObserver() = default;
 };
+
+// A project that could not be opened; the message names the file and what
+// is wrong with it, and has been shown already.
+class ProjectOpenFailed : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Shows the user what went wrong, or what a project that opened lacks.
+using ProjectMessageHandler = std::function<void(const std::string &title, const std::string &text)>;
 
 // The one place where projects are opened, created, renamed, closed and
 // deleted. Several projects can be open; at most one is current, the one
@@ -60,13 +75,22 @@ public:
     virtual ProjectEntries projects() const;
     virtual ProjectEntries openProjects() const;
 
+    // Every open path reports through this, so none has to show the
+    // message itself; the default logs it.
+    void setMessageHandler(ProjectMessageHandler handler);
+
 private:
     struct Shared;
 
     template<typename Notification>
     void notify(Notification &&notification);
     void activate(const ProjectEntry &entry);
+    // Detaches the current project; a failing puppet restart afterwards is
+    // returned, not thrown, so that the caller can finish its step first.
+    std::optional<std::string> detachCurrent();
     void deactivate();
+    void report(const std::string &title, const std::string &text) const;
+    void reportOpeningNotes(const ProjectEntry &entry);
     void applyPendingRename(const ProjectEntry &entry);
     void reportRename(const ProjectEntry &oldEntry, const ProjectEntry &newEntry);
     // The entry as it left the open list, renamed on the way if need be.

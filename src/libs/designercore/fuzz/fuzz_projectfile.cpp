@@ -12,6 +12,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 
 #include <fuzz/fuzzsupport.h>
+#include <testsupport/damagedprojects.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -213,4 +214,10 @@ extern "C" void orvexFuzzSeeds(const char *directory)
     if (!cycle.open(QIODevice::ReadOnly))
         std::abort();
     FuzzSupport::writeSeed(directory, "reproducer-parent-cycle.orvex", cycle.readAll());
+
+    // Hand-edited and foreign files: a missing parent, no history table, a
+    // value of the wrong type, a database of another program.
+    TestSupport::DamagedProjects damaged(dir / "damaged", true);
+    for (const TestSupport::ProjectFileCase &c : damaged.seeds())
+        FuzzSupport::writeSeed(directory, QString::fromStdString(c.name).replace(u' ', u'-') + ".orvex", c.bytes);
 }

@@ -214,6 +214,40 @@ IdOutOfRange::IdOutOfRange(std::string_view table, long long id)
                                       std::numeric_limits<int>::max() - 1))
 {}
 
+namespace {
+
+std::string refusalText(ProjectFileRefused::Reason reason, std::string_view detail)
+{
+    std::string_view text;
+    switch (reason) {
+    case ProjectFileRefused::Reason::NotAProject:
+        text = "not an Orvex project";
+        break;
+    case ProjectFileRefused::Reason::Damaged:
+        text = "damaged";
+        break;
+    case ProjectFileRefused::Reason::NewerVersion:
+        text = "made by a newer version of Orvex";
+        break;
+    case ProjectFileRefused::Reason::IdsOutOfRange:
+        text = "ids out of range";
+        break;
+    case ProjectFileRefused::Reason::InUse:
+        text = "already open in another Orvex window";
+        break;
+    }
+    if (detail.empty())
+        return std::string(text);
+    return std::format("{} ({})", text, detail);
+}
+
+} // namespace
+
+ProjectFileRefused::ProjectFileRefused(Reason reason, std::string_view detail)
+    : std::runtime_error(refusalText(reason, detail))
+    , m_reason(reason)
+{}
+
 NodeTreeCycle::NodeTreeCycle(NodeId node)
     : ConstraintViolation(std::format("{} is its own ancestor: the project file's node tree is damaged", node))
 {}

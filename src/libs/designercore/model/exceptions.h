@@ -190,6 +190,20 @@ public:
     IdOutOfRange(std::string_view table, long long id);
 };
 
+// A file that is not opened as a project. Nothing has been written to it.
+class ProjectFileRefused : public std::runtime_error
+{
+public:
+    enum class Reason { NotAProject, Damaged, NewerVersion, IdsOutOfRange, InUse };
+
+    ProjectFileRefused(Reason reason, std::string_view detail);
+
+    Reason reason() const noexcept { return m_reason; }
+
+private:
+    Reason m_reason;
+};
+
 // A node that is its own ancestor: only a damaged project file holds one.
 class NodeTreeCycle : public ConstraintViolation
 {

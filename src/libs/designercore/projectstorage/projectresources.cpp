@@ -4,10 +4,13 @@
 #include "projectstoragedata.h"
 #include "projectstorageschema.h"
 
+#include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitetransaction.h>
 
 #include <QImageReader>
 
+#include <format>
+#include <optional>
 #include <system_error>
 
 namespace DesignerCore {
@@ -60,6 +63,40 @@ Sqlite::DatabaseSettings cacheDatabaseSettings(std::string_view projectPath,
     return settings;
 }
 
+// Layers that no walk from the top of the tree reaches: their parent is
+// missing, or they are their own ancestors. Only a hand-edited or damaged
+// file holds them; the user is told which, by name.
+std::optional<std::string> unreachableNodesNote(Sqlite::SingleThreadedDatabase &database)
+{
+    Sqlite::ReadStatement<3> statement(
+        "WITH RECURSIVE reached(id) AS (SELECT id FROM nodes WHERE parent_id IS NULL UNION "
+        "SELECT nodes.id FROM nodes JOIN reached ON nodes.parent_node_id = reached.id), "
+        "orphaned(id) AS (SELECT id FROM nodes WHERE parent_id IS NOT NULL AND NOT EXISTS "
+        "(SELECT 1 FROM nodes AS parents WHERE parents.id = nodes.parent_node_id) UNION "
+        "SELECT nodes.id FROM nodes JOIN orphaned ON nodes.parent_node_id = orphaned.id) "
+        "SELECT id, ifnull(display_name, ''), id IN (SELECT id FROM orphaned) FROM nodes "
+        "WHERE id NOT IN (SELECT id FROM reached) ORDER BY id",
+        database);
+    std::string names;
+    bool missingParent = false;
+    bool cycle = false;
+    std::size_t count = 0;
+    statement.readCallback([&](long long id, std::string_view name, bool parentMissing) {
+        ++count;
+        (parentMissing ? missingParent : cycle) = true;
+        if (count <= 10)
+            names += std::format("{}\"{}\" ({})", names.empty() ? "" : ", ", name, id);
+    });
+    if (count == 0)
+        return std::nullopt;
+    if (count > 10)
+        names += std::format(" and {} more", count - 10);
+    const char *cause = missingParent && cycle ? "a missing parent and a parent cycle"
+                        : missingParent        ? "a missing parent"
+                                               : "a parent cycle";
+    return std::format("its layer tree is damaged by {}, which hides {}", cause, names);
+}
+
 } // namespace
 
 ProjectResources::ProjectResources(std::string_view projectPath,
@@ -70,6 +107,10 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     // environment is not new when its file is already there.
     : m_projectFileExisted(fileExists(projectDatabasePath(projectPath)))
     , m_projectPath(projectPath)
+    , m_fileLock(projectDatabasePath(projectPath))
+    // Nothing may write to a file before it is known to be a project.
+    , m_openingNotes(m_projectFileExisted ? checkProjectFile(projectDatabasePath(projectPath))
+                                          : std::vector<std::string>{})
     , m_projectDatabase(projectDatabaseSettings(projectDatabasePath(projectPath)))
     , m_cacheDatabase(cacheDatabaseSettings(projectPath, context, m_projectFileExisted))
     , m_storage(m_projectDatabase)
@@ -78,6 +119,8 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     {
         Sqlite::ExclusiveTransaction transaction{m_projectDatabase};
         ProjectStorageSchema::initialize(m_projectDatabase);
+        if (auto note = unreachableNodesNote(m_projectDatabase))
+            m_openingNotes.push_back(std::move(*note));
         m_storage.setData(
             std::make_unique<ProjectStorage::Data>(m_storage, m_projectDatabase, observers, instanceNotifier));
         transaction.commit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projectcachestorage.h"
+#include "projectfilecheck.h"
 #include "projectstorage.h"
 
 #include <sqlite/sqlitedatabase.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DesignerCore {
 
@@ -47,10 +49,16 @@ public:
     ProjectStorage &storage() noexcept { return m_storage; }
     ProjectCacheStorage &cacheStorage() noexcept { return m_cacheStorage; }
     const QList<QByteArray> &supportedImageMimeTypes() const noexcept { return m_supportedImageMimeTypes; }
+    // What the user should be told about the file that opened: a missing
+    // undo history, layers the node tree does not reach.
+    const std::vector<std::string> &openingNotes() const noexcept { return m_openingNotes; }
 
 private:
     bool m_projectFileExisted;
     std::string m_projectPath;
+    // Before the databases: held until both are closed.
+    ProjectFileLock m_fileLock;
+    std::vector<std::string> m_openingNotes;
     Sqlite::SingleThreadedDatabase m_projectDatabase;
     Sqlite::SingleThreadedDatabase m_cacheDatabase;
     ProjectStorage m_storage;

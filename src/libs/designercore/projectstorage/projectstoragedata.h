@@ -9,6 +9,7 @@
 #include <sqlite/sqlitewritestatement.h>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace DesignerCore {
@@ -299,6 +300,9 @@ public:
     double nextOrderIndex;
     // Reused for list values read from the database.
     std::vector<double> listBuffer;
+    // Properties whose stored value does not fit their type, warned about
+    // once: the render processes get them unset.
+    std::set<long long> wrongTypedProperties;
     Sqlite::Sessions sessions;
     // The history entry the database state corresponds to; 0: nothing to undo.
     long long historyCursor = 0;

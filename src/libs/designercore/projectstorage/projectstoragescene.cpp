@@ -2,13 +2,19 @@
 
 #include "nodeplacement.h"
 #include "projectstoragedata.h"
+#include "propertywriter.h"
+
+#include <QLoggingCategory>
 
 #include <cstdint>
+#include <format>
 #include <variant>
 
 namespace DesignerCore {
 
 namespace {
+
+Q_LOGGING_CATEGORY(sceneLog, "zel.designercore.scene", QtWarningMsg)
 
 ProjectStorage::Data &dataOf(void *context) noexcept
 {
@@ -62,7 +68,23 @@ std::optional<SceneProperty> nextSceneProperty(void *context)
         return std::nullopt;
     const Sqlite::ValueView stored = statement.fetchValueView(2);
     const PropertyValue decoded = propertyValueFromStorage(statement.fetchValueView(1), stored);
-    return SceneProperty{statement.fetchValue<PropertyId>(0), sceneValueView(data, decoded, stored)};
+    const PropertyId property = statement.fetchValue<PropertyId>(0);
+    const PropertyValueView value = sceneValueView(data, decoded, stored);
+    // A hand-edited file can hold any value; a render process must not get
+    // one its property cannot take.
+    if (!valueFitsDeclaration(data, property, value)) {
+        if (data.wrongTypedProperties.insert(property.internalId()).second) {
+            const auto record = data.storage.fetchPropertyDeclaration(property.declarationId());
+            qCWarning(sceneLog).noquote() << QString::fromStdString(
+                std::format("property '{}' ({}) of object {} holds a value of the wrong type in the project file; "
+                            "it is left unset",
+                            record ? std::string_view(record->name) : std::string_view("<unknown>"),
+                            property.declarationId(),
+                            ObjectId{property.highPart()}));
+        }
+        return SceneProperty{property, PropertyValueView{}};
+    }
+    return SceneProperty{property, value};
 }
 
 std::optional<SceneAsset> nextSceneAsset(void *context)

@@ -237,6 +237,27 @@ bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const P
     return writeStored(data, property, storedFormOf(value));
 }
 
+bool valueFitsDeclaration(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value)
+{
+    if (std::holds_alternative<PropertyId>(value) || isWrittenAsNoValue(value))
+        return true;
+    const PropertyDeclarationId declaration = property.declarationId();
+    if (!isKnownPropertyDeclarationId(declaration))
+        return true;
+    const std::optional<PropertyDeclarationRecord> record = data.storage.fetchPropertyDeclaration(declaration);
+    if (!record || !record->ownerTypeId.isValid())
+        return true;
+    // A whole number stored for a number is still a number.
+    if (std::holds_alternative<long long>(value) && record->propertyTypeId == SystemTypeIds::real)
+        return true;
+    try {
+        checkValueType(data, property, *record, value);
+    } catch (const PropertyValueTypeMismatch &) {
+        return false;
+    }
+    return true;
+}
+
 void writeObjectValue(ProjectStorage::Data &data, PropertyId property, ObjectId object, TypeId objectType)
 {
     // Read-only list properties such as states still take objects: the

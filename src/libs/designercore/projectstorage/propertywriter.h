@@ -16,6 +16,10 @@ bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const P
 // Makes the property hold the object, which is being created with the given
 // type: the declaration must accept an object of that type. Any earlier
 // value, also an object the property held, is replaced.
+// Whether a value read from the file fits the property's declared type, by
+// the checks a write makes; a declaration that cannot be found accepts it.
+bool valueFitsDeclaration(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value);
+
 void writeObjectValue(ProjectStorage::Data &data, PropertyId property, ObjectId object, TypeId objectType);
 
 } // namespace DesignerCore

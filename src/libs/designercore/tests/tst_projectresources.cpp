@@ -8,12 +8,17 @@
 #include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitetransaction.h>
 
+#include <testsupport/damagedprojects.h>
 #include <testsupport/files.h>
+#include <testsupport/messagecapture.h>
 
 #include <QByteArray>
 #include <QCryptographicHash>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <ranges>
 #include <memory>
 #include <random>
 
@@ -347,7 +352,7 @@ TEST_F(ProjectResourcesTest, AProjectFileOfRandomBytesIsNotADatabaseAndStaysUnto
     writeRandomBytes(projectPath, 8192);
     const QByteArray before = fileBytes(projectPath);
 
-    EXPECT_THROW(open(projectPath), Sqlite::NotADatabase);
+    EXPECT_THROW(open(projectPath), DesignerCore::ProjectFileRefused);
     EXPECT_EQ(fileBytes(projectPath), before);
 }
 
@@ -472,4 +477,134 @@ TEST_F(ProjectResourcesTest, TheNodeReaderAndTheCatalogueStatements)
 
     // The storage forwards its reads to the same reader.
     EXPECT_EQ(resources->storage().childNodes(frame), (NodeIds{first, second}));
+}
+
+namespace {
+
+// What the opening threw, as the user would read it; empty when it opened.
+std::string refusalOf(const std::function<void()> &opening)
+{
+    try {
+        opening();
+    } catch (const DesignerCore::ProjectFileRefused &error) {
+        return error.what();
+    } catch (const DesignerCore::IdOutOfRange &) {
+        return "ids out of range";
+    } catch (const std::exception &error) {
+        return std::string("unexpected: ") + error.what();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(ProjectResourcesTest, DamagedAndForeignFilesAreRefusedAndLeftAsTheyAre)
+{
+    TestSupport::DamagedProjects files(filePath("made"));
+    for (const TestSupport::ProjectFileCase &c : files.refused()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = filePath((c.name + ".orvex").c_str());
+        ASSERT_TRUE(TestSupport::DamagedProjects::write(path, c.bytes));
+
+        EXPECT_TRUE(refusalOf([&] { open(path); }).starts_with(c.refusal)) << refusalOf([&] { open(path); });
+
+        EXPECT_EQ(fileBytes(path), c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+    }
+}
+
+TEST_F(ProjectResourcesTest, HandEditedFilesOpenAndSayWhatIsMissing)
+{
+    TestSupport::DamagedProjects files(filePath("made"));
+    const std::string real = filePath("Real.orvex");
+    ASSERT_TRUE(TestSupport::DamagedProjects::write(real, files.realProject()));
+    EXPECT_EQ(open(real)->openingNotes(), std::vector<std::string>{});
+
+    const std::map<std::string, std::vector<std::string>> notes{
+        {"dropped history", {"its undo history is missing; the project opens without undo history"}},
+        {"parent cycle",
+         {std::format("its layer tree is damaged by a parent cycle, which hides \"Card\" ({}), \"Title\" ({})",
+                      files.ids().card.internalId(), files.ids().title.internalId())}},
+        {"missing parent",
+         {std::format("its layer tree is damaged by a missing parent, which hides \"Card\" ({}), \"Title\" ({})",
+                      files.ids().card.internalId(), files.ids().title.internalId())}},
+        {"wrong-typed value", {}}};
+    for (const TestSupport::ProjectFileCase &c : files.opening()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = filePath((c.name + ".orvex").c_str());
+        ASSERT_TRUE(TestSupport::DamagedProjects::write(path, c.bytes));
+        auto resources = open(path);
+        EXPECT_EQ(resources->openingNotes(), notes.at(c.name));
+        if (c.name == "dropped history")
+            EXPECT_EQ(resources->storage().data().historyLastId, 0);
+        resources.reset();
+        if (c.name != "dropped history")
+            EXPECT_EQ(fileBytes(path), c.bytes);
+    }
+}
+
+namespace {
+
+std::map<long long, std::string> scenePropertiesOf(ProjectStorage &storage)
+{
+    std::map<long long, std::string> values;
+    const ScenePropertyStream stream = storage.sceneProperties();
+    while (const std::optional<SceneProperty> property = stream.next(stream.context)) {
+        values[property->id.internalId()] = std::visit(
+            [](const auto &value) -> std::string {
+                using Type = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Type, std::monostate>)
+                    return "unset";
+                else if constexpr (std::is_same_v<Type, double>)
+                    return std::format("{}", value);
+                else if constexpr (std::is_same_v<Type, std::string_view>)
+                    return std::string(value);
+                else
+                    return "other";
+            },
+            property->value);
+    }
+    stream.close(stream.context);
+    return values;
+}
+
+} // namespace
+
+TEST_F(ProjectResourcesTest, AWrongTypedValueReachesTheSceneUnsetWithOneWarning)
+{
+    TestSupport::DamagedProjects files(filePath("made"));
+    const std::string path = filePath("WrongType.orvex");
+    for (const TestSupport::ProjectFileCase &c : files.opening()) {
+        if (c.name == "wrong-typed value")
+            ASSERT_TRUE(TestSupport::DamagedProjects::write(path, c.bytes));
+    }
+    auto resources = open(path);
+    const long long card = static_cast<long long>(std::uint64_t(files.ids().card.internalId()) << 32);
+    const long long width = card | files.ids().width.internalId();
+    TestSupport::MessageCapture capture;
+
+    const auto first = scenePropertiesOf(resources->storage());
+    const auto second = scenePropertiesOf(resources->storage());
+
+    EXPECT_EQ(first.at(width), "unset");
+    EXPECT_EQ(std::ranges::count(first | std::views::values, "90"), 1) << "the card's height still arrives";
+    EXPECT_EQ(std::ranges::count(first | std::views::values, "Hello"), 1) << "the title's text still arrives";
+    EXPECT_EQ(first, second);
+    const QStringList warnings = capture.messages().filter(QStringLiteral("wrong type"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().contains(QStringLiteral("property 'width'")));
+    EXPECT_TRUE(warnings.front().contains(QString::fromStdString(std::format("{}", files.ids().card))));
+}
+
+TEST_F(ProjectResourcesTest, ASecondOpeningOfTheSameFileIsRefusedUntilTheFirstCloses)
+{
+    auto first = open(projectPath);
+    const QByteArray before = fileBytes(projectPath);
+
+    EXPECT_EQ(refusalOf([&] { open(projectPath); }), "already open in another Orvex window");
+    EXPECT_EQ(fileBytes(projectPath), before);
+
+    first.reset();
+    EXPECT_NO_THROW(open(projectPath));
 }

@@ -10,7 +10,16 @@
 #include <posthog/telemetry.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
+#include <designercore/instances/connectionmanager.h>
+#include <designercore/instances/nodeinstanceserverproxy.h>
+#include <designercore/instances/puppetanswerhandler.h>
+#include <designercore/settings/designersettings.h>
+#include <testsupport/damagedprojects.h>
+#include <utils/settings.h>
+
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QProcess>
 
 #include <format>
 #include <stdexcept>
@@ -101,6 +110,9 @@ protected:
             availability.push_back(std::format("{}{}", canUndo ? "U" : "-", canRedo ? "R" : "-"));
         };
         manager.addObserver(&recorder);
+        manager.setMessageHandler([this](const std::string &title, const std::string &text) {
+            messages.push_back(title + ": " + text);
+        });
         Telemetry::setTelemetryInterface(&telemetry);
     }
 
@@ -133,6 +145,8 @@ protected:
         model.commitTransaction("Add page");
     }
 
+    // What the user was shown, as "<title>: <text>".
+    std::vector<std::string> messages;
     Recorder recorder;
     RecordingTelemetry telemetry;
     std::vector<std::string> &events = telemetry.events;
@@ -296,8 +310,9 @@ TEST_F(ProjectManagerTest, AFailedNewProjectLeavesNothingBehind)
     for (const char *suffix : {"", "-wal", "-shm"})
         EXPECT_FALSE(exists(withSuffix(path, suffix))) << suffix;
     EXPECT_FALSE(exists(cacheFile(path)));
-    EXPECT_FALSE(manager.currentProject());
-    EXPECT_EQ(model.projectStorage(), nullptr);
+    // The user stays in the project they were in.
+    EXPECT_EQ(manager.currentProject(), kept);
+    EXPECT_NE(model.projectStorage(), nullptr);
     EXPECT_EQ(manager.openProjects(), ProjectEntries{kept});
     EXPECT_EQ(manager.projects(), ProjectEntries{kept});
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"opened Untitled@Untitled.orvex", "closed Untitled@Untitled.orvex"}));
@@ -346,6 +361,184 @@ TEST_F(ProjectManagerTest, ClosingAllTellsEveryObserverOnce)
     manager.closeAllProjects();
 
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"current -", "closed B@B.orvex", "closed A@A.orvex"}));
+}
+
+TEST_F(ProjectManagerTest, ARefusedFileIsNamedLeftAloneAndTheUserStaysWhereTheyWere)
+{
+    TestSupport::DamagedProjects files(Utils::toPath(home.path()) / "made");
+    const std::vector<TestSupport::ProjectFileCase> cases = files.refused();
+    for (const TestSupport::ProjectFileCase &c : cases)
+        write(folder() / (c.name + ".orvex"), c.bytes);
+    manager.refreshProjects();
+
+    // From the welcome page (nothing open) and from an open project.
+    for (const bool fromProject : {false, true}) {
+        const OptionalProjectEntry kept = fromProject ? OptionalProjectEntry(manager.createProject("Kept"))
+                                                      : std::nullopt;
+        const ProjectEntries openBefore = manager.openProjects();
+        recorder.take();
+        for (const TestSupport::ProjectFileCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            const ProjectEntry entry = entryNamed(c.name);
+            messages.clear();
+
+            EXPECT_THROW(manager.openProject(entry), ProjectOpenFailed);
+
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages.front().starts_with(
+                std::format("Open Project: \"{}\" cannot be opened: {}", entry.path.string(), c.refusal)))
+                << messages.front();
+            EXPECT_EQ(describe(manager.currentProject().value_or(ProjectEntry{})), describe(kept.value_or(ProjectEntry{})));
+            EXPECT_EQ(model.projectStorage() != nullptr, fromProject);
+            EXPECT_EQ(manager.openProjects(), openBefore);
+            EXPECT_EQ(recorder.take(), (std::vector<std::string>{"opened " + describe(entry), "closed " + describe(entry)}));
+            EXPECT_EQ(TestSupport::DamagedProjects::read(entry.path), c.bytes);
+        }
+        if (kept)
+            manager.closeProject(*kept);
+    }
+}
+
+TEST_F(ProjectManagerTest, AHandEditedFileOpensAndTheUserIsToldWhatIsMissing)
+{
+    TestSupport::DamagedProjects files(Utils::toPath(home.path()) / "made");
+    for (const TestSupport::ProjectFileCase &c : files.opening()) {
+        if (c.name == "dropped history")
+            write(folder() / "NoHistory.orvex", c.bytes);
+    }
+    manager.refreshProjects();
+    const ProjectEntry entry = entryNamed("NoHistory");
+
+    manager.openProject(entry);
+
+    EXPECT_EQ(manager.currentProject(), entry);
+    EXPECT_EQ(messages,
+              std::vector<std::string>{std::format("Open Project: \"{}\" opened, but its undo history is missing; the "
+                                                   "project opens without undo history.",
+                                                   entry.path.string())});
+    EXPECT_EQ(availability.back(), "--");
+}
+
+namespace {
+
+constexpr char secondOpenerVariable[] = "ORVEX_TEST_SECOND_OPENER";
+
+} // namespace
+
+// Run by the test below as a second process: opens the project file named
+// in the environment through a project manager of its own.
+TEST(SecondProcess, OpensTheProjectNamedInTheEnvironment)
+{
+    const QByteArray path = qgetenv(secondOpenerVariable);
+    if (path.isEmpty())
+        GTEST_SKIP() << "started by the one-writer test only";
+    const fs::path project = Utils::toPath(QString::fromLocal8Bit(path));
+    const QString home = Utils::toQString(project.parent_path().parent_path());
+    useOwnHome(home + "/second");
+    NoRetry answers;
+    ProjectManagerStack stack(home, answers);
+    stack.manager.refreshProjects();
+    std::vector<std::string> shown;
+    stack.manager.setMessageHandler([&](const std::string &, const std::string &text) { shown.push_back(text); });
+    for (const ProjectEntry &entry : stack.manager.projects()) {
+        if (entry.path == project)
+            EXPECT_THROW(stack.manager.openProject(entry), ProjectOpenFailed);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    std::printf("shown: %s\n", shown.front().c_str());
+    EXPECT_FALSE(stack.manager.currentProject());
+}
+
+TEST_F(ProjectManagerTest, ASecondProcessOpeningAnOpenProjectIsToldAndWritesNothing)
+{
+    const ProjectEntry entry = manager.createProject("Shared");
+    edit();
+    activator.checkpoint(entry.path);
+    const QByteArray before = TestSupport::DamagedProjects::read(entry.path);
+    const QByteArray logBefore = TestSupport::DamagedProjects::read(withSuffix(entry.path, "-wal"));
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(secondOpenerVariable), Utils::toQString(entry.path));
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    const std::string program = ::testing::internal::GetArgvs().front();
+    second.start(QString::fromStdString(program),
+                 {QStringLiteral("--gtest_filter=SecondProcess.OpensTheProjectNamedInTheEnvironment")});
+    ASSERT_TRUE(second.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(second.readAll());
+
+    EXPECT_EQ(second.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString::fromStdString(
+        std::format("shown: \"{}\" cannot be opened: already open in another Orvex window.", entry.path.string()))))
+        << output.toStdString();
+    EXPECT_EQ(TestSupport::DamagedProjects::read(entry.path), before);
+    EXPECT_EQ(TestSupport::DamagedProjects::read(withSuffix(entry.path, "-wal")), logBefore);
+
+    // The first process goes on writing.
+    edit();
+    EXPECT_EQ(queryText(entry.path, "SELECT count(*) FROM pages"), "3");
+}
+
+namespace {
+
+// Real puppet connections whose render processes cannot start here: the
+// helper folder has no render program, so every restart throws.
+class UnstartablePuppets
+{
+public:
+    UnstartablePuppets(ProjectActivatorData &data, const QString &home)
+        : data(data)
+        , settingsFile(home + "/unstartable.ini", QSettings::IniFormat)
+    {}
+
+    void use() { data.puppetConnection = &connection; }
+    ~UnstartablePuppets() { data.puppetConnection = nullptr; }
+
+    ProjectActivatorData &data;
+
+    int argc = 1;
+    char name[6] = "tests";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication application{argc, argv};
+    Utils::Settings settingsFile;
+    ZizIdozivez::DesignerSettings settings{&settingsFile};
+    Instances::PuppetAnswerHandler answers;
+    Instances::NodeInstanceServerProxy proxy{&answers};
+    Instances::ConnectionManager connection{&settings, &proxy, QProcessEnvironment()};
+};
+
+} // namespace
+
+TEST_F(ProjectManagerTest, AFailingRenderRestartLeavesTheInterfaceInStepWithWhatIsAttached)
+{
+    UnstartablePuppets puppets(data, home.path());
+    const ProjectEntry a = manager.createProject("A");
+    const ProjectEntry b = manager.createProject("B");
+    puppets.use();
+    recorder.take();
+
+    // A switch still opens the other project.
+    manager.openProject(a);
+
+    EXPECT_EQ(manager.currentProject(), a);
+    EXPECT_NE(model.projectStorage(), nullptr);
+    EXPECT_EQ(recorder.take(), std::vector<std::string>{"current A@A.orvex"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().starts_with("Open Project: The render processes could not be restarted: "))
+        << messages.front();
+    messages.clear();
+
+    // Back to Projects leaves nothing shown as open.
+    manager.deactivateCurrentProject();
+
+    EXPECT_FALSE(manager.currentProject());
+    EXPECT_EQ(model.projectStorage(), nullptr);
+    EXPECT_EQ(recorder.take(), std::vector<std::string>{"current -"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().starts_with("Back to Projects: The render processes could not be restarted: "))
+        << messages.front();
+    EXPECT_EQ(manager.openProjects(), (ProjectEntries{a, b}));
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <private/qquickstate_p.h>
 #include <systemstorage/systemstorage.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <QDebug>
 #include <QEvent>
@@ -497,6 +499,58 @@ QString localFileOf(const QVariant &value)
 
 } // namespace
 
+namespace {
+
+bool finite(double value)
+{
+    return std::isfinite(value);
+}
+
+// A hand-edited project file can hold numbers that no item can take: a NaN
+// width never compares equal to itself, and the items' size updates then
+// call each other without end.
+bool holdsNonFiniteNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return !finite(value.toDouble());
+    case QMetaType::QPointF: {
+        const QPointF point = value.toPointF();
+        return !finite(point.x()) || !finite(point.y());
+    }
+    case QMetaType::QSizeF: {
+        const QSizeF size = value.toSizeF();
+        return !finite(size.width()) || !finite(size.height());
+    }
+    case QMetaType::QRectF: {
+        const QRectF rect = value.toRectF();
+        return !finite(rect.x()) || !finite(rect.y()) || !finite(rect.width()) || !finite(rect.height());
+    }
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<QList<double>>())
+        return !std::ranges::all_of(value.value<QList<double>>(), finite);
+    return false;
+}
+
+// Text for a number would become NaN on the way in.
+bool isTextForANumber(const QQmlProperty &property, const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const int type = property.propertyMetaType().id();
+    if (type != QMetaType::Double && type != QMetaType::Float && type != QMetaType::Int
+        && type != QMetaType::LongLong)
+        return false;
+    bool isNumber = false;
+    const double number = value.toString().toDouble(&isNumber);
+    return !isNumber || !finite(number);
+}
+
+} // namespace
+
 void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVariant &value)
 {
     QObject *ownObject = object();
@@ -509,6 +563,11 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
     QQmlProperty property(ownObject, QString::fromUtf8(name), context());
     if (!property.isValid())
         return;
+    if (holdsNonFiniteNumber(value) || isTextForANumber(property, value)) {
+        qWarning() << "ObjectNodeInstance.setPropertyVariant: left unset, the value does not fit:" << ownObject
+                   << name << value;
+        return;
+    }
 
     QVariant fixed = value;
     if (value.metaType() == QMetaType::fromType<Ids::EnumeratorId>()) {

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <private/qquickdesignersupportstates_p.h>
 
+#include <cmath>
+#include <limits>
 #include <typeinfo>
 
 using namespace PuppetTesting;
@@ -388,6 +390,35 @@ TEST_F(InstanceProperties, WrittenValuesAreFixedBeforeTheyReachQml)
     EXPECT_TRUE(server.isWatchingFile(shown));
     server.changeValues({{entry(2, source, QUrl(QStringLiteral("qrc:images/missing.png")))}});
     EXPECT_FALSE(server.isWatchingFile(shown));
+}
+
+// What a hand-edited project file can hold: text for a number, numbers that
+// are no numbers. Each is left unset; the rest of the scene arrives.
+TEST_F(InstanceProperties, ValuesNoItemCanTakeAreLeftUnsetAndTheRestArrives)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes", "Shape");
+    ASSERT_GT(shape, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    SceneBuilder builder;
+    builder.add(1, shape).add(2, shape).add(3, rectangle).add(4, rectangle);
+    builder.set(1, width, std::string("zzz")).set(1, height, 30.0);
+    builder.set(2, width, nan).set(2, height, 30.0);
+    builder.set(3, width, infinity).set(3, x, 5.0);
+    builder.set(4, width, 40.0);
+    server.createScene(builder.scene);
+
+    for (const int id : {1, 2, 3})
+        EXPECT_TRUE(std::isfinite(quickItem(id)->width())) << id;
+    EXPECT_EQ(quickItem(1)->height(), 30.0);
+    EXPECT_EQ(quickItem(3)->x(), 5.0);
+    EXPECT_EQ(quickItem(4)->width(), 40.0);
+
+    // The same through a later change, then a usable value still lands.
+    server.changeValues({{entry(2, width, std::string("zzz")), entry(4, width, nan)}});
+    server.changeValues({{entry(1, width, 25.0)}});
+    EXPECT_EQ(quickItem(4)->width(), 40.0);
+    EXPECT_EQ(quickItem(1)->width(), 25.0);
 }
 
 TEST_F(InstanceProperties, ResetsPutTheDocumentsStateBack)

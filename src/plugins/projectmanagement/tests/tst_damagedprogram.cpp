@@ -1,0 +1,71 @@
+// Damaged and foreign project files opened from the welcome page of the
+// running program: a message naming the file, the program goes on, the file
+// is left as it was.
+#include "projectmanagementtesthelpers.h"
+
+#include <testsupport/damagedprojects.h>
+#include <testsupport/wholeprogram.h>
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <format>
+#include <string>
+
+namespace {
+
+class DamagedProgram : public ::testing::TestWithParam<std::string>
+{
+protected:
+    QTemporaryDir home;
+};
+
+TEST_P(DamagedProgram, OpeningFromTheWelcomePageShowsTheMessageAndTheProgramGoesOn)
+{
+    TestSupport::WholeProgram program(home.path());
+    TestSupport::DamagedProjects files(std::filesystem::path(home.path().toStdString()) / "made");
+    TestSupport::ProjectFileCase damaged;
+    for (TestSupport::ProjectFileCase &c : files.refused()) {
+        if (c.name == GetParam())
+            damaged = std::move(c);
+    }
+    ASSERT_FALSE(damaged.refusal.empty());
+    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
+    const std::filesystem::path path = std::filesystem::path(program.projectsFolder().toStdString()) / "Broken.orvex";
+    ASSERT_TRUE(TestSupport::DamagedProjects::write(path, damaged.bytes));
+
+    ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM)));
+    // The only card: a double-click on it opens the file.
+    ASSERT_TRUE(program.xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
+    const QDeadlineTimer deadline(TestSupport::WholeProgramTimeout);
+    bool shown = false;
+    while (!shown && !deadline.hasExpired()) {
+        program.xdotool({"mousemove", "--sync", "478", "210", "click", "--repeat", "2", "1"});
+        shown = program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
+    }
+    ASSERT_TRUE(shown) << program.output().toStdString();
+
+    EXPECT_EQ(TestSupport::DamagedProjects::read(path), damaged.bytes);
+
+    // The message closes and the program still answers: it quits normally,
+    // having logged what it showed.
+    ASSERT_TRUE(program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$", "windowactivate", "--sync",
+                                 "key", "Return"}));
+    ASSERT_TRUE(program.quit(700, 400));
+    const QString output = program.output();
+    const std::string expected = std::format("\"{}\" cannot be opened: {}", path.string(), damaged.refusal);
+    EXPECT_TRUE(output.contains(QString::fromStdString(expected))) << output.toStdString();
+    EXPECT_EQ(TestSupport::DamagedProjects::read(path), damaged.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files,
+                         DamagedProgram,
+                         ::testing::Values("foreign database", "truncated to half", "png image"),
+                         [](const auto &info) {
+                             std::string name = info.param;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+} // namespace
