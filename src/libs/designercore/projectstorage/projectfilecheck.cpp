@@ -201,7 +201,7 @@ std::vector<std::string> checkProjectFile(const std::string &path)
         throw ProjectFileRefused(Reason::NotAProject, "it belongs to another program");
     } else if (tables.empty()) {
         throw ProjectFileRefused(Reason::NotAProject, "the database is empty");
-    } else if (!std::ranges::all_of(tables, isProjectTable) || !hasTable("nodes")) {
+    } else if (!std::ranges::all_of(tables, isProjectTable)) {
         throw ProjectFileRefused(Reason::NotAProject, "it holds the tables of another program");
     }
 
