@@ -9,6 +9,7 @@
 
 #include <QImageReader>
 
+#include <algorithm>
 #include <format>
 #include <optional>
 #include <system_error>
@@ -63,38 +64,79 @@ Sqlite::DatabaseSettings cacheDatabaseSettings(std::string_view projectPath,
     return settings;
 }
 
+struct UnreachableNode
+{
+    NodeId id;
+    std::string name;
+    bool belowMissingParent;
+    bool rootOfMissingParent;
+};
+
 // Layers that no walk from the top of the tree reaches: their parent is
 // missing, or they are their own ancestors. Only a hand-edited or damaged
-// file holds them; the user is told which, by name.
-std::optional<std::string> unreachableNodesNote(Sqlite::SingleThreadedDatabase &database)
+// file holds them.
+std::vector<UnreachableNode> unreachableNodes(Sqlite::SingleThreadedDatabase &database)
 {
-    Sqlite::ReadStatement<3> statement(
+    Sqlite::ReadStatement<4> statement(
         "WITH RECURSIVE reached(id) AS (SELECT id FROM nodes WHERE parent_id IS NULL UNION "
         "SELECT nodes.id FROM nodes JOIN reached ON nodes.parent_node_id = reached.id), "
-        "orphaned(id) AS (SELECT id FROM nodes WHERE parent_id IS NOT NULL AND NOT EXISTS "
-        "(SELECT 1 FROM nodes AS parents WHERE parents.id = nodes.parent_node_id) UNION "
+        "orphans(id) AS (SELECT id FROM nodes WHERE parent_id IS NOT NULL AND NOT EXISTS "
+        "(SELECT 1 FROM nodes AS parents WHERE parents.id = nodes.parent_node_id)), "
+        "orphaned(id) AS (SELECT id FROM orphans UNION "
         "SELECT nodes.id FROM nodes JOIN orphaned ON nodes.parent_node_id = orphaned.id) "
-        "SELECT id, ifnull(display_name, ''), id IN (SELECT id FROM orphaned) FROM nodes "
+        "SELECT id, ifnull(display_name, ''), id IN (SELECT id FROM orphaned), "
+        "id IN (SELECT id FROM orphans) AND parent_property_id IS NULL FROM nodes "
         "WHERE id NOT IN (SELECT id FROM reached) ORDER BY id",
         database);
+    std::vector<UnreachableNode> nodes;
+    statement.readCallback([&](NodeId id, std::string_view name, bool belowMissingParent, bool orphan) {
+        nodes.push_back({id, std::string(name), belowMissingParent, orphan});
+    });
+    return nodes;
+}
+
+// The user is told which layers, by name.
+std::string unreachableNodesNote(const std::vector<UnreachableNode> &nodes)
+{
     std::string names;
     bool missingParent = false;
     bool cycle = false;
-    std::size_t count = 0;
-    statement.readCallback([&](long long id, std::string_view name, bool parentMissing) {
-        ++count;
-        (parentMissing ? missingParent : cycle) = true;
-        if (count <= 10)
-            names += std::format("{}\"{}\" ({})", names.empty() ? "" : ", ", name, id);
-    });
-    if (count == 0)
-        return std::nullopt;
-    if (count > 10)
-        names += std::format(" and {} more", count - 10);
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+        (nodes[index].belowMissingParent ? missingParent : cycle) = true;
+        if (index < 10)
+            names += std::format("{}\"{}\" ({})", names.empty() ? "" : ", ", nodes[index].name, nodes[index].id.internalId());
+    }
+    if (nodes.size() > 10)
+        names += std::format(" and {} more", nodes.size() - 10);
     const char *cause = missingParent && cycle ? "a missing parent and a parent cycle"
                         : missingParent        ? "a missing parent"
                                                : "a parent cycle";
-    return std::format("its layer tree is damaged by {}, which hides {}", cause, names);
+    return std::format("its layer tree is damaged by {}, which hides {}; they are shown at the top of the first "
+                       "page",
+                       cause,
+                       names);
+}
+
+// Where the hidden layers are shown: the nodes whose parent is missing, and
+// of each parent cycle its smallest node, at the top of the first page.
+void strandUnreachableNodes(ProjectStorage::Data &data,
+                            Sqlite::SingleThreadedDatabase &database,
+                            const std::vector<UnreachableNode> &nodes)
+{
+    for (const UnreachableNode &node : nodes) {
+        if (node.rootOfMissingParent) {
+            data.strandedRoots.push_back(node.id);
+        } else if (!node.belowMissingParent && data.selectIsOwnAncestorStatement.value<bool>(node.id)) {
+            const auto ancestors = data.selectAncestorNodeIdsStatement.values<NodeId, 32>(node.id);
+            if (!ancestors.empty() && *std::ranges::min_element(ancestors) == node.id)
+                data.strandedRoots.push_back(node.id);
+        }
+    }
+    Sqlite::ReadStatement<1> firstPage(
+        "SELECT nodes.id FROM nodes JOIN pages ON pages.id = nodes.id WHERE nodes.parent_id IS NULL "
+        "ORDER BY nodes.order_index LIMIT 1",
+        database);
+    data.strandedPage = firstPage.value<NodeId>();
 }
 
 } // namespace
@@ -119,10 +161,13 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     {
         Sqlite::ExclusiveTransaction transaction{m_projectDatabase};
         ProjectStorageSchema::initialize(m_projectDatabase);
-        if (auto note = unreachableNodesNote(m_projectDatabase))
-            m_openingNotes.push_back(std::move(*note));
+        const std::vector<UnreachableNode> unreachable = unreachableNodes(m_projectDatabase);
         m_storage.setData(
             std::make_unique<ProjectStorage::Data>(m_storage, m_projectDatabase, observers, instanceNotifier));
+        if (!unreachable.empty()) {
+            m_openingNotes.push_back(unreachableNodesNote(unreachable));
+            strandUnreachableNodes(m_storage.data(), m_projectDatabase, unreachable);
+        }
         transaction.commit();
     }
 

@@ -112,7 +112,25 @@ NodeRecord ProjectStorage::Data::fetchNode(NodeId node) const
 
 NodeIds ProjectStorage::Data::childNodes(NodeId node) const
 {
-    return selectChildNodeIdsStatement.values<NodeId, 32>(node, nullptr);
+    NodeIds children = selectChildNodeIdsStatement.values<NodeId, 32>(node, nullptr);
+    if (node == strandedPage) {
+        for (NodeId root : strandedRoots) {
+            if (isStranded(root))
+                children.push_back(root);
+        }
+    }
+    return children;
+}
+
+bool ProjectStorage::Data::isStranded(NodeId node) const
+{
+    if (std::ranges::find(strandedRoots, node) == strandedRoots.end())
+        return false;
+    // Placed somewhere by an edit since, or removed.
+    const NodeId parent = selectParentNodeIdStatement.value<NodeId>(node);
+    if (!parent.isValid())
+        return false;
+    return !selectNodeStatement.optionalValue<NodeRecord>(parent) || selectIsOwnAncestorStatement.value<bool>(node);
 }
 
 NodeId ProjectStorage::Data::firstChildAfter(NodeId parent, double orderIndex) const

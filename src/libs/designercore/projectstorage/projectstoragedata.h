@@ -303,6 +303,12 @@ public:
     // Properties whose stored value does not fit their type, warned about
     // once: the render processes get them unset.
     std::set<long long> wrongTypedProperties;
+    // Layers that a damaged node tree hides (a missing parent, a parent
+    // cycle), shown at the top of a page until an edit gives them a place.
+    // The file is not changed for them.
+    std::vector<NodeId> strandedRoots;
+    NodeId strandedPage;
+    bool isStranded(NodeId node) const;
     Sqlite::Sessions sessions;
     // The history entry the database state corresponds to; 0: nothing to undo.
     long long historyCursor = 0;

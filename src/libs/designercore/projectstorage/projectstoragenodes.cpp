@@ -110,6 +110,8 @@ NodeRecord ProjectStorage::fetchNode(NodeId node) const
 
 NodeId ProjectStorage::parentNode(NodeId node) const
 {
+    if (data().isStranded(node))
+        return data().strandedPage;
     return data().selectDirectParentNodeIdStatement.value<NodeId>(node);
 }
 

@@ -524,10 +524,12 @@ TEST_F(ProjectResourcesTest, HandEditedFilesOpenAndSayWhatIsMissing)
     const std::map<std::string, std::vector<std::string>> notes{
         {"dropped history", {"its undo history is missing; the project opens without undo history"}},
         {"parent cycle",
-         {std::format("its layer tree is damaged by a parent cycle, which hides \"Card\" ({}), \"Title\" ({})",
+         {std::format("its layer tree is damaged by a parent cycle, which hides \"Card\" ({}), \"Title\" ({}); "
+                      "they are shown at the top of the first page",
                       files.ids().card.internalId(), files.ids().title.internalId())}},
         {"missing parent",
-         {std::format("its layer tree is damaged by a missing parent, which hides \"Card\" ({}), \"Title\" ({})",
+         {std::format("its layer tree is damaged by a missing parent, which hides \"Card\" ({}), \"Title\" ({}); "
+                      "they are shown at the top of the first page",
                       files.ids().card.internalId(), files.ids().title.internalId())}},
         {"wrong-typed value", {}}};
     for (const TestSupport::ProjectFileCase &c : files.opening()) {
@@ -538,6 +540,13 @@ TEST_F(ProjectResourcesTest, HandEditedFilesOpenAndSayWhatIsMissing)
         EXPECT_EQ(resources->openingNotes(), notes.at(c.name));
         if (c.name == "dropped history")
             EXPECT_EQ(resources->storage().data().historyLastId, 0);
+        // The hidden card is reachable from the page, its title below it.
+        ProjectStorage &storage = resources->storage();
+        const NodeIds pageChildren = storage.childNodes(files.ids().page);
+        EXPECT_EQ(std::ranges::count(pageChildren, NodeId(files.ids().card)), 1);
+        EXPECT_EQ(storage.parentNode(files.ids().card), NodeId(files.ids().page));
+        const NodeIds cardChildren = storage.childNodes(files.ids().card);
+        EXPECT_EQ(std::ranges::count(cardChildren, NodeId(files.ids().title)), 1);
         resources.reset();
         if (c.name != "dropped history")
             EXPECT_EQ(fileBytes(path), c.bytes);
