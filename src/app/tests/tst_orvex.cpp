@@ -106,8 +106,8 @@ TEST_F(Program, VersionNamesTheQtRuntimeAndEveryPlugin)
     QStringList lines = result.out.split('\n');
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.at(0), QString());
+    // The Qt the program runs on, which is the one this test runs on.
     EXPECT_EQ(lines.at(1), QStringLiteral("Orvex 0.6.0 based on Qt ") + QString::fromLatin1(qVersion()));
-    EXPECT_EQ(lines.at(1), QStringLiteral("Orvex 0.6.0 based on Qt 6.11.2"));
     qsizetype index = 2;
     if (lines.at(index).startsWith("From revision ")) {
         EXPECT_EQ(lines.at(index).size(), QStringLiteral("From revision ").size() + 10);

@@ -145,9 +145,9 @@ TEST(ApplicationInfo, QmlDiskCache)
 
 TEST(ApplicationInfo, FontsInstalledWithTheProgramAreAdded)
 {
-    const QString source = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!QFileInfo::exists(source))
-        GTEST_SKIP() << "no font file to install";
+    // A font file the build root installs (fonts-inter-variable).
+    const QString source = "/usr/share/fonts/truetype/inter-vf/InterVariable.ttf";
+    ASSERT_TRUE(QFileInfo::exists(source)) << "tools/setup installs fonts-inter-variable";
 
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -165,5 +165,5 @@ TEST(ApplicationInfo, FontsInstalledWithTheProgramAreAdded)
     QStringList families;
     for (int id = 0; id < 4; ++id)
         families += QFontDatabase::applicationFontFamilies(id);
-    EXPECT_TRUE(families.contains("DejaVu Sans")) << families.join(',').toStdString();
+    EXPECT_TRUE(families.contains("Inter Variable")) << families.join(',').toStdString();
 }

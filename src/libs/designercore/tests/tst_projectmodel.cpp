@@ -359,13 +359,32 @@ public:
     {
         calls.push_back(std::format("addImage {}", command.bytes.toStdString()));
     }
-    void addToScene(const QmlPuppetCommunication::AddToScene &) override {}
-    void reparentInstances(const QmlPuppetCommunication::ReparentInstances &) override {}
-    void changeValues(const QmlPuppetCommunication::ChangeValues &) override {}
-    void removeInstances(const QmlPuppetCommunication::RemoveInstances &) override {}
-    void removeProperties(const QmlPuppetCommunication::RemoveProperties &) override {}
-    void synchronize(const QmlPuppetCommunication::Synchronize &) override {}
-    void removeImage(const QmlPuppetCommunication::RemoveImage &) override {}
+    // Every other call is recorded too: the hand-over sends nothing else.
+    void addToScene(const QmlPuppetCommunication::AddToScene &command) override
+    {
+        calls.push_back(std::format("addToScene {} objects", command.instances.size()));
+    }
+    void reparentInstances(const QmlPuppetCommunication::ReparentInstances &command) override
+    {
+        calls.push_back(std::format("reparentInstances {}", command.reparents.size()));
+    }
+    void changeValues(const QmlPuppetCommunication::ChangeValues &command) override
+    {
+        calls.push_back(std::format("changeValues {}", command.values.size()));
+    }
+    void removeInstances(const QmlPuppetCommunication::RemoveInstances &command) override
+    {
+        calls.push_back(std::format("removeInstances {}", command.instanceIds.size()));
+    }
+    void removeProperties(const QmlPuppetCommunication::RemoveProperties &command) override
+    {
+        calls.push_back(std::format("removeProperties {}", command.keys.size()));
+    }
+    void synchronize(const QmlPuppetCommunication::Synchronize &) override { calls.push_back("synchronize"); }
+    void removeImage(const QmlPuppetCommunication::RemoveImage &command) override
+    {
+        calls.push_back(std::format("removeImage {}", command.imageId));
+    }
 
     Log calls;
 };

@@ -49,8 +49,8 @@ TEST(ReadTextFile, MissingResourceIsReported)
 TEST(ReadTextFile, ReadsResourceAsUtf8)
 {
     const QString rcc = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + "/rcc";
-    if (!QFile::exists(rcc))
-        GTEST_SKIP() << "no resource compiler at " << rcc.toStdString();
+    // Qt's build tools come with qt6-base-dev, which the build root installs.
+    ASSERT_TRUE(QFile::exists(rcc)) << "no resource compiler at " << rcc.toStdString();
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -315,8 +315,11 @@ TEST_F(TextControlTest, CursorWidthAndRichTextRules)
 {
     WidgetTextControl control;
     EXPECT_EQ(control.cursorWidth(), QApplication::style()->pixelMetric(QStyle::PM_TextCursorWidth));
-    control.setCursorWidth(3);
-    EXPECT_EQ(control.cursorWidth(), 3);
+    // The caret the control places and repaints is as wide as set.
+    WidgetTextControl caret;
+    caret.setPlainText("ab");
+    caret.setCursorWidth(3);
+    EXPECT_EQ(caret.cursorRect(caret.textCursor()).width(), 3);
 
     QMimeData htmlOnly;
     htmlOnly.setHtml("<b>x</b>");

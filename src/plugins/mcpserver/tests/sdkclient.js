@@ -25,7 +25,7 @@ async function main() {
         name: server.name,
         version: server.version,
         protocolVersion: transport.protocolVersion,
-        instructions: client.getInstructions().length,
+        instructions: client.getInstructions(),
         tools: tools.map(tool => tool.name),
         outputSchemasCompiled: accepted,
         selectionValid: selection({ nodeIds: [1, 2] }).valid,

@@ -1,6 +1,8 @@
 // A started orvex, reached by the official MCP client as an agent would.
 #include "testsupport.h"
 
+#include <mcpserver/serverinfo.h>
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -78,7 +80,8 @@ TEST_F(RunningOrvex, OfficialClientConnectsAndListsTheNineTools)
     EXPECT_EQ(seen["name"].toString(), "Orvex MCP Server");
     EXPECT_EQ(seen["version"].toString(), "0.6.0");
     EXPECT_EQ(seen["protocolVersion"].toString(), "2025-11-25");
-    EXPECT_EQ(seen["instructions"].toInt(), 932);
+    // The whole text, as the server sends it, reached the agent.
+    EXPECT_EQ(seen["instructions"].toString().toStdString(), Mcp::serverInstructions);
     EXPECT_EQ(seen["tools"].toArray(),
               QJsonArray({"get_pages", "get_node", "create_page", "get_active_page", "get_selection",
                           "apply_changes", "get_instance_image", "list_assets", "get_asset_image"}));

@@ -275,12 +275,15 @@ Item {
             waitForRendering(item)
             const inner = findNamed(item, "imagePicker")
             compare(inner.imageModel, null)
-            item.imageOpacity = 0.5
-            compare(findNamed(item, "alphaSpinBox").value, 50)
-            compare(item.imageOpacity, 0.5)
-
             const reports = recordReports(item)
             const slider = findNamed(item, "opacitySlider")
+            // A value handed in is shown by both controls and reported by none.
+            item.imageOpacity = 0.5
+            compare(findNamed(item, "alphaSpinBox").value, 50)
+            compare(slider.value.a, 0.5)
+            waitForRendering(item)
+            compare(reports, [])
+
             mousePress(slider, 60, 8)
             mouseMove(slider, 100, 8, -1, Qt.LeftButton)
             mouseMove(slider, 140, 8, -1, Qt.LeftButton)

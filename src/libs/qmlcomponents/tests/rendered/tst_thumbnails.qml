@@ -59,9 +59,8 @@ Item {
             return thumb.data.find(d => d.fillGradient !== undefined && d.strokeWidth === -1 && d.fillItem === null)
         }
 
-        // The checkerboard layer's texture: the module's asset, loaded. (The
-        // software renderer of these tests draws no fill items; the
-        // screenshot tool looks at it.)
+        // The checkerboard layer's texture: the module's asset, loaded, and
+        // used as the fill of the swatch only.
         function verifyCheckerboard(thumb) {
             const layer = thumb.data.find(d => d.fillItem !== undefined && d.fillItem !== null)
             verify(layer)
@@ -72,20 +71,33 @@ Item {
             compare(image.visible, false)
         }
 
-        // Opaque on the left, translucent on the right.
+        // Half the colour over what the swatch shows without it.
+        function verifyBlend(image, under, x, y, colour) {
+            const below = rgb(under, x, y)
+            verifyRgb(image, x, y, colour.map((c, i) => (c + below[i]) / 2))
+        }
+
+        // Opaque on the left; on the right the alpha over the checkerboard,
+        // as the hardware path every user has draws it.
         function test_colorHalves() {
             const thumb = createTemporaryObject(colorThumbnail, root, { x: 10, y: 10 })
             waitForRendering(thumb)
             verifyCheckerboard(thumb)
-            const image = grabImage(thumb)
-            verifyRgb(image, 3, 8, [255, 0, 0])
-            verifyRgb(image, 13, 8, [255, 127, 127])
+            const half = grabImage(thumb)
 
             thumb.value = "#00ff0000"
             waitForRendering(thumb)
             const clear = grabImage(thumb)
             verifyRgb(clear, 3, 8, [255, 0, 0])
-            verifyRgb(clear, 13, 8, [255, 255, 255])
+            // Two neighbouring squares of the checkerboard (6 pixels each):
+            // both light, one lighter.
+            const first = rgb(clear, 9, 8), second = rgb(clear, 14, 8)
+            verify(Math.abs(first[0] - second[0]) > 20 && first.concat(second).every(c => c > 120),
+                   "checkerboard squares " + first + " and " + second)
+
+            verifyRgb(half, 3, 8, [255, 0, 0])
+            verifyBlend(half, clear, 9, 8, [255, 0, 0])
+            verifyBlend(half, clear, 14, 8, [255, 0, 0])
 
             thumb.value = "#3355aa"
             waitForRendering(thumb)
@@ -98,8 +110,11 @@ Item {
             const thumb = createTemporaryObject(colorThumbnail, root, { x: 10, y: 40, width: 40 })
             waitForRendering(thumb)
             const image = grabImage(thumb)
+            thumb.value = "#00ff0000"
+            waitForRendering(thumb)
+            const clear = grabImage(thumb)
             verifyRgb(image, 19, 8, [255, 0, 0])
-            verifyRgb(image, 21, 8, [255, 127, 127])
+            verifyBlend(image, clear, 21, 8, [255, 0, 0])
         }
 
         function test_gradientGeometry_data() {

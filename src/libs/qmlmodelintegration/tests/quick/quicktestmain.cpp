@@ -112,6 +112,17 @@ public:
         m_model.writeProperty(alignment, QVariant::fromValue(QmlModelIntegration::enumerationEntry(enumerator)));
     }
 
+    // What the database holds for the text's vertical alignment; Invalid
+    // when it holds no enumerator.
+    Q_INVOKABLE int storedVerticalAlignment() const
+    {
+        const PropertyId alignment(m_text, m_resources->storage().propertyDeclarationId(TypeId{489}, "verticalAlignment"));
+        const PropertyValue value = m_model.propertyValue(alignment);
+        if (const auto *entry = std::get_if<EnumeratorId>(&value))
+            return QmlModelIntegration::enumeratorForEntry(*entry);
+        return QmlModelIntegration::QmlEnumerations::Invalid;
+    }
+
     Q_INVOKABLE void rename(const QString &name)
     {
         ProjectModelTransaction transaction{m_model, "Rename"};

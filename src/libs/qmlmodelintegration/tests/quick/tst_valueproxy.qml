@@ -109,7 +109,9 @@ TestCase {
         alignmentProxy.enumerator = QmlEnumerations.TextAlignLeft
         compare(fixture.historyCount(), rows)
         alignmentProxy.enumerator = QmlEnumerations.TextAlignTop
-        compare(alignmentProxy.enumerator, QmlEnumerations.TextAlignTop)
+        compare(fixture.storedVerticalAlignment(), QmlEnumerations.TextAlignTop)
+        compare(fixture.historyCount(), rows + 1)
+        compare(panel.shownAlignment, QmlEnumerations.TextAlignTop)
         compare(widthProxy.enumerator, QmlEnumerations.Invalid)
     }
 

@@ -56,13 +56,16 @@ Item {
         }
 
         function test_loadingShowsNeither() {
-            const preview = createTemporaryObject(previewComponent, top, { previewSource: fixtureUrl + "wide.png" })
+            // A URL no earlier case loaded, so the picture is not in the
+            // pixmap cache and its load is still running when the item is made.
+            const source = fixtureUrl + "wide.png?loading=" + Date.now()
+            const preview = createTemporaryObject(previewComponent, top, { previewSource: source })
             const picture = pictureOf(preview)
-            if (picture.status === Image.Loading) {
-                verify(!preview.hasPreview)
-                verify(!placeholderOf(preview).visible)
-            }
+            compare(picture.status, Image.Loading)
+            verify(!preview.hasPreview)
+            verify(!placeholderOf(preview).visible)
             tryCompare(picture, "status", Image.Ready, 10000)
+            verify(preview.hasPreview)
         }
 
         function test_fit_data() {

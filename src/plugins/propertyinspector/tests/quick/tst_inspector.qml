@@ -302,20 +302,28 @@ Item {
             inspectorSetup.select([input])
             tryCompare(panel(main), "objectName", "textInputPanel")
             const width = findByName(panel(main), "widthSpinBox")
+            waitForRendering(width)
             const before = inspectorSetup.history().length
+            const start = width.value
+            let dragged = 0
+            width.valueDragged.connect(() => ++dragged)
 
-            // As the spin box reports a drag: the first step opens a change,
-            // the others continue it.
-            width.continuesPreviousChange = false
+            // A drag sideways on the number with the real pointer: the spin
+            // box reports every step, and the whole drag is one change.
+            const from = width.mapToGlobal(8, width.height / 2)
+            verify(inspectorSetup.movePointer(from.x, from.y))
+            mousePress(width, 8, width.height / 2)
             for (let step = 1; step <= 10; ++step) {
-                width.valueDragged(100 + step)
-                width.continuesPreviousChange = true
+                verify(inspectorSetup.movePointer(from.x + 5 * step, from.y))
+                mouseMove(width, 8 + 5 * step, width.height / 2)
             }
-            width.continuesPreviousChange = false
+            mouseRelease(width, 58, width.height / 2)
 
+            verify(dragged > 2, "steps reported: " + dragged)
             compare(inspectorSetup.history().length, before + 1)
-            compare(inspectorSetup.stored(input, "width"), 110)
-            tryCompare(width, "value", 110)
+            const stored = inspectorSetup.stored(input, "width")
+            verify(stored > start, String(stored))
+            tryCompare(width, "value", stored)
         }
 
         function test_text_field_writes_on_enter_only() {
