@@ -12,7 +12,6 @@
 #include <posthog/telemetry.h>
 #include <systemstorage/systemstorage.h>
 #include <systemstorage/systemtables.h>
-#include <utils/theme/theme.h>
 
 #include <glaze/glaze.hpp>
 
@@ -76,11 +75,15 @@ void addCentring(DesignerCore::PropertyAssignments &properties, int horizontal, 
     properties.push_back({PropertyDeclarationId{vertical}, enumerator(vType, vCentre)});
 }
 
+// New text lands on the design's white frames and light pages, whatever the
+// interface looks like: the interface theme's text colour is light in the
+// dark themes and would vanish there. This is the light theme's text colour.
+constexpr QRgb NewTextColour = 0x1f1f1f;
+
 DesignerCore::PropertyAssignments defaultProperties(int kind, int assetId)
 {
     auto colour = [](const char *name) { return DesignerCore::PropertyValue(QColor(QString::fromLatin1(name))); };
-    const Utils::Theme *theme = Utils::mavrenTheme();
-    const QColor text = theme ? theme->color(Utils::Theme::Token_Text_Default) : QColor(Qt::black);
+    const QColor text{NewTextColour};
     switch (kind) {
     case 0:
         return {{PropertyDeclarationId{1419}, colour("#FFFFFF")}, {PropertyDeclarationId{1423}, 0LL}};

@@ -14,6 +14,7 @@
 #include <assets/assetdragdata.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
+#include <utils/theme/theme.h>
 
 #include <QAction>
 #include <QBuffer>
@@ -23,6 +24,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -587,6 +589,32 @@ TEST_F(ToolsOnAView, AClickedTextIsCentredTextInTheDefaultColour)
     const PropertyValue alignment = m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1807}));
     ASSERT_TRUE(std::holds_alternative<EnumeratorId>(alignment));
     EXPECT_EQ(SystemStorage::enumeratorName(std::get<EnumeratorId>(alignment).packed()), "AlignHCenter");
+}
+
+TEST_F(ToolsOnAView, NewTextIsDarkInEveryInterfaceTheme)
+{
+    createPage();
+    show(1.0, {200, 100});
+    // The text kinds and their colour properties.
+    const std::pair<FloatingToolboxItemType, int> kinds[] = {{FloatingToolboxItemType::Text, 1780},
+                                                             {FloatingToolboxItemType::TextInput, 1977},
+                                                             {FloatingToolboxItemType::TextEdit, 1875}};
+    for (const char *themeFile : {"design", "dark", "default"}) {
+        auto *theme = new Utils::Theme(QString::fromLatin1(themeFile));
+        QSettings settings(QStringLiteral(ORVEX_TEST_SOURCE_DIR "/../../../share/zizidozivez/themes/%1.theme").arg(themeFile), QSettings::IniFormat);
+        theme->readSettings(settings);
+        Utils::setMavrenTheme(theme);
+        for (const auto &[kind, colourProperty] : kinds) {
+            tools().useCreateTool(kind);
+            click({200, 100});
+            ASSERT_EQ(selected().size(), 1);
+            const PropertyValue colour = m_model.propertyValue(
+                PropertyId(ObjectId{selected().first()}, PropertyDeclarationId{colourProperty}));
+            ASSERT_TRUE(std::holds_alternative<QColor>(colour)) << themeFile;
+            EXPECT_EQ(std::get<QColor>(colour), QColor(0x1f1f1f)) << themeFile << " " << colourProperty;
+        }
+    }
+    Utils::setMavrenTheme(nullptr);
 }
 
 TEST_F(ToolsOnAView, CreatedInsideAFrameItIsAChildInContentCoordinates)

@@ -18,10 +18,15 @@
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/eventloop.h>
+#include <utils/theme/theme.h>
 
 #include <sqlite3.h>
 
+#include <cmath>
+
+#include <QImage>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -89,16 +94,16 @@ TEST_F(ToolsProgram, RClickDragAndUndoLeaveCreateThenMoveInTheFile)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return widget->view()->isVisible(); }, 20000));
     InfinityCanvasGraphicsView *view = widget->view();
     QWidget *viewport = view->viewport();
-    view->setFocus();
     view->setZoom(1.0);
     view->centerOn(QPointF(0, 0));
+    // Shortcuts reach the active window only, and the canvas's commands are
+    // on while the canvas has the focus.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
+    view->setFocus();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return QApplication::focusWidget() == view; }, 20000));
 
     // R arms the rectangle; a click creates it around the click point.
     QTest::keyClick(viewport, Qt::Key_R);
-    // Offscreen, the canvas context may not follow the focus; the command's
-    // own action is what R triggers.
-    if (widget->activeFloatingToolboxItem() != FloatingToolboxItemType::Rectangle)
-        widget->rectangleToolAction()->trigger();
     ASSERT_EQ(widget->activeFloatingToolboxItem(), FloatingToolboxItemType::Rectangle);
     const QPoint click = view->mapFromScene(QPointF(0, 0));
     QTest::mouseClick(viewport, Qt::LeftButton, {}, click);
@@ -133,6 +138,97 @@ TEST_F(ToolsProgram, RClickDragAndUndoLeaveCreateThenMoveInTheFile)
     ASSERT_GE(rows.size(), 2u) << project.path << error;
     EXPECT_EQ(rows[rows.size() - 2], std::format("Create 'Rectangle' (Object({}))", created));
     EXPECT_EQ(rows.back(), "Move 1 items");
+}
+
+// WCAG's relative luminance of a colour.
+double luminance(QColor colour)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+// The contrast of the render process's picture of an item against white:
+// its strongest pixel, laid over the white it stands on.
+double contrastOnWhite(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    double darkest = 1;
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QColor pixel = QColor::fromRgba(argb.pixel(x, y));
+            const double a = pixel.alphaF();
+            const QColor over = QColor::fromRgbF(float(pixel.redF() * a + 1 - a), float(pixel.greenF() * a + 1 - a),
+                                                 float(pixel.blueF() * a + 1 - a));
+            darkest = std::min(darkest, luminance(over));
+        }
+    }
+    return 1.05 / (darkest + 0.05);
+}
+
+// The text tool's text on a white frame, as the render process draws it,
+// reads on the frame whichever interface theme is on.
+TEST_F(ToolsProgram, TextOnAWhiteFrameReadsInTheDarkAndTheLightTheme)
+{
+    auto *management = startedPlugin<ProjectManagement::ProjectManagementPlugin>("projectmanagement");
+    ASSERT_TRUE(management);
+    management->projectManager().createProject("Texts");
+    DesignerCore::ProjectModel &model = management->projectModel();
+    ASSERT_TRUE(model.hasProject());
+    {
+        DesignerCore::ProjectModelTransaction transaction{model, "Page"};
+        const DesignerCore::PageId page = model.createPage(
+            DesignerCore::PageCreationRequest{DesignerCore::NodeId{}, false, "Home", {}});
+        DesignerCore::ObjectCreationRequest frame;
+        frame.typeId = DesignerCore::TypeId{397}; // RectangleShape
+        frame.kind = 1;
+        frame.placement = DesignerCore::Placement::under(page);
+        frame.properties = {{DesignerCore::PropertyDeclarationId{ItemProperty::x}, -300.0},
+                            {DesignerCore::PropertyDeclarationId{ItemProperty::y}, -200.0},
+                            {DesignerCore::PropertyDeclarationId{ItemProperty::width}, 600.0},
+                            {DesignerCore::PropertyDeclarationId{ItemProperty::height}, 400.0},
+                            {DesignerCore::PropertyDeclarationId{1419}, QColor(Qt::white)}};
+        model.createObjects(frame);
+        model.setActivePage(page);
+    }
+    InfinityCanvasWidget *widget = m_canvas->widget();
+    ASSERT_TRUE(widget);
+    widget->window()->resize(1200, 800);
+    widget->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
+    InfinityCanvasGraphicsView *view = widget->view();
+    view->setZoom(1.0);
+    view->centerOn(QPointF(0, 0));
+    InfinityCanvasScene *scene = widget->scene();
+
+    int row = 0;
+    // The dark interface theme the program starts with, then the light one,
+    // read into the theme the plugins hold.
+    const std::pair<const char *, bool> themes[] = {{"design", true}, {"default", false}};
+    for (const auto &[themeName, darkInterface] : themes) {
+        Utils::Theme *theme = Utils::mavrenTheme();
+        ASSERT_TRUE(theme);
+        QSettings themeFile(QStringLiteral(ORVEX_THEMES_DIR "/%1.theme").arg(themeName), QSettings::IniFormat);
+        theme->readSettings(themeFile);
+        ASSERT_EQ(theme->color(Utils::Theme::Token_Text_Default).lightness() > 128, darkInterface) << themeName;
+
+        view->setFocus();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return QApplication::focusWidget() == view; }, 20000));
+        QTest::keyClick(view->viewport(), Qt::Key_T);
+        ASSERT_EQ(widget->activeFloatingToolboxItem(), FloatingToolboxItemType::Text) << themeName;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(-150, -100 + 100 * row++)));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return scene->m_selectedNodeIds.size() == 1; }, 20000));
+        const int created = scene->m_selectedNodeIds.first();
+        // The render process's picture of the new text.
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                LayerItem *item = scene->itemForNodeId(created);
+                return item && !item->image().isNull();
+            },
+            60000))
+            << themeName;
+        const double contrast = contrastOnWhite(scene->itemForNodeId(created)->image());
+        EXPECT_GE(contrast, 4.5) << themeName;
+    }
 }
 
 } // namespace
