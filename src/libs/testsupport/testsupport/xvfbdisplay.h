@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -24,10 +25,11 @@ public:
 
     // With a framebuffer directory, Xvfb keeps the screen there as an XWD
     // file ("Xvfb_screen0") that tests can read pixels from.
-    bool start(const QString &framebufferDirectory = {})
+    bool start(const QString &framebufferDirectory = {}, QSize screen = {1280, 1024})
     {
         m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
-        QStringList arguments{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"};
+        QStringList arguments{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                              QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())};
         if (!framebufferDirectory.isEmpty())
             arguments << "-fbdir" << framebufferDirectory;
         m_xvfb.start(QStringLiteral("Xvfb"), arguments);

@@ -103,7 +103,10 @@ Item {
         id: flickable
 
         objectName: "settingsFlickable"
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttonRow.top
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: flickable.width
@@ -411,29 +414,34 @@ Item {
                 }
                 Layout.fillWidth: true
             }
+        }
+    }
 
-            RowLayout {
-                id: buttonRow
+    // The closing buttons stay below the scrolled steps, so that a short
+    // panel never cuts them off.
+    RowLayout {
+        id: buttonRow
 
-                spacing: Themes.Primitives.spacing.sp150
-                Layout.alignment: Qt.AlignRight
+        objectName: "settingsButtons"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Themes.Primitives.spacing.sp150
+        spacing: Themes.Primitives.spacing.sp150
 
-                Controls.Button {
-                    objectName: "settingsCancel"
-                    text: qsTr("Cancel")
-                    styles: [Controls.ButtonStyle.secondary, Controls.ButtonStyle.medium]
-                    enabled: root.agents.hasAgents && root.agents.activeAgentInstalled
-                    onClicked: root.continueRequested()
-                }
+        Controls.Button {
+            objectName: "settingsCancel"
+            text: qsTr("Cancel")
+            styles: [Controls.ButtonStyle.secondary, Controls.ButtonStyle.medium]
+            enabled: root.agents.hasAgents && root.agents.activeAgentInstalled
+            onClicked: root.continueRequested()
+        }
 
-                Controls.Button {
-                    objectName: "settingsFinish"
-                    text: qsTr("Finish")
-                    styles: [Controls.ButtonStyle.medium]
-                    enabled: root.installedAndIdle
-                    onClicked: root.agents.finishTheSetup()
-                }
-            }
+        Controls.Button {
+            objectName: "settingsFinish"
+            text: qsTr("Finish")
+            styles: [Controls.ButtonStyle.medium]
+            enabled: root.installedAndIdle
+            onClicked: root.agents.finishTheSetup()
         }
     }
 
