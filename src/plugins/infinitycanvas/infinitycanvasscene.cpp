@@ -62,6 +62,7 @@ QRectF GuideLayer::visibleChildrenSceneRect() const
 
 InfinityCanvasScene::InfinityCanvasScene(ZizIdozivez::DesignerSettings *settings, QObject *parent)
     : QGraphicsScene(parent)
+    , m_settings(settings)
 {
     m_lowerGuideLayer = new GuideLayer;
     m_lowerGuideLayer->setZValue(0);
@@ -74,6 +75,11 @@ InfinityCanvasScene::InfinityCanvasScene(ZizIdozivez::DesignerSettings *settings
     const double height = settings ? settings->value("CanvasHeight", 40000).toDouble() : 40000;
     setSceneRect(-width / 2, -height / 2, width, height);
     setItemIndexMethod(NoIndex);
+}
+
+double InfinityCanvasScene::containerPadding() const
+{
+    return m_settings ? m_settings->value(ZizIdozivez::DesignerSettingsKey::ContainerPadding, 8).toDouble() : 8;
 }
 
 InfinityCanvasScene::~InfinityCanvasScene()

@@ -43,6 +43,10 @@ public:
     ~InfinityCanvasScene() override;
 
     void setProjectModel(DesignerCore::ProjectModel *model) { m_projectModel = model; }
+
+    // The designer setting "ContainerPadding": the inner lines a child snaps
+    // to inside a container without content rectangle.
+    double containerPadding() const;
     DesignerCore::ProjectModel *projectModel() const { return m_projectModel; }
     // The plugin's holder of the tool context; null until the tools exist.
     void setToolContext(const ToolContextHolder *toolContext) { m_toolContext = toolContext; }
@@ -113,6 +117,7 @@ private:
     template<typename Call>
     void toolCall(const char *where, Call &&call);
 
+    ZizIdozivez::DesignerSettings *m_settings = nullptr;
     const ToolContextHolder *m_toolContext = nullptr;
     DesignerCore::ProjectModel *m_projectModel = nullptr;
     QPointer<GuideLayer> m_lowerGuideLayer;

@@ -9,7 +9,9 @@
 #include <actionmanagement/menuregistry.h>
 #include <assets/assetimport.h>
 #include <posthog/telemetry.h>
+#include <uicomponents/designericons.h>
 #include <uicomponents/theme.h>
+#include <utils/applicationinfo.h>
 #include <utils/fileutils.h>
 #include <utils/id.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
@@ -88,6 +90,14 @@ InfinityCanvasWidget::InfinityCanvasWidget(ZizIdozivez::DesignerSettings *settin
 
     m_showBoundsAction = new QAction(Tr::tr("Show Bounds"), this);
     m_showBoundsAction->setCheckable(true);
+    {
+        const std::filesystem::path descriptions = Utils::applicationInfo().resourceDirectory
+                                                   / "zizidozivez/designericons.json";
+        const UIComponents::DesignerIcons icons(ZizIdozivez::controlIconFontFamily(),
+                                                QString::fromStdString(descriptions.string()));
+        m_showBoundsAction->setIcon(
+            icons.icon(UIComponents::DesignerIcons::ShowBoundsIcon, UIComponents::DesignerIcons::ContextMenuArea));
+    }
     registerAction(m_showBoundsAction, "ZizIdozivez.InfinityCanvas.ShowBoundingRectangle",
                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(m_showBoundsAction, &QAction::toggled, this, [this](bool checked) {

@@ -158,7 +158,7 @@ SnapIndex::Entry snapEntry(const LayerItem *item, const LayerItem *relativeTo)
 
 } // namespace
 
-void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo, double containerPadding)
+void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo)
 {
     if (m_nodeId <= 0) {
         m_snapIndex.clear();
@@ -172,7 +172,9 @@ void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerIte
                                 content.x() - bounds.x(),
                                 bounds.right() - content.right());
     } else {
-        m_snapIndex.setPaddings(containerPadding, containerPadding, containerPadding, containerPadding);
+        const InfinityCanvasScene *canvas = canvasScene();
+        const double padding = canvas ? canvas->containerPadding() : 8;
+        m_snapIndex.setPaddings(padding, padding, padding, padding);
     }
     std::vector<int> excluded;
     for (const LayerItem *item : moved) {

@@ -100,7 +100,7 @@ public:
     QList<LayerItem *> childLayerItems() const;
     // Fills m_snapIndex for a move or resize of some children, in the
     // coordinates of `relativeTo`.
-    void rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo, double containerPadding = 8);
+    void rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo);
 
     void setGeometry(const QmlPuppetCommunication::Information &geometry);
     const QmlPuppetCommunication::Information &geometry() const { return m_geometry; }

@@ -12,8 +12,10 @@
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
+#include <designercore/settings/designersettings.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/systemstorage.h>
+#include <utils/settings.h>
 
 #include "designercoretesthelpers.h"
 
@@ -125,7 +127,10 @@ protected:
     SceneHandOver m_sceneHandOver{&m_notifier};
     ProjectModel m_model{&m_currentStorage, &m_observers, &m_sceneHandOver, &m_notifier};
     std::unique_ptr<ProjectResources> m_resources;
-    InfinityCanvasScene m_scene{nullptr};
+    // The designer settings of a settings file of the test's own.
+    Utils::Settings m_settingsFile{m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    ZizIdozivez::DesignerSettings m_designerSettings{&m_settingsFile};
+    InfinityCanvasScene m_scene{&m_designerSettings};
     CanvasModelObserver m_observer{&m_model, &m_scene};
     PageId m_page;
     ObjectId m_frame;

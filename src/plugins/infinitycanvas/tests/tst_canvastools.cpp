@@ -14,6 +14,7 @@
 #include <assets/assetdragdata.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
+#include <utils/applicationinfo.h>
 #include <utils/theme/theme.h>
 
 #include <QAction>
@@ -415,6 +416,34 @@ TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
     EXPECT_EQ(rows.back(), "Move 1 items");
 }
 
+TEST(CanvasWidget, ShowBoundsCarriesTheInstalledDesignerIcon)
+{
+    application();
+    const std::filesystem::path before = Utils::applicationInfo().resourceDirectory;
+    Utils::applicationInfo().resourceDirectory = ORVEX_SOURCE_SHARE_DIR;
+    const InfinityCanvasWidget widget(nullptr, {});
+    Utils::applicationInfo().resourceDirectory = before;
+    const QIcon icon = widget.showBoundsAction()->icon();
+    // The context-menu entries of the installed descriptions: 12 by 12.
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.availableSizes(QIcon::Normal, QIcon::Off).contains(QSize(12, 12)));
+    EXPECT_TRUE(icon.availableSizes(QIcon::Disabled, QIcon::Off).contains(QSize(12, 12)));
+}
+
+TEST_F(ToolsOnAView, AChildSnapsToTheContainerPaddingOfTheSettings)
+{
+    m_designerSettings.insert(ZizIdozivez::DesignerSettingsKey::ContainerPadding, 20);
+    createScene();
+    show();
+    m_widget.snapWithoutAnchorsAction()->trigger();
+    click({40, 40}, Qt::ControlModifier);
+    ASSERT_EQ(selected(), QList<int>{id(m_r)});
+    // Let go 21 inside the frame: one unit off the inner line of a padding
+    // of 20, thirteen off that of the default 8.
+    drag({40, 60}, {{60, 60}, {41, 60}});
+    EXPECT_EQ(value(m_r, "x"), 20);
+}
+
 TEST_F(ToolsOnAView, DroppingIntoARotatedFrameKeepsTheSceneplace)
 {
     createPage();
@@ -518,6 +547,43 @@ TEST_F(ToolsOnAView, RotateAndGroupResizeSkipAnItemThatWentMidDrag)
     move(right + QPointF(50, 0), Qt::LeftButton);
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(right + QPointF(50, 0)));
     EXPECT_EQ(history().back(), "Resize item");
+}
+
+// Another actor moves the dragged node to another page mid-drag: its item
+// goes, and the move tool lets go of it first, so the rest of the drag and
+// the release touch no deleted item.
+TEST_F(ToolsOnAView, ADraggedNodeMovedToAnotherPageMidDragIsLetGoOf)
+{
+    createScene();
+    PageId other;
+    {
+        ProjectModelTransaction transaction{m_model, "Page"};
+        other = m_model.createPage(PageCreationRequest{NodeId{}, false, "Other", {}});
+    }
+    show();
+    click({450, 50});
+    ASSERT_EQ(selected(), QList<int>{id(m_g)});
+    tools().setActiveTool(tools().moveTool());
+    auto &moveTool = dynamic_cast<MoveTool &>(*tools().moveTool());
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({450, 50}));
+    move({470, 50}, Qt::LeftButton);
+    ASSERT_EQ(moveTool.movedItems().size(), 1);
+    ASSERT_TRUE(m_model.isInTransaction());
+
+    // Written into the drag's open transaction, as the assistant's tools do.
+    const NodeId g = m_g;
+    m_model.moveNodesUnder(std::span<const NodeId>(&g, 1), NodeId{other.internalId()});
+    EXPECT_EQ(m_scene.itemForNodeId(id(m_g)), nullptr);
+    EXPECT_TRUE(moveTool.movedItems().isEmpty());
+    EXPECT_TRUE(moveTool.selectedItems().isEmpty());
+
+    // Over the frame, a drop target for a dragged item.
+    move({150, 150}, Qt::LeftButton);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({150, 150}));
+    EXPECT_FALSE(m_model.isInTransaction());
+    EXPECT_FALSE(tools().hasPendingTransaction());
+    EXPECT_EQ(m_resources->storage().parentNode(g), NodeId{other.internalId()});
+    EXPECT_EQ(m_resources->storage().childNodes(m_f).size(), 2u);
 }
 
 TEST_F(ToolsOnAView, AClickCreatesARectangleAroundIt)
