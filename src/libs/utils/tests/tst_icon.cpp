@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <cstdlib>
 
@@ -111,8 +113,6 @@ TEST(StandardIcons, ResourcesAndTableExistBeforeTheApplication)
     // Every mask the table names ships with the library, in both densities.
     for (const QString &name : names) {
         for (const MaskedIcon::Mask &mask : StandardIcons::byName(name)->masks()) {
-            if (!mask.first.startsWith(":/utils/images/"))
-                continue;
             EXPECT_TRUE(QFile::exists(mask.first)) << mask.first.toStdString();
             EXPECT_TRUE(QFile::exists(QString(mask.first).replace(".png", "@2x.png"))) << mask.first.toStdString();
         }
@@ -144,16 +144,20 @@ TEST_F(IconTest, PictureOfAllStandardIconsAtRatioOne)
     MessageRecorder recorder;
     const QImage picture = standardIconsPicture("standard-icons@1x.png");
     EXPECT_EQ(picture.size(), QSize(12 * 24, 12 * 24));
-    EXPECT_EQ(recorder.warnings(), QStringList{"Could not load image: :/find/images/expand.png"});
+    EXPECT_EQ(recorder.warnings(), QStringList{});
 
     for (const QString &name : StandardIcons::names()) {
         const QPixmap pixmap = StandardIcons::byName(name)->pixmap();
-        if (name == "EXPAND_ALL_TOOLBAR") {
-            EXPECT_EQ(pixmap.size(), QSize(1, 1));
-            continue;
-        }
         EXPECT_EQ(pixmap.width(), name == "EMPTY14" ? 14 : 16) << name.toStdString();
     }
+    // Drawn, not blank: some pixel carries the base colour's ink.
+    const QImage expandAll = StandardIcons::EXPAND_ALL_TOOLBAR.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    int inked = 0;
+    for (int y = 0; y < expandAll.height(); ++y) {
+        for (int x = 0; x < expandAll.width(); ++x)
+            inked += qAlpha(expandAll.pixel(x, y)) > 128;
+    }
+    EXPECT_GE(inked, 4);
     // Style 0 shows the file as it is.
     EXPECT_EQ(StandardIcons::EMPTY16.pixmap().toImage(), QPixmap(":/utils/images/empty16.png").toImage());
 }
@@ -245,8 +249,23 @@ TEST_F(IconTest, MissingFilesAndMissingTheme)
 TEST_F(IconTest, FromThemeFallsBackToTheLibraryIcons)
 {
     useTheme();
-    if (!QIcon::fromTheme("go-next").isNull())
-        GTEST_SKIP() << "the platform has an icon theme";
+    // No icon theme, whatever the machine has installed: the fallbacks are
+    // what is tested.
+    const QString themeName = QIcon::themeName();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString fallbackName = QIcon::fallbackThemeName();
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    const auto restore = qScopeGuard([&] {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(themeName);
+        QIcon::setFallbackThemeName(fallbackName);
+        QIcon::setFallbackSearchPaths(fallbackPaths);
+    });
+    QIcon::setThemeSearchPaths({});
+    QIcon::setFallbackSearchPaths({});
+    QIcon::setThemeName(QStringLiteral("orvex-no-theme"));
+    QIcon::setFallbackThemeName(QStringLiteral("orvex-no-theme"));
+    ASSERT_TRUE(QIcon::fromTheme("go-next").isNull());
     const QIcon next = MaskedIcon::fromTheme("go-next");
     EXPECT_EQ(next.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32),
               QPixmap(":/utils/images/arrow.png").toImage().convertToFormat(QImage::Format_ARGB32));
