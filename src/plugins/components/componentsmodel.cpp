@@ -367,7 +367,9 @@ QImage ComponentPreviewProvider::requestImage(const QString &id, QSize *size, co
     const QRectF rect((w - 0.7 * w) / 2, (h - 0.7 * h) / 2, 0.7 * w, 0.7 * h);
     QPainterPath path;
     path.addRoundedRect(rect, 4, 4);
-    painter.fillPath(path, QColor::fromHsv(int((number * 47) % 360 + 360) % 360, 140, 200, 255));
+    // The address is outside input: reduce before multiplying, so no id
+    // overflows the product.
+    painter.fillPath(path, QColor::fromHsv(int((number % 360 * 47 % 360 + 360) % 360), 140, 200, 255));
     if (!name.isEmpty()) {
         QFont font = painter.font();
         font.setWeight(QFont::Bold);

@@ -256,7 +256,7 @@ Column {
                 onEditingFinished: {
                     // Only a text the user changed is reported when the
                     // focus leaves; passing through the field writes nothing.
-                    if (hexTextField.text === Components.Utils.formatColor(root.value))
+                    if (Components.Utils.sameColorText(hexTextField.text, root.value))
                         return
                     // Return takes the focus before the field reports the
                     // key itself; that report is this one.

@@ -460,7 +460,7 @@ Column {
                             onEditingFinished: {
                                 // Only a text the user changed is written
                                 // when the focus leaves.
-                                if (hexTextField.text === Components.Utils.formatColor(hexTextField.value))
+                                if (Components.Utils.sameColorText(hexTextField.text, hexTextField.value))
                                     return
                                 // Return takes the focus before the field
                                 // reports the key itself; that report is this one.

@@ -11,6 +11,11 @@ QtObject {
         return text
     }
 
+    // Whether a typed text names the shown colour's digits, in either case.
+    function sameColorText(text: string, c: color): bool {
+        return text.toUpperCase() === formatColor(c)
+    }
+
     function alphaPercent(c: color): int {
         const text = c.toString().replace("#", "")
         if (text.length === 8)

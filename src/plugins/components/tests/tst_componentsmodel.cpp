@@ -8,7 +8,9 @@
 #include <designercore/model/projectmodeltransaction.h>
 
 #include <QAbstractItemModelTester>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QSignalSpy>
 
 using namespace DesignerCore;
@@ -26,7 +28,7 @@ struct WithApplication
         static char name[] = "components_tests";
         static char *argv[] = {name, nullptr};
         if (!QCoreApplication::instance())
-            new QGuiApplication(argc, argv);
+            new QApplication(argc, argv); // failures are shown in message boxes
     }
 };
 
@@ -284,6 +286,13 @@ TEST_F(ComponentsModelTest, PreviewSourcesAndImages)
     };
     EXPECT_NEAR(hueOf(33554432), 184, 1);
     EXPECT_NEAR(hueOf(67108863), 321, 1);
+    // Any 64-bit id in the address gets the hue of its exact product, even
+    // where 47 times it leaves 64 bits.
+    const auto hueOfText = [&](const QString &id) {
+        return provider.requestImage(id + "/x", nullptr, QSize(128, 96)).pixelColor(24, 20).hue();
+    };
+    EXPECT_NEAR(hueOfText(QStringLiteral("9223372036854775807")), 329, 1);
+    EXPECT_NEAR(hueOfText(QStringLiteral("-9223372036854775808")), 344, 1);
 
     for (const QString &malformed : {QStringLiteral("12"), QStringLiteral("x1/Name"), QStringLiteral("/Name")})
         EXPECT_TRUE(provider.requestImage(malformed, nullptr, {}).isNull()) << malformed.toStdString();
@@ -353,10 +362,23 @@ TEST_F(ComponentsModelTest, AFailingGoToIsRolledBackInsteadOfLeavingTheHandler)
     failing.armed = true;
     const std::vector<std::string> before = history();
     backend.setMenuComponent(button.internalId());
+    // The box the failure opens, read and closed.
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown << box->windowTitle() + ": " + box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(5);
     EXPECT_NO_THROW(goTo.trigger());
     EXPECT_FALSE(model.isInTransaction());
     EXPECT_EQ(history(), before);
     EXPECT_FALSE(failing.armed) << "the write was refused";
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith("Go to Main Component: The main component could not be shown: "))
+        << shown.first().toStdString();
     model.removeObserver(&failing);
 }
 

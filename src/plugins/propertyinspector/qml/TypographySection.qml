@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import ZizIdozivez.Components as Components
 import ZizIdozivez.Controls as Controls
 import ZizIdozivez.Fonts as Fonts
 import ZizIdozivez.Themes as Themes
@@ -113,34 +114,24 @@ Section {
                 width: 580
                 horizontalPadding: Themes.Primitives.spacing.sp150
                 verticalPadding: Themes.Primitives.spacing.sp150
-                function showStoredText() {
-                    if (richTextEditor.item)
-                        richTextEditor.item.text = root._text(textTextField.propertyBackend.value)
-                }
-
                 onOpened: {
-                    richTextEditorPopup.showStoredText()
+                    richTextEditor.text = root._text(textTextField.propertyBackend.value)
                     richTextEditorPopup.focus = true
                 }
 
-                // Loaded by name, and only when shown, so that the section
-                // works before the editor ships with the components.
-                Loader {
+                Components.RichTextEditor {
                     id: richTextEditor
 
                     objectName: "richTextEditor"
                     width: parent ? parent.width : 0
-                    active: richTextEditorPopup.visible
-                    source: "qrc:/qt/qml/ZizIdozivez/Components/RichTextEditor.qml"
-                    onLoaded: richTextEditorPopup.showStoredText()
                 }
 
                 Connections {
-                    target: richTextEditor.item
+                    target: richTextEditor
                     ignoreUnknownSignals: true
 
                     function onAccepted() {
-                        textTextField.propertyBackend.write(richTextEditor.item.text)
+                        textTextField.propertyBackend.write(richTextEditor.text)
                         richTextEditorPopup.close()
                     }
 

@@ -226,6 +226,13 @@ Item {
             typeText("0000ff")
             elsewhere.forceActiveFocus()
             compare(colours(o), ["#000000ff"])
+
+            // The shown digits typed again in lower case are no edit.
+            mouseClick(hex)
+            keySequence(StandardKey.SelectAll)
+            typeText("0000ff")
+            elsewhere.forceActiveFocus()
+            compare(colours(o), ["#000000ff"])
         }
 
         // A text the colour parser rejects reaches the owner as nothing.

@@ -257,6 +257,13 @@ Item {
             compare(o.model.takeWrites(), [])
             compare(stops(o), [[0, "#01ff0000"], [1, "#0000ff"]])
 
+            // The shown digits typed again in lower case are no edit.
+            mouseClick(hex)
+            keySequence(StandardKey.SelectAll)
+            typeText("0000ff")
+            findNamed(o, "elsewhere").forceActiveFocus()
+            compare(o.model.takeWrites(), [])
+
             // Return keeps writing the shown colour anew.
             mouseClick(findNamed(rows(o)[0], "hexTextField"))
             keyClick(Qt.Key_Return)

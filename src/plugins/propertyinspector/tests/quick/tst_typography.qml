@@ -109,6 +109,23 @@ Item {
                 keyClick(ch)
         }
 
+        // The popup's editor is the rich-text editor itself, holding the
+        // stored text once the popup has opened.
+        function test_rich_text_popup_shows_the_stored_text() {
+            const s = section()
+            const text = selectedText()
+            inspectorSetup.write(text, "text", "stored words")
+            const popup = findByName(s, "richTextEditorPopup")
+            verify(popup)
+            popup.open()
+            tryCompare(popup, "opened", true)
+            const editor = findByName(popup, "richTextEditor")
+            verify(editor)
+            // Rich text: the stored words come back inside the editor's markup.
+            verify(editor.text.indexOf("stored words") >= 0, editor.text)
+            popup.close()
+        }
+
         function test_size_list_data() {
             return [
                 {tag: "standard", stored: 16, count: 16, current: 6, separatorAt: -1},
