@@ -13,6 +13,9 @@
 namespace DesignerCore {
 class ProjectModel;
 }
+namespace TileManagement {
+class TileManager;
+}
 
 namespace Mcp {
 
@@ -27,6 +30,28 @@ public:
     virtual bool isProjectOpen() const { return false; }
 };
 
+// The main window's workspace mode as the tools may see it: mode 1 is the
+// design workspace, every other value the welcome workspace.
+class WorkspaceModeSwitch
+{
+public:
+    virtual ~WorkspaceModeSwitch() = default;
+    virtual bool isDesignMode() const = 0;
+    virtual void setWorkspaceMode(int mode) = 0;
+};
+
+// The switch over the tile manager of the window shell.
+class TileWorkspaceModeSwitch final : public WorkspaceModeSwitch
+{
+public:
+    explicit TileWorkspaceModeSwitch(TileManagement::TileManager &tiles);
+    bool isDesignMode() const override;
+    void setWorkspaceMode(int mode) override;
+
+private:
+    TileManagement::TileManager &m_tiles;
+};
+
 // The context every designer tool runs in: the project model of the open
 // project, through which the tools read and change it.
 class Commands : public QObject
@@ -34,18 +59,22 @@ class Commands : public QObject
     Q_OBJECT
 
 public:
-    explicit Commands(ProjectAccess *projectAccess, DesignerCore::ProjectModel *projectModel = nullptr)
+    explicit Commands(ProjectAccess *projectAccess, DesignerCore::ProjectModel *projectModel = nullptr,
+                      WorkspaceModeSwitch *workspace = nullptr)
         : m_projectAccess(projectAccess)
         , m_projectModel(projectModel)
+        , m_workspace(workspace)
     {}
 
     ProjectAccess *projectAccess() const { return m_projectAccess; }
+    WorkspaceModeSwitch *workspaceModeSwitch() const { return m_workspace; }
     // Throws std::logic_error when there is none.
     DesignerCore::ProjectModel &projectModel() const;
 
 private:
     ProjectAccess *m_projectAccess;
     DesignerCore::ProjectModel *m_projectModel;
+    WorkspaceModeSwitch *m_workspace;
 };
 
 // What a tool returns: its result JSON (or a tool error) and the content

@@ -9,11 +9,15 @@
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/commandbuilder.h>
 #include <coreplugin/coreconstants.h>
+#include <coreplugin/coreplugin.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <tilemanagement/tilemanagementplugin.h>
+#include <tilemanagement/tilemanager.h>
 #include <utils/fileutils.h>
+#include <zizidozivez/zizidozivezplugin.h>
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -60,21 +64,23 @@ private:
     ProjectManagement::ProjectManager &m_manager;
 };
 
-// The project management of the running program; none when the plugin is
-// run on its own.
-ProjectManagement::ProjectManagementPlugin *projectManagement(const ExtensionSystem::IPlugin *plugin)
+} // namespace
+
+TileWorkspaceModeSwitch::TileWorkspaceModeSwitch(TileManagement::TileManager &tiles)
+    : m_tiles(tiles)
+{}
+
+bool TileWorkspaceModeSwitch::isDesignMode() const
 {
-    for (const ExtensionSystem::PluginSpec *spec : ExtensionSystem::PluginManager::plugins()) {
-        if (spec->plugin() == plugin) {
-            try {
-                return ProjectManagement::ProjectManagementPlugin::instance(*spec);
-            } catch (const ExtensionSystem::PluginDependenciesError &) {
-                return nullptr;
-            }
-        }
-    }
-    return nullptr;
+    return m_tiles.mode() == TileManagement::DesignMode;
 }
+
+void TileWorkspaceModeSwitch::setWorkspaceMode(int mode)
+{
+    m_tiles.setMode(mode == TileManagement::DesignMode ? TileManagement::DesignMode : TileManagement::WelcomeMode);
+}
+
+namespace {
 
 struct Actions
 {
@@ -100,7 +106,12 @@ public:
         m_commands.reset();
     }
 
+    Core::CorePlugin *m_corePlugin = nullptr;
+    ProjectManagement::ProjectManagementPlugin *m_projectManagementPlugin = nullptr;
+    ZizIdozivez::ZizIdozivezPlugin *m_zizIdozivezPlugin = nullptr;
+    TileManagement::TileManagementPlugin *m_tileManagementPlugin = nullptr;
     std::unique_ptr<ProjectAccess> m_projectAccess;
+    std::unique_ptr<WorkspaceModeSwitch> m_workspaceAccess;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<McpServer> m_server;
     std::unique_ptr<Actions> m_actions;
@@ -117,15 +128,23 @@ void McpServerPlugin::initialize()
     if (!Core::ActionManager::instance())
         throw ExtensionSystem::PluginDependenciesError();
 
-    d = std::make_unique<McpServerPluginPrivate>();
-    DesignerCore::ProjectModel *model = nullptr;
-    if (ProjectManagement::ProjectManagementPlugin *management = projectManagement(this)) {
-        d->m_projectAccess = std::make_unique<ManagerAccess>(management->projectManager());
-        model = &management->projectModel();
-    } else {
-        d->m_projectAccess = std::make_unique<ProjectAccess>();
-    }
-    d->m_commands = std::make_unique<Commands>(d->m_projectAccess.get(), model);
+    // Each lookup throws PluginDependenciesError for a missing plugin, which
+    // ends the start: the tools have nothing to work on without them.
+    auto priv = std::make_unique<McpServerPluginPrivate>();
+    const ExtensionSystem::PluginSpec &spec = ExtensionSystem::specOf(this);
+    priv->m_corePlugin = ExtensionSystem::dependencyPlugin<Core::CorePlugin>(spec);
+    priv->m_projectManagementPlugin = ExtensionSystem::dependencyPlugin<ProjectManagement::ProjectManagementPlugin>(spec);
+    priv->m_zizIdozivezPlugin = ExtensionSystem::dependencyPlugin<ZizIdozivez::ZizIdozivezPlugin>(spec);
+    priv->m_tileManagementPlugin = ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec);
+    TileManagement::TileManager *tiles = priv->m_tileManagementPlugin->tileManager();
+    if (!tiles)
+        throw ExtensionSystem::PluginDependenciesError();
+    priv->m_projectAccess = std::make_unique<ManagerAccess>(priv->m_projectManagementPlugin->projectManager());
+    priv->m_workspaceAccess = std::make_unique<TileWorkspaceModeSwitch>(*tiles);
+    priv->m_commands = std::make_unique<Commands>(priv->m_projectAccess.get(),
+                                               &priv->m_projectManagementPlugin->projectModel(),
+                                               priv->m_workspaceAccess.get());
+    d = std::move(priv);
 
     Commands *commands = d->m_commands.get();
     JsonRpcServer rpc;

@@ -9,11 +9,15 @@
 #include <coreplugin/coreconstants.h>
 #include <coreplugin/actionmanager/command.h>
 #include <designercore/model/projectmodel.h>
+#include <mcpserver/commands.h>
 #include <mcpserver/mcpserver.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <tilemanagement/tilemanagementplugin.h>
+#include <tilemanagement/tilemanager.h>
 #include <utils/fileutils.h>
+#include <utils/theme/theme.h>
 
 #include <QAction>
 #include <QEventLoop>
@@ -24,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStyle>
 #include <QTimer>
 #include <QtPlugin>
 
@@ -150,4 +155,102 @@ TEST_F(Program, TheServerAndTheAssistantShareOneAiMenu)
     ASSERT_TRUE(toggle);
     EXPECT_TRUE(entries.contains("MCP Server")) << entries.join(", ").toStdString();
     EXPECT_TRUE(entries.contains(toggle->action()->text())) << entries.join(", ").toStdString();
+}
+
+QList<QAction *> mcpMenuActions()
+{
+    return Core::ActionManager::actionContainer("McpServer.Menu")->menu()->actions();
+}
+
+TEST_F(Program, TheServerServesAndItsSwitchStopsAndStartsIt)
+{
+    start();
+    const auto url = [] { return qApp->property(Mcp::HttpUrlProperty).toString(); };
+    EXPECT_TRUE(url().startsWith("http://127.0.0.1:267")) << url().toStdString();
+
+    const QList<QAction *> actions = mcpMenuActions();
+    ASSERT_EQ(actions.size(), 2);
+    QAction *enable = actions[0];
+    QAction *status = actions[1];
+    EXPECT_EQ(enable->text(), "Enable MCP Server");
+    EXPECT_TRUE(enable->isCheckable() && enable->isChecked());
+    EXPECT_FALSE(status->isEnabled());
+    EXPECT_TRUE(status->text().startsWith("Server is running (port 267"));
+    EXPECT_NE(Core::ActionManager::command("McpServer.EnableServer"), nullptr);
+    EXPECT_NE(Core::ActionManager::command("McpServer.Status"), nullptr);
+
+    enable->setChecked(false);
+    EXPECT_TRUE(url().isEmpty());
+    EXPECT_EQ(status->text(), "Server is stopped");
+    EXPECT_FALSE(ExtensionSystem::PluginManager::settings()->value("McpServer/Enabled").toBool());
+
+    enable->setChecked(true);
+    EXPECT_FALSE(url().isEmpty());
+    EXPECT_TRUE(status->text().startsWith("Server is running"));
+}
+
+// The status dot: half the small icon size, centred, in the theme's colour
+// for a running or a stopped server. With ORVEX_SHOT_DIR set, the menu is
+// also saved there as an image to look at.
+TEST_F(Program, TheStatusDotTakesTheThemesColour)
+{
+    start();
+    const Utils::Theme *theme = Utils::mavrenTheme();
+    ASSERT_TRUE(theme);
+    QAction *enable = mcpMenuActions().at(0);
+    QAction *status = mcpMenuActions().at(1);
+    const auto dot = [&] {
+        const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+        return status->icon().pixmap(QSize(size, size), QIcon::Disabled).toImage();
+    };
+    QImage image = dot();
+    ASSERT_FALSE(image.isNull());
+    const QPoint centre(image.width() / 2, image.height() / 2);
+    EXPECT_EQ(image.pixelColor(centre).rgb(), theme->color(Utils::Theme::Token_Notification_Success_Default).rgb());
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(image.width() / 8, image.height() / 2).alpha(), 0) << "the dot is half as wide";
+
+    const auto shoot = [](const char *name) {
+        if (const QByteArray shots = qgetenv("ORVEX_SHOT_DIR"); !shots.isEmpty()) {
+            QMenu *menu = Core::ActionManager::actionContainer("McpServer.Menu")->menu();
+            menu->adjustSize();
+            menu->grab().save(QString::fromLocal8Bit(shots) + "/" + name);
+        }
+    };
+    shoot("mcp-menu-running.png");
+    enable->setChecked(false);
+    image = dot();
+    EXPECT_EQ(image.pixelColor(centre).rgb(), theme->color(Utils::Theme::Token_Text_Muted).rgb());
+    shoot("mcp-menu-stopped.png");
+}
+
+TEST_F(Program, SwitchedOffInTheSettingsItDoesNotListen)
+{
+    ExtensionSystem::PluginManager::settings()->setValue("McpServer/Enabled", false);
+    start();
+    EXPECT_TRUE(qApp->property(Mcp::HttpUrlProperty).toString().isEmpty());
+    EXPECT_FALSE(mcpMenuActions().at(0)->isChecked());
+    EXPECT_EQ(mcpMenuActions().at(1)->text(), "Server is stopped");
+}
+
+// The workspace switch reads and sets the window shell's mode: 1 is the
+// design workspace, any other value the welcome workspace.
+TEST_F(Program, TheWorkspaceModeSwitchFollowsTheShell)
+{
+    start();
+    auto *tilesPlugin = startedPlugin<TileManagement::TileManagementPlugin>("tilemanagement");
+    ASSERT_TRUE(tilesPlugin && tilesPlugin->tileManager());
+    TileManagement::TileManager &tiles = *tilesPlugin->tileManager();
+    Mcp::TileWorkspaceModeSwitch workspace(tiles);
+    const struct
+    {
+        int mode;
+        int shellMode;
+    } cases[] = {{1, TileManagement::DesignMode}, {0, TileManagement::WelcomeMode},
+                 {1, TileManagement::DesignMode}, {7, TileManagement::WelcomeMode}};
+    for (const auto &c : cases) {
+        workspace.setWorkspaceMode(c.mode);
+        EXPECT_EQ(tiles.mode(), c.shellMode) << c.mode;
+        EXPECT_EQ(workspace.isDesignMode(), c.shellMode == TileManagement::DesignMode) << c.mode;
+    }
 }
