@@ -88,7 +88,7 @@ void AssetsPlugin::initialize(const QStringList &)
     widget->setMinimumWidth(240);
     widget->loadFromModule(QStringLiteral("ZizIdozivez.Assets"), QStringLiteral("Main"));
     connectModelChanges(widget, &d->model);
-    Core::IContext::attach(widget, Core::Context("Assets::Panel"));
+    Core::IContext::attach(widget, Core::Context(PanelContext));
     if (TileManagement::TileManager *tileManager = tiles->tileManager())
         d->tile = tileManager->registerTile(QPointer<QWidget>(widget), QStringLiteral("Assets"), title, 0);
     else if (tileRegistrar())

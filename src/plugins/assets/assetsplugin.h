@@ -17,6 +17,10 @@ class ProjectModel;
 
 namespace Assets {
 
+// The action context of the panel, active while it has focus; other plugins
+// register their commands for it.
+inline constexpr char PanelContext[] = "Assets::Panel";
+
 class AssetsBackend;
 class AssetsModel;
 class AssetsPluginPrivate;

@@ -67,7 +67,7 @@ void CommonProjectModelActionsPlugin::initialize(const QStringList &)
 
     Core::CommandBuilder(nullptr, "Core.Paste")
         .adoptContextAction(&actions.paste)
-        .setContext(Core::Context(Utils::Id(ProjectModelScope), Utils::Id("Assets.Panel")))
+        .setContext(Core::Context(Utils::Id(ProjectModelScope), Utils::Id(Assets::PanelContext)))
         .setText(Tr::tr("Paste"));
     setCommand(actions.paste, "Core.Paste");
     Core::CommandBuilder(nullptr, "Core.Copy").adoptContextAction(&actions.copy).setContext(modelScope).setText(Tr::tr("Copy"));

@@ -32,6 +32,13 @@ DesignerCore::InstanceInformation geometryOf(const ProjectModel &model, NodeId n
     return model.cacheStorage()->fetchInstanceInfo(node);
 }
 
+// Where the render process puts an item in its parent object: its own
+// position, rotation and scale, then the plain items between the two.
+QTransform transformInParentObject(const DesignerCore::InstanceInformation &geometry)
+{
+    return geometry.parentTransform * geometry.transformToParentInstance;
+}
+
 std::optional<double> numberOf(const DesignerCore::PropertyValue &value)
 {
     if (const double *number = std::get_if<double>(&value))
@@ -73,7 +80,7 @@ QTransform sceneTransformOf(const ProjectModel &model, NodeId node)
     QTransform transform;
     const auto *storage = model.projectStorage();
     for (NodeId current = node; storage && isObject(current); current = storage->parentNode(current))
-        transform *= geometryOf(model, current).transformToParentInstance;
+        transform *= transformInParentObject(geometryOf(model, current));
     return transform;
 }
 
@@ -91,7 +98,7 @@ std::vector<NodePlacement> collectScenePlacements(const ProjectModel &model,
         placement.node = node;
         placement.x = geometry.position.x();
         placement.y = geometry.position.y();
-        placement.localTransform = geometry.transformToParentInstance;
+        placement.localTransform = transformInParentObject(geometry);
         placement.sceneTransform = sceneTransformOf(model, node);
         placement.width = geometry.size.width();
         placement.height = geometry.size.height();

@@ -205,7 +205,8 @@ void ProjectsListModel::duplicateProjectAt(int projectIndex)
     try {
         m_projectManager->importProject(entry.path);
     } catch (const std::exception &error) {
-        qWarning() << "Failed to duplicate project:" << error.what();
+        reportFailure("Failed to duplicate project:", error, tr("Duplicate Project"),
+                      tr("\"%1\" could not be duplicated: %2").arg(fromUtf8(entry.name), QString::fromUtf8(error.what())));
     }
 }
 
@@ -213,10 +214,12 @@ void ProjectsListModel::renameProjectAt(int projectIndex, const QString &newName
 {
     if (!isValidIndex(projectIndex))
         return;
+    const ProjectManagement::ProjectEntry entry = m_projects[std::size_t(projectIndex)];
     try {
-        m_projectManager->renameProject(m_projects[std::size_t(projectIndex)], newName.toStdString());
+        m_projectManager->renameProject(entry, newName.toStdString());
     } catch (const std::exception &error) {
-        qWarning() << "Failed to rename project:" << error.what();
+        reportFailure("Failed to rename project:", error, tr("Rename Project"),
+                      tr("\"%1\" could not be renamed: %2").arg(fromUtf8(entry.name), QString::fromUtf8(error.what())));
     }
 }
 
@@ -234,7 +237,8 @@ void ProjectsListModel::deleteProjectAt(int projectIndex)
     try {
         m_projectManager->deleteProject(entry);
     } catch (const std::exception &error) {
-        qWarning() << "Failed to delete project:" << error.what();
+        reportFailure("Failed to delete project:", error, tr("Remove Project"),
+                      tr("\"%1\" could not be removed: %2").arg(fromUtf8(entry.name), QString::fromUtf8(error.what())));
     }
 }
 
@@ -245,7 +249,8 @@ void ProjectsListModel::createNewProject()
     try {
         m_projectManager->createProject("Untitled");
     } catch (const std::exception &error) {
-        qWarning() << "Failed to create project:" << error.what();
+        reportFailure("Failed to create project:", error, tr("New Project"),
+                      tr("The project could not be created: %1").arg(QString::fromUtf8(error.what())));
     }
 }
 
@@ -260,6 +265,28 @@ void ProjectsListModel::importProject()
 {
     if (m_transferDialog)
         m_transferDialog->importProject();
+}
+
+int ProjectsListModel::projectIndexOf(const QString &filePath) const
+{
+    if (filePath.isEmpty())
+        return -1;
+    return rowOf(Utils::toPath(filePath));
+}
+
+void ProjectsListModel::reportFailure(const char *logPrefix, const std::exception &error, const QString &title,
+                                      const QString &text)
+{
+    qWarning() << logPrefix << error.what();
+    emit actionFailed(title, text);
+}
+
+// The rows below an insert or removal now answer another projectIndex; views
+// that call back by it must hear of that, or they act on a neighbour.
+void ProjectsListModel::indicesChangedFrom(int row)
+{
+    if (row < rowCount())
+        emit dataChanged(index(row), index(rowCount() - 1), {ProjectIndexRole});
 }
 
 void ProjectsListModel::tick()
@@ -312,6 +339,7 @@ void ProjectsListModel::projectsChanged(const ProjectManagement::ProjectEntries 
         beginRemoveRows({}, row, row);
         m_projects.erase(m_projects.begin() + row);
         endRemoveRows();
+        indicesChangedFrom(row);
     }
     for (const ProjectManagement::ProjectEntry &entry : added) {
         if (rowOf(entry.path) >= 0)
@@ -324,6 +352,7 @@ void ProjectsListModel::projectsChanged(const ProjectManagement::ProjectEntries 
         beginInsertRows({}, row, row);
         m_projects.insert(m_projects.begin() + row, *found);
         endInsertRows();
+        indicesChangedFrom(row + 1);
     }
 }
 

@@ -12,7 +12,8 @@ namespace DravikWelcome {
 
 // The projects of the welcome page, mirrored from the project manager, with
 // ready-made texts for the cards and rows. Views call back by projectIndex,
-// which is this model's row.
+// which is this model's row; what they hold on to across changes (an open
+// menu, a rename) they keep by filePath and look up with projectIndexOf.
 class ProjectsListModel : public QAbstractListModel, public ProjectManagement::ProjectManagerObserver
 {
     Q_OBJECT
@@ -59,6 +60,14 @@ public:
     Q_INVOKABLE void createNewProject();
     Q_INVOKABLE void reloadPeripheralData();
     Q_INVOKABLE void importProject();
+    // The row of the project with this filePath role, or -1.
+    Q_INVOKABLE int projectIndexOf(const QString &filePath) const;
+
+signals:
+    // A command the user gave failed; the page shows it.
+    void actionFailed(const QString &title, const QString &text);
+
+public:
 
     // The reference time of the relative texts; tests pin it.
     void setNow(const QDateTime &now) { m_now = now; }
@@ -77,6 +86,8 @@ private:
     bool isValidIndex(int projectIndex) const;
     void tick();
     int rowOf(const std::filesystem::path &path) const;
+    void indicesChangedFrom(int row);
+    void reportFailure(const char *logPrefix, const std::exception &error, const QString &title, const QString &text);
 
     ProjectManagement::ProjectManager *m_projectManager = nullptr;
     ProjectCommands::ProjectTransferDialog *m_transferDialog = nullptr;

@@ -91,7 +91,7 @@ void HierarchyModelObserver::transactionEnded()
     const bool pageGone = m_manager.pageManager().currentPage() != m_manager.projectModel().activePage().internalId();
     if (pending.structure || pending.activePage) {
         if (pending.activePage || pageGone)
-            m_manager.refresh();
+            m_manager.showActivePage(pending.structure);
         else
             m_manager.relayout();
         if (!pending.movedLayers.empty()) {
@@ -231,6 +231,21 @@ void HierarchyManager::relayout()
     m_pages.relayout();
     m_pages.restoreExpansion();
     m_pages.syncSelectionToView();
+}
+
+void HierarchyManager::showActivePage(bool pagesChanged)
+{
+    m_pageManager.setCurrentPage(m_model.activePage().internalId());
+    m_layers.resetModel();
+    m_layers.refreshSelectionSets();
+    m_layers.restoreExpansion();
+    m_layers.syncSelectionToView();
+    if (pagesChanged)
+        m_pages.relayout();
+    m_pages.restoreExpansion();
+    m_pages.syncSelectionToView();
+    if (HierarchyWidget *panel = widget())
+        panel->pagesView()->viewport()->update();
 }
 
 void HierarchyManager::closeMenus() const

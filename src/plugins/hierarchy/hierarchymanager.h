@@ -101,6 +101,9 @@ public:
     // The same after added, removed or moved nodes on the shown page: the
     // views keep their rows, current row and scroll position.
     void relayout();
+    // Another page became active: the layers are rebuilt for it, while the
+    // pages keep their rows (and the view its current row) and are repainted.
+    void showActivePage(bool pagesChanged);
     void closeMenus() const;
 
 private:

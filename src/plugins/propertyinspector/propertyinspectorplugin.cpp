@@ -101,7 +101,11 @@ void PropertyInspectorPlugin::initialize(const QStringList &)
     QQmlEngine *engine = widget->engine();
     engine->setProperty("propertyInspectorBackend", QVariant::fromValue(&d->backend));
     d->backend.setPanelWidget(widget);
-    engine->addImageProvider(QStringLiteral("assets"), new Assets::AssetsImageProvider(&d->backend.contentReader()));
+    // The panels share one engine and so one "assets" provider: a second
+    // one would replace the assets panel's, whose reader follows the project,
+    // by this one, which serves nothing while no page is active.
+    if (!engine->imageProvider(QStringLiteral("assets")))
+        engine->addImageProvider(QStringLiteral("assets"), new Assets::AssetsImageProvider(&d->backend.contentReader()));
 
     if (QQmlEngine *sharedEngine = ZizIdozivezBase::ZizIdozivezBasePlugin::qmlEngine()) {
         Variables::VariablesWidget *variables = createVariablesWidget(sharedEngine);

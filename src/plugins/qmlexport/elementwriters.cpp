@@ -22,7 +22,6 @@ constexpr TypeId itemType{204};
 constexpr TypeId rectangleType{396};
 constexpr TypeId rectangleShapeType{397};
 constexpr TypeId textType{489};
-constexpr PropertyDeclarationId clipDeclaration{745};
 constexpr EnumeratorId insideBorderMode{TypeId{398}, 128};
 
 bool isBuiltIn(TypeId type)
@@ -54,16 +53,8 @@ bool isTransparent(const PropertyValue &value)
     return color && color->alpha() == 0;
 }
 
-void writeClipRule(QmlObjectWriter &writer, IndentedStream &stream, int indent, const ElementInfo &info)
-{
-    const PropertyIds properties = writer.storage().propertyIdsOfNode(info.node);
-    const bool hasClip = std::ranges::any_of(properties, [](PropertyId property) {
-        return property.declarationId() == clipDeclaration;
-    });
-    if (!hasClip)
-        stream.write(indent, "clip: true\n");
-}
-
+// A frame clips only where its clip is stored: a new frame shows its
+// children unclipped on the canvas, and the file shows what the canvas did.
 class FrameElementWriter final : public ElementWriter
 {
 public:
@@ -73,11 +64,6 @@ public:
     {
         return info.traits == frameTraits && info.type.internalId() > 0
                && m_objectWriter.storage().basedOn(info.type, itemType).isValid();
-    }
-    void writeBody(IndentedStream &stream, int indent, const ElementInfo &info) override
-    {
-        writeClipRule(m_objectWriter, stream, indent, info);
-        ElementWriter::writeBody(stream, indent, info);
     }
 };
 
@@ -240,12 +226,6 @@ public:
     bool accepts(const ElementInfo &info) override
     {
         return info.traits == frameTraits && info.type == rectangleShapeType;
-    }
-    void writeBody(IndentedStream &stream, int indent, const ElementInfo &info) override
-    {
-        writeClipRule(m_objectWriter, stream, indent, info);
-        writeRectangleLines(stream, indent, info);
-        ElementWriter::writeBody(stream, indent, info);
     }
 };
 

@@ -91,13 +91,22 @@ std::vector<NodeId> QmlObjectWriter::childObjects(NodeId node) const
     return children;
 }
 
+// Objects held by a property (a fill's gradient) are no children of the
+// node; the storage hands them out per property.
 std::map<int, NodeId> QmlObjectWriter::propertyObjects(NodeId node) const
 {
     std::map<int, NodeId> objects;
-    for (NodeId child : storage().childNodes(node)) {
-        const std::uint32_t declaration = declarationOfParent(storage().fetchNode(child).parent);
-        if (declaration != 0 && Ids::isObjectRange(child.internalId()))
-            objects.emplace(int(declaration), child);
+    const PropertyIds properties = storage().propertyIdsOfNode(node);
+    if (properties.empty())
+        return objects;
+    for (NodeId object : storage().propertyObjectSubtrees(properties)) {
+        if (!Ids::isObjectRange(object.internalId()))
+            continue;
+        const std::uint64_t parent = storage().fetchNode(object).parent;
+        for (PropertyId property : properties) {
+            if (property.packed() == parent)
+                objects.emplace(int(property.declarationId().internalId()), object);
+        }
     }
     return objects;
 }

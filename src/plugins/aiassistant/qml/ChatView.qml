@@ -798,8 +798,12 @@ Item {
         styles: [Controls.ComboBoxStyle.ghost, Controls.ComboBoxStyle.small]
         Layout.fillWidth: true
         Layout.minimumWidth: 0
-        onActivated: index => root.chooseSetting(settingChoice.choices[index].configId,
-                                                 settingChoice.choices[index].value)
+        // The click set currentIndex and so dropped its binding: bound again,
+        // the box shows what the agent reports as chosen, not the request.
+        onActivated: index => {
+            root.chooseSetting(settingChoice.choices[index].configId, settingChoice.choices[index].value)
+            settingChoice.currentIndex = Qt.binding(() => settingChoice.chosenIndex)
+        }
 
         contentItem: Text {
             text: settingChoice.displayText

@@ -78,7 +78,9 @@ protected:
         QmlPuppetCommunication::Information information;
         information.position = {x, y};
         information.size = {w, h};
-        information.transformToParentInstance = itemTransform(x, y, w, h, rotation, scale);
+        // As the render process reports an item: its own placement is the
+        // parent transform; no plain items lie between it and its parent.
+        information.parentTransform = itemTransform(x, y, w, h, rotation, scale);
         resources->cacheStorage().storeInstanceInfo(node, information);
     }
 

@@ -99,11 +99,12 @@ Rectangle {
         listMode: root.listMode
         model: sortedProjects
         onProjectClicked: projectIndex => projectsListModel.openProjectAt(projectIndex)
-        onProjectMenuRequested: (projectIndex, parentItem, position) => {
-            contextMenu.projectIndex = projectIndex
+        onProjectMenuRequested: (filePath, parentItem, position) => {
+            contextMenu.filePath = filePath
             contextMenu.popup(parentItem, position)
         }
-        onProjectRenamed: (projectIndex, newName) => projectsListModel.renameProjectAt(projectIndex, newName)
+        onProjectRenamed: (filePath, newName) =>
+                          projectsListModel.renameProjectAt(projectsListModel.projectIndexOf(filePath), newName)
     }
 
     TelemetryDialog {
@@ -114,6 +115,18 @@ Rectangle {
     ProjectContextMenu {
         id: contextMenu
         objectName: "contextMenu"
-        onRenameRequested: projectIndex => recentProjectsView.renamingProjectIndex = projectIndex
+        onRenameRequested: filePath => recentProjectsView.renamingFilePath = filePath
+    }
+
+    ProjectFailureDialog {
+        id: failureDialog
+        objectName: "failureDialog"
+    }
+
+    Connections {
+        target: projectsListModel
+        function onActionFailed(title, text) {
+            failureDialog.show(title, text)
+        }
     }
 }

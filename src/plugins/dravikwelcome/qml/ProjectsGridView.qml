@@ -3,8 +3,10 @@ import QtQuick.Templates as T
 import ZizIdozivez.Controls as Controls
 import ZizIdozivez.Themes as Themes
 
-// The projects as cards or rows. Owns which project is being renamed and
-// addresses every project by its projectIndex role, never by its position.
+// The projects as cards or rows. Owns which project is being renamed. A tap
+// goes out with the projectIndex role the cell has at that moment; what
+// outlives the moment (a menu, a rename) is kept by the project's filePath,
+// which inserts and removals above it leave alone.
 GridView {
     id: root
 
@@ -16,7 +18,7 @@ GridView {
     readonly property real dateColumnWidth: ProjectsListMetrics.dateColumnWidth(root.rowWidth)
     readonly property int columns: root.listMode
                                    ? 1 : Math.max(1, Math.ceil(root.width / (root.cardMaxWidth + root.cardGap)))
-    property int renamingProjectIndex: -1
+    property string renamingFilePath: ""
     // Swapping cards for rows moves the keyboard focus between editors; the
     // focus losses of that swap end no rename.
     property bool _switchingMode: false
@@ -27,13 +29,17 @@ GridView {
     }
 
     signal projectClicked(int projectIndex)
-    signal projectMenuRequested(int projectIndex, Item parentItem, point position)
-    signal projectRenamed(int projectIndex, string newName)
+    signal projectMenuRequested(string filePath, Item parentItem, point position)
+    signal projectRenamed(string filePath, string newName)
 
     // No card or row is editing any more when projectRenamed is handled.
-    function commitRenaming(projectIndex: int, newName: string) {
-        root.renamingProjectIndex = -1
-        root.projectRenamed(projectIndex, newName)
+    function commitRenaming(filePath: string, newName: string) {
+        root.renamingFilePath = ""
+        root.projectRenamed(filePath, newName)
+    }
+
+    function isRenaming(filePath: string): bool {
+        return filePath !== "" && root.renamingFilePath === filePath
     }
 
     function text(value): string {
@@ -54,6 +60,7 @@ GridView {
 
             required property var model
             readonly property int projectIndex: cell.model.projectIndex
+            readonly property string filePath: root.text(cell.model.filePath)
 
             width: root.cellWidth
             height: root.cellHeight
@@ -68,18 +75,18 @@ GridView {
                 lastEditedTimeText: root.text(cell.model.lastEditedTimeText)
                 projectDirectory: root.text(cell.model.projectDirectory)
                 fileBaseName: root.text(cell.model.fileBaseName)
-                editing: root.renamingProjectIndex === cell.projectIndex
+                editing: root.isRenaming(cell.filePath)
                 onClicked: root.projectClicked(cell.projectIndex)
                 onMenuRequested: (parentItem, position) =>
-                                 root.projectMenuRequested(cell.projectIndex, parentItem, position)
-                onRenameRequested: root.renamingProjectIndex = cell.projectIndex
+                                 root.projectMenuRequested(cell.filePath, parentItem, position)
+                onRenameRequested: root.renamingFilePath = cell.filePath
                 onRenameCommitted: newName => {
                     if (!root._switchingMode)
-                        root.commitRenaming(cell.projectIndex, newName)
+                        root.commitRenaming(cell.filePath, newName)
                 }
                 onRenameCanceled: {
                     if (!root._switchingMode)
-                        root.renamingProjectIndex = -1
+                        root.renamingFilePath = ""
                 }
             }
         }
@@ -93,6 +100,7 @@ GridView {
 
             required property var model
             readonly property int projectIndex: rowCell.model.projectIndex
+            readonly property string filePath: root.text(rowCell.model.filePath)
 
             width: root.cellWidth
             height: root.cellHeight
@@ -108,18 +116,18 @@ GridView {
                 dateColumnWidth: root.dateColumnWidth
                 projectDirectory: root.text(rowCell.model.projectDirectory)
                 fileBaseName: root.text(rowCell.model.fileBaseName)
-                editing: root.renamingProjectIndex === rowCell.projectIndex
+                editing: root.isRenaming(rowCell.filePath)
                 onClicked: root.projectClicked(rowCell.projectIndex)
                 onMenuRequested: (parentItem, position) =>
-                                 root.projectMenuRequested(rowCell.projectIndex, parentItem, position)
-                onRenameRequested: root.renamingProjectIndex = rowCell.projectIndex
+                                 root.projectMenuRequested(rowCell.filePath, parentItem, position)
+                onRenameRequested: root.renamingFilePath = rowCell.filePath
                 onRenameCommitted: newName => {
                     if (!root._switchingMode)
-                        root.commitRenaming(rowCell.projectIndex, newName)
+                        root.commitRenaming(rowCell.filePath, newName)
                 }
                 onRenameCanceled: {
                     if (!root._switchingMode)
-                        root.renamingProjectIndex = -1
+                        root.renamingFilePath = ""
                 }
             }
         }

@@ -26,6 +26,9 @@
 #include <QUrl>
 #include <QtPlugin>
 
+#include <functional>
+#include <set>
+
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ProjectManagementPlugin)
 Q_IMPORT_PLUGIN(ProjectCommandsPlugin)
@@ -259,6 +262,76 @@ TEST_F(Welcome, CommandsReachTheProjectManager)
     ASSERT_TRUE(manager().currentProject());
     EXPECT_EQ(manager().currentProject()->name, "Fresh");
     EXPECT_FALSE(m_model->isRefreshing()) << "a project is current";
+}
+
+// Views call back by the projectIndex role they were given: every row whose
+// index an insert or removal shifts must announce its new one.
+TEST_F(Welcome, RowsShiftedByAChangeAnnounceTheirNewIndex)
+{
+    start({"A.orvex", "B.orvex", "C.orvex", "D.orvex"});
+    auto announced = [&](const std::function<void()> &change) {
+        QSignalSpy changes(m_model.get(), &QAbstractItemModel::dataChanged);
+        change();
+        std::set<int> told;
+        for (const QList<QVariant> &signal : changes) {
+            const QList<int> roles = signal[2].value<QList<int>>();
+            if (!roles.isEmpty() && !roles.contains(ProjectsListModel::ProjectIndexRole))
+                continue;
+            for (int row = signal[0].toModelIndex().row(); row <= signal[1].toModelIndex().row(); ++row)
+                told.insert(row);
+        }
+        return told;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"duplicate B", [&] { m_model->duplicateProjectAt(rowNamed("B")); }},
+        {"remove A", [&] { m_model->deleteProjectAt(rowNamed("A")); }},
+    };
+    for (const Case &testCase : cases) {
+        QStringList before;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            before.append(text(row, ProjectsListModel::FilePathRole));
+        const std::set<int> told = announced(testCase.change);
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            EXPECT_EQ(m_model->data(m_model->index(row), ProjectsListModel::ProjectIndexRole).toInt(), row);
+            const QString path = text(row, ProjectsListModel::FilePathRole);
+            const bool moved = before.indexOf(path) != row;
+            if (moved && before.contains(path))
+                EXPECT_TRUE(told.contains(row)) << testCase.what << ": row " << row << " keeps a stale index";
+            EXPECT_EQ(m_model->projectIndexOf(path), row);
+        }
+    }
+    EXPECT_EQ(m_model->projectIndexOf(Utils::toQString(folder() / "A.orvex")), -1);
+    EXPECT_EQ(m_model->projectIndexOf(""), -1);
+}
+
+// A command that fails tells the page why; nothing else changes.
+TEST_F(Welcome, AFailedCommandIsReported)
+{
+    start({"A.orvex", "B.orvex"});
+    QSignalSpy failures(m_model.get(), &ProjectsListModel::actionFailed);
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    // The desktop trash cannot be made under a plain file.
+    ASSERT_TRUE(TestSupport::writeFile(m_home.path() + "/blocker", "x"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path() + "/blocker/data"));
+    m_model->deleteProjectAt(rowNamed("B"));
+    qputenv("XDG_DATA_HOME", dataHome);
+
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0][0].toString(), "Remove Project");
+    EXPECT_EQ(failures[0][1].toString(), "\"B\" could not be removed: Unable to move file to trash");
+    EXPECT_EQ(names(), QStringList({"A", "B"}));
+
+    failures.clear();
+    ASSERT_TRUE(QFile::remove(text(rowNamed("A"), ProjectsListModel::FilePathRole)));
+    m_model->duplicateProjectAt(rowNamed("A"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0][0].toString(), "Duplicate Project");
+    EXPECT_TRUE(failures[0][1].toString().startsWith("\"A\" could not be duplicated: ")) << failures[0][1].toString().toStdString();
 }
 
 TEST_F(Welcome, TheWindowFollowsTheCurrentProject)

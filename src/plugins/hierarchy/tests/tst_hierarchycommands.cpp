@@ -342,11 +342,13 @@ TEST_F(HierarchyCommands, ACommandRefusedByTheProjectIsLoggedAndChangesNothing)
 TEST_F(HierarchyCommands, ALayerDroppedIntoAFrameKeepsItsPlaceOnTheCanvas)
 {
     addLayers();
+    // Placed as the render process reports items: their own position is the
+    // parent transform.
     QmlPuppetCommunication::Information frame;
-    frame.transformToParentInstance = QTransform::fromTranslate(100, 50);
+    frame.parentTransform = QTransform::fromTranslate(100, 50);
     QmlPuppetCommunication::Information moved;
     moved.position = QPointF(130, 70);
-    moved.transformToParentInstance = QTransform::fromTranslate(130, 70);
+    moved.parentTransform = QTransform::fromTranslate(130, 70);
     moved.size = QSizeF(10, 10);
     {
         ProjectCacheTransaction cacheTransaction{resources->cacheStorage()};

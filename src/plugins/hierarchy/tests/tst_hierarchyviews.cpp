@@ -148,6 +148,29 @@ TEST_F(HierarchyViews, AClickIntoEmptySpaceKeepsThePagesButClearsTheLayers)
     EXPECT_EQ(lastStep(), "Select 0 nodes");
 }
 
+TEST_F(HierarchyViews, AfterAClickOnAPageDownSelectsTheNextPage)
+{
+    PageId second;
+    {
+        ProjectModelTransaction transaction{model, "pages"};
+        second = model.createPage(PageCreationRequest{NodeId{}, false, {}, "Page 2"});
+        model.createPage(PageCreationRequest{NodeId{}, false, {}, "Page 3"});
+    }
+    auto *pagesView = widget->pagesView();
+    auto &pages = manager.pagesModel();
+    QTest::mouseClick(pagesView->viewport(), Qt::LeftButton, {},
+                      pagesView->visualRect(pages.indexOfNode(second.internalId())).center());
+    ASSERT_EQ(model.activePage().internalId(), second.internalId());
+    ASSERT_EQ(pagesView->currentIndex().internalId(), quintptr(second.internalId()));
+    const quintptr next = pagesView->indexBelow(pagesView->currentIndex()).internalId();
+    ASSERT_NE(next, 0u);
+
+    QTest::keyClick(pagesView, Qt::Key_Down);
+
+    EXPECT_EQ(pagesView->currentIndex().internalId(), next);
+    EXPECT_EQ(quintptr(model.activePage().internalId()), next);
+}
+
 TEST_F(HierarchyViews, CollapseAllIsEnabledByAnExpandedTopLevelRowAndCollapsesInOneStep)
 {
     addLayers();

@@ -283,7 +283,7 @@ TEST_F(Exporter, WritesTheDemoProjectAsModules)
               "}\n");
     EXPECT_EQ(readFile(out + "/Demo/Assets/images/Logo_2.png"), "second");
     EXPECT_EQ(readFile(out + "/Home/main_Screen.qml"),
-              std::format("import QtQuick\n\nItem {{\n    id: main_Screen_{}\n    clip: true\n    width: 200\n}}\n\n",
+              std::format("import QtQuick\n\nItem {{\n    id: main_Screen_{}\n    width: 200\n}}\n\n",
                           mainScreen.internalId()));
     EXPECT_EQ(readFile(out + "/Home/button_2.qml"),
               std::format("import QtQuick\n\nText {{\n    id: button_{}\n    renderType: Text.CurveRendering\n}}\n\n",

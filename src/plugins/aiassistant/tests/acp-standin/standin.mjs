@@ -9,8 +9,8 @@
 // does in that turn (see prompt() below); "stream" waits for the file named
 // by --release between its two chunks. "mcp-failed" reports the tool
 // servers of a new session as failed. "models" offers primary models, grouped
-// ones and one named by --model-name, applies a chosen model and refuses
-// the model "refuse". The text of ACP_STANDIN_MARKER goes
+// ones and one named by --model-name and four efforts, applies a chosen
+// model or effort and refuses the value "refuse" of either. The text of ACP_STANDIN_MARKER goes
 // into an answer, an error message, a permission title and its standard error.
 // With --history FILE the turns of every session are kept in that file, so
 // that a later run replays them on "session/load" as an agent that kept the
@@ -110,6 +110,11 @@ if (mode === "models") {
         { value: "opus", name: "Opus 5" }, { value: "refuse", name: "Sonnet 5" },
         ...(args["model-name"] ? [{ value: "named", name: args["model-name"] }] : []),
     ];
+    configOptions.push({
+        id: "effort", name: "Effort", category: "thought_level", type: "select", currentValue: "medium",
+        options: [{ value: "low", name: "Low" }, { value: "medium", name: "Medium" }, { value: "high", name: "High" },
+                  { value: "refuse", name: "Max" }],
+    });
 }
 
 // Turns by session: [{ prompt, answer }], from --history.
@@ -303,10 +308,11 @@ const app = agent({ name: "acp-standin" })
     .onRequest("session/set_config_option", ({ params }) => {
         if (params.configId === "hold")
             return new Promise(() => {});
-        if (mode === "models" && params.configId === "model") {
+        const option = configOptions.find(entry => entry.id === params.configId);
+        if (mode === "models" && option && option.type === "select") {
             if (params.value === "refuse")
-                throw new RequestError(-32602, "That model is not available");
-            configOptions[0].currentValue = params.value;
+                throw new RequestError(-32602, "That choice is not available");
+            option.currentValue = params.value;
         }
         return { configOptions };
     })

@@ -195,6 +195,29 @@ TestCase {
         again.menu.close()
     }
 
+    // The box shows what the agent reports as chosen: not the click, and not
+    // a choice the agent refused.
+    function test_the_effort_box_shows_the_confirmed_effort() {
+        const view = makeView()
+        const box = findChild(view, "effortChoice")
+        tryVerify(() => box.count === 4 && box.enabled)
+        compare(box.displayText, "Medium")
+
+        // As a click in the list does: the index first, then the signal.
+        box.currentIndex = 3
+        box.activated(3)
+        compare(box.displayText, "Medium")
+        tryVerify(() => backend.idle(), 30000)
+        compare(box.displayText, "Medium")
+
+        box.currentIndex = 2
+        box.activated(2)
+        tryVerify(() => backend.idle() && box.displayText === "High", 30000)
+        compare(backend.chat.effortChoices.find(choice => choice.chosen).value, "high")
+        backend.chat.chooseSetting("effort", "medium")
+        tryVerify(() => backend.idle() && box.displayText === "Medium", 30000)
+    }
+
     function test_a_model_named_like_markup_shows_as_typed_and_fetches_nothing() {
         const view = makeView()
         choose(view, "named")

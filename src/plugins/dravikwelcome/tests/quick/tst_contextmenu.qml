@@ -13,6 +13,9 @@ Item {
         property var calls: []
         property bool menuWasOpen: false
         function record(name, index) { calls = calls.concat([[name, index]]) }
+        // Rows as the real model has them at the moment of the call.
+        property var rows: ["/p/A.orvex", "/p/B.orvex", "/p/C.orvex", "/p/D.orvex"]
+        function projectIndexOf(filePath) { return rows.indexOf(filePath) }
         function openProjectAt(index) { record("open", index) }
         function duplicateProjectAt(index) { record("duplicate", index) }
         function deleteProjectAt(index) { record("delete", index) }
@@ -35,7 +38,8 @@ Item {
         function init() {
             projectsListModel.calls = []
             renameSpy.clear()
-            menu.projectIndex = -1
+            menu.filePath = ""
+            projectsListModel.rows = ["/p/A.orvex", "/p/B.orvex", "/p/C.orvex", "/p/D.orvex"]
         }
 
         function entry(text) {
@@ -57,16 +61,16 @@ Item {
 
         function test_actions_data() {
             return [
-                { tag: "open", text: "Open", index: 3, call: "open" },
-                { tag: "duplicate", text: "Duplicate", index: 4, call: "duplicate" },
-                { tag: "save local copy", text: "Save Local Copy", index: 5, call: "export" },
-                { tag: "remove", text: "Remove", index: 6, call: "delete" },
-                { tag: "no index set", text: "Open", index: -1, call: "open" }
+                { tag: "open", text: "Open", filePath: "/p/D.orvex", index: 3, call: "open" },
+                { tag: "duplicate", text: "Duplicate", filePath: "/p/A.orvex", index: 0, call: "duplicate" },
+                { tag: "save local copy", text: "Save Local Copy", filePath: "/p/B.orvex", index: 1, call: "export" },
+                { tag: "remove", text: "Remove", filePath: "/p/C.orvex", index: 2, call: "delete" },
+                { tag: "no project set", text: "Open", filePath: "", index: -1, call: "open" }
             ]
         }
 
         function test_actions(data) {
-            menu.projectIndex = data.index
+            menu.filePath = data.filePath
             menu.open()
             tryVerify(() => menu.opened)
             entry(data.text).triggered()
@@ -77,8 +81,20 @@ Item {
             tryVerify(() => !menu.visible)
         }
 
+        // A row inserted above the project while the menu is open moves it down.
+        function test_actionsFindTheProjectAgain() {
+            menu.filePath = "/p/C.orvex"
+            menu.open()
+            tryVerify(() => menu.opened)
+            projectsListModel.rows = ["/p/A.orvex", "/p/B copy.orvex", "/p/B.orvex", "/p/C.orvex", "/p/D.orvex"]
+            entry("Remove").triggered()
+            compare(projectsListModel.calls, [["delete", 3]])
+            menu.close()
+            tryVerify(() => !menu.visible)
+        }
+
         function test_saveLocalCopyClosesFirst() {
-            menu.projectIndex = 2
+            menu.filePath = "/p/C.orvex"
             menu.open()
             tryVerify(() => menu.opened)
             entry("Save Local Copy").triggered()
@@ -86,11 +102,11 @@ Item {
         }
 
         function test_renameCallsNothing() {
-            menu.projectIndex = 7
+            menu.filePath = "/p/D.orvex"
             entry("Rename").triggered()
             compare(projectsListModel.calls.length, 0)
             compare(renameSpy.count, 1)
-            compare(renameSpy.signalArguments[0][0], 7)
+            compare(renameSpy.signalArguments[0][0], "/p/D.orvex")
         }
     }
 }

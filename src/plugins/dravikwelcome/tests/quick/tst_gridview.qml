@@ -9,9 +9,9 @@ Item {
 
     ListModel {
         id: projects
-        ListElement { projectIndex: 2; projectName: "Alpha"; previewUrl: ""; lastEditedTimeText: "1 day ago"; createdTimeText: "Jan 1"; projectDirectory: ""; fileBaseName: "Alpha" }
-        ListElement { projectIndex: 0; projectName: "Beta"; previewUrl: ""; lastEditedTimeText: "2 days ago"; createdTimeText: "Jan 2"; projectDirectory: ""; fileBaseName: "Beta" }
-        ListElement { projectIndex: 1; projectName: "Gamma"; previewUrl: ""; lastEditedTimeText: "3 days ago"; createdTimeText: "Jan 3"; projectDirectory: ""; fileBaseName: "Gamma" }
+        ListElement { projectIndex: 2; projectName: "Alpha"; filePath: "/p/Alpha.orvex"; previewUrl: ""; lastEditedTimeText: "1 day ago"; createdTimeText: "Jan 1"; projectDirectory: ""; fileBaseName: "Alpha" }
+        ListElement { projectIndex: 0; projectName: "Beta"; filePath: "/p/Beta.orvex"; previewUrl: ""; lastEditedTimeText: "2 days ago"; createdTimeText: "Jan 2"; projectDirectory: ""; fileBaseName: "Beta" }
+        ListElement { projectIndex: 1; projectName: "Gamma"; filePath: "/p/Gamma.orvex"; previewUrl: ""; lastEditedTimeText: "3 days ago"; createdTimeText: "Jan 3"; projectDirectory: ""; fileBaseName: "Gamma" }
     }
 
     // A row whose name role is missing altogether.
@@ -97,15 +97,15 @@ Item {
         function test_commitResetsBeforeSignal() {
             const view = createTemporaryObject(viewComponent, top)
             let seen = []
-            view.projectRenamed.connect((index, name) => seen.push([index, name, view.renamingProjectIndex]))
-            view.renamingProjectIndex = 1
+            view.projectRenamed.connect((filePath, name) => seen.push([filePath, name, view.renamingFilePath]))
+            view.renamingFilePath = "/p/Gamma.orvex"
             const card = delegateOf(view, 1)
             verify(card.editing)
             card.renameCommitted("Delta")
             compare(seen.length, 1)
-            compare(seen[0][0], 1)
+            compare(seen[0][0], "/p/Gamma.orvex")
             compare(seen[0][1], "Delta")
-            compare(seen[0][2], -1)
+            compare(seen[0][2], "")
             verify(!card.editing)
         }
 
@@ -115,10 +115,10 @@ Item {
             const first = delegateOf(view, 2)
             const second = delegateOf(view, 0)
             first.renameRequested()
-            compare(view.renamingProjectIndex, 2)
+            compare(view.renamingFilePath, "/p/Alpha.orvex")
             verify(first.editing)
             second.renameRequested()
-            compare(view.renamingProjectIndex, 0)
+            compare(view.renamingFilePath, "/p/Beta.orvex")
             verify(!first.editing)
             verify(second.editing)
             compare(renamed.count, 0)
@@ -126,18 +126,18 @@ Item {
 
         function test_cancelResets() {
             const view = createTemporaryObject(viewComponent, top)
-            view.renamingProjectIndex = 2
+            view.renamingFilePath = "/p/Alpha.orvex"
             delegateOf(view, 2).renameCanceled()
-            compare(view.renamingProjectIndex, -1)
+            compare(view.renamingFilePath, "")
         }
 
         function test_switchingModesKeepsRename() {
             const view = createTemporaryObject(viewComponent, top)
-            view.renamingProjectIndex = 1
+            view.renamingFilePath = "/p/Gamma.orvex"
             const renamed = createTemporaryObject(signalSpyComponent, top, { target: view, signalName: "projectRenamed" })
             view.listMode = true
             wait(50)
-            compare(view.renamingProjectIndex, 1)
+            compare(view.renamingFilePath, "/p/Gamma.orvex")
             const row = delegateOf(view, 1)
             verify(row.editing)
             verify(row.hasOwnProperty("createdTimeText"))
@@ -153,7 +153,7 @@ Item {
             card.clicked()
             compare(clicked.signalArguments[0][0], 2)
             card.menuRequested(card, Qt.point(120, 30))
-            compare(menu.signalArguments[0][0], 2)
+            compare(menu.signalArguments[0][0], "/p/Alpha.orvex")
             compare(menu.signalArguments[0][1], card)
             compare(menu.signalArguments[0][2], Qt.point(120, 30))
         }

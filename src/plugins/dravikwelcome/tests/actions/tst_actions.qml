@@ -1,0 +1,138 @@
+import QtQuick
+import QtTest
+import ZizIdozivez.WelcomePage
+
+// The page's card and row menus over real project files: each file holds its
+// project's name, so the folder shows which project an action reached.
+Item {
+    id: top
+    width: 1400
+    height: 900
+
+    ListModel {
+        id: themes
+        ListElement { name: "Dark"; current: true }
+        function act(index) {}
+    }
+
+    Component {
+        id: pageComponent
+        Main {
+            width: top.width
+            height: top.height
+            projectManager: projectsFixture.projectManager
+            projectTransferDialog: projectsFixture.transferDialog
+            themeModel: themes
+        }
+    }
+
+    TestCase {
+        name: "ProjectActions"
+        when: windowShown
+
+        property var page: null
+
+        function init() {
+            projectsFixture.reset(["A", "B", "C", "D"])
+            page = createTemporaryObject(pageComponent, top)
+            const telemetry = findChild(page, "telemetryDialog")
+            telemetry.answerTelemetryPrompt(false)
+            telemetry.close()
+            tryVerify(() => !telemetry.visible)
+        }
+
+        function view() {
+            return findChild(page, "recentProjectsView")
+        }
+
+        // The card or row that shows the project with this file content.
+        function delegateShowing(content) {
+            const files = projectsFixture.projectFiles()
+            for (const cell of view().contentItem.children) {
+                if (!cell.visible || !cell.model || cell.children.length === 0)
+                    continue
+                if (files[cell.model.fileBaseName] === content && cell.model.fileBaseName !== undefined)
+                    return cell.children[0]
+            }
+            return null
+        }
+
+        function namesHolding(content) {
+            const files = projectsFixture.projectFiles()
+            return Object.keys(files).filter(name => files[name] === content).sort()
+        }
+
+        function act(content, actionText) {
+            let item = null
+            tryVerify(() => (item = delegateShowing(content)) !== null, 5000, "no card for " + content)
+            mouseClick(item, 20, 20, Qt.RightButton)
+            const menu = findChild(page, "contextMenu")
+            tryVerify(() => menu.opened)
+            let entry = null
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i) && menu.itemAt(i).text === actionText)
+                    entry = menu.itemAt(i)
+            }
+            verify(entry, actionText)
+            entry.triggered()
+            menu.close()
+            tryVerify(() => !menu.visible)
+        }
+
+        function test_actionsReachTheChosenProject_data() {
+            return [
+                { tag: "grid, after duplicate", listMode: false, first: "B", firstAction: "Duplicate",
+                  others: { A: 1, B: 2, D: 1 } },
+                { tag: "grid, after remove", listMode: false, first: "A", firstAction: "Remove",
+                  others: { A: 0, B: 1, D: 1 } },
+                { tag: "list, after duplicate", listMode: true, first: "B", firstAction: "Duplicate",
+                  others: { A: 1, B: 2, D: 1 } },
+                { tag: "list, after remove", listMode: true, first: "A", firstAction: "Remove",
+                  others: { A: 0, B: 1, D: 1 } }
+            ]
+        }
+
+        function test_actionsReachTheChosenProject(data) {
+            page.listMode = data.listMode
+            tryCompare(view(), "count", 4)
+            const expectedCount = data.firstAction === "Duplicate" ? 5 : 3
+            act(data.first, data.firstAction)
+            tryCompare(view(), "count", expectedCount)
+
+            act("C", "Save Local Copy")
+            compare(projectsFixture.exportedFiles(), { C: "C" })
+
+            act("C", "Rename")
+            let editor = null
+            tryVerify(() => (editor = findChild(delegateShowing("C"), "nameEditor")) !== null)
+            // The menu's own window may still hold the keyboard.
+            editor.forceActiveFocus()
+            editor.selectAll()
+            for (const letter of "renamed")
+                keyClick(letter)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => namesHolding("C")[0] === "renamed", 5000, namesHolding("C").join())
+            compare(namesHolding("C").length, 1)
+
+            act("C", "Remove")
+            tryCompare(view(), "count", expectedCount - 1)
+            compare(namesHolding("C").length, 0)
+            for (const content of Object.keys(data.others))
+                compare(namesHolding(content).length, data.others[content], content)
+        }
+
+        function test_aFailedRemoveIsShown() {
+            projectsFixture.setTrashBroken(true)
+            act("C", "Remove")
+            const dialog = findChild(page, "failureDialog")
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Remove Project")
+            verify(dialog.text.includes("Unable to move file to trash"), dialog.text)
+            verify(dialog.text.includes("\"C\""), dialog.text)
+            compare(namesHolding("C").length, 1)
+            compare(view().count, 4)
+            mouseClick(findChild(dialog.footer, "okButton"))
+            tryVerify(() => !dialog.visible)
+        }
+    }
+}
