@@ -296,7 +296,9 @@ Item {
             tryVerify(() => Math.abs(inspectorSetup.stored(star, "ratio") - 0.37) < 1e-9)
         }
 
-        function test_spin_box_drag_is_one_row() {
+        function test_xvfb_spin_box_drag_is_one_row() {
+            if (Qt.platform.pluginName !== "xcb")
+                skip("needs a real X server")
             const main = createTemporaryObject(mainComponent, window)
             const input = inspectorSetup.create("textInput")
             inspectorSetup.select([input])
