@@ -81,16 +81,30 @@ QRect shareUsageDataTick(const QRect &analytics)
     return QRect(analytics.x() + 14, analytics.y() + 8 + 4, 20, 24);
 }
 
-// Closes the open menus, one level per Escape, and waits until their
-// windows are gone.
+// Closes the menus opened since `windowsBefore`, one level per Escape, and
+// waits until their windows are gone. Without a window manager nothing
+// hands a menu the keyboard, so it is given to the last menu opened first,
+// as a window manager would; each Escape waits until its menu has gone.
 void closeMenus(WelcomeProgram &program, const QStringList &windowsBefore)
 {
-    for (int attempt = 0; attempt < 6 && program.windows().size() > windowsBefore.size(); ++attempt) {
-        const qsizetype open = program.windows().size();
-        program.key("Escape");
-        program.waitUntil([&] { return program.windows().size() < open; }, 10000);
+    const auto opened = [&] {
+        QStringList open;
+        for (const QString &window : program.windows()) {
+            if (!windowsBefore.contains(window))
+                open << window;
+        }
+        return open;
+    };
+    for (int level = 0; level < 6; ++level) {
+        const QStringList open = opened();
+        if (open.isEmpty())
+            break;
+        program.xdotool({"windowfocus", "--sync", open.last(), "key", "--delay", "60", "Escape"});
+        program.waitUntil([&] { return opened().size() < open.size(); });
     }
-    EXPECT_EQ(program.windows().size(), windowsBefore.size()) << "the menus closed";
+    EXPECT_EQ(opened(), QStringList()) << "the menus closed";
+    // And back to the main window, as the window manager gives it back.
+    program.focusMainWindow();
 }
 
 TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
