@@ -205,8 +205,10 @@ bool startWithConsent(const std::function<int(bool)> &ask)
     }
 
     switch (ask(previousSessionCrashed)) {
-    // 0, nothing asked: there was no stale lock, or nothing could be sent.
-    // Either way a crash found now must not be offered as the last run's later.
+    // 3: no server to send to; the stale locks are the crash's evidence and
+    // stay until the user can send or decline.
+    case 3:
+        break;
     case 0:
     case 1:
         removeStaleSessionLocks();
@@ -251,7 +253,7 @@ int askToSendReports(bool previousSessionCrashed, int pendingPuppetRuns, int &an
     // the reports stay on disk and are offered once a server is set.
     if (!canSendReports()) {
         qCDebug(sentryLog) << "No crash-report server is set; pending reports are kept";
-        return answer = 0;
+        return answer = 3;
     }
 
     if (qEnvironmentVariableIsSet("QD_DISABLE_SEND_CRASH_REPORT_DIALOG"))
@@ -474,7 +476,9 @@ bool setUpAtStartup()
     if (started) {
         if (answer == 1)
             uploadPuppetCrashReports();
-        QFile::remove(lastExceptionMessageFile());
+        // Kept reports keep their exception text for the question asked later.
+        if (answer != 3)
+            QFile::remove(lastExceptionMessageFile());
         installTerminateHandler();
     } else if (answer == 1) {
         qWarning("Crash reporting was accepted but could not be enabled");

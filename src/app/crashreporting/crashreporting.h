@@ -51,7 +51,8 @@ std::unique_ptr<Reporter> initialize();
 bool setEnabled(bool enable);
 bool isEnabled();
 
-// ask(previousSessionCrashed) answers 0 (nothing asked), 1 (send) or 2 (do not send).
+// ask(previousSessionCrashed) answers 0 (nothing asked), 1 (send), 2 (do not send) or
+// 3 (kept: there are reports but nothing can send them yet).
 bool startWithConsent(const std::function<int(bool previousSessionCrashed)> &ask);
 int askToSendReports(bool previousSessionCrashed, int pendingPuppetRuns, int &answer);
 // Shows the consent box and returns when it is answered; the default runs

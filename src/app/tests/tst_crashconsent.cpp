@@ -423,7 +423,7 @@ TEST_F(CrashConsent, NoQuestionForTestClientPidBlockOrWithoutAServer)
         {{"-pid", "2147483001"}, {}, false},
         {{"-block"}, {}, false},
         // Consent runs, but with nowhere to send to there is nothing to ask:
-        // the crash is noted, the helper's report stays for a configured server.
+        // the crashed run's lock and the helper's report stay for a configured server.
         {{}, "", true},
         {{}, "", true},
     };
@@ -433,7 +433,7 @@ TEST_F(CrashConsent, NoQuestionForTestClientPidBlockOrWithoutAServer)
         Orvex orvex;
         start(orvex, c.arguments);
         EXPECT_TRUE(orvex.waitForLog(PastConsent)) << orvex.err.toStdString();
-        EXPECT_EQ(QFile::exists(staleLock), !c.consentAsked);
+        EXPECT_TRUE(QFile::exists(staleLock));
         EXPECT_EQ(QFile::exists(orvex.lockFile(m_sessions)), c.consentAsked);
         EXPECT_TRUE(QFile::exists(envelope));
     }

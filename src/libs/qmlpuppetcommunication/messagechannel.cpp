@@ -5,10 +5,21 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QUuid>
 
+#include <algorithm>
 #include <atomic>
+#include <expected>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace QmlPuppetCommunication {
 
@@ -24,6 +35,93 @@ void fullFence()
 constexpr std::uint32_t bit(Wakeup wakeup)
 {
     return std::uint32_t(wakeup);
+}
+
+// A frame too large for the ring travels in a shared-memory segment of its
+// own, and the ring entry only names it: a zero byte (no encoded frame starts
+// with one), "SEG", the segment's name and the frame's length.
+constexpr char segmentMarker[4] = {'\0', 'S', 'E', 'G'};
+constexpr std::size_t segmentNameLength = 30;
+constexpr std::size_t segmentEntrySize = sizeof segmentMarker + segmentNameLength + sizeof(std::uint64_t);
+
+// "/q" and 28 lowercase hex digits, as the sender makes them.
+bool isSegmentName(std::string_view name)
+{
+    if (name.size() != segmentNameLength || !name.starts_with("/q"))
+        return false;
+    return std::ranges::all_of(name.substr(2), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool isSegmentEntry(std::span<const char> entry)
+{
+    return entry.size() == segmentEntrySize && std::memcmp(entry.data(), segmentMarker, sizeof segmentMarker) == 0;
+}
+
+std::system_error systemError(const char *what)
+{
+    return std::system_error(errno, std::generic_category(), what);
+}
+
+// Writes the frame into a new segment that only this user may open; returns
+// its name and the frame's length.
+std::pair<std::string, std::uint64_t> writeSegment(const PuppetMessage &message, std::uint64_t echo, std::size_t size)
+{
+    const std::string name = "/q" + QUuid::createUuid().toString(QUuid::Id128).left(28).toStdString();
+    const int descriptor = ::shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        throw systemError("shm_open failed");
+    if (::ftruncate(descriptor, off_t(size)) != 0) {
+        const std::system_error error = systemError("segment resize failed");
+        ::close(descriptor);
+        ::shm_unlink(name.c_str());
+        throw error;
+    }
+    void *mapping = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    ::close(descriptor);
+    if (mapping == MAP_FAILED) {
+        const std::system_error error = systemError("mapping failed");
+        ::shm_unlink(name.c_str());
+        throw error;
+    }
+    std::size_t length = 0;
+    try {
+        length = writeFrame(echo, message, {static_cast<char *>(mapping), size});
+    } catch (...) {
+        ::munmap(mapping, size);
+        ::shm_unlink(name.c_str());
+        throw;
+    }
+    ::munmap(mapping, size);
+    return {name, length};
+}
+
+// Opens the named segment, removes its name and decodes the frame in it.
+std::expected<MessageFrame, QString> readSegment(std::span<const char> entry)
+{
+    const std::string name(entry.data() + sizeof segmentMarker, segmentNameLength);
+    std::uint64_t length = 0;
+    std::memcpy(&length, entry.data() + sizeof segmentMarker + segmentNameLength, sizeof length);
+    if (!isSegmentName(name))
+        return std::unexpected(QStringLiteral("a segment entry names no segment"));
+    const int descriptor = ::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (descriptor < 0)
+        return std::unexpected(QStringLiteral("the segment of a large frame is gone"));
+    ::shm_unlink(name.c_str());
+    struct stat status{};
+    if (::fstat(descriptor, &status) != 0 || status.st_uid != ::geteuid() || length == 0
+        || std::uint64_t(status.st_size) < length) {
+        ::close(descriptor);
+        return std::unexpected(QStringLiteral("the segment of a large frame does not fit its entry"));
+    }
+    void *mapping = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_SHARED, descriptor, 0);
+    ::close(descriptor);
+    if (mapping == MAP_FAILED)
+        return std::unexpected(QStringLiteral("the segment of a large frame cannot be mapped"));
+    auto frame = decodeFrame({static_cast<const char *>(mapping), std::size_t(length)});
+    ::munmap(mapping, std::size_t(length));
+    if (!frame)
+        return std::unexpected(QString::fromStdString("read_beve error: " + frame.error().description));
+    return std::move(*frame);
 }
 
 } // namespace
@@ -60,6 +158,9 @@ MessageChannel::~MessageChannel()
 {
     m_context.reset();
     m_wakeupSocket.reset();
+    // A segment the other side never took would outlive both processes.
+    for (const std::string &name : m_sentSegments)
+        ::shm_unlink(name.c_str());
 }
 
 void MessageChannel::attachSocket(std::unique_ptr<QLocalSocket> socket)
@@ -178,33 +279,64 @@ void MessageChannel::send(const PuppetMessage &message, std::uint64_t echo)
         return;
 
     const std::size_t reservationSize = estimateSize(message) + frameReserve;
+    if (reservationSize <= m_outgoingView.capacity() / 2) {
+        publish(reservationSize, [&](std::span<char> buffer) { return writeFrame(echo, message, buffer); });
+        return;
+    }
+
+    const auto [name, length] = writeSegment(message, echo, reservationSize);
+    // Names of segments already taken are gone; only the others are kept.
+    std::erase_if(m_sentSegments, [](const std::string &sent) {
+        const int descriptor = ::shm_open(sent.c_str(), O_RDONLY | O_CLOEXEC, 0);
+        if (descriptor < 0)
+            return true;
+        ::close(descriptor);
+        return false;
+    });
+    m_sentSegments.push_back(name);
+    const bool sent = publish(segmentEntrySize + frameReserve, [&](std::span<char> buffer) {
+        char *out = buffer.data();
+        std::memcpy(out, segmentMarker, sizeof segmentMarker);
+        std::memcpy(out + sizeof segmentMarker, name.data(), segmentNameLength);
+        std::memcpy(out + sizeof segmentMarker + segmentNameLength, &length, sizeof length);
+        return segmentEntrySize;
+    });
+    if (!sent) {
+        ::shm_unlink(name.c_str());
+        std::erase(m_sentSegments, name);
+    }
+}
+
+bool MessageChannel::publish(std::size_t size, const std::function<std::size_t(std::span<char>)> &write)
+{
     std::optional<RingView::Reservation> reservation;
     try {
-        reservation = m_outgoingView.reserve(reservationSize);
+        reservation = m_outgoingView.reserve(size);
         if (!reservation) {
             m_outgoingView.setWriterWaiting(true);
             fullFence();
-            reservation = m_outgoingView.reserve(reservationSize);
+            reservation = m_outgoingView.reserve(size);
         }
         while (!reservation) {
             if (!waitForSpace()) {
                 m_outgoingView.setWriterWaiting(false);
                 markClosed();
-                return;
+                return false;
             }
-            reservation = m_outgoingView.reserve(reservationSize);
+            reservation = m_outgoingView.reserve(size);
         }
     } catch (const RingCorruptedError &error) {
         closeWithError(QString::fromUtf8(error.what()), true);
-        return;
+        return false;
     }
     m_outgoingView.setWriterWaiting(false);
 
-    const std::size_t length = writeFrame(echo, message, {reservation->payload, reservation->writableLength});
+    const std::size_t length = write({reservation->payload, reservation->writableLength});
     m_outgoingView.publish(length);
     fullFence();
     if (m_outgoingView.readerWaiting())
         ringDoorbell(Wakeup::Data);
+    return true;
 }
 
 void MessageChannel::receiveAll()
@@ -224,9 +356,16 @@ void MessageChannel::receiveAll()
             continue;
         }
 
-        auto frame = decodeFrame(*entry);
+        std::expected<MessageFrame, QString> frame;
+        if (isSegmentEntry(*entry)) {
+            frame = readSegment(*entry);
+        } else if (auto decoded = decodeFrame(*entry)) {
+            frame = std::move(*decoded);
+        } else {
+            frame = std::unexpected(QString::fromStdString("read_beve error: " + decoded.error().description));
+        }
         if (!frame) {
-            closeWithError(QString::fromStdString("read_beve error: " + frame.error().description), false);
+            closeWithError(frame.error(), false);
             return;
         }
 

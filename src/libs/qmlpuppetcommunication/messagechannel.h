@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 class QLocalSocket;
@@ -78,10 +81,12 @@ public:
     // ring, its disconnection closes the channel.
     void attachSocket(std::unique_ptr<QLocalSocket> socket);
 
-    // Encodes the message straight into the outgoing ring. Waits up to the
-    // send time-out for space; a message that cannot be sent is dropped and
-    // the channel closed. Throws std::invalid_argument for an entry larger
-    // than the ring and std::runtime_error "write_beve error: ...".
+    // Encodes the message straight into the outgoing ring; a frame larger
+    // than half the ring goes into a shared-memory segment of its own, which
+    // the ring entry names. Waits up to the send time-out for space; a
+    // message that cannot be sent is dropped and the channel closed. Throws
+    // std::runtime_error "write_beve error: ..." and the std::system_error of
+    // a segment that cannot be made.
     void send(const PuppetMessage &message, std::uint64_t echo);
 
     // Delivers every frame in the incoming ring to the observer. A frame
@@ -106,6 +111,9 @@ public:
 private:
     bool waitForSpace();
     void closeWithError(const QString &error, bool log);
+    // Reserves `size` bytes in the outgoing ring, lets `write` fill them and
+    // publishes what it wrote. False when the channel closed meanwhile.
+    bool publish(std::size_t size, const std::function<std::size_t(std::span<char>)> &write);
 
     MirroredMapping m_incoming;
     RingView m_incomingView;
@@ -116,6 +124,8 @@ private:
     std::chrono::milliseconds m_sendTimeout;
     bool m_closed = false;
     QString m_errorString;
+    // Segments sent and not known to be taken; removed when the channel goes.
+    std::vector<std::string> m_sentSegments;
     // Context of queued calls into the channel; destroyed first.
     std::unique_ptr<QObject> m_context;
 };

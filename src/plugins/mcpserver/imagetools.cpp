@@ -201,18 +201,24 @@ ToolResult getInstanceImage(Commands &commands, std::string_view arguments)
 
     const Composer composer(storage, *cache);
     const double scale = composer.scale(node);
-    QImage picture(int(std::lround(bounds.width() * scale)),
-                   int(std::lround(bounds.height() * scale)),
-                   QImage::Format_ARGB32_Premultiplied);
+    const double fullWidth = std::round(bounds.width() * scale);
+    const double fullHeight = std::round(bounds.height() * scale);
+    if (fullWidth < 1 || fullHeight < 1)
+        return withoutPicture();
+    // Painted straight at the delivered size: a huge object would otherwise
+    // ask for gigabytes before being scaled down.
+    const double fit = std::min({1.0, MaxImageSide / fullWidth, MaxImageSide / fullHeight});
+    const QSize size(std::max(1, int(std::lround(fullWidth * fit))), std::max(1, int(std::lround(fullHeight * fit))));
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return withoutPicture();
-    picture.setDevicePixelRatio(scale);
     picture.fill(Qt::transparent);
 
     bool drawn = false;
     {
         QPainter painter(&picture);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(size.width() / bounds.width(), size.height() / bounds.height());
         painter.translate(-bounds.x(), -bounds.y());
         drawn = composer.paint(painter, node, true);
     }

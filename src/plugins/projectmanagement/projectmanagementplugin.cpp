@@ -22,6 +22,7 @@
 #include <designercore/settings/designersettings.h>
 #include <extensionsystem/pluginspec.h>
 #include <utils/fileutils.h>
+#include <utils/infobar.h>
 #include <utils/proxyaction.h>
 #include <utils/settings.h>
 
@@ -125,6 +126,15 @@ public:
         restarter.emplace(&*puppetConnection);
         // Restarted puppets start empty: they need the open project again.
         restarter->setAfterRestart([this] { projectModel.handOverSceneAgain(); });
+        restarter->setStoppedHook([](const QString &reason) {
+            Utils::InfoBarEntry entry(Utils::Id("Orvex.RenderingStopped"),
+                                      Tr::tr("The canvas is no longer updated: the render processes could not be "
+                                             "restarted (%1).")
+                                          .arg(reason),
+                                      Tr::tr("Rendering Stopped"));
+            entry.setKind(Utils::InfoKind::Warning);
+            Core::ICore::infoBar()->addInfo(entry);
+        });
         puppetConnection->setCrashCallback(restarter->crashCallback());
 
         cacheFolder.emplace(QStringLiteral("OrvexProjectsCache"), QStandardPaths::CacheLocation);

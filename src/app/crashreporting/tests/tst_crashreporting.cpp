@@ -566,9 +566,9 @@ TEST_F(CrashReportingTest, WithoutAServerToSendToNobodyIsAskedAndTheReportsStay)
             CrashReporting::setEnabled(false);
             CrashReporting::unlockSession();
         }
-        // The crash is not offered later as the last run's; the helper's report waits.
-        EXPECT_FALSE(QFile::exists(staleLock));
-        EXPECT_FALSE(QFile::exists(CrashReporting::lastExceptionMessageFile()));
+        // The crashed run's evidence and the helper's report wait for a server.
+        EXPECT_TRUE(QFile::exists(staleLock));
+        EXPECT_EQ(readFile(CrashReporting::lastExceptionMessageFile()), "std::bad_alloc");
         EXPECT_TRUE(QFile::exists(envelopeFile));
     }
     EXPECT_TRUE(m_receiver.requests().empty());
@@ -578,7 +578,11 @@ TEST_F(CrashReportingTest, WithoutAServerToSendToNobodyIsAskedAndTheReportsStay)
     QString shown;
     CrashReporting::setConsentBoxRunner(clicking(sendText, &shown));
     ASSERT_TRUE(CrashReporting::setUpAtStartup());
-    EXPECT_EQ(shown, "1 crash report(s) from helper processes are pending.\n\nSend a crash report?");
+    EXPECT_EQ(shown, "Orvex stopped unexpectedly the last time it ran:\n\nstd::bad_alloc\n\n"
+                     "1 crash report(s) from helper processes are pending.\n\nSend a crash report?");
     EXPECT_EQ(m_receiver.requests().size(), 1u);
     EXPECT_FALSE(QFile::exists(run));
+    EXPECT_FALSE(QFile::exists(CrashReporting::lastExceptionMessageFile()));
+    EXPECT_EQ(CrashReporting::sessionLocks(),
+              QStringList{m_userDir + "/crash-sessions/" + QString::number(getpid()) + ".lock"});
 }

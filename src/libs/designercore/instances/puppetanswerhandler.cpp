@@ -26,6 +26,10 @@ void PuppetAnswerHandler::setStore(DesignerCore::ProjectCacheWriter *store)
         return;
     try {
         closeBatch();
+        // What is still pending (removed nodes' empty images) reaches the
+        // cache before the project goes.
+        if (m_store)
+            write([&] { m_store->storeInstanceImages(); });
     } catch (...) {
         m_store = store;
         throw;
@@ -34,16 +38,23 @@ void PuppetAnswerHandler::setStore(DesignerCore::ProjectCacheWriter *store)
 }
 
 // An unfinished batch holds only information and values already announced
-// to the observers; keeping them is what the observers saw. Images are never
-// part of the transaction.
+// to the observers; keeping them is what the observers saw. The pass's images
+// go to the cache with it and leave memory: a pass may hold hundreds of MB.
 void PuppetAnswerHandler::closeBatch()
 {
     if (!m_batch)
         return;
     const Batch batch = *m_batch;
     m_batch.reset();
-    if (!batch.committed)
-        batch.store->commitTransaction();
+    if (batch.committed)
+        return;
+    try {
+        batch.store->storeInstanceImages();
+    } catch (...) {
+        batch.store->rollbackTransaction();
+        throw;
+    }
+    batch.store->commitTransaction();
 }
 
 template<typename Writes>
@@ -91,7 +102,12 @@ void PuppetAnswerHandler::imageRendered(std::int32_t instanceId, const QImage &i
 {
     if (!m_store || !m_model)
         return;
-    write([&] { m_store->setInstanceImage(DesignerCore::NodeId{instanceId}, image); });
+    write([&] {
+        m_store->setInstanceImage(DesignerCore::NodeId{instanceId}, image);
+        // Outside a pass the image is a pass of its own.
+        if (!m_batch)
+            m_store->storeInstanceImages();
+    });
     m_model->instanceImageChanged(DesignerCore::NodeId{instanceId}, image);
 }
 

@@ -2,9 +2,16 @@
 
 #include "connectionmanagerinterface.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
+#include <exception>
+
 namespace Instances {
+
+namespace {
+Q_LOGGING_CATEGORY(restartLog, "zel.instances.restart")
+} // namespace
 
 PuppetRestarter::PuppetRestarter(ConnectionManagerInterface *connectionManager, QObject *parent)
     : QObject(parent)
@@ -40,6 +47,7 @@ void PuppetRestarter::restart()
     }
     m_lastRestart = now;
     ++m_restartCount;
+    QString reason;
     try {
         if (m_hook)
             m_hook(m_restartCount);
@@ -47,8 +55,24 @@ void PuppetRestarter::restart()
         m_connectionManager->setUp();
         if (m_afterRestart)
             m_afterRestart();
+        return;
+    } catch (const std::exception &error) {
+        reason = QString::fromUtf8(error.what());
     } catch (...) {
+        reason = QStringLiteral("unknown error");
     }
+    qCWarning(restartLog).noquote() << "Restarting the render processes failed:" << reason;
+    if (m_restartCount <= 2) {
+        QMetaObject::invokeMethod(this, &PuppetRestarter::restart, Qt::QueuedConnection);
+        return;
+    }
+    try {
+        m_connectionManager->shutDown();
+    } catch (const std::exception &error) {
+        qCWarning(restartLog) << "Ending the render processes failed:" << error.what();
+    }
+    if (m_stopped)
+        m_stopped(reason);
 }
 
 } // namespace Instances

@@ -342,6 +342,14 @@ NodeRemoval ProjectModel::removeNodes(std::span<const NodeId> nodes)
 
 void ProjectModel::notifyNodesRemoved(const NodeRemoval &removal)
 {
+    // The images of removed nodes leave memory now and the cache with the
+    // next flush; an undo has the node rendered again.
+    if (m_cacheStorage) {
+        for (const NodeIds *nodes : {&removal.roots, &removal.others}) {
+            for (NodeId node : *nodes)
+                m_cacheStorage->setInstanceImage(node, QImage{});
+        }
+    }
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removal); });
     if (m_instanceNotifier)
         m_instanceNotifier->nodesRemoved(removal);

@@ -35,10 +35,16 @@ std::optional<SceneObject> nextSceneObject(void *context)
     const auto &statement = dataOf(context).selectSceneObjectsStatement;
     if (!statement.next(Sqlite::SourceLocation{__FILE__, "nextSceneObject", __LINE__}))
         return std::nullopt;
+    const long long parentId = statement.fetchLongLongValue(2);
+    const ObjectId parentObject = parentObjectOf(parentId);
+    // A property object (a gradient, say) belongs to its property, not to
+    // the parent's children.
+    const std::uint32_t parentProperty = parentObject.isValid() ? static_cast<std::uint32_t>(parentId) : 0;
     return SceneObject{statement.fetchValue<ObjectId>(0),
                        statement.fetchValue<TypeId>(1),
-                       parentObjectOf(statement.fetchLongLongValue(2)),
-                       statement.fetchDoubleValue(3)};
+                       parentObject,
+                       statement.fetchDoubleValue(3),
+                       parentProperty};
 }
 
 // The view must outlive the decoded value: a text points into the statement's

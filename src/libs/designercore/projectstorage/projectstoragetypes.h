@@ -243,6 +243,8 @@ struct SceneObject
     TypeId typeId;
     ObjectId parentObjectId; // 0 for objects directly on a page
     double orderIndex = 0;
+    // The parent's property that holds the object; 0 for a hierarchy child.
+    std::uint32_t parentPropertyDeclaration = 0;
 };
 
 struct SceneProperty

@@ -137,7 +137,8 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
         scene.instances.push_back({object.id.internalId(), object.typeId.internalId()});
         // The rows come by parent and order, so appending keeps the order.
         if (object.parentObjectId.isValid()) {
-            const auto parent = QmlPuppetCommunication::makePropertyKey(object.parentObjectId.internalId(), 0);
+            const auto parent = QmlPuppetCommunication::makePropertyKey(object.parentObjectId.internalId(),
+                                                                        static_cast<std::int32_t>(object.parentPropertyDeclaration));
             scene.reparents.push_back({object.id.internalId(), 0, parent, 0});
         }
     });

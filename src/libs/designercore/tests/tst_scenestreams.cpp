@@ -85,10 +85,11 @@ std::string text(const QmlPuppetCommunication::PropertyValue &value)
 
 std::string text(const SceneObject &object)
 {
-    return std::format("{:#x} type {} parent {:#x} order {}",
+    return std::format("{:#x} type {} parent {:#x}/{} order {}",
                        object.id.internalId(),
                        object.typeId.internalId(),
                        object.parentObjectId.internalId(),
+                       object.parentPropertyDeclaration,
                        object.orderIndex);
 }
 
@@ -348,11 +349,11 @@ TEST_F(SceneStreamsTest, ObjectsComeByParentAndOrderWithTheObjectTheyLieIn)
     const SceneObjectStream objects = storage().sceneObjects();
 
     EXPECT_THAT(drain(objects),
-                ElementsAre("0x2000001 type 76 parent 0x0 order 1",
-                            "0x2000004 type 77 parent 0x0 order 2",
-                            "0x2000003 type 79 parent 0x2000001 order 1",
-                            "0x2000002 type 78 parent 0x2000001 order 2",
-                            "0x2000005 type 80 parent 0x2000001 order 1"));
+                ElementsAre("0x2000001 type 76 parent 0x0/0 order 1",
+                            "0x2000004 type 77 parent 0x0/0 order 2",
+                            "0x2000003 type 79 parent 0x2000001/0 order 1",
+                            "0x2000002 type 78 parent 0x2000001/0 order 2",
+                            "0x2000005 type 80 parent 0x2000001/20 order 1"));
     objects.close(objects.context);
 }
 
@@ -497,7 +498,8 @@ TEST_F(SceneStreamsTest, SceneCarriesObjectsParentsAndValuesWithAssetsAsImageUrl
                             "instance 0x2000005 type 80",
                             "reparent 0x2000003 from 0x0 to 0x200000100000000 before 0x0",
                             "reparent 0x2000002 from 0x0 to 0x200000100000000 before 0x0",
-                            "reparent 0x2000005 from 0x0 to 0x200000100000000 before 0x0",
+                            // A property object goes into its property, not among the children.
+                            "reparent 0x2000005 from 0x0 to 0x200000100000014 before 0x0",
                             "value 0x2000001/10 1.5",
                             "value 0x2000001/11 'Hello'",
                             "value 0x2000001/12 [1, 2.5]",

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QUuid>
 
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -149,15 +151,79 @@ TEST_F(RingTest, EntriesArePaddedToFourBytes)
     EXPECT_EQ(view.header().readIndex.load(), view.header().writeIndex.load());
 }
 
-TEST_F(RingTest, EntryLargerThanTheRingIsRefusedAndLeavesTheIndexes)
+// The names in /dev/shm of the segments that large frames travel in.
+QStringList frameSegments()
+{
+    QStringList names;
+    const QDir shm(QStringLiteral("/dev/shm"));
+    for (const QString &name : shm.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        if (name.size() == 29 && name.startsWith(u'q'))
+            names << name;
+    }
+    return names;
+}
+
+TEST_F(RingTest, AFrameLargerThanHalfTheRingTravelsInASegmentOfItsOwn)
 {
     connectChannels();
-    const ChangeValues tooLarge{{PropertyEntry{1, std::string(pageSize(), 'x')}}};
-    EXPECT_EQ(errorText<std::invalid_argument>([&] { near->send(tooLarge, 1); }),
-              "ring entry is larger than the ring capacity");
-    EXPECT_EQ(nearOut->writeIndex.load(), 0u);
-    EXPECT_EQ(nearOut->readIndex.load(), 0u);
-    EXPECT_FALSE(near->isClosed());
+    const QStringList before = frameSegments();
+    // Both larger than the whole ring and just over half of it.
+    const std::vector<MessageFrame> sent{
+        {1, ChangeValues{{PropertyEntry{1, std::string(3 * pageSize(), 'x')}}}},
+        {2, AddImage{7, QByteArray(int(pageSize() / 2), 'p')}},
+        {3, Synchronize{}},
+    };
+    for (const MessageFrame &frame : sent)
+        near->send(frame.message, frame.echo);
+    // Only the small entries naming the segments went through the ring.
+    EXPECT_LT(nearOut->writeIndex.load(), 200u);
+    EXPECT_EQ(frameSegments().size(), before.size() + 2);
+
+    far->receiveAll();
+    ASSERT_EQ(farObserver.frames.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_TRUE(farObserver.frames[i] == sent[i]) << i;
+    EXPECT_FALSE(far->isClosed());
+    EXPECT_EQ(frameSegments(), before) << "a taken segment leaves no name behind";
+
+    // One that is never taken goes with the sending channel.
+    near->send(sent.front().message, 4);
+    EXPECT_EQ(frameSegments().size(), before.size() + 1);
+    near.reset();
+    EXPECT_EQ(frameSegments(), before);
+}
+
+TEST_F(RingTest, ASegmentEntryThatNamesNoUsableSegmentClosesTheChannel)
+{
+    const auto entry = [](std::string_view name, std::uint64_t length) {
+        std::string bytes("\0SEG", 4);
+        bytes.append(name);
+        bytes.append(reinterpret_cast<const char *>(&length), sizeof length);
+        return bytes;
+    };
+    struct Case
+    {
+        const char *name;
+        std::string entry;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"a path for a name", entry("/../../../../../../etc//passwd", 8), "a segment entry names no segment"},
+        {"a segment that is not there", entry("/q0123456789abcdef0123456789ab", 8), "the segment of a large frame is gone"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        nearObserver = {};
+        connectChannels();
+        ASSERT_EQ(c.entry.size(), 42u);
+        std::memcpy(far->outgoingRing().reserve(c.entry.size())->payload, c.entry.data(), c.entry.size());
+        far->outgoingRing().publish(c.entry.size());
+
+        near->receiveAll();
+        EXPECT_TRUE(near->isClosed());
+        EXPECT_TRUE(nearObserver.frames.empty());
+        EXPECT_EQ(near->errorString(), QLatin1String(c.error));
+    }
 }
 
 TEST_F(RingTest, FramesCrossingTheEndOfTheDataRegionArriveWhole)

@@ -5,6 +5,7 @@
 #include <infinitycanvas/infinitycanvaswidget.h>
 #include <infinitycanvas/layeritem.h>
 
+#include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectcachestorage.h>
@@ -107,16 +108,27 @@ TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
     createFrameWithRectangle();
     const NodeId frame = m_frame;
     const NodeId rectangle = childOf(frame);
-    // What the puppet reported before: the cache holds it when the page is built again.
-    ProjectCacheStorage &cache = m_resources->cacheStorage();
-    cache.storeInstanceInfo(frame, geometry({0, 0}, {100, 50}));
-    cache.setInstanceImage(frame, filled({100, 50}, Qt::red));
-    cache.storeInstanceInfo(rectangle, geometry({60, 0}, {30, 30}));
-    cache.setInstanceImage(rectangle, filled({30, 30}, Qt::green));
-    cache.storeInstanceImages();
-
-    m_model.detachProject();
+    // A render pass as the puppet reports it, through the program's answer
+    // side; the project is then closed and its files opened again, so the
+    // page is built from what reached the cache's tables.
+    {
+        Instances::PuppetAnswerHandler answers;
+        answers.setStore(&m_resources->cacheStorage());
+        answers.setModel(&m_model);
+        answers.imageBatchStarted();
+        answers.informationChanged(QmlPuppetCommunication::InformationChanged{
+            {{frame.internalId(), geometry({0, 0}, {100, 50})}, {rectangle.internalId(), geometry({60, 0}, {30, 30})}}});
+        answers.imageRendered(frame.internalId(), filled({100, 50}, Qt::red));
+        answers.imageRendered(rectangle.internalId(), filled({30, 30}, Qt::green));
+        answers.imageBatchFinished();
+        m_model.detachProject();
+        answers.setStore(nullptr);
+    }
     EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+    m_resources.reset();
+    m_resources = std::make_unique<ProjectResources>(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
+                                                     &m_observers, &m_notifier, m_context);
+    m_currentStorage = &m_resources->storage();
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
 
     ASSERT_EQ(m_scene.m_activePageId, m_page.internalId());

@@ -59,8 +59,9 @@ protected:
 
     void open()
     {
+        // The cache on disk, as in the program, so that it outlives a close.
         resources = std::make_unique<DesignerCore::ProjectResources>(
-            path, &observers, nullptr, DesignerCore::ProjectActivationContext{});
+            path, &observers, nullptr, DesignerCore::ProjectActivationContext{dir.filePath("cache").toStdString()});
         current = &resources->storage();
         model.attachProject(resources->storage(), resources->cacheStorage());
         access.open = true;

@@ -1,6 +1,8 @@
 // The designer tools called as tools/call calls them, over a project file.
 #include "projectfixture.h"
 
+#include <designercore/instances/puppetanswerhandler.h>
+
 #include <mcpserver/tools.h>
 
 #include <designercore/model/projectmodeltransaction.h>
@@ -706,38 +708,47 @@ TEST_F(Tools, RenamesAndRemovals)
     EXPECT_EQ(succeed("list_assets", R"({"mimeType":"image"})")["assets"].toArray().size(), 0);
 }
 
-// Rendered images arrive in the cache from the rendering process; here the
-// test writes them there itself.
+// Rendered images reach the cache the way the rendering process's answers
+// bring them: one pass through the program's answer side.
 class InstanceImages : public ProjectFixture
 {
 protected:
     void rendered(int node, QRectF bounds, QColor color, double ratio = 1, std::optional<double> z = {},
-                  std::optional<bool> visible = {})
+                  std::optional<bool> visible = {}, QSize pixels = {})
     {
-        DesignerCore::ProjectCacheStorage &cache = resources->cacheStorage();
-        cache.beginTransaction();
-        QImage image(int(bounds.width() * ratio), int(bounds.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+        namespace Puppet = QmlPuppetCommunication;
+        Instances::PuppetAnswerHandler answers;
+        answers.setStore(&resources->cacheStorage());
+        answers.setModel(&model);
+        answers.imageBatchStarted();
+        if (!pixels.isValid())
+            pixels = QSize(int(bounds.width() * ratio), int(bounds.height() * ratio));
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(color);
-        cache.setInstanceImage(DesignerCore::NodeId{node}, image);
-        cache.storeInstanceImages();
-        QmlPuppetCommunication::Information information;
+        answers.imageRendered(node, image);
+        Puppet::Information information;
         information.boundingRect = bounds;
-        cache.storeInstanceInfo(DesignerCore::NodeId{node}, information);
-        const auto property = [&](std::string_view name) {
-            return DesignerCore::PropertyId(DesignerCore::NodeId{node},
-                                            DesignerCore::PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(204, name))});
+        answers.informationChanged(Puppet::InformationChanged{{{node, information}}});
+        const auto key = [&](std::string_view name) {
+            return Puppet::makePropertyKey(node, std::int32_t(SystemStorage::propertyDeclarationId(204, name)));
         };
+        Puppet::ValuesChanged values;
         if (z)
-            cache.storeInstanceProperty(property("z"), *z);
+            values.values.push_back({key("z"), *z});
         if (visible)
-            cache.storeInstanceProperty(property("visible"), *visible);
-        cache.commitTransaction();
+            values.values.push_back({key("visible"), *visible});
+        answers.valuesChanged(values);
+        answers.imageBatchFinished();
+        answers.setStore(nullptr);
     }
 
     // The attached picture, or a null image.
     QImage picture(int node, QJsonObject *result = nullptr)
     {
+        // What the next open shows: the cache's tables, nothing kept in memory.
+        close();
+        open();
         const CallAnswer answer = call("get_instance_image", std::format(R"({{"nodeId":{}}})", node));
         EXPECT_FALSE(answer.isError()) << answer.text().toStdString();
         if (result)
@@ -771,6 +782,13 @@ TEST_F(InstanceImages, TheNodeIsComposedFromItsAndItsChildrensImages)
 
     rendered(children[0], {0, 0, 3000, 1500}, Qt::blue);
     EXPECT_EQ(picture(children[0]).size(), QSize(1024, 512));
+
+    // A huge object is painted at the delivered size, never at its own.
+    rendered(children[0], {0, 0, 100000, 100000}, Qt::blue, 1, {}, {}, QSize(100, 100));
+    QJsonObject huge;
+    const QImage hugePicture = picture(children[0], &huge);
+    EXPECT_EQ(huge, QJsonObject({{"hasImage", true}, {"width", 1024}, {"height", 1024}}));
+    EXPECT_EQ(hugePicture.pixelColor(512, 512), QColor(Qt::blue));
 
     rendered(children[1], {0, 0, 0, 150}, Qt::green);
     QJsonObject empty;

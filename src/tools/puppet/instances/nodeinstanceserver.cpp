@@ -33,6 +33,7 @@
 #include <systemstorage/puppetsystemstorage.h>
 
 #include <stdexcept>
+#include <unordered_set>
 
 namespace ZizIdozivez {
 
@@ -564,7 +565,7 @@ NodeInstanceServer::InstanceList NodeInstanceServer::addToSceneCommon(const QmlP
     for (const InstancePointer &instance : instances)
         parentToContentRoot(instance);
     m_buildingScene = false;
-    sendInitialValues(instances);
+    sendInitialValues(instances, command.values);
     if (m_client)
         m_client->puppetAlive();
     scheduleChangePass();
@@ -806,10 +807,14 @@ void NodeInstanceServer::sendInformation(const InstanceList &instances)
     }
 }
 
-void NodeInstanceServer::sendInitialValues(const InstanceList &instances)
+void NodeInstanceServer::sendInitialValues(const InstanceList &instances,
+                                           std::span<const QmlPuppetCommunication::PropertyEntry> setValues)
 {
     if (!m_client)
         return;
+    std::unordered_set<QmlPuppetCommunication::PropertyKey> setKeys;
+    for (const QmlPuppetCommunication::PropertyEntry &entry : setValues)
+        setKeys.insert(entry.key);
     for (std::size_t offset = 0; offset < instances.size(); offset += chunkSize) {
         const std::size_t end = std::min(instances.size(), offset + chunkSize);
         QmlPuppetCommunication::ValuesChanged message;
@@ -826,10 +831,12 @@ void NodeInstanceServer::sendInitialValues(const InstanceList &instances)
                     if (isJsValueProperty(object, name))
                         continue;
                     const QVariant value = instance->property(std::int32_t(nameId));
-                    if (value == QVariant(value.metaType()))
+                    const bool set = setKeys.contains(
+                        QmlPuppetCommunication::makePropertyKey(instance->instanceId(), std::int32_t(nameId)));
+                    if (!set && value == QVariant(value.metaType()))
                         continue;
                     if (auto entry = QmlPuppetCommunication::toPropertyValue(instance->instanceId(), object,
-                                                                             std::int32_t(nameId), value, true))
+                                                                             std::int32_t(nameId), value, !set))
                         message.values.push_back(std::move(*entry));
                 }
             };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "assetimageprovider.h"
 
 #include <qmlpuppetcommunication/nodeinstanceclientinterface.h>
@@ -152,7 +154,11 @@ public:
     int changeTimerInterval() const { return m_timerState == TimerState::Fast ? fastInterval : slowInterval; }
 
     // The answers both servers give.
-    void sendInitialValues(const InstanceList &instances);
+    // Every value that differs from its type's default, and every value the
+    // command set even when it is the default (a hidden item, opacity 0):
+    // a fresh item starts visible and opaque, so the main program must hear it.
+    void sendInitialValues(const InstanceList &instances,
+                           std::span<const QmlPuppetCommunication::PropertyEntry> setValues = {});
     void sendInformation(const InstanceList &instances);
     static QmlPuppetCommunication::Information informationFor(const Internal::ObjectNodeInstance &instance);
     // True for names the information and value reads pass over.

@@ -53,7 +53,7 @@ void QuickInformationNodeInstanceServer::createScene(const QmlPuppetCommunicatio
 {
     const InstanceList instances = createSceneCommon(command);
     sendInformation(instances);
-    sendInitialValues(instances);
+    sendInitialValues(instances, command.values);
 }
 
 void QuickInformationNodeInstanceServer::processPendingChanges()

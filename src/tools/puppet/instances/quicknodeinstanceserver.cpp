@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace ZizIdozivez {
 
@@ -315,9 +316,12 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
         layer->setSamples(4);
         QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(item);
         QSGNode *node = itemPrivate->rootNode();
+        // An item that never had a subtree of its own renders from an empty
+        // root, owned here: the layer does not own what it renders.
+        std::unique_ptr<QSGRootNode> emptyRoot;
         if (!node) {
-            // Not owned by a parent node; the item never had a subtree of its own.
-            node = new QSGRootNode;
+            emptyRoot = std::make_unique<QSGRootNode>();
+            node = emptyRoot.get();
         }
         layer->setItem(node);
         layer->setRect(QRectF(rect.x(), rect.y() + rect.height(), rect.width(), -rect.height()));

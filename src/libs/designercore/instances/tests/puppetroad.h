@@ -64,6 +64,25 @@ protected:
         m_notifier.setStorage(nullptr);
     }
 
+    // Closes the project and opens its files again, as the program does
+    // between two sessions; the model is attached again when asked.
+    void reopen(bool attach = true)
+    {
+        if (m_model.hasProject())
+            m_model.detachProject();
+        m_handler.setStore(nullptr);
+        m_notifier.setStorage(nullptr);
+        m_currentStorage = nullptr;
+        m_resources.reset();
+        m_resources = std::make_unique<DesignerCore::ProjectResources>(
+            m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(), &m_observers, &m_notifier, m_context);
+        m_currentStorage = &m_resources->storage();
+        m_notifier.setStorage(&m_resources->storage());
+        m_handler.setStore(&m_resources->cacheStorage());
+        if (attach)
+            m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    }
+
     QTemporaryDir m_dir;
     TestSupport::XvfbDisplay m_display;
     std::unique_ptr<Utils::Settings> m_settingsFile = std::make_unique<Utils::Settings>(

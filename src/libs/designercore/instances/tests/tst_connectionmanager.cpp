@@ -136,6 +136,29 @@ TEST_F(PuppetConnections, AKilledRenderPuppetRestartsBothAtMostThreeTimesWithinA
     }
 }
 
+TEST_F(PuppetConnections, AFailedRestartIsLoggedRetriedWithinTheLimitAndReportedAsStopped)
+{
+    auto manager = makeManager();
+    Instances::PuppetRestarter restarter(manager.get());
+    QStringList stopped;
+    restarter.setStoppedHook([&](const QString &reason) { stopped << reason; });
+    manager->setCrashCallback(restarter.crashCallback());
+    manager->setUp();
+
+    // The restarted puppets can no longer be started, so they never connect.
+    QTemporaryDir empty;
+    Utils::applicationInfo().helperDirectory = empty.path().toStdString();
+    TestSupport::MessageCapture capture;
+    ::kill(pid_t(pid(*manager, 1)), SIGKILL);
+
+    ASSERT_TRUE(waitFor([&] { return !stopped.isEmpty(); }));
+    EXPECT_EQ(stopped, QStringList{QStringLiteral("Editor puppet did not connect")});
+    EXPECT_EQ(restarter.restartCount(), 3);
+    EXPECT_EQ(linesWith(capture, QStringLiteral("Restarting the render processes failed")).size(), 3)
+        << capture.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(manager->isDown());
+}
+
 TEST_F(PuppetConnections, AMissingProgramNeverConnects)
 {
     QTemporaryDir empty;

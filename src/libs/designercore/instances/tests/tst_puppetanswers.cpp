@@ -2,6 +2,8 @@
 #include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/tests/designercoretesthelpers.h>
+#include <sqlite/sqlitetransaction.h>
 
 #include <QImage>
 
@@ -18,27 +20,57 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-struct FakeStore final : DesignerCore::ProjectCacheWriter
+// The real cache storage with every call written into the log, so the tests
+// see both the order of the calls and what reached the cache's tables.
+struct LoggedStore final : DesignerCore::ProjectCacheWriter
 {
-    explicit FakeStore(Log &log) : log(log) {}
-    void storeInstanceProperty(DesignerCore::PropertyId property, const DesignerCore::InstancePropertyValue &) override
+    explicit LoggedStore(Log &log)
+        : log(log)
+    {
+        {
+            Sqlite::ExclusiveTransaction transaction{database};
+            DesignerCore::ProjectCacheStorage::initializeTables(database);
+            transaction.commit();
+        }
+        cache.createData();
+    }
+    void storeInstanceProperty(DesignerCore::PropertyId property, const DesignerCore::InstancePropertyValue &value) override
     {
         fail("value");
         log.push_back("store value " + std::to_string(property.internalId()));
+        cache.storeInstanceProperty(property, value);
     }
-    void setInstanceImage(DesignerCore::NodeId node, const QImage &) override
+    void setInstanceImage(DesignerCore::NodeId node, const QImage &image) override
     {
         log.push_back("store image " + std::to_string(node.internalId()));
+        cache.setInstanceImage(node, image);
     }
-    void storeInstanceImages() override {}
-    void storeInstanceInfo(DesignerCore::NodeId node, const DesignerCore::InstanceInformation &) override
+    void storeInstanceImages() override
+    {
+        log.push_back("write images");
+        cache.storeInstanceImages();
+    }
+    void storeInstanceInfo(DesignerCore::NodeId node, const DesignerCore::InstanceInformation &information) override
     {
         fail("info");
         log.push_back("store info " + std::to_string(node.internalId()));
+        cache.storeInstanceInfo(node, information);
     }
-    void beginTransaction() override { log.push_back("begin"); }
-    void commitTransaction() override { log.push_back("commit"); }
-    void rollbackTransaction() override { log.push_back("rollback"); }
+    void beginTransaction() override
+    {
+        log.push_back("begin");
+        cache.beginTransaction();
+    }
+    void commitTransaction() override
+    {
+        log.push_back("commit");
+        cache.commitTransaction();
+    }
+    void rollbackTransaction() override
+    {
+        log.push_back("rollback");
+        cache.rollbackTransaction();
+    }
 
     void fail(const char *what)
     {
@@ -46,8 +78,21 @@ struct FakeStore final : DesignerCore::ProjectCacheWriter
             throw std::runtime_error("database is locked");
     }
 
+    // The node ids in the cache's image table: what the next open shows.
+    std::vector<std::string> imageRows()
+    {
+        return DesignerCoreTest::queryTexts(database, "SELECT node_id FROM instance_images ORDER BY node_id");
+    }
+    void clearImageRows()
+    {
+        Sqlite::DatabaseLockGuard lock{database};
+        database.execute("DELETE FROM instance_images");
+    }
+
     Log &log;
     std::string failOn;
+    Sqlite::SingleThreadedDatabase database{DesignerCoreTest::memorySettings()};
+    DesignerCore::ProjectCacheStorage cache{database};
 };
 
 struct FakeModel final : DesignerCore::ProjectModelPuppetCallbacks
@@ -96,7 +141,7 @@ public:
     void dispatch(PuppetMessage message) { proxy.dispatchMessage(message); }
 
     Log log;
-    FakeStore store{log};
+    LoggedStore store{log};
     FakeModel model{log};
     PuppetAnswerHandler handler;
     Instances::NodeInstanceServerProxy proxy{&handler};
@@ -122,7 +167,9 @@ TEST_F(PuppetAnswers, EachAnswerIsWrittenInOneTransactionBeforeItsAnnouncements)
          {"begin", "store info 1", "store info 2", "store info 3", "commit", "announce info 1", "announce info 2",
           "announce info 3"}},
         {"a value", values({key}), {"begin", "store value " + packed, "commit", "announce value " + packed}},
-        {"an image", ImageRendered{5, QImage(2, 2, QImage::Format_ARGB32)}, {"begin", "store image 5", "commit", "announce image 5"}},
+        {"an image",
+         ImageRendered{5, QImage(2, 2, QImage::Format_ARGB32)},
+         {"begin", "store image 5", "write images", "commit", "announce image 5"}},
         {"commands and alive messages", PuppetAlive{}, {}},
         {"a command", Synchronize{}, {}},
     };
@@ -131,6 +178,8 @@ TEST_F(PuppetAnswers, EachAnswerIsWrittenInOneTransactionBeforeItsAnnouncements)
         dispatch(c.message);
         EXPECT_EQ(log, c.expected) << c.name;
     }
+    // The image went to the cache's table, not only into memory.
+    EXPECT_EQ(store.imageRows(), std::vector<std::string>{"5"});
 }
 
 TEST_F(PuppetAnswers, AStoreErrorRollsBackAnnouncesNothingAndLeavesTheDispatch)
@@ -158,14 +207,17 @@ TEST_F(PuppetAnswers, ABatchClosedUnfinishedKeepsWhatWasAnnounced)
         Log expected;
     };
     const std::vector<Case> cases{
-        {"finished", [](PuppetAnswers &t) { t.dispatch(ImageBatchFinished{}); }, {"commit"}},
-        {"cancelled", [](PuppetAnswers &t) { t.dispatch(ImageBatchCancelled{}); }, {"commit"}},
-        {"superseded", [](PuppetAnswers &t) { t.dispatch(ImageBatchStarted{}); }, {"commit", "begin"}},
-        {"store detached", [](PuppetAnswers &t) { t.handler.setStore(nullptr); }, {"commit"}},
+        {"finished", [](PuppetAnswers &t) { t.dispatch(ImageBatchFinished{}); }, {"write images", "commit"}},
+        {"cancelled", [](PuppetAnswers &t) { t.dispatch(ImageBatchCancelled{}); }, {"write images", "commit"}},
+        {"superseded", [](PuppetAnswers &t) { t.dispatch(ImageBatchStarted{}); }, {"write images", "commit", "begin"}},
+        {"store detached",
+         [](PuppetAnswers &t) { t.handler.setStore(nullptr); },
+         {"write images", "commit", "begin", "write images", "commit"}},
     };
     for (const Case &c : cases) {
         handler.setStore(&store);
         dispatch(ImageBatchCancelled{});
+        store.clearImageRows();
         log.clear();
         dispatch(ImageBatchStarted{});
         dispatch(information({4}));
@@ -175,6 +227,8 @@ TEST_F(PuppetAnswers, ABatchClosedUnfinishedKeepsWhatWasAnnounced)
         log.clear();
         c.close(*this);
         EXPECT_EQ(log, c.expected) << c.name;
+        // However the pass ends, its images are in the cache's table.
+        EXPECT_EQ(store.imageRows(), std::vector<std::string>{"4"}) << c.name;
     }
     // Nothing open any more: a finish or cancel does nothing.
     handler.setStore(&store);
