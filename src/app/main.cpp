@@ -306,6 +306,10 @@ int main(int argc, char **argv)
 
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
+    // Help and the version only print: they must work in a terminal without a display.
+    if (asksForHelpOrVersion(options))
+        qputenv("QT_QPA_PLATFORM", "minimal");
+
     auto messageCollector = std::make_unique<App::MessageCollector>();
     const QString appId = QLatin1String("Orvex") + options.clientId;
     std::vector<char *> appArgv = options.applicationArguments;

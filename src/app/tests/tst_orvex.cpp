@@ -33,6 +33,8 @@ protected:
         env.remove("QT_LOGGING_RULES");
         for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
             env.insert(it.key(), it.value());
+        for (const QString &name : removedEnvironment)
+            env.remove(name);
         return env;
     }
 
@@ -65,6 +67,7 @@ protected:
     QTemporaryDir tmp{tmpHolder.filePath("tmp-XXXXXX")};
     QTemporaryDir home;
     QMap<QString, QString> extraEnvironment;
+    QStringList removedEnvironment;
     const QString clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     TestAppId table{QStringLiteral("Orvex") + clientId};
 };
@@ -119,6 +122,26 @@ TEST_F(Program, VersionNamesTheQtRuntimeAndEveryPlugin)
     for (const auto &[id, description] : PluginDescriptions)
         EXPECT_EQ(lines.value(index++), "  " + id + " 0.6.0 " + description);
     EXPECT_EQ(lines.mid(index), (QStringList{"", "Copyright (C) 2025 Tarnwick", ""}));
+}
+
+// As in a terminal with no display at all: no platform chosen, no X or Wayland server.
+TEST_F(Program, HelpAndVersionPrintWithoutADisplay)
+{
+    removedEnvironment = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    const struct
+    {
+        const char *option;
+        QString start;
+    } cases[] = {
+        {"-version", QStringLiteral("\nOrvex 0.6.0 based on Qt ")},
+        {"-help", QStringLiteral("Usage: orvex [OPTION]... [FILE]...\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        const Outcome result = run({c.option});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.startsWith(c.start)) << result.out.toStdString();
+    }
 }
 
 TEST_F(Program, HelpListsStartupManagerAndPluginOptions)
