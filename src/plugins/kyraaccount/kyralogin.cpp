@@ -240,19 +240,19 @@ void KyraLogin::storeToken(const QString &key, const QString &token)
 {
     if (keychainAvailable())
         startKeychainJob(KeychainOperation::Write, key, token);
-    else
-        storeTokenInFile(key, token);
+    else if (!storeTokenInFile(key, token))
+        return;
     if (key == QLatin1String(AccessTokenKey))
         requestLegacyToken();
 }
 
-void KyraLogin::storeTokenInFile(const QString &key, const QString &token)
+bool KyraLogin::storeTokenInFile(const QString &key, const QString &token)
 {
     const TokenFile::ReadResult read = TokenFile::read(m_tokenFilePath);
     if (read.state == TokenFile::ReadState::Failed) {
         qCWarning(kyraLog) << "Failed to open" << m_tokenFilePath << "Error:" << read.failure.errorString
                            << "Error code:" << read.failure.errorCode << "Filesystem issue?";
-        return;
+        return false;
     }
     QJsonObject object;
     const QByteArray plain = scramble(read.bytes);
@@ -272,7 +272,9 @@ void KyraLogin::storeTokenInFile(const QString &key, const QString &token)
                                               scramble(QJsonDocument(object).toJson(QJsonDocument::Indented)))) {
         qCCritical(kyraLog) << "Failed to create a new file." << m_tokenFilePath << "Error:"
                             << failure->errorString << "Error code:" << failure->errorCode << "Filesystem issue?";
+        return false;
     }
+    return true;
 }
 
 void KyraLogin::clearTokens()
@@ -288,7 +290,9 @@ void KyraLogin::clearTokens()
     if (keychainAvailable()) {
         startKeychainJob(KeychainOperation::Delete, QString::fromLatin1(AccessTokenKey));
         startKeychainJob(KeychainOperation::Delete, QString::fromLatin1(RefreshTokenKey));
-    } else if (QFileInfo::exists(m_tokenFilePath) || QFileInfo(m_tokenFilePath).isSymLink()) {
+    }
+    // Also with a keychain: an earlier run without one may have left the file.
+    if (QFileInfo::exists(m_tokenFilePath) || QFileInfo(m_tokenFilePath).isSymLink()) {
         if (TokenFile::remove(m_tokenFilePath))
             qCWarning(kyraLog) << "Can't remove file." << m_tokenFilePath;
     }

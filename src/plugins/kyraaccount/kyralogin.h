@@ -70,7 +70,7 @@ private:
     void onRefreshTokenChanged();
 
     void storeToken(const QString &key, const QString &token);
-    void storeTokenInFile(const QString &key, const QString &token);
+    bool storeTokenInFile(const QString &key, const QString &token); // false: not stored
     void clearTokens();
     void restoreRefreshToken();
     void startKeychainJob(KeychainOperation operation, const QString &key, const QString &value = {});

@@ -54,18 +54,27 @@ private:
     int m_fd;
 };
 
-// The folder holding the file: made when missing, owner-only, ours.
+// The folder holding the file: made with its missing parents (owner-only,
+// as they are new), a folder of this user. An existing folder keeps its
+// mode: it is the user's own resource folder, and the file is 0600 anyway.
 std::optional<Failure> prepareFolder(const QByteArray &folder)
 {
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-        return lastError();
     struct stat info;
-    if (::lstat(folder.constData(), &info) != 0)
-        return lastError();
+    if (::lstat(folder.constData(), &info) != 0) {
+        if (errno != ENOENT)
+            return lastError();
+        const QByteArray parent = QFile::encodeName(QFileInfo(QFile::decodeName(folder)).absolutePath());
+        if (parent != folder) {
+            if (const auto failure = prepareFolder(parent))
+                return failure;
+        }
+        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+            return lastError();
+        if (::lstat(folder.constData(), &info) != 0)
+            return lastError();
+    }
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return Failure{QStringLiteral("The token folder is not a folder of this user"), EPERM};
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.constData(), 0700) != 0)
-        return lastError();
     return std::nullopt;
 }
 

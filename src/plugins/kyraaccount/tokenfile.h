@@ -34,7 +34,7 @@ struct ReadResult
 ReadResult read(const QString &path);
 
 // Replaces the file with the bytes through a temporary file of mode 0600
-// and a rename, in a folder made owner-only.
+// and a rename; a missing folder is made, an existing one left as it is.
 std::optional<Failure> write(const QString &path, const QByteArray &bytes);
 
 // Removes the file; a missing file is not a failure.

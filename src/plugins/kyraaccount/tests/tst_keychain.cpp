@@ -155,4 +155,22 @@ TEST_F(Keychain, WithGnomeKeyringANewLoginIsGrantedByRefreshAndSignOutDeletesBot
     EXPECT_TRUE(capture.messages().filter("keychain").isEmpty()) << capture.messages().join('\n').toStdString();
 }
 
+// A run without a keychain kept its tokens in the file; signing out in a
+// later run that has one removes them from both stores.
+TEST_F(Keychain, SignOutWithAKeychainAlsoRemovesTheFileOfAnEarlierRun)
+{
+    const QString file = home.filePath("resources/kyac");
+    {
+        auto login = makeLogin();
+        login->login();
+        ASSERT_TRUE(waitUntil([&] { return login->authenticated() && QFileInfo::exists(file); }));
+    }
+    startKeyring();
+    ASSERT_TRUE(KyraLogin::keychainAvailable());
+    auto login = makeLogin();
+    login->logout();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+}
+
 } // namespace

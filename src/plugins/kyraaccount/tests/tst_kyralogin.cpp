@@ -378,6 +378,29 @@ TEST_F(Login, TheTokenFileIsNeverReadOrWrittenThroughALink)
     EXPECT_TRUE(service.requestsTo("/v1/oidc/token").empty());
 }
 
+TEST_F(Login, ATokenFileThatCannotBeWrittenStartsNoLegacyRequest)
+{
+    // A file where the token folder must be.
+    {
+        QFile blocker(QFileInfo(tokenFile()).absolutePath());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    makeLogin();
+    login->login();
+    // The tokens are stored in the same step that grants the sign-in.
+    ASSERT_TRUE(waitUntil([&] { return login->authenticated(); })) << capture.messages().join('\n').toStdString();
+    EXPECT_TRUE(capture.contains("Failed to open"));
+
+    // A request the service gets after the store: a legacy one sent with it would be there by now.
+    QNetworkAccessManager probe;
+    QNetworkReply *reply = probe.get(QNetworkRequest(QUrl(service.url() + "/probe")));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    reply->deleteLater();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(service.requestsTo("/api/v1/tokens/legacy").empty());
+    EXPECT_EQ(legacyReady->count(), 0);
+}
+
 TEST_F(Login, ACorruptedTokenFileIsReplacedByAFreshOne)
 {
     QDir().mkpath(QFileInfo(tokenFile()).absolutePath());

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <sys/stat.h>
 
 using KyraAccount::Jwt;
 
@@ -86,6 +90,42 @@ TEST(Scramble, IsItsOwnInverseAndRepeatsTheKeyEvery32Bytes)
     EXPECT_NE(KyraAccount::scramble(text), text);
     EXPECT_EQ(KyraAccount::scramble(KyraAccount::scramble(text)), text);
     EXPECT_TRUE(KyraAccount::scramble({}).isEmpty());
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST(TokenFile, WritingLeavesAnExistingFolderAsItIsAndMakesMissingOnes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath("resources");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+
+    const struct
+    {
+        QString file;
+        QString folder;
+        mode_t folderMode;
+    } cases[] = {
+        {shared + "/kyac", shared, 0755},                             // the user's folder keeps its mode
+        {dir.filePath("missing/parent/kyac"), dir.filePath("missing"), 0700}, // made with its parents
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        EXPECT_EQ(KyraAccount::TokenFile::write(c.file, "bytes"), std::nullopt);
+        EXPECT_EQ(KyraAccount::TokenFile::read(c.file).bytes, "bytes");
+        EXPECT_EQ(modeOf(c.file), 0600u);
+        EXPECT_EQ(modeOf(c.folder), c.folderMode);
+    }
+
+    // A file where a folder must be: a failure, not a crash or a write elsewhere.
+    EXPECT_TRUE(KyraAccount::TokenFile::write(shared + "/kyac/inside", "other").has_value());
+    EXPECT_EQ(KyraAccount::TokenFile::read(shared + "/kyac").bytes, "bytes");
 }
 
 } // namespace
