@@ -108,6 +108,8 @@ void bindSplitterAction(QWidget *dockManager, QAction *action, QStringView split
         action->setVisible(false);
         return;
     }
+    // Hidden by an earlier workspace without the splitter: this one has it.
+    action->setVisible(true);
     if (action->property("actionSplitter").value<DockSplitter *>() == splitter)
         return;
 

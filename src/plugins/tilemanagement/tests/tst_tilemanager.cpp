@@ -175,6 +175,16 @@ TEST_F(TileManagerTest, LayoutWithoutTheLeftSplitterDisablesAndHidesItsAction)
     EXPECT_FALSE(m_tiles->leftPanelAction->isVisible());
     EXPECT_TRUE(m_tiles->rightPanelAction->isEnabled());
     EXPECT_TRUE(m_tiles->rightPanelAction->isVisible());
+
+    // A later workspace that has the splitter shows the action again.
+    m_tiles->setMode(WelcomeMode);
+    writeFile(m_backend->sessionDirectory() + "/DesignMode.wrk", TileTest::designLayout(true));
+    m_tiles->setMode(DesignMode);
+    EXPECT_TRUE(m_tiles->leftPanelAction->isEnabled());
+    EXPECT_TRUE(m_tiles->leftPanelAction->isVisible());
+    auto splitter = m_tiles->leftPanelAction->property("actionSplitter").value<ADS::DockSplitter *>();
+    ASSERT_TRUE(splitter);
+    EXPECT_EQ(splitter->objectName(), "leftPanelSplitter");
 }
 
 TEST_F(TileManagerTest, RegistrationChecksRunInOrder)
