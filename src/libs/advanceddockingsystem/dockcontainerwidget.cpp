@@ -979,11 +979,15 @@ bool DockContainerWidget::restoreSplitter(DockingStateReader &stream, QWidget *&
     while (stream.readNextStartElement()) {
         QWidget *child = nullptr;
         if (stream.name() == QLatin1String("splitter")) {
-            if (!restoreSplitter(stream, child, testing))
+            if (!restoreSplitter(stream, child, testing)) {
+                discardFailedNode(splitter);
                 return false;
+            }
         } else if (stream.name() == QLatin1String("area")) {
-            if (!restoreDockArea(stream, child, testing))
+            if (!restoreDockArea(stream, child, testing)) {
+                discardFailedNode(splitter);
                 return false;
+            }
         } else if (stream.name() == QLatin1String("sizes")) {
             const QString text = stream.readElementText().trimmed();
             qCInfo(adsLog) << "Size:" << text;
@@ -1025,8 +1029,10 @@ bool DockContainerWidget::restoreSplitter(DockingStateReader &stream, QWidget *&
         visible = visible || child->isVisibleTo(splitter);
         ++index;
     }
-    if (!sizesValid || count != sizes.size())
+    if (!sizesValid || count != sizes.size()) {
+        discardFailedNode(splitter);
         return false;
+    }
     if (testing)
         return true;
 
@@ -1039,6 +1045,29 @@ bool DockContainerWidget::restoreSplitter(DockingStateReader &stream, QWidget *&
         delete splitter;
     }
     return true;
+}
+
+// A node that failed to restore goes away whole, so no splitter or area of
+// it stays behind in the container; the dock widgets already moved into it
+// are taken out first, as they belong to the manager and not to the layout.
+void DockContainerWidget::discardFailedNode(QWidget *node)
+{
+    if (!node)
+        return;
+    QList<DockAreaWidget *> areas = node->findChildren<DockAreaWidget *>();
+    if (auto area = qobject_cast<DockAreaWidget *>(node))
+        areas.append(area);
+    for (DockAreaWidget *area : std::as_const(areas)) {
+        d->dockAreas.removeAll(area);
+        for (DockWidget *dockWidget : area->dockWidgetList()) {
+            area->releaseDockWidget(dockWidget);
+            dockWidget->tabWidget()->setParent(dockWidget);
+            dockWidget->setDockArea(nullptr);
+            dockWidget->setParent(nullptr);
+        }
+    }
+    node->hide();
+    delete node;
 }
 
 bool DockContainerWidget::restoreDockArea(DockingStateReader &stream, QWidget *&created, bool testing)
@@ -1095,13 +1124,13 @@ bool DockContainerWidget::restoreDockArea(DockingStateReader &stream, QWidget *&
         const QString name = stream.attributes().value("name").toString();
         if (name.isEmpty()) {
             qCInfo(adsLog) << "Error: Empty name!";
-            delete area;
+            discardFailedNode(area);
             return false;
         }
         // One dock widget can sit in one place only.
         if (stream.dockWidgetNames.contains(name)) {
             qCInfo(adsLog) << "Error: Dock widget named twice:" << name;
-            delete area;
+            discardFailedNode(area);
             return false;
         }
         stream.dockWidgetNames.insert(name);

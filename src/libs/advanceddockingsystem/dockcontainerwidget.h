@@ -100,6 +100,7 @@ private:
     void saveChildNodes(QXmlStreamWriter &stream, QWidget *widget) const;
     bool restoreSplitter(DockingStateReader &stream, QWidget *&created, bool testing);
     bool restoreDockArea(DockingStateReader &stream, QWidget *&created, bool testing);
+    void discardFailedNode(QWidget *node);
 
     DockContainerWidgetPrivate *d;
 };

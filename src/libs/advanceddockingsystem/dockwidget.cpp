@@ -221,12 +221,14 @@ void DockWidget::toggleViewInternal(bool open)
             d->widget->deleteLater();
             d->widget = nullptr;
         }
+    } else if (!d->widget) {
+        // Marked open, but there is nothing to show: no empty floating window.
     } else if (!d->dockArea) {
         auto floating = new FloatingDockContainer(this);
         floating->resize(d->widget ? d->widget->sizeHint() : sizeHint());
         d->tabWidget->show();
         floating->show();
-    } else if (d->widget && d->dockArea) {
+    } else {
         d->dockArea->selectDockWidget(this);
         d->dockArea->setViewOpen(true);
         d->tabWidget->show();

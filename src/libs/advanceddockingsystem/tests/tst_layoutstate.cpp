@@ -125,6 +125,38 @@ TEST_F(LayoutStateTest, WrittenLayoutRestoresToTheSameBytes)
     EXPECT_EQ(fresh->findDockWidget("a")->dockAreaWidget()->currentDockWidget(), fresh->findDockWidget("b"));
 }
 
+// The restore pass on its own, as when the layout changed between the passes:
+// a failing child takes its whole splitter with it, and the dock widget
+// already moved into it stays alive for the next layout.
+TEST_F(LayoutStateTest, AFailingChildLeavesNoSplitterBehind)
+{
+    DockManager *fresh = nullptr;
+    const auto window = freshManager(&fresh);
+    const QList<DockSplitter *> before = fresh->findChildren<DockSplitter *>();
+    const QByteArray failing[] = {
+        document(R"(version="1")", container(R"(<splitter orientation="Horizontal" count="2">
+            <splitter orientation="Vertical" count="2">
+              <area current="a"><widget name="a" closed="false"/></area>
+              <area><widget name="" closed="false"/></area>
+              <sizes>100 100</sizes></splitter>
+            <sizes>400</sizes></splitter>)")),
+        document(R"(version="1")", container(R"(<splitter orientation="Horizontal" count="3">
+              <area current="a"><widget name="a" closed="false"/></area>
+              <sizes>400</sizes></splitter>)")),
+    };
+    for (const QByteArray &layout : failing) {
+        SCOPED_TRACE(layout.toStdString());
+        QPointer<DockWidget> a = fresh->findDockWidget("a");
+        EXPECT_FALSE(fresh->restoreStateFromXml(layout, false));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fresh->findChildren<DockSplitter *>(), before);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->dockAreaWidget(), nullptr);
+    }
+    ASSERT_TRUE(fresh->restoreState(validDocument));
+    EXPECT_TRUE(fresh->findDockWidget("a")->dockAreaWidget());
+}
+
 TEST_F(LayoutStateTest, ClosedSplitterIsWrittenAndRestoredClosedAndHidden)
 {
     buildLayout();

@@ -4,6 +4,7 @@
 
 #include <advanceddockingsystem/dockfocuscontroller.h>
 #include <advanceddockingsystem/elidinglabel.h>
+#include <advanceddockingsystem/floatingdockcontainer.h>
 
 #include <QAction>
 #include <QLineEdit>
@@ -30,6 +31,19 @@ TEST_F(WidgetTest, ConfigurationWordAndSideBarLocations)
     EXPECT_EQ(toSideBarLocation(NoArea), SideBarNone);
     EXPECT_EQ(toSideBarLocation(LeftAutoHideArea), SideBarLeft);
     EXPECT_EQ(toSideBarLocation(BottomAutoHideArea), SideBarBottom);
+}
+
+TEST_F(WidgetTest, OpeningWithoutContentOrAreaShowsNoWindow)
+{
+    auto dock = new ADS::DockWidget("empty");
+    m_manager->addDockWidget(ADS::NoArea, dock);
+    dock->toggleView(false);
+    dock->toggleView(true);
+    EXPECT_FALSE(dock->isClosed());
+    EXPECT_EQ(dock->dockAreaWidget(), nullptr);
+    EXPECT_TRUE(m_manager->floatingWidgets().isEmpty());
+    for (QWidget *window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<ADS::FloatingDockContainer *>(window)) << "an empty floating window";
 }
 
 TEST_F(WidgetTest, ClosingAndOpeningMovesTheCurrentDockWidget)
