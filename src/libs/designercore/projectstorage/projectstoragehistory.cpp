@@ -89,6 +89,31 @@ void endTransaction(ProjectStorage::Data &data) noexcept
     data.database.unlock();
 }
 
+// A replay whose commit failed is taken back by the rollback. The observers
+// and the render process heard of the replay while it was applied; they hear
+// of its inverse now, so they show what the file holds again.
+void takeBackFailedReplay(ProjectStorage::Data &data,
+                          const std::optional<Sqlite::SessionChangeSet> &changeSet,
+                          ReplayDirection back,
+                          const SourceLocation &location) noexcept
+{
+    const auto rollback = [&] {
+        // A failed COMMIT can have ended the transaction already.
+        if (!sqlite3_get_autocommit(data.database.sqliteDatabaseHandle()))
+            data.database.rollback(location);
+    };
+    try {
+        if (changeSet && !changeSet->empty()) {
+            ChangeSetApplier applier(data, data.observers, data.instanceNotifier);
+            applier.replay(*changeSet, back, rollback);
+        } else {
+            rollback();
+        }
+    } catch (...) {
+        // The commit's error is the one to report.
+    }
+}
+
 } // namespace
 
 void ProjectStorage::beginTransaction()
@@ -256,8 +281,8 @@ void ProjectStorage::undo()
     const SourceLocation location = SourceLocation::current();
     Sqlite::ImmediateTransaction transaction{d.database, location};
 
-    if (std::optional<Sqlite::SessionChangeSet> changeSet = historyChangeSet(d, d.historyCursor);
-        changeSet && !changeSet->empty()) {
+    const std::optional<Sqlite::SessionChangeSet> changeSet = historyChangeSet(d, d.historyCursor);
+    if (changeSet && !changeSet->empty()) {
         ChangeSetApplier applier(d, d.observers, d.instanceNotifier);
         applier.replay(*changeSet, ReplayDirection::Inverted, [&] {
             Sqlite::applyChangeSet(d.database, *changeSet, undoApplyFlags, location);
@@ -265,8 +290,13 @@ void ProjectStorage::undo()
     }
 
     const long long cursor = d.historyCursor - 1;
-    storeHistoryCursor(d, cursor);
-    transaction.commit();
+    try {
+        storeHistoryCursor(d, cursor);
+        transaction.commit();
+    } catch (...) {
+        takeBackFailedReplay(d, changeSet, ReplayDirection::Forward, location);
+        throw;
+    }
 
     d.historyCursor = cursor;
     d.historyCursorDirty = true;
@@ -295,8 +325,13 @@ void ProjectStorage::redo()
     }
 
     const long long cursor = d.historyCursor + 1;
-    storeHistoryCursor(d, cursor);
-    transaction.commit();
+    try {
+        storeHistoryCursor(d, cursor);
+        transaction.commit();
+    } catch (...) {
+        takeBackFailedReplay(d, changeSet, ReplayDirection::Inverted, location);
+        throw;
+    }
 
     d.historyCursor = cursor;
     d.historyCursorDirty = true;

@@ -4,6 +4,8 @@
 
 #include <sqlite/sqliteexception.h>
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 #include <utility>
 
@@ -204,6 +206,54 @@ TEST_F(ProjectModelFacade, AFailingCommitRollsBackAndReachesTheCaller)
         model.setDisplayName(home, "Start");
     }
     EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename"));
+}
+
+// An undo or redo whose COMMIT fails leaves the file as it was; the observers
+// and the render process, told of the replay while it was applied, hear of
+// its inverse, so they end where the file is.
+TEST_F(ProjectModelFacade, AReplayWhoseCommitFailsIsTakenBackInTheViewsToo)
+{
+    const PageId home = createPage("Home");
+    {
+        ProjectModelTransaction transaction{model, "Rename"};
+        model.setDisplayName(home, "Start");
+    }
+    sqlite3 *handle = storage().database().sqliteDatabaseHandle();
+    const auto refuseCommits = [](void *) { return 1; }; // the COMMIT becomes a ROLLBACK
+
+    // Fails the replay's commit; the file keeps the stored name, the last
+    // name the observers heard is the same.
+    const auto failingReplay = [&](void (ProjectModel::*replay)(), const char *stored, std::string_view heard) {
+        log.clear();
+        sqlite3_commit_hook(handle, refuseCommits, nullptr);
+        EXPECT_THROW((model.*replay)(), Sqlite::Exception);
+        sqlite3_commit_hook(handle, nullptr, nullptr);
+
+        EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre(stored));
+        EXPECT_EQ(log.back(), "transactionRolledBack");
+        std::vector<std::string> names;
+        for (const std::string &entry : log) {
+            if (entry.starts_with("displayNameChanged"))
+                names.push_back(entry);
+        }
+        ASSERT_EQ(names.size(), 2u) << "the replay and its taking back";
+        EXPECT_EQ(names.back(), std::format("displayNameChanged {} {}", NodeId{home}, heard));
+        EXPECT_FALSE(storage().database().isLocked());
+        EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename"));
+    };
+    {
+        SCOPED_TRACE("undo");
+        failingReplay(&ProjectModel::undo, "Start", "Start");
+    }
+    // The history position is where the file has it: undo and redo still work.
+    model.undo();
+    EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre("NULL"));
+    {
+        SCOPED_TRACE("redo");
+        failingReplay(&ProjectModel::redo, "NULL", "");
+    }
+    model.redo();
+    EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre("Start"));
 }
 
 TEST_F(ProjectModelFacade, ATransactionScopeThrowsTheFailedCommitAfterTakingItBack)
