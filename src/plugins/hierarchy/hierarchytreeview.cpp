@@ -13,21 +13,58 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolTip>
 
+#include <functional>
+
 namespace Hierarchy {
 
 using Utils::Theme;
 
 namespace {
+
+// A write the project refuses (the node went away meanwhile, say) must not
+// leave through Qt's event handling, which would end the program. The
+// transaction is rolled back already; the user is told once the editor or
+// the click is done with.
+void showRefusedWrite(QWidget *widget, const char *reason)
+{
+    QPointer<QWidget> owner(widget ? widget->window() : nullptr);
+    const QString text = QCoreApplication::translate("Hierarchy::HierarchyTreeView",
+                                                     "The change could not be made: %1")
+                             .arg(QString::fromUtf8(reason));
+    QMetaObject::invokeMethod(
+        qApp,
+        [owner, text] {
+            auto *box = new QMessageBox(QMessageBox::Warning,
+                                        QCoreApplication::translate("Hierarchy::HierarchyTreeView", "Change Not Made"),
+                                        text, QMessageBox::Ok, owner);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        },
+        Qt::QueuedConnection);
+}
+
+bool writeOrShowRefusal(QWidget *widget, const std::function<bool()> &write)
+{
+    try {
+        return write();
+    } catch (const std::exception &error) {
+        qWarning("Hierarchy: a change was refused: %s", error.what());
+        showRefusedWrite(widget, error.what());
+    }
+    return false;
+}
 
 const char groupsOnlyMimeType[] = "application/vnd.dravikapp.page.groups.only";
 
@@ -1015,7 +1052,7 @@ void HierarchyItemDelegate::setEditorData(QWidget *editor, const QModelIndex &in
 void HierarchyItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        model->setData(index, line->text(), Qt::DisplayRole);
+        writeOrShowRefusal(line, [&] { return model->setData(index, line->text(), Qt::DisplayRole); });
         line->clearFocus();
     }
 }
@@ -1139,7 +1176,8 @@ bool LayersIconDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, c
         state = (state + 1) % 3;
     else
         state = state != Qt::Checked ? Qt::Checked : Qt::Unchecked;
-    return model->setData(index, state, Qt::CheckStateRole);
+    auto *view = qobject_cast<QWidget *>(parent());
+    return writeOrShowRefusal(view, [&] { return model->setData(index, state, Qt::CheckStateRole); });
 }
 
 } // namespace Hierarchy

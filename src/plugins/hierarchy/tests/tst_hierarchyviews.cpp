@@ -4,8 +4,10 @@
 #include "hierarchyfixture.h"
 
 #include <extensionsystem/pluginmanager.h>
+#include <testsupport/eventloop.h>
 #include <utils/settings.h>
 
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -252,6 +254,38 @@ TEST_F(HierarchyViews, AClickOnTheLockStripTogglesTheRowsLock)
 
     EXPECT_EQ(lastStep(), std::format("invertSelection(lock) node Node({})", b));
     EXPECT_TRUE(layers.data(layers.indexOfNode(b), Hierarchy::LockedRole).toBool());
+}
+
+// Another actor removed the layer behind the panel's back while its name
+// editor was open: the refused rename is shown, and nothing leaves through
+// the key event.
+TEST_F(HierarchyViews, ARenameTheProjectRefusesShowsWhyAndKeepsTheProjectAsItWas)
+{
+    addLayers();
+    auto *view = widget->layersView();
+    auto &layers = manager.layersModel();
+    view->edit(layers.indexOfNode(b));
+    auto *editor = view->findChild<QLineEdit *>("NameItemEditor");
+    ASSERT_TRUE(editor);
+    editor->setText("Renamed");
+    execute({std::format("DELETE FROM objects WHERE id={}", b), std::format("DELETE FROM nodes WHERE id={}", b)});
+    const auto before = history();
+
+    MessageBoxCatcher boxes;
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !boxes.titles.isEmpty(); }));
+    EXPECT_EQ(boxes.titles, QStringList{"Change Not Made"});
+    EXPECT_EQ(boxes.texts.value(0), std::format("The change could not be made: node Node({}) does not exist", b).c_str());
+    EXPECT_EQ(history(), before);
+
+    // The lock toggle of the same row.
+    auto *strip = view->iconView();
+    const QRect cell = strip->visualRect(layers.index(layers.indexOfNode(b).row(), 2));
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return boxes.titles.size() == 2; }));
+    EXPECT_TRUE(boxes.texts.value(1).startsWith("The change could not be made: ")) << boxes.texts.value(1).toStdString();
+    EXPECT_EQ(history(), before);
 }
 
 TEST_F(HierarchyViews, TheSplitterPositionIsKeptForTheNextStart)
