@@ -176,10 +176,46 @@ void CanvasModelObserver::nodeKindChanged(NodeId node, NodeKind kind)
 
 void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
 {
+    const auto staysOnThePage = [this](const NodeMove &move) {
+        return m_scene->itemForNodeId(move.newParent.internalId())
+               || (move.newParent.internalId() > 0 && move.newParent.internalId() == m_scene->m_activePageId);
+    };
+    // Items that leave the page go with their child items; the tools drop
+    // them first, as before a removal, so a drag holds no deleted item.
+    QList<LayerItem *> leaving;
     for (const NodeMove &move : moves) {
         LayerItem *item = m_scene->itemForNodeId(move.node.internalId());
-        if (!item)
+        if (!item || staysOnThePage(move))
             continue;
+        leaving.append(item);
+        for (QGraphicsItem *descendant : item->childItems()) {
+            QList<QGraphicsItem *> pending{descendant};
+            while (!pending.isEmpty()) {
+                QGraphicsItem *next = pending.takeLast();
+                if (LayerItem *layer = layerItemCast(next))
+                    leaving.append(layer);
+                pending.append(next->childItems());
+            }
+        }
+    }
+    if (CanvasTool *tool = activeTool(); tool && !leaving.isEmpty())
+        tool->itemsChanged(leaving);
+
+    bool created = false;
+    for (const NodeMove &move : moves) {
+        LayerItem *item = m_scene->itemForNodeId(move.node.internalId());
+        if (!item) {
+            // Moved onto the page shown (an undone move to another page, say):
+            // its layers are drawn at once, not at the next rebuild.
+            if (LayerItem *parent = m_scene->itemForNodeId(move.newParent.internalId())) {
+                m_scene->createItem(move.node.internalId(), parent);
+                created = true;
+            } else if (staysOnThePage(move) && Ids::isObjectRange(move.node.internalId())) {
+                m_scene->createItem(move.node.internalId(), nullptr);
+                created = true;
+            }
+            continue;
+        }
         item->m_parentId = move.newParent.internalId();
         if (LayerItem *parent = m_scene->itemForNodeId(move.newParent.internalId()))
             item->setParentItem(parent);
@@ -187,6 +223,10 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
             item->setParentItem(m_scene->lowerGuideLayer());
         else
             delete item;
+    }
+    if (created) {
+        refreshLockedMarks();
+        syncToolSelection();
     }
     for (const NodeMove &move : moves) {
         LayerItem *item = m_scene->itemForNodeId(move.node.internalId());

@@ -470,6 +470,11 @@ void MoveTool::itemsChanged(const QList<LayerItem *> &items)
 {
     for (LayerItem *item : items)
         m_movedItems.removeAll(item);
+    // The container goes with its children: nothing of the drag may point at it.
+    if (m_container && items.contains(m_container)) {
+        clearMoveState();
+        m_snapper.index = &m_topLevelSnapIndex;
+    }
     dropChangedItems(items);
 }
 

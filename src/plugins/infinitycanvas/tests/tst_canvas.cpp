@@ -176,6 +176,38 @@ TEST_F(CanvasSync, UndoOfACreationRemovesItsItemAndRedoAddsItOnce)
     EXPECT_EQ(m_scene.topLevelLayerItems().size(), 2);
 }
 
+// The layers panel's "Move N nodes to page" and its undo: the frame and its
+// child leave the canvas, and the undo draws them again at once.
+TEST_F(CanvasSync, UndoOfAMoveToAnotherPageDrawsTheLayersAgain)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    const NodeId rectangle = childOf(frame);
+    PageId other;
+    {
+        ProjectModelTransaction transaction{m_model, "Page"};
+        other = m_model.createPage(PageCreationRequest{NodeId{}, false, "Other", {}});
+    }
+    {
+        ProjectModelTransaction transaction{m_model, "Move 1 nodes to page"};
+        m_model.moveNodesUnder(std::span<const NodeId>(&frame, 1), NodeId{other.internalId()});
+    }
+    EXPECT_EQ(m_scene.m_activePageId, PageId(m_page).internalId());
+    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+
+    m_model.undo();
+    LayerItem *frameItem = m_scene.itemForNodeId(frame.internalId());
+    ASSERT_NE(frameItem, nullptr);
+    EXPECT_EQ(m_scene.topLevelLayerItems(), QList<LayerItem *>{frameItem});
+    ASSERT_NE(m_scene.itemForNodeId(rectangle.internalId()), nullptr);
+    EXPECT_EQ(m_scene.itemForNodeId(rectangle.internalId())->parentLayerItem(), frameItem);
+    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+
+    m_model.redo();
+    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+}
+
 TEST_F(CanvasSync, ASecondItemForANodeReplacesTheFirstAndKeepsItsEntry)
 {
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
