@@ -101,6 +101,14 @@ QModelIndex AssetsBackend::sectionIndex(int row) const
 
 void AssetsBackend::addAssets()
 {
+    // The command stays reachable from the menu; without a project it says why nothing happens.
+    if (!m_projectModel->hasProject()) {
+        QMessageBox box(QMessageBox::Information, translated("ImportAssetsAction", "Import Assets"),
+                        translated("Assets::AssetsBackend", "Open a project to import assets into it."),
+                        QMessageBox::Ok, dialogParent());
+        box.exec();
+        return;
+    }
     const QStringList paths = m_chooseFiles(dialogParent(), translated("Assets::AssetsBackend", "Add Assets"));
     importImageFiles(*m_projectModel, m_fileAccess, dialogParent(), paths);
 }
@@ -222,8 +230,15 @@ void AssetsBackend::deleteAssetAfterCheck(DesignerCore::AssetId assetId)
         box.setDefaultButton(QMessageBox::NoButton);
         box.exec();
     } catch (const std::exception &error) {
-        // Rolled back; a command must not let it reach the event loop.
+        // Rolled back; a command must not let it reach the event loop, and
+        // the user must learn that the asset is still there.
         qCWarning(backendLog) << "deleting asset" << assetId.internalId() << "failed:" << error.what();
+        QMessageBox box(QMessageBox::Warning, translated("Assets::AssetsBackend", "Asset Not Deleted"),
+                        translated("Assets::AssetsBackend", "The asset could not be deleted: %1")
+                            .arg(QString::fromUtf8(error.what())),
+                        QMessageBox::Ok, dialogParent());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     }
 }
 

@@ -3,7 +3,11 @@
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 
+#include <utils/dialogparent.h>
+
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QMessageBox>
 
 #include <exception>
 #include <format>
@@ -30,6 +34,20 @@ DesignerCore::NodeId pageOf(const DesignerCore::ProjectModel &projectModel, Desi
     return parent;
 }
 
+// Logged, and shown: the user chose the command and sees nothing happen otherwise.
+void reportGoToFailure(const std::exception &error)
+{
+    qCWarning(componentsLog) << "Go to Main Component failed:" << error.what();
+    QMessageBox box(QMessageBox::Warning,
+                    QCoreApplication::translate("Components::GoToMainComponentAction", "Go to Main Component"),
+                    QCoreApplication::translate("Components::GoToMainComponentAction",
+                                                "The main component could not be shown: %1")
+                        .arg(QString::fromUtf8(error.what())),
+                    QMessageBox::Ok, Utils::dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 } // namespace
 
 InsertInstanceAction::InsertInstanceAction() = default;
@@ -45,7 +63,7 @@ void GoToMainComponentAction::goToMainComponent()
     try {
         page = pageOf(*m_projectModel, component);
     } catch (const std::exception &error) {
-        qCWarning(componentsLog) << "Go to Main Component failed:" << error.what();
+        reportGoToFailure(error);
         return;
     }
     if (!page.isValid())
@@ -55,7 +73,7 @@ void GoToMainComponentAction::goToMainComponent()
     try {
         m_projectModel->beginTransaction();
     } catch (const std::exception &error) {
-        qCWarning(componentsLog) << "Go to Main Component failed:" << error.what();
+        reportGoToFailure(error);
         return;
     }
     try {
@@ -70,7 +88,7 @@ void GoToMainComponentAction::goToMainComponent()
     } catch (const std::exception &error) {
         if (m_projectModel->isInTransaction())
             m_projectModel->rollbackTransaction();
-        qCWarning(componentsLog) << "Go to Main Component failed:" << error.what();
+        reportGoToFailure(error);
     }
 }
 

@@ -84,9 +84,31 @@ TEST_F(AssetsBackendTest, other_delete_failures_roll_back_and_stay_inside)
     execute({"CREATE TRIGGER refuse BEFORE DELETE ON asset BEGIN SELECT no_such_function(); END"});
     MessageBoxAnswers answers;
     EXPECT_NO_THROW(backend.deleteAssetAfterCheck(asset));
-    EXPECT_THAT(answers.shown, IsEmpty());
+    // Not silent either: the asset is still there, and the user learns why.
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown.front().title, "Asset Not Deleted");
+    EXPECT_THAT(answers.shown.front().text.toStdString(),
+                testing::StartsWith("The asset could not be deleted: no such function: no_such_function"));
     EXPECT_THAT(assetNames(), ElementsAre("A"));
     EXPECT_FALSE(model.isInTransaction());
+}
+
+TEST_F(AssetsBackendTest, import_assets_without_a_project_says_why_and_asks_for_no_files)
+{
+    model.detachProject();
+    bool asked = false;
+    backend.setFileChooser([&](QWidget *, const QString &) {
+        asked = true;
+        return QStringList();
+    });
+    MessageBoxAnswers answers;
+
+    backend.importAction().trigger();
+
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown.front().title, "Import Assets");
+    EXPECT_EQ(answers.shown.front().text, "Open a project to import assets into it.");
+    EXPECT_FALSE(asked);
 }
 
 TEST_F(AssetsBackendTest, names_are_trimmed_and_unique_per_type_and_case)
