@@ -99,7 +99,9 @@ std::optional<std::string> valueLiteral(const PropertyValue &value,
                     return std::nullopt;
                 const std::string id = objectId(target.internalId(), context.storage.displayName(target));
                 const std::optional<Utils::ShortString> name = context.storage.propertyName(alternative.declarationId());
-                if (id.empty() || !name || name->empty())
+                // The target's name goes into the text as it is: only an identifier,
+                // whatever a file from elsewhere holds.
+                if (id.empty() || !name || !isIdentifier(name->toStringView()))
                     return std::nullopt;
                 return std::format("{}.{}", id, name->toStringView());
             } else if constexpr (std::is_same_v<Type, long long>) {

@@ -325,6 +325,14 @@ InvalidComponentName InvalidComponentName::invalidCharacters(std::string_view na
             name};
 }
 
+InvalidPropertyName InvalidPropertyName::notAnIdentifier(std::string_view name)
+{
+    return {std::format("a property name must be a letter or underscore followed by letters, digits and "
+                        "underscores, but '{}' is not",
+                        name),
+            name};
+}
+
 DuplicateComponentName::DuplicateComponentName(std::string_view existingName, std::string_view requestedName)
     : DuplicateName(
           std::format("a component named '{}' already exists, so '{}' cannot be used", existingName, requestedName),

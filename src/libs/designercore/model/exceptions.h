@@ -292,6 +292,17 @@ private:
     using InvalidName::InvalidName;
 };
 
+// A property declaration's name must be a QML identifier: it is written into
+// exported and previewed QML as it is.
+class InvalidPropertyName : public InvalidName
+{
+public:
+    static InvalidPropertyName notAnIdentifier(std::string_view name);
+
+private:
+    using InvalidName::InvalidName;
+};
+
 class DuplicateComponentName : public DuplicateName
 {
 public:

@@ -384,6 +384,10 @@ PropertyDeclarationId ProjectStorage::createPropertyDeclaration(ComponentId comp
                                                                 std::uint32_t traits)
 {
     Data &data = this->data();
+    const bool identifier = !name.empty() && !(name.front() >= '0' && name.front() <= '9')
+                            && std::ranges::all_of(name, isIdentifierCharacter);
+    if (!identifier)
+        throw InvalidPropertyName::notAnIdentifier(name);
     checkTypeId(propertyType, "Cannot create property declaration");
     const PropertyDeclarationId declaration{data.idCounters.nextPropertyDeclarationId};
     data.insertPropertyDeclarationStatement.write(declaration, component, name, propertyType, traits);

@@ -459,6 +459,13 @@ TEST_F(ObjectsTest, ComponentsDeclareTypedPropertiesWithUniqueNames)
     EXPECT_THROW(storage.createPropertyDeclaration(card, "count", TypeId{611}, 0),
                  Sqlite::ConstraintPreventsModification);
     EXPECT_EQ(storage.createPropertyDeclaration(card, "next", TypeId{611}, 0), PropertyDeclarationId{0x100003});
+
+    // Written into QML as they are: only identifiers, nothing that could carry script.
+    for (const char *name : {"", "2nd", "font.size", "x: 1; Component.onCompleted: console.log('in')", "a b", "caf\xc3\xa9"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(storage.createPropertyDeclaration(card, name, TypeId{611}, 0), InvalidPropertyName);
+    }
+    EXPECT_EQ(storage.createPropertyDeclaration(card, "_under2", TypeId{611}, 0), PropertyDeclarationId{0x100004});
 }
 
 } // namespace

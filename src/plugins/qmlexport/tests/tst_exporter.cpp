@@ -11,6 +11,7 @@
 #include <sqlite/sqlitebasestatement.h>
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <sqlite/sqlitewritestatement.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -82,6 +83,15 @@ protected:
     ~Exporter() override { model.detachProject(); }
 
     ProjectStorage &storage() { return resources->storage(); }
+
+    // As another program may have written it: the storage itself refuses such names.
+    void renameDeclaration(PropertyDeclarationId declaration, const char *name)
+    {
+        Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
+        Sqlite::DatabaseLockGuard lock(database);
+        Sqlite::WriteStatement<2> rename{"UPDATE property_declarations SET name=?2 WHERE id=?1", database};
+        rename.write(declaration, std::string_view(name));
+    }
     // The first top-level node of the page.
     NodeId badgeComponentOf(PageId page) { return storage().childNodes(page).front(); }
 
@@ -344,6 +354,7 @@ TEST_F(Exporter, ANamedPageLikeAUsedTypeIsImportedUnderAnAlias)
 TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
 {
     ObjectId first, second, inner, use;
+    PropertyDeclarationId crafted, dotted;
     {
         ProjectModelTransaction transaction{model, "Edit"};
         const PageId home = page("Home");
@@ -352,11 +363,9 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
         request.placement = Placement::under(home);
         request.displayName = "Card";
         const ComponentId card = model.createComponent(request);
-        // A file written elsewhere may hold any name; the storage keeps it.
-        const PropertyDeclarationId crafted = storage().createPropertyDeclaration(
-            card, "x: 1; Component.onCompleted: console.log('escaped')", TypeId{611}, 0);
-        const PropertyDeclarationId dotted = storage().createPropertyDeclaration(
-            card, "font.x: 1; Component.onCompleted: console.log('dotted')", TypeId{611}, 0);
+        // Named as a file written elsewhere may name them, below.
+        crafted = storage().createPropertyDeclaration(card, "crafted", TypeId{611}, 0);
+        dotted = storage().createPropertyDeclaration(card, "dotted", TypeId{611}, 0);
         first = create(itemType, home, "First");
         second = create(itemType, home, "Second", 1);
         inner = create(itemType, second, "Inner");
@@ -371,6 +380,8 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
         const ObjectId label = create(textType, second, "Label");
         model.setProperty(property(label, "font.pixelSize"), 20LL);
     }
+    renameDeclaration(crafted, "x: 1; Component.onCompleted: console.log('escaped')");
+    renameDeclaration(dotted, "font.x: 1; Component.onCompleted: console.log('dotted')");
     const QString out = dir.filePath("out");
     exportTo(out);
 
@@ -383,6 +394,66 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
     EXPECT_NE(text.find("        opacity: 0.5\n"), std::string::npos) << text;
     EXPECT_NE(text.find("        font.pixelSize: 20\n"), std::string::npos) << text;
     expectAllLoad(out);
+}
+
+QStringList *g_messages = nullptr;
+
+void collectMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (g_messages)
+        g_messages->append(message);
+}
+
+// A binding whose target property is named with script by a crafted file:
+// neither the export nor the preview, which runs the text, carries it.
+TEST_F(Exporter, ABindingTargetNamedWithScriptIsNotWrittenNorRunByThePreview)
+{
+    PageId home;
+    ObjectId frame, inner;
+    PropertyDeclarationId target;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        home = page("Home");
+        ObjectCreationRequest request;
+        request.typeId = itemType;
+        request.placement = Placement::under(home);
+        request.displayName = "Card";
+        const ComponentId card = model.createComponent(request);
+        target = storage().createPropertyDeclaration(card, "target", TypeId{611}, 0);
+        frame = create(itemType, home, "Frame", 1);
+        model.setProperty(property(frame, "width"), 100.0);
+        model.setProperty(property(frame, "height"), 80.0);
+        const ObjectId use = create(TypeId{card.internalId()}, frame, "Use");
+        model.setProperty(PropertyId(use, target), 5.0);
+        inner = create(itemType, frame, "Inner");
+        model.setProperty(property(inner, "width"), PropertyId(use, target));
+        const NodeId selected[] = {inner};
+        model.replaceSelection(home, selected);
+    }
+    renameDeclaration(target, "x; Component.onCompleted: console.log(\"INJECTED\")");
+
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    const std::string text = readFile(out + "/Home/frame.qml");
+    EXPECT_EQ(text.find("INJECTED"), std::string::npos) << text;
+    EXPECT_NE(text.find("Item {"), std::string::npos) << text;
+
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QTemporaryDir shown;
+    ASSERT_TRUE(shown.isValid());
+    ASSERT_TRUE(writePreview(model, shown.path(), "Demo"));
+    QStringList messages;
+    g_messages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+    {
+        QmlPreviewDialog dialog(std::move(shown), QSize(800, 600));
+        dialog.show();
+        // Completion handlers run while the root is created, before Ready.
+        EXPECT_EQ(dialog.quickWidget()->status(), QQuickWidget::Ready);
+    }
+    qInstallMessageHandler(previous);
+    g_messages = nullptr;
+    EXPECT_TRUE(messages.filter("INJECTED").isEmpty()) << messages.join('\n').toStdString();
 }
 
 TEST_F(Exporter, PreviewShowsTheTopLevelObjectOfTheSelectionCentredWithItsOwnPagesComponents)
