@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QUrl>
 
 namespace AiAssistant {
 
@@ -1124,6 +1125,19 @@ void AcpAgentEngine::finishRefresh()
     const auto savedChoices = std::exchange(m_savedChoices, {});
     if (!savedChoices.isEmpty() || savedOptions != m_configOptions)
         reportSettings();
+}
+
+AcpMcpServer ownMcpServer(const QString &url)
+{
+    const QUrl address(url);
+    QString host = address.host();
+    for (QChar &c : host) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            c = QLatin1Char('_');
+    }
+    // Letters, digits, blanks and underscores only: every agent forms the
+    // same tool names from it.
+    return {QStringLiteral("Orvex MCP Server %1_%2").arg(host).arg(address.port()), url};
 }
 
 QString AcpAgentEngine::ownToolName(const QString &name) const

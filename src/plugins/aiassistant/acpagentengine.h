@@ -30,6 +30,12 @@ Q_DECLARE_INTERFACE(AiAssistant::AcpAgentEngineObserver, "AcpAgentEngineObserver
 
 namespace AiAssistant {
 
+// The program's own MCP server as the agent is to know it. The agent names a
+// server's tools after the server, and the engine allows the tools of this
+// name without asking: the name carries the server's address and port, so a
+// server of the agent's own configuration named like ours is asked about.
+AcpMcpServer ownMcpServer(const QString &url);
+
 struct AcpAgentEngineConfig
 {
     QString workingDirectory;

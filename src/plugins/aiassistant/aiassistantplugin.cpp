@@ -44,9 +44,7 @@ QString tr(const char *text)
     return QCoreApplication::translate("AiAssistant::AiAssistantPlugin", text);
 }
 
-// The name the MCP server gives itself; its address is published on the
-// application object while it serves.
-constexpr char ownServerName[] = "Orvex MCP Server";
+// The MCP server publishes its address on the application object while it serves.
 constexpr char httpUrlProperty[] = "McpServer.HttpUrl";
 // Where the agent packages come from; a setting so that a mirror can be used.
 constexpr char registryKey[] = "AiAssistant/npmRegistry";
@@ -217,7 +215,7 @@ void AiAssistantPlugin::initialize(const QStringList &)
         qCWarning(pluginLog).noquote() << "the working directory of the agent cannot be created:" << workingPath;
     config.mcpServer = [] {
         const QString url = qApp ? qApp->property(httpUrlProperty).toString() : QString();
-        return url.isEmpty() ? AcpMcpServer{} : AcpMcpServer{QString::fromLatin1(ownServerName), url};
+        return url.isEmpty() ? AcpMcpServer{} : ownMcpServer(url);
     };
 
     QString dataFolder;

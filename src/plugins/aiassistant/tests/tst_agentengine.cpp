@@ -59,7 +59,7 @@ protected:
     {
         AcpAgentEngineConfig c;
         c.workingDirectory = directory.path();
-        c.mcpServer = [] { return AcpMcpServer{"Orvex MCP Server", serverUrl}; };
+        c.mcpServer = [] { return ownMcpServer(serverUrl); };
         c.onSignInRequired = [this] { ++signInRequests; };
         c.store = settingsSessionStore(settings);
         return c;
@@ -164,17 +164,30 @@ TEST_F(AgentEngineTest, ChunksThoughtsAndToolCalls)
 
 TEST_F(AgentEngineTest, OwnToolsPassOtherToolsAreAsked)
 {
+    EXPECT_EQ(ownMcpServer(serverUrl).name, "Orvex MCP Server 127_0_0_1_45873");
     ASSERT_TRUE(chat->ask("tools"));
-    ASSERT_TRUE(waitUntil([&] { return !chat->thinking() && engine->state() == AcpAgentEngine::Answering; }));
-    const ConversationEntry question = conversation.entries().last();
-    EXPECT_EQ(question.message, "May the agent use mcp__Other_Server__apply_changes?");
-    ASSERT_EQ(question.answers.size(), 2);
-    chat->answerOpenQuestion(question.openQuestionId, "allow");
+    // Only our server at its address and port passes: a server merely named
+    // like ours is asked about, as is any other.
+    const auto nextQuestion = [&] {
+        EXPECT_TRUE(waitUntil([&] {
+            return !conversation.entries().isEmpty() && !conversation.entries().last().openQuestionId.isEmpty();
+        }));
+        return conversation.entries().last();
+    };
+    const ConversationEntry namedLikeOurs = nextQuestion();
+    EXPECT_EQ(namedLikeOurs.message, "May the agent use mcp__Orvex_MCP_Server__apply_changes?");
+    chat->answerOpenQuestion(namedLikeOurs.openQuestionId, "reject");
+    const ConversationEntry other = nextQuestion();
+    EXPECT_EQ(other.message, "May the agent use mcp__Other_Server__apply_changes?");
+    ASSERT_EQ(other.answers.size(), 2);
+    chat->answerOpenQuestion(other.openQuestionId, "allow");
     ASSERT_TRUE(idle());
-    EXPECT_EQ(rows().at(1), "Question, shown to you only: mcp__Other_Server__apply_changes was answered with Allow.");
-    EXPECT_TRUE(rows().last().endsWith(R"(outcomes {"outcome":"selected","optionId":"allow"} {"outcome":"selected","optionId":"allow"})"))
+    EXPECT_EQ(rows().at(1), "Question, shown to you only: mcp__Orvex_MCP_Server__apply_changes was answered with Reject.");
+    EXPECT_EQ(rows().at(2), "Question, shown to you only: mcp__Other_Server__apply_changes was answered with Allow.");
+    EXPECT_TRUE(rows().last().endsWith(R"(outcomes {"outcome":"selected","optionId":"allow"} )"
+                                       R"({"outcome":"selected","optionId":"reject"} {"outcome":"selected","optionId":"allow"})"))
         << rows().last().toStdString();
-    EXPECT_EQ(rows().size(), 3);
+    EXPECT_EQ(rows().size(), 4);
 }
 
 TEST_F(AgentEngineTest, ACrashShowsTheProgramTheVersionAndTheLastOutput)

@@ -192,17 +192,21 @@ async function prompt({ params, client }) {
             { sessionUpdate: "agent_thought_chunk", content: { type: "text", text: "pondering" } }));
         await client.notify("session/update", chunk(sessionId, "after the thought"));
         await client.notify("session/update", update(sessionId,
-            { sessionUpdate: "tool_call", toolCallId: "t1", title: "mcp__Orvex_MCP_Server__get_pages", status: "pending" }));
+            { sessionUpdate: "tool_call", toolCallId: "t1", status: "pending",
+              title: "mcp__" + ((sessionServers.get(sessionId) ?? [])[0]?.name ?? "").replaceAll(" ", "_") + "__get_pages" }));
         await client.notify("session/update", update(sessionId,
             { sessionUpdate: "tool_call_update", toolCallId: "t1", status: "completed" }));
         await client.notify("session/update", update(sessionId,
             { sessionUpdate: "tool_call", toolCallId: "t2", title: "Search", status: "in_progress" }));
         return { stopReason: "end_turn" };
     case "tools": {
-        // One tool of the design server, then one of another server.
+        // One tool of the design server as the session names it, one of a
+        // server merely named like it, then one of another server.
         const outcomes = [];
         let id = 100;
-        for (const name of ["mcp__Orvex_MCP_Server__apply_changes", "mcp__Other_Server__apply_changes"]) {
+        const own = ((sessionServers.get(sessionId) ?? [])[0]?.name ?? "").replaceAll(" ", "_");
+        for (const name of ["mcp__" + own + "__apply_changes", "mcp__Orvex_MCP_Server__apply_changes",
+                            "mcp__Other_Server__apply_changes"]) {
             const answer = await requestRaw(++id, "session/request_permission", {
                 sessionId,
                 toolCall: { toolCallId: "call-" + id, title: name, name },
