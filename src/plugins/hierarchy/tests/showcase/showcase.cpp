@@ -1,6 +1,6 @@
 // Shows the hierarchy panel at 240 px over a small project and writes a
-// picture of it: two pages, layers with a frame holding children, three
-// adjacent layers selected.
+// picture of it: two pages, layers of every built-in kind with a frame
+// holding children, three adjacent layers selected.
 #include <hierarchy/hierarchymanager.h>
 #include <hierarchy/hierarchytreeview.h>
 #include <hierarchy/hierarchywidget.h>
@@ -71,6 +71,12 @@ int main(int argc, char **argv)
         insert(33554436, 33554435, 1, 4, 397, "Card");
         insert(33554437, 33554435, 2, 4, 189, "Photo");
         insert(33554438, 33554435, 3, 4, 122, "Badge");
+        // One layer of each further kind, so every kind icon is on the picture.
+        insert(33554439, page.internalId(), 4, 4, 400, "Polygon");
+        insert(33554440, page.internalId(), 5, 4, 467, "Star");
+        insert(33554441, page.internalId(), 6, 4, 511, "Text Input");
+        insert(33554442, page.internalId(), 7, 4, 503, "Text Edit");
+        insert(33554443, page.internalId(), 8, 4, 1, "Object");
     }
     manager.refresh();
 
