@@ -345,6 +345,11 @@ function(orvex_make_precompiled_header_owners)
     target_compile_definitions(${owner} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     target_compile_options(${owner} PRIVATE ${ORVEX_WARNINGS})
   endforeach()
+  # The programs are linked with Qt's file alone, which brings no definitions.
+  target_link_libraries(OrvexPchProgram PRIVATE $<TARGET_FILE:Qt6::Core>)
+  if(TARGET OrvexPchTest)
+    target_link_libraries(OrvexPchTest PRIVATE $<TARGET_FILE:Qt6::Core>)
+  endif()
 endfunction()
 
 function(orvex_collect_targets out dir)
