@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
+
 namespace DravikWelcome {
 
 // The projects of the welcome page, mirrored from the project manager, with

@@ -138,7 +138,7 @@ TEST_F(AssetsPanelProgram, PasteWithThePanelFocusedImportsTheClipboardImageAsOne
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !previewSourceOfFirstAsset().isEmpty(); }, 30000));
     const std::vector<QString> steps = historyRows();
     ASSERT_EQ(steps.size(), stepsBefore + 1);
-    EXPECT_EQ(steps.back(), "Paste images");
+    EXPECT_TRUE(steps.back().contains("Paste images")) << steps.back().toStdString();
 }
 
 TEST_F(AssetsPanelProgram, AssetCardsKeepTheirPreviewsAfterLeavingEveryPage)

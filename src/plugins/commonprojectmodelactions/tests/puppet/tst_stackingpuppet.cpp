@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QColor>
 #include <QMimeData>
+#include <QPolygonF>
 
 #include <cmath>
+#include <optional>
 
 using namespace InstancesTesting;
 using namespace DesignerCore;
