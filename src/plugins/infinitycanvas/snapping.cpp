@@ -45,10 +45,12 @@ void SnapIndex::clear()
     for (SnapMap *map : {&m_tops, &m_bottoms, &m_lefts, &m_rights, &m_centreYs, &m_centreXs, &m_itemTops,
                          &m_itemBottoms, &m_itemLefts, &m_itemRights})
         map->clear();
+    m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
 }
 
 void SnapIndex::addRect(const QRectF &keys, const QRectF &value, int nodeId)
 {
+    m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
     const SnapTarget target{value, nodeId};
     m_tops.emplace(keys.y(), target);
     m_bottoms.emplace(keys.y() + keys.height(), target);
@@ -90,6 +92,109 @@ void SnapIndex::rebuild(const Entry &container, const std::vector<Entry> &others
         m_itemLefts.emplace(keys.x(), target);
         m_itemRights.emplace(keys.x() + keys.width(), target);
     }
+}
+
+namespace {
+
+constexpr std::size_t enclosureLeafSize = 8;
+
+double splitCoordinate(const QRectF &rect, bool byX)
+{
+    const double centre = byX ? rect.x() + rect.width() * 0.5 : rect.y() + rect.height() * 0.5;
+    return std::isnan(centre) ? 0.0 : centre;
+}
+
+} // namespace
+
+void SnapIndex::buildEnclosures() const
+{
+    m_enclosures.clear();
+    m_enclosures.reserve(m_lefts.size());
+    std::size_t rank = 0;
+    for (const auto &[key, target] : m_lefts) {
+        const QRectF &rect = target.rect;
+        m_enclosures.push_back(
+            {key, rect, rect.x() + rect.width(), rect.y() + rect.height(), rank++});
+    }
+    // A node splits only above the leaf size, so the indices stay below 2n.
+    m_enclosureNodes.assign(m_enclosures.empty() ? 0 : 2 * m_enclosures.size() + 2, {});
+    if (!m_enclosures.empty())
+        buildEnclosureNode(1, 0, m_enclosures.size(), true);
+    m_enclosuresBuiltFrom = m_lefts.size();
+}
+
+// Bounds that leave out NaN: such a rectangle never passes the test, so it
+// must not keep a box from being skipped.
+void SnapIndex::buildEnclosureNode(std::size_t node, std::size_t begin, std::size_t end, bool byX) const
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    EnclosureNode bounds{infinity, infinity, -infinity, infinity, -infinity};
+    for (std::size_t index = begin; index < end; ++index) {
+        const Enclosure &e = m_enclosures[index];
+        if (e.key < bounds.minKey)
+            bounds.minKey = e.key;
+        if (e.rect.x() < bounds.minX)
+            bounds.minX = e.rect.x();
+        if (e.right > bounds.maxRight)
+            bounds.maxRight = e.right;
+        if (e.rect.y() < bounds.minY)
+            bounds.minY = e.rect.y();
+        if (e.bottom > bounds.maxBottom)
+            bounds.maxBottom = e.bottom;
+    }
+    m_enclosureNodes[node] = bounds;
+    if (end - begin <= enclosureLeafSize)
+        return;
+    const std::size_t middle = begin + (end - begin) / 2;
+    std::nth_element(m_enclosures.begin() + std::ptrdiff_t(begin), m_enclosures.begin() + std::ptrdiff_t(middle),
+                     m_enclosures.begin() + std::ptrdiff_t(end), [byX](const Enclosure &a, const Enclosure &b) {
+                         return splitCoordinate(a.rect, byX) < splitCoordinate(b.rect, byX);
+                     });
+    buildEnclosureNode(2 * node, begin, middle, !byX);
+    buildEnclosureNode(2 * node + 1, middle, end, !byX);
+}
+
+std::optional<QRectF> SnapIndex::largestEnclosing(const QRectF &r) const
+{
+    if (m_enclosuresBuiltFrom != m_lefts.size())
+        buildEnclosures();
+    if (m_enclosures.empty())
+        return std::nullopt;
+    const double rRight = r.x() + r.width();
+    const double rBottom = r.y() + r.height();
+    // Keys are rounded item edges; those past this bound cannot enclose.
+    const double keyBound = r.x() + 1.0;
+    std::vector<const Enclosure *> found;
+    auto visit = [&](auto &self, std::size_t node, std::size_t begin, std::size_t end) -> void {
+        const EnclosureNode &bounds = m_enclosureNodes[node];
+        if (bounds.minKey > keyBound || bounds.minX > r.x() + 0.5 || bounds.maxRight < rRight - 0.5
+            || bounds.minY > r.y() + 0.5 || bounds.maxBottom < rBottom - 0.5)
+            return;
+        if (end - begin > enclosureLeafSize) {
+            const std::size_t middle = begin + (end - begin) / 2;
+            self(self, 2 * node, begin, middle);
+            self(self, 2 * node + 1, middle, end);
+            return;
+        }
+        for (std::size_t index = begin; index < end; ++index) {
+            const Enclosure &candidate = m_enclosures[index];
+            const QRectF &e = candidate.rect;
+            if (candidate.key <= keyBound && e.x() <= r.x() + 0.5 && e.x() + e.width() >= rRight - 0.5
+                && e.y() <= r.y() + 0.5 && e.y() + e.height() >= rBottom - 0.5
+                && (e.width() > r.width() + 0.5 || e.height() > r.height() + 0.5))
+                found.push_back(&candidate);
+        }
+    };
+    visit(visit, 1, 0, m_enclosures.size());
+    // In key order a larger area replaces the one found before.
+    std::ranges::sort(found, {}, &Enclosure::rank);
+    std::optional<QRectF> enclosing;
+    for (const Enclosure *candidate : found) {
+        const QRectF &e = candidate->rect;
+        if (!enclosing || e.width() * e.height() > enclosing->width() * enclosing->height())
+            enclosing = e;
+    }
+    return enclosing;
 }
 
 SnappingMode snappingMode(bool withoutAnchorsChecked, bool withAnchorsChecked, Qt::KeyboardModifiers modifiers)
@@ -354,19 +459,7 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
             records.append(*slot);
     }
 
-    // An enclosing rectangle starts left of R; keys are rounded item edges.
-    std::optional<QRectF> enclosing;
-    const auto lastLeft = index.m_lefts.upper_bound(r.x() + 1.0);
-    for (auto it = index.m_lefts.begin(); it != lastLeft; ++it) {
-        const QRectF &e = it->second.rect;
-        if (e.x() <= r.x() + 0.5 && e.x() + e.width() >= rRight - 0.5 && e.y() <= r.y() + 0.5
-            && e.y() + e.height() >= rBottom - 0.5
-            && (e.width() > r.width() + 0.5 || e.height() > r.height() + 0.5)) {
-            if (!enclosing || e.width() * e.height() > enclosing->width() * enclosing->height())
-                enclosing = e;
-        }
-    }
-    if (enclosing) {
+    if (const std::optional<QRectF> enclosing = index.largestEnclosing(r)) {
         const QRectF &e = *enclosing;
         const double cy = r.y() + r.height() * 0.5;
         const double cx = r.x() + r.width() * 0.5;

@@ -4,8 +4,10 @@
 #include <QList>
 #include <QRectF>
 
+#include <cstddef>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace InfinityCanvas {
@@ -38,6 +40,11 @@ public:
     void rebuild(const Entry &container, const std::vector<Entry> &others, std::vector<int> excluded);
     void setPaddings(double top, double bottom, double left, double right);
 
+    // The largest rectangle of the left-edge map that encloses `rect` (within
+    // half a unit) and is larger than it; of equal areas the first in key
+    // order. A measurement asks this for every moved item.
+    std::optional<QRectF> largestEnclosing(const QRectF &rect) const;
+
     SnapMap m_tops;
     SnapMap m_bottoms;
     SnapMap m_lefts;
@@ -52,6 +59,33 @@ public:
     double m_bottomPadding = 0;
     double m_leftPadding = 0;
     double m_rightPadding = 0;
+
+private:
+    // A tree over the left-edge map's rectangles, split alternately by x and
+    // y, so that the enclosing search visits only boxes that can contain the
+    // query instead of every rectangle left of it. Built on first use and
+    // again whenever the map's size differs from what it was built from.
+    struct Enclosure
+    {
+        double key;
+        QRectF rect;
+        double right;
+        double bottom;
+        std::size_t rank;
+    };
+    struct EnclosureNode
+    {
+        double minKey;
+        double minX;
+        double maxRight;
+        double minY;
+        double maxBottom;
+    };
+    void buildEnclosures() const;
+    void buildEnclosureNode(std::size_t node, std::size_t begin, std::size_t end, bool byX) const;
+    mutable std::vector<Enclosure> m_enclosures;
+    mutable std::vector<EnclosureNode> m_enclosureNodes;
+    mutable std::size_t m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
 };
 
 enum class SnappingMode { SnapWithoutAnchors = 0, SnapWithAnchors = 1, NoSnapping = 2 };

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QGraphicsLineItem>
 
+#include <optional>
+
 using namespace InfinityCanvas;
 
 namespace {
@@ -151,6 +153,65 @@ TEST(Measurements, TheLargerEnclosingRectangleWins)
     const QList<Measurement> records = distanceMeasurements(snapper, {QRectF(10, 10, 10, 10)});
     ASSERT_EQ(records.size(), 4);
     EXPECT_EQ(records.first().distance, 60);
+}
+
+// Frames among a grid of small cells, more than one search box holds.
+std::vector<SnapIndex::Entry> framesAmongCells(const std::vector<QRectF> &frames)
+{
+    std::vector<SnapIndex::Entry> others;
+    int node = 33554432;
+    for (int index = 0; index < 2000; ++index)
+        others.push_back({++node, QRectF((index % 50) * 30.0, (index / 50) * 30.0, 20, 20)});
+    for (const QRectF &frame : frames)
+        others.push_back({++node, frame});
+    return others;
+}
+
+struct EnclosingCase
+{
+    const char *name;
+    QRectF rect;
+    std::optional<QRectF> expected;
+};
+
+TEST(Measurements, TheLargestEnclosingRectangleIsFoundAmongThousandsOfCells)
+{
+    const QRectF outer(295, 295, 610, 610);
+    const QRectF inner(600, 600, 200, 200);
+    const QRectF twinLeft(1200, 100, 100, 100);
+    const QRectF twinRight(1250, 100, 100, 100);
+    SnapIndex index;
+    index.rebuild({}, framesAmongCells({inner, outer, twinRight, twinLeft}), {});
+    const EnclosingCase cases[] = {
+        {"a cell inside both frames: the larger", QRectF(630, 630, 20, 20), outer},
+        {"a cell inside the outer frame only", QRectF(300, 300, 20, 20), outer},
+        {"half a unit out still counts", QRectF(294.5, 300, 20, 20), outer},
+        {"more than half a unit out does not", QRectF(294.4, 300, 20, 20), std::nullopt},
+        {"a cell far from every frame", QRectF(30, 1170, 20, 20), std::nullopt},
+        {"equal areas: the one with the smaller left edge", QRectF(1260, 130, 20, 20), twinLeft},
+        {"a frame is not enclosed by a frame of its own size", inner, outer},
+        {"nor is the outer frame by anything", outer, std::nullopt},
+    };
+    for (const EnclosingCase &c : cases)
+        EXPECT_EQ(index.largestEnclosing(c.rect), c.expected) << c.name;
+}
+
+TEST(Measurements, TheEnclosingSearchFollowsTheIndexWhenItChanges)
+{
+    SnapIndex index;
+    index.rebuild({}, framesAmongCells({QRectF(0, 0, 400, 400)}), {});
+    const QRectF cell(330, 330, 20, 20);
+    EXPECT_EQ(index.largestEnclosing(cell), QRectF(0, 0, 400, 400));
+
+    // The same number of rectangles, the frame elsewhere.
+    index.rebuild({}, framesAmongCells({QRectF(600, 600, 400, 400)}), {});
+    EXPECT_EQ(index.largestEnclosing(cell), std::nullopt);
+    index.rebuild({}, {{33554433, QRectF(300, 300, 100, 100)}}, {});
+    EXPECT_EQ(index.largestEnclosing(cell), QRectF(300, 300, 100, 100));
+
+    // A line added straight to the map is searched as well.
+    index.m_lefts.emplace(-100, SnapTarget{QRectF(-100, -100, 1000, 1000), 33554434});
+    EXPECT_EQ(index.largestEnclosing(cell), QRectF(-100, -100, 1000, 1000));
 }
 
 struct ResizeCase
