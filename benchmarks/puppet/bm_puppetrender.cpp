@@ -4,6 +4,10 @@
 // Quick offscreen render (render control and read-back) of the same scene
 // after the same change, in one process, in the same run. The ratios are
 // printed at the end. Everything runs on a display of its own.
+//
+// Besides, what the render processes cost while nothing happens: the CPU
+// time both puppets holding 5,000 rectangles spend in three idle seconds,
+// read from /proc, printed as a share of one core.
 
 #include <benchmarksupport/ratioreporter.h>
 
@@ -12,6 +16,7 @@
 #include <designercore/settings/designersettings.h>
 #include <systemstorage/puppetsystemstorage.h>
 #include <systemstorage/systemstorage.h>
+#include <testsupport/eventloop.h>
 #include <testsupport/xvfbdisplay.h>
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
@@ -21,6 +26,10 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
@@ -30,12 +39,17 @@
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtGui/rhi/qrhi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace QmlPuppetCommunication;
 
@@ -49,15 +63,70 @@ QColor colourFor(std::int64_t iteration)
     return iteration % 2 ? QColor(Qt::blue) : QColor(Qt::green);
 }
 
+// Sleeps until an answer arrives: processEvents with a time limit would
+// return at once when nothing is queued and spin the processor.
 bool runEventsUntil(const std::function<bool()> &condition, int timeoutMs = 600000)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return TestSupport::waitUntil(condition, timeoutMs);
+}
+
+// Runs the event loop for the given time without looking at anything.
+void idleFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What /proc tells of a render process this process started.
+struct PuppetProcess
+{
+    double cpuSeconds = 0; // user and system
+    double residentKiB = 0;
+};
+
+std::map<qint64, PuppetProcess> puppetProcesses()
+{
+    std::map<qint64, PuppetProcess> found;
+    const qint64 self = QCoreApplication::applicationPid();
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('(');
+        const qsizetype close = text.lastIndexOf(')');
+        if (open < 0 || close < open || !text.mid(open + 1, close - open - 1).startsWith("orvexstage"))
+            continue;
+        // After the name: state, parent, ...; user time is the 12th, system time the 13th.
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (fields.size() < 13 || fields[1].toLongLong() != self)
+            continue;
+        PuppetProcess &process = found[pid];
+        process.cpuSeconds = (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmRSS:"))
+                    process.residentKiB = line.mid(6).trimmed().split(' ').front().toDouble();
+            }
+        }
     }
-    return true;
+    return found;
+}
+
+// The figures of the given processes only, so that pages side by side keep apart.
+std::map<qint64, PuppetProcess> puppetProcesses(const std::vector<qint64> &pids)
+{
+    std::map<qint64, PuppetProcess> found = puppetProcesses();
+    std::erase_if(found, [&](const auto &entry) { return std::ranges::find(pids, entry.first) == pids.end(); });
+    return found;
 }
 
 struct WaitingClient final : NodeInstanceClientInterface
@@ -87,7 +156,9 @@ class PuppetPage
 public:
     explicit PuppetPage(int count)
     {
-        Utils::applicationInfo().helperDirectory = ORVEX_PUPPET_DIRECTORY;
+        // Another build's render processes can be measured with the same benchmark.
+        Utils::applicationInfo().helperDirectory
+            = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY", QStringLiteral(ORVEX_PUPPET_DIRECTORY)).toStdString();
         m_settingsFile = std::make_unique<Utils::Settings>(m_dir.filePath(QStringLiteral("settings.ini")),
                                                            QSettings::IniFormat);
         // Building a large page keeps the render puppet silent for a while.
@@ -96,6 +167,7 @@ public:
         m_manager = std::make_unique<Instances::ConnectionManager>(m_settings.get(), &m_proxy,
                                                                    QProcessEnvironment::systemEnvironment());
         m_proxy.setConnectionManager(m_manager.get());
+        const std::map<qint64, PuppetProcess> earlier = puppetProcesses();
         m_manager->setUp();
 
         rectangle = std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
@@ -113,6 +185,10 @@ public:
         }
         m_proxy.createScene(scene);
         ready = runEventsUntil([&] { return m_client.images >= count; });
+        for (const auto &entry : puppetProcesses()) {
+            if (!earlier.contains(entry.first))
+                puppetPids.push_back(entry.first);
+        }
     }
 
     ~PuppetPage() { m_manager->shutDown(); }
@@ -126,6 +202,7 @@ public:
     }
 
     bool ready = false;
+    std::vector<qint64> puppetPids;
     std::int32_t rectangle = 0;
     std::int32_t color = 0;
 
@@ -263,6 +340,85 @@ void BM_PlainColourChange(benchmark::State &state)
 }
 BENCHMARK(BM_PlainColourChange)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Medians are printed at the end: the share of one core of the busier
+// render process, and of both together.
+std::vector<double> idleBusierShares;
+std::vector<double> idleTotalShares;
+
+void BM_PuppetIdleCpu(benchmark::State &state)
+{
+    PuppetPage &page = pageOf<PuppetPage>(int(state.range(0)));
+    if (!page.ready) {
+        state.SkipWithError("the page could not be built");
+        return;
+    }
+    // The answers to the build or an earlier change settle first.
+    idleFor(1000);
+    for (auto _ : state) {
+        const std::map<qint64, PuppetProcess> before = puppetProcesses(page.puppetPids);
+        QElapsedTimer clock;
+        clock.start();
+        idleFor(3000);
+        const std::map<qint64, PuppetProcess> after = puppetProcesses(page.puppetPids);
+        const double wall = double(clock.nsecsElapsed()) / 1e9;
+        if (before.size() != 2 || after.size() != 2) {
+            state.SkipWithError("two render processes were expected");
+            return;
+        }
+        double busier = 0;
+        double total = 0;
+        for (const auto &[pid, process] : after) {
+            const auto earlier = before.find(pid);
+            const double share = earlier == before.end() ? 0.0 : (process.cpuSeconds - earlier->second.cpuSeconds) / wall;
+            busier = std::max(busier, share);
+            total += share;
+        }
+        state.SetIterationTime(wall);
+        state.counters["busier_core_percent"] = 100 * busier;
+        state.counters["both_core_percent"] = 100 * total;
+        idleBusierShares.push_back(100 * busier);
+        idleTotalShares.push_back(100 * total);
+    }
+}
+BENCHMARK(BM_PuppetIdleCpu)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Resident memory of the page's render processes, the larger first, once
+// the page is built and its answers have settled.
+std::map<int, std::vector<double>> residentKiBByPage;
+
+void BM_PuppetMemory(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    PuppetPage &page = pageOf<PuppetPage>(count);
+    if (!page.ready) {
+        state.SkipWithError("the page could not be built");
+        return;
+    }
+    idleFor(1000);
+    for (auto _ : state) {
+        std::vector<double> resident;
+        for (const auto &entry : puppetProcesses(page.puppetPids))
+            resident.push_back(entry.second.residentKiB);
+        std::ranges::sort(resident, std::greater<>());
+        if (resident.size() != 2) {
+            state.SkipWithError("two render processes were expected");
+            return;
+        }
+        state.SetIterationTime(1);
+        state.counters["larger_MiB"] = resident[0] / 1024;
+        state.counters["smaller_MiB"] = resident[1] / 1024;
+        residentKiBByPage[count] = resident;
+    }
+}
+BENCHMARK(BM_PuppetMemory)->Arg(500)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // Renders need a display: the benchmark runs itself again on one of its own.
 int runOnDisplay(int argc, char **argv)
 {
@@ -301,6 +457,20 @@ int main(int argc, char **argv)
                         "BM_PuppetColourChange/500/real_time", "BM_PlainColourChange/500/real_time");
     reporter.printRatio("colour change to image through the puppets, 5000 rectangles",
                         "BM_PuppetColourChange/5000/real_time", "BM_PlainColourChange/5000/real_time");
+    if (residentKiBByPage.contains(500) && residentKiBByPage.contains(5000)) {
+        const std::vector<double> &small = residentKiBByPage[500];
+        const std::vector<double> &large = residentKiBByPage[5000];
+        std::printf("render process memory, 5000 rectangles: %.0f MiB and %.0f MiB\n", large[0] / 1024,
+                    large[1] / 1024);
+        std::printf("render process memory per shape, from 500 to 5000 rectangles: %.1f KiB and %.1f KiB\n",
+                    (large[0] - small[0]) / 4500, (large[1] - small[1]) / 4500);
+    }
+    if (!idleBusierShares.empty()) {
+        std::printf("idle CPU of the busier render process, 5000 rectangles: %.2f%% of a core (median of %zu)\n",
+                    medianOf(idleBusierShares), idleBusierShares.size());
+        std::printf("idle CPU of both render processes, 5000 rectangles: %.2f%% of a core (median of %zu)\n",
+                    medianOf(idleTotalShares), idleTotalShares.size());
+    }
     // The puppets end while the application still exists.
     pages<PuppetPage>().clear();
     pages<PlainPage>().clear();

@@ -67,6 +67,9 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
         QQuickDesignerSupport::polishItems(window);
 
     if (window) {
+        std::vector<PropertyChange> changes = takeChangedProperties();
+        // Five passes a second on an unchanged scene must not walk it.
+        const bool walk = !changes.empty() || !isSceneUntouchedSinceLastPass();
         InstanceList due;
         std::unordered_set<int> dueIds;
         auto addDue = [&](const InstancePointer &instance) {
@@ -75,7 +78,7 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
         };
 
         QQuickItem *root = canvasRootItem();
-        const QList<QQuickItem *> items = canvasItems();
+        const QList<QQuickItem *> items = walk ? canvasItems() : QList<QQuickItem *>();
         for (QQuickItem *item : items) {
             if (!item || !hasInstanceForObject(item))
                 continue;
@@ -101,7 +104,6 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
                 addDue(instance);
         }
 
-        std::vector<PropertyChange> changes = takeChangedProperties();
         std::sort(changes.begin(), changes.end());
         changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
 
@@ -115,7 +117,8 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
             values.emplace_back(instance, change.propertyNameId);
         }
 
-        clearDirtyFlags();
+        if (walk)
+            clearDirtyFlags();
         clearChangedProperties();
 
         if (!due.empty())

@@ -122,6 +122,29 @@ void QuickNodeInstanceServer::clearDirtyFlags()
         QQuickDesignerSupport::resetDirty(item);
 }
 
+// Qt puts every item whose dirty state is set while it stands in the window
+// on the window's dirty list, and takes it off when a render or a reset
+// clears that state: an idle scene is told apart without walking every item.
+bool QuickNodeInstanceServer::isSceneUntouchedSinceLastPass() const
+{
+    if (changeTimerInterval() != slowInterval)
+        return false;
+    QQuickItem *root = canvasRootItem();
+    QQuickWindow *window = offscreenWindow();
+    if (!root || !window)
+        return true;
+    if (QQuickItemPrivate::get(root)->dirtyAttributes)
+        return false;
+    for (QQuickItem *item = QQuickWindowPrivate::get(window)->dirtyItemList; item;
+         item = QQuickItemPrivate::get(item)->nextDirtyItem) {
+        for (QQuickItem *ancestor = item; ancestor; ancestor = ancestor->parentItem()) {
+            if (ancestor == root)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool QuickNodeInstanceServer::initRhi()
 {
     QQuickRenderControl *control = renderControl();

@@ -44,6 +44,10 @@ public:
     void fitWindowToCanvases();
     QList<QQuickItem *> canvasItems() const;
     void clearDirtyFlags();
+    // True when an idle pass would find nothing to report: no command since
+    // the last pass (commands also set dirty flags without Qt's dirty list)
+    // and nothing of the scene on the window's list of dirty items.
+    bool isSceneUntouchedSinceLastPass() const;
     bool initRhi();
     void releaseRhiResources();
     bool renderFrame();

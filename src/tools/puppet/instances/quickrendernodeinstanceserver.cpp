@@ -159,7 +159,9 @@ void QuickRenderNodeInstanceServer::processPendingChanges()
 
     // A main program that has not taken the earlier answers gets no more.
     const bool rendering = window && (!client() || client()->pendingCount() <= 9999);
-    if (rendering) {
+    // Five passes a second on an unchanged scene must not walk it.
+    const bool walk = rendering && (!m_pendingRender.empty() || !isSceneUntouchedSinceLastPass());
+    if (walk) {
         InstanceList layered;
         const QList<QQuickItem *> items = canvasItems();
         for (QQuickItem *item : items) {
@@ -197,7 +199,8 @@ void QuickRenderNodeInstanceServer::processPendingChanges()
     if (rendering) {
         m_pendingRender.clear();
         m_pendingIds.clear();
-        clearDirtyFlags();
+        if (walk)
+            clearDirtyFlags();
         scheduleIdlePass();
         if (client()) {
             client()->changePassDone();
