@@ -264,7 +264,7 @@ TEST_F(HierarchyViews, ARenameTheProjectRefusesShowsWhyAndKeepsTheProjectAsItWas
     addLayers();
     auto *view = widget->layersView();
     auto &layers = manager.layersModel();
-    view->edit(layers.indexOfNode(b));
+    static_cast<QAbstractItemView *>(view)->edit(layers.indexOfNode(b));
     auto *editor = view->findChild<QLineEdit *>("NameItemEditor");
     ASSERT_TRUE(editor);
     editor->setText("Renamed");

@@ -34,7 +34,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    Display m_display;
+    PuppetTesting::Display m_display;
 };
 
 QByteArray rectangle(int width, int height, const char *colour = "red")

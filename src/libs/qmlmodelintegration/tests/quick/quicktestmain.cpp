@@ -119,8 +119,8 @@ public:
         const PropertyId alignment(m_text, m_resources->storage().propertyDeclarationId(TypeId{489}, "verticalAlignment"));
         const PropertyValue value = m_model.propertyValue(alignment);
         if (const auto *entry = std::get_if<EnumeratorId>(&value))
-            return QmlModelIntegration::enumeratorForEntry(*entry);
-        return QmlModelIntegration::QmlEnumerations::Invalid;
+            return static_cast<int>(QmlModelIntegration::enumeratorForEntry(*entry));
+        return static_cast<int>(QmlModelIntegration::QmlEnumerations::Invalid);
     }
 
     Q_INVOKABLE void rename(const QString &name)
