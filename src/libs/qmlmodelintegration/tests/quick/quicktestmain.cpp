@@ -120,7 +120,7 @@ public:
         const PropertyValue value = m_model.propertyValue(alignment);
         if (const auto *entry = std::get_if<EnumeratorId>(&value))
             return static_cast<int>(QmlModelIntegration::enumeratorForEntry(*entry));
-        return static_cast<int>(QmlModelIntegration::QmlEnumerations::Invalid);
+        return static_cast<int>(QmlModelIntegration::QmlEnumerations::Enumerator::Invalid);
     }
 
     Q_INVOKABLE void rename(const QString &name)
