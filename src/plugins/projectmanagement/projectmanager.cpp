@@ -20,12 +20,13 @@ namespace ProjectManagement {
 
 Q_LOGGING_CATEGORY(managerLog, "zel.projectmanagement", QtWarningMsg)
 
-namespace {
-
+// Glaze reflects member names only of types with linkage.
 struct OpenedEventProperties
 {
     long long duration_ms = 0;
 };
+
+namespace {
 
 std::string openedEventProperties(long long milliseconds)
 {

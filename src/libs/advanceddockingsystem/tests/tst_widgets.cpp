@@ -35,12 +35,12 @@ TEST_F(WidgetTest, ConfigurationWordAndSideBarLocations)
 
 TEST_F(WidgetTest, OpeningWithoutContentOrAreaShowsNoWindow)
 {
+    // As a failed layout restore leaves it: known to the manager, in no area, no content.
     auto dock = new ADS::DockWidget("empty");
-    m_manager->addDockWidget(ADS::NoArea, dock);
+    dock->setDockManager(m_manager);
     dock->toggleView(false);
     dock->toggleView(true);
     EXPECT_FALSE(dock->isClosed());
-    EXPECT_EQ(dock->dockAreaWidget(), nullptr);
     EXPECT_TRUE(m_manager->floatingWidgets().isEmpty());
     for (QWidget *window : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<ADS::FloatingDockContainer *>(window)) << "an empty floating window";

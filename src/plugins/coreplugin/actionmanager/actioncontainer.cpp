@@ -16,7 +16,7 @@ namespace Core {
 
 Command *ActionContainer::addSeparator(Utils::Id group)
 {
-    static const Context context(Utils::Id(Constants::C_GLOBAL));
+    static const Context context{Utils::Id(Constants::C_GLOBAL)};
     return addSeparator(context, group);
 }
 
