@@ -28,6 +28,16 @@ QString translated(const char *context, const char *text)
     return QCoreApplication::translate(context, text);
 }
 
+// The database's own words where it has them; class names mean nothing to a user.
+QString failureText(const std::exception &error)
+{
+    if (const auto *withMessage = dynamic_cast<const Sqlite::ExceptionWithMessage *>(&error);
+        withMessage && !withMessage->message().isEmpty()) {
+        return QString::fromUtf8(withMessage->message().data(), qsizetype(withMessage->message().size()));
+    }
+    return QString::fromUtf8(error.what());
+}
+
 // Writing removes a binding; an id that was none tells its observers even
 // when it stays none.
 template<typename Property>
@@ -235,7 +245,7 @@ void AssetsBackend::deleteAssetAfterCheck(DesignerCore::AssetId assetId)
         qCWarning(backendLog) << "deleting asset" << assetId.internalId() << "failed:" << error.what();
         QMessageBox box(QMessageBox::Warning, translated("Assets::AssetsBackend", "Asset Not Deleted"),
                         translated("Assets::AssetsBackend", "The asset could not be deleted: %1")
-                            .arg(QString::fromUtf8(error.what())),
+                            .arg(failureText(error)),
                         QMessageBox::Ok, dialogParent());
         box.setTextFormat(Qt::PlainText);
         box.exec();
