@@ -9,17 +9,20 @@
 
 #include <sqlite/sqlitebasestatement.h>
 #include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqlitelibraryinitializer.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <format>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,8 @@ public:
     explicit DamagedProjects(std::filesystem::path folder, bool compact = false)
         : m_folder(std::move(folder))
     {
+        // A test may make its files before anything else used the database.
+        Sqlite::LibraryInitializer::initialize();
         std::filesystem::create_directories(m_folder);
         const std::filesystem::path base = m_folder / "base.orvex";
         {
@@ -80,7 +85,11 @@ public:
                  .properties = {{m_project.width, 120.0}, {height, 90.0}},
                  .children = {{.typeId = textType, .displayName = "Title", .properties = {{text, Utils::ShortString("Hello")}}}}});
             m_project.card = created.objectIds.at(0);
-            m_project.title = created.objectIds.at(1);
+            // The ids name only the top-level object; the title is among the created ones.
+            const auto title = std::ranges::find(created.createdObjects, textType, &DesignerCore::CreatedObject::typeId);
+            if (title == created.createdObjects.end())
+                throw std::logic_error("the card's title was not created");
+            m_project.title = title->id;
             storage.commitTransaction("Add a card");
         }
         if (compact) {
