@@ -239,7 +239,10 @@ class SceneStreamsTest : public DesignerCoreTest::DatabaseTest
 protected:
     // A frame with two children and an object held by one of its properties,
     // one more object on the page, values of several kinds, and three assets:
-    // two with the same bytes and one in a format no image reader knows.
+    // two with the same bytes and one in a format no image reader knows. Each
+    // value fits its declaration (122 a number, 129 a text, 461 a list of
+    // numbers, 463 an object, 467 bound, 14 a url), as a value that does not
+    // reaches the scene unset.
     void fill()
     {
         storage().beginTransaction();
@@ -252,15 +255,15 @@ protected:
             insertObject(onPage, packed(page, 0), 2, 4, 77),
             insertObject(secondChild, packed(frame, 0), 2, 4, 78),
             insertObject(firstChild, packed(frame, 0), 1, 4, 79),
-            insertProperty(frame, 10, 2, "1.5"),
-            insertProperty(frame, 11, 3, "'Hello'"),
-            insertProperty(frame, 12, 10, std::format("X'{}'", numbersHex({1, 2.5}))),
-            insertProperty(frame, 14, 4, std::to_string(packed(secondChild, 10))),
-            insertProperty(frame, 20, 12, std::to_string(propertyObject)),
-            insertObject(propertyObject, packed(frame, 20), 1, 4, 80),
-            insertProperty(firstChild, 13, 11, "2"),
-            insertProperty(secondChild, 13, 11, "3"),
-            insertProperty(onPage, 13, 11, "4"),
+            insertProperty(frame, 122, 2, "1.5"),
+            insertProperty(frame, 129, 3, "'Hello'"),
+            insertProperty(frame, 461, 10, std::format("X'{}'", numbersHex({1, 2.5}))),
+            insertProperty(frame, 463, 12, std::to_string(propertyObject)),
+            insertObject(propertyObject, packed(frame, 463), 1, 4, 80),
+            insertProperty(frame, 467, 4, std::to_string(packed(secondChild, 122))),
+            insertProperty(firstChild, 14, 11, "2"),
+            insertProperty(secondChild, 14, 11, "3"),
+            insertProperty(onPage, 14, 11, "4"),
             insertProperty(onPage, 15, 99, "7"),
         });
         storage().commitTransaction("Fill");
@@ -353,7 +356,7 @@ TEST_F(SceneStreamsTest, ObjectsComeByParentAndOrderWithTheObjectTheyLieIn)
                             "0x2000004 type 77 parent 0x0/0 order 2",
                             "0x2000003 type 79 parent 0x2000001/0 order 1",
                             "0x2000002 type 78 parent 0x2000001/0 order 2",
-                            "0x2000005 type 80 parent 0x2000001/20 order 1"));
+                            "0x2000005 type 80 parent 0x2000001/463 order 1"));
     objects.close(objects.context);
 }
 
@@ -365,14 +368,14 @@ TEST_F(SceneStreamsTest, PropertiesComeByIdDecodedByTheirKind)
     // Each text and list is read before the next step, which is as long as
     // its view is valid.
     EXPECT_THAT(drain(properties),
-                ElementsAre("0x2000001/10 1.5",
-                            "0x2000001/11 'Hello'",
-                            "0x2000001/12 [1, 2.5]",
-                            "0x2000001/14 binding 0x2000002/10",
-                            "0x2000001/20 none",
-                            "0x2000002/13 Asset(3)",
-                            "0x2000003/13 Asset(2)",
-                            "0x2000004/13 Asset(4)",
+                ElementsAre("0x2000001/122 1.5",
+                            "0x2000001/129 'Hello'",
+                            "0x2000001/461 [1, 2.5]",
+                            "0x2000001/463 none",
+                            "0x2000001/467 binding 0x2000002/122",
+                            "0x2000002/14 Asset(3)",
+                            "0x2000003/14 Asset(2)",
+                            "0x2000004/14 Asset(4)",
                             "0x2000004/15 none"));
     properties.close(properties.context);
 }
@@ -414,7 +417,7 @@ TEST_F(SceneStreamsTest, AStreamOpenedAfterClosingStartsFromTheFirstRow)
 
     EXPECT_THAT(storage().data().listBuffer, IsEmpty());
     const ScenePropertyStream again = storage().sceneProperties();
-    EXPECT_EQ(nextOf(again), "0x2000001/10 1.5");
+    EXPECT_EQ(nextOf(again), "0x2000001/122 1.5");
     again.close(again.context);
 }
 
@@ -499,15 +502,15 @@ TEST_F(SceneStreamsTest, SceneCarriesObjectsParentsAndValuesWithAssetsAsImageUrl
                             "reparent 0x2000003 from 0x0 to 0x200000100000000 before 0x0",
                             "reparent 0x2000002 from 0x0 to 0x200000100000000 before 0x0",
                             // A property object goes into its property, not among the children.
-                            "reparent 0x2000005 from 0x0 to 0x200000100000014 before 0x0",
-                            "value 0x2000001/10 1.5",
-                            "value 0x2000001/11 'Hello'",
-                            "value 0x2000001/12 [1, 2.5]",
-                            "value 0x2000001/14 binding 0x20000020000000a",
-                            "value 0x2000001/20 none",
-                            "value 0x2000002/13 image://assets/2",
-                            "value 0x2000003/13 image://assets/2",
-                            "value 0x2000004/13 image://assets/3",
+                            "reparent 0x2000005 from 0x0 to 0x2000001000001cf before 0x0",
+                            "value 0x2000001/122 1.5",
+                            "value 0x2000001/129 'Hello'",
+                            "value 0x2000001/461 [1, 2.5]",
+                            "value 0x2000001/463 none",
+                            "value 0x2000001/467 binding 0x20000020000007a",
+                            "value 0x2000002/14 image://assets/2",
+                            "value 0x2000003/14 image://assets/2",
+                            "value 0x2000004/14 image://assets/3",
                             "value 0x2000004/15 none"));
     EXPECT_EQ(feeder.contentOf(AssetId{3}), AssetContentId{2});
     EXPECT_EQ(feeder.contentOf(AssetId{4}), AssetContentId{});
