@@ -139,6 +139,13 @@ public:
             "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames"));
         for (const QString &name : names.arguments().value(0).toStringList()) {
             if (name.startsWith(':') && name != bus.baseService()) {
+                // A process that does not answer (a render process of a killed
+                // instance, busy or on its way out) is skipped at once rather
+                // than waited for once per call of the full reading.
+                QDBusMessage probe = QDBusMessage::createMethodCall(
+                    name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetRoleName");
+                if (bus.call(probe, QDBus::Block, ProbeTimeoutMs).arguments().value(0).toString() != "application")
+                    continue;
                 Accessible root = read(bus, name, "/org/a11y/atspi/accessible/root", reading, true);
                 if (root.role == "application")
                     return root;
@@ -148,6 +155,8 @@ public:
     }
 
 private:
+    static constexpr int ProbeTimeoutMs = 5000;
+
     static QDBusMessage call(QDBusConnection &bus, const QString &service, const QString &path,
                              const QString &interface, const QString &method, const QVariantList &arguments = {})
     {
