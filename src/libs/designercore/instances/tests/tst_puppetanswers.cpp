@@ -3,6 +3,7 @@
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/tests/designercoretesthelpers.h>
+#include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitetransaction.h>
 
 #include <QImage>
@@ -132,6 +133,9 @@ ValuesChanged values(std::initializer_list<PropertyKey> keys)
 class PuppetAnswers : public ::testing::Test
 {
 public:
+    // The store's database is opened before any test body runs.
+    static void SetUpTestSuite() { Sqlite::LibraryInitializer::initialize(); }
+
     PuppetAnswers()
     {
         handler.setStore(&store);
@@ -242,6 +246,9 @@ TEST_F(PuppetAnswers, ABatchClosedUnfinishedKeepsWhatWasAnnounced)
 TEST_F(PuppetAnswers, WithoutAStoreEveryAnswerIsDropped)
 {
     handler.setStore(nullptr);
+    // Detaching writes what was pending into the store it leaves.
+    EXPECT_EQ(log, (Log{"begin", "write images", "commit"}));
+    log.clear();
     dispatch(information({1}));
     dispatch(values({makePropertyKey(1, 1)}));
     dispatch(ImageRendered{1, {}});
