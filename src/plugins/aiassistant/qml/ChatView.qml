@@ -804,6 +804,9 @@ Item {
             root.chooseSetting(settingChoice.choices[index].configId, settingChoice.choices[index].value)
             settingChoice.currentIndex = Qt.binding(() => settingChoice.chosenIndex)
         }
+        // A new list of choices resets the box to its first entry without
+        // touching the binding: take the confirmed choice again.
+        onModelChanged: settingChoice.currentIndex = Qt.binding(() => settingChoice.chosenIndex)
 
         contentItem: Text {
             text: settingChoice.displayText

@@ -90,14 +90,15 @@ Item {
             const clear = grabImage(thumb)
             verifyRgb(clear, 3, 8, [255, 0, 0])
             // Two neighbouring squares of the checkerboard (6 pixels each):
-            // both light, one lighter.
-            const first = rgb(clear, 9, 8), second = rgb(clear, 14, 8)
+            // both light, one lighter. Column 14 would touch the frame's
+            // antialiased edge.
+            const first = rgb(clear, 9, 8), second = rgb(clear, 12, 8)
             verify(Math.abs(first[0] - second[0]) > 20 && first.concat(second).every(c => c > 120),
                    "checkerboard squares " + first + " and " + second)
 
             verifyRgb(half, 3, 8, [255, 0, 0])
             verifyBlend(half, clear, 9, 8, [255, 0, 0])
-            verifyBlend(half, clear, 14, 8, [255, 0, 0])
+            verifyBlend(half, clear, 12, 8, [255, 0, 0])
 
             thumb.value = "#3355aa"
             waitForRendering(thumb)

@@ -67,6 +67,9 @@ TestCase {
         tryVerify(() => backend.idle(), 30000)
         backend.chat.chooseSetting("model", "fast")
         tryVerify(() => backend.idle(), 30000)
+        // The agent keeps an effort chosen by an earlier case.
+        backend.chat.chooseSetting("effort", "medium")
+        tryVerify(() => backend.idle(), 30000)
         const view = createTemporaryObject(viewComponent, testCase)
         verify(view)
         // The first report after the view exists only records the model.
