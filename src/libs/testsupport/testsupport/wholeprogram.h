@@ -110,10 +110,11 @@ public:
     // Double-clicks the preview of the first project card on the welcome
     // page (below the tab bar and the page header) once the card shows,
     // then waits until the project shows: the render process has drawn it
-    // and the canvas's light background has replaced the dark welcome page
-    // at the canvas's lower right. The card shows once the render process
-    // has drawn its preview (it keeps a pipeline cache only then). One
-    // double-click only: a second one could land on the opened canvas.
+    // (it keeps a pipeline cache only once it has a scene) and the canvas's
+    // light background has replaced the dark welcome page at the canvas's
+    // lower right. The card shows once its preview differs from the empty
+    // page beside it. One double-click only: a second one could land on the
+    // opened canvas.
     bool openFirstProject(const QDeadlineTimer &deadline) const
     {
         const QString rendered = m_home + QStringLiteral("/.cache/orvexstage");
@@ -122,7 +123,12 @@ public:
             const int brightness = ((spot >> 16 & 0xFF) + (spot >> 8 & 0xFF) + (spot & 0xFF)) / 3;
             return spot != -1 && brightness > 0x80 && QFileInfo::exists(rendered);
         };
-        while (!QFileInfo::exists(rendered) && !deadline.hasExpired())
+        const auto cardShown = [&] {
+            const int card = pixel(478, 210);
+            const int page = pixel(800, 600);
+            return card != -1 && page != -1 && card != page;
+        };
+        while (!cardShown() && !deadline.hasExpired())
             QThread::msleep(100);
         xdotool({"mousemove", "--sync", "478", "210", "click", "--repeat", "2", "1"});
         while (!opened() && !deadline.hasExpired())
