@@ -68,8 +68,6 @@ std::vector<std::string> historyRows(const std::filesystem::path &file, std::str
 
 void moveWithButton(QWidget *viewport, QPoint pos)
 {
-    // Past the scene's 30 ms throttle.
-    QTest::qWait(40);
     QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(viewport, &move);
 }
@@ -120,11 +118,21 @@ TEST_F(ToolsProgram, RClickDragAndUndoLeaveCreateThenMoveInTheFile)
 
     const DesignerCore::PropertyId x(DesignerCore::NodeId{created}, DesignerCore::PropertyDeclarationId{ItemProperty::x});
     const DesignerCore::PropertyValue startX = model.propertyValue(x);
+    // The scene hands a move to the tool at most every 30 ms, and the
+    // selection tool's first one only hands over to the move tool: moves are
+    // repeated until the item is seen where the pointer is.
+    const auto dragTo = [&](QPoint pos) {
+        const DesignerCore::PropertyValue expected(std::get<double>(startX) + pos.x() - click.x());
+        return TestSupport::waitUntil(
+            [&] {
+                moveWithButton(viewport, pos);
+                return model.propertyValue(x) == expected;
+            },
+            20000);
+    };
     QTest::mousePress(viewport, Qt::LeftButton, {}, click);
-    QTest::qWait(60);
-    moveWithButton(viewport, click + QPoint(40, 0));
-    moveWithButton(viewport, click + QPoint(100, 0));
-    QTest::qWait(40);
+    EXPECT_TRUE(dragTo(click + QPoint(40, 0)));
+    EXPECT_TRUE(dragTo(click + QPoint(100, 0)));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, click + QPoint(100, 0));
     EXPECT_EQ(model.propertyValue(x), DesignerCore::PropertyValue(std::get<double>(startX) + 100));
 
