@@ -93,9 +93,10 @@ ProjectStorage::Data::Data(ProjectStorage &storage,
     , sessions(database, "main", recordedTables())
     , historyLastId(readHistoryLastId(database))
 {
-    historyCursor = selectAnnotationValueStatement.value<long long>(static_cast<int>(AnnotationScopeKind::Project),
-                                                                    0LL,
-                                                                    historyCursorKey);
+    const long long storedCursor = selectAnnotationValueStatement.value<long long>(
+        static_cast<int>(AnnotationScopeKind::Project), 0LL, historyCursorKey);
+    // A file whose history rows are gone keeps its cursor: nothing is left to undo.
+    historyCursor = std::clamp(storedCursor, 0LL, historyLastId);
 }
 
 ProjectStorage::Data::~Data() = default;

@@ -138,10 +138,11 @@ protected:
     }
 
     // Adds a page to the current project through the model.
-    void edit()
+    // Page names are unique: a further edit names its page.
+    void edit(const char *pageName = "Second")
     {
         model.beginTransaction();
-        model.createPage({.anchor = {}, .beforeSibling = false, .pageName = "Second", .displayName = "Page 2"});
+        model.createPage({.anchor = {}, .beforeSibling = false, .pageName = pageName, .displayName = pageName});
         model.commitTransaction("Add page");
     }
 
@@ -419,36 +420,6 @@ TEST_F(ProjectManagerTest, AHandEditedFileOpensAndTheUserIsToldWhatIsMissing)
     EXPECT_EQ(availability.back(), "--");
 }
 
-namespace {
-
-constexpr char secondOpenerVariable[] = "ORVEX_TEST_SECOND_OPENER";
-
-} // namespace
-
-// Run by the test below as a second process: opens the project file named
-// in the environment through a project manager of its own.
-TEST(SecondProcess, OpensTheProjectNamedInTheEnvironment)
-{
-    const QByteArray path = qgetenv(secondOpenerVariable);
-    if (path.isEmpty())
-        GTEST_SKIP() << "started by the one-writer test only";
-    const fs::path project = Utils::toPath(QString::fromLocal8Bit(path));
-    const QString home = Utils::toQString(project.parent_path().parent_path());
-    useOwnHome(home + "/second");
-    NoRetry answers;
-    ProjectManagerStack stack(home, answers);
-    stack.manager.refreshProjects();
-    std::vector<std::string> shown;
-    stack.manager.setMessageHandler([&](const std::string &, const std::string &text) { shown.push_back(text); });
-    for (const ProjectEntry &entry : stack.manager.projects()) {
-        if (entry.path == project)
-            EXPECT_THROW(stack.manager.openProject(entry), ProjectOpenFailed);
-    }
-    ASSERT_EQ(shown.size(), 1u);
-    std::printf("shown: %s\n", shown.front().c_str());
-    EXPECT_FALSE(stack.manager.currentProject());
-}
-
 TEST_F(ProjectManagerTest, ASecondProcessOpeningAnOpenProjectIsToldAndWritesNothing)
 {
     const ProjectEntry entry = manager.createProject("Shared");
@@ -458,13 +429,8 @@ TEST_F(ProjectManagerTest, ASecondProcessOpeningAnOpenProjectIsToldAndWritesNoth
     const QByteArray logBefore = TestSupport::DamagedProjects::read(withSuffix(entry.path, "-wal"));
 
     QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(secondOpenerVariable), Utils::toQString(entry.path));
-    second.setProcessEnvironment(environment);
     second.setProcessChannelMode(QProcess::MergedChannels);
-    const std::string program = ::testing::internal::GetArgvs().front();
-    second.start(QString::fromStdString(program),
-                 {QStringLiteral("--gtest_filter=SecondProcess.OpensTheProjectNamedInTheEnvironment")});
+    second.start(QStringLiteral(SECOND_OPENER), {Utils::toQString(entry.path)});
     ASSERT_TRUE(second.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(second.readAll());
 
@@ -476,7 +442,7 @@ TEST_F(ProjectManagerTest, ASecondProcessOpeningAnOpenProjectIsToldAndWritesNoth
     EXPECT_EQ(TestSupport::DamagedProjects::read(withSuffix(entry.path, "-wal")), logBefore);
 
     // The first process goes on writing.
-    edit();
+    edit("Third");
     EXPECT_EQ(queryText(entry.path, "SELECT count(*) FROM pages"), "3");
 }
 
