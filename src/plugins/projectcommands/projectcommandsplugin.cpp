@@ -36,6 +36,9 @@ void showingFailure(const QString &title, Function &&function)
 {
     try {
         function();
+    } catch (const ProjectManagement::ProjectOpenFailed &error) {
+        // The manager has shown this one; a second box would repeat it.
+        qCWarning(commandsLog).noquote() << title << error.what();
     } catch (const std::exception &error) {
         qCWarning(commandsLog).noquote() << title << error.what();
         auto box = new QMessageBox(QMessageBox::Warning, title, QString::fromUtf8(error.what()), QMessageBox::Ok,

@@ -325,26 +325,30 @@ TEST_F(Program, TheFolderAccessQuestionOffersRetryAndAbort)
 namespace {
 
 // Closing the tab moves to the next project; a broken one used to throw out
-// of the action's slot and end the program.
+// of the action's slot and end the program. The close does not happen: the
+// user stays on the project, told once which file failed.
 TEST_F(Program, ClosingBesideABrokenProjectShowsWhyAndKeepsTheTab)
 {
     start();
     trigger("ProjectCommands.NewProject");
     trigger("ProjectCommands.NewProject");
     trigger("ProjectCommands.BackToProjects");
-    ASSERT_TRUE(TestSupport::writeFile(Utils::toQString(folder() / "Untitled 1.orvex"), QByteArray(4096, 'x')));
-    manager().openProject(entryNamed("Untitled"));
+    const fs::path broken = folder() / "Untitled 1.orvex";
+    ASSERT_TRUE(TestSupport::writeFile(Utils::toQString(broken), QByteArray(4096, 'x')));
+    const ProjectEntry kept = entryNamed("Untitled");
+    manager().openProject(kept);
 
     EXPECT_NO_THROW(trigger("ProjectCommands.CloseProject"));
 
-    QStringList titles;
+    QStringList shown;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            titles << box->windowTitle();
+            shown << box->windowTitle() + "|" + box->text();
     }
-    EXPECT_EQ(titles, QStringList{"Close Tab"});
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.front().contains(Utils::toQString(broken) + "\" cannot be opened")) << shown.front().toStdString();
     EXPECT_EQ(manager().openProjects().size(), 2u);
-    EXPECT_FALSE(manager().currentProject());
+    EXPECT_EQ(manager().currentProject(), kept);
 }
 
 } // namespace
