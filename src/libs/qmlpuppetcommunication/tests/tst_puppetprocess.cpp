@@ -102,12 +102,13 @@ TEST_F(PuppetProcessTest, SenderWaitsForSpaceWhenTheCommandRingIsFull)
     ASSERT_TRUE(puppet.start()) << puppet.errorString().toStdString();
 
     // The puppet holds its receive loop until this side waits for space;
-    // each following frame is larger than half the ring, so the second
-    // cannot be written before the puppet consumed the first.
+    // each following frame takes more than a third of the ring, so the third
+    // cannot be written before the puppet consumed the first. They stay
+    // below half the ring: a larger frame travels in a segment of its own.
     puppet.send(RemoveImage{stallImageId}, 1);
     std::vector<ChangeValues> sent;
     for (std::uint64_t echo = 2; echo <= 8; ++echo) {
-        sent.push_back(ChangeValues{{PropertyEntry{std::int64_t(echo), std::string(2600, char('a' + echo))}}});
+        sent.push_back(ChangeValues{{PropertyEntry{std::int64_t(echo), std::string(1500, char('a' + echo))}}});
         puppet.send(sent.back(), echo);
     }
     EXPECT_FALSE(puppet.isClosed());
