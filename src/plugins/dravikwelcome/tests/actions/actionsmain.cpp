@@ -126,6 +126,8 @@ public slots:
             QDir().mkpath(path);
             qputenv(variable, QFile::encodeName(path));
         }
+        // Project management starts the built render processes.
+        Utils::applicationInfo().helperDirectory = ORVEX_BUILD_DIR "/libexec/zizidozivez";
         m_pluginManager = TestSupport::startProgramPlugins(home + "/program", QStringLiteral(ORVEX_THEMES_DIR));
         auto *theme = new Utils::Theme(QStringLiteral("design"));
         QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);

@@ -5,7 +5,8 @@ import ZizIdozivez.WelcomePage
 // The page's card and row menus over real project files: each file holds its
 // project's name, so the folder shows which project an action reached.
 Item {
-    id: top
+    // Not "top": inside the page that names the page's own anchor line.
+    id: testRoot
     width: 1400
     height: 900
 
@@ -18,8 +19,8 @@ Item {
     Component {
         id: pageComponent
         Main {
-            width: top.width
-            height: top.height
+            width: testRoot.width
+            height: testRoot.height
             projectManager: projectsFixture.projectManager
             projectTransferDialog: projectsFixture.transferDialog
             themeModel: themes
@@ -34,7 +35,7 @@ Item {
 
         function init() {
             projectsFixture.reset(["A", "B", "C", "D"])
-            page = createTemporaryObject(pageComponent, top)
+            page = createTemporaryObject(pageComponent, testRoot)
             const telemetry = findChild(page, "telemetryDialog")
             telemetry.answerTelemetryPrompt(false)
             telemetry.close()
