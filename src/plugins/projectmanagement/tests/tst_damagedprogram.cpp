@@ -50,8 +50,16 @@ TEST_P(DamagedProgram, OpeningFromTheWelcomePageShowsTheMessageAndTheProgramGoes
 
     // The message closes and the program still answers: it quits normally,
     // having logged what it showed.
-    ASSERT_TRUE(program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$", "windowactivate", "--sync",
-                                 "key", "Return"}));
+    // Without a window manager a window takes the keyboard by focus, not
+    // activation. The key goes to the focus, not to the searched window:
+    // sent there, its release would find the window gone.
+    ASSERT_TRUE(program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$", "windowfocus", "--sync"}));
+    ASSERT_TRUE(program.xdotool({"key", "Return"}));
+    bool closed = false;
+    while (!closed && !deadline.hasExpired())
+        closed = !program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(program.xdotool({"search", "--onlyvisible", "--name", "^Orvex$", "windowfocus", "--sync"}));
     ASSERT_TRUE(program.quit(700, 400));
     const QString output = program.output();
     const std::string expected = std::format("\"{}\" cannot be opened: {}", path.string(), damaged.refusal);
