@@ -5,8 +5,11 @@
 
 #include <testsupport/messagecapture.h>
 
+#include <utils/icon.h>
+
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -27,11 +30,12 @@ bool coveredPixelsHave(const QImage &image, const QColor &color)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            if (pixel.alpha() < 240)
+            // The masks are antialiased: a thin stroke covers no pixel fully.
+            if (pixel.alpha() < 128)
                 continue;
             any = true;
-            if (std::abs(pixel.red() - color.red()) > 2 || std::abs(pixel.green() - color.green()) > 2
-                || std::abs(pixel.blue() - color.blue()) > 2)
+            if (std::abs(pixel.red() - color.red()) > 3 || std::abs(pixel.green() - color.green()) > 3
+                || std::abs(pixel.blue() - color.blue()) > 3)
                 return false;
         }
     }
@@ -86,13 +90,35 @@ TEST_F(IconProvider, KnownIdsGiveIconsAtTheirOwnSize)
 // The anchored item's frame and the anchor's bar are both in the icon.
 TEST_F(IconProvider, AnchorIconCombinesBothMasks)
 {
+    const auto single = [](const char *mask) {
+        return Utils::ThemedIcon({{QString::fromLatin1(mask), Utils::Theme::IconsBaseColor}},
+                                 Utils::ThemedIcon::Tinted)
+            .pixmap()
+            .toImage();
+    };
     const QImage anchor = ZizIdozivezIconProvider::getPixmap("anchor-top").toImage();
+    const QImage bar = single(":/zizidozivez/images/anchor_top.png");
+    const QImage item = single(":/zizidozivez/images/anchoreditem.png");
     const QImage fill = ZizIdozivezIconProvider::getPixmap("anchor-fill").toImage();
     ASSERT_FALSE(anchor.isNull());
-    // Top bar row and the item's frame row.
-    EXPECT_GT(qAlpha(anchor.pixel(7, 1)), 240);
-    EXPECT_GT(qAlpha(anchor.pixel(7, 5)), 240);
-    EXPECT_EQ(qAlpha(anchor.pixel(7, 12)), 0);
+    ASSERT_EQ(anchor.size(), bar.size());
+    ASSERT_EQ(anchor.size(), item.size());
+    // Whatever either mask covers, the combined icon covers at least as much,
+    // and each mask adds ink the other lacks.
+    int onlyBar = 0;
+    int onlyItem = 0;
+    for (int y = 0; y < anchor.height(); ++y) {
+        for (int x = 0; x < anchor.width(); ++x) {
+            const int a = qAlpha(anchor.pixel(x, y));
+            const int b = qAlpha(bar.pixel(x, y));
+            const int i = qAlpha(item.pixel(x, y));
+            EXPECT_GE(a + 2, std::max(b, i)) << x << "," << y;
+            onlyBar += b > 128 && i == 0;
+            onlyItem += i > 128 && b == 0;
+        }
+    }
+    EXPECT_GT(onlyBar, 0);
+    EXPECT_GT(onlyItem, 0);
     EXPECT_FALSE(fill.isNull());
 }
 
