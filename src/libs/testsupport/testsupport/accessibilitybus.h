@@ -146,6 +146,10 @@ public:
                     name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetRoleName");
                 if (bus.call(probe, QDBus::Block, ProbeTimeoutMs).arguments().value(0).toString() != "application")
                     continue;
+                // Processes started by the program inherit the bus: a render
+                // process's windows are never shown.
+                if (!showsAWindow(bus, name))
+                    continue;
                 Accessible root = read(bus, name, "/org/a11y/atspi/accessible/root", reading, true);
                 if (root.role == "application")
                     return root;
@@ -163,6 +167,31 @@ private:
         QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
         message.setArguments(arguments);
         return bus.call(message);
+    }
+
+    // Whether a top-level window of the program has the "showing" state
+    // (bit 25).
+    static bool showsAWindow(QDBusConnection &bus, const QString &service)
+    {
+        const QDBusMessage children = call(bus, service, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible",
+                                           "GetChildren");
+        if (children.type() != QDBusMessage::ReplyMessage)
+            return false;
+        QList<QDBusObjectPath> paths;
+        const QDBusArgument list = children.arguments().value(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd())
+            paths << childPath(list);
+        list.endArray();
+        for (const QDBusObjectPath &path : paths) {
+            const QDBusMessage state = call(bus, service, path.path(), "org.a11y.atspi.Accessible", "GetState");
+            const QList<uint> words = state.type() == QDBusMessage::ReplyMessage
+                                          ? qdbus_cast<QList<uint>>(state.arguments().value(0))
+                                          : QList<uint>();
+            if (!words.isEmpty() && (words.first() & (1u << 25)))
+                return true;
+        }
+        return false;
     }
 
     static QDBusObjectPath childPath(const QDBusArgument &reference)

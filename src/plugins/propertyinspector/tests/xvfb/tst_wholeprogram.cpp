@@ -136,7 +136,8 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
         return text.isEmpty() ? qQNaN() : text.toDouble();
     };
     double shown = qQNaN();
-    EXPECT_TRUE(inspector.settled(widthBox, width, &shown)) << width() << " in the file, shown " << shown;
+    EXPECT_TRUE(inspector.settled(widthBox, width, &shown))
+        << width() << " in the file, shown " << shown << inspector.lastTree().toStdString();
     EXPECT_GT(width(), 240.0);
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore.toInt() + 2);
 }
@@ -208,13 +209,14 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
     if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
         screenImage(program.screenFile()).save(shots + "/wholeprogram-rectangle.png");
     }
-    // The fill's remove button: the nearest button right of the alpha.
+    // The fill's remove button: the last button on the alpha's row, after
+    // the visibility button, which writes a transparent colour too.
     const Accessible *remove = nullptr;
     const Accessible shownTree = inspector.tree();
     for (const Accessible *button : InspectorScreen::shownOf(shownTree, "push button")) {
         const QRect place = button->extents;
         if (place.left() > alpha->extents.right() && std::abs(place.center().y() - alpha->extents.center().y()) < 8
-            && (!remove || place.left() < remove->extents.left()))
+            && (!remove || place.left() > remove->extents.left()))
             remove = button;
     }
     ASSERT_TRUE(remove) << inspector.lastTree().toStdString();
