@@ -236,7 +236,9 @@ TEST_P(DefaultWorkspace, InspectorSectionsAndAssistantButtonsAreWhole)
                              QString::number(c.window.height())}));
         waitFor(
             [&](const Accessible &a) {
-                return a.find([&](const Accessible &n) { return n.role == "frame" && n.extents.size() == c.window; });
+                // The main window, by its title: the bus gives it the role
+                // of a frame or of a filler.
+                return a.find([&](const Accessible &n) { return n.name == "Orvex" && n.extents.size() == c.window; });
             },
             "the resized window");
     }
@@ -286,10 +288,19 @@ TEST_P(DefaultWorkspace, InspectorSectionsAndAssistantButtonsAreWhole)
                && a.extents.height() > 100;
     });
     ASSERT_TRUE(panel) << ui.dump().toStdString();
+    const Accessible *cancel = ui.shown("push button", "Cancel");
+    const Accessible *finish = ui.shown("push button", "Finish");
+    ASSERT_TRUE(cancel && finish) << ui.dump().toStdString();
+    // The steps scroll above Cancel and Finish: their buttons that reach
+    // below the top of that row are clipped by the steps' view and are
+    // reached by scrolling, the bus still tells where they would be.
+    const int closingRow = std::min(cancel->extents.top(), finish->extents.top());
     int buttons = 0;
     for (const Accessible *button : shownOf(ui, "push button")) {
         if (button->extents.top() <= title->extents.bottom() || button->extents.right() < panel->extents.left()
             || button->extents.left() > panel->extents.right())
+            continue;
+        if (button != cancel && button != finish && button->extents.bottom() > closingRow)
             continue;
         ++buttons;
         EXPECT_TRUE(panel->extents.contains(button->extents))
