@@ -8,6 +8,7 @@
 #include <advanceddockingsystem/floatingdragpreview.h>
 #include <advanceddockingsystem/floatingwidgettitlebar.h>
 #include <advanceddockingsystem/elidinglabel.h>
+#include <testsupport/eventloop.h>
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -36,6 +37,13 @@ QString run(const QString &program, const QStringList &arguments)
 
 // A bound for waits on a loaded machine, never a pause.
 constexpr int Patience = 60000;
+
+// Waits while the program runs; a condition that never holds fails where
+// gtest reports it, which Qt's own waiting checks do not.
+#define WAIT_TRUE(condition) \
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bool(condition); }, Patience)) << #condition
+#define WAIT_EQ(actual, expected) \
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return (actual) == (expected); }, Patience)) << #actual " == " #expected
 
 // What of the pointer the program has taken in: the screen place of its
 // last mouse event and the buttons held then.
@@ -116,21 +124,19 @@ protected:
     void moveTo(QPoint global)
     {
         ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())}));
-        QTRY_VERIFY_WITH_TIMEOUT(m_probe.place == global
-                                     || (m_probe.buttons == Qt::NoButton && !QApplication::topLevelAt(global)),
-                                 Patience);
+        WAIT_TRUE(m_probe.place == global || (m_probe.buttons == Qt::NoButton && !QApplication::topLevelAt(global)));
     }
 
     void press()
     {
         ASSERT_TRUE(xdotool({"mousedown", "1"}));
-        QTRY_VERIFY_WITH_TIMEOUT(m_probe.buttons & Qt::LeftButton, Patience);
+        WAIT_TRUE(m_probe.buttons & Qt::LeftButton);
     }
 
     void release()
     {
         ASSERT_TRUE(xdotool({"mouseup", "1"}));
-        QTRY_VERIFY_WITH_TIMEOUT(!(m_probe.buttons & Qt::LeftButton), Patience);
+        WAIT_TRUE(!(m_probe.buttons & Qt::LeftButton));
     }
 
     FloatingDragPreview *preview() const
@@ -151,7 +157,7 @@ protected:
         press();
         for (int dy = 8; dy <= 48 && !preview(); dy += 8)
             moveTo(start + QPoint(0, dy));
-        QTRY_VERIFY_WITH_TIMEOUT(preview() != nullptr, Patience);
+        WAIT_TRUE(preview() != nullptr);
     }
 
     PointerProbe m_probe;
@@ -176,13 +182,13 @@ TEST_F(DragTest, ATabReleasedOnAnAreasRightIndicatorSharesTheTargetsSpace)
     EXPECT_EQ(preview()->windowTitle(), "two");
     moveTo(target->mapToGlobal(target->rect().center()));
     DockOverlay *overlay = m_manager->dockAreaOverlay();
-    QTRY_VERIFY_WITH_TIMEOUT(overlay->isVisible(), Patience);
+    WAIT_TRUE(overlay->isVisible());
     QWidget *indicator = overlay->cross()->indicator(RightArea);
     moveTo(indicator->mapToGlobal(indicator->rect().center()));
-    QTRY_COMPARE_WITH_TIMEOUT(overlay->shownAreaUnderCursor(), RightArea, Patience);
+    WAIT_EQ(overlay->shownAreaUnderCursor(), RightArea);
     release();
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_two->dockAreaWidget() != m_one->dockAreaWidget(), Patience);
+    WAIT_TRUE(m_two->dockAreaWidget() != m_one->dockAreaWidget());
     DockAreaWidget *added = m_two->dockAreaWidget();
     ASSERT_EQ(root->indexOf(added), root->indexOf(target) + 1);
     const QList<int> sizes = root->sizes();
@@ -190,7 +196,7 @@ TEST_F(DragTest, ATabReleasedOnAnAreasRightIndicatorSharesTheTargetsSpace)
     EXPECT_NEAR(sizes.at(root->indexOf(target)), half, 1);
     EXPECT_NEAR(sizes.at(root->indexOf(added)), half, 1);
     EXPECT_FALSE(overlay->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(preview() == nullptr, Patience);
+    WAIT_TRUE(preview() == nullptr);
 }
 
 TEST_F(DragTest, ATabReleasedOverAnotherAreasTabsBecomesItsCurrentTab)
@@ -202,11 +208,11 @@ TEST_F(DragTest, ATabReleasedOverAnotherAreasTabsBecomesItsCurrentTab)
     moveTo(target->mapToGlobal(target->rect().center()));
     moveTo(tab->mapToGlobal(tab->rect().center()));
     DockOverlay *overlay = m_manager->dockAreaOverlay();
-    QTRY_COMPARE_WITH_TIMEOUT(overlay->shownAreaUnderCursor(), CenterArea, Patience);
+    WAIT_EQ(overlay->shownAreaUnderCursor(), CenterArea);
     EXPECT_EQ(overlay->tabIndexAtCursor(), 1);
     release();
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_two->dockAreaWidget(), target, Patience);
+    WAIT_EQ(m_two->dockAreaWidget(), target);
     EXPECT_EQ(target->dockWidgetList(), (QList<DockWidget *>{m_target, m_two, m_three}));
     EXPECT_EQ(target->currentDockWidget(), m_two);
     EXPECT_EQ(m_one->dockAreaWidget()->dockWidgetList(), QList<DockWidget *>{m_one});
@@ -222,14 +228,14 @@ TEST_F(DragTest, ATabReleasedOverEmptySpaceFloatsWithThePreviewsGeometry)
     QSignalSpy created(m_manager, &DockManager::floatingWidgetCreated);
     release();
 
-    QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, Patience);
+    WAIT_EQ(created.count(), 1);
     auto floating = created.at(0).at(0).value<FloatingDockContainer *>();
     ASSERT_NE(floating, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(floating->isVisible(), Patience);
+    WAIT_TRUE(floating->isVisible());
     const int frameHeight = floating->frameGeometry().height() - floating->geometry().height();
     QRect expected = previewGeometry;
     expected.setTop(expected.top() + frameHeight);
-    QTRY_COMPARE_WITH_TIMEOUT(floating->geometry(), expected, Patience);
+    WAIT_EQ(floating->geometry(), expected);
     EXPECT_EQ(floating->titleBar()->titleLabel()->text(), "two");
     EXPECT_TRUE(m_two->isFloating());
 }
@@ -243,7 +249,7 @@ TEST_F(DragTest, EscapeCancelsTheDragAndLeavesTheLayoutAlone)
     QSignalSpy canceled(dragged.data(), &FloatingDragPreview::draggingCanceled);
     moveTo(m_target->dockAreaWidget()->mapToGlobal(QPoint(40, 60)));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    QTRY_VERIFY_WITH_TIMEOUT(dragged.isNull(), Patience);
+    WAIT_TRUE(dragged.isNull());
     // The second Escape and the release come in order: once the release is
     // taken in, the key before it has been handled too.
     ASSERT_TRUE(xdotool({"key", "Escape"}));
@@ -285,9 +291,7 @@ TEST_F(DragTest, ALayoutWithThreeContainersMakesTwoTopLevelWindows)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(floating, Patience));
     // The X server has the windows' places once it reports them.
     QString windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = run("xwininfo", {"-root", "-children"})).contains("321x241+700+60")
-                                 && windows.contains("333x222+300+500"),
-                             Patience);
+    WAIT_TRUE((windows = run("xwininfo", {"-root", "-children"})).contains("321x241+700+60") && windows.contains("333x222+300+500"));
     EXPECT_TRUE(windows.contains("321x241+700+60")) << windows.toStdString();
     EXPECT_TRUE(windows.contains("333x222+300+500")) << windows.toStdString();
     EXPECT_EQ(m_manager->findDockWidget("b")->dockContainer()->floatingWidget()->geometry(),
@@ -309,7 +313,11 @@ TEST_F(DragTest, AFloatingWindowDraggedByItsTitleDocksAtTheContainerEdge)
     floating->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(floating, Patience));
     QPointer<FloatingDockContainer> guard(floating);
-    activate();
+    // The window is dragged once it is active: a floating window that turns
+    // active during a title drag lets the drag go.
+    floating->raise();
+    floating->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(floating, Patience));
 
     QWidget *title = floating->titleBar();
     const QPoint grip = title->mapToGlobal(QPoint(30, title->height() / 2));
@@ -318,17 +326,17 @@ TEST_F(DragTest, AFloatingWindowDraggedByItsTitleDocksAtTheContainerEdge)
     moveTo(grip + QPoint(-40, 0));
     DockOverlay *containerOverlay = m_manager->containerOverlay();
     moveTo(m_manager->mapToGlobal(m_manager->rect().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(containerOverlay->isVisible(), Patience);
+    WAIT_TRUE(containerOverlay->isVisible());
     QWidget *indicator = containerOverlay->cross()->indicator(RightArea);
     moveTo(indicator->mapToGlobal(indicator->rect().center()));
-    QTRY_COMPARE_WITH_TIMEOUT(containerOverlay->shownAreaUnderCursor(), RightArea, Patience);
+    WAIT_EQ(containerOverlay->shownAreaUnderCursor(), RightArea);
     release();
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_three->dockContainer(), static_cast<DockContainerWidget *>(m_manager), Patience);
+    WAIT_EQ(m_three->dockContainer(), static_cast<DockContainerWidget *>(m_manager));
     DockSplitter *root = m_manager->rootSplitter();
     EXPECT_EQ(root->indexOf(m_three->dockAreaWidget()), root->count() - 1);
     EXPECT_TRUE(m_manager->floatingWidgets().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Patience);
+    WAIT_TRUE(guard.isNull());
     EXPECT_FALSE(containerOverlay->isVisible());
 }
 
@@ -343,12 +351,12 @@ TEST_F(DragTest, AnAreaPulledByItsTitleBarFloatsOverEmptySpace)
     press();
     for (int dx = 10; dx <= 40 && !preview(); dx += 10)
         moveTo(grip + QPoint(0, dx));
-    QTRY_VERIFY_WITH_TIMEOUT(preview() != nullptr, Patience);
+    WAIT_TRUE(preview() != nullptr);
     EXPECT_EQ(preview()->content(), area);
     moveTo(m_window->geometry().bottomRight() + QPoint(150, 80));
     release();
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_manager->floatingWidgets().size(), 1, Patience);
+    WAIT_EQ(m_manager->floatingWidgets().size(), 1);
     EXPECT_EQ(m_target->dockAreaWidget(), area);
     EXPECT_EQ(area->dockContainer(), m_manager->floatingWidgets().at(0)->dockContainer());
     EXPECT_EQ(m_manager->dockAreaCount(), 1);
