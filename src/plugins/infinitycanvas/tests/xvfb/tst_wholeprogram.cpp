@@ -103,15 +103,31 @@ TEST(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
     ASSERT_TRUE(waitFor(deadline, [&] { return program.pixel(530, 275) == RectangleColor; }))
         << QString::number(program.pixel(530, 275), 16).toStdString() << failure();
 
-    // The real pointer drags it 100 pixels right in steps spaced beyond
-    // the canvas's move throttle. It grabs the rectangle away from the
-    // creating click, so a quick press is no double click.
+    // The rectangle's first pixel of fill along a row away from the pointer.
+    const auto leftEdge = [&] {
+        for (int x = 400; x < 900; ++x) {
+            if (program.pixel(x, 275) == RectangleColor)
+                return x;
+        }
+        return -1;
+    };
+    const int startEdge = leftEdge();
+    ASSERT_NE(startEdge, -1) << failure();
+
+    // The real pointer drags it 100 pixels right. It grabs the rectangle
+    // away from the creating click, so a quick press is no double click.
+    // The canvas takes at most one move every 30 ms and drops the others,
+    // the first taken only starts the drag: the pointer goes back and forth
+    // by a pixel until the screen shows the rectangle where the pointer is.
     xdotool({"mousemove", "540", "325", "mousedown", "1"});
-    for (int step = 0; step < 10; ++step) {
-        QThread::msleep(50);
-        xdotool({"mousemove_relative", "--", "10", "0"});
+    for (int step = 1; step <= 10; ++step)
+        xdotool({"mousemove", QString::number(540 + 10 * step), "325"});
+    while (!deadline.hasExpired()
+           && !waitFor(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 100; })) {
+        xdotool({"mousemove", "639", "325"});
+        xdotool({"mousemove", "640", "325"});
     }
-    QThread::msleep(50);
+    ASSERT_EQ(leftEdge(), startEdge + 100) << failure();
     xdotool({"mouseup", "1"});
     ASSERT_TRUE(waitFor(deadline, [&] { return lastHistoryRow(file) == "Move 1 items"; })) << failure();
     EXPECT_EQ(sqliteQuery(file, storedX).toDouble(), createdX + 100) << failure();
