@@ -29,6 +29,16 @@ QuickNodeInstanceServer::~QuickNodeInstanceServer()
     releaseRhiResources();
 }
 
+// The render target and the graphics context belong to the render control
+// a new scene replaces: both are made again for the new one.
+void QuickNodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication::CreateScene &command)
+{
+    releaseRhiResources();
+    m_rhi = nullptr;
+    m_renderTargetDirty = true;
+    NodeInstanceServer::prepareOffscreenView(command);
+}
+
 // The offscreen view leaves the bindings alone when instances move.
 void QuickNodeInstanceServer::reparentInstances(const QmlPuppetCommunication::ReparentInstances &command)
 {

@@ -34,6 +34,7 @@ public:
     using NodeInstanceServer::NodeInstanceServer;
     ~QuickNodeInstanceServer() override;
 
+    void prepareOffscreenView(const QmlPuppetCommunication::CreateScene &command) override;
     void reparentInstances(const QmlPuppetCommunication::ReparentInstances &command) override;
     QQuickItem *canvasRootItem() const override;
     void setRootItem(QQuickItem *item) override;

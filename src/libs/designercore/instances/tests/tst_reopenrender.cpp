@@ -59,7 +59,7 @@ protected:
         m_model.removeObserver(&m_rendered);
     }
 
-    PageId createPage(const char *name)
+    PageId createPage(const std::string &name)
     {
         ProjectModelTransaction transaction{m_model, "Page"};
         return m_model.createPage(PageCreationRequest{NodeId{}, false, name, {}});
@@ -242,10 +242,11 @@ TEST_F(ReopenRender, AReopenedPageRendersAsItDidBeforeClosing)
     };
 
     // Each case on a page of its own; every reopen hands the whole file over.
+    int pageNumber = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_rendered = {};
-        const std::vector<NodeId> nodes = c.make(createPage(c.name));
+        const std::vector<NodeId> nodes = c.make(createPage(std::format("Case{}", ++pageNumber)));
         const auto comparable = [&] { return !c.images || allRendered(nodes); };
         ASSERT_TRUE(waitFor([&] { return comparable() && c.done(nodes); }));
         Snapshot live = snapshot(nodes);
