@@ -152,7 +152,12 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
         return found->second;
     };
     drain(properties, [&](const SceneProperty &property) {
-        scene.values.push_back({property.id.internalId(), puppetValueOf(property.value, imageUrlOf)});
+        // A new scene's objects start unset; an object held by a property
+        // reaches it through its reparent entry, as in a live edit.
+        QmlPuppetCommunication::PropertyValue value = puppetValueOf(property.value, imageUrlOf);
+        if (std::holds_alternative<std::monostate>(value))
+            return;
+        scene.values.push_back({property.id.internalId(), std::move(value)});
     });
 
     feeder.clear();

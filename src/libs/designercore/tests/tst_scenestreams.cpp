@@ -506,12 +506,12 @@ TEST_F(SceneStreamsTest, SceneCarriesObjectsParentsAndValuesWithAssetsAsImageUrl
                             "value 0x2000001/122 1.5",
                             "value 0x2000001/129 'Hello'",
                             "value 0x2000001/461 [1, 2.5]",
-                            "value 0x2000001/463 none",
+                            // The held object comes by its reparent entry, and
+                            // nothing is sent for a row without a value.
                             "value 0x2000001/467 binding 0x20000020000007a",
                             "value 0x2000002/14 image://assets/2",
                             "value 0x2000003/14 image://assets/2",
-                            "value 0x2000004/14 image://assets/3",
-                            "value 0x2000004/15 none"));
+                            "value 0x2000004/14 image://assets/3"));
     EXPECT_EQ(feeder.contentOf(AssetId{3}), AssetContentId{2});
     EXPECT_EQ(feeder.contentOf(AssetId{4}), AssetContentId{});
 }
