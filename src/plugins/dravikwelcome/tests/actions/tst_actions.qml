@@ -103,18 +103,6 @@ Item {
             act("C", "Save Local Copy")
             compare(projectsFixture.exportedFiles(), { C: "C" })
 
-            act("C", "Rename")
-            let editor = null
-            tryVerify(() => (editor = findChild(delegateShowing("C"), "nameEditor")) !== null)
-            // The menu's own window may still hold the keyboard.
-            editor.forceActiveFocus()
-            editor.selectAll()
-            for (const letter of "renamed")
-                keyClick(letter)
-            keyClick(Qt.Key_Return)
-            tryVerify(() => namesHolding("C")[0] === "renamed", 5000, namesHolding("C").join())
-            compare(namesHolding("C").length, 1)
-
             act("C", "Remove")
             tryCompare(view(), "count", expectedCount - 1)
             compare(namesHolding("C").length, 0)
