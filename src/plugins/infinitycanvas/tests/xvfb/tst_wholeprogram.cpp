@@ -118,13 +118,15 @@ TEST(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
     // away from the creating click, so a quick press is no double click.
     // The canvas takes at most one move every 30 ms and drops the others,
     // the first taken only starts the drag: the pointer goes back and forth
-    // by a pixel until the screen shows the rectangle where the pointer is.
+    // by a pixel, each time until the screen shows the rectangle followed,
+    // so that the last move comes apart from the one before it.
     xdotool({"mousemove", "540", "325", "mousedown", "1"});
     for (int step = 1; step <= 10; ++step)
         xdotool({"mousemove", QString::number(540 + 10 * step), "325"});
     while (!deadline.hasExpired()
            && !waitFor(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 100; })) {
         xdotool({"mousemove", "639", "325"});
+        waitFor(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 99; });
         xdotool({"mousemove", "640", "325"});
     }
     ASSERT_EQ(leftEdge(), startEdge + 100) << failure();
