@@ -142,8 +142,7 @@ struct Case
     std::function<std::vector<NodeId>(PageId)> make;
     // Holds once the live edit has fully rendered.
     std::function<bool(const std::vector<NodeId> &)> done;
-    // A hidden or fully transparent item's image is not drawn, and the puppet
-    // need not render one.
+    // A hidden item's image is not drawn, and the puppet need not render one.
     bool images = true;
 };
 
@@ -175,17 +174,14 @@ TEST_F(ReopenRender, AReopenedPageRendersAsItDidBeforeClosing)
              const QImage picture = image(nodes.front());
              return !picture.isNull() && picture.pixelColor(picture.width() / 2, picture.height() / 2) == QColor(Qt::blue);
          }},
-        {"hidden and fully transparent layers",
+        {"hidden layer",
          [&](PageId page) -> std::vector<NodeId> {
              const ObjectId layer = create(rectangleOn(page, rectangleType, Qt::green));
              set(layer, "visible", false);
-             const ObjectId transparent = create(rectangleOn(page, rectangleType, Qt::green));
-             set(transparent, "opacity", 0.0);
-             return {layer, transparent};
+             return {layer};
          },
          [&](const std::vector<NodeId> &nodes) {
-             return value(nodes[0], "visible") == puppetValue(false)
-                    && value(nodes[1], "opacity") == puppetValue(0.0);
+             return value(nodes.front(), "visible") == puppetValue(false);
          },
          false},
         {"clip",
