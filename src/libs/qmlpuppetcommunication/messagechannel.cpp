@@ -1,11 +1,11 @@
 #include "messagechannel.h"
 
 #include "messageencoding.h"
+#include "sharedmemoryring.h"
 
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QObject>
-#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
@@ -44,7 +44,7 @@ constexpr char segmentMarker[4] = {'\0', 'S', 'E', 'G'};
 constexpr std::size_t segmentNameLength = 30;
 constexpr std::size_t segmentEntrySize = sizeof segmentMarker + segmentNameLength + sizeof(std::uint64_t);
 
-// "/q" and 28 lowercase hex digits, as the sender makes them.
+// As newSharedMemoryName() makes them.
 bool isSegmentName(std::string_view name)
 {
     if (name.size() != segmentNameLength || !name.starts_with("/q"))
@@ -66,7 +66,7 @@ std::system_error systemError(const char *what)
 // its name and the frame's length.
 std::pair<std::string, std::uint64_t> writeSegment(const PuppetMessage &message, std::uint64_t echo, std::size_t size)
 {
-    const std::string name = "/q" + QUuid::createUuid().toString(QUuid::Id128).left(28).toStdString();
+    const std::string name = newSharedMemoryName();
     const int descriptor = ::shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
     if (descriptor < 0)
         throw systemError("shm_open failed");

@@ -25,16 +25,21 @@ namespace {
 
 } // namespace
 
+std::string newSharedMemoryName()
+{
+    return "/q" + QUuid::createUuid().toByteArray(QUuid::Id128).left(28).toStdString();
+}
+
 MirroredMapping SharedMemoryRing::create(std::size_t capacity)
 {
     const std::size_t page = pageSize();
-    const QByteArray name = "/q" + QUuid::createUuid().toByteArray(QUuid::Id128).left(28);
-    const int descriptor = ::shm_open(name.constData(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    const std::string name = newSharedMemoryName();
+    const int descriptor = ::shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
     if (descriptor < 0)
         fail(-1, "shm_open failed");
     // Only the descriptor keeps the object alive: nothing is left in
     // /dev/shm, whatever happens to either process.
-    ::shm_unlink(name.constData());
+    ::shm_unlink(name.c_str());
 
     const int flags = ::fcntl(descriptor, F_GETFD);
     if (flags < 0 || ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC) != 0)

@@ -3,8 +3,12 @@
 #include "ringbuffer.h"
 
 #include <cstddef>
+#include <string>
 
 namespace QmlPuppetCommunication {
+
+// A fresh name for a shared-memory object: "/q" and 28 lowercase hex digits.
+std::string newSharedMemoryName();
 
 // The creating side of a ring: the main program makes both rings of a
 // puppet and hands their descriptors to the puppet process.

@@ -2,7 +2,6 @@
 
 #include <qmlpuppetcommunication/sharedmemoryring.h>
 
-#include <QUuid>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -28,11 +27,11 @@ namespace {
 
 int createRingObject(std::size_t capacity)
 {
-    const QByteArray name = "/q" + QUuid::createUuid().toByteArray(QUuid::Id128).left(28);
-    const int descriptor = ::shm_open(name.constData(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    const std::string name = newSharedMemoryName();
+    const int descriptor = ::shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
     if (descriptor < 0)
         fail(-1, "shm_open failed");
-    ::shm_unlink(name.constData());
+    ::shm_unlink(name.c_str());
 
     const std::size_t page = pageSize();
     if (::ftruncate(descriptor, off_t(page + capacity)) != 0)

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 
 namespace TestSupport {
@@ -169,8 +170,7 @@ private:
         return bus.call(message);
     }
 
-    // Whether a top-level window of the program has the "showing" state
-    // (bit 25).
+    // Whether a top-level window of the program is showing.
     static bool showsAWindow(QDBusConnection &bus, const QString &service)
     {
         const QDBusMessage children = call(bus, service, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible",
@@ -183,15 +183,17 @@ private:
         while (!list.atEnd())
             paths << childPath(list);
         list.endArray();
-        for (const QDBusObjectPath &path : paths) {
-            const QDBusMessage state = call(bus, service, path.path(), "org.a11y.atspi.Accessible", "GetState");
-            const QList<uint> words = state.type() == QDBusMessage::ReplyMessage
-                                          ? qdbus_cast<QList<uint>>(state.arguments().value(0))
-                                          : QList<uint>();
-            if (!words.isEmpty() && (words.first() & (1u << 25)))
-                return true;
-        }
-        return false;
+        return std::ranges::any_of(paths, [&](const QDBusObjectPath &path) { return isShowing(bus, service, path.path()); });
+    }
+
+    // State bit 25 is "showing".
+    static bool isShowing(QDBusConnection &bus, const QString &service, const QString &path)
+    {
+        const QDBusMessage state = call(bus, service, path, "org.a11y.atspi.Accessible", "GetState");
+        if (state.type() != QDBusMessage::ReplyMessage)
+            return false;
+        const QList<uint> words = qdbus_cast<QList<uint>>(state.arguments().value(0));
+        return !words.isEmpty() && (words.first() & (1u << 25));
     }
 
     static QDBusObjectPath childPath(const QDBusArgument &reference)
@@ -212,14 +214,8 @@ private:
         node.name = call(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
                          {"org.a11y.atspi.Accessible", "Name"})
                         .arguments().value(0).value<QDBusVariant>().variant().toString();
-        // State bit 25 is "showing".
-        const QDBusMessage state = reading == Reading::WhatTakesRoom
-                                       ? call(bus, service, path, "org.a11y.atspi.Accessible", "GetState")
-                                       : QDBusMessage();
-        if (state.type() == QDBusMessage::ReplyMessage) {
-            const QList<uint> words = qdbus_cast<QList<uint>>(state.arguments().value(0));
-            node.showing = isRoot || (!words.isEmpty() && (words.first() & (1u << 25)));
-        }
+        if (reading == Reading::WhatTakesRoom)
+            node.showing = isRoot || isShowing(bus, service, path);
         const QDBusMessage extents = call(bus, service, path, "org.a11y.atspi.Component", "GetExtents", {0u});
         if (extents.type() == QDBusMessage::ReplyMessage) {
             const QDBusArgument rect = extents.arguments().value(0).value<QDBusArgument>();
