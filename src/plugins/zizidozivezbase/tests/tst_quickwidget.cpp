@@ -243,8 +243,15 @@ TEST_F(PanelHost, ModelChangesRefreshHoverOncePerFrame)
     model.appendRow(new QStandardItem("a"));
     model.appendRow(new QStandardItem("b"));
     model.removeRow(0);
-    host.quickWidget()->update();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.moves > 0; }, 60000));
+    // A panel's delegates change with its model; this one shows none, so
+    // changes of its own make the frames, one of which carries the refresh.
+    int hue = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            host.rootObject()->setProperty("color", QColor::fromHsv(hue++ % 360, 255, 255));
+            return counter.moves > 0;
+        },
+        60000));
     EXPECT_EQ(counter.moves, 1);
 
     // Not over the panel: no refresh, once the frame that would send it has
