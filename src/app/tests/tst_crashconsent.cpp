@@ -27,6 +27,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <csignal>
 
 #include <unistd.h>
@@ -150,6 +151,17 @@ protected:
         ASSERT_TRUE(orvex.process.waitForStarted());
     }
 
+    // The runs of the process's two puppets, once both started.
+    QStringList waitForPuppetRuns(qint64 parent) const
+    {
+        const QDeadlineTimer deadline(Timeout);
+        while (runsOfChildren(m_puppetRuns, parent).size() < 2 && !deadline.hasExpired())
+            QThread::msleep(50);
+        const QStringList runs = runsOfChildren(m_puppetRuns, parent);
+        EXPECT_EQ(runs.size(), 2);
+        return runs;
+    }
+
     // An instance that ran with crash reporting on and ended by the signal.
     QString crashedInstance(int signal)
     {
@@ -165,10 +177,23 @@ protected:
         QString application;
         EXPECT_TRUE(other.getLockInfo(&owner, &host, &application));
         EXPECT_EQ(owner, first.process.processId());
+        // Killed with both puppets running, as a crash meets them.
+        const QStringList puppets = waitForPuppetRuns(first.process.processId());
         ::kill(pid_t(first.process.processId()), signal);
         first.process.waitForFinished(Timeout);
         EXPECT_EQ(first.process.exitStatus(), QProcess::CrashExit);
         EXPECT_TRUE(QFile::exists(lock));
+        // Orphaned, they end by themselves once they notice, and a normal end
+        // takes their runs along; until then a run is theirs, not the next
+        // instance's to discard.
+        const QDeadlineTimer deadline(Timeout);
+        auto alive = [&] {
+            return std::any_of(puppets.cbegin(), puppets.cend(),
+                               [&](const QString &run) { return QFileInfo::exists(m_puppetRuns + '/' + run); });
+        };
+        while (alive() && !deadline.hasExpired())
+            QThread::msleep(50);
+        EXPECT_FALSE(alive()) << entries(m_puppetRuns).join(' ').toStdString();
         return lock;
     }
 
@@ -309,10 +334,7 @@ TEST_F(CrashConsent, QuittingEndsBothPuppetsCleanlySoTheirRunsGo)
     ASSERT_TRUE(orvex.waitForLog(PastConsent)) << orvex.err.toStdString();
 
     // With crash reporting on each puppet keeps a run while it lives.
-    const QDeadlineTimer deadline(Timeout);
-    while (runsOfChildren(m_puppetRuns, orvex.process.processId()).size() < 2 && !deadline.hasExpired())
-        QThread::msleep(50);
-    const QStringList runs = runsOfChildren(m_puppetRuns, orvex.process.processId());
+    const QStringList runs = waitForPuppetRuns(orvex.process.processId());
     ASSERT_EQ(runs.size(), 2) << orvex.err.toStdString();
 
     const QString window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Orvex$"});

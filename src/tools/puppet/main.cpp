@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +13,10 @@ using namespace ZizIdozivez;
 
 int main(int argc, char **argv)
 {
+    // Our output goes to a pipe the main program reads. When that program is
+    // gone, a log line must fail as a write, not end us by SIGPIPE before we
+    // clean up after ourselves.
+    std::signal(SIGPIPE, SIG_IGN);
     qInstallMessageHandler(puppetMessageHandler);
 
     std::unique_ptr<QmlBase> runner;
