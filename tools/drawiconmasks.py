@@ -24,13 +24,6 @@ FONTS = ".deps/fonts/node_modules/@tabler/icons-webfont/dist/fonts"
 MASKS = {
     "checkbox_indicator": "check",
     "tr": "language",
-    "anchoreditem": "anchor",
-    "anchor_top": "arrow-bar-to-up",
-    "anchor_bottom": "arrow-bar-to-down",
-    "anchor_left": "arrow-bar-to-left",
-    "anchor_right": "arrow-bar-to-right",
-    "anchor_horizontal": "separator-vertical",
-    "anchor_vertical": "separator-horizontal",
     "anchor_fill": "box-padding",
     "alignment_left": "align-left",
     "alignment_center": "align-center",
@@ -47,10 +40,61 @@ MASKS = {
 }
 
 
-def mask(font, glyph):
+def glyph_coverage(font, glyph, size):
     if glyph not in set(font.getBestCmap().values()):
         sys.exit(f"the icon set has no glyph {glyph}")
-    return [[255 - value for value in row] for row in coverage(font, glyph, SIZE, 900, -100)]
+    return coverage(font, glyph, size, 900, -100)
+
+
+def mask(font, glyph):
+    return [[255 - value for value in row] for row in glyph_coverage(font, glyph, SIZE)]
+
+
+def anchor_masks(font):
+    """The anchor icons draw two masks over each other: the anchored item and
+    the bar it is anchored to. Full-size glyphs of both would cover each other
+    into one blob, so the item is the set's square at 12 pixels in the middle
+    (rows and columns 3 to 12) and each bar is the set's minus, two pixels
+    thick, kept one pixel clear of the square."""
+    square = glyph_coverage(font, "square", 12)
+    item = [[0] * SIZE for _ in range(SIZE)]
+    for y, row in enumerate(square):
+        for x, value in enumerate(row):
+            item[y + 2][x + 2] = value
+    # The minus at 24 pixels is 16 columns long and two rows thick.
+    minus = glyph_coverage(font, "minus", 24)
+    ink_rows = [row for row in minus if any(row)]
+    first = min(x for row in ink_rows for x, value in enumerate(row) if value)
+    bar = [row[first:first + SIZE] for row in ink_rows]
+
+    def empty():
+        return [[0] * SIZE for _ in range(SIZE)]
+
+    def put(target, rows, top, keep=lambda x: True):
+        for y, row in enumerate(rows):
+            for x, value in enumerate(row):
+                if keep(x):
+                    target[top + y][x] = max(target[top + y][x], value)
+        return target
+
+    def transposed(rows):
+        return [list(column) for column in zip(*rows)]
+
+    top = put(empty(), bar, 0)
+    bottom = put(empty(), bar, SIZE - len(bar))
+    # A centre line crosses the square: drawn outside it and inside its
+    # frame, with a pixel clear on both sides of each edge.
+    centre = put(empty(), bar, SIZE // 2 - len(bar) // 2, keep=lambda x: x < 2 or 5 <= x <= 10 or x > 13)
+    masks = {
+        "anchoreditem": item,
+        "anchor_top": top,
+        "anchor_bottom": bottom,
+        "anchor_left": transposed(top),
+        "anchor_right": transposed(bottom),
+        "anchor_vertical": centre,
+        "anchor_horizontal": transposed(centre),
+    }
+    return {name: [[255 - value for value in row] for row in rows] for name, rows in masks.items()}
 
 
 # Image file (without .png), Tabler glyph and size in pixels at ratio 1.
@@ -76,6 +120,8 @@ def main():
     out = "src/libs/uicomponents/images"
     for name, glyph in MASKS.items():
         write_png(f"{out}/{name}.png", mask(font, glyph))
+    for name, rows in anchor_masks(font).items():
+        write_png(f"{out}/{name}.png", rows)
     write_png("share/zizidozivez/zizidozivez/qml/HelperWidgets/images/down-arrow.png", mask(font, "chevron-down"))
     for name, (glyph, size) in GREY_IMAGES.items():
         os.makedirs(os.path.dirname(name), exist_ok=True)

@@ -87,39 +87,44 @@ TEST_F(IconProvider, KnownIdsGiveIconsAtTheirOwnSize)
     }
 }
 
-// The anchored item's frame and the anchor's bar are both in the icon.
-TEST_F(IconProvider, AnchorIconCombinesBothMasks)
+// The anchored item's frame and the anchor's bar are both in the icon, apart:
+// masks that cover each other merge into one shape nobody can read.
+TEST_F(IconProvider, AnchorIconsShowTheItemAndTheBarApart)
 {
-    const auto single = [](const char *mask) {
-        return Utils::ThemedIcon({{QString::fromLatin1(mask), Utils::Theme::IconsBaseColor}},
-                                 Utils::ThemedIcon::Tinted)
+    const auto single = [](const QString &mask) {
+        return Utils::ThemedIcon({{mask, Utils::Theme::IconsBaseColor}}, Utils::ThemedIcon::Tinted)
             .pixmap()
             .toImage();
     };
-    const QImage anchor = ZizIdozivezIconProvider::getPixmap("anchor-top").toImage();
-    const QImage bar = single(":/zizidozivez/images/anchor_top.png");
     const QImage item = single(":/zizidozivez/images/anchoreditem.png");
-    const QImage fill = ZizIdozivezIconProvider::getPixmap("anchor-fill").toImage();
-    ASSERT_FALSE(anchor.isNull());
-    ASSERT_EQ(anchor.size(), bar.size());
-    ASSERT_EQ(anchor.size(), item.size());
-    // Whatever either mask covers, the combined icon covers at least as much,
-    // and each mask adds ink the other lacks.
-    int onlyBar = 0;
-    int onlyItem = 0;
-    for (int y = 0; y < anchor.height(); ++y) {
-        for (int x = 0; x < anchor.width(); ++x) {
-            const int a = qAlpha(anchor.pixel(x, y));
-            const int b = qAlpha(bar.pixel(x, y));
-            const int i = qAlpha(item.pixel(x, y));
-            EXPECT_GE(a + 2, std::max(b, i)) << x << "," << y;
-            onlyBar += b > 128 && i == 0;
-            onlyItem += i > 128 && b == 0;
+    for (const char *side : {"top", "right", "bottom", "left", "horizontal", "vertical"}) {
+        SCOPED_TRACE(side);
+        const QImage anchor = ZizIdozivezIconProvider::getPixmap(QString("anchor-") + side).toImage();
+        const QImage bar = single(QString(":/zizidozivez/images/anchor_%1.png").arg(side));
+        ASSERT_FALSE(anchor.isNull());
+        ASSERT_EQ(anchor.size(), bar.size());
+        ASSERT_EQ(anchor.size(), item.size());
+        // Whatever either mask covers, the combined icon covers at least as
+        // much; each mask has ink of its own and no pixel has ink of both.
+        int onlyBar = 0;
+        int onlyItem = 0;
+        int both = 0;
+        for (int y = 0; y < anchor.height(); ++y) {
+            for (int x = 0; x < anchor.width(); ++x) {
+                const int a = qAlpha(anchor.pixel(x, y));
+                const int b = qAlpha(bar.pixel(x, y));
+                const int i = qAlpha(item.pixel(x, y));
+                EXPECT_GE(a + 2, std::max(b, i)) << x << "," << y;
+                onlyBar += b > 128 && i == 0;
+                onlyItem += i > 128 && b == 0;
+                both += b > 0 && i > 0;
+            }
         }
+        EXPECT_GT(onlyBar, 0);
+        EXPECT_GT(onlyItem, 0);
+        EXPECT_EQ(both, 0);
     }
-    EXPECT_GT(onlyBar, 0);
-    EXPECT_GT(onlyItem, 0);
-    EXPECT_FALSE(fill.isNull());
+    EXPECT_FALSE(ZizIdozivezIconProvider::getPixmap("anchor-fill").toImage().isNull());
 }
 
 // QML reaches the provider through the engine set-up of the designer theme.
