@@ -117,4 +117,8 @@ extern "C" void orvexFuzzSeeds(const char *directory)
     FuzzSupport::writeSeed(directory, "command-line", frame(":core|-color|red|:pwd|/home/user/work|:arguments|a.txt"));
     FuzzSupport::writeSeed(directory, "pwd-only", frame(":pwd|/"));
     FuzzSupport::writeSeed(directory, "non-ascii", frame(QStringLiteral(":pwd|/tmp/ä|:arguments|ö.orvex").toUtf8()));
+    // The damaged kinds of a message, its length word kept; a length out of
+    // range for what follows.
+    FuzzSupport::writeDamagedSeeds(directory, frame(":core|-color|red|:pwd|/home/user/work|:arguments|a.txt"), 4);
+    FuzzSupport::writeSeed(directory, "length-out-of-range", QByteArray("\x7f\xff\xff\xff:pwd|/", 10));
 }

@@ -215,8 +215,9 @@ extern "C" void orvexFuzzSeeds(const char *directory)
         std::abort();
     FuzzSupport::writeSeed(directory, "reproducer-parent-cycle.orvex", cycle.readAll());
 
-    // Hand-edited and foreign files: a missing parent, no history table, a
-    // value of the wrong type, a database of another program.
+    // Damaged, hand-edited and foreign files: cut short, bytes changed, other
+    // kinds of file, a missing parent, no history table, a value of the wrong
+    // type, a database of another program.
     TestSupport::DamagedProjects damaged(dir / "damaged", true);
     for (const TestSupport::ProjectFileCase &c : damaged.seeds())
         FuzzSupport::writeSeed(directory, QString::fromStdString(c.name).replace(u' ', u'-') + ".orvex", c.bytes);

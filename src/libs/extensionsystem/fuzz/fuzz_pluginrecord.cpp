@@ -70,7 +70,21 @@ extern "C" void orvexFuzzSeeds(const char *directory)
         if (!record.isObject())
             continue;
         QJsonObject envelope{{"IID", requiredIid}, {"MetaData", record.object()}};
-        FuzzSupport::writeSeed(directory, QFileInfo(path).completeBaseName() + ".json",
-                               QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+        const QByteArray bytes = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+        FuzzSupport::writeSeed(directory, QFileInfo(path).completeBaseName() + ".json", bytes);
+        if (QFileInfo(path).completeBaseName() == QLatin1String("core"))
+            FuzzSupport::writeDamagedSeeds(directory, bytes);
     }
+    // Hand-edited records: every field of the wrong type, and versions and
+    // numbers out of range.
+    const QByteArray prefix = QByteArray(R"({"IID":")") + requiredIid + R"(","MetaData":)";
+    FuzzSupport::writeSeed(directory, "wrong-typed-value",
+                           prefix
+                               + R"({"Id":7,"Name":["x"],"Version":1.5,"CompatVersion":{},"Required":"yes",)"
+                                 R"("Dependencies":"core","Arguments":5,"Recommends":[1,null],"Platform":3,)"
+                                 R"("DisabledByDefault":"no","License":12})");
+    FuzzSupport::writeSeed(directory, "out-of-range-value",
+                           prefix
+                               + R"({"Id":"range","Name":"Range","Version":"99999999999.99999999999.1",)"
+                                 R"("CompatVersion":"-1.0.0","Dependencies":[{"Id":"core","Version":"4294967296.0"}]})");
 }

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 
+#include <limits>
 #include <vector>
 
 using namespace QmlPuppetCommunication;
@@ -43,17 +44,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return 0;
 }
 
-// One frame of every message, as the encoder writes it.
+namespace {
+
+QByteArray frameOf(std::uint64_t echo, const PuppetMessage &message)
+{
+    std::vector<char> buffer(estimateSize(message) + frameReserve);
+    const auto length = encodeFrame(echo, message, buffer);
+    if (!length)
+        std::abort();
+    return QByteArray(buffer.data(), qsizetype(*length));
+}
+
+} // namespace
+
+// One frame of every message, as the encoder writes it; the damaged kinds of
+// the frame that hands a scene over; what a hand-edited project file sends
+// on: text and no number for numbers, ids at the ends of their range.
 extern "C" void orvexFuzzSeeds(const char *directory)
 {
     ensureApplication();
+    const std::vector<PuppetMessage> messages = TestValues::allMessages();
     int index = 0;
-    for (const PuppetMessage &message : TestValues::allMessages()) {
-        std::vector<char> buffer(estimateSize(message) + frameReserve);
-        const auto length = encodeFrame(std::uint64_t(index + 1), message, buffer);
-        if (!length)
-            std::abort();
-        FuzzSupport::writeSeed(directory, QStringLiteral("message-%1").arg(index++, 2, 10, QLatin1Char('0')),
-                               QByteArray(buffer.data(), qsizetype(*length)));
+    for (const PuppetMessage &message : messages) {
+        FuzzSupport::writeSeed(directory, QStringLiteral("message-%1").arg(index, 2, 10, QLatin1Char('0')),
+                               frameOf(std::uint64_t(index + 1), message));
+        ++index;
     }
+    FuzzSupport::writeDamagedSeeds(directory, frameOf(1, messages.front()), frameHeaderSize);
+    constexpr std::int32_t width = 4;
+    const std::vector<InstanceEntry> instances{{1, 396}, {2, 396}};
+    FuzzSupport::writeSeed(directory, "wrong-typed-value",
+                           frameOf(1, CreateScene{instances, {},
+                                                  {{makePropertyKey(1, width), std::string("zzz")},
+                                                   {makePropertyKey(2, width), std::numeric_limits<double>::quiet_NaN()}}}));
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    FuzzSupport::writeSeed(directory, "id-out-of-range",
+                           frameOf(std::numeric_limits<std::uint64_t>::max(),
+                                   ChangeValues{{{makePropertyKey(highest, highest), std::int64_t(1) << 40},
+                                                 {makePropertyKey(lowest, -1), Ids::ObjectId(highest)}}}));
 }

@@ -72,4 +72,9 @@ extern "C" void orvexFuzzSeeds(const char *directory)
     FuzzSupport::writeSeed(directory, "four-page-ring", object(5 * page, 4 * page));
     FuzzSupport::writeSeed(directory, "capacity-beyond-object", object(2 * page, 64 * page));
     FuzzSupport::writeSeed(directory, "three-page-capacity", object(4 * page, 3 * page));
+    // The damaged kinds of a good object, its size word kept; a capacity far
+    // out of range; an object shorter than its header.
+    FuzzSupport::writeDamagedSeeds(directory, object(2 * page, page), sizeof(std::uint32_t));
+    FuzzSupport::writeSeed(directory, "capacity-out-of-range", object(2 * page, std::uint64_t(1) << 40));
+    FuzzSupport::writeSeed(directory, "object-shorter-than-header", object(ringCapacityOffset / 2, page));
 }

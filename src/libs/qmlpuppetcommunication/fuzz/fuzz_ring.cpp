@@ -117,5 +117,16 @@ extern "C" void orvexFuzzSeeds(const char *directory)
         bytes.append(reinterpret_cast<const char *>(words), sizeof words);
         bytes.append(mirrored.data(), qsizetype(capacity));
         FuzzSupport::writeSeed(directory, QStringLiteral("ring-at-%1").arg(start), bytes);
+        if (start != 0)
+            continue;
+        // The damaged kinds, and indexes out of the range a writer keeps.
+        FuzzSupport::writeDamagedSeeds(directory, bytes, sizeof words);
+        const std::uint64_t outOfRange[][2] = {{std::uint64_t(1) << 40, 0}, {0, 3 * capacity}, {~std::uint64_t(0), 1}};
+        for (const auto &[write, read] : outOfRange) {
+            QByteArray moved = bytes;
+            std::memcpy(moved.data(), &write, sizeof write);
+            std::memcpy(moved.data() + sizeof write, &read, sizeof read);
+            FuzzSupport::writeSeed(directory, QStringLiteral("id-out-of-range-%1-%2").arg(write).arg(read), moved);
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -51,6 +52,47 @@ inline QList<std::pair<QByteArray, QByteArray>> splitFiles(const QByteArray &inp
     }
     files.append({name, contents});
     return files;
+}
+
+// The damaged kinds a file of any format meets, made from a good one: cut
+// short, bits flipped, zeroed after its first `keep` bytes, another kind of
+// file in its place (text, a PNG image, random bytes) and an empty one.
+inline QList<std::pair<QString, QByteArray>> damagedCopies(const QByteArray &good, qsizetype keep = 0)
+{
+    QList<std::pair<QString, QByteArray>> copies;
+    if (good.size() > 50)
+        copies.append({QStringLiteral("damaged-truncated-to-50-bytes"), good.left(50)});
+    copies.append({QStringLiteral("damaged-truncated-to-half"), good.left(good.size() / 2)});
+    QByteArray flipped = good;
+    for (qsizetype i = keep; i < flipped.size(); i += 7)
+        flipped[i] = char(flipped[i] ^ (1 << (i % 8)));
+    copies.append({QStringLiteral("damaged-bit-flips"), flipped});
+    QByteArray zeroed = good;
+    for (qsizetype i = keep; i < zeroed.size(); ++i)
+        zeroed[i] = 0;
+    copies.append({QStringLiteral("damaged-zeroed"), zeroed});
+    copies.append({QStringLiteral("damaged-text-file"), QByteArray("Shopping list\nmilk\nbread\n").repeated(20)});
+    // A 1 x 1 red PNG image.
+    static const unsigned char png[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00,
+        0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01,
+        0x01, 0x00, 0xc9, 0xfe, 0x92, 0xef, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60,
+        0x82};
+    copies.append({QStringLiteral("damaged-png-image"), QByteArray(reinterpret_cast<const char *>(png), sizeof png)});
+    std::mt19937 generator(65);
+    QByteArray random;
+    for (int i = 0; i < 4096; ++i)
+        random.append(char(generator()));
+    copies.append({QStringLiteral("damaged-random-bytes"), random});
+    copies.append({QStringLiteral("damaged-empty"), QByteArray()});
+    return copies;
+}
+
+inline void writeDamagedSeeds(const char *directory, const QByteArray &good, qsizetype keep = 0)
+{
+    for (const auto &[name, bytes] : damagedCopies(good, keep))
+        writeSeed(directory, name, bytes);
 }
 
 // Silences Qt's messages: the targets read broken input on purpose.

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <format>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -128,7 +129,7 @@ public:
                          "not an Orvex project"});
         cases.push_back({"empty database", database("emptydb", {"CREATE TABLE scratch(x)", "DROP TABLE scratch"}),
                          "not an Orvex project"});
-        cases.push_back({"another program's application id",
+        cases.push_back({"application id of another program",
                          edited("otherapp", {"PRAGMA main.application_id = 1234"}), "not an Orvex project"});
         cases.push_back({"newer version", edited("newer", {"PRAGMA main.user_version = 7"}),
                          "made by a newer version of Orvex"});
@@ -159,16 +160,12 @@ public:
         return cases;
     }
 
-    // The files made by statements, for a fuzzer to start from: the byte
-    // damage it makes itself.
+    // The whole table, for a fuzzer to start from: each of these once ended
+    // the program or changed the file.
     std::vector<ProjectFileCase> seeds()
     {
         std::vector<ProjectFileCase> cases = opening();
-        for (ProjectFileCase &c : refused()) {
-            if (c.name == "id out of range" || c.name == "foreign database" || c.name == "empty database"
-                || c.name == "newer version")
-                cases.push_back(std::move(c));
-        }
+        std::ranges::move(refused(), std::back_inserter(cases));
         return cases;
     }
 

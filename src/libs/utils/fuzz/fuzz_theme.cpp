@@ -70,14 +70,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return 0;
 }
 
-// The installed themes, as shipped.
+// The installed themes, as shipped; the damaged kinds of one; a hand-edited
+// one with values of the wrong type and out of range.
 extern "C" void orvexFuzzSeeds(const char *directory)
 {
     const QDir installed(QStringLiteral(ORVEX_THEMES_DIR));
     const QStringList files = installed.entryList({"*.theme"}, QDir::Files, QDir::Name);
     for (const QString &file : files) {
         QFile theme(installed.filePath(file));
-        if (theme.open(QIODevice::ReadOnly))
-            FuzzSupport::writeSeed(directory, file, theme.readAll());
+        if (!theme.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = theme.readAll();
+        FuzzSupport::writeSeed(directory, file, bytes);
+        if (file == QLatin1String("default.theme"))
+            FuzzSupport::writeDamagedSeeds(directory, bytes);
     }
+    FuzzSupport::writeSeed(directory, "wrong-typed-value",
+                           "[General]\nThemeName=7\nIncludes=12\n[Palette]\nsurface=zzz\ntextMain=12\n"
+                           "[Colors]\nBackgroundColorDark=@@@\nBackgroundColorNormal=surface\n"
+                           "[Flags]\nDarkUserInterface=zzz\n[Numbers]\nToken_Space_025=zzz\n");
+    FuzzSupport::writeSeed(directory, "out-of-range-value",
+                           "[General]\nThemeName=Range\n[Palette]\nsurface=ffffffffffffffffffff\n"
+                           "[Colors]\nBackgroundColorDark=-1\n"
+                           "[Numbers]\nToken_Space_025=99999999999999999999\nToken_Weight_100=-2147483649\n");
 }
