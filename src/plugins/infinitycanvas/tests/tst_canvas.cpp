@@ -121,6 +121,12 @@ TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
         answers.imageRendered(frame.internalId(), filled({100, 50}, Qt::red));
         answers.imageRendered(rectangle.internalId(), filled({30, 30}, Qt::green));
         answers.imageBatchFinished();
+        // The pass's images are in the cache's table once the pass ends, not
+        // only when the project lets go of its cache.
+        DesignerCore::ProjectCacheStorage table{m_resources->cacheStorage().database()};
+        table.createData();
+        EXPECT_FALSE(table.fetchInstanceImage(frame).isNull());
+        EXPECT_FALSE(table.fetchInstanceImage(rectangle).isNull());
         m_model.detachProject();
         answers.setStore(nullptr);
     }

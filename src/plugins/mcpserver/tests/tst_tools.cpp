@@ -740,6 +740,11 @@ protected:
             values.values.push_back({key("visible"), *visible});
         answers.valuesChanged(values);
         answers.imageBatchFinished();
+        // The pass's images are in the cache's table once the pass ends, not
+        // only when the project lets go of its cache.
+        DesignerCore::ProjectCacheStorage table{resources->cacheStorage().database()};
+        table.createData();
+        EXPECT_EQ(table.fetchInstanceImage(DesignerCore::NodeId{node}).isNull(), image.isNull());
         answers.setStore(nullptr);
     }
 
