@@ -332,6 +332,23 @@ TEST_F(Welcome, AFailedCommandIsReported)
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures[0][0].toString(), "Duplicate Project");
     EXPECT_TRUE(failures[0][1].toString().startsWith("\"A\" could not be duplicated: ")) << failures[0][1].toString().toStdString();
+
+    failures.clear();
+    m_model->renameProjectAt(rowNamed("A"), "Renamed");
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0][0].toString(), "Rename Project");
+    EXPECT_TRUE(failures[0][1].toString().startsWith("\"A\" could not be renamed: ")) << failures[0][1].toString().toStdString();
+
+    // A plain file where the projects folder must be: no project file can be made.
+    failures.clear();
+    fs::remove_all(folder());
+    ASSERT_TRUE(TestSupport::writeFile(Utils::toQString(folder()), "x"));
+    m_model->createNewProject();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0][0].toString(), "New Project");
+    EXPECT_TRUE(failures[0][1].toString().startsWith("The project could not be created: "))
+        << failures[0][1].toString().toStdString();
+    EXPECT_FALSE(manager().currentProject());
 }
 
 TEST_F(Welcome, TheWindowFollowsTheCurrentProject)

@@ -1,6 +1,7 @@
 #include "hierarchyfixture.h"
 
 #include <hierarchy/nodeidpayload.h>
+#include <sqlite/sqliteexception.h>
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
@@ -298,6 +299,39 @@ TEST_F(HierarchyModels, ARolledBackTransactionRefreshesNothing)
     }
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(manager.layersModel().data(manager.layersModel().indexOfNode(a)).toString(), "");
+}
+
+// The panel hears of an undo while it is applied, before its COMMIT; when the
+// COMMIT fails the file keeps the edit, and so do the rows.
+TEST_F(HierarchyModels, AnUndoWhoseCommitFailsLeavesTheLayersAsTheFileHoldsThem)
+{
+    addLayers();
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        model.setDisplayName(NodeId{a}, "Hero");
+        const NodeId moved{b};
+        model.moveNodesUnder(std::span<const NodeId>(&moved, 1), NodeId{c});
+    }
+    auto &layers = manager.layersModel();
+    const auto shownAsEdited = [&] {
+        EXPECT_EQ(rowIds(), (std::vector<int>{c, a}));
+        EXPECT_EQ(layers.parent(layers.indexOfNode(b)), layers.indexOfNode(c));
+        EXPECT_EQ(layers.data(layers.indexOfNode(a)).toString(), "Hero");
+    };
+    shownAsEdited();
+
+    sqlite3 *handle = database().sqliteDatabaseHandle();
+    sqlite3_commit_hook(handle, [](void *) { return 1; }, nullptr); // the COMMIT becomes a ROLLBACK
+    EXPECT_THROW(model.undo(), Sqlite::Exception);
+    sqlite3_commit_hook(handle, nullptr, nullptr);
+
+    EXPECT_EQ(rows(std::format("SELECT display_name FROM nodes WHERE id={}", a)), std::vector<std::string>{"Hero"});
+    shownAsEdited();
+
+    // The history is where the file has it: the next undo takes the edit back.
+    model.undo();
+    EXPECT_EQ(rowIds(), (std::vector<int>{c, b, a}));
+    EXPECT_EQ(layers.data(layers.indexOfNode(a)).toString(), "");
 }
 
 TEST_F(HierarchyModels, PageRenameToEmptyTakesTheNextFreeName)

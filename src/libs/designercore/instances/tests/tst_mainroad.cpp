@@ -2,6 +2,9 @@
 #include "puppetroad.h"
 
 #include <designercore/model/projectmodeltransaction.h>
+#include <sqlite/sqliteexception.h>
+
+#include <sqlite3.h>
 
 #include <QColor>
 #include <QImage>
@@ -113,4 +116,55 @@ TEST_F(MainRoad, AStoredPageRendersAndReportsIntoTheCacheAndTheObservers)
         const QImage *latest = lastImageOf(node);
         return latest && latest->pixelColor(100, 50) == QColor(Qt::blue);
     }));
+}
+
+// The render process hears of an undo while it is applied, before its COMMIT;
+// when the COMMIT fails, the file keeps the edit and so must the scene.
+TEST_F(MainRoad, AnUndoWhoseCommitFailsLeavesTheRenderedSceneAsTheFileHoldsIt)
+{
+    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    const auto width = declaration(rectangle, "width");
+    const auto height = declaration(rectangle, "height");
+    const auto color = declaration(rectangle, "color");
+
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    ObjectId frame;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        const PageId page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        ObjectCreationRequest request;
+        request.typeId = rectangle;
+        request.kind = 1;
+        request.placement = Placement::under(page);
+        request.properties = {{width, 100.0}, {height, 50.0}, {color, QColor(Qt::red)}};
+        frame = m_model.createObjects(request);
+    }
+    const NodeId node = frame;
+    const auto latestIs = [&](QSize size, QColor colour) {
+        const QImage *latest = lastImageOf(node);
+        return latest && latest->size() == size && latest->pixelColor(100, 50) == colour;
+    };
+    {
+        ProjectModelTransaction transaction{m_model, "Colour"};
+        m_model.setProperty(PropertyId(node, color), QColor(Qt::blue));
+    }
+    ASSERT_TRUE(waitFor([&] { return latestIs(QSize(200, 100), QColor(Qt::blue)); }));
+
+    sqlite3 *handle = m_resources->projectDatabase().sqliteDatabaseHandle();
+    sqlite3_commit_hook(handle, [](void *) { return 1; }, nullptr); // the COMMIT becomes a ROLLBACK
+    EXPECT_THROW(m_model.undo(), Sqlite::Exception);
+    sqlite3_commit_hook(handle, nullptr, nullptr);
+    ASSERT_EQ(m_model.propertyValue(PropertyId(node, color)), PropertyValue(QColor(Qt::blue)));
+
+    // A later edit's image shows that the render process handled all it was
+    // told before; its colour is the file's.
+    {
+        ProjectModelTransaction transaction{m_model, "Width"};
+        m_model.setProperty(PropertyId(node, width), 120.0);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        const QImage *latest = lastImageOf(node);
+        return latest && latest->width() == 240;
+    }));
+    EXPECT_EQ(lastImageOf(node)->pixelColor(100, 50), QColor(Qt::blue));
 }
