@@ -1,0 +1,137 @@
+// A hand-edited project file opened with both render processes running: a
+// value of the wrong type leaves the rest of the page rendered and neither
+// process ends.
+#include "instancestesthelpers.h"
+#include "puppetroad.h"
+
+#include <designercore/model/projectmodeltransaction.h>
+
+#include <testsupport/damagedprojects.h>
+#include <testsupport/messagecapture.h>
+
+#include <QImage>
+#include <QProcess>
+
+#include <format>
+#include <map>
+#include <vector>
+
+using namespace InstancesTesting;
+using namespace DesignerCore;
+
+namespace {
+
+struct Rendered final : ProjectModelObserver
+{
+    void instanceImageChanged(NodeId node, const QImage &image) override { images[node.internalId()] = image; }
+    void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override
+    {
+        values[property.internalId()] = value;
+    }
+
+    std::map<int, QImage> images;
+    std::map<std::uint64_t, QmlPuppetCommunication::PropertyValue> values;
+};
+
+class DamagedRender : public PuppetRoad
+{
+protected:
+    void TearDown() override
+    {
+        PuppetRoad::TearDown();
+        m_model.removeObserver(&m_rendered);
+    }
+
+    QImage image(NodeId node) const
+    {
+        const auto found = m_rendered.images.find(node.internalId());
+        return found == m_rendered.images.end() ? QImage{} : found->second;
+    }
+
+    Rendered m_rendered;
+    int m_argc = 1;
+    char m_arg0[8] = "tests";
+    char *m_argv[2] = {m_arg0, nullptr};
+    QCoreApplication m_application{m_argc, m_argv};
+};
+
+TEST_F(DamagedRender, AWrongTypedValueRendersTheRestOfThePageAndNeitherRenderProcessEnds)
+{
+    int crashes = 0;
+    m_manager->setCrashCallback([&] { ++crashes; });
+    std::vector<qint64> processes;
+    for (const Instances::PuppetConnection &connection : m_manager->connections())
+        processes.push_back(connection.process ? connection.process->processId() : 0);
+    ASSERT_EQ(processes.size(), 2u);
+    ASSERT_TRUE(std::ranges::none_of(processes, [](qint64 id) { return id == 0; }));
+
+    // The table's file with the card's width stored as text; the card made a
+    // shape as well by hand, the kind whose size a wrong value once sent into
+    // endless recursion in the render process.
+    TestSupport::DamagedProjects files(std::filesystem::path(m_dir.filePath(QStringLiteral("made")).toStdString()));
+    QByteArray wrongTyped;
+    for (const TestSupport::ProjectFileCase &c : files.opening()) {
+        if (c.name == "wrong-typed value")
+            wrongTyped = c.bytes;
+    }
+    ASSERT_FALSE(wrongTyped.isEmpty());
+    const TypeId shape{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes"), "Shape"))};
+    ASSERT_TRUE(shape.isValid());
+    const std::filesystem::path path(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString());
+    m_model.detachProject();
+    m_handler.setStore(nullptr);
+    m_notifier.setStorage(nullptr);
+    m_currentStorage = nullptr;
+    m_resources.reset();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(path.string() + suffix);
+    ASSERT_TRUE(TestSupport::DamagedProjects::write(path, wrongTyped));
+    {
+        Sqlite::DatabaseSettings settings;
+        settings.path = Utils::InlinePathString(path.string());
+        settings.journalMode = Sqlite::JournalMode::Wal;
+        settings.lockingMode = Sqlite::LockingMode::Normal;
+        Sqlite::Database database(settings);
+        Sqlite::DatabaseLockGuard lock{database};
+        database.execute(std::format("UPDATE objects SET type_id = {} WHERE id = {}", shape.internalId(),
+                                     files.ids().card.internalId()));
+    }
+
+    TestSupport::MessageCapture capture;
+    m_model.addObserver(&m_rendered);
+    reopen();
+
+    // The card's title renders.
+    const NodeId title = files.ids().title;
+    ASSERT_TRUE(waitFor([&] { return !image(title).isNull(); }));
+    EXPECT_EQ(capture.messages().filter(QStringLiteral("wrong type")).size(), 1) << capture.messages().join('\n').toStdString();
+
+    // Both processes still take edits: the card's opacity comes back from
+    // the render process, the title's new text as a new image.
+    const QImage before = image(title);
+    const PropertyId opacity(files.ids().card, declaration(shape, "opacity"));
+    {
+        ProjectModelTransaction transaction{m_model, "Edit"};
+        m_model.setProperty(opacity, 0.5);
+        m_model.setProperty(PropertyId(title, declaration(TypeId{489}, "text")),
+                            Utils::ShortString("Hello again, a longer title"));
+    }
+    ASSERT_TRUE(waitFor([&] {
+        const auto found = m_rendered.values.find(opacity.internalId());
+        return found != m_rendered.values.end()
+               && found->second == QmlPuppetCommunication::PropertyValue{std::in_place_type<double>, 0.5}
+               && image(title).size() != before.size();
+    }));
+
+    EXPECT_EQ(crashes, 0);
+    EXPECT_FALSE(m_manager->isDown());
+    std::vector<qint64> after;
+    for (const Instances::PuppetConnection &connection : m_manager->connections()) {
+        ASSERT_TRUE(connection.process);
+        EXPECT_EQ(connection.process->state(), QProcess::Running) << connection.name.toStdString();
+        after.push_back(connection.process->processId());
+    }
+    EXPECT_EQ(after, processes);
+}
+
+} // namespace
