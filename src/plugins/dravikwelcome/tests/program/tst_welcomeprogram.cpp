@@ -429,7 +429,7 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
     EXPECT_TRUE(waitUntil([&] { return isOpen("Untitled"); })) << "Untitled was opened";
     quit();
 
-    // A double tap on the name renames the file.
+    // A double tap on the name renames the file, and so does the menu's Rename.
     ageAll("Untitled");
     start();
     page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Untitled"); });
@@ -448,11 +448,31 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
         return editor(ui);
     });
     key("ctrl+a");
+    type("Draft");
+    key("Return");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(projectPath("Draft")); }, 20000))
+        << projectFiles().join(',').toStdString() << "\n" << m_orvex.readAll().toStdString();
+    EXPECT_FALSE(QFile::exists(projectPath("Untitled")));
+    // "Rename", the menu's second entry below its padding of 8; the keyboard
+    // reaches the field the menu opened, with no tap on it.
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Draft"); });
+    const QRect cardMenu = openedWindow([&] { clickAt(shown(page, "label", "Draft")->extents.center(), 3); });
+    ASSERT_FALSE(cardMenu.isEmpty());
+    clickAt(QPoint(cardMenu.center().x(), cardMenu.y() + 8 + 32 + 16));
+    waitFor([&](const Accessible &ui) {
+        std::function<bool(const Accessible &)> editor = [&](const Accessible &item) {
+            if (item.role == "text" && item.extents.contains(name.center()))
+                return true;
+            return std::ranges::any_of(item.children, editor);
+        };
+        return editor(ui);
+    });
+    key("ctrl+a");
     type("Renamed");
     key("Return");
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(projectPath("Renamed")); }, 20000))
         << projectFiles().join(',').toStdString() << "\n" << m_orvex.readAll().toStdString();
-    EXPECT_FALSE(QFile::exists(projectPath("Untitled")));
+    EXPECT_FALSE(QFile::exists(projectPath("Draft")));
     EXPECT_EQ(applicationId(projectPath("Renamed")), 4031994u);
     page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Renamed"); });
     EXPECT_FALSE(designLayout(page)) << "a rename opens nothing";
