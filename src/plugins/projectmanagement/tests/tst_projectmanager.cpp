@@ -22,6 +22,7 @@
 #include <QProcess>
 
 #include <format>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -403,21 +404,44 @@ TEST_F(ProjectManagerTest, ARefusedFileIsNamedLeftAloneAndTheUserStaysWhereTheyW
 TEST_F(ProjectManagerTest, AHandEditedFileOpensAndTheUserIsToldWhatIsMissing)
 {
     TestSupport::DamagedProjects files(Utils::toPath(home.path()) / "made");
-    for (const TestSupport::ProjectFileCase &c : files.opening()) {
-        if (c.name == "dropped history")
-            write(folder() / "NoHistory.orvex", c.bytes);
-    }
+    const std::vector<TestSupport::ProjectFileCase> cases = files.opening();
+    for (const TestSupport::ProjectFileCase &c : cases)
+        write(folder() / (c.name + ".orvex"), c.bytes);
     manager.refreshProjects();
-    const ProjectEntry entry = entryNamed("NoHistory");
+    // What follows "opened, but"; a wrong-typed value is only logged, as the
+    // rest of the project is whole.
+    const std::map<std::string, std::string> notes{
+        {"dropped history", "its undo history is missing; the project opens without undo history."},
+        {"parent cycle", "its layer tree is damaged by a parent cycle, which hides \"Card\""},
+        {"missing parent", "its layer tree is damaged by a missing parent, which hides \"Card\""},
+        {"wrong-typed value", ""}};
 
-    manager.openProject(entry);
+    for (const TestSupport::ProjectFileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectEntry entry = entryNamed(c.name);
+        messages.clear();
+        availability.clear();
 
-    EXPECT_EQ(manager.currentProject(), entry);
-    EXPECT_EQ(messages,
-              std::vector<std::string>{std::format("Open Project: \"{}\" opened, but its undo history is missing; the "
-                                                   "project opens without undo history.",
-                                                   entry.path.string())});
-    EXPECT_EQ(availability.back(), "--");
+        manager.openProject(entry);
+
+        EXPECT_EQ(manager.currentProject(), entry);
+        EXPECT_NE(model.projectStorage(), nullptr);
+        const std::string &note = notes.at(c.name);
+        if (note.empty()) {
+            EXPECT_EQ(messages, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages.front().starts_with(
+                std::format("Open Project: \"{}\" opened, but {}", entry.path.string(), note)))
+                << messages.front();
+        }
+        if (c.name == "dropped history")
+            EXPECT_EQ(availability, std::vector<std::string>{"--"});
+        manager.closeProject(entry);
+        // Nothing is written until the user edits.
+        if (c.name != "dropped history")
+            EXPECT_EQ(TestSupport::DamagedProjects::read(entry.path), c.bytes);
+    }
 }
 
 TEST_F(ProjectManagerTest, ASecondProcessOpeningAnOpenProjectIsToldAndWritesNothing)
