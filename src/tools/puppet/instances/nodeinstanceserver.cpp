@@ -564,18 +564,19 @@ NodeInstanceServer::InstanceList NodeInstanceServer::addToSceneCommon(const QmlP
     applyReparentEntries(command.reparents);
     for (const InstancePointer &instance : instances)
         parentToContentRoot(instance);
-    m_buildingScene = false;
-    sendInitialValues(instances, command.values);
+    m_buildingScene = wasBuilding;
     if (m_client)
         m_client->puppetAlive();
     scheduleChangePass();
-    m_buildingScene = wasBuilding;
     return instances;
 }
 
+// Only this server reports values. The render server never reports the
+// changes that follow, so initial values from it could arrive after this
+// server's report of a later write and undo it in the main program.
 void NodeInstanceServer::addToScene(const QmlPuppetCommunication::AddToScene &command)
 {
-    addToSceneCommon(command);
+    sendInitialValues(addToSceneCommon(command), command.values);
 }
 
 void NodeInstanceServer::reparentInstances(const QmlPuppetCommunication::ReparentInstances &command)

@@ -115,6 +115,13 @@ TEST_F(RenderServer, ASingleNewInstanceGetsABatchOfOne)
     ASSERT_EQ(batch->images.size(), 1u);
     EXPECT_EQ(batch->images.front().instanceId, 3);
     EXPECT_EQ(batch->images.front().image.size(), QSize(20, 20));
+    // Values come from the information process alone: this one never
+    // reports the writes that follow, so a report of its own could arrive
+    // after a newer one there and undo it.
+    for (const MessageFrame &frame : frames()) {
+        EXPECT_FALSE(std::holds_alternative<ValuesChanged>(frame.message));
+        EXPECT_FALSE(std::holds_alternative<InformationChanged>(frame.message));
+    }
 }
 
 namespace {

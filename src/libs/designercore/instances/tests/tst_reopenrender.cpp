@@ -142,7 +142,8 @@ struct Case
     std::function<std::vector<NodeId>(PageId)> make;
     // Holds once the live edit has fully rendered.
     std::function<bool(const std::vector<NodeId> &)> done;
-    // A hidden item's image is not drawn, and the puppet need not render one.
+    // A hidden or fully transparent item's image is not drawn, and the puppet
+    // need not render one.
     bool images = true;
 };
 
@@ -182,6 +183,25 @@ TEST_F(ReopenRender, AReopenedPageRendersAsItDidBeforeClosing)
          },
          [&](const std::vector<NodeId> &nodes) {
              return value(nodes.front(), "visible") == puppetValue(false);
+         },
+         false},
+        {"opacity",
+         [&](PageId page) -> std::vector<NodeId> {
+             const ObjectId faded = create(rectangleOn(page, rectangleType, Qt::green));
+             set(faded, "opacity", 0.5);
+             return {faded};
+         },
+         [&](const std::vector<NodeId> &nodes) {
+             return value(nodes.front(), "opacity") == puppetValue(0.5);
+         }},
+        {"fully transparent layer",
+         [&](PageId page) -> std::vector<NodeId> {
+             const ObjectId transparent = create(rectangleOn(page, rectangleType, Qt::green));
+             set(transparent, "opacity", 0.0);
+             return {transparent};
+         },
+         [&](const std::vector<NodeId> &nodes) {
+             return value(nodes.front(), "opacity") == puppetValue(0.0);
          },
          false},
         {"clip",
