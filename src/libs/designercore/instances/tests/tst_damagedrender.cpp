@@ -13,6 +13,7 @@
 #include <QProcess>
 
 #include <format>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -65,9 +66,10 @@ TEST_F(DamagedRender, AWrongTypedValueRendersTheRestOfThePageAndNeitherRenderPro
     ASSERT_EQ(processes.size(), 2u);
     ASSERT_TRUE(std::ranges::none_of(processes, [](qint64 id) { return id == 0; }));
 
-    // The table's file with the card's width stored as text; the card made a
-    // shape as well by hand, the kind whose size a wrong value once sent into
-    // endless recursion in the render process.
+    // The table's file with the card's width stored as text; by hand as well
+    // the card made a shape, the kind whose size a wrong value once sent into
+    // endless recursion in the render process, and its height made infinite,
+    // a number of the right type that no item can take.
     TestSupport::DamagedProjects files(std::filesystem::path(m_dir.filePath(QStringLiteral("made")).toStdString()));
     QByteArray wrongTyped;
     for (const TestSupport::ProjectFileCase &c : files.opening()) {
@@ -77,6 +79,7 @@ TEST_F(DamagedRender, AWrongTypedValueRendersTheRestOfThePageAndNeitherRenderPro
     ASSERT_FALSE(wrongTyped.isEmpty());
     const TypeId shape{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes"), "Shape"))};
     ASSERT_TRUE(shape.isValid());
+    const PropertyId height(files.ids().card, declaration(shape, "height"));
     const std::filesystem::path path(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString());
     m_model.detachProject();
     m_handler.setStore(nullptr);
@@ -95,11 +98,14 @@ TEST_F(DamagedRender, AWrongTypedValueRendersTheRestOfThePageAndNeitherRenderPro
         Sqlite::DatabaseLockGuard lock{database};
         database.execute(std::format("UPDATE objects SET type_id = {} WHERE id = {}", shape.internalId(),
                                      files.ids().card.internalId()));
+        database.execute(std::format("UPDATE properties SET kind = 2, value = 9e999 WHERE id = {}",
+                                     static_cast<long long>(height.internalId())));
     }
 
     TestSupport::MessageCapture capture;
     m_model.addObserver(&m_rendered);
     reopen();
+    ASSERT_EQ(m_resources->storage().fetchPropertyValue(height), PropertyValue(std::numeric_limits<double>::infinity()));
 
     // The card's title renders.
     const NodeId title = files.ids().title;
