@@ -112,8 +112,8 @@ TEST_F(DamagedRender, AWrongTypedValueRendersTheRestOfThePageAndNeitherRenderPro
     ASSERT_TRUE(waitFor([&] { return !image(title).isNull(); }));
     EXPECT_EQ(capture.messages().filter(QStringLiteral("wrong type")).size(), 1) << capture.messages().join('\n').toStdString();
 
-    // Both processes still take edits: the card's opacity comes back from
-    // the render process, the title's new text as a new image.
+    // Both processes still take edits: the card's new opacity is reported
+    // back, the title's new text comes as a new image.
     const QImage before = image(title);
     const PropertyId opacity(files.ids().card, declaration(shape, "opacity"));
     {
