@@ -85,31 +85,46 @@ Rectangle {
                 height: 18
                 preferredRendererType: Shape.CurveRenderer
 
+                // "Orvex" in a 56 by 16 box; each counter winds against its
+                // letter so the winding fill leaves it open.
+                readonly property string outline: "M 7 0 C 10.866 0 14 3.582 14 8 C 14 12.418 10.866 16 7 16 "
+                                                  + "C 3.134 16 0 12.418 0 8 C 0 3.582 3.134 0 7 0 Z "
+                                                  + "M 7 2.6 C 4.68 2.6 2.8 5.018 2.8 8 C 2.8 10.982 4.68 13.4 7 13.4 "
+                                                  + "C 9.32 13.4 11.2 10.982 11.2 8 C 11.2 5.018 9.32 2.6 7 2.6 Z "
+                                                  + "M 16 5 H 18.6 V 7 C 19.4 5.6 20.8 4.8 22.6 4.8 H 24 V 7.4 H 22.6 "
+                                                  + "C 20.2 7.4 18.6 8.8 18.6 11.4 V 16 H 16 V 5 Z "
+                                                  + "M 25 5 H 27.8 C 27.8 5 30 12.6 30 12.6 C 30 12.6 32.2 5 32.2 5 H 35 "
+                                                  + "C 35 5 31.4 16 31.4 16 H 28.6 C 28.6 16 25 5 25 5 Z "
+                                                  + "M 46 11 H 38.6 C 38.9 12.5 39.8 13.5 41 13.5 C 42.1 13.5 42.9 13 43.4 12.3 "
+                                                  + "H 45.8 C 45 14.6 43.2 16 41 16 C 38.2 16 36 13.5 36 10.5 "
+                                                  + "C 36 7.5 38.2 5 41 5 C 43.8 5 46 7.5 46 10.5 V 11 Z "
+                                                  + "M 38.7 8.9 H 43.3 C 43 7.8 42.1 7.3 41 7.3 C 39.9 7.3 39 7.8 38.7 8.9 Z "
+                                                  + "M 47.2 5 H 50 C 50 5 51.5 8.6 51.5 8.6 C 51.5 8.6 53 5 53 5 H 55.8 "
+                                                  + "C 55.8 5 52.9 10.4 52.9 10.4 C 52.9 10.4 56 16 56 16 H 53.2 "
+                                                  + "C 53.2 16 51.5 12.3 51.5 12.3 C 51.5 12.3 49.8 16 49.8 16 H 47 "
+                                                  + "C 47 16 50.1 10.4 50.1 10.4 C 50.1 10.4 47.2 5 47.2 5 Z"
+
+                // The curve renderer does not draw its path again in a scene
+                // graph made anew, as when the page comes back from behind a
+                // project: the path is set anew.
+                Connections {
+                    target: wordmark.Window.window
+                    function onSceneGraphInitialized() {
+                        wordmarkOutline.path = ""
+                        wordmarkOutline.path = Qt.binding(() => wordmark.outline)
+                    }
+                }
+
                 ShapePath {
                     strokeWidth: -1
                     fillRule: ShapePath.WindingFill
                     fillColor: Themes.TokenInterface.semantics.text_default
                     scale: Qt.size(wordmark.width / 56, wordmark.height / 16)
 
-                    // "Orvex" in a 56 by 16 box; each counter winds against
-                    // its letter so the winding fill leaves it open.
                     PathSvg {
-                        path: "M 7 0 C 10.866 0 14 3.582 14 8 C 14 12.418 10.866 16 7 16 "
-                              + "C 3.134 16 0 12.418 0 8 C 0 3.582 3.134 0 7 0 Z "
-                              + "M 7 2.6 C 4.68 2.6 2.8 5.018 2.8 8 C 2.8 10.982 4.68 13.4 7 13.4 "
-                              + "C 9.32 13.4 11.2 10.982 11.2 8 C 11.2 5.018 9.32 2.6 7 2.6 Z "
-                              + "M 16 5 H 18.6 V 7 C 19.4 5.6 20.8 4.8 22.6 4.8 H 24 V 7.4 H 22.6 "
-                              + "C 20.2 7.4 18.6 8.8 18.6 11.4 V 16 H 16 V 5 Z "
-                              + "M 25 5 H 27.8 C 27.8 5 30 12.6 30 12.6 C 30 12.6 32.2 5 32.2 5 H 35 "
-                              + "C 35 5 31.4 16 31.4 16 H 28.6 C 28.6 16 25 5 25 5 Z "
-                              + "M 46 11 H 38.6 C 38.9 12.5 39.8 13.5 41 13.5 C 42.1 13.5 42.9 13 43.4 12.3 "
-                              + "H 45.8 C 45 14.6 43.2 16 41 16 C 38.2 16 36 13.5 36 10.5 "
-                              + "C 36 7.5 38.2 5 41 5 C 43.8 5 46 7.5 46 10.5 V 11 Z "
-                              + "M 38.7 8.9 H 43.3 C 43 7.8 42.1 7.3 41 7.3 C 39.9 7.3 39 7.8 38.7 8.9 Z "
-                              + "M 47.2 5 H 50 C 50 5 51.5 8.6 51.5 8.6 C 51.5 8.6 53 5 53 5 H 55.8 "
-                              + "C 55.8 5 52.9 10.4 52.9 10.4 C 52.9 10.4 56 16 56 16 H 53.2 "
-                              + "C 53.2 16 51.5 12.3 51.5 12.3 C 51.5 12.3 49.8 16 49.8 16 H 47 "
-                              + "C 47 16 50.1 10.4 50.1 10.4 C 50.1 10.4 47.2 5 47.2 5 Z"
+                        id: wordmarkOutline
+
+                        path: wordmark.outline
                     }
                 }
             }
