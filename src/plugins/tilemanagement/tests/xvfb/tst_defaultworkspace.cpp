@@ -260,17 +260,22 @@ TEST_P(DefaultWorkspace, InspectorSectionsAndAssistantButtonsAreWhole)
             && a->extents.left() < inspector.right() && a->extents.right() > inspector.left())
             layoutEnd = std::min(layoutEnd, a->extents.top());
     }
-    int controls = 0;
+    // A spin box scrolled out of the view has no place on the screen, so
+    // each section counts its own: x and y above the Layout title, width
+    // and height below it.
+    int positionControls = 0;
+    int layoutControls = 0;
     for (const Accessible *box : shownOf(ui, "spin box")) {
         if (box->extents.right() < inspector.left() || box->extents.left() > inspector.right()
             || box->extents.top() < position->extents.top() || box->extents.top() >= layoutEnd)
             continue;
-        ++controls;
+        ++(box->extents.top() > layout->extents.bottom() ? layoutControls : positionControls);
         EXPECT_TRUE(inspector.contains(box->extents))
             << box->name.toStdString() << " at " << box->extents.top() << ".." << box->extents.bottom()
             << " in an inspector reaching " << inspector.top() << ".." << inspector.bottom();
     }
-    EXPECT_GE(controls, 4) << "x, y, width and height at least\n" << ui.dump().toStdString();
+    EXPECT_GE(positionControls, 2) << "x and y at least\n" << ui.dump().toStdString();
+    EXPECT_GE(layoutControls, 2) << "width and height\n" << ui.dump().toStdString();
 
     // The assistant waits behind its tool bar button; opened, its set-up
     // shows every button whole inside the panel.
