@@ -571,9 +571,9 @@ NodeInstanceServer::InstanceList NodeInstanceServer::addToSceneCommon(const QmlP
     return instances;
 }
 
-// Only this server reports values. The render server never reports the
-// changes that follow, so initial values from it could arrive after this
-// server's report of a later write and undo it in the main program.
+// The information server alone reports values. The render server, which
+// overrides this, never reports the writes that follow, so initial values
+// from it could arrive after the report of a later write and undo it.
 void NodeInstanceServer::addToScene(const QmlPuppetCommunication::AddToScene &command)
 {
     sendInitialValues(addToSceneCommon(command), command.values);
