@@ -308,6 +308,14 @@ TEST_F(WelcomeProgram, WithoutProjectsTheCountIsNoughtAndOpenProjectIsOff)
     quit();
 }
 
+// A text field covers the point: the name field has taken the name's place.
+bool editorAt(const Accessible &ui, QPoint point)
+{
+    if (ui.role == "text" && ui.extents.contains(point))
+        return true;
+    return std::ranges::any_of(ui.children, [&](const Accessible &child) { return editorAt(child, point); });
+}
+
 // The design layout is on the screen: its layer panel shows.
 bool designLayout(const Accessible &ui)
 {
@@ -439,14 +447,7 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
     pointAtName(name);
     clickAt(QPoint(name.x() + 12, name.center().y()), 1, 2);
     // The name field takes the name's place.
-    waitFor([&](const Accessible &ui) {
-        std::function<bool(const Accessible &)> editor = [&](const Accessible &item) {
-            if (item.role == "text" && item.extents.contains(name.center()))
-                return true;
-            return std::ranges::any_of(item.children, editor);
-        };
-        return editor(ui);
-    });
+    waitFor([&](const Accessible &ui) { return editorAt(ui, name.center()); });
     key("ctrl+a");
     type("Draft");
     key("Return");
@@ -459,14 +460,7 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
     const QRect cardMenu = openedWindow([&] { clickAt(shown(page, "label", "Draft")->extents.center(), 3); });
     ASSERT_FALSE(cardMenu.isEmpty());
     clickAt(QPoint(cardMenu.center().x(), cardMenu.y() + 8 + 32 + 16));
-    waitFor([&](const Accessible &ui) {
-        std::function<bool(const Accessible &)> editor = [&](const Accessible &item) {
-            if (item.role == "text" && item.extents.contains(name.center()))
-                return true;
-            return std::ranges::any_of(item.children, editor);
-        };
-        return editor(ui);
-    });
+    waitFor([&](const Accessible &ui) { return editorAt(ui, name.center()); });
     key("ctrl+a");
     type("Renamed");
     key("Return");
@@ -668,14 +662,8 @@ TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
             return label && label->extents.topLeft() == name.topLeft();
         });
         clickAt(QPoint(name.x() + 12, name.center().y()), 1, 2);
-        page = waitFor([&](const Accessible &ui) {
-            std::function<bool(const Accessible &)> editor = [&](const Accessible &node) {
-                if (node.role == "text" && node.extents.contains(QPoint(name.x() + 12, name.center().y())))
-                    return true;
-                return std::ranges::any_of(node.children, editor);
-            };
-            return editor(ui);
-        });
+        page = waitFor(
+            [&](const Accessible &ui) { return editorAt(ui, QPoint(name.x() + 12, name.center().y())); });
         if (!listMode)
             EXPECT_FALSE(menuButtonOf(page, name, bound)) << "no menu button on a card while editing";
         key("ctrl+a");
