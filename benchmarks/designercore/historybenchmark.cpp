@@ -167,6 +167,49 @@ void rawPropertyEdit(benchmark::State &state)
     }
 }
 
+// The rows a committed edit must write, through the SQLite API alone: the
+// update, a history row and the cursor. No change tracking: what is left of
+// the ratio above this one is the cost of recording the change.
+constexpr int placeholderChangeSetSize = 40;
+
+void rawPropertyEditWithHistoryRows(benchmark::State &state)
+{
+    Project project;
+    RawPropertyWrite write(project.handle());
+    sqlite3_stmt *insertHistory = nullptr;
+    sqlite3_stmt *updateCursor = nullptr;
+    check(sqlite3_prepare_v2(project.handle(),
+                             "INSERT INTO history(id, changeset, description, created_at) VALUES(?1, ?2, ?3, ?4)",
+                             -1,
+                             &insertHistory,
+                             nullptr));
+    check(sqlite3_prepare_v2(project.handle(),
+                             "UPDATE annotations SET value=?2 WHERE scope_kind=0 AND scope_id=0 AND key_id=?1",
+                             -1,
+                             &updateCursor,
+                             nullptr));
+    const std::vector<char> changeSet(placeholderChangeSetSize, 'x');
+    double value = 0;
+    long long id = 1;
+    for (auto _ : state) {
+        check(sqlite3_exec(project.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        write(++value);
+        sqlite3_bind_int64(insertHistory, 1, ++id);
+        sqlite3_bind_blob(insertHistory, 2, changeSet.data(), static_cast<int>(changeSet.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insertHistory, 3, "Set property x", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(insertHistory, 4, id);
+        check(sqlite3_step(insertHistory), SQLITE_DONE);
+        sqlite3_reset(insertHistory);
+        sqlite3_bind_int64(updateCursor, 1, packed(2, 3)); // historyCursorKey
+        sqlite3_bind_int64(updateCursor, 2, id);
+        check(sqlite3_step(updateCursor), SQLITE_DONE);
+        sqlite3_reset(updateCursor);
+        check(sqlite3_exec(project.handle(), "COMMIT", nullptr, nullptr, nullptr));
+    }
+    sqlite3_finalize(insertHistory);
+    sqlite3_finalize(updateCursor);
+}
+
 // A slider drag: the first write is a plain commit, the rest fold into it.
 void mergedSliderDrag(benchmark::State &state)
 {
@@ -329,6 +372,7 @@ void rawRedoPageRemoval(benchmark::State &state)
 
 BENCHMARK(commitPropertyEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rawPropertyEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rawPropertyEditWithHistoryRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergedSliderDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawSliderDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(undoRedoPageRemoval)->Unit(benchmark::kMillisecond);
@@ -351,6 +395,9 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     reporter.printRatio("single property edit", "commitPropertyEdit", "rawPropertyEdit");
+    reporter.printRatio("history rows of a single edit without change tracking",
+                        "rawPropertyEditWithHistoryRows",
+                        "rawPropertyEdit");
     reporter.printRatio("slider drag of 1000 merged writes", "mergedSliderDrag", "rawSliderDrag");
     reporter.printRatio("undo and redo of a 5000-object page removal",
                "undoRedoPageRemoval",
