@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtPlugin>
@@ -78,6 +80,12 @@ public:
     // name -> what the file holds, for every project file in the folder.
     Q_INVOKABLE QVariantMap projectFiles() const { return contents(m_folder); }
     Q_INVOKABLE QVariantMap exportedFiles() const { return contents(m_exportFolder); }
+
+    // Whether the item's window is the one keys go to.
+    Q_INVOKABLE static bool holdsKeyboard(QQuickItem *item)
+    {
+        return item && item->window() && QGuiApplication::focusWindow() == item->window();
+    }
 
     // The desktop trash cannot be reached: removing a project fails.
     Q_INVOKABLE void setTrashBroken(bool broken)

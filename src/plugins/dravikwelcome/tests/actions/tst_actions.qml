@@ -58,6 +58,18 @@ Item {
             return null
         }
 
+        // How many cards or rows the view has laid out for this file content.
+        function delegatesShowing(content) {
+            const files = projectsFixture.projectFiles()
+            let found = 0
+            for (const cell of view().contentItem.children) {
+                if (cell.visible && cell.model && cell.children.length > 0
+                        && cell.model.fileBaseName !== undefined && files[cell.model.fileBaseName] === content)
+                    ++found
+            }
+            return found
+        }
+
         function namesHolding(content) {
             const files = projectsFixture.projectFiles()
             return Object.keys(files).filter(name => files[name] === content).sort()
@@ -68,7 +80,10 @@ Item {
             tryVerify(() => (item = delegateShowing(content)) !== null, 5000, "no card for " + content)
             mouseClick(item, 20, 20, Qt.RightButton)
             const menu = findChild(page, "contextMenu")
-            tryVerify(() => menu.opened)
+            // The offscreen platform hands the menu's window the keyboard a
+            // pass later; closed before that, the hidden menu would keep it.
+            tryVerify(() => menu.opened && projectsFixture.holdsKeyboard(menu.contentItem), 5000,
+                      "menu without the keyboard")
             let entry = null
             for (let i = 0; i < menu.count; ++i) {
                 if (menu.itemAt(i) && menu.itemAt(i).text === actionText)
@@ -78,6 +93,10 @@ Item {
             entry.triggered()
             menu.close()
             tryVerify(() => !menu.visible)
+            // A desktop gives the keyboard back to the page once its menu is
+            // gone; the offscreen platform has nobody to do that.
+            testRoot.Window.window.requestActivate()
+            tryVerify(() => projectsFixture.holdsKeyboard(page), 5000, "page without the keyboard")
         }
 
         function test_actionsReachTheChosenProject_data() {
@@ -99,9 +118,24 @@ Item {
             const expectedCount = data.firstAction === "Duplicate" ? 5 : 3
             act(data.first, data.firstAction)
             tryCompare(view(), "count", expectedCount)
+            // Laid out before the next menu, as the user sees it: laid out
+            // later, the view's current card moves and takes the keyboard
+            // focus from a name field inside the view.
+            const shown = data.firstAction === "Duplicate" ? 2 : 0
+            tryVerify(() => delegatesShowing(data.first) === shown, 5000, "cards of " + data.first)
 
             act("C", "Save Local Copy")
             compare(projectsFixture.exportedFiles(), { C: "C" })
+
+            act("C", "Rename")
+            let editor = null
+            tryVerify(() => (editor = findChild(delegateShowing("C"), "nameEditor")) !== null)
+            tryVerify(() => editor.activeFocus)
+            for (const letter of "renamed")
+                keyClick(letter)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => namesHolding("C")[0] === "renamed", 5000, namesHolding("C").join())
+            compare(namesHolding("C").length, 1)
 
             act("C", "Remove")
             tryCompare(view(), "count", expectedCount - 1)
