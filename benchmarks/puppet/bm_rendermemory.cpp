@@ -44,14 +44,16 @@ bool shortRun()
     return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT");
 }
 
-double residentMiB()
+// VmRSS, or another of the status file's resident figures (RssAnon,
+// RssShmem: the shared-memory rings are resident as far as they were used).
+double residentMiB(const QByteArray &field = "VmRSS")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble() / 1024.0;
     }
     return -1;
 }
@@ -195,6 +197,8 @@ struct Figures
     int cycles = 0;
     double afterTen = -1;
     double afterAll = -1;
+    double sharedAfterTen = -1;
+    double sharedAfterAll = -1;
 };
 
 Figures createAndRemove;
@@ -221,10 +225,13 @@ void BM_CreateAndRemoveShape(benchmark::State &state)
                 return;
             }
             session.remove(shape);
-            if (cycle == 10)
+            if (cycle == 10) {
                 createAndRemove.afterTen = residentMiB();
+                createAndRemove.sharedAfterTen = residentMiB("RssShmem");
+            }
         }
         createAndRemove.afterAll = residentMiB();
+        createAndRemove.sharedAfterAll = residentMiB("RssShmem");
         createAndRemove.cycles = cycles;
     }
 }
@@ -249,10 +256,13 @@ void BM_RenderLargeRectangle(benchmark::State &state)
                 state.SkipWithError("no image came back");
                 return;
             }
-            if (render == 10)
+            if (render == 10) {
                 renders.afterTen = residentMiB();
+                renders.sharedAfterTen = residentMiB("RssShmem");
+            }
         }
         renders.afterAll = residentMiB();
+        renders.sharedAfterAll = residentMiB("RssShmem");
         renders.cycles = count;
     }
 }
@@ -264,12 +274,16 @@ bool print(const char *what, const Figures &figures)
         std::printf("%s: no figures\n", what);
         return false;
     }
-    std::printf("%s: resident %.1f MiB after 10, %.1f MiB after %d (%+.1f MiB)\n",
+    std::printf("%s: resident %.1f MiB after 10, %.1f MiB after %d (%+.1f MiB); of it shared memory "
+                "%.1f and %.1f MiB (%+.1f MiB)\n",
                 what,
                 figures.afterTen,
                 figures.afterAll,
                 figures.cycles,
-                figures.afterAll - figures.afterTen);
+                figures.afterAll - figures.afterTen,
+                figures.sharedAfterTen,
+                figures.sharedAfterAll,
+                figures.sharedAfterAll - figures.sharedAfterTen);
     return true;
 }
 
