@@ -5,6 +5,7 @@
 #include <designercore/instances/nodeinstanceserverproxy.h>
 #include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodelobserver.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <designercore/settings/designersettings.h>
@@ -14,11 +15,14 @@
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace InstancesTesting {
@@ -27,6 +31,24 @@ inline DesignerCore::PropertyDeclarationId declaration(DesignerCore::TypeId type
 {
     return DesignerCore::PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(type.internalId(), name))};
 }
+
+// What the canvas is given: the last image of each node and the last value
+// of each property the puppets reported.
+struct Rendered final : DesignerCore::ProjectModelObserver
+{
+    void instanceImageChanged(DesignerCore::NodeId node, const QImage &image) override
+    {
+        images[node.internalId()] = image;
+    }
+    void instanceValueChanged(DesignerCore::PropertyId property,
+                              const QmlPuppetCommunication::PropertyValue &value) override
+    {
+        values[property.internalId()] = value;
+    }
+
+    std::map<int, QImage> images;
+    std::map<std::uint64_t, QmlPuppetCommunication::PropertyValue> values;
+};
 
 // A real project whose model talks to real puppets on an Xvfb display, wired
 // as the program wires them. The test makes the application object first

@@ -22,18 +22,6 @@ using namespace DesignerCore;
 
 namespace {
 
-struct Rendered final : ProjectModelObserver
-{
-    void instanceImageChanged(NodeId node, const QImage &image) override { images[node.internalId()] = image; }
-    void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override
-    {
-        values[property.internalId()] = value;
-    }
-
-    std::map<int, QImage> images;
-    std::map<std::uint64_t, QmlPuppetCommunication::PropertyValue> values;
-};
-
 class DamagedRender : public PuppetRoad
 {
 protected:

@@ -18,20 +18,6 @@ using namespace DesignerCore;
 
 namespace {
 
-// What the canvas is given: the last image of each node and the last value
-// of each property the puppets reported.
-struct Rendered final : ProjectModelObserver
-{
-    void instanceImageChanged(NodeId node, const QImage &image) override { images[node.internalId()] = image; }
-    void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override
-    {
-        values[property.internalId()] = value;
-    }
-
-    std::map<int, QImage> images;
-    std::map<std::uint64_t, QmlPuppetCommunication::PropertyValue> values;
-};
-
 template<typename Value>
 std::optional<QmlPuppetCommunication::PropertyValue> puppetValue(Value value)
 {
