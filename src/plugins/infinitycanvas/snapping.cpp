@@ -46,11 +46,15 @@ void SnapIndex::clear()
                          &m_itemBottoms, &m_itemLefts, &m_itemRights})
         map->clear();
     m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
+    for (FlatMap &flat : m_flatMaps)
+        flat.builtFrom = std::numeric_limits<std::size_t>::max();
 }
 
 void SnapIndex::addRect(const QRectF &keys, const QRectF &value, int nodeId)
 {
     m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
+    for (FlatMap &flat : m_flatMaps)
+        flat.builtFrom = std::numeric_limits<std::size_t>::max();
     const SnapTarget target{value, nodeId};
     m_tops.emplace(keys.y(), target);
     m_bottoms.emplace(keys.y() + keys.height(), target);
@@ -197,6 +201,69 @@ std::optional<QRectF> SnapIndex::largestEnclosing(const QRectF &r) const
     return enclosing;
 }
 
+namespace {
+
+void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
+{
+    flat.runs.clear();
+    flat.rects.clear();
+    flat.keys.clear();
+    flat.rects.reserve(map.size());
+    flat.usable = true;
+    for (const auto &[key, target] : map) {
+        if (std::isnan(key) || (!flat.keys.empty() && key < flat.keys.back())) {
+            flat.usable = false;
+            break;
+        }
+        const QRectF &t = target.rect;
+        const double x = t.x();
+        const double right = t.x() + t.width();
+        const double y = t.y();
+        const double bottom = t.y() + t.height();
+        const bool nan = std::isnan(x) || std::isnan(right) || std::isnan(y) || std::isnan(bottom);
+        if (flat.keys.empty() || key != flat.keys.back()) {
+            flat.keys.push_back(key);
+            flat.runs.push_back({key, flat.rects.size(), flat.rects.size(), x, right, y, bottom, nan, t});
+        } else {
+            SnapIndex::FlatMap::Run &run = flat.runs.back();
+            run.minX = std::min(run.minX, x);
+            run.maxRight = std::max(run.maxRight, right);
+            run.minY = std::min(run.minY, y);
+            run.maxBottom = std::max(run.maxBottom, bottom);
+            run.hasNaN = run.hasNaN || nan;
+        }
+        flat.rects.push_back(t);
+        flat.runs.back().end = flat.rects.size();
+    }
+    flat.builtFrom = map.size();
+}
+
+// The runs whose keys nearKeys would give for the coordinate.
+std::pair<std::size_t, std::size_t> nearRuns(const SnapIndex::FlatMap &flat, double coordinate)
+{
+    const double slack = std::abs(coordinate) * 2e-12;
+    const auto first = std::ranges::lower_bound(flat.keys, coordinate - slack);
+    const auto last = std::ranges::upper_bound(flat.keys, coordinate + slack);
+    return {std::size_t(first - flat.keys.begin()), std::size_t(std::max(first, last) - flat.keys.begin())};
+}
+
+} // namespace
+
+const SnapIndex::FlatMap *SnapIndex::flatMap(const SnapMap &map) const
+{
+    const SnapMap *maps[] = {&m_tops, &m_bottoms, &m_lefts, &m_rights, &m_centreYs,
+                             &m_centreXs, &m_itemTops, &m_itemBottoms, &m_itemLefts, &m_itemRights};
+    for (std::size_t slot = 0; slot < std::size(maps); ++slot) {
+        if (maps[slot] != &map)
+            continue;
+        FlatMap &flat = m_flatMaps[slot];
+        if (flat.builtFrom != map.size())
+            buildFlatMap(map, flat);
+        return flat.usable ? &flat : nullptr;
+    }
+    return nullptr;
+}
+
 SnappingMode snappingMode(bool withoutAnchorsChecked, bool withAnchorsChecked, Qt::KeyboardModifiers modifiers)
 {
     const bool on = withoutAnchorsChecked || withAnchorsChecked;
@@ -219,6 +286,18 @@ double Snapper::nearestOffset(double x, const SnapMap &map) const
 {
     double best = noSnap;
     double bestDistance = noSnap;
+    // Of a run of equal keys only the first can win.
+    if (const SnapIndex::FlatMap *flat = index ? index->flatMap(map) : nullptr) {
+        const auto &keys = flat->keys;
+        for (auto it = std::ranges::lower_bound(keys, x - threshold); it != keys.end() && *it < x + threshold; ++it) {
+            const double distance = std::abs(x - *it);
+            if (distance < threshold && distance < bestDistance) {
+                bestDistance = distance;
+                best = x - *it;
+            }
+        }
+        return best;
+    }
     for (auto it = map.lower_bound(x - threshold); it != map.end() && it->first < x + threshold; ++it) {
         const double key = it->first;
         const double distance = std::abs(x - key);
@@ -234,6 +313,23 @@ double Snapper::nearestOffsetWithOverlap(double x, double low, double high, cons
 {
     double best = noSnap;
     double bestDistance = noSnap;
+    if (const SnapIndex::FlatMap *flat = index ? index->flatMap(map) : nullptr) {
+        const auto &keys = flat->keys;
+        for (auto it = std::ranges::lower_bound(keys, x - threshold); it != keys.end() && *it < x + threshold; ++it) {
+            const double distance = std::abs(x - *it);
+            if (!(distance < threshold && distance < bestDistance))
+                continue;
+            const SnapIndex::FlatMap::Run &run = flat->runs[std::size_t(it - keys.begin())];
+            for (std::size_t entry = run.begin; entry < run.end; ++entry) {
+                if (extentTouches(flat->rects[entry], low, high, extent)) {
+                    bestDistance = distance;
+                    best = x - *it;
+                    break;
+                }
+            }
+        }
+        return best;
+    }
     for (auto it = map.lower_bound(x - threshold); it != map.end() && it->first < x + threshold; ++it) {
         const double key = it->first;
         const double distance = std::abs(x - key);
@@ -348,7 +444,49 @@ void appendGuides(QList<QLineF> &result, const SnapIndex &index, const QRectF &r
                                                                            {&index.m_rights, x + w, false},
                                                                            {&index.m_itemLefts, x + w, true},
                                                                            {&index.m_centreXs, x + w * 0.5, false}};
+    auto addFound = [&](double key, const QRectF &t, const GuideSource &source) {
+        if (horizontal) {
+            if (source.overlap && !extentTouches(t, x, x + w, 1))
+                return;
+            found.push_back(
+                {source.overlap ? source.coordinate : key, std::min(t.x(), x), std::max(t.x() + t.width(), x + w)});
+        } else {
+            if (source.overlap && !extentTouches(t, y, y + h, 2))
+                return;
+            found.push_back(
+                {source.overlap ? source.coordinate : key, std::min(t.y(), y), std::max(t.y() + t.height(), y + h)});
+        }
+    };
     for (const GuideSource &source : sources) {
+        if (const SnapIndex::FlatMap *flat = index.flatMap(*source.map)) {
+            const auto [first, last] = nearRuns(*flat, source.coordinate);
+            for (std::size_t runIndex = first; runIndex < last; ++runIndex) {
+                const SnapIndex::FlatMap::Run &run = flat->runs[runIndex];
+                if (!fuzzyEqual(run.key, source.coordinate))
+                    continue;
+                // A run's lines share their place, so the merge below gives
+                // them one extent: its bounds stand for them all. Where the
+                // moving edge equals the bound, the merge keeps the first
+                // entry's answer (a zero keeps that one's sign).
+                if (!source.overlap && !run.hasNaN) {
+                    const auto low = [](double bound, double first, double own) {
+                        return std::min(own == bound ? first : bound, own);
+                    };
+                    const auto high = [](double bound, double first, double own) {
+                        return std::max(own == bound ? first : bound, own);
+                    };
+                    const QRectF &f = run.first;
+                    if (horizontal)
+                        found.push_back({run.key, low(run.minX, f.x(), x), high(run.maxRight, f.x() + f.width(), x + w)});
+                    else
+                        found.push_back({run.key, low(run.minY, f.y(), y), high(run.maxBottom, f.y() + f.height(), y + h)});
+                    continue;
+                }
+                for (std::size_t entry = run.begin; entry < run.end; ++entry)
+                    addFound(run.key, flat->rects[entry], source);
+            }
+            continue;
+        }
         const auto [first, last] = nearKeys(*source.map, source.coordinate);
         for (auto it = first; it != last; ++it) {
             const double key = it->first;
@@ -437,7 +575,23 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
     const std::pair<const SnapMap *, double> horizontalPasses[] = {{&index.m_tops, r.y()},
                                                                    {&index.m_bottoms, rBottom},
                                                                    {&index.m_centreYs, r.y() + r.height() * 0.5}};
+    auto eachNear = [&](const SnapMap &map, double coordinate, auto &&span) {
+        if (const SnapIndex::FlatMap *flat = index.flatMap(map)) {
+            const auto [first, last] = nearRuns(*flat, coordinate);
+            for (std::size_t runIndex = first; runIndex < last; ++runIndex) {
+                const SnapIndex::FlatMap::Run &run = flat->runs[runIndex];
+                if (!fuzzyEqual(run.key, coordinate))
+                    continue;
+                for (std::size_t entry = run.begin; entry < run.end; ++entry)
+                    span(flat->rects[entry]);
+            }
+            return true;
+        }
+        return false;
+    };
     for (const auto &[map, coordinate] : horizontalPasses) {
+        if (eachNear(*map, coordinate, horizontalSpan))
+            continue;
         const auto [first, last] = nearKeys(*map, coordinate);
         for (auto it = first; it != last; ++it) {
             if (fuzzyEqual(it->first, coordinate))
@@ -448,6 +602,8 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
                                                                  {&index.m_rights, rRight},
                                                                  {&index.m_centreXs, r.x() + r.width() * 0.5}};
     for (const auto &[map, coordinate] : verticalPasses) {
+        if (eachNear(*map, coordinate, verticalSpan))
+            continue;
         const auto [first, last] = nearKeys(*map, coordinate);
         for (auto it = first; it != last; ++it) {
             if (fuzzyEqual(it->first, coordinate))

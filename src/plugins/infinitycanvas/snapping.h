@@ -45,6 +45,35 @@ public:
     // order. A measurement asks this for every moved item.
     std::optional<QRectF> largestEnclosing(const QRectF &rect) const;
 
+    // One map laid out in its own order in arrays, its entries of equal keys
+    // in runs, for the queries that a drag step repeats for every moved item.
+    // Built on first use and again whenever the map's size differs from what
+    // it was built from.
+    struct FlatMap
+    {
+        struct Run
+        {
+            double key;
+            std::size_t begin;
+            std::size_t end;
+            // Over the run's targets; meaningful only without NaN among them.
+            double minX;
+            double maxRight;
+            double minY;
+            double maxBottom;
+            bool hasNaN;
+            QRectF first;
+        };
+        std::vector<Run> runs;
+        std::vector<QRectF> rects;
+        std::vector<double> keys; // of the runs, ascending
+        std::size_t builtFrom = std::numeric_limits<std::size_t>::max();
+        // False when the map's order is no ascending one (a NaN key).
+        bool usable = false;
+    };
+    // The arrays of `map` when it is one of this index's maps and usable.
+    const FlatMap *flatMap(const SnapMap &map) const;
+
     SnapMap m_tops;
     SnapMap m_bottoms;
     SnapMap m_lefts;
@@ -86,6 +115,7 @@ private:
     mutable std::vector<Enclosure> m_enclosures;
     mutable std::vector<EnclosureNode> m_enclosureNodes;
     mutable std::size_t m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
+    mutable FlatMap m_flatMaps[10];
 };
 
 enum class SnappingMode { SnapWithoutAnchors = 0, SnapWithAnchors = 1, NoSnapping = 2 };
