@@ -234,9 +234,19 @@ TEST_F(PanelHost, ModelChangesRefreshHoverOncePerFrame)
     host.refreshHoverOnModelChanges(&model);
     MoveCounter counter;
     host.quickWidget()->installEventFilter(&counter);
-    // The pointer's own move arrives when the system gets to it; count from after it.
-    QCursor::setPos(host.quickWidget()->mapToGlobal(QPoint(50, 50)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.moves > 0; }, 60000));
+    // The pointer's own move arrives when the system gets to it; count from
+    // after it. A move made before the window's place is known reaches no
+    // window, and one to where the pointer already is makes none: move again,
+    // a pixel aside, until one arrives.
+    int aside = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (counter.moves > 0)
+                return true;
+            QCursor::setPos(host.quickWidget()->mapToGlobal(QPoint(50 + aside++ % 2, 50)));
+            return false;
+        },
+        60000));
     QCoreApplication::processEvents();
     counter.moves = 0;
 
