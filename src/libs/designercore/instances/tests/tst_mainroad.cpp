@@ -41,6 +41,28 @@ protected:
         m_model.removeObserver(&m_answers);
     }
 
+    // A page holding a red 100 x 50 frame (only a frame holds hierarchy
+    // children), made as one step.
+    static TypeId rectangle()
+    {
+        return TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    }
+
+    ObjectId createRedFrame(std::vector<ChildCreationRequest> children = {})
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        const PageId page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        ObjectCreationRequest request;
+        request.typeId = rectangle();
+        request.kind = 1;
+        request.placement = Placement::under(page);
+        request.properties = {{declaration(rectangle(), "width"), 100.0},
+                              {declaration(rectangle(), "height"), 50.0},
+                              {declaration(rectangle(), "color"), QColor(Qt::red)}};
+        request.children = std::move(children);
+        return m_model.createObjects(request);
+    }
+
     const QImage *lastImageOf(NodeId node) const
     {
         for (auto it = m_answers.images.rbegin(); it != m_answers.images.rend(); ++it) {
@@ -61,30 +83,17 @@ protected:
 
 TEST_F(MainRoad, AStoredPageRendersAndReportsIntoTheCacheAndTheObservers)
 {
-    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
-    const auto width = declaration(rectangle, "width");
-    const auto height = declaration(rectangle, "height");
-    const auto color = declaration(rectangle, "color");
-    const auto x = declaration(rectangle, "x");
-    const auto y = declaration(rectangle, "y");
+    const auto width = declaration(rectangle(), "width");
+    const auto height = declaration(rectangle(), "height");
+    const auto color = declaration(rectangle(), "color");
+    const auto x = declaration(rectangle(), "x");
+    const auto y = declaration(rectangle(), "y");
 
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
-    ObjectId red;
-    {
-        ProjectModelTransaction transaction{m_model, "Create"};
-        const PageId page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-        ObjectCreationRequest request;
-        request.typeId = rectangle;
-        // Only a frame holds hierarchy children.
-        request.kind = 1;
-        request.placement = Placement::under(page);
-        request.properties = {{width, 100.0}, {height, 50.0}, {color, QColor(Qt::red)}};
-        ChildCreationRequest child;
-        child.typeId = rectangle;
-        child.properties = {{x, 60.0}, {y, 10.0}, {width, 30.0}, {height, 30.0}, {color, QColor(Qt::green)}};
-        request.children.push_back(child);
-        red = m_model.createObjects(request);
-    }
+    ChildCreationRequest child;
+    child.typeId = rectangle();
+    child.properties = {{x, 60.0}, {y, 10.0}, {width, 30.0}, {height, 30.0}, {color, QColor(Qt::green)}};
+    const ObjectId red = createRedFrame({child});
     ASSERT_TRUE(red.isValid());
 
     // Attaching again hands the stored scene over to both puppets.
@@ -122,24 +131,11 @@ TEST_F(MainRoad, AStoredPageRendersAndReportsIntoTheCacheAndTheObservers)
 // when the COMMIT fails, the file keeps the edit and so must the scene.
 TEST_F(MainRoad, AnUndoWhoseCommitFailsLeavesTheRenderedSceneAsTheFileHoldsIt)
 {
-    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
-    const auto width = declaration(rectangle, "width");
-    const auto height = declaration(rectangle, "height");
-    const auto color = declaration(rectangle, "color");
+    const auto width = declaration(rectangle(), "width");
+    const auto color = declaration(rectangle(), "color");
 
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
-    ObjectId frame;
-    {
-        ProjectModelTransaction transaction{m_model, "Create"};
-        const PageId page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-        ObjectCreationRequest request;
-        request.typeId = rectangle;
-        request.kind = 1;
-        request.placement = Placement::under(page);
-        request.properties = {{width, 100.0}, {height, 50.0}, {color, QColor(Qt::red)}};
-        frame = m_model.createObjects(request);
-    }
-    const NodeId node = frame;
+    const NodeId node = createRedFrame();
     const auto latestIs = [&](QSize size, QColor colour) {
         const QImage *latest = lastImageOf(node);
         return latest && latest->size() == size && latest->pixelColor(100, 50) == colour;
