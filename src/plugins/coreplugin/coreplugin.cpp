@@ -2,6 +2,7 @@
 
 #include "actionmanager/actionmanager.h"
 #include "coreplugintr.h"
+#include "firstframe.h"
 #include "globalvariables.h"
 #include "icore.h"
 #include "themechooser.h"
@@ -131,6 +132,7 @@ void CorePlugin::initialize(const QStringList &arguments)
         Internal::setOverrideBaseColor(overrideColor);
 
     m_core = new ICore;
+    Internal::watchFirstFrame(this);
 
     std::srand(unsigned(std::time(nullptr)));
 
@@ -142,6 +144,7 @@ void CorePlugin::extensionsInitialized()
     ICore::loadCustomColors();
     ICore::updateContext();
     emit m_core->coreAboutToOpen();
+    connect(m_core, &ICore::coreOpened, this, [] { Internal::firstFrameCoreOpened(); });
     QMetaObject::invokeMethod(m_core, [core = m_core] { emit core->coreOpened(); }, Qt::QueuedConnection);
     if (ExtensionSystem::PluginManager::instance() && ExtensionSystem::PluginManager::hasError()) {
         auto overview = new ExtensionSystem::PluginErrorOverview;

@@ -1,0 +1,170 @@
+// Start to the main window's first frame: build/bin/orvex against a minimal
+// Qt Quick window, each started anew with fresh settings on a display the
+// benchmark owns, until the program reports its first frame (both print a
+// line on it when ORVEX_REPORT_FIRST_FRAME is set). Every measured start
+// follows one unmeasured one, so both meet warm file caches.
+
+#include <benchmarksupport/ratioreporter.h>
+#include <testsupport/xvfbdisplay.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int StartTimeoutMs = 120000;
+
+TestSupport::XvfbDisplay &ownedDisplay()
+{
+    static TestSupport::XvfbDisplay instance;
+    static const bool started = instance.start();
+    (void) started;
+    return instance;
+}
+
+// The process ids of `pid`'s children (the render processes of orvex).
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + QStringLiteral("/children")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &id : file.readAll().simplified().split(' ')) {
+            if (!id.isEmpty())
+                children << id.toLongLong();
+        }
+    }
+    return children;
+}
+
+// One start until the first frame; the seconds it took, nothing when the
+// program ended or never reported it.
+std::optional<double> startUntilFirstFrame(const QString &program, const QStringList &arguments, const QString &home)
+{
+    QTemporaryDir settings;
+    QProcessEnvironment environment = ownedDisplay().environment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home + QStringLiteral("/Documents"));
+    environment.insert(QStringLiteral("TMPDIR"), settings.path());
+    environment.insert(QStringLiteral("ORVEX_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QD_DISABLE_SEND_CRASH_REPORT_DIALOG"), QStringLiteral("1"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardOutputFile(QProcess::nullDevice());
+
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments + QStringList{QStringLiteral("-settingspath"), settings.path()});
+    std::optional<double> seconds;
+    QByteArray output;
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(20);
+        output += process.readAllStandardError();
+        if (output.contains(": first frame")) {
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+            break;
+        }
+    }
+    if (!seconds)
+        std::fprintf(stderr, "%s did not report its first frame (%s, exit code %d):\n%s\n", qPrintable(program),
+                     qPrintable(process.errorString()), process.exitCode(), output.constData());
+
+    // Ended, and its render processes with it, before the next start.
+    const QList<qint64> children = process.processId() ? childrenOf(process.processId()) : QList<qint64>{};
+    process.kill();
+    process.waitForFinished(StartTimeoutMs);
+    for (const qint64 child : children) {
+        const QDeadlineTimer childDeadline(StartTimeoutMs);
+        while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(child)) && !childDeadline.hasExpired()) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+            // A zombie of an already reaped parent is gone for the machine.
+            if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "))
+                break;
+            QThread::msleep(20);
+        }
+    }
+    return seconds;
+}
+
+void measureStarts(benchmark::State &state, const QString &program, const QStringList &arguments)
+{
+    if (!ownedDisplay().environment().contains(QStringLiteral("DISPLAY"))) {
+        state.SkipWithError("Xvfb is needed");
+        return;
+    }
+    QTemporaryDir home;
+    if (!startUntilFirstFrame(program, arguments, home.path())) {
+        state.SkipWithError("no first frame");
+        return;
+    }
+    for (auto _ : state) {
+        const std::optional<double> seconds = startUntilFirstFrame(program, arguments, home.path());
+        if (!seconds) {
+            state.SkipWithError("no first frame");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+
+void BM_MinimalQuickWindow(benchmark::State &state)
+{
+    measureStarts(state, QStringLiteral(MINIMAL_WINDOW_PROGRAM), {});
+}
+BENCHMARK(BM_MinimalQuickWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OrvexMainWindow(benchmark::State &state)
+{
+    measureStarts(state,
+                  QStringLiteral(ORVEX_PROGRAM),
+                  {QStringLiteral("-clientid"), QUuid::createUuid().toString(QUuid::WithoutBraces)});
+}
+BENCHMARK(BM_OrvexMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    // Medians of seven starts unless the command line asks otherwise (the
+    // short CI run asks for one).
+    std::vector<char *> arguments(argv, argv + argc);
+    char defaultRepetitions[] = "--benchmark_repetitions=7";
+    if (std::none_of(arguments.begin(), arguments.end(), [](const char *argument) {
+            return QByteArray(argument).startsWith("--benchmark_repetitions");
+        })) {
+        arguments.push_back(defaultRepetitions);
+    }
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
+    BenchmarkSupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.printRatio("start to the main window's first frame / minimal Qt Quick window",
+                        "BM_OrvexMainWindow/iterations:1/manual_time",
+                        "BM_MinimalQuickWindow/iterations:1/manual_time");
+    return reporter.exitCode();
+}
