@@ -5,6 +5,7 @@
 
 #include <utils/smallstring.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,10 @@
 namespace Sqlite {
 
 class BasicDatabase;
+class ChangeRecorder;
 
-// Holds at most one SQLite session that records the row changes of a fixed
-// list of tables of one schema.
+// Records the row changes of a fixed list of tables of one schema between
+// create() and changeSet(), as a change-set in SQLite's session format.
 class Sessions
 {
 public:
@@ -27,7 +29,7 @@ public:
     void create(const SourceLocation &location = {});
     // Takes the recorded changes and ends the session.
     SessionChangeSet changeSet();
-    bool hasSession() const noexcept { return m_session != nullptr; }
+    bool hasSession() const noexcept { return m_recording; }
     void deleteSession() noexcept;
 
     // Row changes made while a scope lives are recorded as indirect.
@@ -44,13 +46,11 @@ public:
     };
 
 private:
-    void setSession(sqlite3_session *session) noexcept;
-
     BasicDatabase &m_database;
-    // Kept as C strings: a session is created for every transaction.
-    std::string m_databaseName;
-    std::vector<std::string> m_tableNames;
-    sqlite3_session *m_session = nullptr;
+    // Kept over transactions: the tables' columns and the statements that
+    // read the rows back.
+    std::unique_ptr<ChangeRecorder> m_recorder;
+    bool m_recording = false;
 };
 
 } // namespace Sqlite
