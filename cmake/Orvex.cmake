@@ -39,14 +39,15 @@ function(orvex_test_program_flags target)
 endfunction()
 
 # orvex_add_test(<name> SOURCES... LIBS... [ENVIRONMENT k=v...] [RESOURCE_LOCK <name>]
-#                [COST program|render] [TIMEOUT <seconds>])
+#                [COST program|render] [TIMEOUT <seconds>] [FILTER <gtest filter>])
 # One GoogleTest executable; every test case runs as its own CTest test, in a
-# process of its own, so process-wide state starts fresh for each.
+# process of its own, so process-wide state starts fresh for each. FILTER
+# registers only the cases it matches.
 function(orvex_add_test name)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK;COST" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK;COST;FILTER" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_BIN_DIR})
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
@@ -63,11 +64,19 @@ function(orvex_add_test name)
     set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
   orvex_test_cost(cost "${ARG_COST}")
+  # Escaped once more: the discovered tests' script would split the list.
+  set(environment QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+  string(REPLACE ";" "\\;" environment "${environment}")
+  set(filter)
+  if(ARG_FILTER)
+    set(filter TEST_FILTER ${ARG_FILTER})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    ${filter}
     TEST_PREFIX "${name}."
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
+               ENVIRONMENT "${environment}"
                ${lock} ${cost})
 endfunction()
 

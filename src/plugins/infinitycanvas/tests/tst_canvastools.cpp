@@ -739,10 +739,11 @@ TEST_F(ToolsOnAView, DroppedAssetsCascadeInOneRowAndCorruptDataChangesNothing)
         ProjectModelTransaction transaction{m_model, "Assets"};
         for (int i = 0; i < 3; ++i) {
             const QByteArray bytes = pngBytes(QSize(30 + i, 20));
+            const std::string name = std::format("picture {}", i); // outlives the view the asset keeps
             NewAsset asset;
             asset.mimeType = "image";
             asset.mimeSubtype = "png";
-            asset.displayName = std::format("picture {}", i);
+            asset.displayName = name;
             asset.content = std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size())));
             assets.push_back(m_model.addAsset(asset));
         }
