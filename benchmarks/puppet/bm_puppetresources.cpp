@@ -1,0 +1,318 @@
+// What the render processes cost a project that sits open: the resident
+// memory each takes per shape (after building a page of 5,000 rectangles,
+// less what it held with an empty scene, over 5,000), and the CPU each
+// spends while nothing happens, read from /proc over a span after the page
+// settled. Both puppets are started by the main program's connection
+// manager on a display of their own. Each figure is printed as the median of
+// the runs (--benchmark_repetitions).
+
+#include <designercore/instances/connectionmanager.h>
+#include <designercore/instances/nodeinstanceserverproxy.h>
+#include <designercore/settings/designersettings.h>
+#include <systemstorage/puppetsystemstorage.h>
+#include <systemstorage/systemstorage.h>
+#include <testsupport/eventloop.h>
+#include <testsupport/xvfbdisplay.h>
+#include <utils/applicationinfo.h>
+#include <utils/settings.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace QmlPuppetCommunication;
+
+namespace {
+
+constexpr int shapes = 5000;
+constexpr int columns = 100;
+constexpr int side = 10;
+
+bool shortRun()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT");
+}
+
+void idleFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What /proc tells of one render process this process started.
+struct Puppet
+{
+    std::string mode; // "rendermode" or "editormode"
+    double cpuSeconds = 0;
+    double residentKiB = 0;
+};
+
+std::map<qint64, Puppet> childPuppets()
+{
+    std::map<qint64, Puppet> found;
+    const qint64 self = QCoreApplication::applicationPid();
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('(');
+        const qsizetype close = text.lastIndexOf(')');
+        if (open < 0 || close < open || !text.mid(open + 1, close - open - 1).startsWith("orvexstage"))
+            continue;
+        // After the name: state, parent, ...; user time is the 12th, system time the 13th.
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (fields.size() < 13 || fields[1].toLongLong() != self)
+            continue;
+        Puppet &puppet = found[pid];
+        puppet.cpuSeconds = (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (commandLine.open(QIODevice::ReadOnly))
+            puppet.mode = commandLine.readAll().contains("rendermode") ? "rendermode" : "editormode";
+        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmRSS:"))
+                    puppet.residentKiB = line.mid(6).trimmed().split(' ').front().toDouble();
+            }
+        }
+    }
+    return found;
+}
+
+struct Client final : NodeInstanceClientInterface
+{
+    void informationChanged(const InformationChanged &) override {}
+    void valuesChanged(const ValuesChanged &) override {}
+    void imageRendered(std::int32_t, const QImage &) override { ++images; }
+    void imageBatchStarted() override {}
+    void imageBatchFinished() override { ++batches; }
+    void imageBatchCancelled() override {}
+    void puppetAlive() override {}
+
+    int images = 0;
+    int batches = 0;
+};
+
+// Both puppets, started as the main program starts them.
+class Puppets
+{
+public:
+    Puppets()
+    {
+        Utils::applicationInfo().helperDirectory
+            = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY", QStringLiteral(ORVEX_PUPPET_DIRECTORY)).toStdString();
+        m_settingsFile = std::make_unique<Utils::Settings>(m_dir.filePath(QStringLiteral("settings.ini")),
+                                                           QSettings::IniFormat);
+        // Building a large page keeps the render puppet silent for a while.
+        m_settingsFile->setValue(Utils::Key("QML/Designer/PuppetKillTimeout"), 600000);
+        m_settings = std::make_unique<ZizIdozivez::DesignerSettings>(m_settingsFile.get());
+        m_manager = std::make_unique<Instances::ConnectionManager>(m_settings.get(), &m_proxy,
+                                                                   QProcessEnvironment::systemEnvironment());
+        m_proxy.setConnectionManager(m_manager.get());
+        m_manager->setUp();
+    }
+
+    ~Puppets() { m_manager->shutDown(); }
+
+    // A page of `count` rectangles in rows of 100; true once the render
+    // process has answered it (with an image for each rectangle).
+    bool showPage(int count)
+    {
+        const auto rectangle = std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
+        auto property = [&](const char *name) { return QmlPuppetCommunication::SystemStorage::findProperty(rectangle, name); };
+        CreateScene scene;
+        for (int id = 1; id <= count; ++id) {
+            scene.instances.push_back({id, rectangle});
+            const int index = id - 1;
+            scene.values.push_back({makePropertyKey(id, property("x")), double(index % columns * side)});
+            scene.values.push_back({makePropertyKey(id, property("y")), double(index / columns * side)});
+            scene.values.push_back({makePropertyKey(id, property("width")), double(side)});
+            scene.values.push_back({makePropertyKey(id, property("height")), double(side)});
+            scene.values.push_back({makePropertyKey(id, property("color")), QColor(Qt::red)});
+        }
+        const int batches = m_client.batches;
+        m_client.images = 0;
+        m_proxy.createScene(scene);
+        return TestSupport::waitUntil([&] { return m_client.batches > batches && m_client.images >= count; },
+                                      600000);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Utils::Settings> m_settingsFile;
+    std::unique_ptr<ZizIdozivez::DesignerSettings> m_settings;
+    Client m_client;
+    Instances::NodeInstanceServerProxy m_proxy{&m_client};
+    std::unique_ptr<Instances::ConnectionManager> m_manager;
+};
+
+// The answers to a build, and the idle passes after it, settle first.
+constexpr int settleMs = 1500;
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The benchmarks that were chosen to run, whose figures must be there.
+std::set<std::string> ran;
+
+// Per run and per process mode.
+std::map<std::string, std::vector<double>> kibPerShape;
+std::map<std::string, std::vector<double>> idlePercent;
+
+void BM_PuppetMemoryPerShape(benchmark::State &state)
+{
+    ran.insert("memory");
+    for (auto _ : state) {
+        Puppets puppets;
+        if (!puppets.showPage(0)) {
+            state.SkipWithError("the empty scene was not answered");
+            return;
+        }
+        idleFor(settleMs);
+        const std::map<qint64, Puppet> empty = childPuppets();
+        if (!puppets.showPage(shapes)) {
+            state.SkipWithError("the page was not rendered");
+            return;
+        }
+        idleFor(settleMs);
+        const std::map<qint64, Puppet> full = childPuppets();
+        if (empty.size() != 2 || full.size() != 2) {
+            state.SkipWithError("two render processes were expected");
+            return;
+        }
+        for (const auto &[pid, puppet] : full) {
+            const auto before = empty.find(pid);
+            if (before == empty.end()) {
+                state.SkipWithError("a render process was restarted");
+                return;
+            }
+            const double perShape = (puppet.residentKiB - before->second.residentKiB) / shapes;
+            state.counters[puppet.mode + "_KiB_per_shape"] = perShape;
+            kibPerShape[puppet.mode].push_back(perShape);
+        }
+    }
+}
+BENCHMARK(BM_PuppetMemoryPerShape)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// Kept from one repetition to the next; ended in main, while the
+// application still exists.
+std::unique_ptr<Puppets> idlePuppets;
+
+void BM_PuppetIdleCpu(benchmark::State &state)
+{
+    ran.insert("idle");
+    std::unique_ptr<Puppets> &puppets = idlePuppets;
+    if (!puppets) {
+        puppets = std::make_unique<Puppets>();
+        if (!puppets->showPage(shapes)) {
+            puppets.reset();
+            state.SkipWithError("the page was not rendered");
+            return;
+        }
+        idleFor(settleMs);
+    }
+    const int spanMs = shortRun() ? 2000 : 5000;
+    for (auto _ : state) {
+        const std::map<qint64, Puppet> before = childPuppets();
+        QElapsedTimer clock;
+        clock.start();
+        idleFor(spanMs);
+        const std::map<qint64, Puppet> after = childPuppets();
+        const double wall = double(clock.nsecsElapsed()) / 1e9;
+        if (before.size() != 2 || after.size() != 2) {
+            state.SkipWithError("two render processes were expected");
+            return;
+        }
+        for (const auto &[pid, puppet] : after) {
+            const auto earlier = before.find(pid);
+            const double share = earlier == before.end() ? 0.0 : (puppet.cpuSeconds - earlier->second.cpuSeconds) / wall;
+            state.counters[puppet.mode + "_core_percent"] = 100 * share;
+            idlePercent[puppet.mode].push_back(100 * share);
+        }
+        state.SetIterationTime(wall);
+    }
+}
+BENCHMARK(BM_PuppetIdleCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+bool printFigures(const char *benchmark, const char *what, const char *unit,
+                  const std::map<std::string, std::vector<double>> &figures)
+{
+    if (!ran.contains(benchmark))
+        return true;
+    if (figures.size() != 2) {
+        std::printf("%s: missing\n", what);
+        return false;
+    }
+    for (const auto &[mode, values] : figures)
+        std::printf("%s, %s: %.2f %s (median of %zu)\n", what, mode.c_str(), medianOf(values), unit, values.size());
+    return true;
+}
+
+// Renders need a display: the benchmark runs itself again on one of its own.
+int runOnDisplay(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    TestSupport::XvfbDisplay display;
+    if (!display.start()) {
+        std::fprintf(stderr, "Xvfb is needed for rendering\n");
+        return 1;
+    }
+    QProcessEnvironment environment = display.environment();
+    environment.insert(QStringLiteral("ORVEX_BENCHMARK_ON_DISPLAY"), QStringLiteral("1"));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit)
+        return 1;
+    return run.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("ORVEX_BENCHMARK_ON_DISPLAY"))
+        return runOnDisplay(argc, argv);
+
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    const bool memory = printFigures("memory", "render process memory per shape, 5000 rectangles", "KiB", kibPerShape);
+    const bool idle = printFigures("idle", "idle CPU of a render process, 5000 rectangles", "% of a core", idlePercent);
+    idlePuppets.reset();
+    return memory && idle ? 0 : 1;
+}
