@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <array>
 #include <variant>
 
 namespace InfinityCanvas {
@@ -137,16 +138,20 @@ LayerItem *InfinityCanvasScene::createItem(int nodeId, LayerItem *parent)
         if (DesignerCore::ProjectCacheStorage *cache = m_projectModel->cacheStorage()) {
             item->setGeometry(cache->fetchInstanceInfo(node));
             item->setImage(cache->fetchInstanceImage(node));
-        }
-        // What the puppet last reported, so a rebuilt page keeps it.
-        const DesignerCore::TypeId type = storage.objectType(DesignerCore::ObjectId{nodeId});
-        for (std::string_view name : {"opacity", "z", "visible", "clip", "rotation", "scale", "transformOrigin"}) {
-            const auto declaration = DesignerCore::guardedPropertyDeclarationId(storage, type, name);
-            if (declaration.internalId() <= 0)
-                continue;
-            const auto value = m_projectModel->instancePropertyValue(DesignerCore::PropertyId(node, declaration));
-            if (!std::holds_alternative<std::monostate>(value))
-                item->setInstanceProperty(name, value);
+            // What the puppet last reported, so a rebuilt page keeps it; one
+            // read of the node's rows, as a page of thousands opens at once.
+            static constexpr std::array<std::string_view, 7> names{"opacity", "z", "visible", "clip",
+                                                                   "rotation", "scale", "transformOrigin"};
+            const DesignerCore::TypeId type = storage.objectType(DesignerCore::ObjectId{nodeId});
+            std::array<DesignerCore::PropertyDeclarationId, names.size()> declarations;
+            for (std::size_t index = 0; index < names.size(); ++index)
+                declarations[index] = DesignerCore::guardedPropertyDeclarationId(storage, type, names[index]);
+            const std::vector<DesignerCore::InstancePropertyValue> values = cache->fetchInstanceProperties(node,
+                                                                                                          declarations);
+            for (std::size_t index = 0; index < names.size(); ++index) {
+                if (declarations[index].internalId() > 0 && !std::holds_alternative<std::monostate>(values[index]))
+                    item->setInstanceProperty(names[index], values[index]);
+            }
         }
     }
     for (DesignerCore::NodeId child : storage.childNodes(node))

@@ -148,6 +148,9 @@ public:
         "DELETE FROM instance_properties WHERE property_id=?1", database};
     Sqlite::ReadStatement<2, 1> selectInstancePropertyStatement{
         "SELECT kind, value FROM instance_properties WHERE property_id=?1", database};
+    // A node's properties are the keys with its id in the high half.
+    Sqlite::ReadStatement<3, 2> selectInstancePropertiesOfNodeStatement{
+        "SELECT property_id, kind, value FROM instance_properties WHERE property_id BETWEEN ?1 AND ?2", database};
     Sqlite::WriteStatement<1> deleteInstanceImageStatement{"DELETE FROM instance_images WHERE node_id=?1", database};
     Sqlite::WriteStatement<7> upsertInstanceImageStatement{
         "INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, device_pixel_ratio, pixels) "
@@ -234,6 +237,27 @@ InstancePropertyValue ProjectCacheStorage::fetchInstanceProperty(PropertyId prop
         [&](Sqlite::ValueView kind, Sqlite::ValueView stored) { value = instanceValueFromStorage(kind, stored); },
         property);
     return value;
+}
+
+std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
+    NodeId node, std::span<const PropertyDeclarationId> declarations) const
+{
+    std::vector<InstancePropertyValue> values(declarations.size());
+    if (node.internalId() <= 0)
+        return values;
+    const PropertyId first(node, PropertyDeclarationId{});
+    const long long last = first.internalId() | 0xffffffffLL;
+    data().selectInstancePropertiesOfNodeStatement.readCallback(
+        [&](long long property, Sqlite::ValueView kind, Sqlite::ValueView stored) {
+            const PropertyDeclarationId declaration = PropertyId::create(property).declarationId();
+            for (std::size_t index = 0; index < declarations.size(); ++index) {
+                if (declarations[index] == declaration)
+                    values[index] = instanceValueFromStorage(kind, stored);
+            }
+        },
+        first.internalId(),
+        last);
+    return values;
 }
 
 QImage ProjectCacheStorage::fetchInstanceImage(NodeId node) const

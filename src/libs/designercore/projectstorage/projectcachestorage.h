@@ -6,6 +6,8 @@
 #include <QImage>
 
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace Sqlite {
 class SingleThreadedDatabase;
@@ -71,6 +73,10 @@ public:
     bool hasData() const noexcept { return m_data != nullptr; }
 
     InstancePropertyValue fetchInstanceProperty(PropertyId property) const override;
+    // The values of the given declarations of one node, in their order, read
+    // at once: the same as fetchInstanceProperty for each.
+    std::vector<InstancePropertyValue> fetchInstanceProperties(NodeId node,
+                                                               std::span<const PropertyDeclarationId> declarations) const;
     QImage fetchInstanceImage(NodeId node) const override;
     InstanceInformation fetchInstanceInfo(NodeId node) const override;
 

@@ -119,6 +119,40 @@ TEST_F(ProjectCacheStorageTest, DamagedPropertyRowsReadAsTheEmptyValue)
     EXPECT_EQ(storage.fetchInstanceProperty(PropertyId{}), InstancePropertyValue{});
 }
 
+// The read of several declarations of one node at once gives what one read
+// each gives: the node's neighbours' rows, at both ends of its key range,
+// stay out, and a damaged row reads as the empty value.
+TEST_F(ProjectCacheStorageTest, ANodesPropertiesReadAtOnceAreThoseReadOneByOne)
+{
+    const NodeId before{node.internalId() - 1};
+    const NodeId after{node.internalId() + 1};
+    store(PropertyId{before, PropertyDeclarationId{0x7fffffff}}, 1.0);
+    store(PropertyId{after, PropertyDeclarationId{1}}, 2.0);
+    store(PropertyId{node, PropertyDeclarationId{1}}, QColor(Qt::red));
+    store(PropertyId{node, PropertyDeclarationId{785}}, true);
+    store(PropertyId{node, PropertyDeclarationId{0x7fffffff}}, 3.0);
+    execute("INSERT INTO instance_properties(property_id, kind, value) VALUES("
+            + std::to_string(PropertyId{node, PropertyDeclarationId{9}}.internalId()) + ", 4, x'0102')");
+
+    const PropertyDeclarationId declarations[] = {PropertyDeclarationId{785},
+                                                  PropertyDeclarationId{2},
+                                                  PropertyDeclarationId{0x7fffffff},
+                                                  PropertyDeclarationId{1},
+                                                  PropertyDeclarationId{9},
+                                                  PropertyDeclarationId{785}};
+    const std::vector<InstancePropertyValue> values = storage.fetchInstanceProperties(node, declarations);
+    ASSERT_EQ(values.size(), std::size(declarations));
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        EXPECT_EQ(values[index], storage.fetchInstanceProperty(PropertyId{node, declarations[index]}))
+            << "declaration " << declarations[index].internalId();
+    }
+    EXPECT_EQ(values[0], InstancePropertyValue{true});
+    EXPECT_EQ(values[2], InstancePropertyValue{3.0});
+    EXPECT_EQ(values[1], InstancePropertyValue{});
+    EXPECT_EQ(values[4], InstancePropertyValue{});
+    EXPECT_EQ(storage.fetchInstanceProperties(NodeId{}, declarations), std::vector<InstancePropertyValue>(6));
+}
+
 TEST_F(ProjectCacheStorageTest, PendingImagesComeFirstAndOnlyTheLastOneIsWritten)
 {
     QImage first = image(Qt::red);
