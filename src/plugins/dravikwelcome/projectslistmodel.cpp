@@ -1,5 +1,6 @@
 #include "projectslistmodel.h"
 
+#include <projectmanagement/failurereason.h>
 #include <utils/fileutils.h>
 
 #include <QCoreApplication>
@@ -17,6 +18,11 @@ namespace {
 QString fromUtf8(const std::string &text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString reasonOf(const std::exception &error)
+{
+    return fromUtf8(ProjectManagement::failureReason(error));
 }
 
 QDateTime fileTime(const std::filesystem::path &path, QFileDevice::FileTime which)
@@ -206,7 +212,7 @@ void ProjectsListModel::duplicateProjectAt(int projectIndex)
         m_projectManager->importProject(entry.path);
     } catch (const std::exception &error) {
         reportFailure("Failed to duplicate project:", error, tr("Duplicate Project"),
-                      tr("\"%1\" could not be duplicated: %2").arg(fromUtf8(entry.name), QString::fromUtf8(error.what())));
+                      tr("\"%1\" could not be duplicated: %2").arg(fromUtf8(entry.name), reasonOf(error)));
     }
 }
 
@@ -219,7 +225,7 @@ void ProjectsListModel::renameProjectAt(int projectIndex, const QString &newName
         m_projectManager->renameProject(entry, newName.toStdString());
     } catch (const std::exception &error) {
         reportFailure("Failed to rename project:", error, tr("Rename Project"),
-                      tr("\"%1\" could not be renamed: %2").arg(fromUtf8(entry.name), QString::fromUtf8(error.what())));
+                      tr("\"%1\" could not be renamed: %2").arg(fromUtf8(entry.name), reasonOf(error)));
     }
 }
 
@@ -238,7 +244,7 @@ void ProjectsListModel::deleteProjectAt(int projectIndex)
         m_projectManager->deleteProject(entry);
     } catch (const std::exception &error) {
         reportFailure("Failed to delete project:", error, tr("Remove Project"),
-                      tr("\"%1\" could not be removed: %2").arg(fromUtf8(entry.name), QString::fromUtf8(error.what())));
+                      tr("\"%1\" could not be removed: %2").arg(fromUtf8(entry.name), reasonOf(error)));
     }
 }
 
@@ -250,7 +256,7 @@ void ProjectsListModel::createNewProject()
         m_projectManager->createProject("Untitled");
     } catch (const std::exception &error) {
         reportFailure("Failed to create project:", error, tr("New Project"),
-                      tr("The project could not be created: %1").arg(QString::fromUtf8(error.what())));
+                      tr("The project could not be created: %1").arg(reasonOf(error)));
     }
 }
 

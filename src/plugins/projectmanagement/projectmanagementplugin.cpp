@@ -1,5 +1,6 @@
 #include "projectmanagementplugin.h"
 
+#include "failurereason.h"
 #include "projectactivator.h"
 #include "projectmanagementtr.h"
 #include "projectmanager.h"
@@ -258,7 +259,10 @@ void replay(DesignerCore::ProjectModel &model, void (DesignerCore::ProjectModel:
         (model.*step)();
     } catch (const std::exception &error) {
         qCWarning(pluginLog).noquote() << title << error.what();
-        auto box = new QMessageBox(QMessageBox::Warning, title, QString::fromUtf8(error.what()), QMessageBox::Ok,
+        QString reason = QString::fromStdString(failureReason(error));
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toUpper();
+        auto box = new QMessageBox(QMessageBox::Warning, title, reason, QMessageBox::Ok,
                                    Core::ICore::parentWidgetForDialogs());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

@@ -1,5 +1,6 @@
 #include "projectmanager.h"
 
+#include "failurereason.h"
 #include "projectactivator.h"
 #include "projectrepository.h"
 
@@ -54,13 +55,13 @@ std::string openFailureReason(const std::exception &error)
         return "not an Orvex project";
     if (dynamic_cast<const Sqlite::DatabaseIsCorrupt *>(&error))
         return "damaged";
+    if (std::optional<std::string> reason = actionableFailureReason(error))
+        return *std::move(reason);
     if (const auto *withMessage = dynamic_cast<const Sqlite::ExceptionWithMessage *>(&error);
         withMessage && !withMessage->message().isEmpty()) {
         return "damaged (" + withMessage->message().toStdString() + ")";
     }
-    if (dynamic_cast<const Sqlite::Exception *>(&error))
-        return std::string("damaged (") + error.what() + ")";
-    return error.what();
+    return failureReason(error);
 }
 
 std::string openFailureText(const ProjectEntry &entry, const std::exception &error)

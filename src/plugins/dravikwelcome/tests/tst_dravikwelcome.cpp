@@ -10,8 +10,10 @@
 #include <dravikwelcome/welcomemodecontroller.h>
 #include <posthog/telemetry.h>
 #include <projectcommands/projectcommandsplugin.h>
+#include <projectmanagement/failurereason.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <tilemanagement/tilebackend.h>
 #include <tilemanagement/tilemanager.h>
@@ -346,9 +348,46 @@ TEST_F(Welcome, AFailedCommandIsReported)
     m_model->createNewProject();
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures[0][0].toString(), "New Project");
-    EXPECT_TRUE(failures[0][1].toString().startsWith("The project could not be created: "))
-        << failures[0][1].toString().toStdString();
+    EXPECT_EQ(failures[0][1].toString(),
+              QString("The project could not be created: the folder \"%1\" does not exist or is not a folder")
+                  .arg(Utils::toQString(folder())));
     EXPECT_FALSE(manager().currentProject());
+}
+
+// The reason after a failure's sentence is one the user can act on; the
+// database layer's class names stay in the log.
+TEST(FailureReason, SqliteFailuresAreToldInPlainWords)
+{
+    struct Case
+    {
+        std::function<void()> raise;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {[] { throw Sqlite::WrongFilePath("/home/u/Gone/Untitled.orvex"); },
+         "the folder \"/home/u/Gone\" does not exist or is not a folder"},
+        {[] { throw Sqlite::CannotOpen(); },
+         "the file cannot be opened; check that its folder exists and may be written to"},
+        {[] { throw Sqlite::CannotWriteToReadOnlyConnection("attempt to write a readonly database"); },
+         "the file or its folder is read-only"},
+        {[] { throw Sqlite::StatementIsBusyTimeout("database is locked"); },
+         "another program is using the file; close it and try again"},
+        {[] { throw Sqlite::InputOutputCannotWrite(); },
+         "the disk could not be read or written; check that it is connected and has free space"},
+        {[] { throw Sqlite::DatabaseIsCorrupt(); }, "the file is damaged"},
+        {[] { throw Sqlite::NotADatabase(); }, "the file is not an Orvex project"},
+        {[] { throw Sqlite::UniqueConstraintPreventsModification("UNIQUE constraint failed: nodes.id"); },
+         "the project file could not be read or written (the log has the details)"},
+        {[] { throw std::runtime_error("Unable to move file to trash"); }, "Unable to move file to trash"},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.raise();
+            FAIL() << "nothing thrown";
+        } catch (const std::exception &error) {
+            EXPECT_EQ(failureReason(error), c.reason) << error.what();
+        }
+    }
 }
 
 TEST_F(Welcome, TheWindowFollowsTheCurrentProject)
