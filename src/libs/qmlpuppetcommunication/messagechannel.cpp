@@ -151,6 +151,8 @@ MessageChannel::MessageChannel(MirroredMapping incoming,
 {
     m_outgoingView = RingView(m_outgoing);
     m_incomingView = RingView(m_incoming);
+    m_outgoingReleasedTo = m_outgoingView.header().readIndex.load(std::memory_order_acquire)
+                           & ~std::uint64_t(m_outgoingView.releaseGranule() - 1);
     m_incomingView.sleepReader();
 }
 
@@ -336,6 +338,7 @@ bool MessageChannel::publish(std::size_t size, const std::function<std::size_t(s
     fullFence();
     if (m_outgoingView.readerWaiting())
         ringDoorbell(Wakeup::Data);
+    m_outgoingReleasedTo = m_outgoingView.releaseConsumed(m_outgoingReleasedTo);
     return true;
 }
 

@@ -119,6 +119,8 @@ private:
     RingView m_incomingView;
     MirroredMapping m_outgoing;
     RingView m_outgoingView;
+    // Index below which the outgoing ring's pages were handed back.
+    std::uint64_t m_outgoingReleasedTo = 0;
     std::unique_ptr<WakeupSocket> m_wakeupSocket;
     MessageChannelObserver *m_observer = nullptr;
     std::chrono::milliseconds m_sendTimeout;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -170,6 +171,31 @@ void RingView::publish(std::size_t payloadLength) const
     const std::size_t entrySize = ringEntrySize(payloadLength);
     std::memset(entry + 4 + payloadLength, 0, entrySize - 4 - payloadLength);
     m_header->writeIndex.store(writeIndex + entrySize, std::memory_order_release);
+}
+
+std::size_t RingView::releaseGranule() const
+{
+    // Large enough that the system call is rare, small against the ring.
+    return std::max(pageSize(), std::min<std::size_t>(std::size_t(1) << 20, m_capacity / 8));
+}
+
+std::uint64_t RingView::releaseConsumed(std::uint64_t releasedTo) const
+{
+    const std::uint64_t granule = releaseGranule();
+    const std::uint64_t end = m_header->readIndex.load(std::memory_order_acquire) & ~(granule - 1);
+    if (end <= releasedTo)
+        return releasedTo;
+    // A consumed byte's memory holds unread data again once the writer has
+    // come round to it: only the writer's free space, from a lap behind the
+    // write index up to the read index, is unused on both sides (the writer
+    // holds no reservation now). What is skipped is handed back a lap later.
+    const std::uint64_t writeIndex = m_header->writeIndex.load(std::memory_order_relaxed);
+    const std::uint64_t free = writeIndex > m_capacity ? writeIndex - m_capacity : 0;
+    const std::uint64_t begin = std::max(releasedTo, (free + granule - 1) & ~(granule - 1));
+    // A failure (a mapping that is not shared memory) only keeps the pages.
+    if (begin < end)
+        ::madvise(m_data + (begin & (m_capacity - 1)), std::size_t(end - begin), MADV_REMOVE);
+    return end;
 }
 
 void RingView::setWriterWaiting(bool waiting) const

@@ -111,6 +111,13 @@ public:
     void publish(std::size_t payloadLength) const;
     void setWriterWaiting(bool waiting) const;
     bool readerWaiting() const;
+    // Hands the pages the reader is done with back to the system, whole
+    // granules at a time, so that the ring stays resident only as far as it
+    // holds unread data. `releasedTo` is the index up to which this was
+    // done; returns the new one. Only the writer calls it, never while it
+    // holds a reservation.
+    std::uint64_t releaseConsumed(std::uint64_t releasedTo) const;
+    std::size_t releaseGranule() const;
 
     // Reader side. The payload of the oldest entry, or nothing when the ring
     // is empty. A length word of 0 gives an empty payload. Throws

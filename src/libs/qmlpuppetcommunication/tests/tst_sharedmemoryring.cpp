@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 #include <string>
@@ -42,4 +44,59 @@ TEST(SharedMemoryRing, RefusesACapacityThatIsNoMultipleOfThePage)
             EXPECT_STREQ(error.what(), "capacity must be a non-zero multiple of the granularity");
         }
     }
+}
+
+// The writer hands back what the reader has consumed: over many laps, with
+// the ring filled to the brim in between, every entry still reads as written
+// and at the end the object holds little more than one granule.
+TEST(SharedMemoryRing, PagesTheReaderIsDoneWithGoBackToTheSystemAndUnreadDataStays)
+{
+    MirroredMapping ring = SharedMemoryRing::create(std::size_t(1) << 20);
+    const RingView view(ring);
+    const auto allocated = [&] {
+        struct stat status{};
+        EXPECT_EQ(::fstat(ring.descriptor(), &status), 0);
+        return std::size_t(status.st_blocks) * 512;
+    };
+    const auto fill = [](int entry, std::size_t index) { return char((entry * 131 + index * 7) & 0xff); };
+
+    std::uint64_t releasedTo = 0;
+    int written = 0;
+    int read = 0;
+    std::size_t mostAllocated = 0;
+    for (int round = 0; round < 24; ++round) {
+        // Entries of varying length until the ring is full.
+        for (;;) {
+            const std::size_t length = 1000 + (written * 977) % 9000;
+            const auto reservation = view.reserve(length);
+            if (!reservation)
+                break;
+            for (std::size_t i = 0; i < length; ++i)
+                reservation->payload[i] = fill(written, i);
+            view.publish(length);
+            ++written;
+            releasedTo = view.releaseConsumed(releasedTo);
+        }
+        // The reader takes a different share each round.
+        const int take = (written - read) * (round % 3 + 1) / 4 + 1;
+        for (int n = 0; n < take && read < written; ++n, ++read) {
+            const auto entry = view.nextEntry();
+            ASSERT_TRUE(entry);
+            const std::size_t length = 1000 + (read * 977) % 9000;
+            ASSERT_EQ(entry->size(), length) << "entry " << read;
+            for (std::size_t i = 0; i < length; ++i)
+                ASSERT_EQ((*entry)[i], fill(read, i)) << "entry " << read << " byte " << i;
+            view.consume(length);
+        }
+        mostAllocated = std::max(mostAllocated, allocated());
+    }
+    while (const auto entry = view.nextEntry())
+        view.consume(entry->size());
+    ASSERT_TRUE(view.reserve(4));
+    view.publish(4);
+    releasedTo = view.releaseConsumed(releasedTo);
+
+    EXPECT_GT(view.header().writeIndex.load(), 8 * view.capacity());
+    EXPECT_GT(mostAllocated, view.capacity() / 2);
+    EXPECT_LE(allocated(), pageSize() + 2 * view.releaseGranule());
 }
