@@ -128,10 +128,14 @@ struct Delivered final : ProjectModelObserver
 {
     void instanceImageChanged(NodeId node, const QImage &image) override
     {
+        if (nodes.empty() && clock.isValid())
+            firstAt = double(clock.nsecsElapsed()) / 1e9;
         if (!image.isNull())
             nodes.insert(node.internalId());
     }
     std::set<int> nodes;
+    QElapsedTimer clock;
+    double firstAt = 0;
 };
 
 // The project file with one active page of rectangles in a grid, written
@@ -207,6 +211,7 @@ public:
     struct Times
     {
         double shown = 0;
+        double firstImage = 0;
         double rendered = 0;
         bool fromCache = false;
         bool complete = false;
@@ -218,7 +223,7 @@ public:
         waitForIdleRenderProcesses();
         Times times;
         m_delivered.nodes.clear();
-        QElapsedTimer clock;
+        QElapsedTimer &clock = m_delivered.clock;
         clock.start();
         open();
         times.fromCache = allShown();
@@ -234,6 +239,7 @@ public:
             if (!TestSupport::waitUntil([&] { return int(m_delivered.nodes.size()) >= m_count; }, 600000))
                 return times;
             times.rendered = double(clock.nsecsElapsed()) / 1e9;
+            times.firstImage = m_delivered.firstAt;
         } else {
             times.rendered = times.shown;
         }
@@ -321,6 +327,8 @@ void BM_ReopenUntilEveryLayerIsDrawn(benchmark::State &state)
         }
         state.SetIterationTime(times.rendered);
         state.counters["shown_s"] = times.shown;
+        // When the render process, having built the scene, sent its first image.
+        state.counters["first_image_s"] = times.firstImage;
         shownTimes.push_back(times.shown);
         renderedTimes.push_back(times.rendered);
         shownFromCache = shownFromCache && times.fromCache;

@@ -6,6 +6,8 @@
 #include "layeritem.h"
 
 #include <designercore/model/projectmodel.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <sqlite/sqlitedatabase.h>
 
 #include <QAction>
 #include <QWidget>
@@ -19,6 +21,44 @@ namespace {
 int objectIdOrZero(NodeId node)
 {
     return Ids::isObjectRange(node.internalId()) ? node.internalId() : 0;
+}
+
+// Runs the reads of a page's items in one read transaction of the cache: on
+// their own, each of a large page's thousands of reads takes and gives back
+// the file's read lock. Nothing is opened while a transaction (which holds
+// the lock flag) is open already.
+template<typename Reads>
+void inOneCacheRead(ProjectCacheStorage *cache, Reads &&reads)
+{
+    Sqlite::SingleThreadedDatabase *database = cache ? &cache->database() : nullptr;
+    if (!database || database->isLocked()) {
+        reads();
+        return;
+    }
+    database->lock();
+    try {
+        database->deferredBegin();
+    } catch (...) {
+        database->unlock();
+        throw;
+    }
+    try {
+        reads();
+    } catch (...) {
+        try {
+            database->rollback();
+        } catch (...) {
+        }
+        database->unlock();
+        throw;
+    }
+    try {
+        database->commit();
+    } catch (...) {
+        database->unlock();
+        throw;
+    }
+    database->unlock();
 }
 
 } // namespace
@@ -72,8 +112,10 @@ void CanvasModelObserver::rebuild(int pageId)
         return;
     }
     ProjectStorageInterface &storage = *m_model->projectStorage();
-    for (NodeId child : storage.childNodes(NodeId{pageId}))
-        m_scene->createItem(child.internalId(), nullptr);
+    inOneCacheRead(m_model->cacheStorage(), [&] {
+        for (NodeId child : storage.childNodes(NodeId{pageId}))
+            m_scene->createItem(child.internalId(), nullptr);
+    });
     refreshLockedMarks();
     const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, NodeId{pageId});
     applySelection(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));
