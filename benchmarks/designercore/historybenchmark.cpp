@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <format>
 #include <memory>
 #include <stdexcept>
@@ -244,6 +245,58 @@ void rawSliderDrag(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * dragWrites);
 }
 
+// The rows a merged write must write, through the SQLite API alone: the
+// update and the history row rewritten with a change-set of the merged
+// one's size. No change tracking and no merging: the floor of the drag's
+// ratio.
+void rawSliderDragWithHistoryRow(benchmark::State &state)
+{
+    Project project;
+    RawPropertyWrite write(project.handle());
+    project.storage().beginTransaction();
+    PropertyWrite{project}(0.5);
+    project.storage().commitTransaction("Set property x");
+    std::vector<char> changeSet;
+    long long id = 0;
+    {
+        sqlite3_stmt *select = nullptr;
+        check(sqlite3_prepare_v2(project.handle(),
+                                 "SELECT id, changeset FROM history ORDER BY id DESC LIMIT 1",
+                                 -1,
+                                 &select,
+                                 nullptr));
+        check(sqlite3_step(select), SQLITE_ROW);
+        id = sqlite3_column_int64(select, 0);
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(select, 1));
+        changeSet.assign(bytes, bytes + sqlite3_column_bytes(select, 1));
+        sqlite3_finalize(select);
+    }
+    sqlite3_stmt *updateHistory = nullptr;
+    check(sqlite3_prepare_v2(project.handle(),
+                             "UPDATE history SET changeset=?2, description=?3 WHERE id=?1",
+                             -1,
+                             &updateHistory,
+                             nullptr));
+    double value = 0;
+    for (auto _ : state) {
+        for (int index = 0; index < dragWrites; ++index) {
+            check(sqlite3_exec(project.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+            write(++value);
+            // A change-set ends with the new value: the row differs each time,
+            // as it does in a drag; SQLite skips writing an unchanged row.
+            std::memcpy(changeSet.data() + changeSet.size() - sizeof value, &value, sizeof value);
+            sqlite3_bind_int64(updateHistory, 1, id);
+            sqlite3_bind_blob(updateHistory, 2, changeSet.data(), static_cast<int>(changeSet.size()), SQLITE_STATIC);
+            sqlite3_bind_text(updateHistory, 3, "Set property x", -1, SQLITE_STATIC);
+            check(sqlite3_step(updateHistory), SQLITE_DONE);
+            sqlite3_reset(updateHistory);
+            check(sqlite3_exec(project.handle(), "COMMIT", nullptr, nullptr, nullptr));
+        }
+    }
+    sqlite3_finalize(updateHistory);
+    state.SetItemsProcessed(state.iterations() * dragWrites);
+}
+
 // The page with its objects removed in one history entry.
 void removePage(Project &project)
 {
@@ -375,6 +428,7 @@ BENCHMARK(rawPropertyEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rawPropertyEditWithHistoryRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergedSliderDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawSliderDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK(rawSliderDragWithHistoryRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(undoRedoPageRemoval)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawUndoRedoPageRemoval)->Unit(benchmark::kMillisecond);
 BENCHMARK(undoPageRemoval)->Unit(benchmark::kMillisecond);
@@ -399,6 +453,9 @@ int main(int argc, char **argv)
                         "rawPropertyEditWithHistoryRows",
                         "rawPropertyEdit");
     reporter.printRatio("slider drag of 1000 merged writes", "mergedSliderDrag", "rawSliderDrag");
+    reporter.printRatio("history row of a merged write without change tracking",
+                        "rawSliderDragWithHistoryRow",
+                        "rawSliderDrag");
     reporter.printRatio("undo and redo of a 5000-object page removal",
                "undoRedoPageRemoval",
                "rawUndoRedoPageRemoval");
