@@ -64,6 +64,36 @@ void collectNames(QObject *object, const QByteArray &prefix, QList<QObject *> &w
     }
 }
 
+// Same names, and values of the same type that compare equal: numbers of
+// different types that QVariant would call equal are kept apart.
+bool sameValues(const QHash<QByteArray, QVariant> &left, const QHash<QByteArray, QVariant> &right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (auto entry = left.cbegin(); entry != left.cend(); ++entry) {
+        const auto other = right.constFind(entry.key());
+        if (other == right.cend() || other->metaType() != entry->metaType() || *other != *entry)
+            return false;
+    }
+    return true;
+}
+
+// Objects of one class mostly start alike: one record of their values per
+// class, used by every object whose values are the same. A value without an
+// equality test never compares equal, so such an object keeps its own.
+std::shared_ptr<const QHash<QByteArray, QVariant>> sharedValues(const QByteArray &className,
+                                                                 QHash<QByteArray, QVariant> values)
+{
+    static auto *records = new QHash<QByteArray, std::shared_ptr<const QHash<QByteArray, QVariant>>>;
+    std::shared_ptr<const QHash<QByteArray, QVariant>> &record = (*records)[className];
+    if (record && sameValues(*record, values))
+        return record;
+    auto own = std::make_shared<const QHash<QByteArray, QVariant>>(std::move(values));
+    if (!record)
+        record = own;
+    return own;
+}
+
 } // namespace
 
 DesignerCustomObjectDataFork::DesignerCustomObjectDataFork(QObject *object)
@@ -104,6 +134,7 @@ void DesignerCustomObjectDataFork::populateResetHashes()
         deferred = QByteArray(object->metaObject()->classInfo(info).value()).split(',');
 
     QQmlContext *context = QQmlEngine::contextForObject(object);
+    ResetValues values;
     for (const QByteArray &name : std::as_const(names)) {
         if (QQuickDesignerSupportProperties::isPropertyBlackListed(name) || deferred.contains(name))
             continue;
@@ -114,13 +145,14 @@ void DesignerCustomObjectDataFork::populateResetHashes()
         if (binding)
             m_resetBindings->bindings.insert(name, binding);
         else if (property.isWritable())
-            m_resetValues.insert(name, property.read());
+            values.insert(name, property.read());
     }
+    m_resetValues = sharedValues(object->metaObject()->className(), std::move(values));
 }
 
 QVariant DesignerCustomObjectDataFork::getResetValue(const QByteArray &name) const
 {
-    return m_resetValues.value(name);
+    return m_resetValues ? m_resetValues->value(name) : QVariant();
 }
 
 QVariant DesignerCustomObjectDataFork::getResetValue(QObject *object, const QByteArray &name)

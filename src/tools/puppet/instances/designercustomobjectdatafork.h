@@ -46,8 +46,11 @@ private:
     explicit DesignerCustomObjectDataFork(QObject *object);
     void populateResetHashes();
 
+    using ResetValues = QHash<QByteArray, QVariant>;
+
     QPointer<QObject> m_object;
-    QHash<QByteArray, QVariant> m_resetValues;
+    // Shared by the objects of a class whose values are the same.
+    std::shared_ptr<const ResetValues> m_resetValues;
     std::unique_ptr<Bindings> m_resetBindings;
 };
 

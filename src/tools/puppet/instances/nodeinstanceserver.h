@@ -141,6 +141,9 @@ public:
         friend bool operator==(const PropertyChange &, const PropertyChange &) = default;
         friend auto operator<=>(const PropertyChange &, const PropertyChange &) = default;
     };
+    // Whether the instances record their property changes for the change
+    // pass; a server that reports no values leaves them unrecorded.
+    virtual bool tracksPropertyChanges() const { return true; }
     // Recorded by the instances' notify spies, taken by the change pass.
     void addChangedProperty(const PropertyChange &change);
     std::vector<PropertyChange> takeChangedProperties();

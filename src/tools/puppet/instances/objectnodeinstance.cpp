@@ -251,7 +251,11 @@ void ObjectNodeInstance::initialize(const Pointer &self)
 {
     m_spy.initialize(m_typeId, self);
     QObject *ownObject = object();
-    if (ownObject && m_spy.registerObject(ownObject)) {
+    // A server that reports no values needs neither the spy's connections
+    // nor the designer meta-object, whose copy of the type's meta-object
+    // and property cache is most of an instance's memory.
+    const bool tracked = !m_server || m_server->tracksPropertyChanges();
+    if (tracked && ownObject && m_spy.registerObject(ownObject)) {
         const QMetaObject *metaObject = ownObject->metaObject();
         for (int index = QObject::staticMetaObject.propertyOffset(); index < metaObject->propertyCount(); ++index) {
             const QMetaProperty metaProperty = metaObject->property(index);
@@ -268,8 +272,8 @@ void ObjectNodeInstance::initialize(const Pointer &self)
             }
         }
     }
-    if (QQmlContext *sceneContext = m_server ? m_server->sceneContext() : nullptr; sceneContext && sceneContext->engine()
-                                                                                   && ownObject) {
+    if (QQmlContext *sceneContext = m_server ? m_server->sceneContext() : nullptr;
+        tracked && sceneContext && sceneContext->engine() && ownObject) {
         QQuickDesignerSupportProperties::registerNodeInstanceMetaObject(ownObject, sceneContext->engine());
     }
 }

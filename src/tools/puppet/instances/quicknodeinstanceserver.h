@@ -102,6 +102,8 @@ public:
     void synchronize(const QmlPuppetCommunication::Synchronize &command) override;
     void resizeCanvasToRootItem() override;
     void processPendingChanges() override;
+    // Images follow Qt's dirty state of the items, never reported values.
+    bool tracksPropertyChanges() const override { return false; }
 
     void markSubtreeForRender(const InstancePointer &instance);
     bool isMarkedForRender(const InstancePointer &instance) const;
