@@ -281,7 +281,7 @@ void AiAssistantPlugin::initialize(const QStringList &)
                                     {"agents", QVariant::fromValue<QObject *>(r->agents.get())},
                                     {"conversation", QVariant::fromValue<QObject *>(r->conversation.get())},
                                     {"chat", QVariant::fromValue<QObject *>(r->chat.get())}});
-    r->panel->loadFromModule(QStringLiteral("ZizIdozivez.AiAssistant"), QStringLiteral("Main"));
+    r->panel->loadFromModuleWhenNeeded(QStringLiteral("ZizIdozivez.AiAssistant"), QStringLiteral("Main"));
     auto *tiles = ExtensionSystem::dependencyPlugin<TileManagement::TileManagementPlugin>(spec);
     if (TileManagement::TileManager *tileManager = tiles->tileManager()) {
         // The window may take its dock widgets down first; then the panel

@@ -86,7 +86,7 @@ void AssetsPlugin::initialize(const QStringList &)
     widget->engine()->addImageProvider(QStringLiteral("assets"), new AssetsImageProvider(&d->backend.contentReader()));
     widget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     widget->setMinimumWidth(240);
-    widget->loadFromModule(QStringLiteral("ZizIdozivez.Assets"), QStringLiteral("Main"));
+    widget->loadFromModuleWhenNeeded(QStringLiteral("ZizIdozivez.Assets"), QStringLiteral("Main"));
     connectModelChanges(widget, &d->model);
     Core::IContext::attach(widget, Core::Context(PanelContext));
     if (TileManagement::TileManager *tileManager = tiles->tileManager())

@@ -81,7 +81,7 @@ void ComponentsPlugin::initialize(const QStringList &)
     widget->engine()->addImageProvider(QStringLiteral("components"), new ComponentPreviewProvider);
     widget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     widget->setMinimumWidth(240);
-    widget->loadFromModule(QStringLiteral("ZizIdozivez.ComponentsView"), QStringLiteral("Main"));
+    widget->loadFromModuleWhenNeeded(QStringLiteral("ZizIdozivez.ComponentsView"), QStringLiteral("Main"));
     Assets::connectModelChanges(widget, &d->model);
     if (TileManagement::TileManager *tileManager = tiles->tileManager())
         d->tile = tileManager->registerTile(QPointer<QWidget>(widget), QStringLiteral("Components"), title, 0);

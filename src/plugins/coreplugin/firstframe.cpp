@@ -53,12 +53,24 @@ public:
             std::fprintf(stderr, "orvex: first frame of the main window\n");
             std::fflush(stderr);
         }
-        std::vector<Waiting> waiting;
-        waiting.swap(m_waiting);
-        for (Waiting &entry : waiting) {
+        runNext();
+    }
+
+    // One at a time, each in its own pass of the event loop, so that input
+    // between them is not held up.
+    void runNext()
+    {
+        if (m_waiting.empty())
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (m_waiting.empty())
+                return;
+            Waiting entry = std::move(m_waiting.front());
+            m_waiting.erase(m_waiting.begin());
             if (!entry.hasContext || entry.context)
                 entry.work();
-        }
+            runNext();
+        });
     }
 
     bool m_shown = false;

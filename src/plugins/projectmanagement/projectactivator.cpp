@@ -35,6 +35,7 @@ ProjectActivator::~ProjectActivator() = default;
 
 void ProjectActivator::activate(const ProjectEntry &entry)
 {
+    m_data.startPuppets();
     std::error_code error;
     const bool existedBefore = !entry.path.empty() && fs::exists(entry.path, error);
     // A new project that fails half-way must not stay behind as a file

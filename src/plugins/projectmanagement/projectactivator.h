@@ -42,6 +42,8 @@ struct ProjectActivatorData
     // The entry the resources were built for.
     OptionalProjectEntry activeEntry;
     UndoAvailability availability = [](bool, bool) {};
+    // Starts the puppets if they wait for the first frame still.
+    std::function<void()> startPuppets = [] {};
     bool shuttingDown = false;
 };
 

@@ -11,6 +11,7 @@
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
 #include <coreplugin/coreconstants.h>
+#include <coreplugin/firstframe.h>
 #include <coreplugin/icore.h>
 #include <designercore/instances/connectionmanager.h>
 #include <designercore/instances/instancenotifier.h>
@@ -156,7 +157,9 @@ public:
             box->open();
         });
 
-        puppetConnection->setUp();
+        // The puppets start after the main window's first frame (see
+        // initialize), or before a project is activated, if that comes first.
+        activatorData.startPuppets = [this] { startPuppets(); };
 
         std::error_code error;
         fs::create_directories(folder.path(), error);
@@ -172,6 +175,22 @@ public:
         manager.reset();
     }
 
+    void startPuppets()
+    {
+        if (puppetsStarted || activatorData.shuttingDown)
+            return;
+        puppetsStarted = true;
+        try {
+            puppetConnection->setUp();
+        } catch (const std::exception &error) {
+            // Too late to stop the start: tried again as after a crash, and
+            // reported as stopped rendering when that fails too.
+            qCWarning(pluginLog).noquote() << "Starting the render processes failed:" << error.what();
+            QMetaObject::invokeMethod(&*restarter, &Instances::PuppetRestarter::restart, Qt::QueuedConnection);
+        }
+    }
+
+    bool puppetsStarted = false;
     std::unique_ptr<ReplayActionState> undoState;
     std::unique_ptr<ReplayActionState> redoState;
     ZizIdozivez::DesignerSettings settings;
@@ -203,6 +222,10 @@ void ProjectManagementPlugin::initialize(const QStringList &)
     qRegisterMetaType<ProjectManager *>("ProjectManagement::ProjectManager*");
 
     d = std::make_unique<ProjectManagementPluginPrivate>();
+    Core::runAfterFirstFrame(this, [this] {
+        if (d)
+            d->startPuppets();
+    });
 
     d->undoState = std::make_unique<ReplayActionState>(Core::Constants::UNDO);
     d->redoState = std::make_unique<ReplayActionState>(Core::Constants::REDO);

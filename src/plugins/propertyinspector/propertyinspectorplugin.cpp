@@ -114,7 +114,7 @@ void PropertyInspectorPlugin::initialize(const QStringList &)
     }
 
     widget->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    widget->loadFromModule(QStringLiteral("ZizIdozivez.PropertyInspector"), QStringLiteral("Main"));
+    widget->loadFromModuleWhenNeeded(QStringLiteral("ZizIdozivez.PropertyInspector"), QStringLiteral("Main"));
     widget->setObjectName(QStringLiteral("PropertyInspectorWidget"));
     widget->quickWidget()->setObjectName(QStringLiteral("PropertyInspectorQuickWidget"));
 

@@ -2,6 +2,7 @@
 
 #include "zizidozivezbaseplugin.h"
 
+#include <coreplugin/firstframe.h>
 #include <coreplugin/icore.h>
 #include <uicomponents/theme.h>
 #include <utils/applicationinfo.h>
@@ -129,8 +130,25 @@ ZizIdozivezQuickWidget::~ZizIdozivezQuickWidget()
     m_service = nullptr;
 }
 
+void ZizIdozivezQuickWidget::loadFromModuleWhenNeeded(const QString &moduleUri, const QString &typeName)
+{
+    m_moduleUri = moduleUri;
+    m_typeName = typeName;
+    m_loadPending = true;
+    Core::runAfterFirstFrame(this, [this] { loadPending(); });
+}
+
+void ZizIdozivezQuickWidget::loadPending()
+{
+    if (!m_loadPending || !m_quickWidget)
+        return;
+    m_loadPending = false;
+    loadFromModule(m_moduleUri, m_typeName);
+}
+
 void ZizIdozivezQuickWidget::loadFromModule(const QString &moduleUri, const QString &typeName)
 {
+    m_loadPending = false;
     m_moduleUri = moduleUri;
     m_typeName = typeName;
     primeModuleSingletons(m_quickWidget->engine(), moduleUri);
@@ -162,6 +180,8 @@ QQuickWidget *ZizIdozivezQuickWidget::quickWidget() const
 
 QObject *ZizIdozivezQuickWidget::rootObject() const
 {
+    if (m_loadPending)
+        const_cast<ZizIdozivezQuickWidget *>(this)->loadPending();
     return m_quickWidget ? m_quickWidget->rootObject() : nullptr;
 }
 
@@ -213,6 +233,7 @@ void ZizIdozivezQuickWidget::unloadQml()
 
 void ZizIdozivezQuickWidget::reloadQml()
 {
+    m_loadPending = false;
     if (!m_initialProperties.isEmpty())
         m_quickWidget->setInitialProperties(m_initialProperties);
     if (!m_moduleUri.isEmpty()) {
@@ -247,6 +268,9 @@ void ZizIdozivezQuickWidget::repairTransientParents()
 
 bool ZizIdozivezQuickWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // Before the quick widget's own show renders it.
+    if (event->type() == QEvent::Show && watched == m_quickWidget && m_loadPending)
+        loadPending();
     if (event->type() == WindowChangeInternal && m_quickWidget) {
         QQuickWindow *quickWindow = m_quickWidget->quickWindow();
         m_windowsToReattach.clear();

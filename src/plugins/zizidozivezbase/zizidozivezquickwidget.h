@@ -61,6 +61,10 @@ public:
     ~ZizIdozivezQuickWidget() override;
 
     void loadFromModule(const QString &moduleUri, const QString &typeName);
+    // The same, done when the panel is first shown, when its root object is
+    // asked for, or soon after the main window's first frame, whichever comes
+    // first: a panel hidden at start costs the first frame nothing.
+    void loadFromModuleWhenNeeded(const QString &moduleUri, const QString &typeName);
     void setInitialProperties(const QVariantMap &initialProperties);
     void setResizeMode(QQuickWidget::ResizeMode mode);
 
@@ -80,6 +84,7 @@ protected:
 
 private:
     void repairTransientParents();
+    void loadPending();
     void scheduleHoverRefresh();
     void refreshHover();
 
@@ -91,6 +96,7 @@ private:
     QString m_moduleUri;
     QString m_typeName;
     bool m_hoverRefreshScheduled = false;
+    bool m_loadPending = false;
 };
 
 } // namespace ZizIdozivez
