@@ -477,6 +477,9 @@ void NodeInstanceServer::applyPropertyValue(const QmlPuppetCommunication::Proper
         } else {
             target->setPropertyVariant(name, value);
         }
+        // Reported even when the value stays the same, as every write was.
+        if (tracksPropertyChanges())
+            recordPropertyChange(target, nameId);
     } catch (const std::out_of_range &) {
         // Names the project defines mean nothing to the puppet's objects.
         qWarning().nospace() << "Skipping the value of instance " << instanceId << ": unknown property name id "
@@ -653,6 +656,8 @@ void NodeInstanceServer::removeProperties(const QmlPuppetCommunication::RemovePr
             } else {
                 target->resetProperty(name);
             }
+            if (tracksPropertyChanges())
+                recordPropertyChange(target, QmlPuppetCommunication::propertyNameIdOf(key));
         } catch (const std::out_of_range &) {
             qWarning().nospace() << "Skipping the reset of instance " << QmlPuppetCommunication::instanceIdOf(key)
                                  << ": unknown property name id " << QmlPuppetCommunication::propertyNameIdOf(key);

@@ -251,9 +251,10 @@ void ObjectNodeInstance::initialize(const Pointer &self)
 {
     m_spy.initialize(m_typeId, self);
     QObject *ownObject = object();
-    // A server that reports no values needs neither the spy's connections
-    // nor the designer meta-object, whose copy of the type's meta-object
-    // and property cache is most of an instance's memory.
+    // A server that reports no values needs no spy's connections. No
+    // instance gets Qt's designer meta-object, whose copy of the type's
+    // meta-object and property cache was most of its memory: the server
+    // records the writes it makes itself, which that meta-object reported.
     const bool tracked = !m_server || m_server->tracksPropertyChanges();
     if (tracked && ownObject && m_spy.registerObject(ownObject)) {
         const QMetaObject *metaObject = ownObject->metaObject();
@@ -271,10 +272,6 @@ void ObjectNodeInstance::initialize(const Pointer &self)
                     m_spy.registerProperty(valueMeta->property(inner), value, prefix);
             }
         }
-    }
-    if (QQmlContext *sceneContext = m_server ? m_server->sceneContext() : nullptr;
-        tracked && sceneContext && sceneContext->engine() && ownObject) {
-        QQuickDesignerSupportProperties::registerNodeInstanceMetaObject(ownObject, sceneContext->engine());
     }
 }
 
