@@ -2,6 +2,10 @@
 // run: encoding and decoding ChangeValues beside a plain copy of the same
 // bytes, and round trips between two processes over the rings beside a bare
 // shared-memory ring with socket wake-ups. The ratios are printed at the end.
+// The small round trip is measured once more in alternating batches beside
+// the bare ring, waited for in a blocking read and in the event loop: on a
+// loaded machine the sequential figures move by a factor of two from run to
+// run, the interleaved ones by a few per cent.
 
 #include <qmlpuppetcommunication/messageencoding.h>
 #include <qmlpuppetcommunication/testsupport/echoserver.h>
@@ -15,18 +19,23 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSocketNotifier>
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <variant>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <variant>
+#include <vector>
 
 using namespace QmlPuppetCommunication;
 
@@ -347,8 +356,33 @@ public:
         while (!m_fromPuppet->read(m_answer));
     }
 
+    // The same, but this side waits for the wake-up in the event loop, as
+    // the channel does: what the event loop itself costs a round trip.
+    void roundTripInEventLoop(const char *bytes, std::uint32_t length)
+    {
+        if (!m_notifier) {
+            m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+                char wakeups[64];
+                if (::recv(m_socket, wakeups, sizeof wakeups, MSG_DONTWAIT) == 0)
+                    m_notifier->setEnabled(false); // the peer is gone
+                m_woken = true;
+            });
+        }
+        m_toPuppet->write(bytes, length);
+        sendByte(m_socket);
+        while (!m_fromPuppet->read(m_answer)) {
+            while (!m_woken)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            m_woken = false;
+            if (!m_notifier->isEnabled())
+                throw std::runtime_error("the bare peer is gone");
+        }
+    }
+
     void stop()
     {
+        m_notifier.reset();
         if (m_socket >= 0)
             ::close(m_socket);
         m_socket = -1;
@@ -383,6 +417,8 @@ private:
 
     QProcess m_process;
     int m_socket = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_woken = false;
     std::unique_ptr<BareRing> m_toPuppet;
     std::unique_ptr<BareRing> m_fromPuppet;
     std::vector<char> m_answer;
@@ -412,6 +448,14 @@ void BM_BareRoundTripSmall(benchmark::State &state)
 }
 BENCHMARK(BM_BareRoundTripSmall)->UseRealTime();
 
+void BM_BareRoundTripSmallInEventLoop(benchmark::State &state)
+{
+    const std::vector<char> bytes = encoded(changeValues(1));
+    for (auto _ : state)
+        BarePeer::instance().roundTripInEventLoop(bytes.data(), std::uint32_t(bytes.size()));
+}
+BENCHMARK(BM_BareRoundTripSmallInEventLoop)->UseRealTime();
+
 void BM_RoundTripImage(benchmark::State &state)
 {
     const PuppetMessage message = AddImage{1, Testing::rawImageBytes(benchmarkImage())};
@@ -431,6 +475,77 @@ void BM_BareRoundTripImage(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * 2 * imageWidth * imageHeight * 4);
 }
 BENCHMARK(BM_BareRoundTripImage)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+bool isShortRun()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT");
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The small round trip, the bare ring and the bare ring waited for in the
+// event loop, measured in alternating batches: the load of a shared machine
+// changes within seconds, and each batch's neighbours see nearly the same
+// load. Each ratio is the median of the ratios of the batches run side by
+// side, and its spread the lowest and highest of them.
+void measureInterleavedRoundTrips()
+{
+    const int rounds = isShortRun() ? 2 : 31;
+    const int batch = isShortRun() ? 1 : 1000;
+    const PuppetMessage message = changeValues(1);
+    const std::vector<char> bytes = encoded(message);
+    ProtocolPeer &protocol = ProtocolPeer::instance();
+    BarePeer &bare = BarePeer::instance();
+
+    enum Variant { Protocol, Bare, BareInEventLoop, VariantCount };
+    const auto runBatch = [&](int variant) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < batch; ++i) {
+            if (variant == Protocol)
+                protocol.roundTrip(message);
+            else if (variant == Bare)
+                bare.roundTrip(bytes.data(), std::uint32_t(bytes.size()));
+            else
+                bare.roundTripInEventLoop(bytes.data(), std::uint32_t(bytes.size()));
+        }
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / batch;
+    };
+
+    std::array<std::vector<double>, VariantCount> times;
+    std::vector<double> protocolToBare, protocolToEventLoop, eventLoopToBare;
+    for (int round = -1; round < rounds; ++round) {
+        std::array<double, VariantCount> time{};
+        // Each variant runs first, second and third in turn.
+        for (int step = 0; step < VariantCount; ++step) {
+            const int variant = (std::max(round, 0) + step) % VariantCount;
+            time[variant] = runBatch(variant);
+        }
+        if (round < 0)
+            continue; // warming up
+        for (int variant = 0; variant < VariantCount; ++variant)
+            times[variant].push_back(time[variant]);
+        protocolToBare.push_back(time[Protocol] / time[Bare]);
+        protocolToEventLoop.push_back(time[Protocol] / time[BareInEventLoop]);
+        eventLoopToBare.push_back(time[BareInEventLoop] / time[Bare]);
+    }
+
+    std::printf("interleaved small round trips, %d batches of %d, median per round trip: protocol %.1f us, "
+                "bare ring %.1f us, bare ring waited for in the event loop %.1f us\n",
+                rounds, batch, medianOf(times[Protocol]), medianOf(times[Bare]), medianOf(times[BareInEventLoop]));
+    const auto printPaired = [](const char *what, const std::vector<double> &ratios) {
+        std::printf("ratio %s: %.3f (batches %.3f to %.3f)\n", what, medianOf(ratios), std::ranges::min(ratios),
+                    std::ranges::max(ratios));
+    };
+    printPaired("round trip, small message, interleaved", protocolToBare);
+    printPaired("round trip, small message, beside the bare ring in the event loop", protocolToEventLoop);
+    printPaired("bare ring waited for in the event loop, beside the bare ring", eventLoopToBare);
+    std::fflush(stdout);
+}
 
 } // namespace
 
@@ -464,7 +579,10 @@ int main(int argc, char **argv)
     reporter.printRatio("decode ChangeValues beside plain BEVE, 1000 entries", "BM_DecodeChangeValues/1000",
                         "BM_GlazeDecodeValues/1000");
     reporter.printRatio("round trip, small message", "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmall/real_time");
+    reporter.printRatio("round trip, small message, beside the bare ring in the event loop",
+                        "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmallInEventLoop/real_time");
     reporter.printRatio("round trip, 8 MiB image", "BM_RoundTripImage/real_time", "BM_BareRoundTripImage/real_time");
+    measureInterleavedRoundTrips();
 
     ProtocolPeer::instance().stop();
     BarePeer::instance().stop();
