@@ -11,6 +11,7 @@
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
+#include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/systemstorage.h>
 
@@ -278,6 +279,39 @@ TEST_F(CanvasSync, ReportedInstanceValuesSurviveARebuild)
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->m_visible);
     EXPECT_DOUBLE_EQ(item->opacity(), 0.5);
+}
+
+// The page's reads share one read of the cache when no render pass is open;
+// during a pass they read beside its transaction. Either way the items get
+// the images (pending or stored), and the cache is left free for the next
+// pass, which still ends in the table.
+TEST_F(CanvasSync, ARebuildInsideAndOutsideARenderPassReadsTheImagesAndLeavesTheCacheFree)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    Sqlite::SingleThreadedDatabase &cache = m_resources->cacheStorage().database();
+    Instances::PuppetAnswerHandler answers;
+    answers.setStore(&m_resources->cacheStorage());
+    answers.setModel(&m_model);
+
+    for (const QColor color : {QColor(Qt::red), QColor(Qt::blue)}) {
+        SCOPED_TRACE(color.name().toStdString());
+        answers.imageBatchStarted();
+        answers.imageRendered(frame.internalId(), filled({100, 50}, color));
+        m_observer.rebuild(m_page.internalId());
+        EXPECT_EQ(m_scene.itemForNodeId(frame.internalId())->image().pixelColor(0, 0), color);
+        answers.imageBatchFinished();
+        EXPECT_FALSE(cache.isLocked());
+
+        m_observer.rebuild(m_page.internalId());
+        EXPECT_EQ(m_scene.itemForNodeId(frame.internalId())->image().pixelColor(0, 0), color);
+        EXPECT_FALSE(cache.isLocked());
+        DesignerCore::ProjectCacheStorage table{cache};
+        table.createData();
+        EXPECT_EQ(table.fetchInstanceImage(frame).pixelColor(0, 0), color);
+    }
+    answers.setStore(nullptr);
 }
 
 TEST_F(CanvasSync, WithoutAPageTheWidgetIsDisabledAndShowsNoScrollBars)
