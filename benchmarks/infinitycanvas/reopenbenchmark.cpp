@@ -213,6 +213,8 @@ public:
         double shown = 0;
         double firstImage = 0;
         double rendered = 0;
+        // Processor time both render processes spent until then.
+        double renderCpu = 0;
         bool fromCache = false;
         bool complete = false;
     };
@@ -223,6 +225,7 @@ public:
         waitForIdleRenderProcesses();
         Times times;
         m_delivered.nodes.clear();
+        const double cpuBefore = renderProcessCpuSeconds();
         QElapsedTimer &clock = m_delivered.clock;
         clock.start();
         open();
@@ -243,6 +246,7 @@ public:
         } else {
             times.rendered = times.shown;
         }
+        times.renderCpu = renderProcessCpuSeconds() - cpuBefore;
         times.complete = true;
         return times;
     }
@@ -329,6 +333,7 @@ void BM_ReopenUntilEveryLayerIsDrawn(benchmark::State &state)
         state.counters["shown_s"] = times.shown;
         // When the render process, having built the scene, sent its first image.
         state.counters["first_image_s"] = times.firstImage;
+        state.counters["render_cpu_s"] = times.renderCpu;
         shownTimes.push_back(times.shown);
         renderedTimes.push_back(times.rendered);
         shownFromCache = shownFromCache && times.fromCache;
