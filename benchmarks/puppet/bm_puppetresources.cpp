@@ -63,7 +63,8 @@ void idleFor(int milliseconds)
 struct Puppet
 {
     std::string mode; // "rendermode" or "editormode"
-    double cpuSeconds = 0;
+    double cpuSeconds = 0; // user and system time as the kernel counts it in ticks
+    double runSeconds = 0; // time on a processor as the scheduler counts it
     double residentKiB = 0;
 };
 
@@ -92,6 +93,15 @@ std::map<qint64, Puppet> childPuppets()
             continue;
         Puppet &puppet = found[pid];
         puppet.cpuSeconds = (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+        // A process that wakes on the timer interrupt is running when the tick
+        // is counted and is charged the whole tick: the scheduler's own sum
+        // of each thread's time on a processor says what it really took.
+        const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(entry)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &task : tasks) {
+            QFile schedstat(QStringLiteral("/proc/%1/task/%2/schedstat").arg(entry, task));
+            if (schedstat.open(QIODevice::ReadOnly))
+                puppet.runSeconds += schedstat.readAll().split(' ').front().toDouble() / 1e9;
+        }
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
         if (commandLine.open(QIODevice::ReadOnly))
             puppet.mode = commandLine.readAll().contains("rendermode") ? "rendermode" : "editormode";
@@ -189,6 +199,7 @@ std::set<std::string> ran;
 // Per run and per process mode.
 std::map<std::string, std::vector<double>> kibPerShape;
 std::map<std::string, std::vector<double>> idlePercent;
+std::map<std::string, std::vector<double>> idleTickPercent;
 
 void BM_PuppetMemoryPerShape(benchmark::State &state)
 {
@@ -256,9 +267,14 @@ void BM_PuppetIdleCpu(benchmark::State &state)
         }
         for (const auto &[pid, puppet] : after) {
             const auto earlier = before.find(pid);
-            const double share = earlier == before.end() ? 0.0 : (puppet.cpuSeconds - earlier->second.cpuSeconds) / wall;
+            if (earlier == before.end())
+                continue;
+            const double share = (puppet.runSeconds - earlier->second.runSeconds) / wall;
+            const double tickShare = (puppet.cpuSeconds - earlier->second.cpuSeconds) / wall;
             state.counters[puppet.mode + "_core_percent"] = 100 * share;
+            state.counters[puppet.mode + "_ticks_core_percent"] = 100 * tickShare;
             idlePercent[puppet.mode].push_back(100 * share);
+            idleTickPercent[puppet.mode].push_back(100 * tickShare);
         }
         state.SetIterationTime(wall);
     }
@@ -312,7 +328,9 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     const bool memory = printFigures("memory", "render process memory per shape, 5000 rectangles", "KiB", kibPerShape);
-    const bool idle = printFigures("idle", "idle CPU of a render process, 5000 rectangles", "% of a core", idlePercent);
+    const bool idle = printFigures("idle", "idle CPU of a render process, 5000 rectangles", "% of a core", idlePercent)
+                      && printFigures("idle", "idle CPU in user and system ticks (a timer's wake-up is charged a whole tick)",
+                                      "% of a core", idleTickPercent);
     idlePuppets.reset();
     return memory && idle ? 0 : 1;
 }
