@@ -26,6 +26,11 @@ def start(size):
 
 def quit(process, window):
     run('xdotool', 'mousemove', '--window', window, '600', '400', 'click', '1')
+    # A key pressed before the window holds the keyboard goes to the root
+    # window and is lost: with no window manager the focus follows only
+    # once the program has handled the click.
+    run('xdotool', 'windowfocus', window)
+    wait_for(lambda: run('xdotool', 'getwindowfocus', '-f').strip() == window, 30)
     run('xdotool', 'key', 'ctrl+q')
     try:
         return process.wait(30)
