@@ -157,6 +157,8 @@ QByteArray NodeInstanceServer::defaultDummyContextText()
 // the previous one go, and with the engine the objects made in it.
 void NodeInstanceServer::releaseScene()
 {
+    // What the tear-down dirties starts no pass.
+    m_idleUntilTouched = false;
     delete m_warmUpObject.data();
     delete m_warmUpComponent.data();
     delete m_dummyContextObject.data();
@@ -177,6 +179,8 @@ void NodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication::Crea
     m_currentCanvas = m_canvases.back().get();
 
     m_renderControl = std::make_unique<QQuickRenderControl>();
+    connect(m_renderControl.get(), &QQuickRenderControl::renderRequested, this, &NodeInstanceServer::sceneTouched);
+    connect(m_renderControl.get(), &QQuickRenderControl::sceneChanged, this, &NodeInstanceServer::sceneTouched);
     m_window = new QQuickWindow(m_renderControl.get());
     m_window->setColor(Qt::transparent);
 
@@ -362,6 +366,7 @@ void NodeInstanceServer::addChangedProperty(const PropertyChange &change)
     if (m_clearingScene || m_buildingScene)
         return;
     m_changedProperties.push_back(change);
+    sceneTouched();
 }
 
 void NodeInstanceServer::recordPropertyChange(const InstancePointer &instance, std::int32_t propertyNameId)
@@ -398,6 +403,7 @@ void NodeInstanceServer::emitParentChanged(QObject *child)
 
 void NodeInstanceServer::scheduleChangePass()
 {
+    m_idleUntilTouched = false;
     if (m_timerState == TimerState::Fast && m_timerId)
         return;
     if (m_timerId)
@@ -408,10 +414,33 @@ void NodeInstanceServer::scheduleChangePass()
 
 void NodeInstanceServer::scheduleIdlePass()
 {
+    m_idleUntilTouched = false;
     if (m_timerId)
         killTimer(m_timerId);
     m_timerId = startTimer(slowInterval, Qt::CoarseTimer);
     m_timerState = TimerState::Slow;
+}
+
+void NodeInstanceServer::idleUntilTouched()
+{
+    if (m_timerId) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+    m_timerState = TimerState::Slow;
+    m_idleUntilTouched = true;
+}
+
+// Qt tells the render control of every item that becomes dirty or asks for
+// a polish, which is all an idle pass looks for; the spies' records go
+// through addChangedProperty. The pass comes 200 ms later, as it would have.
+void NodeInstanceServer::sceneTouched()
+{
+    m_sceneTouched = true;
+    if (!m_idleUntilTouched)
+        return;
+    m_idleUntilTouched = false;
+    m_timerId = startTimer(slowInterval, Qt::CoarseTimer);
 }
 
 void NodeInstanceServer::timerEvent(QTimerEvent *event)
@@ -672,6 +701,8 @@ void NodeInstanceServer::clearScene()
         killTimer(m_timerId);
         m_timerId = 0;
     }
+    // Stopped until the next command schedules a pass.
+    m_idleUntilTouched = false;
     m_clearingScene = true;
     delete m_contentRootItem.data();
 

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -149,9 +150,18 @@ public:
     std::vector<PropertyChange> takeChangedProperties();
     void clearChangedProperties() { m_changedProperties.clear(); }
 
-    // The change timer: a pass 16 ms after a command, every 200 ms after a pass.
+    // The change timer: a pass 16 ms after a command, 200 ms after a pass.
     void scheduleChangePass();
     void scheduleIdlePass();
+    // Ends a pass that found nothing to do: the 200 ms pass stays the next
+    // one, but its timer starts only when the scene or a recorded value
+    // changes, so an untouched scene wakes nobody.
+    void idleUntilTouched();
+    bool isIdleUntilTouched() const { return m_idleUntilTouched; }
+    // Called when the window's items or the recorded values change.
+    void sceneTouched();
+    // Clears the touched mark at the start of a pass; true if it was set.
+    bool takeSceneTouched() { return std::exchange(m_sceneTouched, false); }
     bool isZeroDelayPassPending() const { return m_zeroDelayPassPending; }
     int changeTimerId() const { return m_timerId; }
     int changeTimerInterval() const { return m_timerState == TimerState::Fast ? fastInterval : slowInterval; }
@@ -232,6 +242,8 @@ private:
     bool m_buildingScene = false;
     bool m_clearingScene = false;
     bool m_zeroDelayPassPending = false;
+    bool m_idleUntilTouched = false;
+    bool m_sceneTouched = false;
 };
 
 namespace Internal {

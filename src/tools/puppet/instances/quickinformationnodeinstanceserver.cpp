@@ -61,6 +61,7 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
     if (passRunning)
         return;
     passRunning = true;
+    takeSceneTouched();
 
     QQuickWindow *window = offscreenWindow();
     if (window)
@@ -147,7 +148,11 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
                 client()->valuesChanged(message);
         }
 
-        scheduleIdlePass();
+        // A pass that found nothing waits for the scene to change.
+        if (walk || takeSceneTouched())
+            scheduleIdlePass();
+        else
+            idleUntilTouched();
         if (client()) {
             client()->changePassDone();
             client()->changePassFlushed();

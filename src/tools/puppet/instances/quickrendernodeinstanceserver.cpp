@@ -152,6 +152,7 @@ void QuickRenderNodeInstanceServer::processPendingChanges()
     if (passRunning)
         return;
     passRunning = true;
+    takeSceneTouched();
 
     QQuickWindow *window = offscreenWindow();
     if (window)
@@ -201,7 +202,11 @@ void QuickRenderNodeInstanceServer::processPendingChanges()
         m_pendingIds.clear();
         if (walk)
             clearDirtyFlags();
-        scheduleIdlePass();
+        // A pass that found nothing waits for the scene to change.
+        if (walk || takeSceneTouched())
+            scheduleIdlePass();
+        else
+            idleUntilTouched();
         if (client()) {
             client()->changePassDone();
             client()->changePassFlushed();

@@ -3,8 +3,11 @@
 #include <instances/objectnodeinstance.h>
 #include <instances/quicknodeinstanceserver.h>
 
+#include <testsupport/eventloop.h>
+
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <set>
 
@@ -97,4 +100,43 @@ TEST_F(IdlePasses, ReportWhatChangedWithoutACommandAndNothingElse)
     EXPECT_EQ(idlePass(), std::set<std::int32_t>{1});
     EXPECT_EQ(idlePass(), std::set<std::int32_t>{});
     EXPECT_EQ(client.messages, 0);
+}
+
+// A pass that found nothing starts no timer: the next 200 ms pass is armed
+// by the change itself, whether Qt reports a dirty item or a spy a value.
+TEST_F(IdlePasses, AnUntouchedSceneWakesNobodyAndAChangeBringsThe200MsPass)
+{
+    using ZizIdozivez::NodeInstanceServer;
+    ASSERT_EQ(server.changeTimerInterval(), NodeInstanceServer::slowInterval);
+    EXPECT_EQ(server.changeTimerId(), 0);
+    client.reported.clear();
+    client.messages = 0;
+
+    auto quiet = [&] { return TestSupport::waitUntil([&] { return server.changeTimerId() == 0; }, 30000); };
+
+    // An item without an instance has no spy: Qt's report of its dirty
+    // state arms the pass. One more pass finds nothing and stops the timer.
+    auto *plain = new QQuickItem(quickItem(3));
+    ASSERT_TRUE(quiet());
+    client.reported.clear();
+    plain->setHeight(13);
+    EXPECT_NE(server.changeTimerId(), 0);
+    EXPECT_EQ(server.changeTimerInterval(), NodeInstanceServer::slowInterval);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return client.reported.contains(3); }, 30000));
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(client.reported, std::set<std::int32_t>{3});
+
+    // A value that dirties no item: only the spy knows of it.
+    client.messages = 0;
+    quickItem(2)->setActiveFocusOnTab(true);
+    EXPECT_NE(server.changeTimerId(), 0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return client.messages > 0; }, 30000));
+    ASSERT_TRUE(quiet());
+
+    // Synchronize stops the timer until the next command, whatever changes.
+    server.synchronize({});
+    EXPECT_EQ(server.changeTimerId(), 0);
+    ASSERT_NE(server.offscreenWindow(), nullptr);
+    server.offscreenWindow()->contentItem()->setOpacity(0.5);
+    EXPECT_EQ(server.changeTimerId(), 0);
 }
