@@ -11,6 +11,13 @@
 
 namespace BenchmarkSupport {
 
+inline double medianOf(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // The console report that also keeps the real time per iteration of every
 // run, so that a benchmark can say at the end how it compares with the
 // baseline measured beside it in the same run. With repetitions the ratio is

@@ -13,6 +13,8 @@
 // Medians of both are printed at the end. There is no baseline: the goal is
 // an absolute time.
 
+#include <benchmarksupport/owndisplay.h>
+#include <benchmarksupport/ratioreporter.h>
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasscene.h>
@@ -341,39 +343,12 @@ void BM_ReopenUntilEveryLayerIsDrawn(benchmark::State &state)
 }
 BENCHMARK(BM_ReopenUntilEveryLayerIsDrawn)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Renders need a display: the benchmark runs itself again on one of its own.
-int runOnDisplay(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    TestSupport::XvfbDisplay display;
-    if (!display.start()) {
-        std::fprintf(stderr, "Xvfb is needed for rendering\n");
-        return 1;
-    }
-    QProcessEnvironment environment = display.environment();
-    environment.insert(QStringLiteral("ORVEX_BENCHMARK_ON_DISPLAY"), QStringLiteral("1"));
-    QProcess run;
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit)
-        return 1;
-    return run.exitCode();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("ORVEX_BENCHMARK_ON_DISPLAY"))
-        return runOnDisplay(argc, argv);
+    if (!BenchmarkSupport::onOwnDisplay())
+        return BenchmarkSupport::runOnOwnDisplay(argc, argv);
 
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -387,9 +362,9 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("reopen of %d rectangles, every layer shown: %.3f s (median of %zu; %s)\n", rectangleCount(),
-                medianOf(shownTimes), shownTimes.size(),
+                BenchmarkSupport::medianOf(shownTimes), shownTimes.size(),
                 shownFromCache ? "all from the cache at once" : "not all from the cache");
     std::printf("reopen of %d rectangles, every image delivered by the render process: %.3f s (median of %zu)\n",
-                rectangleCount(), medianOf(renderedTimes), renderedTimes.size());
+                rectangleCount(), BenchmarkSupport::medianOf(renderedTimes), renderedTimes.size());
     return 0;
 }

@@ -9,6 +9,7 @@
 // time both puppets holding 5,000 rectangles spend in three idle seconds,
 // read from /proc, printed as a share of one core.
 
+#include <benchmarksupport/owndisplay.h>
 #include <benchmarksupport/ratioreporter.h>
 
 #include <designercore/instances/connectionmanager.h>
@@ -412,39 +413,12 @@ void BM_PuppetMemory(benchmark::State &state)
 }
 BENCHMARK(BM_PuppetMemory)->Arg(500)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Renders need a display: the benchmark runs itself again on one of its own.
-int runOnDisplay(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    TestSupport::XvfbDisplay display;
-    if (!display.start()) {
-        std::fprintf(stderr, "Xvfb is needed for rendering\n");
-        return 1;
-    }
-    QProcessEnvironment environment = display.environment();
-    environment.insert(QStringLiteral("ORVEX_BENCHMARK_ON_DISPLAY"), QStringLiteral("1"));
-    QProcess run;
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit)
-        return 1;
-    return run.exitCode();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("ORVEX_BENCHMARK_ON_DISPLAY"))
-        return runOnDisplay(argc, argv);
+    if (!BenchmarkSupport::onOwnDisplay())
+        return BenchmarkSupport::runOnOwnDisplay(argc, argv);
 
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -467,9 +441,9 @@ int main(int argc, char **argv)
     }
     if (!idleBusierShares.empty()) {
         std::printf("idle CPU of the busier render process, 5000 rectangles: %.2f%% of a core (median of %zu)\n",
-                    medianOf(idleBusierShares), idleBusierShares.size());
+                    BenchmarkSupport::medianOf(idleBusierShares), idleBusierShares.size());
         std::printf("idle CPU of both render processes, 5000 rectangles: %.2f%% of a core (median of %zu)\n",
-                    medianOf(idleTotalShares), idleTotalShares.size());
+                    BenchmarkSupport::medianOf(idleTotalShares), idleTotalShares.size());
     }
     // The puppets end while the application still exists.
     pages<PuppetPage>().clear();

@@ -6,6 +6,8 @@
 // manager on a display of their own. Each figure is printed as the median of
 // the runs (--benchmark_repetitions).
 
+#include <benchmarksupport/owndisplay.h>
+#include <benchmarksupport/ratioreporter.h>
 #include <designercore/instances/connectionmanager.h>
 #include <designercore/instances/nodeinstanceserverproxy.h>
 #include <designercore/settings/designersettings.h>
@@ -186,13 +188,6 @@ private:
 // The answers to a build, and the idle passes after it, settle first.
 constexpr int settleMs = 1500;
 
-double medianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // The benchmarks that were chosen to run, whose figures must be there.
 std::set<std::string> ran;
 
@@ -291,36 +286,16 @@ bool printFigures(const char *benchmark, const char *what, const char *unit,
         return false;
     }
     for (const auto &[mode, values] : figures)
-        std::printf("%s, %s: %.2f %s (median of %zu)\n", what, mode.c_str(), medianOf(values), unit, values.size());
+        std::printf("%s, %s: %.2f %s (median of %zu)\n", what, mode.c_str(), BenchmarkSupport::medianOf(values), unit, values.size());
     return true;
-}
-
-// Renders need a display: the benchmark runs itself again on one of its own.
-int runOnDisplay(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    TestSupport::XvfbDisplay display;
-    if (!display.start()) {
-        std::fprintf(stderr, "Xvfb is needed for rendering\n");
-        return 1;
-    }
-    QProcessEnvironment environment = display.environment();
-    environment.insert(QStringLiteral("ORVEX_BENCHMARK_ON_DISPLAY"), QStringLiteral("1"));
-    QProcess run;
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit)
-        return 1;
-    return run.exitCode();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("ORVEX_BENCHMARK_ON_DISPLAY"))
-        return runOnDisplay(argc, argv);
+    if (!BenchmarkSupport::onOwnDisplay())
+        return BenchmarkSupport::runOnOwnDisplay(argc, argv);
 
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -481,13 +481,6 @@ bool isShortRun()
     return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT");
 }
 
-double medianOf(std::vector<double> values)
-{
-    std::ranges::sort(values);
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // The small round trip, the bare ring and the bare ring waited for in the
 // event loop, measured in alternating batches: the load of a shared machine
 // changes within seconds, and each batch's neighbours see nearly the same
@@ -536,9 +529,9 @@ void measureInterleavedRoundTrips()
 
     std::printf("interleaved small round trips, %d batches of %d, median per round trip: protocol %.1f us, "
                 "bare ring %.1f us, bare ring waited for in the event loop %.1f us\n",
-                rounds, batch, medianOf(times[Protocol]), medianOf(times[Bare]), medianOf(times[BareInEventLoop]));
+                rounds, batch, BenchmarkSupport::medianOf(times[Protocol]), BenchmarkSupport::medianOf(times[Bare]), BenchmarkSupport::medianOf(times[BareInEventLoop]));
     const auto printPaired = [](const char *what, const std::vector<double> &ratios) {
-        std::printf("ratio %s: %.3f (batches %.3f to %.3f)\n", what, medianOf(ratios), std::ranges::min(ratios),
+        std::printf("ratio %s: %.3f (batches %.3f to %.3f)\n", what, BenchmarkSupport::medianOf(ratios), std::ranges::min(ratios),
                     std::ranges::max(ratios));
     };
     printPaired("round trip, small message, interleaved", protocolToBare);
