@@ -38,6 +38,19 @@ function(orvex_test_program_flags target)
   set_target_properties(${target} PROPERTIES ORVEX_TEST_PROGRAM TRUE)
 endfunction()
 
+# A test program's sources are compiled a few at a time, each batch as one
+# unit: every unit of a test loads the large precompiled header and parses
+# the same project headers, which costs more than most tests' own code. A
+# file whose file-local names clash with another's in its batch stays a unit
+# of its own: set_source_files_properties(<file> PROPERTIES
+# SKIP_UNITY_BUILD_INCLUSION ON) beside the test's orvex_add_test.
+option(ORVEX_UNITY_TESTS "Compile each test program's sources in batches" ON)
+function(orvex_test_unity target)
+  if(ORVEX_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+  endif()
+endfunction()
+
 # orvex_add_test(<name> SOURCES... LIBS... [ENVIRONMENT k=v...] [RESOURCE_LOCK <name>]
 #                [COST program|render] [TIMEOUT <seconds>] [FILTER <gtest filter>])
 # One GoogleTest executable; every test case runs as its own CTest test, in a
@@ -55,6 +68,7 @@ function(orvex_add_test name)
   target_compile_definitions(${name} PRIVATE ORVEX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
                                              ORVEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
   orvex_test_program_flags(${name})
+  orvex_test_unity(${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -447,5 +461,88 @@ function(orvex_use_precompiled_headers)
       set(owner OrvexPchLibrary)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${owner})
+  endforeach()
+endfunction()
+
+# Moc only where it has work. AUTOMOC is on for every target, but most
+# targets declare no Qt meta-object: their moc step still runs and their
+# empty mocs_compilation.cpp is still compiled with a precompiled header
+# (about 2 s of processor time each). orvex_drop_idle_automoc() turns
+# AUTOMOC off for a target when none of the files AUTOMOC would look at (its
+# C++ sources and the headers beside them of the same name) names a moc macro,
+# Q_PLUGIN_METADATA or moc output. QML modules keep it (their type
+# registration reads moc's metatypes), as do targets with generated or
+# unresolvable sources, which cannot be read at configure time.
+function(orvex_automoc_needed out target)
+  set(${out} TRUE PARENT_SCOPE)
+  get_target_property(uri ${target} QT_QML_MODULE_URI)
+  if(uri)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(macros ${target} AUTOMOC_MACRO_NAMES)
+  if(NOT macros)
+    set(macros Q_OBJECT Q_GADGET Q_NAMESPACE)
+  endif()
+  list(APPEND macros Q_PLUGIN_METADATA Q_GADGET_EXPORT Q_NAMESPACE_EXPORT Q_ENUM_NS)
+  list(REMOVE_DUPLICATES macros)
+  list(JOIN macros "|" pattern)
+  # A macro anywhere (even in a comment) or moc output included by name.
+  set(pattern "(${pattern})|moc_[^\"> \t]*\\.cpp|\\.moc[\">]")
+  set(headerExtensions h hh h++ hm hpp hxx in txx)
+  set(files)
+  foreach(source ${sources})
+    if(source MATCHES "\\$<")
+      return()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    get_source_file_property(generated ${path} TARGET_DIRECTORY ${target} GENERATED)
+    if(generated OR NOT EXISTS ${path})
+      return()
+    endif()
+    get_filename_component(ext ${path} LAST_EXT)
+    string(TOLOWER "${ext}" ext)
+    if(ext MATCHES "^\\.(cpp|cc|cxx|c\\+\\+|mm)$")
+      list(APPEND files ${path})
+      get_filename_component(base ${path} NAME_WLE)
+      get_filename_component(parent ${path} DIRECTORY)
+      foreach(suffix "" "_p")
+        foreach(headerExtension ${headerExtensions})
+          if(EXISTS ${parent}/${base}${suffix}.${headerExtension})
+            list(APPEND files ${parent}/${base}${suffix}.${headerExtension})
+          endif()
+        endforeach()
+      endforeach()
+    elseif(ext MATCHES "^\\.(h|hh|h\\+\\+|hm|hpp|hxx|in|txx)$")
+      list(APPEND files ${path})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  foreach(file ${files})
+    file(STRINGS ${file} hits REGEX "${pattern}" LIMIT_COUNT 1)
+    if(hits)
+      return()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+function(orvex_drop_idle_automoc)
+  orvex_collect_targets(targets ${CMAKE_SOURCE_DIR})
+  foreach(target ${targets})
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(automoc ${target} AUTOMOC)
+    get_target_property(type ${target} TYPE)
+    if(imported OR NOT automoc OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    orvex_automoc_needed(needed ${target})
+    if(NOT needed)
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      if(ORVEX_REPORT_AUTOMOC)
+        message(STATUS "AUTOMOC off: ${target}")
+      endif()
+    endif()
   endforeach()
 endfunction()
