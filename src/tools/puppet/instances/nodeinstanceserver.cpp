@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <private/qqmlcontextdata_p.h>
+#include <private/qquickitem_p.h>
+#include <private/qquickanchors_p_p.h>
 #include <private/qquickdesignersupport_p.h>
 #include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickdesignersupportmetainfo_p.h>
@@ -835,13 +837,45 @@ void NodeInstanceServer::sendInformation(const InstanceList &instances)
         const std::size_t end = std::min(instances.size(), offset + chunkSize);
         QmlPuppetCommunication::InformationChanged message;
         message.information.reserve(end - offset);
+        // Only for this loop: the client may run events that change anchors
+        // or delete items.
+        m_readingInformation = true;
         for (std::size_t index = offset; index < end; ++index) {
             const InstancePointer &instance = instances[index];
             if (instance && instance->isValid())
                 message.information.push_back({instance->instanceId(), informationFor(*instance)});
         }
+        m_readingInformation = false;
+        m_siblingAnchorTargets.clear();
         m_client->informationChanged(message);
     }
+}
+
+std::optional<bool> NodeInstanceServer::cachedAnchoredBySibling(QQuickItem *item)
+{
+    QQuickItem *parent = item ? item->parentItem() : nullptr;
+    if (!m_readingInformation || !parent)
+        return std::nullopt;
+    auto found = m_siblingAnchorTargets.find(parent);
+    if (found == m_siblingAnchorTargets.end()) {
+        QSet<QQuickItem *> targets;
+        for (QQuickItem *child : parent->childItems()) {
+            // The lines QQuickDesignerSupport::isAnchoredTo compares; an item
+            // that never had anchors anchors to nothing.
+            const QQuickAnchors *anchors = QQuickItemPrivate::get(child)->_anchors;
+            if (!anchors)
+                continue;
+            for (QQuickItem *target : {anchors->fill(), anchors->centerIn(), anchors->bottom().item,
+                                       anchors->top().item, anchors->left().item, anchors->right().item,
+                                       anchors->verticalCenter().item, anchors->horizontalCenter().item,
+                                       anchors->baseline().item}) {
+                if (target)
+                    targets.insert(target);
+            }
+        }
+        found = m_siblingAnchorTargets.insert(parent, targets);
+    }
+    return found->contains(item);
 }
 
 void NodeInstanceServer::sendInitialValues(const InstanceList &instances,

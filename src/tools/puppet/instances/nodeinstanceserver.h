@@ -13,9 +13,11 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QRect>
+#include <QSet>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -174,6 +176,9 @@ public:
                            std::span<const QmlPuppetCommunication::PropertyEntry> setValues = {});
     void sendInformation(const InstanceList &instances);
     static QmlPuppetCommunication::Information informationFor(const Internal::ObjectNodeInstance &instance);
+    // While sendInformation reads a chunk: whether a sibling anchors to the
+    // item, from one walk of the parent's children shared by all of them.
+    std::optional<bool> cachedAnchoredBySibling(QQuickItem *item);
     // True for names the information and value reads pass over.
     static bool isSkippedPropertyName(const QByteArray &name);
     static bool isJsValueProperty(QObject *object, const QByteArray &name);
@@ -244,6 +249,8 @@ private:
     bool m_zeroDelayPassPending = false;
     bool m_idleUntilTouched = false;
     bool m_sceneTouched = false;
+    bool m_readingInformation = false;
+    QHash<QQuickItem *, QSet<QQuickItem *>> m_siblingAnchorTargets;
 };
 
 namespace Internal {

@@ -1047,6 +1047,10 @@ bool ItemNodeInstance::isAnchoredBySibling() const
     QQuickItem *item = quickItem();
     if (!item || !item->parentItem())
         return false;
+    if (NodeInstanceServer *server = nodeInstanceServer()) {
+        if (const std::optional<bool> cached = server->cachedAnchoredBySibling(item))
+            return *cached;
+    }
     const QList<QQuickItem *> siblings = item->parentItem()->childItems();
     for (QQuickItem *sibling : siblings) {
         if (QQuickDesignerSupport::isAnchoredTo(sibling, item))

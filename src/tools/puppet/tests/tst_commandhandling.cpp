@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <typeinfo>
 
 using namespace PuppetTesting;
@@ -129,6 +130,62 @@ TEST_F(CommandHandling, ThousandsOfInstancesAnswerInChunksOfAThousand)
     // Information first, then the values.
     EXPECT_TRUE(std::holds_alternative<InformationChanged>(client.messages.front()));
     EXPECT_TRUE(std::holds_alternative<ValuesChanged>(client.messages.back()));
+}
+
+TEST_F(CommandHandling, AnchoredBySiblingAnswersMatchTheItemsOwnCheckForEveryAnchorLine)
+{
+    // Under 1: for each anchor, a target 10+2k and the item 11+2k anchored to it.
+    const std::vector<std::pair<QByteArray, QString>> anchors{
+        {"anchors.left", ".left"},     {"anchors.right", ".right"},
+        {"anchors.top", ".top"},       {"anchors.bottom", ".bottom"},
+        {"anchors.horizontalCenter", ".horizontalCenter"},
+        {"anchors.verticalCenter", ".verticalCenter"},
+        {"anchors.baseline", ".baseline"},
+        {"anchors.fill", ""},          {"anchors.centerIn", ""}};
+    SceneBuilder builder;
+    builder.add(1, item).add(2, item, 1).add(3, item, 2).add(4, item, 1);
+    for (int k = 0; k < int(anchors.size()); ++k)
+        builder.add(10 + 2 * k, item, 1).add(11 + 2 * k, item, 1);
+    server.createScene(builder.scene);
+    // Anchored by its own child only, or anchoring to the parent: neither counts.
+    instance(3)->setPropertyBinding("anchors.fill", QStringLiteral("parent"));
+    instance(4)->setPropertyBinding("anchors.centerIn", QStringLiteral("parent"));
+    for (int k = 0; k < int(anchors.size()); ++k) {
+        instance(10 + 2 * k)->setId(QStringLiteral("target%1").arg(k));
+        instance(11 + 2 * k)->setPropertyBinding(anchors[k].first, QStringLiteral("target%1%2").arg(k).arg(anchors[k].second));
+        ASSERT_TRUE(instance(11 + 2 * k)->hasAnchor(anchors[k].first)) << anchors[k].first.constData();
+    }
+
+    const auto answers = [&] {
+        client.messages.clear();
+        NodeInstanceServer::InstanceList all;
+        for (int id : {1, 2, 3, 4})
+            all.push_back(instance(id));
+        for (int k = 0; k < int(anchors.size()); ++k)
+            all.insert(all.end(), {instance(10 + 2 * k), instance(11 + 2 * k)});
+        server.sendInformation(all);
+        std::map<std::int32_t, bool> found;
+        for (const InformationChanged &message : client.all<InformationChanged>()) {
+            for (const auto &entry : message.information)
+                found[entry.instanceId] = entry.information.isAnchoredBySibling;
+        }
+        return found;
+    };
+
+    std::map<std::int32_t, bool> sent = answers();
+    ASSERT_EQ(sent.size(), 4 + 2 * anchors.size());
+    for (const auto &[id, anchored] : sent) {
+        const bool isTarget = id >= 10 && id % 2 == 0;
+        EXPECT_EQ(anchored, isTarget) << id;
+        // The answer a lone item gives, walking its siblings itself.
+        EXPECT_EQ(anchored, instance(id)->isAnchoredBySibling()) << id;
+    }
+
+    // A pass after the anchor is gone does not reuse the last pass's answer.
+    instance(11)->resetProperty("anchors.left");
+    sent = answers();
+    EXPECT_FALSE(sent.at(10));
+    EXPECT_TRUE(sent.at(12));
 }
 
 TEST_F(CommandHandling, PassesReportOnlyWhatChangedSinceTheLastOne)
