@@ -16,6 +16,7 @@
 #include <designercore/settings/designersettings.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/systemstorage.h>
+#include <testsupport/eventloop.h>
 #include <testsupport/xvfbdisplay.h>
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
@@ -24,7 +25,6 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -58,15 +58,12 @@ double residentMiB(const QByteArray &field = "VmRSS")
     return -1;
 }
 
+// Sleeps until an answer arrives: processEvents with a time limit would
+// return at once when nothing is queued and spin the processor, starving
+// the render processes it waits for.
 bool runEventsUntil(const std::function<bool()> &condition, int timeoutMs = 120000)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    return TestSupport::waitUntil(condition, timeoutMs);
 }
 
 TypeId rectangleType()
