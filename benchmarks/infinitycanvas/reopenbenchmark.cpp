@@ -15,6 +15,7 @@
 
 #include <benchmarksupport/owndisplay.h>
 #include <benchmarksupport/ratioreporter.h>
+#include <benchmarksupport/renderprocesses.h>
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasscene.h>
@@ -86,23 +87,8 @@ PropertyDeclarationId declaration(const char *name)
 double renderProcessCpuSeconds()
 {
     double seconds = 0;
-    const qint64 self = QCoreApplication::applicationPid();
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype open = text.indexOf('(');
-        const qsizetype close = text.lastIndexOf(')');
-        if (open < 0 || close < open || !text.mid(open + 1, close - open - 1).startsWith("orvexstage"))
-            continue;
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() < 13 || fields[1].toLongLong() != self)
-            continue;
-        seconds += (fields[11].toDouble() + fields[12].toDouble()) / ticks;
-    }
+    for (const auto &[pid, process] : BenchmarkSupport::renderProcesses())
+        seconds += process.cpuSeconds;
     return seconds;
 }
 

@@ -11,6 +11,7 @@
 
 #include <benchmarksupport/owndisplay.h>
 #include <benchmarksupport/ratioreporter.h>
+#include <benchmarksupport/renderprocesses.h>
 
 #include <designercore/instances/connectionmanager.h>
 #include <designercore/instances/nodeinstanceserverproxy.h>
@@ -79,53 +80,10 @@ void idleFor(int milliseconds)
     loop.exec();
 }
 
-// What /proc tells of a render process this process started.
-struct PuppetProcess
-{
-    double cpuSeconds = 0; // user and system
-    double residentKiB = 0;
-};
-
-std::map<qint64, PuppetProcess> puppetProcesses()
-{
-    std::map<qint64, PuppetProcess> found;
-    const qint64 self = QCoreApplication::applicationPid();
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype open = text.indexOf('(');
-        const qsizetype close = text.lastIndexOf(')');
-        if (open < 0 || close < open || !text.mid(open + 1, close - open - 1).startsWith("orvexstage"))
-            continue;
-        // After the name: state, parent, ...; user time is the 12th, system time the 13th.
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() < 13 || fields[1].toLongLong() != self)
-            continue;
-        PuppetProcess &process = found[pid];
-        process.cpuSeconds = (fields[11].toDouble() + fields[12].toDouble()) / ticks;
-        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("VmRSS:"))
-                    process.residentKiB = line.mid(6).trimmed().split(' ').front().toDouble();
-            }
-        }
-    }
-    return found;
-}
-
 // The figures of the given processes only, so that pages side by side keep apart.
-std::map<qint64, PuppetProcess> puppetProcesses(const std::vector<qint64> &pids)
+std::map<qint64, BenchmarkSupport::RenderProcess> puppetProcesses(const std::vector<qint64> &pids)
 {
-    std::map<qint64, PuppetProcess> found = puppetProcesses();
+    std::map<qint64, BenchmarkSupport::RenderProcess> found = BenchmarkSupport::renderProcesses();
     std::erase_if(found, [&](const auto &entry) { return std::ranges::find(pids, entry.first) == pids.end(); });
     return found;
 }
@@ -168,7 +126,7 @@ public:
         m_manager = std::make_unique<Instances::ConnectionManager>(m_settings.get(), &m_proxy,
                                                                    QProcessEnvironment::systemEnvironment());
         m_proxy.setConnectionManager(m_manager.get());
-        const std::map<qint64, PuppetProcess> earlier = puppetProcesses();
+        const std::map<qint64, BenchmarkSupport::RenderProcess> earlier = BenchmarkSupport::renderProcesses();
         m_manager->setUp();
 
         rectangle = std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
@@ -186,7 +144,7 @@ public:
         }
         m_proxy.createScene(scene);
         ready = runEventsUntil([&] { return m_client.images >= count; });
-        for (const auto &entry : puppetProcesses()) {
+        for (const auto &entry : BenchmarkSupport::renderProcesses()) {
             if (!earlier.contains(entry.first))
                 puppetPids.push_back(entry.first);
         }
@@ -356,11 +314,11 @@ void BM_PuppetIdleCpu(benchmark::State &state)
     // The answers to the build or an earlier change settle first.
     idleFor(1000);
     for (auto _ : state) {
-        const std::map<qint64, PuppetProcess> before = puppetProcesses(page.puppetPids);
+        const std::map<qint64, BenchmarkSupport::RenderProcess> before = puppetProcesses(page.puppetPids);
         QElapsedTimer clock;
         clock.start();
         idleFor(3000);
-        const std::map<qint64, PuppetProcess> after = puppetProcesses(page.puppetPids);
+        const std::map<qint64, BenchmarkSupport::RenderProcess> after = puppetProcesses(page.puppetPids);
         const double wall = double(clock.nsecsElapsed()) / 1e9;
         if (before.size() != 2 || after.size() != 2) {
             state.SkipWithError("two render processes were expected");

@@ -8,6 +8,7 @@
 
 #include <benchmarksupport/owndisplay.h>
 #include <benchmarksupport/ratioreporter.h>
+#include <benchmarksupport/renderprocesses.h>
 #include <designercore/instances/connectionmanager.h>
 #include <designercore/instances/nodeinstanceserverproxy.h>
 #include <designercore/settings/designersettings.h>
@@ -59,63 +60,6 @@ void idleFor(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// What /proc tells of one render process this process started.
-struct Puppet
-{
-    std::string mode; // "rendermode" or "editormode"
-    double cpuSeconds = 0; // user and system time as the kernel counts it in ticks
-    double runSeconds = 0; // time on a processor as the scheduler counts it
-    double residentKiB = 0;
-};
-
-std::map<qint64, Puppet> childPuppets()
-{
-    std::map<qint64, Puppet> found;
-    const qint64 self = QCoreApplication::applicationPid();
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype open = text.indexOf('(');
-        const qsizetype close = text.lastIndexOf(')');
-        if (open < 0 || close < open || !text.mid(open + 1, close - open - 1).startsWith("orvexstage"))
-            continue;
-        // After the name: state, parent, ...; user time is the 12th, system time the 13th.
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() < 13 || fields[1].toLongLong() != self)
-            continue;
-        Puppet &puppet = found[pid];
-        puppet.cpuSeconds = (fields[11].toDouble() + fields[12].toDouble()) / ticks;
-        // A process that wakes on the timer interrupt is running when the tick
-        // is counted and is charged the whole tick: the scheduler's own sum
-        // of each thread's time on a processor says what it really took.
-        const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(entry)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &task : tasks) {
-            QFile schedstat(QStringLiteral("/proc/%1/task/%2/schedstat").arg(entry, task));
-            if (schedstat.open(QIODevice::ReadOnly))
-                puppet.runSeconds += schedstat.readAll().split(' ').front().toDouble() / 1e9;
-        }
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (commandLine.open(QIODevice::ReadOnly))
-            puppet.mode = commandLine.readAll().contains("rendermode") ? "rendermode" : "editormode";
-        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("VmRSS:"))
-                    puppet.residentKiB = line.mid(6).trimmed().split(' ').front().toDouble();
-            }
-        }
-    }
-    return found;
 }
 
 struct Client final : NodeInstanceClientInterface
@@ -206,13 +150,13 @@ void BM_PuppetMemoryPerShape(benchmark::State &state)
             return;
         }
         idleFor(settleMs);
-        const std::map<qint64, Puppet> empty = childPuppets();
+        const std::map<qint64, BenchmarkSupport::RenderProcess> empty = BenchmarkSupport::renderProcesses();
         if (!puppets.showPage(shapes)) {
             state.SkipWithError("the page was not rendered");
             return;
         }
         idleFor(settleMs);
-        const std::map<qint64, Puppet> full = childPuppets();
+        const std::map<qint64, BenchmarkSupport::RenderProcess> full = BenchmarkSupport::renderProcesses();
         if (empty.size() != 2 || full.size() != 2) {
             state.SkipWithError("two render processes were expected");
             return;
@@ -250,11 +194,11 @@ void BM_PuppetIdleCpu(benchmark::State &state)
     }
     const int spanMs = shortRun() ? 2000 : 5000;
     for (auto _ : state) {
-        const std::map<qint64, Puppet> before = childPuppets();
+        const std::map<qint64, BenchmarkSupport::RenderProcess> before = BenchmarkSupport::renderProcesses();
         QElapsedTimer clock;
         clock.start();
         idleFor(spanMs);
-        const std::map<qint64, Puppet> after = childPuppets();
+        const std::map<qint64, BenchmarkSupport::RenderProcess> after = BenchmarkSupport::renderProcesses();
         const double wall = double(clock.nsecsElapsed()) / 1e9;
         if (before.size() != 2 || after.size() != 2) {
             state.SkipWithError("two render processes were expected");
