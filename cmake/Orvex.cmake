@@ -48,6 +48,9 @@ option(ORVEX_UNITY_TESTS "Compile each test program's sources in batches" ON)
 function(orvex_test_unity target)
   if(ORVEX_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+    # A batch includes its files, so GCC takes a fixture in an anonymous
+    # namespace for one in a header and warns on every test derived from it.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
