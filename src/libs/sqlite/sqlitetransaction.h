@@ -10,7 +10,7 @@ namespace Sqlite {
 
 namespace Internal {
 
-enum class BeginKind { Immediate, Exclusive };
+enum class BeginKind { Deferred, Immediate, Exclusive };
 
 // Locks the database, begins a transaction and rolls it back unless it was
 // committed. A throwing guard lets a failed rollback escape from its
@@ -24,7 +24,9 @@ public:
         , m_lock(database)
         , m_location(location.orHere())
     {
-        if constexpr (beginKind == BeginKind::Immediate)
+        if constexpr (beginKind == BeginKind::Deferred)
+            m_database.deferredBegin(m_location);
+        else if constexpr (beginKind == BeginKind::Immediate)
             m_database.immediateBegin(m_location);
         else
             m_database.exclusiveBegin(m_location);
@@ -66,6 +68,16 @@ private:
 
 } // namespace Internal
 
+// Takes the file's read lock at the first read: a run of reads sees one
+// state of the file and locks it once.
+template<typename DatabaseType>
+class DeferredTransaction final
+    : public Internal::TransactionGuard<DatabaseType, Internal::BeginKind::Deferred, true>
+{
+public:
+    using Internal::TransactionGuard<DatabaseType, Internal::BeginKind::Deferred, true>::TransactionGuard;
+};
+
 template<typename DatabaseType>
 class ImmediateTransaction final
     : public Internal::TransactionGuard<DatabaseType, Internal::BeginKind::Immediate, true>
@@ -90,6 +102,10 @@ public:
     using Internal::TransactionGuard<DatabaseType, Internal::BeginKind::Exclusive, false>::TransactionGuard;
 };
 
+template<typename DatabaseType>
+DeferredTransaction(DatabaseType &) -> DeferredTransaction<DatabaseType>;
+template<typename DatabaseType>
+DeferredTransaction(DatabaseType &, const SourceLocation &) -> DeferredTransaction<DatabaseType>;
 template<typename DatabaseType>
 ImmediateTransaction(DatabaseType &) -> ImmediateTransaction<DatabaseType>;
 template<typename DatabaseType>

@@ -8,6 +8,7 @@
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqlitetransaction.h>
 
 #include <QAction>
 #include <QWidget>
@@ -35,30 +36,9 @@ void inOneCacheRead(ProjectCacheStorage *cache, Reads &&reads)
         reads();
         return;
     }
-    database->lock();
-    try {
-        database->deferredBegin();
-    } catch (...) {
-        database->unlock();
-        throw;
-    }
-    try {
-        reads();
-    } catch (...) {
-        try {
-            database->rollback();
-        } catch (...) {
-        }
-        database->unlock();
-        throw;
-    }
-    try {
-        database->commit();
-    } catch (...) {
-        database->unlock();
-        throw;
-    }
-    database->unlock();
+    Sqlite::DeferredTransaction transaction{*database};
+    reads();
+    transaction.commit();
 }
 
 } // namespace
