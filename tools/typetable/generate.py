@@ -29,6 +29,7 @@ import emit  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 OUTPUT_DIR = os.path.join(REPO, 'src', 'libs', 'systemstorage')
+IDS_HEADER = 'builtinids.h'
 
 MODULES = [
     'QML',
@@ -52,20 +53,22 @@ MODULES = [
 BASIC = MODULES.index('QtQuick.Controls.Basic') + 1
 TEMPLATES = MODULES.index('QtQuick.Templates') + 1
 
-TRAIT_OBJECT = 0x1
-TRAIT_VALUE = 0x2
-TRAIT_LIST = 0x3
-TRAIT_ENUMERATION = 0x12
-TRAIT_CUSTOM_PARSER = 0x21
-TRAIT_SINGLETON = 0x41
-TRAIT_NAMESPACE = 0x0
+_TT = pinned.TYPE_TRAITS
+TRAIT_OBJECT = _TT['Object']
+TRAIT_VALUE = _TT['Value']
+TRAIT_LIST = _TT['List']
+TRAIT_ENUMERATION = _TT['Enumeration'] | _TT['Value']
+TRAIT_CUSTOM_PARSER = _TT['CustomParser'] | _TT['Object']
+TRAIT_SINGLETON = _TT['Singleton'] | _TT['Object']
+TRAIT_NAMESPACE = _TT['Namespace']
 
-DECL_READONLY = 0x1
-DECL_POINTER = 0x2
-DECL_LIST = 0x4
-DECL_FINAL = 0x8
-DECL_REQUIRED = 0x10
-DECL_CONSTANT = 0x20
+_DT = pinned.DECLARATION_TRAITS
+DECL_READONLY = _DT['ReadOnly']
+DECL_POINTER = _DT['Pointer']
+DECL_LIST = _DT['List']
+DECL_FINAL = _DT['Final']
+DECL_REQUIRED = _DT['Required']
+DECL_CONSTANT = _DT['Constant']
 
 # Names under which QML exports a type a second time; the table keeps one name.
 EXPORT_ALIASES = {'real', 'variant'}
@@ -327,8 +330,7 @@ def add_adjusted_types(loader, types):
 
 def order_types(types):
     types.sort(key=lambda t: (t.key.encode(), t.module))
-    expected = [line.strip() for line in open(os.path.join(HERE, 'typenames.txt'), encoding='utf-8')
-                if line.strip()]
+    expected = type_names()
     names = [t.name for t in types]
     if names != expected:
         import difflib
@@ -712,31 +714,85 @@ def build(qml_dir):
     return loader, builder, modules
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
-    parser.add_argument('--qml-dir', default='/usr/lib/x86_64-linux-gnu/qt6/qml')
-    parser.add_argument('--check', action='store_true',
-                        help='only check that the committed sources are up to date')
-    parser.add_argument('--no-verify', action='store_true', help=argparse.SUPPRESS)
-    args = parser.parse_args()
-    loader, builder, modules = build(args.qml_dir)
-    if not args.no_verify:
-        verify(builder, modules)
-    files = emit.sources(builder, modules, MODULES)
+def type_names():
+    return [line.strip() for line in open(os.path.join(HERE, 'typenames.txt'), encoding='utf-8')
+            if line.strip()]
+
+
+def ids_header():
+    try:
+        return emit.builtin_ids(pinned, type_names())
+    except ValueError as error:
+        fail(str(error))
+
+
+def verify_committed():
+    """Checks the pinned names against the committed tables, for a run
+    without Qt's data that only writes the header of named ids."""
+    problems = []
+    rows = {}
+    for name, pattern in (('systemtables_types.cpp', r'\s*\{\d+, "([^"]*)",.*// (\d+)$'),
+                          ('systemtables_declarations.cpp', r'\s*\{"([^"]*)", (\d+),.*// (\d+)$')):
+        for line in open(os.path.join(OUTPUT_DIR, name), encoding='utf-8'):
+            m = re.match(pattern, line)
+            if m:
+                rows[(name, int(m.groups()[-1]))] = m.groups()[:-1]
+    for number, (name, *_) in pinned.TYPES.items():
+        got = rows.get(('systemtables_types.cpp', number))
+        if got != (name,):
+            problems.append(f'type {number} is {got}, not {name}')
+    for number, name, _ in pinned.ENUMERATIONS:
+        got = rows.get(('systemtables_types.cpp', number))
+        if got != (name,):
+            problems.append(f'type {number} is {got}, not {name}')
+    for number, (owner, name, *_) in pinned.DECLARATIONS.items():
+        got = rows.get(('systemtables_declarations.cpp', number))
+        if got != (name, str(owner)):
+            problems.append(f'declaration {number} is {got}, not {name} of {owner}')
+    if problems:
+        fail('the committed tables do not keep the pinned ids:\n  ' + '\n  '.join(problems))
+
+
+def update(files, check):
+    """Writes the files that differ, or only names them when checking."""
     stale = []
     for name, text in files.items():
         path = os.path.join(OUTPUT_DIR, name)
         old = open(path, encoding='utf-8').read() if os.path.exists(path) else None
         if old != text:
             stale.append(name)
-            if not args.check:
+            if not check:
                 with open(path, 'w', encoding='utf-8') as f:
                     f.write(text)
+    if check and stale:
+        fail('out of date: ' + ', '.join(stale))
+    return stale
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser.add_argument('--qml-dir', default='/usr/lib/x86_64-linux-gnu/qt6/qml')
+    parser.add_argument('--check', action='store_true',
+                        help='only check that the committed sources are up to date')
+    parser.add_argument('--ids-only', action='store_true',
+                        help=f'only write (or check) {IDS_HEADER}, from pinned.py and the committed '
+                             'tables; needs no .qmltypes')
+    parser.add_argument('--no-verify', action='store_true', help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.ids_only:
+        verify_committed()
+        stale = update({IDS_HEADER: ids_header()}, args.check)
+        print(f'typetable: {IDS_HEADER}' + (' written' if stale and not args.check else ' up to date'))
+        return
+    loader, builder, modules = build(args.qml_dir)
+    if not args.no_verify:
+        verify(builder, modules)
+    files = emit.sources(builder, modules, MODULES)
+    files[IDS_HEADER] = ids_header()
     if loader.missing_modules:
         print('typetable: modules without .qmltypes (their types come from adjustments.py): '
               + ', '.join(loader.missing_modules))
-    if args.check and stale:
-        fail('out of date: ' + ', '.join(stale))
+    stale = update(files, args.check)
     print(f'typetable: {len(builder.types)} types, {len(builder.declarations)} declarations, '
           f'{len(builder.enumerator_names)} enumerator names'
           + (f'; wrote {", ".join(stale)}' if stale and not args.check else ''))

@@ -18,6 +18,13 @@ MODULE_TYPE_COUNTS = [37, 7, 31, 1, 12, 3, 5, 297, 4, 3, 4, 95, 18, 6, 15, 3, 72
 
 TRAIT_COUNTS = {0x1: 355, 0x2: 24, 0x3: 23, 0x12: 194, 0x21: 4, 0x41: 8, 0x0: 5}
 
+# The trait bits, by the names the program tests them under: a type's kind is
+# in its low bits, the flags above them.
+TYPE_TRAITS = {'KindMask': 0xF, 'Namespace': 0x0, 'Object': 0x1, 'Value': 0x2, 'List': 0x3,
+               'Enumeration': 0x10, 'CustomParser': 0x20, 'Singleton': 0x40}
+DECLARATION_TRAITS = {'ReadOnly': 0x1, 'Pointer': 0x2, 'List': 0x4, 'Final': 0x8, 'Required': 0x10,
+                      'Constant': 0x20}
+
 # type id: (name, module id or None, prototype id or None, default property or None)
 TYPES = {
     1: ('AbstractButton', 12, 86, None),
