@@ -240,6 +240,8 @@ struct Builtin : IdType
         : IdType{id}
     {}
 
+    static constexpr Builtin create(int id) noexcept { return Builtin{id}; }
+
     constexpr operator int() const noexcept { return this->internalId(); }
 };
 

@@ -21,6 +21,8 @@ struct Builtin : IdType
         : IdType{id}
     {}
 
+    static constexpr Builtin create(int id) noexcept { return Builtin{id}; }
+
     constexpr operator int() const noexcept { return this->internalId(); }
 };
 
@@ -181,6 +183,8 @@ inline constexpr Id height{751};
 inline constexpr Id horizontalCenter{752};
 inline constexpr Id implicitHeight{753};
 inline constexpr Id implicitWidth{754};
+inline constexpr Id layer_effect{755};
+inline constexpr Id layer_samples{760};
 inline constexpr Id left{766};
 inline constexpr Id right{771};
 inline constexpr Id rotation{772};
@@ -193,6 +197,10 @@ inline constexpr Id width{785};
 inline constexpr Id x{786};
 inline constexpr Id y{787};
 inline constexpr Id z{788};
+}
+
+namespace Rectangle {
+inline constexpr Id gradient{1402};
 }
 
 namespace RectangleShape {
