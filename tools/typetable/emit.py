@@ -282,4 +282,9 @@ namespace DeclarationTrait {
 } // namespace DeclarationTrait
 
 } // namespace BuiltinIds
+
+// Formats as the typed id it is.
+template<typename IdType>
+struct std::formatter<BuiltinIds::Builtin<IdType>, char> : std::formatter<IdType, char>
+{};
 '''

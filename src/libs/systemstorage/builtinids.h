@@ -376,3 +376,8 @@ inline constexpr std::uint32_t Constant = 0x20;
 } // namespace DeclarationTrait
 
 } // namespace BuiltinIds
+
+// Formats as the typed id it is.
+template<typename IdType>
+struct std::formatter<BuiltinIds::Builtin<IdType>, char> : std::formatter<IdType, char>
+{};
