@@ -6,7 +6,9 @@
 #         orvex = x.start(program)
 #         x.check(x.wait_for(x.windows), 'the main window maps')
 #     sys.exit(x.finish())
-import os, shutil, struct, subprocess, tempfile, time, uuid, zlib
+import os, shutil, subprocess, tempfile, time, uuid
+
+from xvfbscreen import Frame
 
 
 def wait_for(condition, seconds=30):
@@ -17,37 +19,6 @@ def wait_for(condition, seconds=30):
         if result or time.time() >= end:
             return result
         time.sleep(0.1)
-
-
-class Frame:
-    """One reading of the Xvfb frame buffer (an XWD file)."""
-
-    def __init__(self, path):
-        data = open(path, 'rb').read()
-        header = struct.unpack('>25I', data[:100])
-        self.width, self.height = header[4], header[5]
-        self.stride = header[12]
-        self.offset = header[0] + header[19] * 12
-        self.data = data
-
-    def at(self, x, y):
-        i = self.offset + y * self.stride + x * 4
-        return (self.data[i + 2], self.data[i + 1], self.data[i])
-
-    def png(self, x0=0, y0=0, width=None, height=None):
-        width = self.width - x0 if width is None else width
-        height = self.height - y0 if height is None else height
-        rows = []
-        for y in range(y0, y0 + height):
-            row = bytearray(b'\0')
-            for x in range(x0, x0 + width):
-                row += bytes(self.at(x, y))
-            rows.append(bytes(row))
-
-        def chunk(kind, body):
-            return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
-        return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
-                + chunk(b'IDAT', zlib.compress(b''.join(rows), 6)) + chunk(b'IEND', b''))
 
 
 class XSession:

@@ -1,4 +1,4 @@
-// Made by tools/fonts/makefonts.py from the glyph list; do not edit.
+// Made by tools/generate/fonts/makefonts.py from the glyph list; do not edit.
 pragma Singleton
 
 import QtQuick

@@ -157,7 +157,7 @@ private:
         if (box->defaultButton())
             record.defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
         shown.push_back(record);
-        // tools/screenshot-assets-import looks at them.
+        // tools/screenshot assets-import looks at them.
         if (const QString folder = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !folder.isEmpty()) {
             const char *kind = box->icon() == QMessageBox::Question ? "question" : "warning";
             box->grab().save(QDir(folder).filePath(QStringLiteral("assets-import-%1.png").arg(kind)));

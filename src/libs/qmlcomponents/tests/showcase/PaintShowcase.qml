@@ -3,7 +3,7 @@ import ZizIdozivez.Components as Components
 import ZizIdozivez.Themes as Themes
 
 // A colour editor at #80FF0000 beside a three-stop gradient picker, with a
-// lone thumbnail, for tools/screenshot-paint-editors.
+// lone thumbnail, for tools/screenshot paint-editors.
 Rectangle {
     id: root
 

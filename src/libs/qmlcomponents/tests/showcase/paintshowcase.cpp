@@ -1,6 +1,6 @@
 // Shows a colour editor and a gradient picker in a real window and saves a
 // picture of it, and one enlarged three times. Used by
-// tools/screenshot-paint-editors.
+// tools/screenshot paint-editors.
 #include <utils/theme/theme.h>
 
 #include <QGuiApplication>

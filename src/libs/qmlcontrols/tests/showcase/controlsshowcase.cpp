@@ -1,5 +1,5 @@
 // Shows the foundation controls in a real window and saves a picture of it,
-// and one enlarged three times. Used by tools/screenshot-controls.
+// and one enlarged three times. Used by tools/screenshot controls.
 #include <testsupport/designtheme.h>
 #include <utils/theme/theme.h>
 

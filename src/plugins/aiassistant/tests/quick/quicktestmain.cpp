@@ -188,9 +188,9 @@ public:
         }
         return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
     }
-    // Where tools/screenshot-aiassistant wants the panel's picture.
+    // Where tools/screenshot aiassistant wants the panel's picture.
     Q_INVOKABLE QString shotPath() const { return qEnvironmentVariable("ORVEX_AIASSISTANT_SHOT"); }
-    // Where tools/screenshot-aiassistant-settings wants the settings page.
+    // Where tools/screenshot aiassistant-settings wants the settings page.
     Q_INVOKABLE QString settingsShotPath() const { return qEnvironmentVariable("ORVEX_AIASSISTANT_SETTINGS_SHOT"); }
 
 public slots:

@@ -258,7 +258,7 @@ TestCase {
         compare(model.contentItem.textFormat, Text.PlainText)
     }
 
-    // Only under tools/screenshot-aiassistant: the look of a typical chat.
+    // Only under tools/screenshot aiassistant: the look of a typical chat.
     function test_zz_picture() {
         if (backend.shotPath() === "")
             skip("no picture asked for")

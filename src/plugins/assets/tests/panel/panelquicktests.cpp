@@ -56,7 +56,7 @@ public:
         }
         return false;
     }
-    // Where tools/screenshot-assets-panel wants its pictures; empty in CI.
+    // Where tools/screenshot assets-panel wants its pictures; empty in CI.
     Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
     Q_INVOKABLE QStringList history()
     {

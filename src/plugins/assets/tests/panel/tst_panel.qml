@@ -82,7 +82,7 @@ Item {
         function test_zz_screenshots() {
             const dir = panelSetup.screenshotDir()
             if (dir === "")
-                skip("pictures only under tools/screenshot-assets-panel")
+                skip("pictures only under tools/screenshot assets-panel")
             tryVerify(() => rows().length === 4)
             wait(200)
             grabImage(loader.item).save(dir + "/assets-panel-list.png")

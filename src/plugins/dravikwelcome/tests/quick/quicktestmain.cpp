@@ -103,7 +103,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("fixtureUrl"),
                                                   QUrl::fromLocalFile(m_dir.path() + QLatin1Char('/')));
         engine->rootContext()->setContextProperty(QStringLiteral("tapProbe"), new TapProbe(engine));
-        // Set by tools/screenshot-welcome-projects; the pictures test saves nothing without it.
+        // Set by tools/screenshot welcome-projects; the pictures test saves nothing without it.
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
                                                   qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"));
     }

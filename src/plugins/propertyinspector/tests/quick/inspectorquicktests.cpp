@@ -134,7 +134,7 @@ public:
         m_fixture->model.undo();
     }
 
-    // Where tools/screenshot-propertyinspector wants its pictures; empty in CI.
+    // Where tools/screenshot propertyinspector wants its pictures; empty in CI.
     Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
 
 signals:

@@ -659,11 +659,11 @@ Item {
             compare(inspectorSetup.stored(o.id, "dashPattern"), [4, 5])
         }
     
-        // Pictures for tools/screenshot-appearance; skipped in CI.
+        // Pictures for tools/screenshot appearance; skipped in CI.
         function test_zz_screenshots() {
             const dir = inspectorSetup.screenshotDir()
             if (dir === "")
-                skip("only for tools/screenshot-appearance")
+                skip("only for tools/screenshot appearance")
             const shoot = (item, name) => {
                 wait(300)
                 let saved = false

@@ -466,7 +466,7 @@ Item {
         function test_zz_screenshots() {
             const dir = inspectorSetup.screenshotDir()
             if (dir === "")
-                skip("only for tools/screenshot-propertyinspector")
+                skip("only for tools/screenshot propertyinspector")
             const shoot = (item, name) => {
                 wait(300)
                 let saved = false

@@ -371,7 +371,7 @@ Item {
         function test_zz_screenshots() {
             const dir = inspectorSetup.screenshotDir()
             if (dir === "")
-                skip("only for tools/screenshot-propertyinspector")
+                skip("only for tools/screenshot propertyinspector")
             const main = createTemporaryObject(mainComponent, window)
             const shoot = name => {
                 wait(300)

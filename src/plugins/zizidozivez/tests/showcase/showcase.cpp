@@ -1,6 +1,6 @@
 // Shows a panel module in a panel host inside a real window, with the
 // program's plugins started, opens a designer menu over it and saves a
-// picture of the screen. Used by tools/screenshot-panelhost.
+// picture of the screen. Used by tools/screenshot panelhost.
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <utils/applicationinfo.h>

@@ -240,7 +240,7 @@ Item {
             compare(_variablesPanel.moves, moves + 1)
         }
 
-        // A picture for tools/screenshot-variables; nothing in CI.
+        // A picture for tools/screenshot variables; nothing in CI.
         function test_zScreenshot() {
             if (panelSetup.screenshotDir() === "")
                 skip("no screenshot folder")
