@@ -14,6 +14,7 @@
 #include <sqlite/sqlitewritestatement.h>
 
 #include <benchmarksupport/ratioreporter.h>
+#include <systemstorage/builtinids.h>
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ using namespace DesignerCore;
 constexpr int page = 0x200001;
 constexpr int firstObject = 0x2000001;
 constexpr int objectCount = 5000;
-constexpr int declaration = 786;
+constexpr int declaration = BuiltinIds::Property::Item::x;
 
 constexpr long long packed(long long high, long long low)
 {
@@ -51,7 +52,7 @@ public:
         resources.storage().beginTransaction();
         Sqlite::WriteStatement<4> insertNode(
             "INSERT INTO nodes(id, parent_id, order_index, traits) VALUES(?1, ?2, ?3, ?4)", database);
-        Sqlite::WriteStatement<1> insertObject("INSERT INTO objects(id, type_id) VALUES(?1, 76)", database);
+        Sqlite::WriteStatement<2> insertObject("INSERT INTO objects(id, type_id) VALUES(?1, ?2)", database);
         Sqlite::WriteStatement<3> insertProperty(
             "INSERT INTO properties(id, node_id, property_declaration_id, kind, value) VALUES(?1, ?2, ?3, 2, 0.0)",
             database);
@@ -60,7 +61,7 @@ public:
         for (int index = 0; index < objectCount; ++index) {
             const int object = firstObject + index;
             insertNode.write(object, packed(page, 0), static_cast<double>(index + 2), 4);
-            insertObject.write(object);
+            insertObject.write(object, BuiltinIds::Type::Component);
             insertProperty.write(packed(object, declaration), object, declaration);
         }
         resources.storage().commitTransaction("Create");

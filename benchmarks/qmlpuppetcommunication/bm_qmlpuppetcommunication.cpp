@@ -10,6 +10,7 @@
 #include <qmlpuppetcommunication/messageencoding.h>
 #include <qmlpuppetcommunication/testsupport/echoserver.h>
 #include <qmlpuppetcommunication/testsupport/puppetharness.h>
+#include <systemstorage/systemtables.h>
 
 #include <benchmarksupport/ratioreporter.h>
 
@@ -51,7 +52,7 @@ ChangeValues changeValues(int count)
 {
     ChangeValues command;
     for (int i = 0; i < count; ++i) {
-        const PropertyKey key = makePropertyKey(0x2000000 + i, 1 + i % 2454);
+        const PropertyKey key = makePropertyKey(0x2000000 + i, 1 + i % int(SystemStorage::propertyDeclarationCount));
         switch (i % 6) {
         case 0: command.values.push_back({key, double(i) * 0.5}); break;
         case 1: command.values.push_back({key, std::int64_t(i)}); break;

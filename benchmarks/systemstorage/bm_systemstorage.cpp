@@ -1,4 +1,5 @@
 // Name lookups in the built-in tables.
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include <benchmark/benchmark.h>
@@ -33,7 +34,7 @@ void propertyOnAnInheritingType(benchmark::State &state)
     const std::string_view names[] = {"width", "fillColor", "objectName", "anchors.fill", "missing"};
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SystemStorage::propertyDeclarationId(397, names[i++ % std::size(names)]));
+        benchmark::DoNotOptimize(SystemStorage::propertyDeclarationId(BuiltinIds::Type::RectangleShape, names[i++ % std::size(names)]));
 }
 BENCHMARK(propertyOnAnInheritingType);
 

@@ -1,5 +1,7 @@
 #include "puppetsystemstorage.h"
 
+#include "builtinids.h"
+
 namespace QmlPuppetCommunication {
 
 std::string_view SystemStorage::nameById(std::int32_t propertyNameId)
@@ -16,7 +18,8 @@ SystemTypeKind SystemStorage::kind(const ::SystemStorage::TypeRow &type)
 {
     if (type.traits & ::SystemStorage::enumerationTypeTrait)
         return SystemTypeKind::Enumeration;
-    if ((type.traits & 0xF) == 0x2 || (type.traits & 0xF) == 0x3)
+    const std::uint32_t typeKind = type.traits & BuiltinIds::TypeTrait::KindMask;
+    if (typeKind == BuiltinIds::TypeTrait::Value || typeKind == BuiltinIds::TypeTrait::List)
         return SystemTypeKind::BasicValue;
     return SystemTypeKind::Object;
 }

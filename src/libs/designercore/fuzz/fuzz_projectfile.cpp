@@ -12,6 +12,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 
 #include <fuzz/fuzzsupport.h>
+#include <systemstorage/builtinids.h>
 #include <testsupport/damagedprojects.h>
 
 #include <QCoreApplication>
@@ -134,9 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
 namespace {
 
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleType{396};
-constexpr TypeId textType{489};
+constexpr TypeId itemType = BuiltinIds::Type::Item;
+constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
+constexpr TypeId textType = BuiltinIds::Type::Text;
 
 Sqlite::DatabaseSettings fileSettings(const std::filesystem::path &path)
 {

@@ -4,6 +4,7 @@
 #include "propertyvalue.h"
 
 #include <designercore/projectstorage/projectcachestorage.h>
+#include <systemstorage/builtinids.h>
 
 #include <QJSValue>
 #include <QVariant>
@@ -434,14 +435,10 @@ void ProjectModel::setProperties(std::span<const PropertyWrite> writes)
 
 namespace {
 
-// Item.TransformOrigin: TopLeft ... BottomRight are the enumerators 296 to
-// 304 of type 208.
-constexpr TypeId transformOriginType{208};
-constexpr std::uint32_t firstTransformOrigin = 296;
+// Item.TransformOrigin: TopLeft ... BottomRight are consecutive enumerators.
+constexpr std::uint32_t firstTransformOrigin = BuiltinIds::Enumerator::TopLeft;
+constexpr std::uint32_t lastTransformOrigin = BuiltinIds::Enumerator::BottomRight;
 constexpr int centerTransformOrigin = 4;
-constexpr PropertyDeclarationId rotationDeclaration{772};
-constexpr PropertyDeclarationId scaleDeclaration{773};
-constexpr PropertyDeclarationId transformOriginDeclaration{779};
 
 std::optional<double> numberOf(const PropertyValue &value)
 {
@@ -469,13 +466,13 @@ NodePlacementRecord ProjectModel::placementRecord(NodeId node) const
         record.transformToPage *= informationOf(ancestor).transformToParentInstance;
     }
 
-    record.rotation = numberOf(storage.fetchPropertyValue(PropertyId(node, rotationDeclaration))).value_or(0);
-    record.scale = numberOf(storage.fetchPropertyValue(PropertyId(node, scaleDeclaration))).value_or(1);
-    const PropertyValue origin = storage.fetchPropertyValue(PropertyId(node, transformOriginDeclaration));
+    record.rotation = numberOf(storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::rotation))).value_or(0);
+    record.scale = numberOf(storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::scale))).value_or(1);
+    const PropertyValue origin = storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::transformOrigin));
     record.transformOrigin = centerTransformOrigin;
     if (const EnumeratorId *enumerator = std::get_if<EnumeratorId>(&origin)) {
-        if (enumerator->typeId() == transformOriginType && enumerator->number() >= firstTransformOrigin
-            && enumerator->number() <= firstTransformOrigin + 8) {
+        if (enumerator->typeId() == BuiltinIds::Type::Item_TransformOrigin && enumerator->number() >= firstTransformOrigin
+            && enumerator->number() <= lastTransformOrigin) {
             record.transformOrigin = static_cast<int>(enumerator->number() - firstTransformOrigin);
         }
     }

@@ -1,6 +1,7 @@
 #include "propertywriter.h"
 
 #include <designercore/model/exceptions.h>
+#include <systemstorage/builtinids.h>
 
 #include <algorithm>
 #include <format>
@@ -75,7 +76,7 @@ bool takesDerivedTypes(ProjectStorage::Data &data, TypeId type)
     if (!SystemStorage::isTypeId(type.internalId()))
         return false;
     const auto traits = data.storage.typeTraits(type);
-    return traits && (*traits & 0xF) == 1;
+    return traits && (*traits & BuiltinIds::TypeTrait::KindMask) == BuiltinIds::TypeTrait::Object;
 }
 
 // The values stored as no value, with the checks of that write.

@@ -8,6 +8,7 @@
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
 #include <designercore/projectstorage/scenehandover.h>
+#include <systemstorage/builtinids.h>
 
 #include <gmock/gmock.h>
 
@@ -234,7 +235,8 @@ protected:
 };
 
 // An object row of a built-in type under the parent, written as SQL.
-inline std::vector<std::string> insertObject(int object, int parent, double orderIndex, int kind = 4, int type = 76)
+inline std::vector<std::string> insertObject(int object, int parent, double orderIndex, int kind = 4,
+                                             int type = BuiltinIds::Type::Component)
 {
     return {std::format("INSERT INTO nodes(id, parent_id, order_index, traits) VALUES({}, {}, {}, {})",
                         object,

@@ -1,4 +1,6 @@
 #include <designercore/model/exceptions.h>
+#include <systemstorage/builtinids.h>
+#include <systemstorage/systemtables.h>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,9 @@ using namespace DesignerCore;
 namespace {
 
 const NodeId object{33554433};
-const PropertyDeclarationId rotation{772};
+const PropertyDeclarationId rotation = BuiltinIds::Property::Item::rotation;
+// One past the last built-in type.
+const TypeId firstUnknownType{int(SystemStorage::typeCount) + 1};
 const PropertyId rotationOfObject{object, rotation};
 
 template<typename Exception>
@@ -27,18 +31,18 @@ TEST(Exceptions, RuleViolationMessages)
         {messageOf(NodeDoesNotExist(PageId{0x200001})), "node Page(2097153) does not exist"},
         {messageOf(AssetDoesNotExist(AssetId{2})), "asset Asset(2) does not exist"},
         {messageOf(ComponentDoesNotExist(ComponentId{})), "component Component(null) does not exist"},
-        {messageOf(TypeDoesNotExist("Cannot create object", TypeId{614})),
+        {messageOf(TypeDoesNotExist("Cannot create object", firstUnknownType)),
          "Cannot create object: type Type(614) does not exist"},
         {messageOf(PropertyDeclarationDoesNotExist(rotation, ObjectId{33554433})),
          "property declaration PropertyDeclaration(772) does not exist for object Object(33554433)"},
         {messageOf(PropertyDeclarationNotInType(
-             "QtQuick.Text", TypeId{489}, "<unknown>", rotation, ObjectId{33554433}, "QtQuick.Rectangle", TypeId{396})),
+             "QtQuick.Text", BuiltinIds::Type::Text, "<unknown>", rotation, ObjectId{33554433}, "QtQuick.Rectangle", BuiltinIds::Type::Rectangle)),
          "'QtQuick.Text' (Type(489)) property declaration '<unknown>' (PropertyDeclaration(772)) does not belong to "
          "object Object(33554433) of type 'QtQuick.Rectangle' (Type(396))"},
-        {messageOf(PropertyNotWritable("width", PropertyDeclarationId{785}, "QML.double", TypeId{611}, ObjectId{33554433})),
+        {messageOf(PropertyNotWritable("width", BuiltinIds::Property::Item::width, "QML.double", BuiltinIds::Type::Double, ObjectId{33554433})),
          "cannot write to property 'width' (PropertyDeclaration(785)) of type 'QML.double' (Type(611)) on object "
          "Object(33554433): it is read only"},
-        {messageOf(PropertyValueTypeMismatch("QML.bool", "width", PropertyDeclarationId{785}, "QML.double", TypeId{611},
+        {messageOf(PropertyValueTypeMismatch("QML.bool", "width", BuiltinIds::Property::Item::width, "QML.double", BuiltinIds::Type::Double,
                                              ObjectId{33554433})),
          "cannot write QML.bool into property 'width' (PropertyDeclaration(785)) of type 'QML.double' (Type(611)) on "
          "object Object(33554433)"},
@@ -54,7 +58,7 @@ TEST(Exceptions, RuleViolationMessages)
         {messageOf(InvalidKindChange::cannotChangeTo(ObjectId{33554433}, NodeKind::Frame)),
          "node Object(33554433) cannot be changed to a frame"},
         {messageOf(ParentingCycle(object)), "reparenting under Node(33554433) would create a cycle"},
-        {messageOf(BindingCycle(rotationOfObject, PropertyId{NodeId{33554434}, PropertyDeclarationId{773}})),
+        {messageOf(BindingCycle(rotationOfObject, PropertyId{NodeId{33554434}, BuiltinIds::Property::Item::scale})),
          "binding PropertyDeclaration(772) of Object(33554433) to PropertyDeclaration(773) of Object(33554434) would "
          "create a binding cycle"},
         {messageOf(InstantiationCycle(object, ComponentId{33554434})),
@@ -197,9 +201,9 @@ TEST(Exceptions, Containment)
 
 TEST(Exceptions, TypeIdCheck)
 {
-    for (int accepted : {1, 613, 0x100000, 0x2000001})
+    for (int accepted : {1, int(SystemStorage::typeCount), 0x100000, 0x2000001})
         EXPECT_NO_THROW(checkTypeId(TypeId{accepted}, "Cannot create object")) << accepted;
-    for (int refused : {0, -1, 614, 0xFFFFF})
+    for (int refused : {0, -1, int(SystemStorage::typeCount) + 1, 0xFFFFF})
         EXPECT_THROW(checkTypeId(TypeId{refused}, "Cannot create object"), TypeDoesNotExist) << refused;
 }
 
@@ -220,7 +224,7 @@ TEST(Exceptions, DescriptiveFragments)
     EXPECT_EQ(formatPlacementPosition(object, true), "before Node(33554433)");
     EXPECT_EQ(formatPlacementPosition(object, false), "under Node(33554433)");
 
-    EXPECT_EQ(formatUnknownTypeCreation("under Node(2097153)", "QtQuick.Rectangel", ModuleId{8}),
+    EXPECT_EQ(formatUnknownTypeCreation("under Node(2097153)", "QtQuick.Rectangel", BuiltinIds::Module::QtQuick),
               "Cannot create under Node(2097153): unknown type 'QtQuick.Rectangel' (Module(8))");
     EXPECT_EQ(formatMissingTargetCreation("QtQuick.Rectangle", "parent Node(2097153)"),
               "Cannot create 'QtQuick.Rectangle': parent Node(2097153) does not exist");

@@ -4,6 +4,7 @@
 #include <designercore/model/projectmodelobserver.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
+#include <systemstorage/builtinids.h>
 
 #include <gmock/gmock.h>
 
@@ -68,8 +69,8 @@ constexpr int homePage = 0x200001;
 constexpr int secondPage = 0x200002;
 constexpr int pageGroup = 0x100001;
 constexpr int firstObject = 0x2000001;
-constexpr int width = 785;
-constexpr int height = 751;
+constexpr int width = BuiltinIds::Property::Item::width;
+constexpr int height = BuiltinIds::Property::Item::height;
 
 std::string insertPage(int page)
 {
@@ -89,7 +90,7 @@ std::string insertObject(int object, int parent, double orderIndex, int kind = 4
 
 std::string insertObjectType(int object)
 {
-    return std::format("INSERT INTO objects(id, type_id) VALUES({}, 76)", object);
+    return std::format("INSERT INTO objects(id, type_id) VALUES({}, {})", object, BuiltinIds::Type::Component.internalId());
 }
 
 std::string insertNumber(int node, int declaration, double value)

@@ -4,6 +4,7 @@
 #include <designercore/instances/instancenotifier.h>
 
 #include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
+#include <systemstorage/builtinids.h>
 
 using namespace ProjectModelTest;
 using testing::ElementsAre;
@@ -13,12 +14,12 @@ namespace {
 
 namespace Puppet = QmlPuppetCommunication;
 
-constexpr TypeId imageType{193};
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleType{396};
-constexpr PropertyDeclarationId sourceDeclaration{695};
-constexpr PropertyDeclarationId xDeclaration{786};
-constexpr PropertyDeclarationId yDeclaration{787};
+constexpr TypeId imageType = BuiltinIds::Type::ImageBase;
+constexpr TypeId itemType = BuiltinIds::Type::Item;
+constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
+constexpr PropertyDeclarationId sourceDeclaration = BuiltinIds::Property::ImageBase::source;
+constexpr PropertyDeclarationId xDeclaration = BuiltinIds::Property::Item::x;
+constexpr PropertyDeclarationId yDeclaration = BuiltinIds::Property::Item::y;
 
 std::string keyText(Puppet::PropertyKey key)
 {

@@ -1,5 +1,7 @@
 #include "projectmodeltesthelpers.h"
 
+#include <systemstorage/builtinids.h>
+
 #include <QJSValue>
 #include <QVariant>
 
@@ -11,17 +13,17 @@ using testing::IsEmpty;
 
 namespace {
 
-constexpr TypeId componentType{76};
-constexpr TypeId gradientType{160};
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleType{396};
-constexpr PropertyDeclarationId layerEffect{755};
-constexpr PropertyDeclarationId layerSamples{760};
-constexpr PropertyDeclarationId rotation{772};
-constexpr PropertyDeclarationId transformOrigin{779};
-constexpr PropertyDeclarationId xDeclaration{786};
-constexpr PropertyDeclarationId yDeclaration{787};
-constexpr PropertyDeclarationId gradient{1402};
+constexpr TypeId componentType = BuiltinIds::Type::Component;
+constexpr TypeId gradientType = BuiltinIds::Type::Gradient;
+constexpr TypeId itemType = BuiltinIds::Type::Item;
+constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
+constexpr PropertyDeclarationId layerEffect = BuiltinIds::Property::Item::layer_effect;
+constexpr PropertyDeclarationId layerSamples = BuiltinIds::Property::Item::layer_samples;
+constexpr PropertyDeclarationId rotation = BuiltinIds::Property::Item::rotation;
+constexpr PropertyDeclarationId transformOrigin = BuiltinIds::Property::Item::transformOrigin;
+constexpr PropertyDeclarationId xDeclaration = BuiltinIds::Property::Item::x;
+constexpr PropertyDeclarationId yDeclaration = BuiltinIds::Property::Item::y;
+constexpr PropertyDeclarationId gradient = BuiltinIds::Property::Rectangle::gradient;
 
 ObjectCreationRequest objectRequest(TypeId type, Placement placement, std::uint32_t kind = 0)
 {
@@ -280,7 +282,7 @@ TEST_F(ModelObjects, ANodeCopiedWithAnOuterNodeIsCopiedOnceAsPartOfIt)
     const ObjectId rectangle = create(rectangleType, frame);
     const ObjectId fill = model.createObjectInProperty(PropertyId(rectangle, gradient), description(gradientType));
     const PropertyDeclarationId stops = storage().propertyDeclarationId(gradientType, "stops");
-    const ObjectId stop = model.createObjectInProperty(PropertyId(fill, stops), description(TypeId{162}));
+    const ObjectId stop = model.createObjectInProperty(PropertyId(fill, stops), description(BuiltinIds::Type::GradientStop));
 
     struct Case
     {
@@ -324,7 +326,7 @@ TEST_F(ModelObjects, AMoveKeepingPlacementHandsTheCapturedPlacementToTheRePlacem
     const ObjectId moved = create(rectangleType, frame);
     const ObjectId elsewhere = create(rectangleType, page);
     model.setProperty(PropertyId(moved, rotation), 30.0);
-    model.setProperty(PropertyId(moved, transformOrigin), EnumeratorId(TypeId{208}, 298));
+    model.setProperty(PropertyId(moved, transformOrigin), EnumeratorId(BuiltinIds::Type::Item_TransformOrigin, BuiltinIds::Enumerator::TopRight));
     QmlPuppetCommunication::Information frameInformation;
     frameInformation.transformToParentInstance = QTransform::fromTranslate(100, 50);
     QmlPuppetCommunication::Information movedInformation;

@@ -1,6 +1,7 @@
 #include "projectmodeltesthelpers.h"
 
 #include <sqlite/sqliteexception.h>
+#include <systemstorage/builtinids.h>
 
 #include <stdexcept>
 
@@ -16,8 +17,8 @@ constexpr int frame = 0x2000001;
 constexpr int child = 0x2000002;
 constexpr int rectangle = 0x2000003;
 constexpr int label = 0x2000004;
-constexpr int x = 786;
-constexpr int data = 747;
+constexpr int x = BuiltinIds::Property::Item::x;
+constexpr int data = BuiltinIds::Property::Item::data;
 
 // A page with a frame holding a child, and two plain objects beside it.
 class ModelWrites : public ModelTest

@@ -3,6 +3,8 @@
 #include <designercore/model/exceptions.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
+#include <systemstorage/builtinids.h>
+#include <systemstorage/systemtables.h>
 
 #include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitesessionchangeset.h>
@@ -22,11 +24,13 @@ namespace {
 
 using DesignerCoreTest::expectFailure;
 
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleType{396};
-constexpr TypeId textType{489};
-constexpr TypeId gradientType{160};
-constexpr TypeId gradientStopType{162};
+constexpr TypeId itemType = BuiltinIds::Type::Item;
+constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
+constexpr TypeId textType = BuiltinIds::Type::Text;
+constexpr TypeId gradientType = BuiltinIds::Type::Gradient;
+constexpr TypeId gradientStopType = BuiltinIds::Type::GradientStop;
+// One past the last built-in type.
+constexpr TypeId firstUnknownType{int(SystemStorage::typeCount) + 1};
 
 // A project file with two pages; every test writes inside an open
 // transaction.
@@ -143,7 +147,7 @@ TEST_F(ObjectsTest, OnlyKnownTypesCanBeCreated)
 {
     const auto before = nodeRows();
     expectFailure<TypeDoesNotExist>([&] { create(TypeId{0}, page); }, "Cannot create object: type Type(null) does not exist");
-    expectFailure<TypeDoesNotExist>([&] { create(TypeId{614}, page); }, "Cannot create object: type Type(614) does not exist");
+    expectFailure<TypeDoesNotExist>([&] { create(firstUnknownType, page); }, "Cannot create object: type Type(614) does not exist");
     // Above the system range only components are types.
     expectFailure<TypeDoesNotExist>([&] { create(TypeId{0x2000100}, page); },
                                     "Cannot create object: type Type(33554688) does not exist");
@@ -447,25 +451,25 @@ TEST_F(ObjectsTest, MakeComponentTurnsAnObjectOnAPageIntoANamedComponent)
 TEST_F(ObjectsTest, ComponentsDeclareTypedPropertiesWithUniqueNames)
 {
     const ComponentId card = createComponent("Card", page);
-    const PropertyDeclarationId count = storage.createPropertyDeclaration(card, "count", TypeId{612}, 0);
+    const PropertyDeclarationId count = storage.createPropertyDeclaration(card, "count", BuiltinIds::Type::Int, 0);
     const PropertyDeclarationId other = storage.createPropertyDeclaration(card, "other", TypeId{card.internalId()}, 0);
     EXPECT_EQ(count, PropertyDeclarationId{0x100001});
     EXPECT_EQ(other, PropertyDeclarationId{0x100002});
     EXPECT_EQ(storage.fetchPropertyDeclaration(count),
-              (PropertyDeclarationRecord{TypeId{card.internalId()}, "count", 0, TypeId{612}}));
+              (PropertyDeclarationRecord{TypeId{card.internalId()}, "count", 0, BuiltinIds::Type::Int}));
 
-    expectFailure<TypeDoesNotExist>([&] { storage.createPropertyDeclaration(card, "broken", TypeId{614}, 0); },
+    expectFailure<TypeDoesNotExist>([&] { storage.createPropertyDeclaration(card, "broken", firstUnknownType, 0); },
                                     "Cannot create property declaration: type Type(614) does not exist");
-    EXPECT_THROW(storage.createPropertyDeclaration(card, "count", TypeId{611}, 0),
+    EXPECT_THROW(storage.createPropertyDeclaration(card, "count", BuiltinIds::Type::Double, 0),
                  Sqlite::ConstraintPreventsModification);
-    EXPECT_EQ(storage.createPropertyDeclaration(card, "next", TypeId{611}, 0), PropertyDeclarationId{0x100003});
+    EXPECT_EQ(storage.createPropertyDeclaration(card, "next", BuiltinIds::Type::Double, 0), PropertyDeclarationId{0x100003});
 
     // Written into QML as they are: only identifiers, nothing that could carry script.
     for (const char *name : {"", "2nd", "font.size", "x: 1; Component.onCompleted: console.log('in')", "a b", "caf\xc3\xa9"}) {
         SCOPED_TRACE(name);
-        EXPECT_THROW(storage.createPropertyDeclaration(card, name, TypeId{611}, 0), InvalidPropertyName);
+        EXPECT_THROW(storage.createPropertyDeclaration(card, name, BuiltinIds::Type::Double, 0), InvalidPropertyName);
     }
-    EXPECT_EQ(storage.createPropertyDeclaration(card, "_under2", TypeId{611}, 0), PropertyDeclarationId{0x100004});
+    EXPECT_EQ(storage.createPropertyDeclaration(card, "_under2", BuiltinIds::Type::Double, 0), PropertyDeclarationId{0x100004});
 }
 
 } // namespace

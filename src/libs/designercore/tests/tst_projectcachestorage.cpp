@@ -4,6 +4,7 @@
 
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitetransaction.h>
+#include <systemstorage/builtinids.h>
 
 #include <memory>
 
@@ -13,7 +14,7 @@ using DesignerCoreTest::queryTexts;
 namespace {
 
 const NodeId node{0x2000001};
-const PropertyId property{node, PropertyDeclarationId{785}};
+const PropertyId property{node, BuiltinIds::Property::Item::width};
 
 class ProjectCacheStorageTest : public DesignerCoreTest::DatabaseTest
 {
@@ -74,7 +75,7 @@ TEST_F(ProjectCacheStorageTest, PropertyValuesComeBackAsTheyWereStored)
         {QRectF(1, 2, 3, 4), "6"},
         {QSizeF(7, 8), "7"},
         {QUrl("https://example.org/a b?c=ä"), "8"},
-        {EnumeratorId(TypeId{3}, 2), "9"},
+        {EnumeratorId(BuiltinIds::Type::AbstractButton_Display, BuiltinIds::Enumerator::TextOnly), "9"},
         {QList<double>{1, 2.5, -3}, "10"},
         {QList<double>{}, "10"},
         {true, "11"},
@@ -99,7 +100,7 @@ TEST_F(ProjectCacheStorageTest, TheEmptyValueDeletesAndValuesWithoutKindLeaveANu
     EXPECT_EQ(rows("SELECT count(*) FROM instance_properties"), std::vector<std::string>{"0"});
     EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue{});
 
-    const InstancePropertyValue withoutKind[] = {QmlPuppetCommunication::Int64Record{PropertyId{NodeId{0x2000002}, PropertyDeclarationId{786}}.internalId()},
+    const InstancePropertyValue withoutKind[] = {QmlPuppetCommunication::Int64Record{PropertyId{NodeId{0x2000002}, BuiltinIds::Property::Item::x}.internalId()},
                                                  AssetId{2},
                                                  ObjectId{0x2000003}};
     for (const auto &value : withoutKind) {
@@ -129,17 +130,17 @@ TEST_F(ProjectCacheStorageTest, ANodesPropertiesReadAtOnceAreThoseReadOneByOne)
     store(PropertyId{before, PropertyDeclarationId{0x7fffffff}}, 1.0);
     store(PropertyId{after, PropertyDeclarationId{1}}, 2.0);
     store(PropertyId{node, PropertyDeclarationId{1}}, QColor(Qt::red));
-    store(PropertyId{node, PropertyDeclarationId{785}}, true);
+    store(PropertyId{node, BuiltinIds::Property::Item::width}, true);
     store(PropertyId{node, PropertyDeclarationId{0x7fffffff}}, 3.0);
     execute("INSERT INTO instance_properties(property_id, kind, value) VALUES("
             + std::to_string(PropertyId{node, PropertyDeclarationId{9}}.internalId()) + ", 4, x'0102')");
 
-    const PropertyDeclarationId declarations[] = {PropertyDeclarationId{785},
+    const PropertyDeclarationId declarations[] = {BuiltinIds::Property::Item::width,
                                                   PropertyDeclarationId{2},
                                                   PropertyDeclarationId{0x7fffffff},
                                                   PropertyDeclarationId{1},
                                                   PropertyDeclarationId{9},
-                                                  PropertyDeclarationId{785}};
+                                                  BuiltinIds::Property::Item::width};
     const std::vector<InstancePropertyValue> values = storage.fetchInstanceProperties(node, declarations);
     ASSERT_EQ(values.size(), std::size(declarations));
     for (std::size_t index = 0; index < values.size(); ++index) {

@@ -8,6 +8,7 @@
 #include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitetransaction.h>
 
+#include <systemstorage/builtinids.h>
 #include <testsupport/damagedprojects.h>
 #include <testsupport/files.h>
 #include <testsupport/messagecapture.h>
@@ -340,7 +341,7 @@ TEST_F(ProjectResourcesTest, ACacheFileOfRandomBytesIsRecreatedSilently)
     auto resources = open(projectPath);
 
     auto &cache = resources->cacheStorage();
-    const PropertyId property{NodeId{0x2000001}, PropertyDeclarationId{785}};
+    const PropertyId property{NodeId{0x2000001}, BuiltinIds::Property::Item::width};
     cache.beginTransaction();
     cache.storeInstanceProperty(property, 12.5);
     cache.commitTransaction();
@@ -380,7 +381,7 @@ TEST_F(ProjectResourcesTest, TheSchemaEnforcesNamesReferencesAndCascades)
                  Sqlite::UniqueConstraintPreventsModification);
 
     // A frame on the first page with a child, an object owned by the frame's
-    // property 772, and a binding from the second page's object to the frame.
+    // property Item.rotation, and a binding from the second page's object to the frame.
     database.execute("INSERT INTO nodes(id, parent_id, order_index, traits) VALUES(33554433, 9007203549708288, 5.0, 1), "
                      "(33554434, 144115192370823168, 6.0, 4), (33554436, 9007207844675584, 8.0, 4)");
     database.execute("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) VALUES("
@@ -420,7 +421,7 @@ TEST_F(ProjectResourcesTest, TheNodeReaderAndTheCatalogueStatements)
     const NodeId first{0x2000002};
     const NodeId second{0x2000003};
     const NodeId owned{0x2000004};
-    const PropertyId ownedProperty{frame, PropertyDeclarationId{772}};
+    const PropertyId ownedProperty{frame, BuiltinIds::Property::Item::rotation};
     const PropertyId color{first, PropertyDeclarationId{330}};
 
     Sqlite::ImmediateTransaction transaction{database};
@@ -430,7 +431,7 @@ TEST_F(ProjectResourcesTest, TheNodeReaderAndTheCatalogueStatements)
     data.insertNodeStatement.write(frame, parentOf(page), 2.0, NodeKind::Frame, std::string_view("Frame"));
     data.insertNodeStatement.write(second, parentOf(frame), 4.0, NodeKind::Object, std::string_view("Second"));
     data.insertNodeStatement.write(first, parentOf(frame), 3.0, NodeKind::Object, std::string_view("First"));
-    data.insertPropertyStatement.write(ownedProperty, frame, PropertyDeclarationId{772}, 12, owned.internalId());
+    data.insertPropertyStatement.write(ownedProperty, frame, BuiltinIds::Property::Item::rotation, 12, owned.internalId());
     data.insertNodeStatement.write(owned, ownedProperty, 5.0, NodeKind::Object, std::string_view("Owned"));
     const QColor red(255, 0, 0);
     data.insertPropertyStatement.write(color, first, PropertyDeclarationId{330}, 5, Sqlite::BlobView(colorBytes(red)));

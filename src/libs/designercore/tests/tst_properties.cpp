@@ -3,6 +3,7 @@
 #include <designercore/model/exceptions.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
+#include <systemstorage/builtinids.h>
 
 #include <gmock/gmock.h>
 
@@ -26,10 +27,10 @@ namespace {
 
 using DesignerCoreTest::expectFailure;
 
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleType{396};
-constexpr TypeId textType{489};
-constexpr TypeId gradientType{160};
+constexpr TypeId itemType = BuiltinIds::Type::Item;
+constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
+constexpr TypeId textType = BuiltinIds::Type::Text;
+constexpr TypeId gradientType = BuiltinIds::Type::Gradient;
 
 // QJSEngine needs an application object; one lives for the test that
 // builds script values.
@@ -63,19 +64,19 @@ protected:
                                               .componentName = "Card"})
                                .objectIds.front()
                                .internalId()};
-        count = declare("count", TypeId{612});
-        ratio = declare("ratio", TypeId{611});
-        label = declare("label", TypeId{566});
-        tint = declare("tint", TypeId{330});
-        origin = declare("origin", TypeId{375});
-        bounds = declare("bounds", TypeId{558});
-        extent = declare("extent", TypeId{562});
-        series = declare("series", TypeId{370});
-        samples = declare("samples", TypeId{611}, 0x4);
-        picture = declare("picture", TypeId{568});
-        enabled = declare("enabled", TypeId{610});
-        anything = declare("anything", TypeId{569});
-        total = declare("total", TypeId{612}, 0x1);
+        count = declare("count", BuiltinIds::Type::Int);
+        ratio = declare("ratio", BuiltinIds::Type::Double);
+        label = declare("label", BuiltinIds::Type::String);
+        tint = declare("tint", BuiltinIds::Type::Color);
+        origin = declare("origin", BuiltinIds::Type::Point);
+        bounds = declare("bounds", BuiltinIds::Type::Rect);
+        extent = declare("extent", BuiltinIds::Type::Size);
+        series = declare("series", BuiltinIds::Type::DoubleList);
+        samples = declare("samples", BuiltinIds::Type::Double, BuiltinIds::DeclarationTrait::List);
+        picture = declare("picture", BuiltinIds::Type::Url);
+        enabled = declare("enabled", BuiltinIds::Type::Bool);
+        anything = declare("anything", BuiltinIds::Type::Var);
+        total = declare("total", BuiltinIds::Type::Int, BuiltinIds::DeclarationTrait::ReadOnly);
         instance = create(TypeId{card.internalId()});
     }
 
@@ -181,7 +182,7 @@ TEST_F(PropertiesTest, EmptyTextsInvalidColoursNullAssetsAndHalfEnumeratorsAreNo
         {label, Utils::ShortString("text"), Utils::ShortString()},
         {tint, QColor(Qt::red), QColor()},
         {picture, AssetId{1}, AssetId{}},
-        {anything, true, EnumeratorId{TypeId{208}, 0}},
+        {anything, true, EnumeratorId{BuiltinIds::Type::Item_TransformOrigin, 0}},
     };
     for (const Case &c : cases) {
         const PropertyId property{instance, c.declaration};
@@ -199,7 +200,7 @@ TEST_F(PropertiesTest, AWronglyTypedValueNamesTheTypesAndIds)
 {
     const ObjectId item = create(itemType);
     const PropertyDeclarationId width = declaration(itemType, "width");
-    ASSERT_EQ(width, PropertyDeclarationId{785});
+    ASSERT_EQ(width, BuiltinIds::Property::Item::width);
     expectFailure<PropertyValueTypeMismatch>(
         [&] { set({item, width}, true); },
         std::format("cannot write QML.bool into property 'width' (PropertyDeclaration(785)) of type 'QML.double' "
@@ -224,8 +225,8 @@ TEST_F(PropertiesTest, AnEnumeratorMustBelongToTheDeclaredEnumeration)
 {
     const ObjectId item = create(itemType);
     const PropertyDeclarationId transformOrigin = declaration(itemType, "transformOrigin");
-    ASSERT_EQ(transformOrigin, PropertyDeclarationId{779});
-    const TypeId originType{208}; // Item.TransformOrigin
+    ASSERT_EQ(transformOrigin, BuiltinIds::Property::Item::transformOrigin);
+    const TypeId originType = BuiltinIds::Type::Item_TransformOrigin;
     const auto enumerators = storage.fetchPropertyDeclaration(transformOrigin);
     ASSERT_TRUE(enumerators);
     ASSERT_EQ(enumerators->propertyTypeId, originType);
@@ -236,12 +237,12 @@ TEST_F(PropertiesTest, AnEnumeratorMustBelongToTheDeclaredEnumeration)
 
     // Text.HAlignment's AlignLeft is another enumeration's.
     expectFailure<PropertyValueTypeMismatch>(
-        [&] { set({item, transformOrigin}, EnumeratorId{TypeId{491}, 173}); },
+        [&] { set({item, transformOrigin}, EnumeratorId{BuiltinIds::Type::Text_HAlignment, BuiltinIds::Enumerator::AlignLeft}); },
         std::format("cannot write an enumerator into property 'transformOrigin' (PropertyDeclaration(779)) of type "
                     "'QtQuick.Item.TransformOrigin' (Type(208)) on object {}",
                     item));
     // An int property is no enumeration.
-    expectFailure<PropertyValueTypeMismatch>([&] { set({instance, count}, EnumeratorId{TypeId{612}, 1}); },
+    expectFailure<PropertyValueTypeMismatch>([&] { set({instance, count}, EnumeratorId{BuiltinIds::Type::Int, 1}); },
                                              std::format("cannot write an enumerator into property 'count' ({}) of "
                                                          "type 'QML.int' (Type(612)) on object {}",
                                                          count,
@@ -296,7 +297,7 @@ TEST_F(PropertiesTest, AValueOverAnObjectValueReplacesTheObject)
     const ObjectId held = storage
                               .createObject({.typeId = gradientType,
                                              .placement = Placement::inProperty(property),
-                                             .children = {{.typeId = TypeId{162}, // GradientStop
+                                             .children = {{.typeId = BuiltinIds::Type::GradientStop,
                                                            .propertyDeclaration = declaration(gradientType,
                                                                                               "stops")}}})
                               .objectIds.front();
@@ -411,7 +412,7 @@ TEST_F(PropertiesTest, QmlValuesTakeTheFormOfTheDeclaredType)
         {origin, QPointF(1, 2), QPointF(1, 2)},
         {bounds, QRectF(1, 2, 3, 4), QRectF(1, 2, 3, 4)},
         {extent, QSizeF(3, 4), QSizeF(3, 4)},
-        {anything, QVariant::fromValue(EnumeratorId{TypeId{208}, 1}), EnumeratorId{TypeId{208}, 1}},
+        {anything, QVariant::fromValue(EnumeratorId{BuiltinIds::Type::Item_TransformOrigin, 1}), EnumeratorId{BuiltinIds::Type::Item_TransformOrigin, 1}},
         {anything, QVariant(7), 7LL},
         {ratio, QVariant::fromValue(QJSValue(5)), 5.0},
         {samples, QVariant::fromValue(engine.evaluate("[1, 2.5]")), QList<double>{1, 2.5}},

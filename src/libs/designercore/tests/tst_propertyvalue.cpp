@@ -1,4 +1,5 @@
 #include <designercore/model/propertyvalue.h>
+#include <systemstorage/builtinids.h>
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,11 @@ TEST(PropertyValue, EveryAlternativeComesBackFromItsStoredForm)
 {
     const PropertyValue values[] = {
         PropertyValue{},
-        PropertyId{NodeId{0x2000001}, PropertyDeclarationId{785}},
+        PropertyId{NodeId{0x2000001}, BuiltinIds::Property::Item::width},
         -7LL,
         0.25,
         Utils::ShortString("text"),
-        EnumeratorId{TypeId{3}, 2},
+        EnumeratorId{BuiltinIds::Type::AbstractButton_Display, BuiltinIds::Enumerator::TextOnly},
         QColor::fromHsv(120, 200, 100, 50),
         QPointF(1, 2),
         QRectF(1, 2, 3, 4),
@@ -92,7 +93,7 @@ TEST(PropertyValue, StoredFormsThatDoNotFitTheirKindReadAsNoValue)
 TEST(PropertyValue, ThePuppetFormKeepsEveryPayload)
 {
     using Puppet = QmlPuppetCommunication::PropertyValue;
-    const PropertyId bound{NodeId{0x2000001}, PropertyDeclarationId{785}};
+    const PropertyId bound{NodeId{0x2000001}, BuiltinIds::Property::Item::width};
     const QList<double> numbers{1.5, 2.5};
     const std::pair<PropertyValue, Puppet> cases[] = {
         {PropertyValue{}, Puppet{}},
@@ -101,7 +102,7 @@ TEST(PropertyValue, ThePuppetFormKeepsEveryPayload)
         {0.25, 0.25},
         {Utils::ShortString("a text longer than the inline buffer of a short string"),
          std::string("a text longer than the inline buffer of a short string")},
-        {EnumeratorId{TypeId{3}, 2}, EnumeratorId{TypeId{3}, 2}},
+        {EnumeratorId{BuiltinIds::Type::AbstractButton_Display, BuiltinIds::Enumerator::TextOnly}, EnumeratorId{BuiltinIds::Type::AbstractButton_Display, BuiltinIds::Enumerator::TextOnly}},
         {QColor(30, 23, 18), QColor(30, 23, 18)},
         {QPointF(1, 2), QPointF(1, 2)},
         {QRectF(1, 2, 3, 4), QRectF(1, 2, 3, 4)},
@@ -128,7 +129,7 @@ TEST(PropertyValue, ThePuppetFormTurnsIntoTheVariantsQmlReads)
         {Puppet{std::in_place_index<2>, 7}, QVariant::fromValue(7LL)},
         {0.5, QVariant(0.5)},
         {std::string("Grüße"), QVariant(QString("Grüße"))},
-        {EnumeratorId{TypeId{3}, 2}, QVariant::fromValue(EnumeratorId{TypeId{3}, 2})},
+        {EnumeratorId{BuiltinIds::Type::AbstractButton_Display, BuiltinIds::Enumerator::TextOnly}, QVariant::fromValue(EnumeratorId{BuiltinIds::Type::AbstractButton_Display, BuiltinIds::Enumerator::TextOnly})},
         {QColor(Qt::red), QVariant(QColor(Qt::red))},
         {QPointF(1, 2), QVariant(QPointF(1, 2))},
         {QRectF(1, 2, 3, 4), QVariant(QRectF(1, 2, 3, 4))},

@@ -6,6 +6,8 @@
 
 #include <sqlite/sqlitetransaction.h>
 
+#include <systemstorage/builtinids.h>
+#include <systemstorage/systemtables.h>
 #include <systemstorage/tests/systemstoragetesthelpers.h>
 
 #include <gmock/gmock.h>
@@ -20,12 +22,18 @@ using testing::UnorderedElementsAre;
 
 namespace {
 
-constexpr TypeId item{204};
-constexpr TypeId qtObject{374};
-constexpr TypeId rectangle{396};
-constexpr TypeId text{489};
-constexpr TypeId control{86};
-constexpr TypeId abstractButton{1};
+namespace Type = BuiltinIds::Type;
+
+constexpr TypeId item = Type::Item;
+constexpr TypeId qtObject = Type::QtObject;
+constexpr TypeId rectangle = Type::Rectangle;
+constexpr TypeId text = Type::Text;
+constexpr TypeId control = Type::Control;
+constexpr TypeId abstractButton = Type::AbstractButton;
+// One past the end of each built-in table.
+constexpr TypeId firstUnknownType{int(SystemStorage::typeCount) + 1};
+constexpr ModuleId firstUnknownModule{int(SystemStorage::moduleCount) + 1};
+constexpr PropertyDeclarationId firstUnknownDeclaration{int(SystemStorage::propertyDeclarationCount) + 1};
 
 using SystemStorageTest::error;
 
@@ -61,8 +69,8 @@ protected:
         addComponent(fancyCard, "FancyCard", TypeId{card}, 3.0);
         addComponent(plain, "Plain", item, 5.0);
         addComponent(broken, "Broken", TypeId{}, 4.0);
-        data.insertPropertyDeclarationStatement.write(cardWidth, NodeId{card}, std::string_view("width"), TypeId{611}, 0);
-        data.insertPropertyDeclarationStatement.write(cardLabel, NodeId{card}, std::string_view("label"), TypeId{566}, 1);
+        data.insertPropertyDeclarationStatement.write(cardWidth, NodeId{card}, std::string_view("width"), Type::Double, 0);
+        data.insertPropertyDeclarationStatement.write(cardLabel, NodeId{card}, std::string_view("label"), Type::String, 1);
         data.insertNodeStatement.write(instance, under(page), 6.0, NodeKind::Object, std::string_view("Instance"));
         data.insertObjectStatement.write(instance, TypeId{fancyCard});
 
@@ -73,7 +81,7 @@ protected:
                                         std::string_view("Logo"));
         data.insertAssetStatement.write(photo, std::string_view("image"), std::string_view("jpeg"), content,
                                         std::string_view("Photo"));
-        data.insertPropertyStatement.write(sourceProperty, instance, PropertyDeclarationId{695}, 11, logo.internalId());
+        data.insertPropertyStatement.write(sourceProperty, instance, BuiltinIds::Property::ImageBase::source, 11, logo.internalId());
         transaction.commit();
     }
 
@@ -94,27 +102,27 @@ protected:
     const AssetContentId content{1};
     const AssetId logo{1};
     const AssetId photo{2};
-    const PropertyId sourceProperty{instance, PropertyDeclarationId{695}};
+    const PropertyId sourceProperty{instance, BuiltinIds::Property::ImageBase::source};
 };
 
 } // namespace
 
 TEST_F(TypeQueries, TypeAndPrototypeChains)
 {
-    EXPECT_EQ(storage().typeAndPrototypeIds(abstractButton), typeIds({1, 86, 204, 374}));
-    EXPECT_EQ(storage().typeAndPrototypeIds(card), typeIds({card.internalId(), 396, 204, 374}));
+    EXPECT_EQ(storage().typeAndPrototypeIds(abstractButton), typeIds({Type::AbstractButton, Type::Control, Type::Item, Type::QtObject}));
+    EXPECT_EQ(storage().typeAndPrototypeIds(card), typeIds({card.internalId(), Type::Rectangle, Type::Item, Type::QtObject}));
     EXPECT_EQ(storage().typeAndPrototypeIds(fancyCard),
-              typeIds({fancyCard.internalId(), card.internalId(), 396, 204, 374}));
-    EXPECT_EQ(storage().prototypeIds(fancyCard), typeIds({card.internalId(), 396, 204, 374}));
-    EXPECT_EQ(storage().prototypeIds(rectangle), typeIds({204, 374}));
-    EXPECT_EQ(storage().typeAndPrototypeIds(qtObject), typeIds({374}));
+              typeIds({fancyCard.internalId(), card.internalId(), Type::Rectangle, Type::Item, Type::QtObject}));
+    EXPECT_EQ(storage().prototypeIds(fancyCard), typeIds({card.internalId(), Type::Rectangle, Type::Item, Type::QtObject}));
+    EXPECT_EQ(storage().prototypeIds(rectangle), typeIds({Type::Item, Type::QtObject}));
+    EXPECT_EQ(storage().typeAndPrototypeIds(qtObject), typeIds({Type::QtObject}));
 
     // An unknown component has no chain at all.
     EXPECT_TRUE(storage().typeAndPrototypeIds(TypeId{0x2000099}).isEmpty());
     EXPECT_TRUE(storage().prototypeIds(TypeId{0x2000099}).isEmpty());
 
     // Type 0, ids beyond the table and a chain ending in type 0 throw.
-    for (TypeId type : {TypeId{}, TypeId{-3}, TypeId{614}, TypeId{0xFFFFF}, TypeId{broken}}) {
+    for (TypeId type : {TypeId{}, TypeId{-3}, firstUnknownType, TypeId{0xFFFFF}, TypeId{broken}}) {
         EXPECT_EQ(error([&] { storage().typeAndPrototypeIds(type); }), "SystemStorage: invalid ID")
             << type.internalId();
         EXPECT_EQ(error([&] { storage().prototypeIds(type); }), "SystemStorage: invalid ID")
@@ -182,30 +190,30 @@ TEST_F(TypeQueries, PropertyDeclarationLookupWalksTheChain)
     // The component's own declaration comes before Item's.
     EXPECT_EQ(storage().propertyDeclarationId(card, "width"), cardWidth);
     EXPECT_EQ(storage().propertyDeclarationId(fancyCard, "width"), cardWidth);
-    EXPECT_EQ(storage().propertyDeclarationId(plain, "width"), PropertyDeclarationId{785});
-    EXPECT_EQ(storage().propertyDeclarationId(fancyCard, "height"), PropertyDeclarationId{751});
-    EXPECT_EQ(storage().propertyDeclarationId(rectangle, "width"), PropertyDeclarationId{785});
-    EXPECT_EQ(storage().propertyDeclarationId(text, "horizontalAlignment"), PropertyDeclarationId{1807});
+    EXPECT_EQ(storage().propertyDeclarationId(plain, "width"), BuiltinIds::Property::Item::width);
+    EXPECT_EQ(storage().propertyDeclarationId(fancyCard, "height"), BuiltinIds::Property::Item::height);
+    EXPECT_EQ(storage().propertyDeclarationId(rectangle, "width"), BuiltinIds::Property::Item::width);
+    EXPECT_EQ(storage().propertyDeclarationId(text, "horizontalAlignment"), BuiltinIds::Property::Text::horizontalAlignment);
     EXPECT_EQ(storage().propertyDeclarationId(rectangle, "widt"), PropertyDeclarationId{});
     EXPECT_EQ(storage().propertyDeclarationId(TypeId{0x2000099}, "width"), PropertyDeclarationId{});
 
     EXPECT_EQ(error([&] { storage().propertyDeclarationId(TypeId{}, "width"); }),
               "SystemStorage: invalid ID");
     EXPECT_EQ(guardedPropertyDeclarationId(storage(), TypeId{}, "width"), PropertyDeclarationId{});
-    EXPECT_EQ(guardedPropertyDeclarationId(storage(), item, "width"), PropertyDeclarationId{785});
+    EXPECT_EQ(guardedPropertyDeclarationId(storage(), item, "width"), BuiltinIds::Property::Item::width);
 }
 
 TEST_F(TypeQueries, DeclarationLists)
 {
     const PropertyDeclarationIds itemIds = storage().localPropertyDeclarationIds(item);
     ASSERT_EQ(itemIds.size(), 70);
-    EXPECT_EQ(itemIds.front(), PropertyDeclarationId{719});
-    EXPECT_EQ(itemIds.back(), PropertyDeclarationId{788});
+    EXPECT_EQ(itemIds.front(), BuiltinIds::Property::Item::activeFocus);
+    EXPECT_EQ(itemIds.back(), BuiltinIds::Property::Item::z);
     EXPECT_THAT(storage().localPropertyDeclarationIds(card), UnorderedElementsAre(cardWidth, cardLabel));
     EXPECT_TRUE(storage().localPropertyDeclarationIds(fancyCard).isEmpty());
 
     // An owner with inherited declarations gets its first-block run first.
-    const TypeId wheelHandler = storage().typeId(ModuleId{8}, "WheelHandler");
+    const TypeId wheelHandler = storage().typeId(BuiltinIds::Module::QtQuick, "WheelHandler");
     const PropertyDeclarationIds wheel = storage().localPropertyDeclarationIds(wheelHandler);
     ASSERT_GE(wheel.size(), 5);
     EXPECT_LT(wheel.front().internalId(), 2228);
@@ -214,10 +222,10 @@ TEST_F(TypeQueries, DeclarationLists)
     const PropertyDeclarationIds all = storage().allPropertyDeclarationIds(fancyCard);
     EXPECT_TRUE(std::ranges::is_sorted(all));
     EXPECT_TRUE(std::ranges::contains(all, cardWidth));
-    EXPECT_TRUE(std::ranges::contains(all, PropertyDeclarationId{785}));
+    EXPECT_TRUE(std::ranges::contains(all, BuiltinIds::Property::Item::width));
     EXPECT_TRUE(std::ranges::contains(all, storage().propertyDeclarationId(qtObject, "objectName")));
 
-    for (TypeId type : {TypeId{}, TypeId{614}, TypeId{0xFFFFF}}) {
+    for (TypeId type : {TypeId{}, firstUnknownType, TypeId{0xFFFFF}}) {
         EXPECT_EQ(error([&] { storage().localPropertyDeclarationIds(type); }), "SystemStorage: invalid ID");
         EXPECT_EQ(error([&] { storage().allPropertyDeclarationIds(type); }), "SystemStorage: invalid ID");
     }
@@ -225,28 +233,28 @@ TEST_F(TypeQueries, DeclarationLists)
 
 TEST_F(TypeQueries, ModulesAndTheirTypes)
 {
-    EXPECT_EQ(storage().moduleId("QtQuick"), ModuleId{8});
+    EXPECT_EQ(storage().moduleId("QtQuick"), BuiltinIds::Module::QtQuick);
     EXPECT_EQ(storage().moduleId("Shapes"), ModuleId{page});
     EXPECT_EQ(storage().moduleId("Nowhere"), ModuleId{});
-    EXPECT_EQ(storage().moduleName(ModuleId{8}), "QtQuick");
+    EXPECT_EQ(storage().moduleName(BuiltinIds::Module::QtQuick), "QtQuick");
     EXPECT_EQ(storage().moduleName(ModuleId{page}), "Shapes");
-    EXPECT_EQ(storage().moduleIdOfType(item), ModuleId{8});
+    EXPECT_EQ(storage().moduleIdOfType(item), BuiltinIds::Module::QtQuick);
     EXPECT_EQ(storage().moduleIdOfType(card), ModuleId{page});
     EXPECT_EQ(storage().moduleIdOfType(TypeId{}), ModuleId{});
 
-    EXPECT_EQ(storage().typeId(ModuleId{8}, "Rectangle"), rectangle);
-    EXPECT_EQ(storage().typeId(ModuleId{1}, "int"), TypeId{612});
-    EXPECT_EQ(storage().typeId(ModuleId{8}, "rectangle"), TypeId{});
+    EXPECT_EQ(storage().typeId(BuiltinIds::Module::QtQuick, "Rectangle"), rectangle);
+    EXPECT_EQ(storage().typeId(BuiltinIds::Module::QML, "int"), Type::Int);
+    EXPECT_EQ(storage().typeId(BuiltinIds::Module::QtQuick, "rectangle"), TypeId{});
     EXPECT_EQ(storage().typeId(ModuleId{page}, "Card"), TypeId{card});
     EXPECT_EQ(storage().typeId(ModuleId{page}, "Nothing"), TypeId{});
     EXPECT_EQ(guardedTypeId(storage(), ModuleId{}, "Rectangle"), TypeId{});
 
     EXPECT_EQ(storage().typeIdsOfModule(ModuleId{page}),
               (ModuleTypeIds{TypeId{card}, TypeId{fancyCard}, TypeId{broken}, TypeId{plain}}));
-    EXPECT_EQ(storage().typeIdsOfModule(ModuleId{16}).size(), 3);
-    EXPECT_EQ(storage().typeIdsOfModule(ModuleId{8}).size(), 297);
+    EXPECT_EQ(storage().typeIdsOfModule(BuiltinIds::Module::QtQuick_Effects).size(), 3);
+    EXPECT_EQ(storage().typeIdsOfModule(BuiltinIds::Module::QtQuick).size(), 297);
 
-    for (ModuleId module : {ModuleId{}, ModuleId{18}, ModuleId{0xFFFFF}}) {
+    for (ModuleId module : {ModuleId{}, firstUnknownModule, ModuleId{0xFFFFF}}) {
         EXPECT_EQ(error([&] { storage().moduleName(module); }), "SystemStorage: invalid ID");
         EXPECT_EQ(error([&] { storage().typeId(module, "Item"); }), "SystemStorage: invalid ID");
         EXPECT_EQ(error([&] { storage().typeIdsOfModule(module); }), "SystemStorage: invalid ID");
@@ -260,10 +268,10 @@ TEST_F(TypeQueriesWithoutProject, SystemModulesAndTypesNeedNoDatabase)
 {
     Sqlite::SingleThreadedDatabase database{DesignerCoreTest::memorySettings()};
     const ProjectStorage storage(database);
-    EXPECT_EQ(storage.moduleId("QtQuick"), ModuleId{8});
+    EXPECT_EQ(storage.moduleId("QtQuick"), BuiltinIds::Module::QtQuick);
     EXPECT_EQ(storage.typeName(rectangle), "Rectangle");
-    EXPECT_EQ(storage.typeAndPrototypeIds(rectangle), typeIds({396, 204, 374}));
-    EXPECT_EQ(storage.qualifiedTypeName(TypeId{612}), "QML.int");
+    EXPECT_EQ(storage.typeAndPrototypeIds(rectangle), typeIds({Type::Rectangle, Type::Item, Type::QtObject}));
+    EXPECT_EQ(storage.qualifiedTypeName(Type::Int), "QML.int");
 }
 
 TEST_F(TypeQueries, NamesOfTypesAndDeclarations)
@@ -271,23 +279,23 @@ TEST_F(TypeQueries, NamesOfTypesAndDeclarations)
     EXPECT_EQ(storage().typeName(TypeId{}), "");
     EXPECT_EQ(storage().typeName(item), "Item");
     EXPECT_EQ(storage().typeName(card), "Card");
-    EXPECT_EQ(error([&] { storage().typeName(TypeId{614}); }), "SystemStorage: invalid ID");
+    EXPECT_EQ(error([&] { storage().typeName(firstUnknownType); }), "SystemStorage: invalid ID");
 
     EXPECT_EQ(storage().qualifiedTypeName(rectangle), "QtQuick.Rectangle");
-    EXPECT_EQ(storage().qualifiedTypeName(TypeId{610}), "QML.bool");
+    EXPECT_EQ(storage().qualifiedTypeName(Type::Bool), "QML.bool");
     EXPECT_EQ(storage().qualifiedTypeName(card), "Shapes.Card");
     EXPECT_EQ(storage().qualifiedTypeName(TypeId{}), "");
 
-    EXPECT_EQ(storage().propertyName(PropertyDeclarationId{785}), std::optional<Utils::ShortString>("width"));
+    EXPECT_EQ(storage().propertyName(BuiltinIds::Property::Item::width), std::optional<Utils::ShortString>("width"));
     EXPECT_EQ(storage().propertyName(cardLabel), std::optional<Utils::ShortString>("label"));
     EXPECT_EQ(storage().propertyName(PropertyDeclarationId{0x100099}), std::nullopt);
-    EXPECT_EQ(error([&] { storage().propertyName(PropertyDeclarationId{2455}); }),
+    EXPECT_EQ(error([&] { storage().propertyName(firstUnknownDeclaration); }),
               "SystemStorage: invalid ID");
 
-    EXPECT_EQ(storage().fetchPropertyDeclaration(PropertyDeclarationId{747}),
+    EXPECT_EQ(storage().fetchPropertyDeclaration(BuiltinIds::Property::Item::data),
               (PropertyDeclarationRecord{item, "data", 0x5, qtObject}));
     EXPECT_EQ(storage().fetchPropertyDeclaration(cardLabel),
-              (PropertyDeclarationRecord{TypeId{card}, "label", 1, TypeId{566}}));
+              (PropertyDeclarationRecord{TypeId{card}, "label", 1, Type::String}));
     EXPECT_EQ(storage().fetchPropertyDeclaration(PropertyDeclarationId{0x100099}), std::nullopt);
     EXPECT_EQ(error([&] { storage().fetchPropertyDeclaration(PropertyDeclarationId{}); }),
               "SystemStorage: invalid ID");
@@ -295,11 +303,11 @@ TEST_F(TypeQueries, NamesOfTypesAndDeclarations)
 
 TEST_F(TypeQueries, TraitsDefaultsSignalsAndFunctions)
 {
-    EXPECT_EQ(storage().typeTraits(item), std::optional<std::uint32_t>(0x1));
-    EXPECT_EQ(storage().typeTraits(TypeId{491}), std::optional<std::uint32_t>(0x12));
+    EXPECT_EQ(storage().typeTraits(item), std::optional<std::uint32_t>(BuiltinIds::TypeTrait::Object));
+    EXPECT_EQ(storage().typeTraits(Type::Text_HAlignment), std::optional<std::uint32_t>(BuiltinIds::TypeTrait::Enumeration | BuiltinIds::TypeTrait::Value));
     EXPECT_EQ(storage().typeTraits(card), std::nullopt);
-    EXPECT_EQ(storage().defaultPropertyDeclarationId(item), PropertyDeclarationId{747});
-    EXPECT_EQ(storage().defaultPropertyDeclarationId(TypeId{590}), PropertyDeclarationId{2218});
+    EXPECT_EQ(storage().defaultPropertyDeclarationId(item), BuiltinIds::Property::Item::data);
+    EXPECT_EQ(storage().defaultPropertyDeclarationId(Type::StateMachine), BuiltinIds::Property::StateMachine::children);
     EXPECT_EQ(storage().defaultPropertyDeclarationId(card), PropertyDeclarationId{});
 
     const Names signalNames = storage().signalNames(item);
@@ -311,7 +319,7 @@ TEST_F(TypeQueries, TraitsDefaultsSignalsAndFunctions)
     EXPECT_TRUE(storage().functionNames(card).empty());
     EXPECT_EQ(error([&] { storage().typeTraits(TypeId{}); }), "SystemStorage: invalid ID");
 
-    EXPECT_EQ(isBuiltinEnumerationType(TypeId{491}), TypeId{491});
+    EXPECT_EQ(isBuiltinEnumerationType(Type::Text_HAlignment), Type::Text_HAlignment);
     EXPECT_EQ(isBuiltinEnumerationType(text), TypeId{});
     EXPECT_EQ(isBuiltinEnumerationType(TypeId{}), TypeId{});
     EXPECT_EQ(isBuiltinEnumerationType(TypeId{card}), TypeId{});
@@ -319,11 +327,11 @@ TEST_F(TypeQueries, TraitsDefaultsSignalsAndFunctions)
 
 TEST_F(TypeQueries, CheckPropertyInType)
 {
-    EXPECT_NO_THROW(storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{785}}));
+    EXPECT_NO_THROW(storage().checkPropertyInType(PropertyId{instance, BuiltinIds::Property::Item::width}));
     EXPECT_NO_THROW(storage().checkPropertyInType(PropertyId{instance, cardWidth}));
 
     try {
-        storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{1807}});
+        storage().checkPropertyInType(PropertyId{instance, BuiltinIds::Property::Text::horizontalAlignment});
         FAIL() << "no exception";
     } catch (const PropertyDeclarationNotInType &e) {
         EXPECT_STREQ(e.what(),
@@ -332,11 +340,11 @@ TEST_F(TypeQueries, CheckPropertyInType)
                      "'Shapes.FancyCard' (Type(33554434))");
     }
     // A node that is no object has no type.
-    EXPECT_THROW(storage().checkPropertyInType(PropertyId{NodeId{page}, PropertyDeclarationId{785}}),
+    EXPECT_THROW(storage().checkPropertyInType(PropertyId{NodeId{page}, BuiltinIds::Property::Item::width}),
                  PropertyDeclarationNotInType);
     EXPECT_THROW(storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{0x100099}}),
                  PropertyDeclarationDoesNotExist);
-    EXPECT_EQ(error([&] { storage().checkPropertyInType(PropertyId{instance, PropertyDeclarationId{2455}}); }),
+    EXPECT_EQ(error([&] { storage().checkPropertyInType(PropertyId{instance, firstUnknownDeclaration}); }),
               "SystemStorage: invalid ID");
 }
 

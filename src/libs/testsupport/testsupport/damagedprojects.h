@@ -10,6 +10,7 @@
 #include <sqlite/sqlitebasestatement.h>
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/builtinids.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -67,9 +68,9 @@ public:
                 database.execute(std::format("PRAGMA main.application_id = {}", DesignerCore::projectApplicationId));
             }
             DesignerCore::ProjectStorage &storage = resources.storage();
-            constexpr DesignerCore::TypeId itemType{204};
-            constexpr DesignerCore::TypeId rectangleType{396};
-            constexpr DesignerCore::TypeId textType{489};
+            constexpr DesignerCore::TypeId itemType = BuiltinIds::Type::Item;
+            constexpr DesignerCore::TypeId rectangleType = BuiltinIds::Type::Rectangle;
+            constexpr DesignerCore::TypeId textType = BuiltinIds::Type::Text;
             storage.beginTransaction();
             m_project.page = storage.createPage({.pageName = "Main", .displayName = "Page 1"});
             storage.createPage({.pageName = "Other", .displayName = "Page 2"});

@@ -4,6 +4,7 @@
 #include "nodeinstanceserver.h"
 #include "quicknodeinstanceserver.h"
 
+#include <systemstorage/builtinids.h>
 #include <systemstorage/puppetsystemstorage.h>
 
 #include <QCoreApplication>
@@ -1259,9 +1260,9 @@ QVariant ItemNodeInstance::property(std::int32_t propertyId) const
 {
     QQuickItem *item = quickItem();
     // "visible" and "enabled" as Item declares them read what the item shows.
-    if (item && propertyId == 783)
+    if (item && propertyId == BuiltinIds::Property::Item::visible)
         return item->isVisible();
-    if (item && propertyId == 748)
+    if (item && propertyId == BuiltinIds::Property::Item::enabled)
         return item->isEnabled();
     return ObjectNodeInstance::property(propertyId);
 }
@@ -1579,7 +1580,7 @@ bool StateObjectNodeInstance::resetStateProperty(const Pointer &target, const QB
 
 QVariant BehaviorObjectNodeInstance::property(std::int32_t propertyId) const
 {
-    if (propertyId == 173)
+    if (propertyId == BuiltinIds::Property::Behavior::enabled)
         return behaviorEnabled();
     return ObjectNodeInstance::property(propertyId);
 }

@@ -2,6 +2,7 @@
 
 #include "objectnodeinstance.h"
 
+#include <systemstorage/builtinids.h>
 #include <systemstorage/puppetsystemstorage.h>
 
 #include <QQuickItem>
@@ -23,8 +24,15 @@ constexpr auto parentMask = QQuickDesignerSupport::DirtyType(2048);
 // own geometry flags.
 bool isGeometryRelevant(std::int32_t nameId)
 {
-    static constexpr std::int32_t ids[] = {723, 721, 730, 733, 735, 724, 728, 737, 722, 727,
-                                           726, 732, 731, 734, 736, 725, 729, 738, 753, 754};
+    namespace Item = BuiltinIds::Property::Item;
+    static constexpr std::int32_t ids[] = {
+        Item::anchors_baselineOffset, Item::anchors_alignWhenCentered, Item::anchors_left, Item::anchors_right,
+        Item::anchors_top, Item::anchors_bottom, Item::anchors_horizontalCenter, Item::anchors_verticalCenter,
+        Item::anchors_baseline, Item::anchors_fill, Item::anchors_centerIn, Item::anchors_margins,
+        Item::anchors_leftMargin, Item::anchors_rightMargin, Item::anchors_topMargin, Item::anchors_bottomMargin,
+        Item::anchors_horizontalCenterOffset, Item::anchors_verticalCenterOffset, Item::implicitHeight,
+        Item::implicitWidth,
+    };
     return std::find(std::begin(ids), std::end(ids), nameId) != std::end(ids);
 }
 

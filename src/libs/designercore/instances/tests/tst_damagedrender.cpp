@@ -6,6 +6,7 @@
 
 #include <designercore/model/projectmodeltransaction.h>
 
+#include <systemstorage/builtinids.h>
 #include <testsupport/damagedprojects.h>
 #include <testsupport/messagecapture.h>
 
@@ -107,7 +108,7 @@ TEST_F(DamagedRender, AWrongTypedValueRendersTheRestOfThePageAndNeitherRenderPro
     {
         ProjectModelTransaction transaction{m_model, "Edit"};
         m_model.setProperty(opacity, 0.5);
-        m_model.setProperty(PropertyId(title, declaration(TypeId{489}, "text")),
+        m_model.setProperty(PropertyId(title, declaration(BuiltinIds::Type::Text, "text")),
                             Utils::ShortString("Hello again, a longer title"));
     }
     ASSERT_TRUE(waitFor([&] {
