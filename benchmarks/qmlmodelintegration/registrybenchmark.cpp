@@ -12,6 +12,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 
 #include <benchmarksupport/ratioreporter.h>
+#include <systemstorage/builtinids.h>
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,7 @@ namespace {
 
 using namespace DesignerCore;
 
-constexpr TypeId itemType{204};
+constexpr TypeId itemType = BuiltinIds::Type::Item;
 
 // A project file with a page and one item, and a model over it.
 class Project

@@ -2,331 +2,336 @@
 
 #include "projectpropertyvaluetype.h"
 
+#include <systemstorage/builtinids.h>
+
 namespace QmlModelIntegration {
 
 namespace {
 
 using E = QmlEnumerations::Enumerator;
 
-constexpr Ids::EnumeratorId id(int type, std::uint32_t name) noexcept
+namespace Type = BuiltinIds::Type;
+namespace Enumerator = BuiltinIds::Enumerator;
+
+constexpr Ids::EnumeratorId id(Ids::TypeId type, std::uint32_t name) noexcept
 {
-    return Ids::EnumeratorId{Ids::TypeId{type}, name};
+    return Ids::EnumeratorId{type, name};
 }
 
 // Text.HAlignment
 constexpr EnumeratorMapping textHAlignment[] = {
-    {id(491, 173), E::TextAlignLeft},
-    {id(491, 174), E::TextAlignRight},
-    {id(491, 175), E::TextAlignHCenter},
-    {id(491, 1926), E::TextAlignJustify},
+    {id(Type::Text_HAlignment, Enumerator::AlignLeft), E::TextAlignLeft},
+    {id(Type::Text_HAlignment, Enumerator::AlignRight), E::TextAlignRight},
+    {id(Type::Text_HAlignment, Enumerator::AlignHCenter), E::TextAlignHCenter},
+    {id(Type::Text_HAlignment, Enumerator::AlignJustify), E::TextAlignJustify},
 };
 
 // Text.VAlignment
 constexpr EnumeratorMapping textVAlignment[] = {
-    {id(498, 176), E::TextAlignTop},
-    {id(498, 177), E::TextAlignBottom},
-    {id(498, 178), E::TextAlignVCenter},
+    {id(Type::Text_VAlignment, Enumerator::AlignTop), E::TextAlignTop},
+    {id(Type::Text_VAlignment, Enumerator::AlignBottom), E::TextAlignBottom},
+    {id(Type::Text_VAlignment, Enumerator::AlignVCenter), E::TextAlignVCenter},
 };
 
 // Text.TextFormat
 constexpr EnumeratorMapping textTextFormat[] = {
-    {id(496, 1941), E::TextPlainText},
-    {id(496, 1942), E::TextRichText},
-    {id(496, 1943), E::TextMarkdownText},
-    {id(496, 1944), E::TextAutoText},
-    {id(496, 1945), E::TextStyledText},
+    {id(Type::Text_TextFormat, Enumerator::PlainText), E::TextPlainText},
+    {id(Type::Text_TextFormat, Enumerator::RichText), E::TextRichText},
+    {id(Type::Text_TextFormat, Enumerator::MarkdownText), E::TextMarkdownText},
+    {id(Type::Text_TextFormat, Enumerator::AutoText), E::TextAutoText},
+    {id(Type::Text_TextFormat, Enumerator::StyledText), E::TextStyledText},
 };
 
 // Text.TextElideMode
 constexpr EnumeratorMapping textTextElideMode[] = {
-    {id(495, 1937), E::TextElideLeft},
-    {id(495, 1938), E::TextElideRight},
-    {id(495, 1939), E::TextElideMiddle},
-    {id(495, 1940), E::TextElideNone},
+    {id(Type::Text_TextElideMode, Enumerator::ElideLeft), E::TextElideLeft},
+    {id(Type::Text_TextElideMode, Enumerator::ElideRight), E::TextElideRight},
+    {id(Type::Text_TextElideMode, Enumerator::ElideMiddle), E::TextElideMiddle},
+    {id(Type::Text_TextElideMode, Enumerator::ElideNone), E::TextElideNone},
 };
 
 // Text.TextStyle
 constexpr EnumeratorMapping textTextStyle[] = {
-    {id(497, 193), E::TextNormal},
-    {id(497, 1946), E::TextOutline},
-    {id(497, 1947), E::TextRaised},
-    {id(497, 1948), E::TextSunken},
+    {id(Type::Text_TextStyle, Enumerator::Normal), E::TextNormal},
+    {id(Type::Text_TextStyle, Enumerator::Outline), E::TextOutline},
+    {id(Type::Text_TextStyle, Enumerator::Raised), E::TextRaised},
+    {id(Type::Text_TextStyle, Enumerator::Sunken), E::TextSunken},
 };
 
 // Text.FontSizeMode
 constexpr EnumeratorMapping textFontSizeMode[] = {
-    {id(490, 1922), E::TextFixedSize},
-    {id(490, 1923), E::TextHorizontalFit},
-    {id(490, 1924), E::TextVerticalFit},
-    {id(490, 1925), E::TextFit},
+    {id(Type::Text_FontSizeMode, Enumerator::FixedSize), E::TextFixedSize},
+    {id(Type::Text_FontSizeMode, Enumerator::HorizontalFit), E::TextHorizontalFit},
+    {id(Type::Text_FontSizeMode, Enumerator::VerticalFit), E::TextVerticalFit},
+    {id(Type::Text_FontSizeMode, Enumerator::Fit), E::TextFit},
 };
 
 // Text.WrapMode
 constexpr EnumeratorMapping textWrapMode[] = {
-    {id(499, 160), E::TextNoWrap},
-    {id(499, 161), E::TextWrap},
-    {id(499, 1949), E::TextWordWrap},
-    {id(499, 1950), E::TextWrapAnywhere},
-    {id(499, 1951), E::TextWrapAtWordBoundaryOrAnywhere},
+    {id(Type::Text_WrapMode, Enumerator::NoWrap), E::TextNoWrap},
+    {id(Type::Text_WrapMode, Enumerator::Wrap), E::TextWrap},
+    {id(Type::Text_WrapMode, Enumerator::WordWrap), E::TextWordWrap},
+    {id(Type::Text_WrapMode, Enumerator::WrapAnywhere), E::TextWrapAnywhere},
+    {id(Type::Text_WrapMode, Enumerator::WrapAtWordBoundaryOrAnywhere), E::TextWrapAtWordBoundaryOrAnywhere},
 };
 
 // Text.LineHeightMode
 constexpr EnumeratorMapping textLineHeightMode[] = {
-    {id(492, 1927), E::TextProportionalHeight},
-    {id(492, 1928), E::TextFixedHeight},
+    {id(Type::Text_LineHeightMode, Enumerator::ProportionalHeight), E::TextProportionalHeight},
+    {id(Type::Text_LineHeightMode, Enumerator::FixedHeight), E::TextFixedHeight},
 };
 
 // Text.RenderType
 constexpr EnumeratorMapping textRenderType[] = {
-    {id(493, 1929), E::TextQtRendering},
-    {id(493, 1930), E::TextNativeRendering},
-    {id(493, 1931), E::TextCurveRendering},
+    {id(Type::Text_RenderType, Enumerator::QtRendering), E::TextQtRendering},
+    {id(Type::Text_RenderType, Enumerator::NativeRendering), E::TextNativeRendering},
+    {id(Type::Text_RenderType, Enumerator::CurveRendering), E::TextCurveRendering},
 };
 
 // TextInput.HAlignment
 constexpr EnumeratorMapping textInputHAlignment[] = {
-    {id(514, 173), E::TextInputAlignLeft},
-    {id(514, 174), E::TextInputAlignRight},
-    {id(514, 175), E::TextInputAlignHCenter},
+    {id(Type::TextInput_HAlignment, Enumerator::AlignLeft), E::TextInputAlignLeft},
+    {id(Type::TextInput_HAlignment, Enumerator::AlignRight), E::TextInputAlignRight},
+    {id(Type::TextInput_HAlignment, Enumerator::AlignHCenter), E::TextInputAlignHCenter},
 };
 
 // TextInput.VAlignment
 constexpr EnumeratorMapping textInputVAlignment[] = {
-    {id(517, 176), E::TextInputAlignTop},
-    {id(517, 177), E::TextInputAlignBottom},
-    {id(517, 178), E::TextInputAlignVCenter},
+    {id(Type::TextInput_VAlignment, Enumerator::AlignTop), E::TextInputAlignTop},
+    {id(Type::TextInput_VAlignment, Enumerator::AlignBottom), E::TextInputAlignBottom},
+    {id(Type::TextInput_VAlignment, Enumerator::AlignVCenter), E::TextInputAlignVCenter},
 };
 
 // TextInput.EchoMode
 constexpr EnumeratorMapping textInputEchoMode[] = {
-    {id(513, 193), E::TextInputNormal},
-    {id(513, 1962), E::TextInputNoEcho},
-    {id(513, 1963), E::TextInputPassword},
-    {id(513, 1964), E::TextInputPasswordEchoOnEdit},
+    {id(Type::TextInput_EchoMode, Enumerator::Normal), E::TextInputNormal},
+    {id(Type::TextInput_EchoMode, Enumerator::NoEcho), E::TextInputNoEcho},
+    {id(Type::TextInput_EchoMode, Enumerator::Password), E::TextInputPassword},
+    {id(Type::TextInput_EchoMode, Enumerator::PasswordEchoOnEdit), E::TextInputPasswordEchoOnEdit},
 };
 
 // TextInput.WrapMode
 constexpr EnumeratorMapping textInputWrapMode[] = {
-    {id(518, 160), E::TextInputNoWrap},
-    {id(518, 161), E::TextInputWrap},
-    {id(518, 1949), E::TextInputWordWrap},
-    {id(518, 1950), E::TextInputWrapAnywhere},
-    {id(518, 1951), E::TextInputWrapAtWordBoundaryOrAnywhere},
+    {id(Type::TextInput_WrapMode, Enumerator::NoWrap), E::TextInputNoWrap},
+    {id(Type::TextInput_WrapMode, Enumerator::Wrap), E::TextInputWrap},
+    {id(Type::TextInput_WrapMode, Enumerator::WordWrap), E::TextInputWordWrap},
+    {id(Type::TextInput_WrapMode, Enumerator::WrapAnywhere), E::TextInputWrapAnywhere},
+    {id(Type::TextInput_WrapMode, Enumerator::WrapAtWordBoundaryOrAnywhere), E::TextInputWrapAtWordBoundaryOrAnywhere},
 };
 
 // TextInput.RenderType
 constexpr EnumeratorMapping textInputRenderType[] = {
-    {id(515, 1929), E::TextInputQtRendering},
-    {id(515, 1930), E::TextInputNativeRendering},
-    {id(515, 1931), E::TextInputCurveRendering},
+    {id(Type::TextInput_RenderType, Enumerator::QtRendering), E::TextInputQtRendering},
+    {id(Type::TextInput_RenderType, Enumerator::NativeRendering), E::TextInputNativeRendering},
+    {id(Type::TextInput_RenderType, Enumerator::CurveRendering), E::TextInputCurveRendering},
 };
 
 // TextEdit.HAlignment
 constexpr EnumeratorMapping textEditHAlignment[] = {
-    {id(504, 173), E::TextEditAlignLeft},
-    {id(504, 174), E::TextEditAlignRight},
-    {id(504, 175), E::TextEditAlignHCenter},
-    {id(504, 1926), E::TextEditAlignJustify},
+    {id(Type::TextEdit_HAlignment, Enumerator::AlignLeft), E::TextEditAlignLeft},
+    {id(Type::TextEdit_HAlignment, Enumerator::AlignRight), E::TextEditAlignRight},
+    {id(Type::TextEdit_HAlignment, Enumerator::AlignHCenter), E::TextEditAlignHCenter},
+    {id(Type::TextEdit_HAlignment, Enumerator::AlignJustify), E::TextEditAlignJustify},
 };
 
 // TextEdit.VAlignment
 constexpr EnumeratorMapping textEditVAlignment[] = {
-    {id(508, 176), E::TextEditAlignTop},
-    {id(508, 177), E::TextEditAlignBottom},
-    {id(508, 178), E::TextEditAlignVCenter},
+    {id(Type::TextEdit_VAlignment, Enumerator::AlignTop), E::TextEditAlignTop},
+    {id(Type::TextEdit_VAlignment, Enumerator::AlignBottom), E::TextEditAlignBottom},
+    {id(Type::TextEdit_VAlignment, Enumerator::AlignVCenter), E::TextEditAlignVCenter},
 };
 
 // TextEdit.TextFormat
 constexpr EnumeratorMapping textEditTextFormat[] = {
-    {id(507, 1941), E::TextEditPlainText},
-    {id(507, 1942), E::TextEditRichText},
-    {id(507, 1943), E::TextEditMarkdownText},
-    {id(507, 1944), E::TextEditAutoText},
+    {id(Type::TextEdit_TextFormat, Enumerator::PlainText), E::TextEditPlainText},
+    {id(Type::TextEdit_TextFormat, Enumerator::RichText), E::TextEditRichText},
+    {id(Type::TextEdit_TextFormat, Enumerator::MarkdownText), E::TextEditMarkdownText},
+    {id(Type::TextEdit_TextFormat, Enumerator::AutoText), E::TextEditAutoText},
 };
 
 // TextEdit.WrapMode
 constexpr EnumeratorMapping textEditWrapMode[] = {
-    {id(509, 160), E::TextEditNoWrap},
-    {id(509, 161), E::TextEditWrap},
-    {id(509, 1949), E::TextEditWordWrap},
-    {id(509, 1950), E::TextEditWrapAnywhere},
-    {id(509, 1951), E::TextEditWrapAtWordBoundaryOrAnywhere},
+    {id(Type::TextEdit_WrapMode, Enumerator::NoWrap), E::TextEditNoWrap},
+    {id(Type::TextEdit_WrapMode, Enumerator::Wrap), E::TextEditWrap},
+    {id(Type::TextEdit_WrapMode, Enumerator::WordWrap), E::TextEditWordWrap},
+    {id(Type::TextEdit_WrapMode, Enumerator::WrapAnywhere), E::TextEditWrapAnywhere},
+    {id(Type::TextEdit_WrapMode, Enumerator::WrapAtWordBoundaryOrAnywhere), E::TextEditWrapAtWordBoundaryOrAnywhere},
 };
 
 // TextEdit.RenderType
 constexpr EnumeratorMapping textEditRenderType[] = {
-    {id(505, 1929), E::TextEditQtRendering},
-    {id(505, 1930), E::TextEditNativeRendering},
-    {id(505, 1931), E::TextEditCurveRendering},
+    {id(Type::TextEdit_RenderType, Enumerator::QtRendering), E::TextEditQtRendering},
+    {id(Type::TextEdit_RenderType, Enumerator::NativeRendering), E::TextEditNativeRendering},
+    {id(Type::TextEdit_RenderType, Enumerator::CurveRendering), E::TextEditCurveRendering},
 };
 
 // Item.TransformOrigin
 constexpr EnumeratorMapping itemTransformOrigin[] = {
-    {id(208, 296), E::ItemTopLeft},
-    {id(208, 297), E::ItemTop},
-    {id(208, 298), E::ItemTopRight},
-    {id(208, 299), E::ItemLeft},
-    {id(208, 300), E::ItemCenter},
-    {id(208, 301), E::ItemRight},
-    {id(208, 302), E::ItemBottomLeft},
-    {id(208, 303), E::ItemBottom},
-    {id(208, 304), E::ItemBottomRight},
+    {id(Type::Item_TransformOrigin, Enumerator::TopLeft), E::ItemTopLeft},
+    {id(Type::Item_TransformOrigin, Enumerator::Top), E::ItemTop},
+    {id(Type::Item_TransformOrigin, Enumerator::TopRight), E::ItemTopRight},
+    {id(Type::Item_TransformOrigin, Enumerator::Left), E::ItemLeft},
+    {id(Type::Item_TransformOrigin, Enumerator::Center), E::ItemCenter},
+    {id(Type::Item_TransformOrigin, Enumerator::Right), E::ItemRight},
+    {id(Type::Item_TransformOrigin, Enumerator::BottomLeft), E::ItemBottomLeft},
+    {id(Type::Item_TransformOrigin, Enumerator::Bottom), E::ItemBottom},
+    {id(Type::Item_TransformOrigin, Enumerator::BottomRight), E::ItemBottomRight},
 };
 
 // Font.Capitalization
 constexpr EnumeratorMapping fontCapitalization[] = {
-    {id(146, 185), E::FontMixedCase},
-    {id(146, 186), E::FontAllUppercase},
-    {id(146, 187), E::FontAllLowercase},
-    {id(146, 188), E::FontSmallCaps},
-    {id(146, 189), E::FontCapitalize},
+    {id(Type::Font_Capitalization, Enumerator::MixedCase), E::FontMixedCase},
+    {id(Type::Font_Capitalization, Enumerator::AllUppercase), E::FontAllUppercase},
+    {id(Type::Font_Capitalization, Enumerator::AllLowercase), E::FontAllLowercase},
+    {id(Type::Font_Capitalization, Enumerator::SmallCaps), E::FontSmallCaps},
+    {id(Type::Font_Capitalization, Enumerator::Capitalize), E::FontCapitalize},
 };
 
 // Font.HintingPreference
 constexpr EnumeratorMapping fontHintingPreference[] = {
-    {id(148, 199), E::FontPreferDefaultHinting},
-    {id(148, 200), E::FontPreferNoHinting},
-    {id(148, 201), E::FontPreferVerticalHinting},
-    {id(148, 202), E::FontPreferFullHinting},
+    {id(Type::Font_HintingPreference, Enumerator::PreferDefaultHinting), E::FontPreferDefaultHinting},
+    {id(Type::Font_HintingPreference, Enumerator::PreferNoHinting), E::FontPreferNoHinting},
+    {id(Type::Font_HintingPreference, Enumerator::PreferVerticalHinting), E::FontPreferVerticalHinting},
+    {id(Type::Font_HintingPreference, Enumerator::PreferFullHinting), E::FontPreferFullHinting},
 };
 
 // Image.FillMode
 constexpr EnumeratorMapping imageFillMode[] = {
-    {id(190, 19), E::ImageStretch},
-    {id(190, 239), E::ImagePreserveAspectFit},
-    {id(190, 240), E::ImagePreserveAspectCrop},
-    {id(190, 241), E::ImageTile},
-    {id(190, 242), E::ImageTileVertically},
-    {id(190, 243), E::ImageTileHorizontally},
-    {id(190, 244), E::ImagePad},
+    {id(Type::Image_FillMode, Enumerator::Stretch), E::ImageStretch},
+    {id(Type::Image_FillMode, Enumerator::PreserveAspectFit), E::ImagePreserveAspectFit},
+    {id(Type::Image_FillMode, Enumerator::PreserveAspectCrop), E::ImagePreserveAspectCrop},
+    {id(Type::Image_FillMode, Enumerator::Tile), E::ImageTile},
+    {id(Type::Image_FillMode, Enumerator::TileVertically), E::ImageTileVertically},
+    {id(Type::Image_FillMode, Enumerator::TileHorizontally), E::ImageTileHorizontally},
+    {id(Type::Image_FillMode, Enumerator::Pad), E::ImagePad},
 };
 
 // Image.HAlignment
 constexpr EnumeratorMapping imageHAlignment[] = {
-    {id(191, 173), E::ImageAlignLeft},
-    {id(191, 174), E::ImageAlignRight},
-    {id(191, 175), E::ImageAlignHCenter},
+    {id(Type::Image_HAlignment, Enumerator::AlignLeft), E::ImageAlignLeft},
+    {id(Type::Image_HAlignment, Enumerator::AlignRight), E::ImageAlignRight},
+    {id(Type::Image_HAlignment, Enumerator::AlignHCenter), E::ImageAlignHCenter},
 };
 
 // Image.VAlignment
 constexpr EnumeratorMapping imageVAlignment[] = {
-    {id(192, 176), E::ImageAlignTop},
-    {id(192, 177), E::ImageAlignBottom},
-    {id(192, 178), E::ImageAlignVCenter},
+    {id(Type::Image_VAlignment, Enumerator::AlignTop), E::ImageAlignTop},
+    {id(Type::Image_VAlignment, Enumerator::AlignBottom), E::ImageAlignBottom},
+    {id(Type::Image_VAlignment, Enumerator::AlignVCenter), E::ImageAlignVCenter},
 };
 
 // BorderImage.TileMode
 constexpr EnumeratorMapping borderImageTileMode[] = {
-    {id(42, 19), E::BorderImageStretch},
-    {id(42, 20), E::BorderImageRepeat},
-    {id(42, 21), E::BorderImageRound},
+    {id(Type::BorderImage_TileMode, Enumerator::Stretch), E::BorderImageStretch},
+    {id(Type::BorderImage_TileMode, Enumerator::Repeat), E::BorderImageRepeat},
+    {id(Type::BorderImage_TileMode, Enumerator::Round), E::BorderImageRound},
 };
 
 // Gradient.Orientation
 constexpr EnumeratorMapping gradientOrientation[] = {
-    {id(161, 62), E::GradientHorizontal},
-    {id(161, 63), E::GradientVertical},
+    {id(Type::Gradient_Orientation, Enumerator::Horizontal), E::GradientHorizontal},
+    {id(Type::Gradient_Orientation, Enumerator::Vertical), E::GradientVertical},
 };
 
 // Flickable.BoundsBehavior
 constexpr EnumeratorMapping flickableBoundsBehavior[] = {
-    {id(136, 163), E::FlickableStopAtBounds},
-    {id(136, 164), E::FlickableDragOverBounds},
-    {id(136, 165), E::FlickableOvershootBounds},
-    {id(136, 166), E::FlickableDragAndOvershootBounds},
+    {id(Type::Flickable_BoundsBehavior, Enumerator::StopAtBounds), E::FlickableStopAtBounds},
+    {id(Type::Flickable_BoundsBehavior, Enumerator::DragOverBounds), E::FlickableDragOverBounds},
+    {id(Type::Flickable_BoundsBehavior, Enumerator::OvershootBounds), E::FlickableOvershootBounds},
+    {id(Type::Flickable_BoundsBehavior, Enumerator::DragAndOvershootBounds), E::FlickableDragAndOvershootBounds},
 };
 
 // Flickable.FlickableDirection
 constexpr EnumeratorMapping flickableFlickableDirection[] = {
-    {id(138, 168), E::FlickableAutoFlickDirection},
-    {id(138, 169), E::FlickableHorizontalFlick},
-    {id(138, 170), E::FlickableVerticalFlick},
-    {id(138, 171), E::FlickableHorizontalAndVerticalFlick},
-    {id(138, 172), E::FlickableAutoFlickIfNeeded},
+    {id(Type::Flickable_FlickableDirection, Enumerator::AutoFlickDirection), E::FlickableAutoFlickDirection},
+    {id(Type::Flickable_FlickableDirection, Enumerator::HorizontalFlick), E::FlickableHorizontalFlick},
+    {id(Type::Flickable_FlickableDirection, Enumerator::VerticalFlick), E::FlickableVerticalFlick},
+    {id(Type::Flickable_FlickableDirection, Enumerator::HorizontalAndVerticalFlick), E::FlickableHorizontalAndVerticalFlick},
+    {id(Type::Flickable_FlickableDirection, Enumerator::AutoFlickIfNeeded), E::FlickableAutoFlickIfNeeded},
 };
 
 // Shape.FillMode
 constexpr EnumeratorMapping shapeFillMode[] = {
-    {id(435, 19), E::ShapeStretch},
-    {id(435, 239), E::ShapePreserveAspectFit},
-    {id(435, 240), E::ShapePreserveAspectCrop},
-    {id(435, 1865), E::ShapeNoResize},
+    {id(Type::Shape_FillMode, Enumerator::Stretch), E::ShapeStretch},
+    {id(Type::Shape_FillMode, Enumerator::PreserveAspectFit), E::ShapePreserveAspectFit},
+    {id(Type::Shape_FillMode, Enumerator::PreserveAspectCrop), E::ShapePreserveAspectCrop},
+    {id(Type::Shape_FillMode, Enumerator::NoResize), E::ShapeNoResize},
 };
 
 // Shape.ContainsMode
 constexpr EnumeratorMapping shapeContainsMode[] = {
-    {id(434, 1863), E::ShapeBoundingRectContains},
-    {id(434, 1864), E::ShapeFillContains},
+    {id(Type::Shape_ContainsMode, Enumerator::BoundingRectContains), E::ShapeBoundingRectContains},
+    {id(Type::Shape_ContainsMode, Enumerator::FillContains), E::ShapeFillContains},
 };
 
 // Shape.HAlignment
 constexpr EnumeratorMapping shapeHAlignment[] = {
-    {id(436, 173), E::ShapeAlignLeft},
-    {id(436, 174), E::ShapeAlignRight},
-    {id(436, 175), E::ShapeAlignHCenter},
+    {id(Type::Shape_HAlignment, Enumerator::AlignLeft), E::ShapeAlignLeft},
+    {id(Type::Shape_HAlignment, Enumerator::AlignRight), E::ShapeAlignRight},
+    {id(Type::Shape_HAlignment, Enumerator::AlignHCenter), E::ShapeAlignHCenter},
 };
 
 // Shape.VAlignment
 constexpr EnumeratorMapping shapeVAlignment[] = {
-    {id(439, 176), E::ShapeAlignTop},
-    {id(439, 177), E::ShapeAlignBottom},
-    {id(439, 178), E::ShapeAlignVCenter},
+    {id(Type::Shape_VAlignment, Enumerator::AlignTop), E::ShapeAlignTop},
+    {id(Type::Shape_VAlignment, Enumerator::AlignBottom), E::ShapeAlignBottom},
+    {id(Type::Shape_VAlignment, Enumerator::AlignVCenter), E::ShapeAlignVCenter},
 };
 
 // Shape.RendererType
 constexpr EnumeratorMapping shapeRendererType[] = {
-    {id(437, 1866), E::ShapeUnknownRenderer},
-    {id(437, 1867), E::ShapeGeometryRenderer},
-    {id(437, 1868), E::ShapeNvprRenderer},
-    {id(437, 1869), E::ShapeSoftwareRenderer},
-    {id(437, 1870), E::ShapeCurveRenderer},
+    {id(Type::Shape_RendererType, Enumerator::UnknownRenderer), E::ShapeUnknownRenderer},
+    {id(Type::Shape_RendererType, Enumerator::GeometryRenderer), E::ShapeGeometryRenderer},
+    {id(Type::Shape_RendererType, Enumerator::NvprRenderer), E::ShapeNvprRenderer},
+    {id(Type::Shape_RendererType, Enumerator::SoftwareRenderer), E::ShapeSoftwareRenderer},
+    {id(Type::Shape_RendererType, Enumerator::CurveRenderer), E::ShapeCurveRenderer},
 };
 
 // ShapeGradient.SpreadMode
 constexpr EnumeratorMapping shapeGradientSpreadMode[] = {
-    {id(441, 823), E::ShapeGradientPadSpread},
-    {id(441, 824), E::ShapeGradientReflectSpread},
-    {id(441, 825), E::ShapeGradientRepeatSpread},
+    {id(Type::ShapeGradient_SpreadMode, Enumerator::PadSpread), E::ShapeGradientPadSpread},
+    {id(Type::ShapeGradient_SpreadMode, Enumerator::ReflectSpread), E::ShapeGradientReflectSpread},
+    {id(Type::ShapeGradient_SpreadMode, Enumerator::RepeatSpread), E::ShapeGradientRepeatSpread},
 };
 
 // ShapePath.CapStyle
 constexpr EnumeratorMapping shapePathCapStyle[] = {
-    {id(443, 1872), E::ShapePathFlatCap},
-    {id(443, 1873), E::ShapePathSquareCap},
-    {id(443, 1874), E::ShapePathRoundCap},
+    {id(Type::ShapePath_CapStyle, Enumerator::FlatCap), E::ShapePathFlatCap},
+    {id(Type::ShapePath_CapStyle, Enumerator::SquareCap), E::ShapePathSquareCap},
+    {id(Type::ShapePath_CapStyle, Enumerator::RoundCap), E::ShapePathRoundCap},
 };
 
 // ShapePath.JoinStyle
 constexpr EnumeratorMapping shapePathJoinStyle[] = {
-    {id(445, 1877), E::ShapePathMiterJoin},
-    {id(445, 1878), E::ShapePathBevelJoin},
-    {id(445, 1879), E::ShapePathRoundJoin},
+    {id(Type::ShapePath_JoinStyle, Enumerator::MiterJoin), E::ShapePathMiterJoin},
+    {id(Type::ShapePath_JoinStyle, Enumerator::BevelJoin), E::ShapePathBevelJoin},
+    {id(Type::ShapePath_JoinStyle, Enumerator::RoundJoin), E::ShapePathRoundJoin},
 };
 
 // ShapePath.StrokeStyle
 constexpr EnumeratorMapping shapePathStrokeStyle[] = {
-    {id(447, 1887), E::ShapePathSolidLine},
-    {id(447, 1888), E::ShapePathDashLine},
+    {id(Type::ShapePath_StrokeStyle, Enumerator::SolidLine), E::ShapePathSolidLine},
+    {id(Type::ShapePath_StrokeStyle, Enumerator::DashLine), E::ShapePathDashLine},
 };
 
 // ShapePath.FillRule
 constexpr EnumeratorMapping shapePathFillRule[] = {
-    {id(444, 1875), E::ShapePathOddEvenFill},
-    {id(444, 1876), E::ShapePathWindingFill},
+    {id(Type::ShapePath_FillRule, Enumerator::OddEvenFill), E::ShapePathOddEvenFill},
+    {id(Type::ShapePath_FillRule, Enumerator::WindingFill), E::ShapePathWindingFill},
 };
 
 // EllipseShape.BorderMode
 constexpr EnumeratorMapping ellipseShapeBorderMode[] = {
-    {id(123, 128), E::EllipseShapeInside},
-    {id(123, 129), E::EllipseShapeMiddle},
-    {id(123, 130), E::EllipseShapeOutside},
+    {id(Type::EllipseShape_BorderMode, Enumerator::Inside), E::EllipseShapeInside},
+    {id(Type::EllipseShape_BorderMode, Enumerator::Middle), E::EllipseShapeMiddle},
+    {id(Type::EllipseShape_BorderMode, Enumerator::Outside), E::EllipseShapeOutside},
 };
 
 // RectangleShape.BorderMode
 constexpr EnumeratorMapping rectangleShapeBorderMode[] = {
-    {id(398, 128), E::RectangleShapeInside},
-    {id(398, 129), E::RectangleShapeMiddle},
-    {id(398, 130), E::RectangleShapeOutside},
+    {id(Type::RectangleShape_BorderMode, Enumerator::Inside), E::RectangleShapeInside},
+    {id(Type::RectangleShape_BorderMode, Enumerator::Middle), E::RectangleShapeMiddle},
+    {id(Type::RectangleShape_BorderMode, Enumerator::Outside), E::RectangleShapeOutside},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "modelintegrationtesthelpers.h"
 
 #include <qmlmodelintegration/propertysetvalue.h>
+#include <systemstorage/builtinids.h>
 
 #include <QColor>
 #include <QUrl>
@@ -247,7 +248,7 @@ TEST_F(PropertyValues, EmptyHandlesDoNothingAndAreNeverEqual)
 TEST_F(PropertyValues, EnumeratorsOnlyOfTheDeclaredEnumeration)
 {
     const ProjectPropertyValue alignment = handle(text, "verticalAlignment");
-    ASSERT_EQ(alignment.enumerationTypeId(), TypeId{498});
+    ASSERT_EQ(alignment.enumerationTypeId(), BuiltinIds::Type::Text_VAlignment);
     EXPECT_FALSE(QmlModelIntegration::propertyEnumerationEntry(alignment, Enumerator::TextAlignLeft).isValid());
     EXPECT_EQ(QmlModelIntegration::propertyEnumerationEntry(alignment, Enumerator::TextAlignTop).internalId(),
               (498LL << 32) + 176);

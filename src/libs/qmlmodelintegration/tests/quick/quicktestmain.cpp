@@ -9,6 +9,7 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitereadstatement.h>
+#include <systemstorage/builtinids.h>
 
 #include <QCoreApplication>
 #include <QQmlContext>
@@ -58,8 +59,8 @@ public:
             ProjectModelTransaction transaction{m_model, "Create page"};
             page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
         }
-        m_item = createObject(page, TypeId{204}, "Box");
-        m_text = createObject(page, TypeId{489}, "Caption");
+        m_item = createObject(page, BuiltinIds::Type::Item, "Box");
+        m_text = createObject(page, BuiltinIds::Type::Text, "Caption");
     }
 
     ~Fixture() override { m_model.detachProject(); }
@@ -108,7 +109,7 @@ public:
     Q_INVOKABLE void writeVerticalAlignment(QmlModelIntegration::QmlEnumerations::Enumerator enumerator)
     {
         ProjectModelTransaction transaction{m_model, "Other writer"};
-        const PropertyId alignment(m_text, m_resources->storage().propertyDeclarationId(TypeId{489}, "verticalAlignment"));
+        const PropertyId alignment(m_text, m_resources->storage().propertyDeclarationId(BuiltinIds::Type::Text, "verticalAlignment"));
         m_model.writeProperty(alignment, QVariant::fromValue(QmlModelIntegration::enumerationEntry(enumerator)));
     }
 
@@ -116,7 +117,7 @@ public:
     // when it holds no enumerator.
     Q_INVOKABLE int storedVerticalAlignment() const
     {
-        const PropertyId alignment(m_text, m_resources->storage().propertyDeclarationId(TypeId{489}, "verticalAlignment"));
+        const PropertyId alignment(m_text, m_resources->storage().propertyDeclarationId(BuiltinIds::Type::Text, "verticalAlignment"));
         const PropertyValue value = m_model.propertyValue(alignment);
         if (const auto *entry = std::get_if<EnumeratorId>(&value))
             return static_cast<int>(QmlModelIntegration::enumeratorForEntry(*entry));
@@ -158,7 +159,7 @@ private:
 
     PropertyId widthOfItem() const
     {
-        return PropertyId(m_item, m_resources->storage().propertyDeclarationId(TypeId{204}, "width"));
+        return PropertyId(m_item, m_resources->storage().propertyDeclarationId(BuiltinIds::Type::Item, "width"));
     }
 
     QTemporaryDir m_directory;
