@@ -17,24 +17,24 @@ std::optional<CreationTemplate> creationTemplate(FloatingToolboxItemType type)
 {
     switch (type) {
     case FloatingToolboxItemType::Frame:
-        return CreationTemplate{{-325, -225, 650, 450}, "Frame", 397, 0, 0};
+        return CreationTemplate{{-325, -225, 650, 450}, "Frame", BuiltinIds::Type::RectangleShape, 0, 0};
     case FloatingToolboxItemType::Rectangle:
-        return CreationTemplate{{-50, -50, 100, 100}, "Rectangle", 397, 0, 1};
+        return CreationTemplate{{-50, -50, 100, 100}, "Rectangle", BuiltinIds::Type::RectangleShape, 0, 1};
     case FloatingToolboxItemType::Ellipse:
-        return CreationTemplate{{-50, -50, 100, 100}, "Ellipse", 122, 0, 2};
+        return CreationTemplate{{-50, -50, 100, 100}, "Ellipse", BuiltinIds::Type::EllipseShape, 0, 2};
     case FloatingToolboxItemType::Polygon:
-        return CreationTemplate{{-50, -50, 100, 100}, "Polygon", 400, 0, 3};
+        return CreationTemplate{{-50, -50, 100, 100}, "Polygon", BuiltinIds::Type::RegularPolygonShape, 0, 3};
     case FloatingToolboxItemType::Star:
-        return CreationTemplate{{-50, -50, 100, 100}, "Star", 467, 0, 4};
+        return CreationTemplate{{-50, -50, 100, 100}, "Star", BuiltinIds::Type::StarShape, 0, 4};
     case FloatingToolboxItemType::Text:
         // Not centred vertically: -7 for a height of 15.
-        return CreationTemplate{{-30, -7, 60, 15}, "Text", 489, 0, 5};
+        return CreationTemplate{{-30, -7, 60, 15}, "Text", BuiltinIds::Type::Text, 0, 5};
     case FloatingToolboxItemType::TextInput:
-        return CreationTemplate{{-30, -7, 60, 15}, "Text Input", 511, 0, 6};
+        return CreationTemplate{{-30, -7, 60, 15}, "Text Input", BuiltinIds::Type::TextInput, 0, 6};
     case FloatingToolboxItemType::TextEdit:
-        return CreationTemplate{{-30, -15, 60, 30}, "Text Edit", 503, 0, 7};
+        return CreationTemplate{{-30, -15, 60, 30}, "Text Edit", BuiltinIds::Type::TextEdit, 0, 7};
     case FloatingToolboxItemType::Image:
-        return CreationTemplate{{-50, -50, 100, 100}, "Image", 189, 0, 8};
+        return CreationTemplate{{-50, -50, 100, 100}, "Image", BuiltinIds::Type::Image, 0, 8};
     case FloatingToolboxItemType::Pointer:
     case FloatingToolboxItemType::Pan:
         break;

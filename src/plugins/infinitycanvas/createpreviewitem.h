@@ -2,6 +2,8 @@
 
 #include "floatingtoolboxitemtype.h"
 
+#include <systemstorage/builtinids.h>
+
 #include <QGraphicsItem>
 #include <QPointer>
 #include <QPolygonF>
@@ -25,7 +27,7 @@ struct CreationTemplate
     // Used for a click without a drag, relative to the click.
     QRectF defaultRect{-50, -50, 100, 100};
     std::string_view typeName = "Rectangle";
-    int typeId = 397;
+    int typeId = BuiltinIds::Type::RectangleShape;
     // The image asset to place; only the Image kind reads it.
     int assetId = 0;
     // 0 frame ... 8 image: the toolbox item type's number minus 2.
@@ -61,7 +63,7 @@ public:
     QRectF m_rect;
     QRectF m_defaultRect{-50, -50, 100, 100};
     std::string_view m_typeName = "Rectangle";
-    int m_typeId = 397;
+    int m_typeId = BuiltinIds::Type::RectangleShape;
     int m_assetId = 0;
     unsigned char m_kind = 1;
 };

@@ -2,20 +2,13 @@
 
 #include "toolgeometry.h"
 
+#include <systemstorage/builtinids.h>
+
 #include <QPointF>
 
 #include <cmath>
 
 namespace InfinityCanvas {
-
-namespace {
-
-constexpr DesignerCore::PropertyDeclarationId rotationDeclaration{772};
-constexpr DesignerCore::PropertyDeclarationId scaleDeclaration{773};
-constexpr DesignerCore::PropertyDeclarationId xDeclaration{786};
-constexpr DesignerCore::PropertyDeclarationId yDeclaration{787};
-
-} // namespace
 
 std::vector<DesignerCore::PropertyWrite> decomposeTransform(const PlacementRecord &record,
                                                             const QTransform &newParentTransform)
@@ -34,15 +27,17 @@ std::vector<DesignerCore::PropertyWrite> decomposeTransform(const PlacementRecor
 
     const DesignerCore::NodeId node = record.node;
     std::vector<DesignerCore::PropertyWrite> writes{
-        {DesignerCore::PropertyId(node, xDeclaration), mapped.x()},
-        {DesignerCore::PropertyId(node, yDeclaration), mapped.y()},
+        {DesignerCore::PropertyId(node, BuiltinIds::Property::Item::x), mapped.x()},
+        {DesignerCore::PropertyId(node, BuiltinIds::Property::Item::y), mapped.y()},
     };
     const double rotationChange = std::atan2(change.m12(), change.m11()) * 57.29577951308232;
     if (std::abs(rotationChange) >= 1e-9)
-        writes.push_back({DesignerCore::PropertyId(node, rotationDeclaration), record.rotation + rotationChange});
+        writes.push_back(
+            {DesignerCore::PropertyId(node, BuiltinIds::Property::Item::rotation), record.rotation + rotationChange});
     const double scaleFactor = std::hypot(change.m11(), change.m12());
     if (std::abs(scaleFactor - 1) >= 1e-9)
-        writes.push_back({DesignerCore::PropertyId(node, scaleDeclaration), record.scale * scaleFactor});
+        writes.push_back(
+            {DesignerCore::PropertyId(node, BuiltinIds::Property::Item::scale), record.scale * scaleFactor});
     return writes;
 }
 

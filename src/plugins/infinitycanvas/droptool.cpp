@@ -17,6 +17,7 @@
 #include <assets/imagefiles.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
+#include <systemstorage/builtinids.h>
 
 #include <QBuffer>
 #include <QGraphicsSceneDragDropEvent>
@@ -85,7 +86,7 @@ void DropTool::placeImages(const ImageSource &source, QPointF scenePos)
             const PlacedImage &record = records[i];
             const bool sized = record.width >= 0 && record.height >= 0;
             DesignerCore::ObjectCreationRequest request;
-            request.typeId = DesignerCore::TypeId{189};
+            request.typeId = BuiltinIds::Type::Image;
             request.placement = DesignerCore::Placement::under(DesignerCore::NodeId{insertion.parentNodeId});
             request.displayName = Utils::ShortString(record.displayName);
             request.properties = {
@@ -93,7 +94,7 @@ void DropTool::placeImages(const ImageSource &source, QPointF scenePos)
                 {PropertyDeclarationId{ItemProperty::y}, insertion.position.y() + 20.0 * double(i)},
                 {PropertyDeclarationId{ItemProperty::width}, sized ? double(record.width) : 100.0},
                 {PropertyDeclarationId{ItemProperty::height}, sized ? double(record.height) : 100.0},
-                {PropertyDeclarationId{695}, DesignerCore::AssetId{record.assetId}},
+                {BuiltinIds::Property::ImageBase::source, DesignerCore::AssetId{record.assetId}},
             };
             created.append(m_projectModel->createObjects(request).internalId());
         }

@@ -12,6 +12,7 @@
 #include <infinitycanvas/selectiontool.h>
 
 #include <assets/assetdragdata.h>
+#include <systemstorage/builtinids.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
 #include <utils/applicationinfo.h>
@@ -596,9 +597,9 @@ TEST_F(ToolsOnAView, AClickCreatesARectangleAroundIt)
     const ObjectId created{selected().first()};
     EXPECT_EQ(QRectF(value(created, "x"), value(created, "y"), value(created, "width"), value(created, "height")),
               QRectF(150, 50, 100, 100));
-    EXPECT_EQ(m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1419})),
+    EXPECT_EQ(m_model.propertyValue(PropertyId(created, BuiltinIds::Property::RectangleShape::fillColor)),
               PropertyValue(QColor(QStringLiteral("#55FFFF"))));
-    EXPECT_EQ(m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1423})), PropertyValue(0LL));
+    EXPECT_EQ(m_model.propertyValue(PropertyId(created, BuiltinIds::Property::RectangleShape::radius)), PropertyValue(0LL));
     EXPECT_EQ(m_resources->storage().displayName(created), "Rectangle");
     EXPECT_EQ(history().back(), std::format("Create 'Rectangle' (Object({}))", created.internalId()));
     EXPECT_EQ(tools().activeTool(), tools().selectionTool());
@@ -649,10 +650,10 @@ TEST_F(ToolsOnAView, AClickedTextIsCentredTextInTheDefaultColour)
     const ObjectId created{selected().first()};
     EXPECT_EQ(QRectF(value(created, "x"), value(created, "y"), value(created, "width"), value(created, "height")),
               QRectF(170, 93, 60, 15));
-    const PropertyValue text = m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1825}));
+    const PropertyValue text = m_model.propertyValue(PropertyId(created, BuiltinIds::Property::Text::text));
     ASSERT_TRUE(std::holds_alternative<Utils::ShortString>(text));
     EXPECT_EQ(std::string_view(std::get<Utils::ShortString>(text)), "Text");
-    const PropertyValue alignment = m_model.propertyValue(PropertyId(created, PropertyDeclarationId{1807}));
+    const PropertyValue alignment = m_model.propertyValue(PropertyId(created, BuiltinIds::Property::Text::horizontalAlignment));
     ASSERT_TRUE(std::holds_alternative<EnumeratorId>(alignment));
     EXPECT_EQ(SystemStorage::enumeratorName(std::get<EnumeratorId>(alignment).packed()), "AlignHCenter");
 }
@@ -662,9 +663,9 @@ TEST_F(ToolsOnAView, NewTextIsDarkInEveryInterfaceTheme)
     createPage();
     show(1.0, {200, 100});
     // The text kinds and their colour properties.
-    const std::pair<FloatingToolboxItemType, int> kinds[] = {{FloatingToolboxItemType::Text, 1780},
-                                                             {FloatingToolboxItemType::TextInput, 1977},
-                                                             {FloatingToolboxItemType::TextEdit, 1875}};
+    const std::pair<FloatingToolboxItemType, int> kinds[] = {{FloatingToolboxItemType::Text, BuiltinIds::Property::Text::color},
+                                                             {FloatingToolboxItemType::TextInput, BuiltinIds::Property::TextInput::color},
+                                                             {FloatingToolboxItemType::TextEdit, BuiltinIds::Property::TextEdit::color}};
     for (const char *themeFile : {"design", "dark", "default"}) {
         auto *theme = new Utils::Theme(QString::fromLatin1(themeFile));
         QSettings settings(QStringLiteral(ORVEX_TEST_SOURCE_DIR "/../../../share/zizidozivez/themes/%1.theme").arg(themeFile), QSettings::IniFormat);

@@ -8,6 +8,7 @@
 
 #include <assets/imagefiles.h>
 #include <posthog/telemetry.h>
+#include <systemstorage/builtinids.h>
 #include <testsupport/messagecapture.h>
 
 #include <QAction>
@@ -16,8 +17,8 @@ using namespace CanvasTesting;
 
 namespace {
 
-constexpr TypeId rectangleShape{397};
-constexpr TypeId text{489};
+constexpr TypeId rectangleShape = BuiltinIds::Type::RectangleShape;
+constexpr TypeId text = BuiltinIds::Type::Text;
 
 class RefusingObserver : public ProjectModelObserver
 {
@@ -147,7 +148,7 @@ TEST_F(CanvasCommands, ThreeImagesAreOneImportRowAndTheFirstIsArmed)
     EXPECT_EQ(m_widget.activeFloatingToolboxItem(), FloatingToolboxItemType::Image);
     const CreationTemplate armed = tools.createTool()->creationTemplate();
     EXPECT_EQ(armed.defaultRect, QRectF(-320, -240, 640, 480));
-    EXPECT_EQ(armed.typeId, 189);
+    EXPECT_EQ(armed.typeId, BuiltinIds::Type::Image);
     EXPECT_EQ(armed.kind, 8);
     EXPECT_GT(armed.assetId, 0);
 }

@@ -17,6 +17,7 @@
 #include <designercore/model/projectmodeltransaction.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <systemstorage/builtinids.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/xvfbdisplay.h>
 #include <utils/theme/theme.h>
@@ -212,14 +213,14 @@ TEST_F(ToolsProgram, TextOnAWhiteFrameReadsInTheDarkAndTheLightTheme)
         const DesignerCore::PageId page = model.createPage(
             DesignerCore::PageCreationRequest{DesignerCore::NodeId{}, false, "Home", {}});
         DesignerCore::ObjectCreationRequest frame;
-        frame.typeId = DesignerCore::TypeId{397}; // RectangleShape
+        frame.typeId = BuiltinIds::Type::RectangleShape;
         frame.kind = 1;
         frame.placement = DesignerCore::Placement::under(page);
         frame.properties = {{DesignerCore::PropertyDeclarationId{ItemProperty::x}, -300.0},
                             {DesignerCore::PropertyDeclarationId{ItemProperty::y}, -200.0},
                             {DesignerCore::PropertyDeclarationId{ItemProperty::width}, 600.0},
                             {DesignerCore::PropertyDeclarationId{ItemProperty::height}, 400.0},
-                            {DesignerCore::PropertyDeclarationId{1419}, QColor(Qt::white)}};
+                            {BuiltinIds::Property::RectangleShape::fillColor, QColor(Qt::white)}};
         model.createObjects(frame);
         model.setActivePage(page);
     }
