@@ -1,6 +1,7 @@
 #include <benchmarksupport/ratioreporter.h>
 
 #include <commonprojectmodelactions/clipboardrecord.h>
+#include <systemstorage/builtinids.h>
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@ const std::vector<ObjectCreationRequest> &objects()
         std::vector<ObjectCreationRequest> result;
         for (int i = 0; i < 1000; ++i) {
             ObjectCreationRequest object;
-            object.typeId = DesignerCore::TypeId(396);
+            object.typeId = BuiltinIds::Type::Rectangle;
             object.localObjectId = DesignerCore::LocalObjectId(i + 1);
             object.displayName = Utils::ShortString("Rectangle");
             for (int p = 0; p < 10; ++p) {

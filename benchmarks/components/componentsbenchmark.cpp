@@ -15,6 +15,7 @@
 
 #include <benchmarksupport/pageproject.h>
 #include <benchmarksupport/ratioreporter.h>
+#include <systemstorage/builtinids.h>
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,8 @@ public:
             database().execute(std::format(
                 "INSERT INTO nodes(id, parent_id, order_index, traits, display_name) VALUES({}, {}, {}, 3, 'Button {}')",
                 id, pageParent(), index + 1, index));
-            database().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, 397)", id));
+            database().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, {})", id,
+                                           BuiltinIds::Type::RectangleShape.internalId()));
             database().execute(std::format("INSERT INTO components(id) VALUES({})", id));
         }
         database().execute("COMMIT");

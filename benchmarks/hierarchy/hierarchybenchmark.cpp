@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <systemstorage/builtinids.h>
 #include <utils/theme/theme.h>
 
 #include <QApplication>
@@ -52,7 +53,8 @@ public:
             database().execute(
                 std::format("INSERT INTO nodes(id, parent_id, order_index, traits) VALUES({}, {}, {}, 4)", id,
                             pageParent(), index + 1));
-            database().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, 397)", id));
+            database().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, {})", id,
+                                           BuiltinIds::Type::RectangleShape.internalId()));
         }
         database().execute("COMMIT");
     }

@@ -18,6 +18,7 @@
 
 #include <benchmarksupport/pageproject.h>
 #include <benchmarksupport/ratioreporter.h>
+#include <systemstorage/builtinids.h>
 
 #include <benchmark/benchmark.h>
 
@@ -35,9 +36,9 @@ using namespace DesignerCore;
 
 constexpr int objectCount = 1000;
 constexpr int firstObject = 0x2000001;
-constexpr int xDeclaration = 786; // Item.x
+constexpr int xDeclaration = BuiltinIds::Property::Item::x;
 // Rectangle, ellipse, text and image shapes, in turn.
-constexpr int types[] = {397, 122, 489, 189};
+constexpr int types[] = {BuiltinIds::Type::RectangleShape, BuiltinIds::Type::EllipseShape, BuiltinIds::Type::Text, BuiltinIds::Type::Image};
 
 class Project : public BenchmarkSupport::PageProject
 {

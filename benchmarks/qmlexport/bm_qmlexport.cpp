@@ -7,6 +7,7 @@
 #include <designercore/projectstorage/projectresources.h>
 #include <qmlexport/qmlexporter.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/builtinids.h>
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -21,8 +22,8 @@ using namespace DesignerCore;
 
 constexpr int Frames = 50;
 constexpr int ObjectsPerFrame = 99;
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleType{396};
+constexpr TypeId itemType = BuiltinIds::Type::Item;
+constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
 
 struct SqliteReady
 {

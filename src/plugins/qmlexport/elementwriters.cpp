@@ -4,6 +4,7 @@
 
 #include <designercore/model/propertyvalue.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <systemstorage/builtinids.h>
 
 #include <algorithm>
 #include <array>
@@ -18,11 +19,7 @@ namespace {
 constexpr std::uint64_t frameTraits = 1;
 constexpr std::uint64_t componentTraits = 3;
 constexpr std::uint64_t objectTraits = 4;
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleType{396};
-constexpr TypeId rectangleShapeType{397};
-constexpr TypeId textType{489};
-constexpr EnumeratorId insideBorderMode{TypeId{398}, 128};
+constexpr EnumeratorId insideBorderMode{BuiltinIds::Type::RectangleShape_BorderMode, BuiltinIds::Enumerator::Inside};
 
 bool isBuiltIn(TypeId type)
 {
@@ -63,7 +60,7 @@ public:
     bool accepts(const ElementInfo &info) override
     {
         return info.traits == frameTraits && info.type.internalId() > 0
-               && m_objectWriter.storage().basedOn(info.type, itemType).isValid();
+               && m_objectWriter.storage().basedOn(info.type, BuiltinIds::Type::Item).isValid();
     }
 };
 
@@ -87,16 +84,16 @@ public:
 
     bool accepts(const ElementInfo &info) override
     {
-        return info.traits == objectTraits && info.type == rectangleShapeType;
+        return info.traits == objectTraits && info.type == BuiltinIds::Type::RectangleShape;
     }
 
     TypeId exportType(const ElementInfo &info) override
     {
         switch (classify(info).mode) {
         case Mode::Rectangle:
-            return rectangleType;
+            return BuiltinIds::Type::Rectangle;
         case Mode::Item:
-            return itemType;
+            return BuiltinIds::Type::Item;
         case Mode::Keep:
             break;
         }
@@ -225,7 +222,7 @@ public:
 
     bool accepts(const ElementInfo &info) override
     {
-        return info.traits == frameTraits && info.type == rectangleShapeType;
+        return info.traits == frameTraits && info.type == BuiltinIds::Type::RectangleShape;
     }
 };
 
@@ -234,7 +231,10 @@ class TextElementWriter final : public ElementWriter
 public:
     using ElementWriter::ElementWriter;
 
-    bool accepts(const ElementInfo &info) override { return info.traits == objectTraits && info.type == textType; }
+    bool accepts(const ElementInfo &info) override
+    {
+        return info.traits == objectTraits && info.type == BuiltinIds::Type::Text;
+    }
     void writeBody(IndentedStream &stream, int indent, const ElementInfo &info) override
     {
         stream.write(indent, "renderType: Text.CurveRendering\n");

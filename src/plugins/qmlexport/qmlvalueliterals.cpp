@@ -3,6 +3,7 @@
 #include "qmlexportnames.h"
 
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include <charconv>
@@ -15,10 +16,10 @@ using namespace DesignerCore;
 
 namespace {
 
-constexpr int boolType = 610;
-constexpr int doubleType = 611;
-constexpr int intType = 612;
-constexpr int colorType = 330;
+constexpr int boolType = BuiltinIds::Type::Bool;
+constexpr int doubleType = BuiltinIds::Type::Double;
+constexpr int intType = BuiltinIds::Type::Int;
+constexpr int colorType = BuiltinIds::Type::Color;
 
 template<typename... Numbers>
 std::string joinedNumbers(Numbers... numbers)

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <sys/stat.h>
+#include <systemstorage/builtinids.h>
 
 using namespace ProjectModelTest;
 using namespace CommonProjectModelActions;
@@ -17,8 +18,8 @@ using testing::ElementsAre;
 
 namespace {
 
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleType{396};
+constexpr TypeId itemType = BuiltinIds::Type::Item;
+constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
 
 QApplication &application()
 {

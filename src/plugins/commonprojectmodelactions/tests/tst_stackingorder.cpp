@@ -3,6 +3,7 @@
 
 #include <designercore/tests/projectmodeltesthelpers.h>
 #include <designercore/projectstorage/projectcachestorage.h>
+#include <systemstorage/builtinids.h>
 
 #include <QApplication>
 
@@ -14,12 +15,12 @@ using testing::ElementsAre;
 
 namespace {
 
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleType{396};
-constexpr PropertyDeclarationId rotationDeclaration{772};
-constexpr PropertyDeclarationId scaleDeclaration{773};
-constexpr PropertyDeclarationId xDeclaration{786};
-constexpr PropertyDeclarationId yDeclaration{787};
+constexpr TypeId itemType = BuiltinIds::Type::Item;
+constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
+constexpr PropertyDeclarationId rotationDeclaration = BuiltinIds::Property::Item::rotation;
+constexpr PropertyDeclarationId scaleDeclaration = BuiltinIds::Property::Item::scale;
+constexpr PropertyDeclarationId xDeclaration = BuiltinIds::Property::Item::x;
+constexpr PropertyDeclarationId yDeclaration = BuiltinIds::Property::Item::y;
 
 QApplication &application()
 {

@@ -6,6 +6,7 @@
 #include <components/componentsmodel.h>
 
 #include <designercore/model/projectmodeltransaction.h>
+#include <systemstorage/builtinids.h>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -18,7 +19,7 @@ using namespace ProjectModelTest;
 
 namespace {
 
-constexpr TypeId itemType{204};
+constexpr TypeId itemType = BuiltinIds::Type::Item;
 
 struct WithApplication
 {

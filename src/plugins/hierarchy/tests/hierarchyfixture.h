@@ -7,6 +7,7 @@
 
 #include <designercore/tests/projectmodeltesthelpers.h>
 
+#include <systemstorage/builtinids.h>
 #include <utils/theme/theme.h>
 
 #include <QApplication>
@@ -49,7 +50,7 @@ protected:
     {
         const int p = page.internalId();
         execute(insertObject(a, p, 1.0));
-        execute(insertObject(b, p, 2.0, 4, 397));
+        execute(insertObject(b, p, 2.0, 4, BuiltinIds::Type::RectangleShape));
         execute(insertObject(c, p, 3.0, 1));
         execute(insertObject(child, c, 1.0));
         manager.refresh();

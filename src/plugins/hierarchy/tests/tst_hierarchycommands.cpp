@@ -5,6 +5,7 @@
 #include <hierarchy/hierarchyactions.h>
 
 #include <designercore/projectstorage/projectcachestorage.h>
+#include <systemstorage/builtinids.h>
 
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -118,7 +119,7 @@ TEST_F(HierarchyCommands, DuplicatesAreNamedOnAndPlacedBelowTheirSourceWithTheir
     {
         ProjectModelTransaction transaction{model, "layers"};
         for (int count = 0; count < 3; ++count)
-            model.createObjects(ObjectCreationRequest{TypeId{397}, 0, {}, Placement::under(NodeId{page.internalId()})});
+            model.createObjects(ObjectCreationRequest{BuiltinIds::Type::RectangleShape, 0, {}, Placement::under(NodeId{page.internalId()})});
     }
     const int group = addGroup("G");
     const int nine = addPage("Page 09").internalId();
@@ -294,8 +295,9 @@ TEST_F(HierarchyCommands, DeletingAReferencedLayerWarnsAndLeavesTheFileAlone)
 {
     addLayers();
     execute({std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
-                         "VALUES({}, {}, 786, 4, {})",
-                         packed(a, 786), a, packed(b, 786))});
+                         "VALUES({}, {}, {}, 4, {})",
+                         packed(a, BuiltinIds::Property::Item::x), a, BuiltinIds::Property::Item::x.internalId(),
+                         packed(b, BuiltinIds::Property::Item::x))});
     selectLayers({b});
     const auto before = history();
     const auto stored = nodes();
@@ -362,8 +364,8 @@ TEST_F(HierarchyCommands, ALayerDroppedIntoAFrameKeepsItsPlaceOnTheCanvas)
 
     EXPECT_EQ(lastStep(), "Move 1 nodes");
     // 130, 70 on the canvas is 30, 20 inside the frame at 100, 50.
-    EXPECT_EQ(model.propertyValue(PropertyId(NodeId{b}, PropertyDeclarationId{786})), PropertyValue{30.0});
-    EXPECT_EQ(model.propertyValue(PropertyId(NodeId{b}, PropertyDeclarationId{787})), PropertyValue{20.0});
+    EXPECT_EQ(model.propertyValue(PropertyId(NodeId{b}, BuiltinIds::Property::Item::x)), PropertyValue{30.0});
+    EXPECT_EQ(model.propertyValue(PropertyId(NodeId{b}, BuiltinIds::Property::Item::y)), PropertyValue{20.0});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <posthog/telemetry.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QBuffer>
@@ -731,7 +732,7 @@ protected:
         information.boundingRect = bounds;
         answers.informationChanged(Puppet::InformationChanged{{{node, information}}});
         const auto key = [&](std::string_view name) {
-            return Puppet::makePropertyKey(node, std::int32_t(SystemStorage::propertyDeclarationId(204, name)));
+            return Puppet::makePropertyKey(node, std::int32_t(SystemStorage::propertyDeclarationId(BuiltinIds::Type::Item, name)));
         };
         Puppet::ValuesChanged values;
         if (z)

@@ -5,6 +5,7 @@
 #include <propertyinspector/propertyinspectorbackend.h>
 
 #include <designercore/model/projectmodeltransaction.h>
+#include <systemstorage/builtinids.h>
 
 #include <QApplication>
 
@@ -12,14 +13,14 @@ namespace PropertyInspectorTest {
 
 using namespace ProjectModelTest;
 
-inline constexpr TypeId itemType{204};
-inline constexpr TypeId rectangleShapeType{397};
-inline constexpr TypeId ellipseShapeType{122};
-inline constexpr TypeId starShapeType{467};
-inline constexpr TypeId textType{489};
-inline constexpr TypeId textInputType{511};
-inline constexpr TypeId imageType{189};
-inline constexpr TypeId gradientStopType{162};
+inline constexpr TypeId itemType = BuiltinIds::Type::Item;
+inline constexpr TypeId rectangleShapeType = BuiltinIds::Type::RectangleShape;
+inline constexpr TypeId ellipseShapeType = BuiltinIds::Type::EllipseShape;
+inline constexpr TypeId starShapeType = BuiltinIds::Type::StarShape;
+inline constexpr TypeId textType = BuiltinIds::Type::Text;
+inline constexpr TypeId textInputType = BuiltinIds::Type::TextInput;
+inline constexpr TypeId imageType = BuiltinIds::Type::Image;
+inline constexpr TypeId gradientStopType = BuiltinIds::Type::GradientStop;
 
 inline void application()
 {

@@ -12,6 +12,7 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitewritestatement.h>
+#include <systemstorage/builtinids.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,10 +40,10 @@ using testing::IsEmpty;
 
 namespace {
 
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleType{396};
-constexpr TypeId rectangleShapeType{397};
-constexpr TypeId textType{489};
+constexpr TypeId itemType = BuiltinIds::Type::Item;
+constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
+constexpr TypeId rectangleShapeType = BuiltinIds::Type::RectangleShape;
+constexpr TypeId textType = BuiltinIds::Type::Text;
 
 QGuiApplication &application()
 {
@@ -364,8 +365,8 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
         request.displayName = "Card";
         const ComponentId card = model.createComponent(request);
         // Named as a file written elsewhere may name them, below.
-        crafted = storage().createPropertyDeclaration(card, "crafted", TypeId{611}, 0);
-        dotted = storage().createPropertyDeclaration(card, "dotted", TypeId{611}, 0);
+        crafted = storage().createPropertyDeclaration(card, "crafted", BuiltinIds::Type::Double, 0);
+        dotted = storage().createPropertyDeclaration(card, "dotted", BuiltinIds::Type::Double, 0);
         first = create(itemType, home, "First");
         second = create(itemType, home, "Second", 1);
         inner = create(itemType, second, "Inner");
@@ -419,7 +420,7 @@ TEST_F(Exporter, ABindingTargetNamedWithScriptIsNotWrittenNorRunByThePreview)
         request.placement = Placement::under(home);
         request.displayName = "Card";
         const ComponentId card = model.createComponent(request);
-        target = storage().createPropertyDeclaration(card, "target", TypeId{611}, 0);
+        target = storage().createPropertyDeclaration(card, "target", BuiltinIds::Type::Double, 0);
         frame = create(itemType, home, "Frame", 1);
         model.setProperty(property(frame, "width"), 100.0);
         model.setProperty(property(frame, "height"), 80.0);

@@ -8,6 +8,7 @@
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstorage.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/builtinids.h>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,10 @@ using namespace QmlExport;
 
 namespace {
 
-constexpr TypeId itemType{204};
-constexpr TypeId rectangleShapeType{397};
-constexpr TypeId linearGradientType{231};
-constexpr TypeId gradientStopType{162};
+constexpr TypeId itemType = BuiltinIds::Type::Item;
+constexpr TypeId rectangleShapeType = BuiltinIds::Type::RectangleShape;
+constexpr TypeId linearGradientType = BuiltinIds::Type::LinearGradient;
+constexpr TypeId gradientStopType = BuiltinIds::Type::GradientStop;
 
 QGuiApplication &fillsApplication()
 {

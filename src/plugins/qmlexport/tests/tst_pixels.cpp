@@ -6,6 +6,7 @@
 #include <qmlexport/qmlexporter.h>
 
 #include <designercore/model/projectmodeltransaction.h>
+#include <systemstorage/builtinids.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -160,7 +161,7 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
         layers.push_back({create("Plain", QColor(200, 30, 30), 0, QColor(20, 20, 200)), "plain.qml"});
         layers.push_back({create("Rounded", QColor(30, 160, 60), 12, QColor(250, 200, 0)), "rounded.qml"});
         // A design rectangle is written as a plain Rectangle.
-        const TypeId shape{397};
+        const TypeId shape = BuiltinIds::Type::RectangleShape;
         const auto shapeDeclaration = [&](const char *name) {
             return m_resources->storage().propertyDeclarationId(shape, name);
         };
@@ -199,7 +200,7 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
 
         // Text: only the glyphs' insides are compared, the centre may fall
         // between letters.
-        const TypeId text{489};
+        const TypeId text = BuiltinIds::Type::Text;
         ObjectCreationRequest label;
         label.typeId = text;
         label.placement = Placement::under(page);

@@ -1,5 +1,6 @@
 // The components panel's QML on the real back end and model over a project
 // holding five components, one of them on its own page.
+#include <systemstorage/builtinids.h>
 #include <testsupport/designtheme.h>
 #include "projectmodeltesthelpers.h"
 
@@ -102,7 +103,7 @@ private:
         ComponentId component(NodeId page, const std::string &name)
         {
             ObjectCreationRequest request;
-            request.typeId = TypeId{204};
+            request.typeId = BuiltinIds::Type::Item;
             request.placement = Placement::under(page);
             request.displayName = name;
             return model.createComponent(request);

@@ -14,6 +14,7 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
+#include <systemstorage/builtinids.h>
 #include <utils/theme/theme.h>
 
 #include <QApplication>
@@ -65,18 +66,18 @@ int main(int argc, char **argv)
                             id, static_cast<long long>(static_cast<std::uint64_t>(parent) << 32), order, traits, name));
             resources.projectDatabase().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, {})", id, type));
         };
-        insert(33554433, page.internalId(), 1, 4, 489, "Title");
-        insert(33554434, page.internalId(), 2, 4, 397, "Background");
-        insert(33554435, page.internalId(), 3, 1, 204, "Hero");
-        insert(33554436, 33554435, 1, 4, 397, "Card");
-        insert(33554437, 33554435, 2, 4, 189, "Photo");
-        insert(33554438, 33554435, 3, 4, 122, "Badge");
+        insert(33554433, page.internalId(), 1, 4, BuiltinIds::Type::Text, "Title");
+        insert(33554434, page.internalId(), 2, 4, BuiltinIds::Type::RectangleShape, "Background");
+        insert(33554435, page.internalId(), 3, 1, BuiltinIds::Type::Item, "Hero");
+        insert(33554436, 33554435, 1, 4, BuiltinIds::Type::RectangleShape, "Card");
+        insert(33554437, 33554435, 2, 4, BuiltinIds::Type::Image, "Photo");
+        insert(33554438, 33554435, 3, 4, BuiltinIds::Type::EllipseShape, "Badge");
         // One layer of each further kind, so every kind icon is on the picture.
-        insert(33554439, page.internalId(), 4, 4, 400, "Polygon");
-        insert(33554440, page.internalId(), 5, 4, 467, "Star");
-        insert(33554441, page.internalId(), 6, 4, 511, "Text Input");
-        insert(33554442, page.internalId(), 7, 4, 503, "Text Edit");
-        insert(33554443, page.internalId(), 8, 4, 1, "Object");
+        insert(33554439, page.internalId(), 4, 4, BuiltinIds::Type::RegularPolygonShape, "Polygon");
+        insert(33554440, page.internalId(), 5, 4, BuiltinIds::Type::StarShape, "Star");
+        insert(33554441, page.internalId(), 6, 4, BuiltinIds::Type::TextInput, "Text Input");
+        insert(33554442, page.internalId(), 7, 4, BuiltinIds::Type::TextEdit, "Text Edit");
+        insert(33554443, page.internalId(), 8, 4, BuiltinIds::Type::AbstractButton, "Object");
     }
     manager.refresh();
 

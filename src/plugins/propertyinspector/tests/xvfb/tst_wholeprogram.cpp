@@ -13,6 +13,7 @@
 #include <designercore/projectstorage/scenehandover.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <projectfilesetup.h>
+#include <systemstorage/builtinids.h>
 #include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
 
@@ -94,7 +95,7 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
     const QString file = program.projectsFolder() + "/Inspector.orvex";
-    const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), TypeId{511} /* TextInput */, "Field");
+    const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), BuiltinIds::Type::TextInput, "Field");
     const QString historyBefore = query(file, "SELECT COUNT(*) FROM history");
     const QString widthDeclaration = query(
         file,
@@ -153,7 +154,7 @@ std::pair<ObjectId, PropertyDeclarationId> prepareRectangle(const QString &file,
             ProjectModelTransaction transaction{model, "Set up"};
             const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
             ObjectCreationRequest request;
-            request.typeId = TypeId{397}; // RectangleShape
+            request.typeId = BuiltinIds::Type::RectangleShape;
             request.placement = Placement::under(page);
             request.displayName = "Box";
             rectangle = model.createObjects(request);
@@ -262,7 +263,7 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
     const QString file = program.projectsFolder() + "/Texts.orvex";
-    const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), TypeId{489} /* Text */, "Label", 7.0);
+    const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), BuiltinIds::Type::Text, "Label", 7.0);
     const int historyBefore = query(file, "SELECT COUNT(*) FROM history").toInt();
 
     TestSupport::AccessibilityBus bus(home.path());
