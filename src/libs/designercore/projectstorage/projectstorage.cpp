@@ -84,20 +84,6 @@ void appendPrototypes(const ProjectStorage &storage, TypeIds &ids, TypeId type)
         ids.push_back(fromSystem<TypeId>(base));
 }
 
-template<typename... Bases>
-TypeId firstBasedOn(const ProjectStorage &storage, TypeId type, Bases... bases)
-{
-    const auto matches = [&](TypeId candidate) { return candidate.isValid() && ((candidate == bases) || ...); };
-    const TypeIds prototypes = storage.prototypeIds(type);
-    if (matches(type))
-        return type;
-    for (TypeId prototype : prototypes) {
-        if (matches(prototype))
-            return prototype;
-    }
-    return {};
-}
-
 } // namespace
 
 std::optional<PropertyDeclarationRecord> ProjectStorage::fetchPropertyDeclaration(PropertyDeclarationId declaration) const
@@ -257,116 +243,17 @@ bool ProjectStorage::allBasedOn(std::span<const TypeId> types, TypeId base) cons
     return std::ranges::all_of(types, [&](TypeId type) { return type.isValid() && basedOn(type, base).isValid(); });
 }
 
-TypeId ProjectStorage::basedOn(TypeId type, TypeId base) const
+TypeId ProjectStorage::basedOn(TypeId type, std::span<const TypeId> bases) const
 {
-    return firstBasedOn(*this, type, base);
-}
-
-TypeId ProjectStorage::basedOn(TypeId type, TypeId base1, TypeId base2) const
-{
-    return firstBasedOn(*this, type, base1, base2);
-}
-
-TypeId ProjectStorage::basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3) const
-{
-    return firstBasedOn(*this, type, base1, base2, base3);
-}
-
-TypeId ProjectStorage::basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4) const
-{
-    return firstBasedOn(*this, type, base1, base2, base3, base4);
-}
-
-TypeId ProjectStorage::basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5) const
-{
-    return firstBasedOn(*this, type, base1, base2, base3, base4, base5);
-}
-
-TypeId ProjectStorage::basedOn(
-    TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5, TypeId base6) const
-{
-    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6);
-}
-
-TypeId ProjectStorage::basedOn(
-    TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5, TypeId base6, TypeId base7) const
-{
-    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7);
-}
-
-TypeId ProjectStorage::basedOn(TypeId type,
-                               TypeId base1,
-                               TypeId base2,
-                               TypeId base3,
-                               TypeId base4,
-                               TypeId base5,
-                               TypeId base6,
-                               TypeId base7,
-                               TypeId base8) const
-{
-    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7, base8);
-}
-
-TypeId ProjectStorage::basedOn(TypeId type,
-                               TypeId base1,
-                               TypeId base2,
-                               TypeId base3,
-                               TypeId base4,
-                               TypeId base5,
-                               TypeId base6,
-                               TypeId base7,
-                               TypeId base8,
-                               TypeId base9) const
-{
-    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7, base8, base9);
-}
-
-TypeId ProjectStorage::basedOn(TypeId type,
-                               TypeId base1,
-                               TypeId base2,
-                               TypeId base3,
-                               TypeId base4,
-                               TypeId base5,
-                               TypeId base6,
-                               TypeId base7,
-                               TypeId base8,
-                               TypeId base9,
-                               TypeId base10) const
-{
-    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7, base8, base9, base10);
-}
-
-TypeId ProjectStorage::basedOn(TypeId type,
-                               TypeId base1,
-                               TypeId base2,
-                               TypeId base3,
-                               TypeId base4,
-                               TypeId base5,
-                               TypeId base6,
-                               TypeId base7,
-                               TypeId base8,
-                               TypeId base9,
-                               TypeId base10,
-                               TypeId base11) const
-{
-    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7, base8, base9, base10, base11);
-}
-
-TypeId ProjectStorage::basedOn(TypeId type,
-                               TypeId base1,
-                               TypeId base2,
-                               TypeId base3,
-                               TypeId base4,
-                               TypeId base5,
-                               TypeId base6,
-                               TypeId base7,
-                               TypeId base8,
-                               TypeId base9,
-                               TypeId base10,
-                               TypeId base11,
-                               TypeId base12) const
-{
-    return firstBasedOn(*this, type, base1, base2, base3, base4, base5, base6, base7, base8, base9, base10, base11, base12);
+    const auto matches = [&](TypeId candidate) { return candidate.isValid() && std::ranges::contains(bases, candidate); };
+    const TypeIds prototypes = prototypeIds(type);
+    if (matches(type))
+        return type;
+    for (TypeId prototype : prototypes) {
+        if (matches(prototype))
+            return prototype;
+    }
+    return {};
 }
 
 TypeId ProjectStorage::basedOnAny(TypeId type, std::span<const TypeId> bases) const

@@ -80,81 +80,8 @@ public:
     TypeIds typeAndPrototypeIds(TypeId type) const override;
     TypeIds prototypeIds(TypeId type) const override;
     bool allBasedOn(std::span<const TypeId> types, TypeId base) const override;
-    TypeId basedOn(TypeId type, TypeId base) const override;
-    TypeId basedOn(TypeId type, TypeId base1, TypeId base2) const override;
-    TypeId basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3) const override;
-    TypeId basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4) const override;
-    TypeId basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5) const override;
-    TypeId basedOn(TypeId type,
-                   TypeId base1,
-                   TypeId base2,
-                   TypeId base3,
-                   TypeId base4,
-                   TypeId base5,
-                   TypeId base6) const override;
-    TypeId basedOn(TypeId type,
-                   TypeId base1,
-                   TypeId base2,
-                   TypeId base3,
-                   TypeId base4,
-                   TypeId base5,
-                   TypeId base6,
-                   TypeId base7) const override;
-    TypeId basedOn(TypeId type,
-                   TypeId base1,
-                   TypeId base2,
-                   TypeId base3,
-                   TypeId base4,
-                   TypeId base5,
-                   TypeId base6,
-                   TypeId base7,
-                   TypeId base8) const override;
-    TypeId basedOn(TypeId type,
-                   TypeId base1,
-                   TypeId base2,
-                   TypeId base3,
-                   TypeId base4,
-                   TypeId base5,
-                   TypeId base6,
-                   TypeId base7,
-                   TypeId base8,
-                   TypeId base9) const override;
-    TypeId basedOn(TypeId type,
-                   TypeId base1,
-                   TypeId base2,
-                   TypeId base3,
-                   TypeId base4,
-                   TypeId base5,
-                   TypeId base6,
-                   TypeId base7,
-                   TypeId base8,
-                   TypeId base9,
-                   TypeId base10) const override;
-    TypeId basedOn(TypeId type,
-                   TypeId base1,
-                   TypeId base2,
-                   TypeId base3,
-                   TypeId base4,
-                   TypeId base5,
-                   TypeId base6,
-                   TypeId base7,
-                   TypeId base8,
-                   TypeId base9,
-                   TypeId base10,
-                   TypeId base11) const override;
-    TypeId basedOn(TypeId type,
-                   TypeId base1,
-                   TypeId base2,
-                   TypeId base3,
-                   TypeId base4,
-                   TypeId base5,
-                   TypeId base6,
-                   TypeId base7,
-                   TypeId base8,
-                   TypeId base9,
-                   TypeId base10,
-                   TypeId base11,
-                   TypeId base12) const override;
+    using ProjectStorageInterface::basedOn;
+    TypeId basedOn(TypeId type, std::span<const TypeId> bases) const override;
     TypeId basedOnAny(TypeId type, std::span<const TypeId> bases) const override;
     // Module name, a dot and type name (QtQuick.Rectangle, Page.Component);
     // the bare name when the module has no name, empty for ids below 1.

@@ -2,6 +2,7 @@
 
 #include "projectstoragetypes.h"
 
+#include <concepts>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -55,83 +56,16 @@ public:
     virtual TypeIds typeAndPrototypeIds(TypeId type) const = 0;
     virtual TypeIds prototypeIds(TypeId type) const = 0;
     virtual bool allBasedOn(std::span<const TypeId> types, TypeId base) const = 0;
-    virtual TypeId basedOn(TypeId type, TypeId base) const = 0;
-    virtual TypeId basedOn(TypeId type, TypeId base1, TypeId base2) const = 0;
-    virtual TypeId basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3) const = 0;
-    virtual TypeId basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4) const = 0;
-    virtual TypeId basedOn(TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5) const = 0;
-    virtual TypeId basedOn(
-        TypeId type, TypeId base1, TypeId base2, TypeId base3, TypeId base4, TypeId base5, TypeId base6) const
-        = 0;
-    virtual TypeId basedOn(TypeId type,
-                           TypeId base1,
-                           TypeId base2,
-                           TypeId base3,
-                           TypeId base4,
-                           TypeId base5,
-                           TypeId base6,
-                           TypeId base7) const
-        = 0;
-    virtual TypeId basedOn(TypeId type,
-                           TypeId base1,
-                           TypeId base2,
-                           TypeId base3,
-                           TypeId base4,
-                           TypeId base5,
-                           TypeId base6,
-                           TypeId base7,
-                           TypeId base8) const
-        = 0;
-    virtual TypeId basedOn(TypeId type,
-                           TypeId base1,
-                           TypeId base2,
-                           TypeId base3,
-                           TypeId base4,
-                           TypeId base5,
-                           TypeId base6,
-                           TypeId base7,
-                           TypeId base8,
-                           TypeId base9) const
-        = 0;
-    virtual TypeId basedOn(TypeId type,
-                           TypeId base1,
-                           TypeId base2,
-                           TypeId base3,
-                           TypeId base4,
-                           TypeId base5,
-                           TypeId base6,
-                           TypeId base7,
-                           TypeId base8,
-                           TypeId base9,
-                           TypeId base10) const
-        = 0;
-    virtual TypeId basedOn(TypeId type,
-                           TypeId base1,
-                           TypeId base2,
-                           TypeId base3,
-                           TypeId base4,
-                           TypeId base5,
-                           TypeId base6,
-                           TypeId base7,
-                           TypeId base8,
-                           TypeId base9,
-                           TypeId base10,
-                           TypeId base11) const
-        = 0;
-    virtual TypeId basedOn(TypeId type,
-                           TypeId base1,
-                           TypeId base2,
-                           TypeId base3,
-                           TypeId base4,
-                           TypeId base5,
-                           TypeId base6,
-                           TypeId base7,
-                           TypeId base8,
-                           TypeId base9,
-                           TypeId base10,
-                           TypeId base11,
-                           TypeId base12) const
-        = 0;
+    // The type itself when it is one of the bases, else its nearest base that
+    // is one of them, else 0.
+    virtual TypeId basedOn(TypeId type, std::span<const TypeId> bases) const = 0;
+    template<std::convertible_to<TypeId>... Bases>
+        requires(sizeof...(Bases) > 0)
+    TypeId basedOn(TypeId type, Bases... bases) const
+    {
+        const TypeId list[] = {bases...};
+        return basedOn(type, std::span<const TypeId>(list));
+    }
     virtual TypeId basedOnAny(TypeId type, std::span<const TypeId> bases) const = 0;
 
     // Transactions and history.
