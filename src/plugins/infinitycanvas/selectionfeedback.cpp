@@ -304,93 +304,75 @@ QRectF unitedOutlines(const ToolItems &items, const QGraphicsItem *layer)
     return united;
 }
 
-} // namespace
-
-void ResizeHandleGroup::setItems(const ToolItems &items)
+// The frame of the single item turns with it; that of several items is their
+// united outlines' bounding box.
+FramePoints framePoints(const LayerItem *single, const ToolItems &items, const QGraphicsItem *layer)
 {
-    m_items = items;
-    update();
-}
-
-void ResizeHandleGroup::update()
-{
-    const ToolItems movable = topLevelMovableItems(m_items);
-    if (movable.isEmpty() || !m_layer) {
-        m_handles.reset();
-        return;
-    }
-    LayerItem *single = movable.size() == 1 ? layerItemCast(movable.first()) : nullptr;
-    if (!m_handles || m_handles->m_item != single) {
-        m_handles.reset();
-        auto set = QSharedPointer<ResizeHandleSet>::create();
-        set->m_layer = m_layer;
-        set->m_item = single;
-        static const int zValues[] = {302, 301, 301, 305, 300, 300, 300, 300};
-        static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor,
-                                                 Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,
-                                                 Qt::SizeHorCursor,   Qt::SizeVerCursor};
-        for (int i = 0; i < 8; ++i) {
-            auto handle = new ResizeHandleItem(m_layer, set.toWeakRef());
-            handle->setZValue(zValues[i]);
-            handle->setCursor(shapes[i]);
-            set->handles[i] = handle;
-        }
-        m_handles = set;
-    }
-    QPointF points[8];
     if (single) {
         const QSizeF size = single->size();
         const double w = size.width();
         const double h = size.height();
         const QPointF local[] = {{0, 0}, {w, 0}, {0, h}, {w, h}, {w / 2, 0}, {0, h / 2}, {w, h / 2}, {w / 2, h}};
         const QTransform toScene = single->itemToSceneTransform();
+        FramePoints points;
         for (int i = 0; i < 8; ++i)
-            points[i] = m_layer->mapFromScene(toScene.map(local[i]));
-    } else {
-        const QRectF r = unitedOutlines(movable, m_layer);
-        const QPointF corners[] = {r.topLeft(),
-                                   r.topRight(),
-                                   r.bottomLeft(),
-                                   r.bottomRight(),
-                                   {r.center().x(), r.top()},
-                                   {r.left(), r.center().y()},
-                                   {r.right(), r.center().y()},
-                                   {r.center().x(), r.bottom()}};
-        std::copy(std::begin(corners), std::end(corners), points);
+            points[i] = layer->mapFromScene(toScene.map(local[i]));
+        return points;
     }
+    const QRectF r = unitedOutlines(items, layer);
+    return {r.topLeft(),
+            r.topRight(),
+            r.bottomLeft(),
+            r.bottomRight(),
+            QPointF(r.center().x(), r.top()),
+            QPointF(r.left(), r.center().y()),
+            QPointF(r.right(), r.center().y()),
+            QPointF(r.center().x(), r.bottom())};
+}
+
+} // namespace
+
+void ResizeHandleSet::createItems(const QWeakPointer<ResizeHandleSetItems> &self)
+{
+    static const int zValues[] = {302, 301, 301, 305, 300, 300, 300, 300};
+    static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor,
+                                             Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,
+                                             Qt::SizeHorCursor,   Qt::SizeVerCursor};
+    for (int i = 0; i < 8; ++i) {
+        auto handle = new ResizeHandleItem(m_layer, self);
+        handle->setZValue(zValues[i]);
+        handle->setCursor(shapes[i]);
+        handles[i] = handle;
+    }
+}
+
+void ResizeHandleSet::place(const FramePoints &points, const LayerItem *)
+{
     for (int i = 0; i < 8; ++i)
-        m_handles->handles[i]->setPos(points[i]);
+        handles[i]->setPos(points[i]);
 }
 
-void ResizeHandleGroup::reset()
+void RotationHandleSet::createItems(const QWeakPointer<RotationHandleSetItems> &self)
 {
-    m_items.clear();
-    m_handles.reset();
-}
-
-void ResizeHandleGroup::show()
-{
-    if (m_handles) {
-        for (ResizeHandleItem *handle : m_handles->handles)
-            handle->show();
+    static const int zValues[] = {302, 301, 301, 305};
+    for (int i = 0; i < 4; ++i) {
+        auto handle = new RotationHandleItem(m_layer, self);
+        handle->setZValue(zValues[i]);
+        handle->setCursor(rotationCursor());
+        zones[i] = handle;
     }
 }
 
-void ResizeHandleGroup::hide()
+void RotationHandleSet::place(const FramePoints &points, const LayerItem *single)
 {
-    if (m_handles) {
-        for (ResizeHandleItem *handle : m_handles->handles)
-            handle->hide();
+    for (int i = 0; i < 4; ++i) {
+        zones[i]->setPos(points[i]);
+        zones[i]->setRotation(single ? single->m_rotation : 0);
     }
 }
 
-void RotationHandleGroup::setItems(const ToolItems &items)
-{
-    m_items = items;
-    update();
-}
-
-void RotationHandleGroup::update()
+template<typename HandleSet>
+void HandleGroup<HandleSet>::update()
 {
     const ToolItems movable = topLevelMovableItems(m_items);
     if (movable.isEmpty() || !m_layer) {
@@ -400,57 +382,26 @@ void RotationHandleGroup::update()
     LayerItem *single = movable.size() == 1 ? layerItemCast(movable.first()) : nullptr;
     if (!m_handles || m_handles->m_item != single) {
         m_handles.reset();
-        auto set = QSharedPointer<RotationHandleSet>::create();
+        auto set = QSharedPointer<HandleSet>::create();
         set->m_layer = m_layer;
         set->m_item = single;
-        static const int zValues[] = {302, 301, 301, 305};
-        for (int i = 0; i < 4; ++i) {
-            auto handle = new RotationHandleItem(m_layer, set.toWeakRef());
-            handle->setZValue(zValues[i]);
-            handle->setCursor(rotationCursor());
-            set->zones[i] = handle;
-        }
+        set->createItems(set.toWeakRef());
         m_handles = set;
     }
-    if (single) {
-        const QSizeF size = single->size();
-        const QPointF local[] = {{0, 0}, {size.width(), 0}, {0, size.height()}, {size.width(), size.height()}};
-        const QTransform toScene = single->itemToSceneTransform();
-        for (int i = 0; i < 4; ++i) {
-            m_handles->zones[i]->setPos(m_layer->mapFromScene(toScene.map(local[i])));
-            m_handles->zones[i]->setRotation(single->m_rotation);
-        }
-    } else {
-        const QRectF r = unitedOutlines(movable, m_layer);
-        const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
-        for (int i = 0; i < 4; ++i) {
-            m_handles->zones[i]->setPos(corners[i]);
-            m_handles->zones[i]->setRotation(0);
-        }
-    }
+    m_handles->place(framePoints(single, movable, m_layer), single);
 }
 
-void RotationHandleGroup::reset()
-{
-    m_items.clear();
-    m_handles.reset();
-}
-
-void RotationHandleGroup::show()
+template<typename HandleSet>
+void HandleGroup<HandleSet>::setVisible(bool visible)
 {
     if (m_handles) {
-        for (RotationHandleItem *handle : m_handles->zones)
-            handle->show();
+        for (QGraphicsItem *handle : m_handles->items())
+            handle->setVisible(visible);
     }
 }
 
-void RotationHandleGroup::hide()
-{
-    if (m_handles) {
-        for (RotationHandleItem *handle : m_handles->zones)
-            handle->hide();
-    }
-}
+template class HandleGroup<ResizeHandleSet>;
+template class HandleGroup<RotationHandleSet>;
 
 AnchorIndicatorGraphicsItem::AnchorIndicatorGraphicsItem(QGraphicsItem *parent)
     : QGraphicsObject(parent)

@@ -22,9 +22,12 @@ class GuideLabelItem;
 class GuideLayer;
 class LayerItem;
 
+// Where the handles of a frame go, in layer coordinates: top-left,
+// top-right, bottom-left, bottom-right, top, left, right, bottom.
+using FramePoints = std::array<QPointF, 8>;
+
 // Eight handles framing one item, or the bounding box of several (m_item null).
-// The handles are, in order: top-left, top-right, bottom-left,
-// bottom-right, top, left, right, bottom.
+// The handles are in the order of FramePoints.
 class ResizeHandleSet : public ResizeHandleSetItems
 {
 public:
@@ -33,14 +36,24 @@ public:
     LayerItem *m_item = nullptr;
     // The handle's index in the resize numbering (0 top left ... 7 bottom right).
     int resizeHandleIndex(const QGraphicsItem *handle) const;
+
+    const auto &items() const { return handles; }
+    void createItems(const QWeakPointer<ResizeHandleSetItems> &self);
+    void place(const FramePoints &points, const LayerItem *single);
 };
 
+// Four rotation zones at the corners of the frame.
 class RotationHandleSet : public RotationHandleSetItems
 {
 public:
     ~RotationHandleSet();
     QPointer<GuideLayer> m_layer;
     LayerItem *m_item = nullptr;
+
+    const auto &items() const { return zones; }
+    void createItems(const QWeakPointer<RotationHandleSetItems> &self);
+    // Turned with the single framed item.
+    void place(const FramePoints &points, const LayerItem *single);
 };
 
 // The set a handle under the pointer belongs to, while it exists.
@@ -70,43 +83,42 @@ private:
     void placeLabel(LayerItem *item);
 };
 
-class ResizeHandleGroup
+// The handles of one kind around the top-level movable items: made again
+// when the framed item changes, placed again on every update.
+template<typename HandleSet>
+class HandleGroup
 {
 public:
-    explicit ResizeHandleGroup(GuideLayer *layer)
+    explicit HandleGroup(GuideLayer *layer)
         : m_layer(layer)
     {}
-    void setItems(const ToolItems &items);
+    void setItems(const ToolItems &items)
+    {
+        m_items = items;
+        update();
+    }
     void update();
-    void reset();
-    void show();
-    void hide();
-    const QSharedPointer<ResizeHandleSet> &handleSet() const { return m_handles; }
+    void reset()
+    {
+        m_items.clear();
+        m_handles.reset();
+    }
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    const QSharedPointer<HandleSet> &handleSet() const { return m_handles; }
 
 private:
+    void setVisible(bool visible);
+
     QPointer<GuideLayer> m_layer;
-    QSharedPointer<ResizeHandleSet> m_handles;
+    QSharedPointer<HandleSet> m_handles;
     ToolItems m_items;
 };
 
-class RotationHandleGroup
-{
-public:
-    explicit RotationHandleGroup(GuideLayer *layer)
-        : m_layer(layer)
-    {}
-    void setItems(const ToolItems &items);
-    void update();
-    void reset();
-    void show();
-    void hide();
-    const QSharedPointer<RotationHandleSet> &handleSet() const { return m_handles; }
-
-private:
-    QPointer<GuideLayer> m_layer;
-    QSharedPointer<RotationHandleSet> m_handles;
-    ToolItems m_items;
-};
+extern template class HandleGroup<ResizeHandleSet>;
+extern template class HandleGroup<RotationHandleSet>;
+using ResizeHandleGroup = HandleGroup<ResizeHandleSet>;
+using RotationHandleGroup = HandleGroup<RotationHandleSet>;
 
 // A dashed connector from an anchored edge to the target's anchor line.
 class AnchorIndicatorGraphicsItem : public QGraphicsObject
