@@ -2,6 +2,7 @@
 
 #include "projectmodelobserver.h"
 #include "instancevalues.h"
+#include "projectmodeltransaction.h"
 #include "projectvalueregistry.h"
 
 #include <designercore/projectstorage/projectstorage.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace QmlModelIntegration {
@@ -147,6 +149,17 @@ public:
     void commitTransactionMerged(std::string_view description);
     void rollbackTransaction();
     bool isInTransaction() const noexcept { return m_inTransaction; }
+    // One undo step around a function, as a ProjectModelTransaction scope:
+    // hands back the function's result; an exception rolls the step back
+    // and goes on to the caller.
+    template<typename Function>
+    decltype(auto) transact(std::string_view description,
+                            Function &&function,
+                            ProjectModelTransaction::Commit commit = ProjectModelTransaction::Commit::Plain)
+    {
+        ProjectModelTransaction transaction{*this, description, commit};
+        return std::forward<Function>(function)();
+    }
     void undo();
     void redo();
 

@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <exception>
+#include <utility>
 
 namespace DesignerCore {
 
@@ -27,6 +28,21 @@ void reportOrRethrow(const char *what)
     }
 }
 
+// The exception or the state that led here is what the caller has to learn
+// about; a rollback that fails as well is only logged. A transaction ended
+// elsewhere (a failed commit rolls back) is not rolled back again.
+void rollbackLogging(ProjectModel &model) noexcept
+{
+    if (!model.isInTransaction())
+        return;
+    try {
+        model.rollbackTransaction();
+    } catch (const std::exception &error) {
+        qWarning("rolling back a project transaction failed: %s", error.what());
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 ProjectModelTransaction::ProjectModelTransaction(ProjectModel &model, std::string_view description, Commit commit)
@@ -40,26 +56,75 @@ ProjectModelTransaction::ProjectModelTransaction(ProjectModel &model, std::strin
 
 ProjectModelTransaction::~ProjectModelTransaction() noexcept(false)
 {
+    if (!m_open)
+        return;
     if (std::uncaught_exceptions() > m_exceptionsAtEntry) {
-        try {
-            m_model.rollbackTransaction();
-        } catch (const std::exception &error) {
-            // The exception that left the scope is the one the caller sees.
-            qWarning("rolling back a project transaction failed: %s", error.what());
-        } catch (...) {
-        }
+        rollback();
         return;
     }
 
     try {
-        // Rolls back and tells the observers when it fails.
-        if (m_commit == Commit::Merged)
-            m_model.commitTransactionMerged(m_description);
-        else
-            m_model.commitTransaction(m_description);
+        commit();
     } catch (...) {
         reportOrRethrow("committing a project transaction");
     }
+}
+
+void ProjectModelTransaction::commit()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    // Rolls back and tells the observers when it fails.
+    if (m_commit == Commit::Merged)
+        m_model.commitTransactionMerged(m_description);
+    else
+        m_model.commitTransaction(m_description);
+}
+
+void ProjectModelTransaction::commit(std::string_view description)
+{
+    m_description = description;
+    commit();
+}
+
+void ProjectModelTransaction::rollback() noexcept
+{
+    if (!std::exchange(m_open, false))
+        return;
+    rollbackLogging(m_model);
+}
+
+ProjectModelGesture::ProjectModelGesture(ProjectModel &model)
+    : m_model(model)
+{}
+
+ProjectModelGesture::~ProjectModelGesture()
+{
+    if (std::exchange(m_open, false))
+        rollbackLogging(m_model);
+}
+
+void ProjectModelGesture::begin()
+{
+    if (m_open)
+        return;
+    m_model.beginTransaction();
+    m_open = true;
+}
+
+void ProjectModelGesture::commit(std::string_view description)
+{
+    if (!std::exchange(m_open, false))
+        return;
+    m_model.commitTransaction(description);
+}
+
+void ProjectModelGesture::cancel()
+{
+    if (!std::exchange(m_open, false) || !m_model.isInTransaction())
+        return;
+    m_model.rollbackTransaction();
 }
 
 ProjectCacheTransaction::ProjectCacheTransaction(ProjectCacheWriter &writer)

@@ -9,6 +9,14 @@ namespace DesignerCore {
 class ProjectModel;
 class ProjectCacheWriter;
 
+// The ways to write the project as undo steps:
+// - ProjectModelTransaction, or ProjectModel::transact around a function, for
+//   one write: one history entry, or, merged, a step that continues the
+//   newest entry (each step of a panel's slider drag commits on its own);
+// - ProjectModelGesture for a write that lasts a gesture: one transaction
+//   from the press to the release, so every move is written and seen at
+//   once and the whole gesture is one history entry.
+
 // One undoable user action: begins a transaction, commits it with the
 // description when the scope ends normally and rolls it back when an
 // exception leaves the scope. A commit that fails is rolled back and its
@@ -21,16 +29,58 @@ public:
     // as the steps of one slider drag.
     enum class Commit { Plain, Merged };
 
+    static constexpr Commit merging(bool continuesPreviousChange) noexcept
+    {
+        return continuesPreviousChange ? Commit::Merged : Commit::Plain;
+    }
+
     ProjectModelTransaction(ProjectModel &model, std::string_view description, Commit commit = Commit::Plain);
     ProjectModelTransaction(const ProjectModelTransaction &) = delete;
     ProjectModelTransaction &operator=(const ProjectModelTransaction &) = delete;
     ~ProjectModelTransaction() noexcept(false);
+
+    // Commits before the scope ends, for a caller that tells a failed commit
+    // from a failed write, or that learns the step's name from the write (a
+    // created object's id). Throws as the scope's end would; either way the
+    // scope's end then does nothing.
+    void commit();
+    void commit(std::string_view description);
+    // Takes the writes back before the scope ends, for a caller that handles
+    // a failure inside the scope. A rollback that fails is logged.
+    void rollback() noexcept;
 
 private:
     ProjectModel &m_model;
     Utils::ShortString m_description;
     int m_exceptionsAtEntry;
     Commit m_commit;
+    bool m_open = true;
+};
+
+// A write that lasts a gesture: begin at the press, write on each move into
+// the open transaction, commit at the release, cancel on a failure. Begin
+// does nothing while the gesture is open, commit and cancel nothing while it
+// is not. Destroying an open gesture cancels it.
+class ProjectModelGesture
+{
+public:
+    explicit ProjectModelGesture(ProjectModel &model);
+    ProjectModelGesture(const ProjectModelGesture &) = delete;
+    ProjectModelGesture &operator=(const ProjectModelGesture &) = delete;
+    ~ProjectModelGesture();
+
+    void begin();
+    bool isOpen() const noexcept { return m_open; }
+    // The gesture is over before the commit runs: a commit that fails has
+    // rolled the transaction back, and its error is thrown.
+    void commit(std::string_view description);
+    // Rolls back unless the transaction was ended elsewhere; a rollback that
+    // fails throws, with the gesture over all the same.
+    void cancel();
+
+private:
+    ProjectModel &m_model;
+    bool m_open = false;
 };
 
 // The same bracket around writes into the project cache.

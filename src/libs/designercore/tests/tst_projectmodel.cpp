@@ -279,6 +279,85 @@ TEST_F(ProjectModelFacade, ATransactionScopeThrowsTheFailedCommitAfterTakingItBa
     EXPECT_THAT(nodes(), IsEmpty());
 }
 
+// A caller that handles a failure inside the scope takes the step back
+// itself; one that learns the step's name from the write names it then.
+TEST_F(ProjectModelFacade, AStepEndsAsItsScopeSaysOrAsTheFunctionAroundItEnds)
+{
+    {
+        ProjectModelTransaction transaction{model, "Create page"};
+        model.createPage(pageRequest("Dropped"));
+        transaction.rollback();
+    }
+    EXPECT_EQ(log.back(), "transactionRolledBack");
+    EXPECT_THAT(log, Not(Contains("transactionEnded")));
+    EXPECT_THAT(nodes(), IsEmpty());
+
+    {
+        ProjectModelTransaction transaction{model, {}};
+        const PageId page = model.createPage(pageRequest("Home"));
+        transaction.commit(std::format("Create {}", page));
+    }
+    const PageId second = model.transact("Create second", [&] { return model.createPage(pageRequest("Second")); });
+    EXPECT_THROW(model.transact("Rename",
+                                [&] {
+                                    model.setDisplayName(second, "Renamed");
+                                    throw std::runtime_error("cancelled");
+                                }),
+                 std::runtime_error);
+
+    EXPECT_FALSE(model.isInTransaction());
+    EXPECT_EQ(log.back(), "transactionRolledBack");
+    EXPECT_THAT(history(), ElementsAre(std::format("1 Create {}", PageId{firstPage}), "2 Create second"));
+    EXPECT_THAT(rows("SELECT display_name FROM nodes ORDER BY id"), ElementsAre("NULL", "NULL"));
+}
+
+// A drag: every move is written, and heard, at once; the release makes one
+// history entry, a cancel or a failed commit none.
+TEST_F(ProjectModelFacade, AGestureIsOneTransactionFromPressToRelease)
+{
+    const PageId home = createPage("Home");
+    ProjectModelGesture gesture{model};
+    log.clear();
+
+    gesture.begin();
+    model.setDisplayName(home, "One");
+    gesture.begin();
+    model.setDisplayName(home, "Two");
+    EXPECT_THAT(log,
+                ElementsAre("transactionBegan",
+                            std::format("displayNameChanged {} One", NodeId{home}),
+                            std::format("displayNameChanged {} Two", NodeId{home})));
+    gesture.commit("Rename");
+    gesture.commit("Again");
+    EXPECT_FALSE(gesture.isOpen());
+    EXPECT_EQ(log.back(), "transactionEnded");
+    EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename"));
+
+    gesture.begin();
+    model.setDisplayName(home, "Cancelled");
+    gesture.cancel();
+    EXPECT_FALSE(gesture.isOpen());
+    EXPECT_EQ(log.back(), "transactionRolledBack");
+
+    gesture.begin();
+    model.setDisplayName(home, std::string(20000, 'x'));
+    execute({"PRAGMA query_only = 1"});
+    EXPECT_THROW(gesture.commit("Rename"), Sqlite::Exception);
+    execute({"PRAGMA query_only = 0"});
+    EXPECT_FALSE(gesture.isOpen());
+    EXPECT_FALSE(model.isInTransaction());
+
+    {
+        ProjectModelGesture dropped{model};
+        dropped.begin();
+        model.setDisplayName(home, "Dropped");
+    }
+    EXPECT_FALSE(model.isInTransaction());
+    EXPECT_FALSE(storage().database().isLocked());
+    EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Rename"));
+    EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre("Two"));
+}
+
 TEST_F(ProjectModelFacade, AttachingAnotherProjectWithoutDetachingIsRefused)
 {
     ProjectResources other(filePath("Other.orvex"), &observers, &notifier, context);
