@@ -27,17 +27,6 @@ std::string halfText(std::string_view kind, int id)
     return id == 0 ? std::format("{}(null)", kind) : std::format("{}({})", kind, id);
 }
 
-// Begin, write, commit; a failure after the begin rolls back. A commit that
-// fails has rolled back already.
-template<typename Write>
-void transact(ProjectModel &model, const std::string &description, bool merged, Write &&write)
-{
-    using DesignerCore::ProjectModelTransaction;
-    using Commit = ProjectModelTransaction::Commit;
-    ProjectModelTransaction transaction{model, description, merged ? Commit::Merged : Commit::Plain};
-    write();
-}
-
 // A failed write called from a script becomes that script's error; from C++
 // it reaches the caller.
 template<typename Write>
@@ -72,7 +61,7 @@ void writeChangedValue(const std::weak_ptr<ProjectPropertyValueData> &weak)
 
     ++record->writeGuard;
     try {
-        transact(*record->model, setDescription(record->propertyId), false, [&] {
+        record->model->transact(setDescription(record->propertyId), [&] {
             record->model->writeProperty(record->propertyId, record->value.value());
         });
     } catch (const std::exception &error) {
@@ -161,7 +150,9 @@ void ProjectPropertyValue::write(const QVariant &value, bool merged) const
     reportingFailures([&] {
         ProjectModel &model = *d->model;
         const Ids::PropertyId property = d->propertyId;
-        transact(model, setDescription(property), merged, [&] { model.writeProperty(property, value); });
+        model.transact(setDescription(property),
+                       [&] { model.writeProperty(property, value); },
+                       DesignerCore::ProjectModelTransaction::merging(merged));
     });
 }
 
@@ -172,7 +163,9 @@ void ProjectPropertyValue::remove(bool merged) const
     reportingFailures([&] {
         ProjectModel &model = *d->model;
         const Ids::PropertyId property = d->propertyId;
-        transact(model, removeDescription(property), merged, [&] { model.resetProperty(property); });
+        model.transact(removeDescription(property),
+                       [&] { model.resetProperty(property); },
+                       DesignerCore::ProjectModelTransaction::merging(merged));
     });
 }
 

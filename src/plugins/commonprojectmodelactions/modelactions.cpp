@@ -43,22 +43,6 @@ SelectionState::NodeIds toIds(std::span<const NodeId> nodes)
     return SelectionState::NodeIds(nodes.begin(), nodes.end());
 }
 
-// Wraps a model operation in one undo step; a failure rolls it back and
-// goes on to the caller.
-template<typename Function>
-void inTransaction(ProjectModel &model, const std::string &description, Function &&function)
-{
-    model.beginTransaction();
-    try {
-        function();
-    } catch (...) {
-        if (model.isInTransaction())
-            model.rollbackTransaction();
-        throw;
-    }
-    model.commitTransaction(description);
-}
-
 } // namespace
 
 // SelectionState
@@ -297,7 +281,7 @@ void PasteAction::paste()
             return;
     }
     try {
-        inTransaction(model, "Paste images", [&] { Assets::storeImportedAssets(model, result); });
+        model.transact("Paste images", [&] { Assets::storeImportedAssets(model, result); });
     } catch (const std::exception &error) {
         qCWarning(actionsLog) << "Failed to import pasted images:" << error.what();
         Assets::showImportFailed(parent);
@@ -329,15 +313,9 @@ void PasteAction::pasteObjects(const QMimeData &data)
 
     DesignerCore::ObjectIds created;
     try {
-        model.beginTransaction();
-        try {
-            created = model.createObjectsFromClipboard(records);
-        } catch (...) {
-            if (model.isInTransaction())
-                model.rollbackTransaction();
-            throw;
-        }
-        model.commitTransaction(std::format("Paste {} nodes", created.size()));
+        DesignerCore::ProjectModelTransaction transaction{model, {}};
+        created = model.createObjectsFromClipboard(records);
+        transaction.commit(std::format("Paste {} nodes", created.size()));
     } catch (const std::exception &error) {
         qCWarning(actionsLog) << "Failed to paste objects:" << error.what();
         return;
@@ -352,7 +330,7 @@ void PasteAction::pasteObjects(const QMimeData &data)
     nodes.reserve(created.size());
     for (const auto object : created)
         nodes.push_back(NodeId{object.internalId()});
-    inTransaction(model, "Select pasted nodes", [&] { model.replaceSelection(m_state->scope(), nodes); });
+    model.transact("Select pasted nodes", [&] { model.replaceSelection(m_state->scope(), nodes); });
 }
 
 void CopyAction::copy()
@@ -380,9 +358,7 @@ void changeSelection(ProjectModel &model, const SelectionState &state, const cha
     if (selected.empty())
         return;
     const NodeId scope = state.scope();
-    inTransaction(model, std::format("{} {} nodes", verb, selected.size()), [&] {
-        (model.*operation)(scope, selected);
-    });
+    model.transact(std::format("{} {} nodes", verb, selected.size()), [&] { (model.*operation)(scope, selected); });
 }
 
 } // namespace

@@ -59,20 +59,6 @@ int transformOriginOf(const ProjectModel &model, NodeId node)
     return 4;
 }
 
-template<typename Function>
-void inTransaction(ProjectModel &model, std::string_view description, Function &&function)
-{
-    model.beginTransaction();
-    try {
-        function();
-    } catch (...) {
-        if (model.isInTransaction())
-            model.rollbackTransaction();
-        throw;
-    }
-    model.commitTransaction(description);
-}
-
 } // namespace
 
 QTransform sceneTransformOf(const ProjectModel &model, NodeId node)
@@ -140,7 +126,7 @@ void moveNodesToPageTop(ProjectModel &model,
                         std::optional<NodeId> anchor,
                         std::string_view description)
 {
-    inTransaction(model, description, [&] {
+    model.transact(description, [&] {
         const auto placements = collectScenePlacements(model, nodes, page);
         if (anchor)
             model.moveNodesBefore(nodes, *anchor);

@@ -71,23 +71,16 @@ void GoToMainComponentAction::goToMainComponent()
 
     // A failure must not reach the event loop: roll back and say why.
     try {
-        m_projectModel->beginTransaction();
+        m_projectModel->transact(std::format("Go to main component {}", component), [&] {
+            if (m_projectModel->activePage() != page) {
+                m_projectModel->setActivePage(page);
+                const DesignerCore::NodeId pages[] = {page};
+                m_projectModel->selectPages(pages);
+            }
+            const DesignerCore::NodeId nodes[] = {component};
+            m_projectModel->replaceSelection(page, nodes);
+        });
     } catch (const std::exception &error) {
-        reportGoToFailure(error);
-        return;
-    }
-    try {
-        if (m_projectModel->activePage() != page) {
-            m_projectModel->setActivePage(page);
-            const DesignerCore::NodeId pages[] = {page};
-            m_projectModel->selectPages(pages);
-        }
-        const DesignerCore::NodeId nodes[] = {component};
-        m_projectModel->replaceSelection(page, nodes);
-        m_projectModel->commitTransaction(std::format("Go to main component {}", component));
-    } catch (const std::exception &error) {
-        if (m_projectModel->isInTransaction())
-            m_projectModel->rollbackTransaction();
         reportGoToFailure(error);
     }
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <format>
+#include <optional>
 #include <unordered_set>
 
 namespace Mcp {
@@ -658,8 +659,9 @@ ToolResult applyChanges(Commands &commands, std::string_view arguments)
     DC::ProjectModel &model = commands.projectModel();
     if (!model.projectStorage())
         return {writeToolError("No project is open. Ask the user to open a project first."), {}};
+    std::optional<DC::ProjectModelTransaction> transaction;
     try {
-        model.beginTransaction();
+        transaction.emplace(model, std::format("Apply {} changes", total));
     } catch (const std::exception &error) {
         return {writeToolError(std::format("Applying changes failed: {}", error.what())), {}};
     }
@@ -673,7 +675,7 @@ ToolResult applyChanges(Commands &commands, std::string_view arguments)
             runner.run(change);
         }
     } catch (const std::exception &error) {
-        rollbackIfOpen(model);
+        transaction->rollback();
         return {writeToolError(std::format("Change {} of {} ('{}') failed: {}",
                                            number,
                                            total,
@@ -685,9 +687,8 @@ ToolResult applyChanges(Commands &commands, std::string_view arguments)
     // A failed commit leaves the project as it was (the model rolls back)
     // and is reported with the storage's own message.
     try {
-        model.commitTransaction(std::format("Apply {} changes", total));
+        transaction->commit();
     } catch (const std::exception &error) {
-        rollbackIfOpen(model);
         return {writeToolError(std::format("Applying changes failed: {}", error.what())), {}};
     }
     return {writeRecord(result), {}};

@@ -257,20 +257,13 @@ ToolResult createPage(Commands &commands, std::string_view arguments)
 
     ProjectModel &model = commands.projectModel();
     try {
-        model.beginTransaction();
-    } catch (const std::exception &error) {
-        return {writeToolError(error.what()), {}};
-    }
-    try {
         PageCreationRequest request;
         request.displayName = params.displayName;
-        const DesignerCore::PageId page = model.createPage(request);
-        model.commitTransaction(description);
+        const DesignerCore::PageId page = model.transact(description, [&] { return model.createPage(request); });
         CreatePageSuccess result;
         result.pageId = {page.internalId()};
         return {writeRecord(result), {}};
     } catch (const std::exception &error) {
-        rollbackIfOpen(model);
         return {writeToolError(error.what()), {}};
     }
 }

@@ -91,17 +91,6 @@ DesignerCore::ProjectModel &Commands::projectModel() const
     return *m_projectModel;
 }
 
-void rollbackIfOpen(DesignerCore::ProjectModel &model) noexcept
-{
-    if (!model.isInTransaction())
-        return;
-    try {
-        model.rollbackTransaction();
-    } catch (...) {
-        // The failure that led here is the one to report.
-    }
-}
-
 std::string missingParameterText(std::string_view name, std::string_view reason)
 {
     return std::format("Missing parameter '{}': {}", name, reason);

@@ -64,8 +64,6 @@ Record readParameters(std::string_view arguments);
 
 // The open project's storage; throws when the model has none.
 DesignerCore::ProjectStorageInterface &projectStorage(Commands &commands);
-// Takes back a transaction a failed tool left open.
-void rollbackIfOpen(DesignerCore::ProjectModel &model) noexcept;
 
 // "a frame", "an object", ...; "a node of an unknown kind" for anything else.
 std::string_view nodeKindPhrase(int kind) noexcept;

@@ -70,21 +70,12 @@ QRectF boundingRect(const std::vector<Item> &items)
 
 void writeAll(DesignerCore::ProjectModel &model, const char *description, const std::vector<Write> &writes)
 {
-    bool began = false;
     try {
-        model.beginTransaction();
-        began = true;
-        for (const Write &write : writes)
-            model.setProperty(Ids::PropertyId{write.object, write.declaration}, write.value);
-        began = false;
-        model.commitTransaction(description);
+        model.transact(description, [&] {
+            for (const Write &write : writes)
+                model.setProperty(Ids::PropertyId{write.object, write.declaration}, write.value);
+        });
     } catch (const std::exception &error) {
-        if (began && model.isInTransaction()) {
-            try {
-                model.rollbackTransaction();
-            } catch (...) {
-            }
-        }
         reportFailedWrite(error);
     }
 }

@@ -142,11 +142,10 @@ template<typename Change>
 void PropertyInspectorBackend::writeToAll(const QString &description, bool merged, Change &&change)
 {
     DesignerCore::ProjectModel &model = *m_projectModel;
-    using Commit = DesignerCore::ProjectModelTransaction::Commit;
     try {
-        DesignerCore::ProjectModelTransaction transaction{model, utf8(description),
-                                                          merged ? Commit::Merged : Commit::Plain};
-        change(model);
+        model.transact(utf8(description),
+                       [&] { change(model); },
+                       DesignerCore::ProjectModelTransaction::merging(merged));
     } catch (const std::exception &error) {
         reportFailedWrite(error);
     }

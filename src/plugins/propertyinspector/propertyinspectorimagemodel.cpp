@@ -195,8 +195,7 @@ void PropertyInspectorImageModel::write(const char *description, Change &&change
     const bool writing = std::exchange(m_writing, true);
     const auto restore = qScopeGuard([&] { m_writing = writing; });
     try {
-        DesignerCore::ProjectModelTransaction transaction{model, description};
-        change(model);
+        model.transact(description, [&] { change(model); });
     } catch (const std::exception &error) {
         reportFailedWrite(error);
     }
@@ -254,22 +253,13 @@ void PropertyInspectorImageModel::importImage()
     {
         const bool writing = std::exchange(m_writing, true);
         const auto restore = qScopeGuard([&] { m_writing = writing; });
-        bool began = false;
         try {
-            model.beginTransaction();
-            began = true;
-            const std::vector<Assets::ImportedAsset> assets = Assets::storeImportedAssets(model, read);
-            if (!assets.empty())
-                model.setProperty(m_sourcePropertyId, assets.front().assetId);
-            began = false;
-            model.commitTransaction("set imported image");
+            model.transact("set imported image", [&] {
+                const std::vector<Assets::ImportedAsset> assets = Assets::storeImportedAssets(model, read);
+                if (!assets.empty())
+                    model.setProperty(m_sourcePropertyId, assets.front().assetId);
+            });
         } catch (const std::exception &) {
-            if (began && model.isInTransaction()) {
-                try {
-                    model.rollbackTransaction();
-                } catch (...) {
-                }
-            }
             Assets::showImportFailed(m_dialogParent);
             return;
         }

@@ -415,10 +415,8 @@ void PropertyInspectorPaintModel::write(const char *description, bool merged, Wr
     DesignerCore::ProjectModel &model = *m_projectModel;
     const bool writing = std::exchange(m_writing, true);
     const auto restore = qScopeGuard([&] { m_writing = writing; });
-    using Commit = DesignerCore::ProjectModelTransaction::Commit;
     try {
-        DesignerCore::ProjectModelTransaction transaction{model, description, merged ? Commit::Merged : Commit::Plain};
-        change(model);
+        model.transact(description, [&] { change(model); }, DesignerCore::ProjectModelTransaction::merging(merged));
     } catch (const std::exception &error) {
         reportFailedWrite(error);
     }
