@@ -7,7 +7,6 @@
 
 #include <assets/assetimport.h>
 #include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
 
 namespace InfinityCanvas {
 
@@ -18,8 +17,7 @@ void swapFillAndStroke(ProjectModel &model, const InfinityCanvasScene &scene)
     if (scene.m_selectedNodeIds.isEmpty() || !model.projectStorage())
         return;
     const ProjectStorageInterface &storage = *model.projectStorage();
-    model.beginTransaction();
-    try {
+    model.transact("Swap fill and stroke", [&] {
         for (int nodeId : scene.m_selectedNodeIds) {
             const LayerItem *item = scene.itemForNodeId(nodeId);
             if (!item)
@@ -39,11 +37,7 @@ void swapFillAndStroke(ProjectModel &model, const InfinityCanvasScene &scene)
             model.setProperty(PropertyId(node, fill), *strokeColor);
             model.setProperty(PropertyId(node, stroke), *fillColor);
         }
-    } catch (...) {
-        model.rollbackTransaction();
-        throw;
-    }
-    model.commitTransaction("Swap fill and stroke");
+    });
 }
 
 bool placeImageFiles(ProjectModel &model,
@@ -57,11 +51,9 @@ bool placeImageFiles(ProjectModel &model,
     const Assets::ImportResult read = Assets::readImageFiles(model, reader, parent, paths);
     if (!read || read->files.empty())
         return false;
-    std::vector<Assets::ImportedAsset> stored;
-    {
-        ProjectModelTransaction transaction{model, "import image"};
-        stored = Assets::storeImportedAssets(model, read);
-    }
+    const std::vector<Assets::ImportedAsset> stored = model.transact("import image", [&] {
+        return Assets::storeImportedAssets(model, read);
+    });
     if (stored.empty() || !toolContext)
         return false;
     const Assets::ImportedAsset &first = stored.front();

@@ -32,6 +32,7 @@ CanvasToolContext::CanvasToolContext(InfinityCanvasScene *scene,
     , m_widget(widget)
     , m_projectModel(projectModel)
     , m_holder(holder)
+    , m_gesture(projectModel ? std::make_unique<DesignerCore::ProjectModelGesture>(*projectModel) : nullptr)
 {
     for (CanvasToolKind kind : {CanvasToolKind::Move, CanvasToolKind::Selection, CanvasToolKind::Rotate,
                                 CanvasToolKind::Resize, CanvasToolKind::Drop, CanvasToolKind::Pan})
@@ -184,32 +185,22 @@ bool CanvasToolContext::selectionIsMovable() const
 
 void CanvasToolContext::beginPendingTransaction()
 {
-    if (m_pendingTransaction || !m_projectModel)
-        return;
-    m_projectModel->beginTransaction();
-    m_pendingTransaction = PendingTransaction{m_projectModel, false};
+    if (m_gesture)
+        m_gesture->begin();
 }
 
 void CanvasToolContext::commitPendingTransaction(std::string_view description)
 {
-    if (!m_pendingTransaction)
-        return;
-    // Dropped first: a commit that fails has rolled the transaction back.
-    const PendingTransaction pending = *m_pendingTransaction;
-    m_pendingTransaction.reset();
-    pending.model->commitTransaction(description);
+    if (m_gesture)
+        m_gesture->commit(description);
 }
 
 void CanvasToolContext::rollbackPendingTransaction() noexcept
 {
-    if (!m_pendingTransaction)
-        return;
-    const PendingTransaction pending = *m_pendingTransaction;
-    m_pendingTransaction.reset();
-    if (pending.committed || !pending.model->isInTransaction())
+    if (!m_gesture)
         return;
     try {
-        pending.model->rollbackTransaction();
+        m_gesture->cancel();
     } catch (const std::exception &failure) {
         logFailure("rolling back the pending transaction", &failure);
     }

@@ -3,6 +3,8 @@
 #include "canvastool.h"
 #include "floatingtoolboxitemtype.h"
 
+#include <designercore/model/projectmodeltransaction.h>
+
 #include <array>
 #include <exception>
 #include <memory>
@@ -77,7 +79,7 @@ public:
     // begin does nothing while one is pending, commit nothing without one.
     void beginPendingTransaction();
     void commitPendingTransaction(std::string_view description);
-    bool hasPendingTransaction() const { return m_pendingTransaction.has_value(); }
+    bool hasPendingTransaction() const { return m_gesture && m_gesture->isOpen(); }
 
     // For a page switch: commits a pending manipulation, empties the active
     // tool's selection and resets every tool. The active tool stays.
@@ -97,12 +99,6 @@ public:
     static void logFailure(const char *where, const std::exception *failure) noexcept;
 
 private:
-    struct PendingTransaction
-    {
-        DesignerCore::ProjectModel *model = nullptr;
-        bool committed = false;
-    };
-
     std::unique_ptr<CanvasTool> &slot(CanvasToolKind kind);
     void replaceRole(CanvasTool *old, CanvasTool *replacement);
     void rollbackPendingTransaction() noexcept;
@@ -124,7 +120,8 @@ private:
     CanvasTool *m_savedTool = nullptr;
     int m_panTrigger = 0;
     bool m_temporaryPan = false;
-    std::optional<PendingTransaction> m_pendingTransaction;
+    // Without a project model there is nothing to write.
+    std::unique_ptr<DesignerCore::ProjectModelGesture> m_gesture;
 };
 
 // Runs a handler behind the exception boundary: a model exception ends in

@@ -281,24 +281,18 @@ void CreateTool::createObject(QPointF q)
     for (DesignerCore::PropertyAssignment &assignment : defaultProperties(creation.kind, creation.assetId))
         request.properties.push_back(std::move(assignment));
 
-    bool committed = false;
     try {
-        m_projectModel->beginTransaction();
+        DesignerCore::ProjectModelTransaction transaction{*m_projectModel, {}};
         const DesignerCore::ObjectId created = m_projectModel->createObjects(request);
         if (auto *selection = dynamic_cast<SelectionTool *>(context ? context->selectionTool() : nullptr))
             selection->selectItemsInModel({created.internalId()});
         const std::string id = created.internalId() > 0 ? std::format("Object({})", created.internalId())
                                                          : std::string("Object(null)");
-        m_projectModel->commitTransaction(std::format("Create '{}' ({})", creation.typeName, id));
-        committed = true;
+        transaction.commit(std::format("Create '{}' ({})", creation.typeName, id));
         trackComponentAdded(creation.typeName);
     } catch (const std::exception &failure) {
-        if (!committed && m_projectModel->isInTransaction())
-            m_projectModel->rollbackTransaction();
         qCWarning(createLog).noquote() << "Failed to create new item:" << failure.what();
     } catch (...) {
-        if (!committed && m_projectModel->isInTransaction())
-            m_projectModel->rollbackTransaction();
         qCWarning(createLog).noquote() << "Failed to create new item: unknown error";
     }
     if (context)

@@ -201,16 +201,8 @@ void SelectionTool::selectItems(const QList<int> &nodeIds)
 {
     if (!m_scene || sameSet(nodeIds, m_scene->m_selectedNodeIds))
         return;
-    m_projectModel->beginTransaction();
-    try {
-        selectItemsInModel(nodeIds);
-        m_projectModel->commitTransaction(std::format("Select {} items", nodeIds.size()));
-    } catch (...) {
-        // Our own transaction goes back; the scene's boundary reports.
-        if (m_projectModel->isInTransaction())
-            m_projectModel->rollbackTransaction();
-        throw;
-    }
+    // A failure takes our own transaction back; the scene's boundary reports.
+    m_projectModel->transact(std::format("Select {} items", nodeIds.size()), [&] { selectItemsInModel(nodeIds); });
 }
 
 void SelectionTool::selectItemsInModel(const QList<int> &nodeIds)
@@ -246,15 +238,9 @@ void SelectionTool::selectAllOnPage()
         if (it.key() > 0 && it.value()->isMovable())
             nodes.push_back(NodeId{it.key()});
     }
-    m_projectModel->beginTransaction();
-    try {
-        m_projectModel->replaceSelection(NodeId{m_scene->m_activePageId}, nodes);
-        m_projectModel->commitTransaction(std::format("Select all items on Page {}", m_scene->m_activePageId));
-    } catch (...) {
-        if (m_projectModel->isInTransaction())
-            m_projectModel->rollbackTransaction();
-        throw;
-    }
+    DesignerCore::ProjectModelTransaction transaction{*m_projectModel, {}};
+    m_projectModel->replaceSelection(NodeId{m_scene->m_activePageId}, nodes);
+    transaction.commit(std::format("Select all items on Page {}", m_scene->m_activePageId));
 }
 
 void SelectionTool::mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *event)
@@ -612,15 +598,9 @@ void SelectionTool::handleKey(QKeyEvent *event)
         std::vector<NodeId> nodes;
         for (int id : m_scene->m_selectedNodeIds)
             nodes.push_back(NodeId{id});
-        m_projectModel->beginTransaction();
-        try {
+        m_projectModel->transact(std::format("Remove {} items", nodes.size()), [&] {
             m_projectModel->removeNodes(nodes);
-            m_projectModel->commitTransaction(std::format("Remove {} items", nodes.size()));
-        } catch (...) {
-            if (m_projectModel->isInTransaction())
-                m_projectModel->rollbackTransaction();
-            throw;
-        }
+        });
         return;
     }
     case Qt::Key_Left:
