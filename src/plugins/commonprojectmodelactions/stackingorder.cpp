@@ -3,6 +3,7 @@
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <systemstorage/builtinids.h>
 
 #include <algorithm>
 #include <format>
@@ -14,11 +15,11 @@ using DesignerCore::ProjectModel;
 
 namespace {
 
-constexpr DesignerCore::TypeId transformOriginType{208};
-constexpr std::uint32_t firstTransformOrigin = 296;
-constexpr DesignerCore::PropertyDeclarationId rotationDeclaration{772};
-constexpr DesignerCore::PropertyDeclarationId scaleDeclaration{773};
-constexpr DesignerCore::PropertyDeclarationId transformOriginDeclaration{779};
+constexpr DesignerCore::TypeId transformOriginType = BuiltinIds::Type::Item_TransformOrigin;
+constexpr std::uint32_t firstTransformOrigin = BuiltinIds::Enumerator::TopLeft;
+constexpr DesignerCore::PropertyDeclarationId rotationDeclaration = BuiltinIds::Property::Item::rotation;
+constexpr DesignerCore::PropertyDeclarationId scaleDeclaration = BuiltinIds::Property::Item::scale;
+constexpr DesignerCore::PropertyDeclarationId transformOriginDeclaration = BuiltinIds::Property::Item::transformOrigin;
 
 bool isObject(NodeId node)
 {

@@ -4,6 +4,7 @@
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QRectF>
@@ -31,7 +32,7 @@ struct Write
 
 Ids::PropertyDeclarationId itemDeclaration(std::string_view name)
 {
-    return Ids::PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(204, name))};
+    return Ids::PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(BuiltinIds::Type::Item, name))};
 }
 
 // The items under the first selected item's parent, with the geometry the

@@ -8,6 +8,7 @@
 #include <designercore/model/projectmodel.h>
 #include <qmlmodelintegration/projectpropertyvaluetype.h>
 #include <qmlmodelintegration/scripterrors.h>
+#include <systemstorage/builtinids.h>
 
 #include <QJSEngine>
 #include <QLoggingCategory>
@@ -35,14 +36,14 @@ struct PanelEntry
 
 // Offered to the type lookup in this order.
 constexpr std::array<PanelEntry, 8> panelTable{{
-    {204, "ItemPanel.qml"},
-    {397, "RectanglePanel.qml"},
-    {122, "EllipsePanel.qml"},
-    {400, "PolygonPanel.qml"},
-    {467, "StarPanel.qml"},
-    {489, "TextPanel.qml"},
-    {511, "TextInputPanel.qml"},
-    {189, "ImagePanel.qml"},
+    {BuiltinIds::Type::Item, "ItemPanel.qml"},
+    {BuiltinIds::Type::RectangleShape, "RectanglePanel.qml"},
+    {BuiltinIds::Type::EllipseShape, "EllipsePanel.qml"},
+    {BuiltinIds::Type::RegularPolygonShape, "PolygonPanel.qml"},
+    {BuiltinIds::Type::StarShape, "StarPanel.qml"},
+    {BuiltinIds::Type::Text, "TextPanel.qml"},
+    {BuiltinIds::Type::TextInput, "TextInputPanel.qml"},
+    {BuiltinIds::Type::Image, "ImagePanel.qml"},
 }};
 
 ObjectId objectIdOf(NodeId node)

@@ -3,6 +3,7 @@
 #include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
 
 #include <sqlite/sqliteexception.h>
+#include <systemstorage/builtinids.h>
 
 #include <sqlite3.h>
 
@@ -460,7 +461,7 @@ TEST_F(ProjectModelFacade, PuppetReportsReachEveryObserverInOrder)
     QmlPuppetCommunication::Information information;
     information.size = QSizeF(40, 30);
 
-    model.instanceValueChanged(PropertyId(NodeId{0x2000001}, PropertyDeclarationId{785}),
+    model.instanceValueChanged(PropertyId(NodeId{0x2000001}, BuiltinIds::Property::Item::width),
                                QmlPuppetCommunication::PropertyValue{12.5});
     model.instanceImageChanged(NodeId{0x2000001}, QImage(4, 3, QImage::Format_ARGB32));
     model.instanceInformationChanged(NodeId{0x2000001}, information);

@@ -422,6 +422,7 @@ TEST_F(ProjectResourcesTest, TheNodeReaderAndTheCatalogueStatements)
     const NodeId second{0x2000003};
     const NodeId owned{0x2000004};
     const PropertyId ownedProperty{frame, BuiltinIds::Property::Item::rotation};
+    // Any declaration: the rows are written straight into the tables.
     const PropertyId color{first, PropertyDeclarationId{330}};
 
     Sqlite::ImmediateTransaction transaction{database};

@@ -156,6 +156,7 @@ TEST_F(TypeQueries, BasedOnTakesTheTypeItselfThenTheNearestBase)
     EXPECT_EQ(storage().basedOn(rectangle, text, rectangle), rectangle);
     EXPECT_EQ(storage().basedOn(fancyCard, item, card), TypeId{card});
     EXPECT_EQ(storage().basedOn(fancyCard, qtObject, text, item), item);
+    // Ten types the button is not based on, whichever they are, before a match.
     EXPECT_EQ(storage().basedOn(abstractButton,
                                 TypeId{2},
                                 TypeId{3},
