@@ -10,6 +10,7 @@
 
 #include <designercore/model/projectmodel.h>
 #include <posthog/telemetry.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 #include <systemstorage/systemtables.h>
 
@@ -86,36 +87,47 @@ DesignerCore::PropertyAssignments defaultProperties(int kind, int assetId)
     const QColor text{NewTextColour};
     switch (kind) {
     case 0:
-        return {{PropertyDeclarationId{1419}, colour("#FFFFFF")}, {PropertyDeclarationId{1423}, 0LL}};
+        return {{BuiltinIds::Property::RectangleShape::fillColor, colour("#FFFFFF")},
+                {BuiltinIds::Property::RectangleShape::radius, 0LL}};
     case 1:
-        return {{PropertyDeclarationId{1419}, colour("#55FFFF")}, {PropertyDeclarationId{1423}, 0LL}};
+        return {{BuiltinIds::Property::RectangleShape::fillColor, colour("#55FFFF")},
+                {BuiltinIds::Property::RectangleShape::radius, 0LL}};
     case 2:
-        return {{PropertyDeclarationId{462}, colour("#FFAACC")}};
+        return {{BuiltinIds::Property::EllipseShape::fillColor, colour("#FFAACC")}};
     case 3:
-        return {{PropertyDeclarationId{1446}, colour("#AAFFAA")}, {PropertyDeclarationId{1443}, 0.0}};
+        return {{BuiltinIds::Property::RegularPolygonShape::fillColor, colour("#AAFFAA")},
+                {BuiltinIds::Property::RegularPolygonShape::cornerRadius, 0.0}};
     case 4:
-        return {{PropertyDeclarationId{1692}, colour("#FFEE88")}, {PropertyDeclarationId{1689}, 0.0}};
+        return {{BuiltinIds::Property::StarShape::fillColor, colour("#FFEE88")},
+                {BuiltinIds::Property::StarShape::cornerRadius, 0.0}};
     case 5: {
-        DesignerCore::PropertyAssignments properties{{PropertyDeclarationId{1825}, Utils::ShortString("Text")},
-                                                     {PropertyDeclarationId{1780}, text}};
-        addCentring(properties, 1807, 491, 1829, 498);
+        DesignerCore::PropertyAssignments properties{{BuiltinIds::Property::Text::text, Utils::ShortString("Text")},
+                                                     {BuiltinIds::Property::Text::color, text}};
+        addCentring(properties, BuiltinIds::Property::Text::horizontalAlignment, BuiltinIds::Type::Text_HAlignment,
+                    BuiltinIds::Property::Text::verticalAlignment, BuiltinIds::Type::Text_VAlignment);
         return properties;
     }
     case 6: {
-        DesignerCore::PropertyAssignments properties{{PropertyDeclarationId{2030}, Utils::ShortString("Text Input")},
-                                                     {PropertyDeclarationId{1977}, text}};
-        addCentring(properties, 2007, 514, 2033, 517);
+        DesignerCore::PropertyAssignments properties{
+            {BuiltinIds::Property::TextInput::text, Utils::ShortString("Text Input")},
+            {BuiltinIds::Property::TextInput::color, text}};
+        addCentring(properties, BuiltinIds::Property::TextInput::horizontalAlignment,
+                    BuiltinIds::Type::TextInput_HAlignment, BuiltinIds::Property::TextInput::verticalAlignment,
+                    BuiltinIds::Type::TextInput_VAlignment);
         return properties;
     }
     case 7: {
-        DesignerCore::PropertyAssignments properties{{PropertyDeclarationId{1929}, Utils::ShortString("Text\nEdit")},
-                                                     {PropertyDeclarationId{1875}, text}};
-        addCentring(properties, 1904, 504, 1934, 508);
+        DesignerCore::PropertyAssignments properties{
+            {BuiltinIds::Property::TextEdit::text, Utils::ShortString("Text\nEdit")},
+            {BuiltinIds::Property::TextEdit::color, text}};
+        addCentring(properties, BuiltinIds::Property::TextEdit::horizontalAlignment,
+                    BuiltinIds::Type::TextEdit_HAlignment, BuiltinIds::Property::TextEdit::verticalAlignment,
+                    BuiltinIds::Type::TextEdit_VAlignment);
         return properties;
     }
     case 8:
         if (assetId > 0)
-            return {{PropertyDeclarationId{695}, DesignerCore::AssetId{assetId}}};
+            return {{BuiltinIds::Property::ImageBase::source, DesignerCore::AssetId{assetId}}};
         return {};
     default:
         return {};
@@ -223,26 +235,6 @@ void CreateTool::reset()
     CanvasTool::reset();
     hidePreview();
     m_dragging = 0;
-}
-
-void CreateTool::dragEnter(QGraphicsSceneDragDropEvent *event)
-{
-    detectImageDrag(event);
-}
-
-void CreateTool::dragMove(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void CreateTool::dragLeave(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void CreateTool::drop(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
 }
 
 void CreateTool::createObject(QPointF q)

@@ -5,6 +5,7 @@
 
 #include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodel.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QColor>
@@ -25,11 +26,6 @@ namespace DC = DesignerCore;
 using DC::PropertyDeclarationId;
 using DC::PropertyId;
 using DC::TypeId;
-
-constexpr TypeId boolType{610};
-constexpr TypeId intType{612};
-constexpr TypeId colorType{330};
-constexpr TypeId urlType{568};
 
 constexpr std::array<std::string_view, 16> operationNames{"create_object",
                                                           "create_object_before",
@@ -149,7 +145,12 @@ const std::unordered_set<int> &editableDeclarations()
 }
 
 // The twelve types the designer places and edits.
-constexpr std::array<int, 12> creatableTypes{397, 122, 400, 467, 489, 511, 503, 189, 231, 448, 80, 162};
+constexpr std::array<int, 12> creatableTypes{
+    BuiltinIds::Type::RectangleShape, BuiltinIds::Type::EllipseShape,    BuiltinIds::Type::RegularPolygonShape,
+    BuiltinIds::Type::StarShape,      BuiltinIds::Type::Text,            BuiltinIds::Type::TextInput,
+    BuiltinIds::Type::TextEdit,       BuiltinIds::Type::Image,           BuiltinIds::Type::LinearGradient,
+    BuiltinIds::Type::RadialGradient, BuiltinIds::Type::ConicalGradient, BuiltinIds::Type::GradientStop,
+};
 
 class ChangeRunner
 {
@@ -233,11 +234,11 @@ private:
 
     static DC::PropertyValue fromNumber(double number, TypeId type)
     {
-        if (type == boolType) {
+        if (type == BuiltinIds::Type::Bool) {
             throw std::runtime_error(
                 std::format("Cannot set a bool property from the number {}: write true or false instead", number));
         }
-        if (type == intType) {
+        if (type == BuiltinIds::Type::Int) {
             const double truncated = std::trunc(number);
             constexpr double limit = 9.2e18;
             if (!std::isfinite(truncated) || truncated > limit || truncated < -limit)
@@ -249,9 +250,9 @@ private:
 
     DC::PropertyValue fromString(const std::string &value, TypeId type) const
     {
-        if (type == colorType)
+        if (type == BuiltinIds::Type::Color)
             return QColor::fromString(QString::fromStdString(value));
-        if (type == urlType)
+        if (type == BuiltinIds::Type::Url)
             throw std::runtime_error(
                 std::format("Cannot set a url property from the string '{}': name an asset instead", value));
         if (SystemStorage::isEnumerationType(type.internalId())) {

@@ -7,6 +7,7 @@
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/model/projectmodel.h>
 #include <qmlmodelintegration/qmlenumerations.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QCoreApplication>
@@ -22,9 +23,6 @@ using Ids::ObjectId;
 using Ids::PropertyDeclarationId;
 using Ids::PropertyId;
 using QmlModelIntegration::QmlEnumerations::Enumerator;
-
-constexpr int imageType = 189;
-constexpr int imageBaseType = 193;
 
 PropertyDeclarationId declaration(int type, std::string_view name)
 {
@@ -80,10 +78,10 @@ void PropertyInspectorImageModel::setChoosingFile(bool choosing)
 
 void PropertyInspectorImageModel::setObject(ObjectId object)
 {
-    static const PropertyDeclarationId source = declaration(imageBaseType, "source");
-    static const PropertyDeclarationId mirror = declaration(imageBaseType, "mirror");
-    static const PropertyDeclarationId mirrorVertically = declaration(imageBaseType, "mirrorVertically");
-    static const PropertyDeclarationId fillMode = declaration(imageType, "fillMode");
+    static const PropertyDeclarationId source = declaration(BuiltinIds::Type::ImageBase, "source");
+    static const PropertyDeclarationId mirror = declaration(BuiltinIds::Type::ImageBase, "mirror");
+    static const PropertyDeclarationId mirrorVertically = declaration(BuiltinIds::Type::ImageBase, "mirrorVertically");
+    static const PropertyDeclarationId fillMode = declaration(BuiltinIds::Type::Image, "fillMode");
 
     m_sourcePropertyId = PropertyId{object, source};
     m_fillModePropertyId = PropertyId{object, fillMode};
@@ -97,7 +95,7 @@ void PropertyInspectorImageModel::setObject(ObjectId object)
     if (object.isValid() && m_projectModel->hasProject()) {
         DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
         const Ids::TypeId type = storage.objectType(object);
-        isImage = type.isValid() && storage.basedOn(type, Ids::TypeId{imageType}).isValid();
+        isImage = type.isValid() && storage.basedOn(type, BuiltinIds::Type::Image).isValid();
     }
     setAvailable(isImage);
 
