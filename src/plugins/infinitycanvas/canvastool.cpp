@@ -128,6 +128,11 @@ InfinityCanvasGraphicsView *CanvasTool::view() const
     return m_widget ? m_widget->view() : nullptr;
 }
 
+void CanvasTool::ignoreDrag(QGraphicsSceneDragDropEvent *event)
+{
+    event->ignore();
+}
+
 void CanvasTool::detectImageDrag(QGraphicsSceneDragDropEvent *event)
 {
     CanvasToolContext *context = toolContext();

@@ -102,12 +102,28 @@ protected:
     // the items from m_items, then setSelectedItems with the rest, or reset
     // when none remain.
     void dropChangedItems(const QList<LayerItem *> &items);
+    // Leaves a drag event unaccepted.
+    static void ignoreDrag(QGraphicsSceneDragDropEvent *event);
 
     QPointer<InfinityCanvasScene> m_scene;
     QPointer<InfinityCanvasWidget> m_widget;
     DesignerCore::ProjectModel *m_projectModel;
     const ToolContextHolder *m_toolContext;
     ToolItems m_items;
+};
+
+// The drag handling of every concrete tool, over the base it derives from:
+// a drag carrying images goes on to the drop tool, any other is left
+// unaccepted (a drop too, as the base does).
+template<typename Base>
+class ForwardsImageDrags : public Base
+{
+public:
+    using Base::Base;
+
+    void dragEnter(QGraphicsSceneDragDropEvent *event) override { this->detectImageDrag(event); }
+    void dragMove(QGraphicsSceneDragDropEvent *event) override { CanvasTool::ignoreDrag(event); }
+    void dragLeave(QGraphicsSceneDragDropEvent *event) override { CanvasTool::ignoreDrag(event); }
 };
 
 // True when the drag carries an image asset or local image files.

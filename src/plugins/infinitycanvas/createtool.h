@@ -7,10 +7,10 @@ namespace InfinityCanvas {
 // Creates one object by a click (default size around the click) or a drag,
 // inside the frame under its top-left corner or on the page, selects it and
 // returns to the default tool: one undo step "Create '{}' ({})".
-class CreateTool : public CreateToolBase
+class CreateTool : public ForwardsImageDrags<CreateToolBase>
 {
 public:
-    using CreateToolBase::CreateToolBase;
+    using ForwardsImageDrags::ForwardsImageDrags;
 
     void activate() override;
     void hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
@@ -20,10 +20,6 @@ public:
     void keyPress(QKeyEvent *event) override;
     void focusOut() override;
     void reset() override;
-    void dragEnter(QGraphicsSceneDragDropEvent *event) override;
-    void dragMove(QGraphicsSceneDragDropEvent *event) override;
-    void dragLeave(QGraphicsSceneDragDropEvent *event) override;
-    void drop(QGraphicsSceneDragDropEvent *event) override;
 
     void createObject(QPointF releaseScenePos);
     bool dragging() const { return m_dragging != 0; }

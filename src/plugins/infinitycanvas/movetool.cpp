@@ -68,7 +68,7 @@ MoveTool::MoveTool(InfinityCanvasScene *scene,
                    InfinityCanvasWidget *widget,
                    DesignerCore::ProjectModel *projectModel,
                    const ToolContextHolder *toolContext)
-    : CanvasTool(scene, widget, projectModel, toolContext)
+    : ForwardsImageDrags(scene, widget, projectModel, toolContext)
     , m_snapper{nullptr, 5.0}
     , m_guideLayer(scene->upperGuideLayer())
     , m_overlay(scene->upperGuideLayer())
@@ -356,26 +356,6 @@ void MoveTool::dropIntoContainer(const ToolItems &items)
         return;
     m_projectModel->moveNodesUnder(ids, NodeId{target->m_nodeId});
     m_projectModel->setProperties(writes);
-}
-
-void MoveTool::dragEnter(QGraphicsSceneDragDropEvent *event)
-{
-    detectImageDrag(event);
-}
-
-void MoveTool::dragMove(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void MoveTool::dragLeave(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void MoveTool::drop(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
 }
 
 void MoveTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event)

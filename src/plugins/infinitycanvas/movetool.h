@@ -40,7 +40,7 @@ bool isOnSelectionBorder(const InfinityCanvasScene *scene, QPointF scenePos);
 // Moves the selection by drag or arrow keys, with snapping, and drops it
 // into a container under the pointer at release. Every step writes at once
 // inside the pending transaction; release commits "Move {} items".
-class MoveTool : public CanvasTool
+class MoveTool : public ForwardsImageDrags<CanvasTool>
 {
 public:
     MoveTool(InfinityCanvasScene *scene,
@@ -52,10 +52,6 @@ public:
     void mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void mouseMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void mouseRelease(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
-    void dragEnter(QGraphicsSceneDragDropEvent *event) override;
-    void dragMove(QGraphicsSceneDragDropEvent *event) override;
-    void dragLeave(QGraphicsSceneDragDropEvent *event) override;
-    void drop(QGraphicsSceneDragDropEvent *event) override;
     void hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void keyPress(QKeyEvent *event) override;
     void keyRelease(QKeyEvent *event) override;

@@ -24,7 +24,7 @@ PanTool::PanTool(InfinityCanvasScene *scene,
                  InfinityCanvasWidget *widget,
                  DesignerCore::ProjectModel *projectModel,
                  const ToolContextHolder *toolContext)
-    : CanvasTool(scene, widget, projectModel, toolContext)
+    : ForwardsImageDrags(scene, widget, projectModel, toolContext)
     , m_overlay(scene->upperGuideLayer())
 {}
 
@@ -71,26 +71,6 @@ void PanTool::mouseRelease(const ToolItems &, QGraphicsSceneMouseEvent *)
         view->viewport()->setCursor(Qt::OpenHandCursor);
 }
 
-void PanTool::dragEnter(QGraphicsSceneDragDropEvent *event)
-{
-    detectImageDrag(event);
-}
-
-void PanTool::dragMove(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void PanTool::dragLeave(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void PanTool::drop(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
 void PanTool::activate()
 {
     if (InfinityCanvasGraphicsView *view = this->view())
@@ -120,7 +100,7 @@ RotateTool::RotateTool(InfinityCanvasScene *scene,
                        InfinityCanvasWidget *widget,
                        DesignerCore::ProjectModel *projectModel,
                        const ToolContextHolder *toolContext)
-    : CanvasTool(scene, widget, projectModel, toolContext)
+    : ForwardsImageDrags(scene, widget, projectModel, toolContext)
     , m_overlay(scene->upperGuideLayer())
     , m_rotationHandles(scene->upperGuideLayer())
     , m_anchorIndicators(scene->upperGuideLayer())
@@ -190,26 +170,6 @@ void RotateTool::mouseRelease(const ToolItems &, QGraphicsSceneMouseEvent *)
     }
     if (CanvasToolContext *context = toolContext())
         context->commitPendingTransaction("Rotate item");
-}
-
-void RotateTool::dragEnter(QGraphicsSceneDragDropEvent *event)
-{
-    detectImageDrag(event);
-}
-
-void RotateTool::dragMove(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void RotateTool::dragLeave(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void RotateTool::drop(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
 }
 
 void RotateTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *)

@@ -7,7 +7,7 @@
 namespace InfinityCanvas {
 
 // Scrolls the view by dragging; the canvas content follows the pointer.
-class PanTool : public CanvasTool
+class PanTool : public ForwardsImageDrags<CanvasTool>
 {
 public:
     PanTool(InfinityCanvasScene *scene,
@@ -18,10 +18,6 @@ public:
     void mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void mouseMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void mouseRelease(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
-    void dragEnter(QGraphicsSceneDragDropEvent *event) override;
-    void dragMove(QGraphicsSceneDragDropEvent *event) override;
-    void dragLeave(QGraphicsSceneDragDropEvent *event) override;
-    void drop(QGraphicsSceneDragDropEvent *event) override;
     void activate() override;
     void selectionChanged(const ToolItems &items) override;
     void geometryChanged(const ToolItems &items) override;
@@ -39,7 +35,7 @@ private:
 
 // Rotates the selection about the centre of its bounding box from the
 // rotation zones; Shift and Alt round to 5 and 45 degrees.
-class RotateTool : public CanvasTool
+class RotateTool : public ForwardsImageDrags<CanvasTool>
 {
 public:
     RotateTool(InfinityCanvasScene *scene,
@@ -50,10 +46,6 @@ public:
     void mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void mouseMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void mouseRelease(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
-    void dragEnter(QGraphicsSceneDragDropEvent *event) override;
-    void dragMove(QGraphicsSceneDragDropEvent *event) override;
-    void dragLeave(QGraphicsSceneDragDropEvent *event) override;
-    void drop(QGraphicsSceneDragDropEvent *event) override;
     void hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void keyPress(QKeyEvent *event) override;
     void keyRelease(QKeyEvent *event) override;

@@ -65,7 +65,7 @@ ResizeTool::ResizeTool(InfinityCanvasScene *scene,
                        InfinityCanvasWidget *widget,
                        DesignerCore::ProjectModel *projectModel,
                        const ToolContextHolder *toolContext)
-    : CanvasTool(scene, widget, projectModel, toolContext)
+    : ForwardsImageDrags(scene, widget, projectModel, toolContext)
     , m_overlay(scene->upperGuideLayer())
     , m_resizeHandles(scene->upperGuideLayer())
     , m_anchorIndicators(scene->upperGuideLayer())
@@ -352,26 +352,6 @@ void ResizeTool::mouseRelease(const ToolItems &, QGraphicsSceneMouseEvent *event
     }
     if (CanvasToolContext *context = toolContext())
         context->commitPendingTransaction("Resize item");
-}
-
-void ResizeTool::dragEnter(QGraphicsSceneDragDropEvent *event)
-{
-    detectImageDrag(event);
-}
-
-void ResizeTool::dragMove(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void ResizeTool::dragLeave(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void ResizeTool::drop(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
 }
 
 void ResizeTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *)

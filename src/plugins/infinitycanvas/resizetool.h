@@ -30,7 +30,7 @@ void scaleChildGeometry(DesignerCore::ProjectModel *model, const std::vector<Chi
 // Resizes the selection by its eight handles: one item along its own axes,
 // several inside their joint bounding box. Arrow keys over a handle resize
 // by 1 (10 with Shift). One drag or key hold is one step "Resize item".
-class ResizeTool : public CanvasTool
+class ResizeTool : public ForwardsImageDrags<CanvasTool>
 {
 public:
     ResizeTool(InfinityCanvasScene *scene,
@@ -42,10 +42,6 @@ public:
     void mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void mouseMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void mouseRelease(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
-    void dragEnter(QGraphicsSceneDragDropEvent *event) override;
-    void dragMove(QGraphicsSceneDragDropEvent *event) override;
-    void dragLeave(QGraphicsSceneDragDropEvent *event) override;
-    void drop(QGraphicsSceneDragDropEvent *event) override;
     void hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void keyPress(QKeyEvent *event) override;
     void keyRelease(QKeyEvent *event) override;

@@ -155,7 +155,7 @@ SelectionTool::SelectionTool(InfinityCanvasScene *scene,
                              InfinityCanvasWidget *widget,
                              DesignerCore::ProjectModel *projectModel,
                              const ToolContextHolder *toolContext)
-    : CanvasTool(scene, widget, projectModel, toolContext)
+    : ForwardsImageDrags(scene, widget, projectModel, toolContext)
     , m_dragThreshold(QApplication::startDragDistance() > 0 ? QApplication::startDragDistance() : 4)
     , m_marqueeLayer(scene->upperGuideLayer())
     , m_overlay(scene->upperGuideLayer())
@@ -271,26 +271,6 @@ void SelectionTool::mouseDoubleClick(const ToolItems &items, QGraphicsSceneMouse
         return;
     selectDeeper(event->scenePos(), items);
     event->accept();
-}
-
-void SelectionTool::dragEnter(QGraphicsSceneDragDropEvent *event)
-{
-    detectImageDrag(event);
-}
-
-void SelectionTool::dragMove(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void SelectionTool::dragLeave(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
-}
-
-void SelectionTool::drop(QGraphicsSceneDragDropEvent *event)
-{
-    event->ignore();
 }
 
 void SelectionTool::beginPress(QPointF scenePos, QPointF screenPos, Qt::KeyboardModifiers modifiers, const ToolItems &items)

@@ -31,7 +31,7 @@ LayerItem *pickItem(const ToolItems &items, QPointF scenePos);
 // The default tool: clicks, double clicks, marquee drags and keys change the
 // canvas selection of the active page; it frames the selection and hands
 // over to the move, resize and rotate tools.
-class SelectionTool : public CanvasTool
+class SelectionTool : public ForwardsImageDrags<CanvasTool>
 {
 public:
     SelectionTool(InfinityCanvasScene *scene,
@@ -44,10 +44,6 @@ public:
     void mouseMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void mouseRelease(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClick(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
-    void dragEnter(QGraphicsSceneDragDropEvent *event) override;
-    void dragMove(QGraphicsSceneDragDropEvent *event) override;
-    void dragLeave(QGraphicsSceneDragDropEvent *event) override;
-    void drop(QGraphicsSceneDragDropEvent *event) override;
     void hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
     void hoverRefresh(const ToolItems &items, QPointF scenePos, Qt::KeyboardModifiers modifiers) override;
     void modifiersChanged(Qt::KeyboardModifiers modifiers) override;
