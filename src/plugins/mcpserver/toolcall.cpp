@@ -1,41 +1,16 @@
 #include "tools.h"
 
 #include "records.h"
+#include "tooltable.h"
 
 #include <designercore/model/projectmodel.h>
 #include <posthog/telemetry.h>
 
-#include <algorithm>
-#include <array>
 #include <format>
 
 namespace Mcp {
 
 namespace {
-
-using Tool = ToolResult (*)(Commands &, std::string_view);
-
-struct ToolEntry
-{
-    std::string_view name;
-    Tool tool;
-};
-
-constexpr std::array<ToolEntry, 9> tools{{
-    {"get_pages", &getPages},
-    {"get_node", &getNode},
-    {"apply_changes", &applyChanges},
-    {"create_page", &createPage},
-    {"get_active_page", &getActivePage},
-    {"get_selection", &getSelection},
-    {"get_instance_image", &getInstanceImage},
-    {"list_assets", &listAssets},
-    {"get_asset_image", &getAssetImage},
-}};
-
-// Tools that would run without an open project; none of them is in the table.
-constexpr std::array<std::string_view, 4> projectLevelTools{"get_projects", "open_project",
-                                                            "get_workspace_mode", "set_workspace_mode"};
 
 std::string callResult(const ToolResult &result, bool failed)
 {
@@ -67,7 +42,7 @@ void reportCall(std::string_view name, bool failed)
     Telemetry::trackEvent(u"mcp_tool_called", writeRecord(event));
 }
 
-ToolResult runTool(Tool tool, Commands &commands, std::string_view arguments)
+ToolResult runTool(ToolFunction tool, Commands &commands, std::string_view arguments)
 {
     try {
         return tool(commands, arguments);
@@ -123,22 +98,17 @@ std::string_view nodeKindPhrase(int kind) noexcept
 
 std::string callTool(Commands &commands, std::string_view name, std::string_view arguments)
 {
-    const ToolEntry *entry = nullptr;
-    for (const ToolEntry &candidate : tools) {
-        if (candidate.name == name)
-            entry = &candidate;
-    }
+    const ToolDefinition *entry = findTool(name);
     if (!entry) {
         reportCall("unknown", true);
         return callResult({writeToolError(std::format("Tool not found: '{}'", name)), {}}, true);
     }
 
     ToolResult result;
-    const bool projectLevel = std::ranges::find(projectLevelTools, name) != projectLevelTools.end();
-    if (!projectLevel && (!commands.projectAccess() || !commands.projectAccess()->isProjectOpen()))
+    if (!entry->projectLevel && (!commands.projectAccess() || !commands.projectAccess()->isProjectOpen()))
         result.json = writeToolError("No project is open. Ask the user to open a project first.");
     else
-        result = runTool(entry->tool, commands, arguments);
+        result = runTool(entry->run, commands, arguments);
 
     const bool failed = isToolError(result.json);
     if (failed)

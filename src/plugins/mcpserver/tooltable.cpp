@@ -1,10 +1,10 @@
 #include "tooltable.h"
 
 #include "records.h"
+#include "tools.h"
 
 #include <algorithm>
 #include <array>
-#include <set>
 
 namespace Mcp {
 
@@ -46,24 +46,24 @@ constexpr ToolAnnotations Reading = hints(true, {});
 
 constexpr std::array<ToolDefinition, 9> Table{{
     {"get_pages", "List pages", Description::get_pages, &jsonSchema<EmptyParams>,
-     &jsonSchema<PagesResult>, Reading},
+     &jsonSchema<PagesResult>, Reading, &getPages},
     {"get_node", "Read node subtree", Description::get_node, &jsonSchema<GetNodeParams>,
-     &jsonSchema<NodeResult>, Reading},
+     &jsonSchema<NodeResult>, Reading, &getNode},
     {"create_page", "Create page", Description::create_page, &jsonSchema<CreatePageParams>,
-     &jsonSchema<CreatePageSuccess>, hints({}, false)},
+     &jsonSchema<CreatePageSuccess>, hints({}, false), &createPage},
     {"get_active_page", "Read active page", Description::get_active_page,
-     &jsonSchema<EmptyParams>, &jsonSchema<ActivePageResult>, Reading},
+     &jsonSchema<EmptyParams>, &jsonSchema<ActivePageResult>, Reading, &getActivePage},
     {"get_selection", "Read canvas selection", Description::get_selection,
-     &jsonSchema<EmptyParams>, &jsonSchema<SelectionResult>, Reading},
+     &jsonSchema<EmptyParams>, &jsonSchema<SelectionResult>, Reading, &getSelection},
     {"apply_changes", "Apply model changes", Description::apply_changes,
      &jsonSchema<ApplyChangesParams>, &jsonSchema<ApplySuccess>,
-     hints({}, true)},
+     hints({}, true), &applyChanges},
     {"get_instance_image", "Read rendered image", Description::get_instance_image,
-     &jsonSchema<NodeIdParams>, &jsonSchema<InstanceImageResult>, Reading},
+     &jsonSchema<NodeIdParams>, &jsonSchema<InstanceImageResult>, Reading, &getInstanceImage},
     {"list_assets", "List assets", Description::list_assets, &jsonSchema<ListAssetsParams>,
-     &jsonSchema<AssetsResult>, Reading},
+     &jsonSchema<AssetsResult>, Reading, &listAssets},
     {"get_asset_image", "Read asset image", Description::get_asset_image,
-     &jsonSchema<AssetIdParams>, &jsonSchema<AssetImageResult>, Reading},
+     &jsonSchema<AssetIdParams>, &jsonSchema<AssetImageResult>, Reading, &getAssetImage},
 }};
 
 } // namespace
@@ -73,18 +73,16 @@ std::span<const ToolDefinition> toolDefinitions()
     return Table;
 }
 
+const ToolDefinition *findTool(std::string_view name)
+{
+    const auto found = std::ranges::find(Table, name, &ToolDefinition::name);
+    return found != Table.end() ? &*found : nullptr;
+}
+
 bool isReleaseTool(std::string_view name)
 {
-    static const std::set<std::string_view> releaseToolNames{"get_pages",
-                                                             "get_node",
-                                                             "create_page",
-                                                             "get_active_page",
-                                                             "get_selection",
-                                                             "apply_changes",
-                                                             "get_instance_image",
-                                                             "list_assets",
-                                                             "get_asset_image"};
-    return releaseToolNames.contains(name);
+    const ToolDefinition *definition = findTool(name);
+    return definition && definition->releaseTool;
 }
 
 std::string listTools(bool onlyReleaseTools)

@@ -9,7 +9,13 @@
 
 namespace Mcp {
 
-// One row of the tool table: constant data.
+class Commands;
+struct ToolResult;
+
+using ToolFunction = ToolResult (*)(Commands &commands, std::string_view arguments);
+
+// One row of the tool table: constant data. The only place a tool's name is
+// spelled; listing and calling both read it here.
 struct ToolDefinition
 {
     std::string_view name;
@@ -18,10 +24,18 @@ struct ToolDefinition
     SchemaFunction inputSchema;
     SchemaFunction outputSchema;
     ToolAnnotations annotations;
+    ToolFunction run;
+    // Runs while no project is open.
+    bool projectLevel = false;
+    // Listed when only release tools are wanted.
+    bool releaseTool = true;
 };
 
 // The nine designer tools, in the order tools/list shows them.
 std::span<const ToolDefinition> toolDefinitions();
+
+// The table's row of the tool, or null.
+const ToolDefinition *findTool(std::string_view name);
 
 // Tools listed when only release tools are wanted.
 bool isReleaseTool(std::string_view name);
