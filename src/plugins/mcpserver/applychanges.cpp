@@ -27,23 +27,6 @@ using DC::PropertyDeclarationId;
 using DC::PropertyId;
 using DC::TypeId;
 
-constexpr std::array<std::string_view, 16> operationNames{"create_object",
-                                                          "create_object_before",
-                                                          "create_property_object",
-                                                          "remove_node",
-                                                          "set_property",
-                                                          "reparent_node",
-                                                          "move_node_before",
-                                                          "remove_property",
-                                                          "set_display_name",
-                                                          "change_to_frame",
-                                                          "change_to_exported_only_component",
-                                                          "change_to_component",
-                                                          "add_asset",
-                                                          "update_asset",
-                                                          "remove_asset",
-                                                          "set_asset_display_name"};
-
 bool allowAllTypes()
 {
     // Read at every check, as a switch for the session.
@@ -680,7 +663,7 @@ ToolResult applyChanges(Commands &commands, std::string_view arguments)
         return {writeToolError(std::format("Change {} of {} ('{}') failed: {}",
                                            number,
                                            total,
-                                           operationNames[changes[number - 1].index()],
+                                           changeOperationNames[changes[number - 1].index()],
                                            error.what())),
                 {}};
     }

@@ -4,6 +4,7 @@
 // and writers and their schemas are generated from these definitions, so the
 // member names, their order and their types are the tools' contract.
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <optional>
@@ -319,6 +320,26 @@ using Change = std::variant<CreateObject, CreateObjectBefore, CreatePropertyObje
                             SetDisplayName, ChangeToFrame, ChangeToExportedOnlyComponent,
                             ChangeToComponent, AddAsset, UpdateAsset, RemoveAsset,
                             SetAssetDisplayName>;
+
+// The "op" of each kind of change, in the order of Change's alternatives:
+// the JSON tag, the schema's branch titles and the failure texts read it.
+inline constexpr std::array<std::string_view, std::variant_size_v<Change>> changeOperationNames{
+    "create_object",
+    "create_object_before",
+    "create_property_object",
+    "remove_node",
+    "set_property",
+    "reparent_node",
+    "move_node_before",
+    "remove_property",
+    "set_display_name",
+    "change_to_frame",
+    "change_to_exported_only_component",
+    "change_to_component",
+    "add_asset",
+    "update_asset",
+    "remove_asset",
+    "set_asset_display_name"};
 
 struct ApplyChangesParams
 {

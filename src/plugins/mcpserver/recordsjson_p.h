@@ -48,20 +48,5 @@ template<>
 struct glz::meta<Mcp::Change>
 {
     static constexpr std::string_view tag = "op";
-    static constexpr auto ids = std::array{"create_object",
-                                           "create_object_before",
-                                           "create_property_object",
-                                           "remove_node",
-                                           "set_property",
-                                           "reparent_node",
-                                           "move_node_before",
-                                           "remove_property",
-                                           "set_display_name",
-                                           "change_to_frame",
-                                           "change_to_exported_only_component",
-                                           "change_to_component",
-                                           "add_asset",
-                                           "update_asset",
-                                           "remove_asset",
-                                           "set_asset_display_name"};
+    static constexpr auto ids = Mcp::changeOperationNames;
 };
