@@ -185,6 +185,34 @@ private:
             typeName));
     }
 
+    // The declaration of the object's property that set_property and
+    // remove_property may change; failures read "Cannot <verb> property
+    // '<name>' <preposition> <object>: ...".
+    PropertyDeclarationId editableDeclaration(DC::ObjectId object,
+                                              const std::string &name,
+                                              std::string_view verb,
+                                              std::string_view preposition) const
+    {
+        const TypeId type = m_storage.objectType(object);
+        if (!type.isValid()) {
+            throw std::runtime_error(
+                std::format("Cannot {} property '{}' {} {}: it has no valid type", verb, name, preposition, object));
+        }
+        const PropertyDeclarationId declaration = findDeclaration(type, name);
+        const std::string typeName = typeNameOf(type);
+        if (!declaration.isValid()) {
+            throw std::runtime_error(std::format("Cannot {} property '{}' {} {}: type '{}' {} has no such property",
+                                                 verb,
+                                                 name,
+                                                 preposition,
+                                                 object,
+                                                 typeName,
+                                                 type));
+        }
+        checkEditableProperty(declaration, name, typeName);
+        return declaration;
+    }
+
     DC::PropertyValue toPropertyValue(const Value &value, TypeId type) const
     {
         return std::visit(
@@ -287,20 +315,7 @@ private:
                                                  change.name,
                                                  nodeId(change.objectId.value)));
         }
-        const TypeId type = m_storage.objectType(object);
-        if (!type.isValid())
-            throw std::runtime_error(
-                std::format("Cannot set property '{}' on {}: it has no valid type", change.name, object));
-        const PropertyDeclarationId declaration = findDeclaration(type, change.name);
-        const std::string typeName = typeNameOf(type);
-        if (!declaration.isValid()) {
-            throw std::runtime_error(std::format("Cannot set property '{}' on {}: type '{}' {} has no such property",
-                                                 change.name,
-                                                 object,
-                                                 typeName,
-                                                 type));
-        }
-        checkEditableProperty(declaration, change.name, typeName);
+        const PropertyDeclarationId declaration = editableDeclaration(object, change.name, "set", "on");
         try {
             m_model.setProperty(PropertyId(object, declaration), value);
         } catch (const Sqlite::ConstraintPreventsModification &error) {
@@ -530,21 +545,7 @@ private:
             throw std::runtime_error(
                 std::format("Cannot remove property '{}' from {}: it is not an object", change.name, object));
         }
-        const TypeId type = m_storage.objectType(object);
-        if (!type.isValid()) {
-            throw std::runtime_error(
-                std::format("Cannot remove property '{}' from {}: it has no valid type", change.name, object));
-        }
-        const PropertyDeclarationId declaration = findDeclaration(type, change.name);
-        const std::string typeName = typeNameOf(type);
-        if (!declaration.isValid()) {
-            throw std::runtime_error(std::format("Cannot remove property '{}' from {}: type '{}' {} has no such property",
-                                                 change.name,
-                                                 object,
-                                                 typeName,
-                                                 type));
-        }
-        checkEditableProperty(declaration, change.name, typeName);
+        const PropertyDeclarationId declaration = editableDeclaration(object, change.name, "remove", "from");
         m_model.resetProperty(PropertyId(object, declaration));
     }
 
