@@ -9,9 +9,11 @@ It reads the type descriptions of the seventeen known QML modules, numbers
 modules, types, property declarations and enumerator names, applies the
 adjustments of adjustments.py (which keep every id that project files store
 and the program uses as a constant), checks the result against the fixed type
-order of typenames.txt and writes src/libs/systemstorage/systemtables*.cpp.
-The ids are part of the project file format: a regenerated table must keep
-them, and the generator stops when it would not.
+order of typenames.txt and writes src/libs/systemstorage/systemtables*.cpp, and
+builtinids.h, the named constants of the ids pinned.py lists (--ids-only
+writes that header alone, from pinned.py, without Qt's data). The ids are part
+of the project file format: a regenerated table must keep them, and the
+generator stops when it would not.
 """
 
 import argparse
