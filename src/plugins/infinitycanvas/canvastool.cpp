@@ -1,6 +1,7 @@
 #include "canvastool.h"
 
 #include "canvastoolcontext.h"
+#include "handleitems.h"
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
 #include "infinitycanvaswidget.h"
@@ -131,6 +132,23 @@ InfinityCanvasGraphicsView *CanvasTool::view() const
 void CanvasTool::ignoreDrag(QGraphicsSceneDragDropEvent *event)
 {
     event->ignore();
+}
+
+bool CanvasTool::handOverToHandleTool(const ToolItems &items)
+{
+    CanvasToolContext *context = toolContext();
+    if (!context || items.isEmpty())
+        return false;
+    CanvasTool *handleTool = nullptr;
+    if (const int type = items.first()->type(); type == ResizeHandleItem::Type)
+        handleTool = context->resizeTool();
+    else if (type == RotationHandleItem::Type)
+        handleTool = context->rotateTool();
+    if (!handleTool)
+        return false;
+    if (context->activeTool() != handleTool)
+        context->setActiveTool(handleTool);
+    return true;
 }
 
 void CanvasTool::detectImageDrag(QGraphicsSceneDragDropEvent *event)

@@ -104,6 +104,9 @@ protected:
     void dropChangedItems(const QList<LayerItem *> &items);
     // Leaves a drag event unaccepted.
     static void ignoreDrag(QGraphicsSceneDragDropEvent *event);
+    // With a resize or rotation handle topmost, makes the resize or rotate
+    // tool the active one and returns true.
+    bool handOverToHandleTool(const ToolItems &items);
 
     QPointer<InfinityCanvasScene> m_scene;
     QPointer<InfinityCanvasWidget> m_widget;

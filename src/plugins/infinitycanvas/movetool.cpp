@@ -367,17 +367,8 @@ void MoveTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event
         context->useSelectionTool();
         return;
     }
-    const int type = items.first()->type();
-    if (type == ResizeHandleItem::Type) {
-        if (context->activeTool() != context->resizeTool())
-            context->setActiveTool(context->resizeTool());
+    if (handOverToHandleTool(items))
         return;
-    }
-    if (type == RotationHandleItem::Type) {
-        if (context->activeTool() != context->rotateTool())
-            context->setActiveTool(context->rotateTool());
-        return;
-    }
     const qsizetype n = m_scene->m_selectedNodeIds.size();
     if (n == 1 && isOnSelectionBorder(m_scene, event->scenePos()))
         return;

@@ -506,17 +506,8 @@ void SelectionTool::handOverOnHover(const ToolItems &items, QGraphicsSceneMouseE
 {
     CanvasToolContext *context = toolContext();
     if (context && !items.isEmpty()) {
-        const int type = items.first()->type();
-        if (type == ResizeHandleItem::Type) {
-            if (context->activeTool() != context->resizeTool())
-                context->setActiveTool(context->resizeTool());
+        if (handOverToHandleTool(items))
             return;
-        }
-        if (type == RotationHandleItem::Type) {
-            if (context->activeTool() != context->rotateTool())
-                context->setActiveTool(context->rotateTool());
-            return;
-        }
         if (isOnSelectionBorder(m_scene, event->scenePos()) && selectionMode(event->modifiers()) == 0) {
             context->useMoveTool();
             return;
