@@ -417,6 +417,14 @@ private:
     void createTopLevel(const Create &change, DC::Placement placement)
     {
         const CreateKind kind = change.kind.value_or(CreateKind::object);
+        createAt(change, placement, static_cast<std::uint32_t>(kind), kind == CreateKind::component);
+    }
+
+    // The object of a create change with its properties and children, at the
+    // placement; its id goes into the result.
+    template<typename Create>
+    void createAt(const Create &change, DC::Placement placement, std::uint32_t kind, bool component)
+    {
         const ResolvedType resolved = resolveTypeName(change.typeName);
         if (!resolved.type.isValid()) {
             throw std::runtime_error(
@@ -426,13 +434,12 @@ private:
 
         DC::ObjectCreationRequest request;
         request.typeId = resolved.type;
-        request.kind = static_cast<std::uint32_t>(kind);
+        request.kind = kind;
         request.placement = placement;
         request.displayName = Utils::ShortString(std::string_view(change.displayName));
         request.properties = resolveProperties(resolved.type, change.typeName, change.properties);
         request.children = buildChildRequests(change.children, resolved.type);
-
-        m_result.created.push_back({create(request, change.typeName, kind == CreateKind::component)});
+        m_result.created.push_back({create(request, change.typeName, component)});
     }
 
     std::int32_t create(const DC::ObjectCreationRequest &request, std::string_view givenTypeName, bool component)
@@ -472,21 +479,7 @@ private:
         checkEditableProperty(declaration, change.propertyName, typeNameOf(holder));
 
         const DC::Placement placement = DC::Placement::inProperty(PropertyId(object, declaration));
-        const ResolvedType resolved = resolveTypeName(change.typeName);
-        if (!resolved.type.isValid()) {
-            throw std::runtime_error(
-                DC::formatUnknownTypeCreation(DC::formatPlacementPosition(placement), change.typeName, resolved.module));
-        }
-        checkCreatableType(resolved.type, change.typeName);
-
-        DC::ObjectCreationRequest request;
-        request.typeId = resolved.type;
-        request.kind = hasOrdinaryChild(change.children) ? 1 : 0;
-        request.placement = placement;
-        request.displayName = Utils::ShortString(std::string_view(change.displayName));
-        request.properties = resolveProperties(resolved.type, change.typeName, change.properties);
-        request.children = buildChildRequests(change.children, resolved.type);
-        m_result.created.push_back({create(request, change.typeName, false)});
+        createAt(change, placement, hasOrdinaryChild(change.children) ? 1 : 0, false);
     }
 
     // Structure.
