@@ -1,5 +1,5 @@
 #include "commandline.h"
-#include "testsupport.h"
+#include "programtestsupport.h"
 
 #include <extensionsystem/pluginspec.h>
 

@@ -1,6 +1,6 @@
 // The program as a user starts it: build/bin/orvex without a display.
 #include "qtlocalpeer.h"
-#include "testsupport.h"
+#include "programtestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // "-test" and "-scenario" of the program, with plugin libraries from
 // "-pluginpath": the exit status tells whether the tests passed.
-#include "testsupport.h"
+#include "programtestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "qtlocalpeer.h"
 #include "qtsingleapplication.h"
-#include "testsupport.h"
+#include "programtestsupport.h"
 
 #include <extensionsystem/pluginmanager.h>
 

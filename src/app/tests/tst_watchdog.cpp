@@ -1,6 +1,6 @@
 #include "applicationwithfreezerdetector.h"
 #include "qtsingleapplication.h"
-#include "testsupport.h"
+#include "programtestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "dockwidget.h"
 #include "dockwidgettab.h"
 #include "dockoverlay.h"
-#include "elidinglabel.h"
+#include "dockelidinglabel.h"
 #include "floatingdockcontainer.h"
 #include "floatingdragpreview.h"
 

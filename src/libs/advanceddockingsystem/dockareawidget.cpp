@@ -8,7 +8,7 @@
 #include "dockmanager.h"
 #include "docksplitter.h"
 #include "dockwidgettab.h"
-#include "elidinglabel.h"
+#include "dockelidinglabel.h"
 #include "floatingdockcontainer.h"
 
 #include <QBoxLayout>

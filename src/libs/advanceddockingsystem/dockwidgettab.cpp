@@ -7,7 +7,7 @@
 #include "dockmanager.h"
 #include "dockwidget.h"
 #include "dockoverlay.h"
-#include "elidinglabel.h"
+#include "dockelidinglabel.h"
 #include "floatingdockcontainer.h"
 #include "floatingdragpreview.h"
 

@@ -1,7 +1,7 @@
 #include "floatingwidgettitlebar.h"
 
 #include "dockmanager.h"
-#include "elidinglabel.h"
+#include "dockelidinglabel.h"
 #include "floatingdockcontainer.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #include "eyedropper.h"
 
-#include <uicomponents/eyedropper.h>
+#include <uicomponents/screencolorpicking.h>
 
 #include <QCursor>
 #include <QGuiApplication>

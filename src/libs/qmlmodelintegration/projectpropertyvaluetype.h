@@ -2,7 +2,7 @@
 
 #include "qmlenumerations.h"
 
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 
 #include <QObject>
 #include <QProperty>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "propertyvalue.h"
+#include "puppetpropertyvalue.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "eyedropper.h"
+#include "screencolorpicking.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "designericons.h"
 
-#include "theme.h"
+#include "designertheme.h"
 
 #include <designercore/model/exceptions.h>
 

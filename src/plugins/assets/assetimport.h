@@ -2,7 +2,7 @@
 
 #include "imagefiles.h"
 
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 
 #include <QByteArray>
 #include <QSize>

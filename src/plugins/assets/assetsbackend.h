@@ -3,7 +3,7 @@
 #include "assetpreviews.h"
 #include "imagefiles.h"
 
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 
 #include <utils/action.h>
 

@@ -2,7 +2,7 @@
 
 #include <infinitycanvas/decomposetransform.h>
 
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 
 #include <QTransform>
 

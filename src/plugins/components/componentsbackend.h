@@ -1,6 +1,6 @@
 #pragma once
 
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 #include <utils/action.h>
 
 #include <QAbstractItemModel>

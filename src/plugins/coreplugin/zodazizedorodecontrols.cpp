@@ -2,7 +2,7 @@
 // items, tool bars, size grips, combo boxes and tool buttons on panels.
 #include "zodazizedorode_p.h"
 
-#include <utils/stylecascade.h>
+#include <utils/themecolors.h>
 #include <utils/stylehelper.h>
 #include <utils/theme/theme.h>
 
@@ -88,7 +88,7 @@ void ZodazizedOrode::drawControl(ControlElement element, const QStyleOption *opt
             if (!QPixmapCache::find(key, &pixmap)) {
                 pixmap = QPixmap(rect.size());
                 QPainter p(&pixmap);
-                const QColor blend = StyleCascade::mixColors(base, QColor(0xf4, 0xf4, 0xf4), 25);
+                const QColor blend = ThemeColors::mixColors(base, QColor(0xf4, 0xf4, 0xf4), 25);
                 QLinearGradient gradient(0, 0, 0, rect.height());
                 gradient.setColorAt(0, blend.lighter(112));
                 gradient.setColorAt(1, blend);
@@ -269,16 +269,16 @@ void ZodazizedOrode::drawToolBar(const QStyleOption *option, QPainter *painter, 
             QPainter p(&pixmap);
             const QRect local(QPoint(0, 0), r.size());
             QLinearGradient vertical(0, 0, 0, r.height());
-            vertical.setColorAt(0, StyleCascade::lighterThemeColor().lighter(120));
+            vertical.setColorAt(0, ThemeColors::lighterThemeColor().lighter(120));
             if (r.height() == navigationHeight()) {
-                vertical.setColorAt(0.4, StyleCascade::lighterThemeColor());
+                vertical.setColorAt(0.4, ThemeColors::lighterThemeColor());
                 vertical.setColorAt(0.401, base);
             }
             vertical.setColorAt(1, Utils::StyleHelper::panelBorderColor());
             p.fillRect(local, vertical);
             QLinearGradient shadow(sx, sy, ex, sy);
             shadow.setColorAt(0, QColor(0, 0, 0, 30));
-            QColor lighter = StyleCascade::lighterThemeColor().lighter(130);
+            QColor lighter = ThemeColors::lighterThemeColor().lighter(130);
             lighter.setAlpha(100);
             shadow.setColorAt(0.7, lighter);
             shadow.setColorAt(1, QColor(0, 0, 0, 40));
@@ -296,7 +296,7 @@ void ZodazizedOrode::drawToolBar(const QStyleOption *option, QPainter *painter, 
             QPainter p(&pixmap);
             const QRect local(QPoint(0, 0), r.size());
             QLinearGradient gradient(ex, sy, sx, sy);
-            gradient.setColorAt(0, StyleCascade::lighterThemeColor().lighter(117));
+            gradient.setColorAt(0, ThemeColors::lighterThemeColor().lighter(117));
             gradient.setColorAt(1, Utils::StyleHelper::panelBorderColor().darker(109));
             p.fillRect(local, gradient);
             p.setPen(QColor(255, 255, 255, 80));

@@ -4,7 +4,7 @@
 #include "zodazizedorode_p.h"
 
 #include <utils/stdicons.h>
-#include <utils/stylecascade.h>
+#include <utils/themecolors.h>
 #include <utils/stylehelper.h>
 #include <utils/theme/theme.h>
 
@@ -142,7 +142,7 @@ void ZodazizedOrode::drawPanelPrimitive(PrimitiveElement element, const QStyleOp
         }
         QColor light = Utils::StyleHelper::tokenBackgroundColor();
         light.setAlphaF(0.4f);
-        QColor dark = StyleCascade::darkerThemeColor();
+        QColor dark = ThemeColors::darkerThemeColor();
         dark.setAlphaF(0.4f);
         painter->save();
         painter->setPen(Qt::NoPen);
@@ -163,7 +163,7 @@ void ZodazizedOrode::drawPanelPrimitive(PrimitiveElement element, const QStyleOp
             painter->fillRect(r, Utils::StyleHelper::statusBarBackground(option->rect));
             painter->setPen(QColor(255, 255, 255, 60));
             painter->drawLine(QPointF(r.x() + 0.5, r.y() + 1.5), QPointF(r.x() + r.width() - 0.5, r.y() + 1.5));
-            painter->setPen(StyleCascade::darkerThemeColor().darker(110));
+            painter->setPen(ThemeColors::darkerThemeColor().darker(110));
             painter->drawLine(QPointF(r.x() + 0.5, r.y() + 0.5), QPointF(r.x() + r.width() - 0.5, r.y() + 0.5));
         }
         if (themeFlag(Utils::Theme::DrawToolBarBorders)) {

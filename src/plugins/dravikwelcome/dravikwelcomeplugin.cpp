@@ -15,7 +15,7 @@
 #include <sharedmenus/sharedmenusplugin.h>
 #include <tilemanagement/tilemanagementplugin.h>
 #include <tilemanagement/tilemanager.h>
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>

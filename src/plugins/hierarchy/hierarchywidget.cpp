@@ -8,7 +8,7 @@
 #include <coreplugin/icore.h>
 #include <coreplugin/minisplitter.h>
 #include <designercore/model/projectmodel.h>
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 #include <utils/fileutils.h>
 #include <utils/settings.h>
 #include <utils/stylehelper.h>

@@ -21,7 +21,7 @@ namespace DesignerCore {
 class ProjectModel;
 }
 
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 
 namespace Hierarchy {
 

@@ -10,7 +10,7 @@
 #include <assets/assetimport.h>
 #include <posthog/telemetry.h>
 #include <uicomponents/designericons.h>
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 #include <utils/applicationinfo.h>
 #include <utils/fileutils.h>
 #include <utils/id.h>

@@ -3,7 +3,7 @@
 #include "snapping.h"
 
 #include <qmlpuppetcommunication/messages.h>
-#include <qmlpuppetcommunication/propertyvalue.h>
+#include <qmlpuppetcommunication/puppetpropertyvalue.h>
 
 #include <QGraphicsItem>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <assets/assetpreviews.h>
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 #include <designercore/model/projectmodelobserver.h>
 #include <qmlmodelintegration/projectobjectvalue.h>
 #include <qmlmodelintegration/propertysetvalue.h>

@@ -11,7 +11,7 @@
 #include <qmlbackendintegration/qmlbackendintegrationplugin.h>
 #include <tilemanagement/tilemanagementplugin.h>
 #include <tilemanagement/tilemanager.h>
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 #include <zizidozivez/zizidozivezplugin.h>
 #include <zizidozivezbase/zizidozivezbaseplugin.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>

@@ -2,7 +2,7 @@
 
 #include "elementwriters.h"
 
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 
 #include <format>
 #include <map>

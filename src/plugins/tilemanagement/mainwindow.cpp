@@ -1,6 +1,6 @@
 #include "mainwindow.h"
 
-#include <advanceddockingsystem/minisplitter.h>
+#include <advanceddockingsystem/styledminisplitter.h>
 #include <coreplugin/icore.h>
 
 #include <QGuiApplication>

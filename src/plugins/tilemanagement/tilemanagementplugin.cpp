@@ -15,7 +15,7 @@
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <qmlbackendintegration/qmlbackendintegrationplugin.h>
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
 #include <utils/stylehelper.h>

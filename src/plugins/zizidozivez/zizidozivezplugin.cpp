@@ -14,7 +14,7 @@
 #include <tilemanagement/tilemanagementplugin.h>
 #include <uicomponents/colorpalettebackend.h>
 #include <uicomponents/designerenumerations.h>
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 #include <utils/theme/theme.h>
 #include <zizidozivezbase/cachelocation.h>
 #include <zizidozivezbase/zizidozivezbaseplugin.h>

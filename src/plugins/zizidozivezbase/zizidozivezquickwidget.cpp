@@ -4,7 +4,7 @@
 
 #include <coreplugin/firstframe.h>
 #include <coreplugin/icore.h>
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 #include <utils/applicationinfo.h>
 
 #include <QAbstractItemModel>

@@ -3,7 +3,7 @@
 #include "adstestsupport.h"
 
 #include <advanceddockingsystem/dockoverlay.h>
-#include <advanceddockingsystem/elidinglabel.h>
+#include <advanceddockingsystem/dockelidinglabel.h>
 #include <advanceddockingsystem/floatingdockcontainer.h>
 #include <advanceddockingsystem/floatingwidgettitlebar.h>
 

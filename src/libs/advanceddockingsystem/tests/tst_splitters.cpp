@@ -1,6 +1,6 @@
 #include "adstestsupport.h"
 
-#include <advanceddockingsystem/minisplitter.h>
+#include <advanceddockingsystem/styledminisplitter.h>
 
 using namespace ADS;
 

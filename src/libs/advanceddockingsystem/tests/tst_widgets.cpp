@@ -3,7 +3,7 @@
 #include "adstestsupport.h"
 
 #include <advanceddockingsystem/dockfocuscontroller.h>
-#include <advanceddockingsystem/elidinglabel.h>
+#include <advanceddockingsystem/dockelidinglabel.h>
 #include <advanceddockingsystem/floatingdockcontainer.h>
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <qmlpuppetcommunication/messages.h>
-#include <qmlpuppetcommunication/propertyvalue.h>
+#include <qmlpuppetcommunication/puppetpropertyvalue.h>
 
 namespace DesignerCore {
 

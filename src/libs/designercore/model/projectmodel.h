@@ -8,7 +8,7 @@
 #include <designercore/projectstorage/projectstorage.h>
 
 #include <qmlpuppetcommunication/messages.h>
-#include <qmlpuppetcommunication/propertyvalue.h>
+#include <qmlpuppetcommunication/puppetpropertyvalue.h>
 
 #include <QImage>
 #include <QTransform>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 #include <designercore/projectstorage/projectstoragetypes.h>
 
 #include <qmlpuppetcommunication/messages.h>
-#include <qmlpuppetcommunication/propertyvalue.h>
+#include <qmlpuppetcommunication/puppetpropertyvalue.h>
 
 #include <utils/smallstring.h>
 

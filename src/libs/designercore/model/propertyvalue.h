@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ids.h"
+#include "modelids.h"
 
 #include <sqlite/sqlitevalue.h>
 #include <utils/smallstring.h>
 
-#include <qmlpuppetcommunication/propertyvalue.h>
+#include <qmlpuppetcommunication/puppetpropertyvalue.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QColor>

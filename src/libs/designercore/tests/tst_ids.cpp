@@ -1,7 +1,7 @@
 #include "designercoretesthelpers.h"
 
 #include <designercore/model/exceptions.h>
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 
 #include <sqlite/sqlitewritestatement.h>
 

@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "extensionsystemtestsupport.h"
 
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginmanager_p.h>

@@ -1,5 +1,5 @@
 #include "staticplugins.h"
-#include "testsupport.h"
+#include "extensionsystemtestsupport.h"
 
 #include <extensionsystem/pluginspec.h>
 #include <utils/applicationinfo.h>

@@ -1,6 +1,6 @@
 // Test runs requested with "-test": which objects and functions run, and the
 // total of failed tests the manager reports.
-#include "testsupport.h"
+#include "extensionsystemtestsupport.h"
 
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginmanager_p.h>

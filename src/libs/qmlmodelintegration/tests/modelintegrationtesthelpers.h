@@ -5,7 +5,7 @@
 #include <qmlmodelintegration/projectobjectvalue.h>
 #include <qmlmodelintegration/projectpropertyvaluetype.h>
 
-#include <designercore/model/ids.h>
+#include <designercore/model/modelids.h>
 
 #include <QSizeF>
 

@@ -1,6 +1,6 @@
 #include "testvalues.h"
 
-#include <qmlpuppetcommunication/propertyvalue.h>
+#include <qmlpuppetcommunication/puppetpropertyvalue.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "uicomponentstestsupport.h"
 
 #include <uicomponents/designericons.h>
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 
 #include <designercore/model/exceptions.h>
 #include <testsupport/messagecapture.h>

@@ -1,6 +1,6 @@
 #include "uicomponentstestsupport.h"
 
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 
 #include <testsupport/messagecapture.h>
 

@@ -1,7 +1,7 @@
 #include "uicomponentstestsupport.h"
 
 #include <uicomponents/iconprovider.h>
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 
 #include <testsupport/messagecapture.h>
 

@@ -1,6 +1,6 @@
 #include "uitestsupport.h"
 
-#include <utils/stylecascade.h>
+#include <utils/themecolors.h>
 #include <utils/stylehelper.h>
 #include <utils/theme/theme.h>
 
@@ -277,23 +277,23 @@ TEST_F(StyleHelperTest, RequestedBaseColor)
 TEST_F(StyleHelperTest, ColoursDerivedFromTheTokenBackground)
 {
     const QColor base(0x12, 0x34, 0x56);
-    const QColor darker = StyleCascade::darkerThemeColor();
+    const QColor darker = ThemeColors::darkerThemeColor();
     EXPECT_EQ(darker.hsvHue(), base.hsvHue());
     EXPECT_EQ(darker.hsvSaturation(), base.hsvSaturation());
     EXPECT_EQ(darker.value(), base.value() / 2);
-    EXPECT_EQ(StyleCascade::lighterThemeColor().value(), int(base.value() * 1.16));
+    EXPECT_EQ(ThemeColors::lighterThemeColor().value(), int(base.value() * 1.16));
     EXPECT_EQ(StyleHelper::panelBorderColor().value(), int(base.value() * 0.7));
     EXPECT_EQ(StyleHelper::panelBorderColor().hsvSaturation(), std::min(255, int(base.hsvSaturation() * 1.1)));
 
     // Integer arithmetic, the first colour's alpha.
-    const QColor mixed = StyleCascade::mixColors(QColor(100, 200, 255, 40), QColor(0, 10, 255), 25);
+    const QColor mixed = ThemeColors::mixColors(QColor(100, 200, 255, 40), QColor(0, 10, 255), 25);
     EXPECT_EQ(mixed, QColor(25, 57, 254, 40)) << "each share rounds down";
 
     // A white background is capped, not wrapped.
     useTheme(false);
     const QString path = writeFile("w.theme", "[Colors]\nToken_Background_Default=f0f0f0\n");
     setMavrenTheme(UiTest::readTheme(path).release());
-    EXPECT_EQ(StyleCascade::lighterThemeColor().value(), 255);
+    EXPECT_EQ(ThemeColors::lighterThemeColor().value(), 255);
 }
 
 TEST_F(StyleHelperTest, NineSliceKeepsTheCornersAndStretchesTheRest)

@@ -1,5 +1,5 @@
 // A started orvex, reached by the official MCP client as an agent would.
-#include "testsupport.h"
+#include "programtestsupport.h"
 
 #include <mcpserver/serverinfo.h>
 

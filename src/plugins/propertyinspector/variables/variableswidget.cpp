@@ -2,7 +2,7 @@
 
 #include "variablesmodel.h"
 
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 
 #include <QGuiApplication>
 #include <QLoggingCategory>

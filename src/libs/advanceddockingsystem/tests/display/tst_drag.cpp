@@ -7,7 +7,7 @@
 #include <advanceddockingsystem/floatingdockcontainer.h>
 #include <advanceddockingsystem/floatingdragpreview.h>
 #include <advanceddockingsystem/floatingwidgettitlebar.h>
-#include <advanceddockingsystem/elidinglabel.h>
+#include <advanceddockingsystem/dockelidinglabel.h>
 #include <testsupport/eventloop.h>
 
 #include <QCursor>

@@ -4,7 +4,7 @@
 #include "knowncolourswindow.h"
 
 #include <qmlcomponents/eyedropper.h>
-#include <uicomponents/eyedropper.h>
+#include <uicomponents/screencolorpicking.h>
 
 #include <testsupport/messagecapture.h>
 

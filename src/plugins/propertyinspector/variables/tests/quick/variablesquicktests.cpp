@@ -3,7 +3,7 @@
 #include <testsupport/designtheme.h>
 #include <variables/variablesmodel.h>
 
-#include <uicomponents/theme.h>
+#include <uicomponents/designertheme.h>
 #include <utils/theme/theme.h>
 
 #include <QApplication>

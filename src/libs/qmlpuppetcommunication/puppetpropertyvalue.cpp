@@ -1,4 +1,4 @@
-#include "propertyvalue.h"
+#include "puppetpropertyvalue.h"
 
 #include <QObject>
 

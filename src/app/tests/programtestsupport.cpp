@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "programtestsupport.h"
 
 #include <QFile>
 #include <QSharedMemory>

@@ -1,4 +1,4 @@
-#include "elidinglabel.h"
+#include "dockelidinglabel.h"
 
 #include <QMouseEvent>
 

@@ -4,7 +4,7 @@
 
 // Colours derived from the theme's token background, shared by the widget
 // styles of the frame and of the panels.
-namespace StyleCascade {
+namespace ThemeColors {
 
 // Token_Background_Default with its HSV value halved.
 QColor darkerThemeColor();
@@ -13,4 +13,4 @@ QColor lighterThemeColor();
 // factor percent of a's red, green and blue and the rest of b's; a's alpha.
 QColor mixColors(const QColor &a, const QColor &b, int factor);
 
-} // namespace StyleCascade
+} // namespace ThemeColors

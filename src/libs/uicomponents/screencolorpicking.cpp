@@ -1,4 +1,4 @@
-#include "eyedropper.h"
+#include "screencolorpicking.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "minisplitter.h"
+#include "styledminisplitter.h"
 
 #include <QResizeEvent>
 #include <QSplitterHandle>

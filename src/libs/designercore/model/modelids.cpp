@@ -1,4 +1,4 @@
-#include "ids.h"
+#include "modelids.h"
 
 #include <QMetaType>
 

@@ -1,10 +1,10 @@
-#include "stylecascade.h"
+#include "themecolors.h"
 
 #include "stylehelper.h"
 
 #include <algorithm>
 
-namespace StyleCascade {
+namespace ThemeColors {
 
 QColor darkerThemeColor()
 {
@@ -27,4 +27,4 @@ QColor mixColors(const QColor &a, const QColor &b, int factor)
     return mixed;
 }
 
-} // namespace StyleCascade
+} // namespace ThemeColors

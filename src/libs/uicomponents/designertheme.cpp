@@ -1,4 +1,4 @@
-#include "theme.h"
+#include "designertheme.h"
 
 #include "iconprovider.h"
 
