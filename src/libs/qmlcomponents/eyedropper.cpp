@@ -12,6 +12,8 @@
 using UIComponents::EyeDropperEventFilter;
 using UIComponents::EyeDropperLeaveMode;
 
+namespace QmlComponents {
+
 EyeDropper::EyeDropper(QObject *parent)
     : QObject(parent)
 {}
@@ -125,3 +127,5 @@ void EyeDropper::updateCursor(const QPoint &position)
     }
     UIComponents::setMagnifierCursor(position, m_currentColor);
 }
+
+} // namespace QmlComponents

@@ -16,6 +16,8 @@ class EyeDropperEventFilter;
 enum class EyeDropperLeaveMode;
 } // namespace UIComponents
 
+namespace QmlComponents {
+
 // Takes a colour from anywhere on the screen for a QML colour picker: the
 // platform's picker when there is one, otherwise a magnifier cursor over a
 // grabbed window.
@@ -52,3 +54,5 @@ private:
     bool m_cursorPushed = false;
     QPointer<QObject> m_platformPicker;
 };
+
+} // namespace QmlComponents

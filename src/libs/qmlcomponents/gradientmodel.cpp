@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace QmlComponents {
+
 #define ORVEX_GEOMETRY_SETTER(Class, setter, member, signal) \
     void Class::setter(double value) \
     { \
-        if (PaintModels::fuzzyEqual(value, member)) \
+        if (fuzzyEqual(value, member)) \
             return; \
         member = value; \
         emit signal(); \
@@ -47,6 +49,8 @@ ORVEX_GEOMETRY_SETTER(ConicalGradientModel, setAngle, m_angle, angleChanged)
 
 #undef ORVEX_GEOMETRY_SETTER
 
+} // namespace QmlComponents
+
 QDebug operator<<(QDebug debug, const QGradient &gradient)
 {
     const QDebugStateSaver saver(debug);
@@ -55,6 +59,8 @@ QDebug operator<<(QDebug debug, const QGradient &gradient)
         debug << ", " << stop.first << ' ' << stop.second.name(QColor::HexArgb);
     return debug << ')';
 }
+
+namespace QmlComponents {
 
 GradientModel::GradientModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -354,3 +360,5 @@ void GradientModel::resetStops()
 
     emit selectedIndexChanged();
 }
+
+} // namespace QmlComponents

@@ -14,6 +14,8 @@ QT_END_NAMESPACE
 // Gradients travel through QVariant with equality and debug output.
 QDebug operator<<(QDebug debug, const QGradient &gradient);
 
+namespace QmlComponents {
+
 // Geometry of a linear gradient, in fractions of the painted item's size.
 class LinearGradientModel : public QObject
 {
@@ -133,9 +135,9 @@ class GradientModel : public QAbstractListModel
     Q_PROPERTY(bool stopsVisible READ stopsVisible WRITE setStopsVisible NOTIFY stopsVisibleChanged)
     Q_PROPERTY(QGradient::Type gradientType READ gradientType WRITE setGradientType NOTIFY gradientTypeChanged)
     Q_PROPERTY(QGradient::Spread spread READ spread WRITE setSpread NOTIFY spreadChanged)
-    Q_PROPERTY(LinearGradientModel *linear READ linear CONSTANT)
-    Q_PROPERTY(RadialGradientModel *radial READ radial CONSTANT)
-    Q_PROPERTY(ConicalGradientModel *conical READ conical CONSTANT)
+    Q_PROPERTY(QmlComponents::LinearGradientModel *linear READ linear CONSTANT)
+    Q_PROPERTY(QmlComponents::RadialGradientModel *radial READ radial CONSTANT)
+    Q_PROPERTY(QmlComponents::ConicalGradientModel *conical READ conical CONSTANT)
 
 public:
     enum Roles { PositionRole = Qt::UserRole + 1, ColorRole, ObjectIdRole };
@@ -206,3 +208,5 @@ private:
     RadialGradientModel *m_radial;
     ConicalGradientModel *m_conical;
 };
+
+} // namespace QmlComponents

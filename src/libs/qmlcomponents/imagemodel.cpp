@@ -2,6 +2,8 @@
 
 #include "fuzzycompare.h"
 
+namespace QmlComponents {
+
 ImageModel::ImageModel(QObject *parent)
     : QObject(parent)
 {}
@@ -64,10 +66,12 @@ void ImageModel::setRotation(int rotation)
 
 void ImageModel::setOpacity(double opacity)
 {
-    if (PaintModels::fuzzyEqual(opacity, m_opacity))
+    if (fuzzyEqual(opacity, m_opacity))
         return;
     m_opacity = opacity;
     emit opacityChanged();
 }
 
 void ImageModel::importImage() {}
+
+} // namespace QmlComponents

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+namespace QmlComponents {
+
 // The image fill of a paint: which image and how it is fitted, mirrored,
 // rotated and faded. Importing is left to a subclass that knows the project.
 class ImageModel : public QObject
@@ -65,3 +67,5 @@ protected:
     int m_rotation = 0;
     double m_opacity = 1.0;
 };
+
+} // namespace QmlComponents

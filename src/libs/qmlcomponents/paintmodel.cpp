@@ -5,6 +5,8 @@
 
 #include <QScopeGuard>
 
+namespace QmlComponents {
+
 PaintModel::PaintModel(QObject *parent)
     : QObject(parent)
     , m_gradientModel(new GradientModel(this))
@@ -30,3 +32,5 @@ void PaintModel::setColor(const QColor &color, bool merged)
     m_color = color;
     emit colorChanged();
 }
+
+} // namespace QmlComponents

@@ -7,6 +7,8 @@
 #include "gradientmodel.h"
 #include "imagemodel.h"
 
+namespace QmlComponents {
+
 // One paint (solid colour, gradient or image) for the paint editors. Holds
 // values only; a subclass writes them back into the project.
 class PaintModel : public QObject
@@ -15,8 +17,8 @@ class PaintModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(PaintType paintType READ paintType WRITE setPaintType NOTIFY paintTypeChanged)
     Q_PROPERTY(QColor color READ color WRITE setColorProperty NOTIFY colorChanged)
-    Q_PROPERTY(GradientModel *gradientModel READ gradientModel CONSTANT)
-    Q_PROPERTY(ImageModel *imageModel READ imageModel CONSTANT)
+    Q_PROPERTY(QmlComponents::GradientModel *gradientModel READ gradientModel CONSTANT)
+    Q_PROPERTY(QmlComponents::ImageModel *imageModel READ imageModel CONSTANT)
 
 public:
     enum PaintType { Solid = 0, Gradient = 1, Image = 2 };
@@ -55,3 +57,5 @@ private:
     GradientModel *m_gradientModel;
     ImageModel *m_imageModel;
 };
+
+} // namespace QmlComponents

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace QmlComponents {
+
 RichTextEditorController::RichTextEditorController(QObject *parent)
     : QObject(parent)
 {}
@@ -286,3 +288,5 @@ void RichTextEditorController::removeLink()
     cursor.mergeCharFormat(format);
     emit formatChanged();
 }
+
+} // namespace QmlComponents

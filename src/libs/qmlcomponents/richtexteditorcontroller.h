@@ -8,6 +8,8 @@
 #include <QTextListFormat>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+namespace QmlComponents {
+
 // Formatting commands of the rich-text editor, applied to the selection of
 // a TextEdit's document. A format chosen with nothing selected waits for the
 // characters typed next at that place.
@@ -79,3 +81,5 @@ private:
     bool m_applying = false;
     QMetaObject::Connection m_contentsConnection;
 };
+
+} // namespace QmlComponents

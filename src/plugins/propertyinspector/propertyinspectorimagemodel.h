@@ -29,7 +29,7 @@ namespace PropertyInspector {
 // The image editor bound to the selected image: its asset, fill mode and
 // mirror flags, written back as undoable steps; imports new image files
 // as assets and makes the first one the source.
-class PropertyInspectorImageModel : public ImageModel
+class PropertyInspectorImageModel : public QmlComponents::ImageModel
 {
     Q_OBJECT
     Q_PROPERTY(bool available READ available NOTIFY availableChanged FINAL)

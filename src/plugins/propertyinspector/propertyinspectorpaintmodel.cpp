@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <vector>
 
+using QmlComponents::ConicalGradientModel;
+using QmlComponents::GradientModel;
+using QmlComponents::LinearGradientModel;
+using QmlComponents::RadialGradientModel;
+
 namespace PropertyInspector {
 
 namespace {

@@ -20,7 +20,7 @@ namespace PropertyInspector {
 // project into the editor and writes the editor's changes back, each as one
 // undoable step. Gradient geometry is stored in pixels and edited as
 // fractions of the object's size.
-class PropertyInspectorPaintModel : public PaintModel
+class PropertyInspectorPaintModel : public QmlComponents::PaintModel
 {
     Q_OBJECT
     Q_PROPERTY(bool available READ available NOTIFY availableChanged FINAL)

@@ -10,6 +10,13 @@
 #include <limits>
 #include <vector>
 
+using QmlComponents::ConicalGradientModel;
+using QmlComponents::GradientModel;
+using QmlComponents::ImageModel;
+using QmlComponents::LinearGradientModel;
+using QmlComponents::PaintModel;
+using QmlComponents::RadialGradientModel;
+
 namespace {
 
 // Reads the merge flags from inside the change handlers, as the property

@@ -8,6 +8,7 @@
 
 using namespace PropertyInspectorTest;
 using PropertyInspector::PropertyInspectorImageModel;
+using QmlComponents::ImageModel;
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 using namespace PropertyInspectorTest;
 using PropertyInspector::PropertyInspectorPaintModel;
+using QmlComponents::GradientModel;
+using QmlComponents::PaintModel;
 
 namespace {
 

@@ -19,6 +19,10 @@
 
 #include <memory>
 
+using QmlComponents::GradientModel;
+using QmlComponents::ImageModel;
+using QmlComponents::PaintModel;
+
 namespace {
 
 // The gradient model with each stop write noted: the role, the value and

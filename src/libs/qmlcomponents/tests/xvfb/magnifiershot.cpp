@@ -13,6 +13,8 @@
 
 #include <cstdio>
 
+using QmlComponents::EyeDropper;
+
 namespace {
 
 QImage cursorAt(KnownColoursWindow &window, const QPoint &position)

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using QmlComponents::EyeDropper;
+
 namespace {
 
 QGuiApplication &application()
