@@ -167,7 +167,7 @@ QRect WelcomeProgram::windowGeometry(const QString &window) const
     return QRect(x.toInt(), y.toInt(), width.toInt(), height.toInt());
 }
 
-QRect WelcomeProgram::openedWindow(const std::function<void()> &action) const
+QRect WelcomeProgram::openedWindow(const std::function<void()> &action, int minimumHeight) const
 {
     const QStringList before = windows();
     action();
@@ -183,10 +183,14 @@ QRect WelcomeProgram::openedWindow(const std::function<void()> &action) const
         return {};
     }
     // Drawn: next to no black inside the rounded corners (the pointer's
-    // outline may lie on it), and some light text.
+    // outline may lie on it), and some light text. A popup window can be
+    // mapped small first and show another window's pixels until it takes
+    // its size, so it counts only once it is as tall as the caller needs.
     QRect geometry;
     const bool drawn = waitUntil([&] {
         geometry = windowGeometry(menu);
+        if (geometry.height() < minimumHeight)
+            return false;
         const QImage image = screen().copy(geometry.adjusted(6, 6, -6, -6));
         if (image.isNull() || image.width() < 20 || image.height() < 20)
             return false;
@@ -211,7 +215,8 @@ QRect WelcomeProgram::openedWindow(const std::function<void()> &action) const
 
 void WelcomeProgram::clickMenuEntry(QPoint at, int button, int fromBottom, int entryHeight) const
 {
-    const QRect menu = openedWindow([&] { clickAt(at, button); });
+    // Padding of 8 above and below, and the entry counted from the bottom.
+    const QRect menu = openedWindow([&] { clickAt(at, button); }, 16 + (fromBottom + 1) * entryHeight);
     ASSERT_FALSE(menu.isEmpty());
     // Entries touch; the menu's padding is 8 above and below.
     const int bottom = menu.y() + menu.height() - 8;
