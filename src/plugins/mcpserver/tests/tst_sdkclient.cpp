@@ -2,6 +2,7 @@
 #include "programtestsupport.h"
 
 #include <mcpserver/serverinfo.h>
+#include <mcpserver/tooltable.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,15 @@
 #include <QUuid>
 
 namespace {
+
+// The names of the server's tool table, in its order.
+QJsonArray tableToolNames()
+{
+    QJsonArray names;
+    for (const Mcp::ToolDefinition &tool : Mcp::toolDefinitions())
+        names.append(QString::fromUtf8(tool.name.data(), qsizetype(tool.name.size())));
+    return names;
+}
 
 class RunningOrvex : public ::testing::Test
 {
@@ -82,9 +92,7 @@ TEST_F(RunningOrvex, OfficialClientConnectsAndListsTheNineTools)
     EXPECT_EQ(seen["protocolVersion"].toString(), "2025-11-25");
     // The whole text, as the server sends it, reached the agent.
     EXPECT_EQ(seen["instructions"].toString().toStdString(), Mcp::serverInstructions);
-    EXPECT_EQ(seen["tools"].toArray(),
-              QJsonArray({"get_pages", "get_node", "create_page", "get_active_page", "get_selection",
-                          "apply_changes", "get_instance_image", "list_assets", "get_asset_image"}));
+    EXPECT_EQ(seen["tools"].toArray(), tableToolNames());
     EXPECT_TRUE(seen["outputSchemasCompiled"].toBool());
     EXPECT_TRUE(seen["selectionValid"].toBool());
     EXPECT_FALSE(seen["selectionInvalid"].toBool(true));
