@@ -11,6 +11,7 @@
 #include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
+#include <systemstorage/builtinids.h>
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -37,7 +38,11 @@ struct KindType
     int type;
     quint8 kind;
 };
-constexpr KindType kindTypes[] = {{397, 2}, {122, 3}, {400, 4}, {467, 5}, {489, 6}, {511, 7}, {503, 8}, {189, 9}};
+constexpr KindType kindTypes[] = {
+    {BuiltinIds::Type::RectangleShape, 2}, {BuiltinIds::Type::EllipseShape, 3}, {BuiltinIds::Type::RegularPolygonShape, 4},
+    {BuiltinIds::Type::StarShape, 5},      {BuiltinIds::Type::Text, 6},         {BuiltinIds::Type::TextInput, 7},
+    {BuiltinIds::Type::TextEdit, 8},       {BuiltinIds::Type::Image, 9},
+};
 
 QString toQString(std::string_view text)
 {
@@ -64,9 +69,7 @@ QIcon kindIcon(NodeKindInfo info)
 } // namespace
 
 LayersTreeModel::LayersTreeModel(PageManager &pageManager, ProjectModel &model, QObject *parent)
-    : QAbstractItemModel(parent)
-    , m_pageManager(pageManager)
-    , m_model(model)
+    : HierarchyTreeModel(pageManager, model, parent)
 {}
 
 LayersTreeModel::~LayersTreeModel() = default;
@@ -297,11 +300,6 @@ bool LayersTreeModel::setData(const QModelIndex &index, const QVariant &value, i
     return false;
 }
 
-QVariant LayersTreeModel::headerData(int, Qt::Orientation, int) const
-{
-    return {};
-}
-
 QStringList LayersTreeModel::mimeTypes() const
 {
     static const QStringList types{QString::fromLatin1(nodeListMimeType)};
@@ -388,26 +386,13 @@ bool LayersTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action,
             }
         }
     }
-    std::vector<NodeId> nodes;
-    for (int node : ids)
-        nodes.push_back(NodeId{node});
     const bool expand = parent.isValid() && !(m_view && m_view->isExpanded(parent.siblingAtColumn(0)));
-    try {
-        ProjectModelTransaction transaction{m_model, std::format("Move {} nodes", nodes.size())};
-        moveKeepingPlacement(nodes, NodeId{target}, [&] {
-            if (before > 0)
-                m_model.moveNodesBefore(nodes, NodeId{before});
-            else
-                m_model.moveNodesUnder(nodes, NodeId{target});
-        });
-        if (expand)
-            setNodeExpanded(target, true);
-    } catch (const std::exception &error) {
-        // Rolled back already; the project and the trees stay as they were.
-        qWarning("Hierarchy: moving %zu nodes failed: %s", nodes.size(), error.what());
-        return false;
-    }
-    return true;
+    return moveDropped(ids, target, before, expand, "nodes");
+}
+
+void LayersTreeModel::performMove(const std::vector<NodeId> &nodes, NodeId newParent, const std::function<void()> &move)
+{
+    moveKeepingPlacement(nodes, newParent, move);
 }
 
 void LayersTreeModel::moveKeepingPlacement(const std::vector<NodeId> &nodes,
@@ -432,26 +417,6 @@ void LayersTreeModel::moveKeepingPlacement(const std::vector<NodeId> &nodes,
             continue;
         m_model.setProperties(InfinityCanvas::decomposeTransform(placement, parentTransform));
     }
-}
-
-std::vector<int> sortByTreePath(std::vector<int> nodes, const std::function<std::pair<int, int>(int node)> &pathStep)
-{
-    std::vector<std::pair<std::vector<int>, int>> paths;
-    for (int node : nodes) {
-        std::vector<int> path;
-        for (int current = node; current > 0;) {
-            const auto [parent, position] = pathStep(current);
-            path.push_back(position);
-            current = parent;
-        }
-        std::reverse(path.begin(), path.end());
-        paths.emplace_back(std::move(path), node);
-    }
-    std::sort(paths.begin(), paths.end());
-    std::vector<int> sorted;
-    for (const auto &entry : paths)
-        sorted.push_back(entry.second);
-    return sorted;
 }
 
 std::vector<int> LayersTreeModel::sortInTreeOrder(std::vector<int> nodes) const
@@ -482,16 +447,6 @@ void LayersTreeModel::setNodeExpanded(int node, bool expanded)
         m_model.removeSelectionMembers(SelectionKind::ExpandedNodes, page, nodes);
 }
 
-Qt::DropActions LayersTreeModel::supportedDropActions() const
-{
-    return Qt::MoveAction | Qt::LinkAction;
-}
-
-Qt::DropActions LayersTreeModel::supportedDragActions() const
-{
-    return Qt::MoveAction;
-}
-
 Qt::ItemFlags LayersTreeModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
@@ -513,51 +468,30 @@ Qt::ItemFlags LayersTreeModel::flags(const QModelIndex &index) const
     return result;
 }
 
-void LayersTreeModel::setView(QTreeView *view)
+void LayersTreeModel::clearCaches()
 {
-    m_view = view;
+    HierarchyTreeModel::clearCaches();
+    m_kinds.clear();
 }
 
-void LayersTreeModel::resetModel()
+void LayersTreeModel::clearState()
 {
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    beginResetModel();
-    m_indexes.clear();
-    m_children.clear();
-    m_kinds.clear();
     m_selectedSubtree.clear();
     m_hidden.clear();
     m_locked.clear();
-    endResetModel();
-    m_syncing = wasSyncing;
 }
 
-void LayersTreeModel::relayout()
+QModelIndex LayersTreeModel::relaidIndex(const QModelIndex &index) const
 {
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    // The rows read the stored tree again before anyone is told, so the
-    // model answers alike from index() and parent() throughout.
-    m_indexes.clear();
-    m_children.clear();
-    m_kinds.clear();
-    emit layoutAboutToBeChanged();
     const int page = m_pageManager.currentPage();
     ProjectStorageInterface *storage = m_model.projectStorage();
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex &index : before) {
-        const int node = int(index.internalId());
-        // A node that went to another page has no row here, nested or not.
-        int top = node;
-        while (storage && top > 0 && !Ids::isPageRange(top))
-            top = storage->parentNode(NodeId{top}).internalId();
-        const QModelIndex moved = top == page && page > 0 ? indexOfNode(node) : QModelIndex();
-        after.append(moved.isValid() ? moved.siblingAtColumn(index.column()) : QModelIndex());
-    }
-    changePersistentIndexList(before, after);
-    emit layoutChanged();
-    m_syncing = wasSyncing;
+    const int node = int(index.internalId());
+    // A node that went to another page has no row here, nested or not.
+    int top = node;
+    while (storage && top > 0 && !Ids::isPageRange(top))
+        top = storage->parentNode(NodeId{top}).internalId();
+    const QModelIndex moved = top == page && page > 0 ? indexOfNode(node) : QModelIndex();
+    return moved.isValid() ? moved.siblingAtColumn(index.column()) : QModelIndex();
 }
 
 void LayersTreeModel::syncSelectionToView()
@@ -566,120 +500,34 @@ void LayersTreeModel::syncSelectionToView()
     const int page = m_pageManager.currentPage();
     if (!m_view || !m_view->selectionModel() || !storage)
         return;
-    QItemSelection selection;
-    const std::vector<int> ids = canvasSelection();
-    for (int node : ids) {
-        const QModelIndex index = indexOfNode(node);
-        if (index.isValid())
-            selection.select(index, index.siblingAtColumn(columnCount(index.parent()) - 1));
-    }
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_syncing = wasSyncing;
-    if (!m_fromView && !ids.empty()) {
-        const QModelIndex last = indexOfNode(ids.back());
-        if (last.isValid() && m_view->visualRect(last).isValid())
-            m_view->scrollTo(last, QAbstractItemView::EnsureVisible);
-    }
+    showSelectionInView(canvasSelection());
     if (page > 0)
         updateLayersActions(m_view->currentIndex());
 }
 
-void LayersTreeModel::syncSelectionToViewQuietly()
-{
-    const bool wasFromView = std::exchange(m_fromView, true);
-    syncSelectionToView();
-    m_fromView = wasFromView;
-}
-
 void LayersTreeModel::selectNodesFromView()
 {
-    if (m_syncing || !m_view || !m_view->selectionModel() || m_pageManager.currentPage() <= 0)
+    if (m_pageManager.currentPage() <= 0)
         return;
-    std::vector<NodeId> ids;
-    for (const QModelIndex &index : m_view->selectionModel()->selectedIndexes()) {
-        if (index.column() == 0 && int(index.internalId()) > 0)
-            ids.push_back(NodeId{int(index.internalId())});
-    }
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    const bool wasFromView = std::exchange(m_fromView, true);
-    try {
+    selectFromView("nodes", [this](const std::vector<NodeId> &ids) {
         ProjectModelTransaction transaction{m_model, std::format("Select {} nodes", ids.size())};
         m_model.replaceSelection(NodeId{m_pageManager.currentPage()}, ids);
-    } catch (const std::exception &error) {
-        qWarning("Hierarchy: selecting %zu nodes failed: %s", ids.size(), error.what());
-    }
-    m_syncing = wasSyncing;
-    m_fromView = wasFromView;
+    });
 }
 
-void LayersTreeModel::restoreExpansion()
+std::vector<int> LayersTreeModel::expandedNodes(ProjectStorageInterface &storage) const
 {
-    ProjectStorageInterface *storage = m_model.projectStorage();
-    const int page = m_pageManager.currentPage();
-    if (!m_view || !storage)
-        return;
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    const bool wasSuspended = std::exchange(m_expandSuspended, true);
     std::vector<int> ids;
-    if (page > 0) {
-        for (NodeId node : storage->selection(SelectionKind::ExpandedNodes, NodeId{page}))
+    if (const int page = m_pageManager.currentPage(); page > 0) {
+        for (NodeId node : storage.selection(SelectionKind::ExpandedNodes, NodeId{page}))
             ids.push_back(node.internalId());
     }
-    std::sort(ids.begin(), ids.end());
-    HierarchyTreeView::restoreExpandState(m_view, this, {}, ids);
-    m_expandSuspended = wasSuspended;
-    m_syncing = wasSyncing;
+    return ids;
+}
+
+void LayersTreeModel::expansionRestored()
+{
     emit expandStateRestored();
-}
-
-bool renameNode(ProjectModel &model,
-                int node,
-                const QVariant &value,
-                const char *what,
-                const std::function<QString()> &fallbackName)
-{
-    ProjectStorageInterface *storage = model.projectStorage();
-    if (!storage)
-        return false;
-    const QString current = toQString(storage->displayName(NodeId{node}));
-    QString name = value.toString().trimmed();
-    if (name.isEmpty())
-        name = current;
-    if (name.isEmpty())
-        name = fallbackName();
-    if (name == current)
-        return false;
-    const std::string utf8 = name.toStdString();
-    ProjectModelTransaction transaction{model, std::format("Rename {} {} to '{}'", what, NodeId{node}, utf8)};
-    model.setDisplayName(NodeId{node}, utf8);
-    return true;
-}
-
-void recordExpansion(ProjectModel &model, const QModelIndex &index, bool expanded, const std::function<void(int, bool)> &store)
-{
-    const int node = int(index.internalId());
-    if (!index.isValid() || node <= 0)
-        return;
-    try {
-        ProjectModelTransaction transaction{model,
-                                            std::format("{} node {}", expanded ? "Expand" : "Collapse", NodeId{node})};
-        store(node, expanded);
-    } catch (const std::exception &error) {
-        qWarning("Hierarchy: recording the expand state failed: %s", error.what());
-    }
-}
-
-void LayersTreeModel::nodeExpanded(const QModelIndex &index)
-{
-    if (!m_expandSuspended)
-        recordExpansion(m_model, index, true, [this](int node, bool on) { setNodeExpanded(node, on); });
-}
-
-void LayersTreeModel::nodeCollapsed(const QModelIndex &index)
-{
-    if (!m_expandSuspended)
-        recordExpansion(m_model, index, false, [this](int node, bool on) { setNodeExpanded(node, on); });
 }
 
 void LayersTreeModel::collectSubtree(int node, QSet<int> &into) const

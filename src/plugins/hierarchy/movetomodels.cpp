@@ -1,5 +1,6 @@
 #include "movetomodels.h"
 
+#include "layerstreemodel.h"
 #include "pagestreemodel.h"
 
 #include <algorithm>

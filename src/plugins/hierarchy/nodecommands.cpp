@@ -39,22 +39,6 @@ QString displayNameOf(ProjectModel &model, int node)
     return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
-QString LayersTreeModel::displayNameOf(int node) const
-{
-    return Hierarchy::displayNameOf(m_model, node);
-}
-
-void LayersTreeModel::setMenu(std::unique_ptr<ActionManagement::RegisteredMenu> menu)
-{
-    m_menu = std::move(menu);
-}
-
-void LayersTreeModel::closeContextMenu() const
-{
-    if (m_menu)
-        m_menu->close();
-}
-
 std::vector<int> LayersTreeModel::canvasSelection() const
 {
     std::vector<int> ids;

@@ -51,17 +51,6 @@ bool isPageKept(ProjectModel &model, int page, const std::vector<int> &ids)
     return true;
 }
 
-void PagesTreeModel::setMenu(std::unique_ptr<ActionManagement::RegisteredMenu> menu)
-{
-    m_menu = std::move(menu);
-}
-
-void PagesTreeModel::closeContextMenu() const
-{
-    if (m_menu)
-        m_menu->close();
-}
-
 void PagesTreeModel::createPage()
 {
     const QString name = nextPageName();

@@ -6,15 +6,12 @@
 
 #include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
 #include <projectmanagement/uniquename.h>
 
 #include <QCoreApplication>
 #include <QMimeData>
 #include <QItemSelectionModel>
 #include <QTreeView>
-
-#include <format>
 
 namespace Hierarchy {
 
@@ -35,9 +32,7 @@ QString toQString(std::string_view text)
 } // namespace
 
 PagesTreeModel::PagesTreeModel(PageManager &pageManager, ProjectModel &model, QObject *parent)
-    : QAbstractItemModel(parent)
-    , m_pageManager(pageManager)
-    , m_model(model)
+    : HierarchyTreeModel(pageManager, model, parent)
 {}
 
 PagesTreeModel::~PagesTreeModel() = default;
@@ -149,11 +144,6 @@ std::vector<int> PagesTreeModel::allPages() const
     return pages;
 }
 
-QString PagesTreeModel::displayNameOf(int node) const
-{
-    return Hierarchy::displayNameOf(m_model, node);
-}
-
 // The first free name of the pattern, counted from 1, among the display
 // names of all pages or of all groups, compared case-sensitively.
 QString PagesTreeModel::nextFreeName(const QString &pattern, bool groups) const
@@ -195,11 +185,6 @@ bool PagesTreeModel::setData(const QModelIndex &index, const QVariant &value, in
         return false;
     emit dataChanged(index, index, {Qt::DisplayRole});
     return true;
-}
-
-QVariant PagesTreeModel::headerData(int, Qt::Orientation, int) const
-{
-    return {};
 }
 
 QStringList PagesTreeModel::mimeTypes() const
@@ -267,9 +252,6 @@ bool PagesTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, 
         return false;
     ids = sortInTreeOrder(std::move(ids));
     const QSet<int> moved(ids.begin(), ids.end());
-    std::vector<NodeId> nodes;
-    for (int node : ids)
-        nodes.push_back(NodeId{node});
     int before = 0;
     if (row >= 0) {
         const ChildList rows = childNodes(target);
@@ -281,20 +263,7 @@ bool PagesTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, 
         }
     }
     const bool expand = parent.isValid() && !(m_view && m_view->isExpanded(parent));
-    try {
-        ProjectModelTransaction transaction{m_model, std::format("Move {} pages", nodes.size())};
-        if (before > 0)
-            m_model.moveNodesBefore(nodes, NodeId{before});
-        else
-            m_model.moveNodesUnder(nodes, NodeId{target});
-        if (expand)
-            setNodeExpanded(target, true);
-    } catch (const std::exception &error) {
-        // Rolled back already; the project and the trees stay as they were.
-        qWarning("Hierarchy: moving %zu pages failed: %s", nodes.size(), error.what());
-        return false;
-    }
-    return true;
+    return moveDropped(ids, target, before, expand, "pages");
 }
 
 std::vector<int> PagesTreeModel::sortInTreeOrder(std::vector<int> nodes) const
@@ -323,107 +292,28 @@ void PagesTreeModel::setNodeExpanded(int group, bool expanded)
         m_model.removeSelectionMembers(expandedPagesSelection, NodeId{}, nodes);
 }
 
-void PagesTreeModel::relayout()
-{
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    m_indexes.clear();
-    m_children.clear();
-    emit layoutAboutToBeChanged();
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex &index : before)
-        after.append(indexOfNode(int(index.internalId())));
-    changePersistentIndexList(before, after);
-    emit layoutChanged();
-    m_syncing = wasSyncing;
-}
-
 void PagesTreeModel::syncSelectionToView()
 {
     ProjectStorageInterface *storage = m_model.projectStorage();
     if (!m_view || !m_view->selectionModel() || !storage)
         return;
-    const SelectionNodeIds ids = storage->selection(SelectionKind::Pages, NodeId{});
-    QItemSelection selection;
-    for (NodeId node : ids) {
-        const QModelIndex index = indexOfNode(node.internalId());
-        if (index.isValid())
-            selection.select(index, index);
-    }
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_syncing = wasSyncing;
-    if (!m_fromView && !ids.isEmpty()) {
-        const QModelIndex last = indexOfNode(ids.back().internalId());
-        if (last.isValid() && m_view->visualRect(last).isValid())
-            m_view->scrollTo(last, QAbstractItemView::EnsureVisible);
-    }
+    std::vector<int> ids;
+    for (NodeId node : storage->selection(SelectionKind::Pages, NodeId{}))
+        ids.push_back(node.internalId());
+    showSelectionInView(ids);
 }
 
 void PagesTreeModel::selectPagesFromView()
 {
-    if (m_syncing || !m_view || !m_view->selectionModel())
-        return;
-    std::vector<NodeId> ids;
-    for (const QModelIndex &index : m_view->selectionModel()->selectedIndexes()) {
-        if (int(index.internalId()) > 0)
-            ids.push_back(NodeId{int(index.internalId())});
-    }
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    const bool wasFromView = std::exchange(m_fromView, true);
-    try {
-        m_model.selectPagesInView(ids);
-    } catch (const std::exception &error) {
-        qWarning("Hierarchy: selecting %zu pages failed: %s", ids.size(), error.what());
-    }
-    m_syncing = wasSyncing;
-    m_fromView = wasFromView;
+    selectFromView("pages", [this](const std::vector<NodeId> &ids) { m_model.selectPagesInView(ids); });
 }
 
-void PagesTreeModel::restoreExpansion()
+std::vector<int> PagesTreeModel::expandedNodes(ProjectStorageInterface &storage) const
 {
-    ProjectStorageInterface *storage = m_model.projectStorage();
-    if (!m_view || !storage)
-        return;
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    const bool wasSuspended = std::exchange(m_expandSuspended, true);
     std::vector<int> ids;
-    for (NodeId node : storage->selection(expandedPagesSelection, NodeId{}))
+    for (NodeId node : storage.selection(expandedPagesSelection, NodeId{}))
         ids.push_back(node.internalId());
-    std::sort(ids.begin(), ids.end());
-    HierarchyTreeView::restoreExpandState(m_view, this, {}, ids);
-    m_expandSuspended = wasSuspended;
-    m_syncing = wasSyncing;
-}
-
-void PagesTreeModel::syncSelectionToViewQuietly()
-{
-    const bool wasFromView = std::exchange(m_fromView, true);
-    syncSelectionToView();
-    m_fromView = wasFromView;
-}
-
-void PagesTreeModel::nodeExpanded(const QModelIndex &index)
-{
-    if (!m_expandSuspended)
-        recordExpansion(m_model, index, true, [this](int node, bool on) { setNodeExpanded(node, on); });
-}
-
-void PagesTreeModel::nodeCollapsed(const QModelIndex &index)
-{
-    if (!m_expandSuspended)
-        recordExpansion(m_model, index, false, [this](int node, bool on) { setNodeExpanded(node, on); });
-}
-
-Qt::DropActions PagesTreeModel::supportedDropActions() const
-{
-    return Qt::MoveAction | Qt::LinkAction;
-}
-
-Qt::DropActions PagesTreeModel::supportedDragActions() const
-{
-    return Qt::MoveAction;
+    return ids;
 }
 
 Qt::ItemFlags PagesTreeModel::flags(const QModelIndex &index) const
@@ -435,21 +325,6 @@ Qt::ItemFlags PagesTreeModel::flags(const QModelIndex &index) const
                | Qt::ItemIsEnabled;
     return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled
            | Qt::ItemNeverHasChildren;
-}
-
-void PagesTreeModel::setView(QTreeView *view)
-{
-    m_view = view;
-}
-
-void PagesTreeModel::resetModel()
-{
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    beginResetModel();
-    m_indexes.clear();
-    m_children.clear();
-    endResetModel();
-    m_syncing = wasSyncing;
 }
 
 } // namespace Hierarchy

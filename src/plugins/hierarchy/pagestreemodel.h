@@ -1,6 +1,8 @@
 #pragma once
 
-#include "layerstreemodel.h"
+#include "hierarchytreemodel.h"
+
+#include <QPoint>
 
 namespace Hierarchy {
 
@@ -12,7 +14,7 @@ bool isPageKept(DesignerCore::ProjectModel &model, int page, const std::vector<i
 
 // The project's pages and page groups in storage order; a group's pages
 // lie under it.
-class PagesTreeModel : public QAbstractItemModel
+class PagesTreeModel : public HierarchyTreeModel
 {
     Q_OBJECT
 
@@ -26,38 +28,25 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                          const QModelIndex &parent) const override;
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
-    Qt::DropActions supportedDropActions() const override;
-    Qt::DropActions supportedDragActions() const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    void setView(QTreeView *view);
-    bool isAttached() const noexcept { return m_attached; }
-    void setAttached(bool attached) noexcept { m_attached = attached; }
-
     const ChildList &childNodes(int group) const;
-    QModelIndex indexOfNode(int node) const;
-    void resetModel();
-    void relayout();
-    void syncSelectionToView();
-    void syncSelectionToViewQuietly();
-    void restoreExpansion();
+    QModelIndex indexOfNode(int node) const override;
+    void syncSelectionToView() override;
 
 public slots:
     void selectPagesFromView();
-    void nodeExpanded(const QModelIndex &index);
-    void nodeCollapsed(const QModelIndex &index);
 
 public:
     // Pages and groups by their positions from the top level down.
     std::vector<int> sortInTreeOrder(std::vector<int> nodes) const;
-    void setNodeExpanded(int group, bool expanded);
+    void setNodeExpanded(int group, bool expanded) override;
 
     // The first free "Page %1" / "Group %1" among the stored names.
     QString nextPageName() const;
@@ -74,29 +63,16 @@ public:
     bool wouldRemoveAllPages(const std::vector<int> &ids) const;
     std::vector<int> selectedPagesOrGroups(bool pages) const;
     void showContextMenu(const QModelIndex &index, QPoint globalPosition);
-    void closeContextMenu() const;
 
     void setActions(PagesActions *actions) { m_actions = actions; }
     PagesActions *actions() const { return m_actions; }
-    void setMenu(std::unique_ptr<ActionManagement::RegisteredMenu> menu);
-    QTreeView *view() const { return m_view; }
-    QString displayNameOf(int node) const;
 
 private:
+    std::vector<int> expandedNodes(DesignerCore::ProjectStorageInterface &storage) const override;
     QString nextFreeName(const QString &pattern, bool groups) const;
     std::vector<int> allPages() const;
 
-    PageManager &m_pageManager;
-    DesignerCore::ProjectModel &m_model;
-    QPointer<QTreeView> m_view;
-    mutable QHash<int, QModelIndex> m_indexes;
-    mutable QHash<int, ChildList> m_children;
-    bool m_syncing = false;
-    bool m_fromView = false;
-    bool m_expandSuspended = false;
-    bool m_attached = false;
     PagesActions *m_actions = nullptr;
-    std::unique_ptr<ActionManagement::RegisteredMenu> m_menu;
 };
 
 } // namespace Hierarchy
