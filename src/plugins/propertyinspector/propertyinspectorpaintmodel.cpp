@@ -4,6 +4,7 @@
 
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/model/projectmodel.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QScopeGuard>
@@ -25,11 +26,11 @@ using Ids::PropertyDeclarationId;
 using Ids::PropertyId;
 using Ids::TypeId;
 
-constexpr TypeId linearGradientType{231};
-constexpr TypeId radialGradientType{448};
-constexpr TypeId conicalGradientType{80};
-constexpr TypeId gradientStopType{162};
-constexpr int itemType = 204;
+constexpr TypeId linearGradientType = BuiltinIds::Type::LinearGradient;
+constexpr TypeId radialGradientType = BuiltinIds::Type::RadialGradient;
+constexpr TypeId conicalGradientType = BuiltinIds::Type::ConicalGradient;
+constexpr TypeId gradientStopType = BuiltinIds::Type::GradientStop;
+constexpr int itemType = BuiltinIds::Type::Item;
 
 PropertyDeclarationId declaration(int type, std::string_view name)
 {

@@ -6,6 +6,7 @@
 #include <utils/smallstring.h>
 
 #include <qmlpuppetcommunication/puppetpropertyvalue.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QColor>
@@ -68,17 +69,17 @@ PropertyValueView viewOf(const PropertyValue &value) noexcept;
 
 // The system types the writer checks values against.
 namespace SystemTypeIds {
-inline constexpr TypeId color{330};
-inline constexpr TypeId doubleList{370};
-inline constexpr TypeId point{375};
-inline constexpr TypeId rect{558};
-inline constexpr TypeId size{562};
-inline constexpr TypeId string{566};
-inline constexpr TypeId url{568};
-inline constexpr TypeId var{569};
-inline constexpr TypeId boolean{610};
-inline constexpr TypeId real{611};
-inline constexpr TypeId integer{612};
+inline constexpr TypeId color = BuiltinIds::Type::Color;
+inline constexpr TypeId doubleList = BuiltinIds::Type::DoubleList;
+inline constexpr TypeId point = BuiltinIds::Type::Point;
+inline constexpr TypeId rect = BuiltinIds::Type::Rect;
+inline constexpr TypeId size = BuiltinIds::Type::Size;
+inline constexpr TypeId string = BuiltinIds::Type::String;
+inline constexpr TypeId url = BuiltinIds::Type::Url;
+inline constexpr TypeId var = BuiltinIds::Type::Var;
+inline constexpr TypeId boolean = BuiltinIds::Type::Bool;
+inline constexpr TypeId real = BuiltinIds::Type::Double;
+inline constexpr TypeId integer = BuiltinIds::Type::Int;
 } // namespace SystemTypeIds
 
 // A declaration of the built-in table or one of the project's own; ids in

@@ -4,6 +4,7 @@
 #include <designercore/model/modelids.h>
 
 #include <sqlite/sqlitewritestatement.h>
+#include <systemstorage/builtinids.h>
 
 #include <QMetaType>
 #include <QVariant>
@@ -32,8 +33,8 @@ TEST(Ids, TextForms)
     EXPECT_EQ(std::format("{}", NodeId{-1}), "Node(-1)");
     EXPECT_EQ(std::format("{}", ComponentId{33554434}), "Component(33554434)");
     EXPECT_EQ(std::format("{}", PageGroupId{0x100001}), "PageGroup(1048577)");
-    EXPECT_EQ(std::format("{}", PropertyDeclarationId{772}), "PropertyDeclaration(772)");
-    EXPECT_EQ(std::format("{}", PropertyId{NodeId{33554433}, PropertyDeclarationId{772}}),
+    EXPECT_EQ(std::format("{}", PropertyDeclarationId{BuiltinIds::Property::Item::rotation}), "PropertyDeclaration(772)");
+    EXPECT_EQ(std::format("{}", PropertyId{NodeId{33554433}, BuiltinIds::Property::Item::rotation}),
               "PropertyDeclaration(772) of Object(33554433)");
     EXPECT_EQ(std::format("{}", LocalObjectId{}), "LocalObject(null)");
     // Converted ids print with the kind they were converted to.
@@ -53,11 +54,12 @@ TEST(Ids, ValidityAndOrder)
 
     // A compound key is valid only when both halves are, whatever its value.
     EXPECT_FALSE((PropertyId{NodeId{33554433}, PropertyDeclarationId{}}).isValid());
-    EXPECT_FALSE((PropertyId{NodeId{}, PropertyDeclarationId{772}}).isValid());
-    EXPECT_NE((PropertyId{NodeId{}, PropertyDeclarationId{772}}).packed(), 0u);
-    EXPECT_TRUE((PropertyId{NodeId{33554433}, PropertyDeclarationId{772}}).isValid());
-    EXPECT_EQ((PropertyId{NodeId{33554433}, PropertyDeclarationId{772}}).packed(), (0x2000001ull << 32) | 772);
-    EXPECT_FALSE((EnumeratorId{TypeId{3}, 0}).isValid());
+    EXPECT_FALSE((PropertyId{NodeId{}, BuiltinIds::Property::Item::rotation}).isValid());
+    EXPECT_NE((PropertyId{NodeId{}, BuiltinIds::Property::Item::rotation}).packed(), 0u);
+    EXPECT_TRUE((PropertyId{NodeId{33554433}, BuiltinIds::Property::Item::rotation}).isValid());
+    EXPECT_EQ((PropertyId{NodeId{33554433}, BuiltinIds::Property::Item::rotation}).packed(),
+              (0x2000001ull << 32) | BuiltinIds::Property::Item::rotation);
+    EXPECT_FALSE((EnumeratorId{BuiltinIds::Type::AbstractButton_Display, 0}).isValid());
     EXPECT_TRUE((SelectionId{SelectionKind::ActivePage, NodeId{}}).isValid());
     EXPECT_EQ((SelectionId{SelectionKind::Nodes, NodeId{0x200001}}).internalId(), (1ll << 32) | 0x200001);
 
@@ -96,7 +98,7 @@ TEST_F(DatabaseTest, IdsBindAsIntegersAndTheNullIdAsNull)
     database.execute("CREATE TABLE ids(node INTEGER, property INTEGER)");
     Sqlite::WriteStatement<2> insert("INSERT INTO ids(node, property) VALUES(?1, ?2)", database);
     insert.write(NodeId{}, PropertyId{});
-    insert.write(NodeId{33554433}, PropertyId{NodeId{33554433}, PropertyDeclarationId{772}});
+    insert.write(NodeId{33554433}, PropertyId{NodeId{33554433}, BuiltinIds::Property::Item::rotation});
 
     Sqlite::ReadStatement<1> nulls("SELECT count(*) FROM ids WHERE node IS NULL AND property IS NULL", database);
     EXPECT_EQ(nulls.value<int>(), 1);
@@ -106,7 +108,7 @@ TEST_F(DatabaseTest, IdsBindAsIntegersAndTheNullIdAsNull)
     select.readCallback([&](NodeId node, PropertyId property) { rows.emplace_back(node, property); });
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], std::make_pair(NodeId{}, PropertyId{}));
-    EXPECT_EQ(rows[1], std::make_pair(NodeId{33554433}, PropertyId{NodeId{33554433}, PropertyDeclarationId{772}}));
+    EXPECT_EQ(rows[1], std::make_pair(NodeId{33554433}, PropertyId{NodeId{33554433}, BuiltinIds::Property::Item::rotation}));
 
     // Text in an id column reads as the null id.
     Sqlite::ReadStatement<1> text("SELECT 'x'", database);

@@ -6,6 +6,7 @@
 #include <qmlmodelintegration/projectpropertyvaluetype.h>
 
 #include <designercore/model/modelids.h>
+#include <systemstorage/builtinids.h>
 
 #include <QSizeF>
 
@@ -14,9 +15,9 @@ namespace ModelIntegrationTest {
 using namespace ProjectModelTest;
 
 // Built-in types and declarations the tests write to.
-inline constexpr TypeId itemType{204};
-inline constexpr TypeId textType{489};
-inline constexpr TypeId canvasType{56};
+inline constexpr TypeId itemType = BuiltinIds::Type::Item;
+inline constexpr TypeId textType = BuiltinIds::Type::Text;
+inline constexpr TypeId canvasType = BuiltinIds::Type::Canvas;
 
 // A project with a page holding an item, a text and a canvas.
 class IntegrationTest : public ModelTest
