@@ -12,6 +12,7 @@
 #include <designercore/projectstorage/projectstoragetypes.h>
 #include <projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/builtinids.h>
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
@@ -74,7 +75,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
             ProjectModelTransaction transaction{model, "Set up"};
             const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
             ObjectCreationRequest request;
-            request.typeId = TypeId{397}; // RectangleShape
+            request.typeId = BuiltinIds::Type::RectangleShape;
             request.placement = Placement::under(page);
             request.displayName = "Box";
             p.rectangle = model.createObjects(request);
@@ -89,7 +90,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
             p.radius = set(p.rectangle, "radius", 4.0);
             p.opacity = set(p.rectangle, "opacity", 0.5);
 
-            request.typeId = TypeId{189}; // Image
+            request.typeId = BuiltinIds::Type::Image;
             request.displayName = "Photo";
             p.image = model.createObjects(request);
             QImage picture(16, 16, QImage::Format_ARGB32);
@@ -183,7 +184,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
         EXPECT_GT(drag.read() * drag.dx, before * drag.dx);
     };
 
-    // The rectangle panel, for tools/screenshot-wholeprogram.
+    // The rectangle panel, for tools/screenshot wholeprogram.
     ASSERT_TRUE(reveal(spinBoxUnder("Width", "Stroke"), {"Position", "Layout"})) << inspector.lastTree().toStdString();
     if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty())
         screenImage(program.screenFile()).save(shots + "/wholeprogram-sections.png");

@@ -5,12 +5,13 @@
 // column and shows its Position and Layout sections whole, without
 // scrolling; the assistant waits behind its tool bar button, and opened, every
 // button of its set-up lies inside its panel. With ORVEX_SCREENSHOT_DIR set
-// (tools/screenshot-workspace) the screens are saved there as well.
+// (tools/screenshot workspace) the screens are saved there as well.
 
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstorage.h>
 #include <projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/builtinids.h>
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/screenimage.h>
 #include <testsupport/xvfbdisplay.h>
@@ -98,7 +99,7 @@ protected:
                 ProjectModelTransaction transaction{model, "Set up"};
                 const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
                 ObjectCreationRequest request;
-                request.typeId = TypeId{397}; // RectangleShape
+                request.typeId = BuiltinIds::Type::RectangleShape;
                 request.placement = Placement::under(page);
                 request.displayName = "Box";
                 const ObjectId box = model.createObjects(request);
