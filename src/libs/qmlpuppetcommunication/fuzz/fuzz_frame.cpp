@@ -3,6 +3,7 @@
 #include "../tests/testvalues.h"
 
 #include <qmlpuppetcommunication/messageencoding.h>
+#include <systemstorage/builtinids.h>
 
 #include <fuzz/fuzzsupport.h>
 
@@ -72,7 +73,7 @@ extern "C" void orvexFuzzSeeds(const char *directory)
     }
     FuzzSupport::writeDamagedSeeds(directory, frameOf(1, messages.front()), frameHeaderSize);
     constexpr std::int32_t width = 4;
-    const std::vector<InstanceEntry> instances{{1, 396}, {2, 396}};
+    const std::vector<InstanceEntry> instances{{1, BuiltinIds::Type::Rectangle}, {2, BuiltinIds::Type::Rectangle}};
     FuzzSupport::writeSeed(directory, "wrong-typed-value",
                            frameOf(1, CreateScene{instances, {},
                                                   {{makePropertyKey(1, width), std::string("zzz")},
