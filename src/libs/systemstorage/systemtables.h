@@ -1,7 +1,7 @@
 #pragma once
 
 // The rows of the built-in type tables. The arrays are generated (see
-// tools/typetable); row 0 of each is the empty row, so an id indexes its row.
+// tools/generate/typetable); row 0 of each is the empty row, so an id indexes its row.
 
 #include <cstdint>
 #include <span>

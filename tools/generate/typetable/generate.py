@@ -3,7 +3,7 @@
 
 Run by hand inside the build root, never by the build:
 
-    tools/env python3 tools/typetable/generate.py [--check] [--qml-dir DIR]
+    tools/env python3 tools/generate/typetable/generate.py [--check] [--qml-dir DIR]
 
 It reads the type descriptions of the seventeen known QML modules, numbers
 modules, types, property declarations and enumerator names, applies the
@@ -29,7 +29,7 @@ import adjustments  # noqa: E402
 import pinned  # noqa: E402
 import emit  # noqa: E402
 
-REPO = os.path.dirname(os.path.dirname(HERE))
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 OUTPUT_DIR = os.path.join(REPO, 'src', 'libs', 'systemstorage')
 IDS_HEADER = 'builtinids.h'
 
