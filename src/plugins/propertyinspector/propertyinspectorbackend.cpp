@@ -388,6 +388,12 @@ void PropertyInspectorBackend::propertyRemoved(Ids::PropertyId property)
         m_imageModel->reload(property);
 }
 
+void PropertyInspectorBackend::instanceColorChanged(Ids::PropertyId property, const QColor &rendered)
+{
+    for (PaintModelEntry &entry : m_paintModels)
+        entry.model->instanceValueChanged(property, rendered);
+}
+
 void PropertyInspectorBackend::nodesChanged(std::span<const NodeId> nodes)
 {
     for (PaintModelEntry &entry : m_paintModels)
@@ -479,6 +485,13 @@ void PropertyInspectorObserver::propertyChanged(DesignerCore::PropertyId propert
 void PropertyInspectorObserver::propertyRemoved(DesignerCore::PropertyId property)
 {
     m_backend->propertyRemoved(property);
+}
+
+void PropertyInspectorObserver::instanceValueChanged(DesignerCore::PropertyId property,
+                                                     const QmlPuppetCommunication::PropertyValue &value)
+{
+    if (const auto *color = std::get_if<QColor>(&value))
+        m_backend->instanceColorChanged(property, *color);
 }
 
 void PropertyInspectorObserver::assetDisplayNamesChanged(std::span<const DesignerCore::AssetDisplayNameChange> changes)

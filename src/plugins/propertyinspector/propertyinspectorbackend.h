@@ -116,6 +116,7 @@ public:
     // Reactions the observer forwards.
     void propertyChanged(Ids::PropertyId property);
     void propertyRemoved(Ids::PropertyId property);
+    void instanceColorChanged(Ids::PropertyId property, const QColor &rendered);
     void nodesChanged(std::span<const DesignerCore::NodeId> nodes);
     void nodesRemoved(const DesignerCore::NodeRemoval &removal);
     void assetDisplayNamesChanged(std::span<const DesignerCore::AssetDisplayNameChange> changes);
@@ -173,6 +174,8 @@ public:
                           std::span<const DesignerCore::NodeId> removed) override;
     void propertyChanged(DesignerCore::PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override;
     void propertyRemoved(DesignerCore::PropertyId property) override;
+    void instanceValueChanged(DesignerCore::PropertyId property,
+                              const QmlPuppetCommunication::PropertyValue &value) override;
     void assetDisplayNamesChanged(std::span<const DesignerCore::AssetDisplayNameChange> changes) override;
     void projectAttached() override;
     void projectDetached() override;

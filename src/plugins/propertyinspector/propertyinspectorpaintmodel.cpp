@@ -237,8 +237,26 @@ void PropertyInspectorPaintModel::reload()
 
 void PropertyInspectorPaintModel::loadColor()
 {
-    const auto color = valueAs<QColor>(m_projectModel->propertyValue(m_colorPropertyId));
+    // An unset colour shows what the item draws by default, as the render
+    // process reports it, not an invalid colour.
+    auto color = valueAs<QColor>(m_projectModel->propertyValue(m_colorPropertyId));
+    if (!color) {
+        const DesignerCore::InstancePropertyValue rendered = m_projectModel->instancePropertyValue(m_colorPropertyId);
+        if (const auto *held = std::get_if<QColor>(&rendered))
+            color = *held;
+    }
     setColor(color.value_or(QColor()), false);
+}
+
+void PropertyInspectorPaintModel::instanceValueChanged(PropertyId property, const QColor &rendered)
+{
+    if (m_writing || !isBound() || property != m_colorPropertyId || gradientObjectId().isValid())
+        return;
+    if (!std::holds_alternative<std::monostate>(m_projectModel->propertyValue(property)))
+        return;
+    const bool loading = std::exchange(m_loading, true);
+    const auto restore = qScopeGuard([&] { m_loading = loading; });
+    setColor(rendered, false);
 }
 
 double PropertyInspectorPaintModel::readDouble(ObjectId object, PropertyDeclarationId declaration) const

@@ -39,6 +39,8 @@ public:
     void reload();
     void propertyChanged(Ids::PropertyId property);
     void propertyRemoved(Ids::PropertyId property);
+    // The render process reported a value: an unset colour follows it.
+    void instanceValueChanged(Ids::PropertyId property, const QColor &rendered);
     void nodeChanged(Ids::NodeId node);
     // Stops created, removed or moved: reloads the stops when one of them,
     // or the gradient itself, is listed.

@@ -139,6 +139,32 @@ TEST_F(PaintModelTest, WithoutAStoredSizeTheRenderedSizeScales)
     EXPECT_EQ(stored(gradient, "y2"), 0.0);
 }
 
+TEST_F(PaintModelTest, AnUnsetColourShowsWhatTheItemDraws)
+{
+    const ObjectId rectangle = create(rectangleShapeType);
+    {
+        ProjectCacheTransaction transaction{resources->cacheStorage()};
+        resources->cacheStorage().storeInstanceProperty(property(rectangle, "fillColor"), QColor(Qt::white));
+    }
+    select({rectangle});
+    PropertyInspectorPaintModel *paint = fill();
+    const int before = historyCount();
+
+    EXPECT_EQ(paint->color(), QColor(Qt::white));
+    EXPECT_FALSE(paint->exists());
+
+    // A later report from the render process moves the shown colour, and
+    // showing it writes nothing.
+    model.instanceValueChanged(property(rectangle, "fillColor"), QColor(Qt::yellow));
+    EXPECT_EQ(paint->color(), QColor(Qt::yellow));
+    EXPECT_EQ(historyCount(), before);
+
+    // A stored colour wins over what is reported.
+    write(rectangle, "fillColor", QColor(Qt::blue));
+    model.instanceValueChanged(property(rectangle, "fillColor"), QColor(Qt::yellow));
+    EXPECT_EQ(paint->color(), QColor(Qt::blue));
+}
+
 TEST_F(PaintModelTest, AStopDragIsOneHistoryEntry)
 {
     const ObjectId rectangle = create(rectangleShapeType);
