@@ -4,6 +4,7 @@
 #include "propertyvalue.h"
 
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <systemstorage/builtinids.h>
 
 #include <QColor>
 #include <QPointF>
@@ -51,23 +52,23 @@ std::optional<PropertyDeclarationRecord> declarationOf(const ProjectStorageInter
 
 QVariant defaultValueOf(TypeId declaredType)
 {
-    if (declaredType == SystemTypeIds::color)
+    if (declaredType == BuiltinIds::Type::Color)
         return QColor();
-    if (declaredType == SystemTypeIds::point)
+    if (declaredType == BuiltinIds::Type::Point)
         return QPointF(0, 0);
-    if (declaredType == SystemTypeIds::rect)
+    if (declaredType == BuiltinIds::Type::Rect)
         return QRectF(0, 0, 0, 0);
-    if (declaredType == SystemTypeIds::size)
+    if (declaredType == BuiltinIds::Type::Size)
         return QSizeF(-1, -1);
-    if (declaredType == SystemTypeIds::string)
+    if (declaredType == BuiltinIds::Type::String)
         return QString();
-    if (declaredType == SystemTypeIds::url)
+    if (declaredType == BuiltinIds::Type::Url)
         return QUrl();
-    if (declaredType == SystemTypeIds::boolean)
+    if (declaredType == BuiltinIds::Type::Bool)
         return false;
-    if (declaredType == SystemTypeIds::real)
+    if (declaredType == BuiltinIds::Type::Double)
         return 0.0;
-    if (declaredType == SystemTypeIds::integer)
+    if (declaredType == BuiltinIds::Type::Int)
         return QVariant::fromValue(0LL);
     return {};
 }

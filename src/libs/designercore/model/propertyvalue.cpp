@@ -1,6 +1,7 @@
 #include "propertyvalue.h"
 
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <systemstorage/builtinids.h>
 
 #include <QJSValue>
 #include <QUrl>
@@ -71,12 +72,13 @@ QVariant normalized(PropertyId property, QVariant value, const ProjectStorageInt
 
     const int typeId = value.metaType().id();
     const TypeId declaredType = record->propertyTypeId;
-    if (declaredType == SystemTypeIds::real && isIntegerType(typeId))
+    if (declaredType == BuiltinIds::Type::Double && isIntegerType(typeId))
         return QVariant(value.toDouble());
-    if (declaredType == SystemTypeIds::integer && isFloatingType(typeId))
+    if (declaredType == BuiltinIds::Type::Int && isFloatingType(typeId))
         return QVariant(value.toLongLong());
-    const bool listOfNumbers = declaredType == SystemTypeIds::doubleList
-                               || (declaredType == SystemTypeIds::real && (record->traits & listPropertyTrait));
+    const bool listOfNumbers = declaredType == BuiltinIds::Type::DoubleList
+                               || (declaredType == BuiltinIds::Type::Double
+                                   && (record->traits & listPropertyTrait));
     if (listOfNumbers && typeId == QMetaType::QVariantList) {
         if (auto numbers = numberList(value.toList()))
             return QVariant::fromValue(*numbers);

@@ -67,21 +67,6 @@ using PropertyValueView = std::variant<std::monostate,
 
 PropertyValueView viewOf(const PropertyValue &value) noexcept;
 
-// The system types the writer checks values against.
-namespace SystemTypeIds {
-inline constexpr TypeId color = BuiltinIds::Type::Color;
-inline constexpr TypeId doubleList = BuiltinIds::Type::DoubleList;
-inline constexpr TypeId point = BuiltinIds::Type::Point;
-inline constexpr TypeId rect = BuiltinIds::Type::Rect;
-inline constexpr TypeId size = BuiltinIds::Type::Size;
-inline constexpr TypeId string = BuiltinIds::Type::String;
-inline constexpr TypeId url = BuiltinIds::Type::Url;
-inline constexpr TypeId var = BuiltinIds::Type::Var;
-inline constexpr TypeId boolean = BuiltinIds::Type::Bool;
-inline constexpr TypeId real = BuiltinIds::Type::Double;
-inline constexpr TypeId integer = BuiltinIds::Type::Int;
-} // namespace SystemTypeIds
-
 // A declaration of the built-in table or one of the project's own; ids in
 // neither range name nothing.
 inline bool isKnownPropertyDeclarationId(PropertyDeclarationId declaration) noexcept

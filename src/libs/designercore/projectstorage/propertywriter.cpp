@@ -20,7 +20,7 @@ ObjectId objectOf(PropertyId property) noexcept
 // Unknown and var properties take any value.
 bool acceptsAnyValue(TypeId declared) noexcept
 {
-    return declared.internalId() <= 0 || declared == SystemTypeIds::var;
+    return declared.internalId() <= 0 || declared == BuiltinIds::Type::Var;
 }
 
 std::string_view nameOf(const PropertyDeclarationRecord &record) noexcept
@@ -106,25 +106,25 @@ TypeId neededType(const PropertyValueView &value) noexcept
 {
     switch (value.index()) {
     case 2:
-        return SystemTypeIds::integer;
+        return BuiltinIds::Type::Int;
     case 3:
-        return SystemTypeIds::real;
+        return BuiltinIds::Type::Double;
     case 4:
-        return SystemTypeIds::string;
+        return BuiltinIds::Type::String;
     case 6:
-        return SystemTypeIds::color;
+        return BuiltinIds::Type::Color;
     case 7:
-        return SystemTypeIds::point;
+        return BuiltinIds::Type::Point;
     case 8:
-        return SystemTypeIds::rect;
+        return BuiltinIds::Type::Rect;
     case 9:
-        return SystemTypeIds::size;
+        return BuiltinIds::Type::Size;
     case 10:
-        return SystemTypeIds::doubleList;
+        return BuiltinIds::Type::DoubleList;
     case 11:
-        return SystemTypeIds::url;
+        return BuiltinIds::Type::Url;
     case 12:
-        return SystemTypeIds::boolean;
+        return BuiltinIds::Type::Bool;
     default:
         return {};
     }
@@ -148,7 +148,7 @@ void checkValueType(ProjectStorage::Data &data,
     const TypeId needed = neededType(value);
     if (declared == needed)
         return;
-    if (std::holds_alternative<std::span<const double>>(value) && declared == SystemTypeIds::real
+    if (std::holds_alternative<std::span<const double>>(value) && declared == BuiltinIds::Type::Double
         && (record.traits & listPropertyTrait)) {
         return;
     }
@@ -206,7 +206,7 @@ bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId ta
     checkWritable(data, property, record);
 
     const TypeId declared = record.propertyTypeId;
-    if (declared.isValid() && declared != SystemTypeIds::var) {
+    if (declared.isValid() && declared != BuiltinIds::Type::Var) {
         const TypeId targetType = resolveDeclaration(data, target).propertyTypeId;
         const bool accepted = takesDerivedTypes(data, declared)
                                   ? targetType.isValid() && data.storage.basedOn(targetType, declared).isValid()
@@ -249,7 +249,7 @@ bool valueFitsDeclaration(ProjectStorage::Data &data, PropertyId property, const
     if (!record || !record->ownerTypeId.isValid())
         return true;
     // A whole number stored for a number is still a number.
-    if (std::holds_alternative<long long>(value) && record->propertyTypeId == SystemTypeIds::real)
+    if (std::holds_alternative<long long>(value) && record->propertyTypeId == BuiltinIds::Type::Double)
         return true;
     try {
         checkValueType(data, property, *record, value);
