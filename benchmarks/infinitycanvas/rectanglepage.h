@@ -9,7 +9,7 @@
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
-#include <infinitycanvas/layeritem.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QTemporaryDir>
@@ -49,8 +49,8 @@ struct Page
             request.typeId = rectangle;
             request.placement = Placement::under(page);
             if (movable) {
-                request.properties = {{PropertyDeclarationId{InfinityCanvas::ItemProperty::x}, cell(index).x()},
-                                      {PropertyDeclarationId{InfinityCanvas::ItemProperty::y}, cell(index).y()}};
+                request.properties = {{BuiltinIds::Property::Item::x, cell(index).x()},
+                                      {BuiltinIds::Property::Item::y, cell(index).y()}};
             }
             const NodeId node = model.createObjects(request);
             nodes.push_back(node);

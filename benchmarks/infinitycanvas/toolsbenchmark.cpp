@@ -17,6 +17,7 @@
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
 #include "rectanglepage.h"
@@ -117,7 +118,7 @@ void sqliteDragStep(benchmark::State &state)
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO properties VALUES(?, ?, ?)", -1, &insert, nullptr);
     for (int row = 0; row < rows; ++row) {
-        for (int declaration : {ItemProperty::x, ItemProperty::y}) {
+        for (int declaration : {BuiltinIds::Property::Item::x, BuiltinIds::Property::Item::y}) {
             sqlite3_bind_int(insert, 1, row);
             sqlite3_bind_int(insert, 2, declaration);
             sqlite3_bind_double(insert, 3, 0);
@@ -132,7 +133,7 @@ void sqliteDragStep(benchmark::State &state)
     for (auto _ : state) {
         ++step;
         for (int index = 0; index < moved; ++index) {
-            for (int declaration : {ItemProperty::x, ItemProperty::y}) {
+            for (int declaration : {BuiltinIds::Property::Item::x, BuiltinIds::Property::Item::y}) {
                 sqlite3_bind_double(update, 1, step + index);
                 sqlite3_bind_int(update, 2, index * 3);
                 sqlite3_bind_int(update, 3, declaration);

@@ -26,6 +26,8 @@
 
 namespace InfinityCanvas {
 
+namespace Item = BuiltinIds::Property::Item;
+
 namespace {
 
 Q_LOGGING_CATEGORY(createLog, "orvex.canvas.create", QtWarningMsg)
@@ -266,10 +268,10 @@ void CreateTool::createObject(QPointF q)
     request.kind = creation.kind == 0 ? 1 : 0;
     request.placement = DesignerCore::Placement::under(DesignerCore::NodeId{insertion.parentNodeId});
     request.displayName = Utils::ShortString(creation.typeName);
-    request.properties = {{PropertyDeclarationId{ItemProperty::x}, insertion.position.x()},
-                          {PropertyDeclarationId{ItemProperty::y}, insertion.position.y()},
-                          {PropertyDeclarationId{ItemProperty::width}, rect.width()},
-                          {PropertyDeclarationId{ItemProperty::height}, rect.height()}};
+    request.properties = {{Item::x, insertion.position.x()},
+                          {Item::y, insertion.position.y()},
+                          {Item::width, rect.width()},
+                          {Item::height, rect.height()}};
     for (DesignerCore::PropertyAssignment &assignment : defaultProperties(creation.kind, creation.assetId))
         request.properties.push_back(std::move(assignment));
 

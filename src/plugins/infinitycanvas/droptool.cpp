@@ -28,6 +28,8 @@
 
 namespace InfinityCanvas {
 
+namespace Item = BuiltinIds::Property::Item;
+
 namespace {
 
 Q_LOGGING_CATEGORY(dropLog, "orvex.canvas.drop", QtWarningMsg)
@@ -90,10 +92,10 @@ void DropTool::placeImages(const ImageSource &source, QPointF scenePos)
             request.placement = DesignerCore::Placement::under(DesignerCore::NodeId{insertion.parentNodeId});
             request.displayName = Utils::ShortString(record.displayName);
             request.properties = {
-                {PropertyDeclarationId{ItemProperty::x}, insertion.position.x() + 20.0 * double(i)},
-                {PropertyDeclarationId{ItemProperty::y}, insertion.position.y() + 20.0 * double(i)},
-                {PropertyDeclarationId{ItemProperty::width}, sized ? double(record.width) : 100.0},
-                {PropertyDeclarationId{ItemProperty::height}, sized ? double(record.height) : 100.0},
+                {Item::x, insertion.position.x() + 20.0 * double(i)},
+                {Item::y, insertion.position.y() + 20.0 * double(i)},
+                {Item::width, sized ? double(record.width) : 100.0},
+                {Item::height, sized ? double(record.height) : 100.0},
                 {BuiltinIds::Property::ImageBase::source, DesignerCore::AssetId{record.assetId}},
             };
             created.append(m_projectModel->createObjects(request).internalId());

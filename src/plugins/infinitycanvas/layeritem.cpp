@@ -2,6 +2,7 @@
 
 #include "infinitycanvasscene.h"
 
+#include <systemstorage/builtinids.h>
 #include <utils/softassert.h>
 #include <utils/theme/theme.h>
 
@@ -14,6 +15,8 @@
 #include <QTextOption>
 
 namespace InfinityCanvas {
+
+namespace Item = BuiltinIds::Property::Item;
 
 LayerItem::LayerItem(int nodeId, QGraphicsItem *parent)
     : QGraphicsItem(parent)
@@ -86,40 +89,39 @@ bool LayerItem::isMovable() const
 
 int anchorLineProperty(int line)
 {
-    static constexpr int lines[] = {ItemProperty::anchorsTop, ItemProperty::anchorsBottom, ItemProperty::anchorsLeft,
-                                    ItemProperty::anchorsRight, ItemProperty::anchorsHorizontalCenter,
-                                    ItemProperty::anchorsVerticalCenter};
+    static constexpr int lines[] = {Item::anchors_top,   Item::anchors_bottom,           Item::anchors_left,
+                                    Item::anchors_right, Item::anchors_horizontalCenter, Item::anchors_verticalCenter};
     return line >= 0 && line < 6 ? lines[line] : 0;
 }
 
 int anchorMarginProperty(int line)
 {
-    static constexpr int margins[] = {ItemProperty::topMargin, ItemProperty::bottomMargin, ItemProperty::leftMargin,
-                                      ItemProperty::rightMargin, ItemProperty::horizontalCenterOffset,
-                                      ItemProperty::verticalCenterOffset};
+    static constexpr int margins[] = {Item::anchors_topMargin,   Item::anchors_bottomMargin,
+                                      Item::anchors_leftMargin,  Item::anchors_rightMargin,
+                                      Item::anchors_horizontalCenterOffset, Item::anchors_verticalCenterOffset};
     return line >= 0 && line < 6 ? margins[line] : 0;
 }
 
 int anchorLineOfProperty(int property)
 {
     switch (property) {
-    case ItemProperty::anchorsTop:
-    case ItemProperty::top:
+    case Item::anchors_top:
+    case Item::top:
         return LayerItem::TopAnchor;
-    case ItemProperty::anchorsBottom:
-    case ItemProperty::bottom:
+    case Item::anchors_bottom:
+    case Item::bottom:
         return LayerItem::BottomAnchor;
-    case ItemProperty::anchorsLeft:
-    case ItemProperty::left:
+    case Item::anchors_left:
+    case Item::left:
         return LayerItem::LeftAnchor;
-    case ItemProperty::anchorsRight:
-    case ItemProperty::right:
+    case Item::anchors_right:
+    case Item::right:
         return LayerItem::RightAnchor;
-    case ItemProperty::anchorsHorizontalCenter:
-    case ItemProperty::horizontalCenter:
+    case Item::anchors_horizontalCenter:
+    case Item::horizontalCenter:
         return LayerItem::HorizontalCenterAnchor;
-    case ItemProperty::anchorsVerticalCenter:
-    case ItemProperty::verticalCenter:
+    case Item::anchors_verticalCenter:
+    case Item::verticalCenter:
         return LayerItem::VerticalCenterAnchor;
     default:
         return -1;

@@ -4,7 +4,6 @@
 
 #include <qmlpuppetcommunication/messages.h>
 #include <qmlpuppetcommunication/puppetpropertyvalue.h>
-#include <systemstorage/builtinids.h>
 
 #include <QGraphicsItem>
 #include <QImage>
@@ -19,35 +18,6 @@
 namespace InfinityCanvas {
 
 class InfinityCanvasScene;
-
-// Item property declarations the tools write; every object inherits them.
-namespace ItemProperty {
-inline constexpr int x = BuiltinIds::Property::Item::x;
-inline constexpr int y = BuiltinIds::Property::Item::y;
-inline constexpr int width = BuiltinIds::Property::Item::width;
-inline constexpr int height = BuiltinIds::Property::Item::height;
-inline constexpr int rotation = BuiltinIds::Property::Item::rotation;
-inline constexpr int scale = BuiltinIds::Property::Item::scale;
-inline constexpr int anchorsTop = BuiltinIds::Property::Item::anchors_top;
-inline constexpr int anchorsBottom = BuiltinIds::Property::Item::anchors_bottom;
-inline constexpr int anchorsLeft = BuiltinIds::Property::Item::anchors_left;
-inline constexpr int anchorsRight = BuiltinIds::Property::Item::anchors_right;
-inline constexpr int anchorsHorizontalCenter = BuiltinIds::Property::Item::anchors_horizontalCenter;
-inline constexpr int anchorsVerticalCenter = BuiltinIds::Property::Item::anchors_verticalCenter;
-inline constexpr int topMargin = BuiltinIds::Property::Item::anchors_topMargin;
-inline constexpr int bottomMargin = BuiltinIds::Property::Item::anchors_bottomMargin;
-inline constexpr int leftMargin = BuiltinIds::Property::Item::anchors_leftMargin;
-inline constexpr int rightMargin = BuiltinIds::Property::Item::anchors_rightMargin;
-inline constexpr int horizontalCenterOffset = BuiltinIds::Property::Item::anchors_horizontalCenterOffset;
-inline constexpr int verticalCenterOffset = BuiltinIds::Property::Item::anchors_verticalCenterOffset;
-// The anchor lines of a target item.
-inline constexpr int top = BuiltinIds::Property::Item::top;
-inline constexpr int bottom = BuiltinIds::Property::Item::bottom;
-inline constexpr int left = BuiltinIds::Property::Item::left;
-inline constexpr int right = BuiltinIds::Property::Item::right;
-inline constexpr int horizontalCenter = BuiltinIds::Property::Item::horizontalCenter;
-inline constexpr int verticalCenter = BuiltinIds::Property::Item::verticalCenter;
-} // namespace ItemProperty
 
 // A margin or offset property of an anchored line and its value.
 struct AnchorMargin

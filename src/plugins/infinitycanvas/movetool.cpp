@@ -9,6 +9,7 @@
 #include "toolgeometry.h"
 
 #include <designercore/model/projectmodel.h>
+#include <systemstorage/builtinids.h>
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -19,6 +20,8 @@
 
 namespace InfinityCanvas {
 
+namespace Item = BuiltinIds::Property::Item;
+
 using DesignerCore::NodeId;
 using DesignerCore::PropertyDeclarationId;
 using DesignerCore::PropertyId;
@@ -28,18 +31,18 @@ AnchorMargins adjustedMargins(const AnchorMargins &margins, double dx, double dy
     AnchorMargins adjusted = margins;
     for (AnchorMargin &margin : adjusted) {
         switch (margin.property) {
-        case ItemProperty::leftMargin:
-        case ItemProperty::horizontalCenterOffset:
+        case Item::anchors_leftMargin:
+        case Item::anchors_horizontalCenterOffset:
             margin.value += dx;
             break;
-        case ItemProperty::rightMargin:
+        case Item::anchors_rightMargin:
             margin.value -= dx;
             break;
-        case ItemProperty::topMargin:
-        case ItemProperty::verticalCenterOffset:
+        case Item::anchors_topMargin:
+        case Item::anchors_verticalCenterOffset:
             margin.value += dy;
             break;
-        case ItemProperty::bottomMargin:
+        case Item::anchors_bottomMargin:
             margin.value -= dy;
             break;
         default:
@@ -195,8 +198,8 @@ void MoveTool::moveTo(QPointF p, SnappingMode mode)
 void MoveTool::writePosition(int nodeId, double x, double y)
 {
     const NodeId node{nodeId};
-    m_projectModel->setProperty(PropertyId(node, PropertyDeclarationId{ItemProperty::x}), x);
-    m_projectModel->setProperty(PropertyId(node, PropertyDeclarationId{ItemProperty::y}), y);
+    m_projectModel->setProperty(PropertyId(node, Item::x), x);
+    m_projectModel->setProperty(PropertyId(node, Item::y), y);
 }
 
 void MoveTool::writeMargins(int nodeId, const AnchorMargins &margins)

@@ -7,6 +7,7 @@
 #include "toolgeometry.h"
 
 #include <designercore/model/projectmodel.h>
+#include <systemstorage/builtinids.h>
 
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
@@ -15,6 +16,8 @@
 #include <cmath>
 
 namespace InfinityCanvas {
+
+namespace Item = BuiltinIds::Property::Item;
 
 using DesignerCore::NodeId;
 using DesignerCore::PropertyDeclarationId;
@@ -154,9 +157,9 @@ void RotateTool::mouseMove(const ToolItems &, QGraphicsSceneMouseEvent *event)
             continue;
         const RotatedPlacement placement = rotatedPlacement(state, m_rotationCenter, m_angle);
         const NodeId node{state.nodeId};
-        m_projectModel->setProperty(PropertyId(node, PropertyDeclarationId{ItemProperty::rotation}), placement.rotation);
-        m_projectModel->setProperty(PropertyId(node, PropertyDeclarationId{ItemProperty::x}), placement.x);
-        m_projectModel->setProperty(PropertyId(node, PropertyDeclarationId{ItemProperty::y}), placement.y);
+        m_projectModel->setProperty(PropertyId(node, Item::rotation), placement.rotation);
+        m_projectModel->setProperty(PropertyId(node, Item::x), placement.x);
+        m_projectModel->setProperty(PropertyId(node, Item::y), placement.y);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "movetool.h"
 
 #include <designercore/model/projectmodel.h>
+#include <systemstorage/builtinids.h>
 
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
@@ -15,6 +16,8 @@
 #include <cmath>
 
 namespace InfinityCanvas {
+
+namespace Item = BuiltinIds::Property::Item;
 
 using DesignerCore::NodeId;
 using DesignerCore::PropertyDeclarationId;
@@ -51,13 +54,13 @@ void scaleChildGeometry(DesignerCore::ProjectModel *model, const std::vector<Chi
             model->setProperty(PropertyId(NodeId{child.nodeId}, PropertyDeclarationId{property}), value);
         };
         if (!child.xBound)
-            set(ItemProperty::x, roundAwayFromZero(sx * child.x));
+            set(Item::x, roundAwayFromZero(sx * child.x));
         if (!child.yBound)
-            set(ItemProperty::y, roundAwayFromZero(sy * child.y));
+            set(Item::y, roundAwayFromZero(sy * child.y));
         if (!child.widthBound)
-            set(ItemProperty::width, roundAwayFromZero(std::max(sx * child.width, 0.0)));
+            set(Item::width, roundAwayFromZero(std::max(sx * child.width, 0.0)));
         if (!child.heightBound)
-            set(ItemProperty::height, roundAwayFromZero(std::max(sy * child.height, 0.0)));
+            set(Item::height, roundAwayFromZero(std::max(sy * child.height, 0.0)));
     }
 }
 
@@ -272,10 +275,10 @@ void ResizeTool::moveSingle(QPointF p, Qt::KeyboardModifiers modifiers)
     // The item is looked up for every step; one deleted meanwhile is skipped.
     if (!set->m_item || !m_scene->itemForNodeId(m_itemId))
         return;
-    write(m_itemId, ItemProperty::width, result.rect.width());
-    write(m_itemId, ItemProperty::height, result.rect.height());
-    write(m_itemId, ItemProperty::x, result.position.x());
-    write(m_itemId, ItemProperty::y, result.position.y());
+    write(m_itemId, Item::width, result.rect.width());
+    write(m_itemId, Item::height, result.rect.height());
+    write(m_itemId, Item::x, result.position.x());
+    write(m_itemId, Item::y, result.position.y());
     for (const AnchorMargin &margin : result.margins)
         write(m_itemId, margin.property, margin.value);
     if (!m_childStates.empty()) {
@@ -310,10 +313,10 @@ void ResizeTool::moveGroup(QPointF p, Qt::KeyboardModifiers modifiers)
         if (!m_scene || !m_scene->itemForNodeId(state.nodeId))
             continue;
         const ItemGeometry geometry = groupItemGeometry(state, m_handle, m_groupStartRect, box);
-        write(state.nodeId, ItemProperty::width, geometry.width);
-        write(state.nodeId, ItemProperty::height, geometry.height);
-        write(state.nodeId, ItemProperty::x, geometry.x);
-        write(state.nodeId, ItemProperty::y, geometry.y);
+        write(state.nodeId, Item::width, geometry.width);
+        write(state.nodeId, Item::height, geometry.height);
+        write(state.nodeId, Item::x, geometry.x);
+        write(state.nodeId, Item::y, geometry.y);
         scaleChildGeometry(m_projectModel, m_itemChildren[i], geometry.a, geometry.b);
     }
     showGuides(guides, measurements, QTransform());
@@ -366,14 +369,14 @@ void ResizeTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *)
 void ResizeTool::resizeBy(double dw, double dh)
 {
     for (LayerItem *item : layerItemsOf(topLevelMovableItems(m_items))) {
-        write(item->m_nodeId, ItemProperty::width, roundToFortieth(std::max(item->size().width() + dw, 0.0)));
-        write(item->m_nodeId, ItemProperty::height, roundToFortieth(std::max(item->size().height() + dh, 0.0)));
+        write(item->m_nodeId, Item::width, roundToFortieth(std::max(item->size().width() + dw, 0.0)));
+        write(item->m_nodeId, Item::height, roundToFortieth(std::max(item->size().height() + dh, 0.0)));
         const LayerItem::Anchor &right = item->m_anchors[LayerItem::RightAnchor];
         if (right.anchored)
-            write(item->m_nodeId, ItemProperty::rightMargin, roundToFortieth(right.margin - dw));
+            write(item->m_nodeId, Item::anchors_rightMargin, roundToFortieth(right.margin - dw));
         const LayerItem::Anchor &bottom = item->m_anchors[LayerItem::BottomAnchor];
         if (bottom.anchored)
-            write(item->m_nodeId, ItemProperty::bottomMargin, roundToFortieth(bottom.margin - dh));
+            write(item->m_nodeId, Item::anchors_bottomMargin, roundToFortieth(bottom.margin - dh));
     }
 }
 

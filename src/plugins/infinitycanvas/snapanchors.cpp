@@ -3,10 +3,13 @@
 #include "movetool.h"
 
 #include <designercore/model/projectmodel.h>
+#include <systemstorage/builtinids.h>
 
 #include <cmath>
 
 namespace InfinityCanvas {
+
+namespace Item = BuiltinIds::Property::Item;
 
 namespace {
 
@@ -39,17 +42,17 @@ int targetLineProperty(int line)
 {
     switch (line) {
     case LeftLine:
-        return ItemProperty::left;
+        return Item::left;
     case RightLine:
-        return ItemProperty::right;
+        return Item::right;
     case TopLine:
-        return ItemProperty::top;
+        return Item::top;
     case BottomLine:
-        return ItemProperty::bottom;
+        return Item::bottom;
     case HCentreLine:
-        return ItemProperty::horizontalCenter;
+        return Item::horizontalCenter;
     default:
-        return ItemProperty::verticalCenter;
+        return Item::verticalCenter;
     }
 }
 

@@ -2,10 +2,14 @@
 
 #include "snapping.h"
 
+#include <systemstorage/builtinids.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace InfinityCanvas {
+
+namespace Item = BuiltinIds::Property::Item;
 
 bool isLeftHandle(int handle)
 {
@@ -166,10 +170,10 @@ ResizeResult resizeSingle(const ResizeStep &step)
 
     // Symmetric resizing.
     const AnchorMargins &anchored = step.startMargins;
-    const bool leftAnchored = hasMargin(anchored, ItemProperty::leftMargin);
-    const bool rightAnchored = hasMargin(anchored, ItemProperty::rightMargin);
-    const bool topAnchored = hasMargin(anchored, ItemProperty::topMargin);
-    const bool bottomAnchored = hasMargin(anchored, ItemProperty::bottomMargin);
+    const bool leftAnchored = hasMargin(anchored, Item::anchors_leftMargin);
+    const bool rightAnchored = hasMargin(anchored, Item::anchors_rightMargin);
+    const bool topAnchored = hasMargin(anchored, Item::anchors_topMargin);
+    const bool bottomAnchored = hasMargin(anchored, Item::anchors_bottomMargin);
     double left = rect.x();
     double top = rect.y();
     double right = rect.x() + rect.width();
@@ -245,13 +249,13 @@ ResizeResult resizeSingle(const ResizeStep &step)
     const QPointF startBottomRight = t.map(QPointF(w0, h0));
     for (const AnchorMargin &start : step.startMargins) {
         AnchorMargin margin = start;
-        if (start.property == ItemProperty::topMargin && isTopHandle(handle))
+        if (start.property == Item::anchors_topMargin && isTopHandle(handle))
             margin.value = start.value + (t.map(QPointF(x, y)).y() - t.map(QPointF(0, 0)).y());
-        else if (start.property == ItemProperty::leftMargin && isLeftHandle(handle))
+        else if (start.property == Item::anchors_leftMargin && isLeftHandle(handle))
             margin.value = start.value + (t.map(QPointF(x, y)).x() - t.map(QPointF(0, 0)).x());
-        else if (start.property == ItemProperty::rightMargin && isRightHandle(handle))
+        else if (start.property == Item::anchors_rightMargin && isRightHandle(handle))
             margin.value = start.value - (t.map(QPointF(x + w, y + h)).x() - startBottomRight.x());
-        else if (start.property == ItemProperty::bottomMargin && isBottomHandle(handle))
+        else if (start.property == Item::anchors_bottomMargin && isBottomHandle(handle))
             margin.value = start.value - (t.map(QPointF(x + w, y + h)).y() - startBottomRight.y());
         result.margins.push_back(margin);
     }

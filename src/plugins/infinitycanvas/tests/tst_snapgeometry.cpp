@@ -1,6 +1,7 @@
 #include <infinitycanvas/guidelayer.h>
 #include <infinitycanvas/snapping.h>
 #include <infinitycanvas/toolgeometry.h>
+#include <systemstorage/builtinids.h>
 
 #include <gtest/gtest.h>
 
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {110, 25},
                                  false,
                                  true,
-                                 {{ItemProperty::leftMargin, 0}},
+                                 {{BuiltinIds::Property::Item::anchors_leftMargin, 0}},
                                  QRectF(0, -10, 110, 70)}));
 
 TEST(SingleResize, ATopAnchoredItemGetsItsMarginMovedWithTheTopEdge)
@@ -267,7 +268,7 @@ TEST(SingleResize, ATopAnchoredItemGetsItsMarginMovedWithTheTopEdge)
     step.handle = HandleTop;
     step.startSize = QSizeF(100, 50);
     step.pointer = QPointF(50, 15);
-    step.startMargins = {{ItemProperty::topMargin, 4}};
+    step.startMargins = {{BuiltinIds::Property::Item::anchors_topMargin, 4}};
     const ResizeResult result = resizeSingle(step);
     EXPECT_EQ(result.rect, QRectF(0, 15, 100, 35));
     ASSERT_EQ(result.margins.size(), 1u);

@@ -142,7 +142,7 @@ TEST_F(ToolsProgram, RClickDragAndUndoLeaveCreateThenMoveInTheFile)
         },
         60000));
 
-    const DesignerCore::PropertyId x(DesignerCore::NodeId{created}, DesignerCore::PropertyDeclarationId{ItemProperty::x});
+    const DesignerCore::PropertyId x(DesignerCore::NodeId{created}, BuiltinIds::Property::Item::x);
     const DesignerCore::PropertyValue startX = model.propertyValue(x);
     // The scene hands a move to the tool at most every 30 ms, and the
     // selection tool's first one only hands over to the move tool: moves are
@@ -216,10 +216,10 @@ TEST_F(ToolsProgram, TextOnAWhiteFrameReadsInTheDarkAndTheLightTheme)
         frame.typeId = BuiltinIds::Type::RectangleShape;
         frame.kind = 1;
         frame.placement = DesignerCore::Placement::under(page);
-        frame.properties = {{DesignerCore::PropertyDeclarationId{ItemProperty::x}, -300.0},
-                            {DesignerCore::PropertyDeclarationId{ItemProperty::y}, -200.0},
-                            {DesignerCore::PropertyDeclarationId{ItemProperty::width}, 600.0},
-                            {DesignerCore::PropertyDeclarationId{ItemProperty::height}, 400.0},
+        frame.properties = {{BuiltinIds::Property::Item::x, -300.0},
+                            {BuiltinIds::Property::Item::y, -200.0},
+                            {BuiltinIds::Property::Item::width, 600.0},
+                            {BuiltinIds::Property::Item::height, 400.0},
                             {BuiltinIds::Property::RectangleShape::fillColor, QColor(Qt::white)}};
         model.createObjects(frame);
         model.setActivePage(page);

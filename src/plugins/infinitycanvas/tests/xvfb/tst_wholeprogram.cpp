@@ -4,9 +4,9 @@
 // the creation and the move in the file's history, and the undo puts x back.
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstoragetypes.h>
-#include <infinitycanvas/layeritem.h>
 #include <projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/builtinids.h>
 #include <testsupport/wholeprogram.h>
 
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ TEST(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
     const QString createdRow = sqliteQuery(file, "SELECT MAX(id) FROM history");
     const QString storedX = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
                                 .arg(match.captured(1))
-                                .arg(InfinityCanvas::ItemProperty::x);
+                                .arg(int(BuiltinIds::Property::Item::x));
     ASSERT_FALSE(sqliteQuery(file, storedX).isEmpty()) << failure();
     const double createdX = sqliteQuery(file, storedX).toDouble();
 
