@@ -1,6 +1,8 @@
 #include "stageharness.h"
 
 #include <instances/designercustomobjectdatafork.h>
+#include <instances/itemnodeinstance.h>
+#include <instances/layoutnodeinstances.h>
 #include <instances/objectnodeinstance.h>
 #include <instances/quicknodeinstanceserver.h>
 

@@ -1,7 +1,12 @@
 #include "puppettesthelpers.h"
 
+#include <instances/animationnodeinstances.h>
+#include <instances/componentnodeinstance.h>
+#include <instances/itemnodeinstance.h>
+#include <instances/layoutnodeinstances.h>
 #include <instances/nodeinstanceserver.h>
 #include <instances/objectnodeinstance.h>
+#include <instances/statenodeinstances.h>
 #include <systemstorage/puppetsystemstorage.h>
 
 #include <QGuiApplication>

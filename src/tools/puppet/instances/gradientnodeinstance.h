@@ -1,0 +1,14 @@
+#pragma once
+
+#include "objectnodeinstance.h"
+
+namespace ZizIdozivez::Internal {
+
+class GradientObjectNodeInstance : public ObjectNodeInstance
+{
+public:
+    using ObjectNodeInstance::ObjectNodeInstance;
+    void listPropertyChanged(const QByteArray &name) override;
+};
+
+} // namespace ZizIdozivez::Internal
