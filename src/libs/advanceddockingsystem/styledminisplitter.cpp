@@ -1,31 +1,6 @@
 #include "styledminisplitter.h"
 
 #include <QResizeEvent>
-#include <QSplitterHandle>
-
-namespace {
-
-// Masked to its contents so that it paints one pixel, while the mouse still
-// reaches it beyond the mask.
-class MiniSplitterHandle : public QSplitterHandle
-{
-public:
-    MiniSplitterHandle(Qt::Orientation orientation, QSplitter *parent)
-        : QSplitterHandle(orientation, parent)
-    {
-        setMask(QRegion(contentsRect()));
-        setAttribute(Qt::WA_MouseNoMask, true);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        setMask(QRegion(contentsRect()));
-        QSplitterHandle::resizeEvent(event);
-    }
-};
-
-} // namespace
 
 MiniSplitter::MiniSplitter(Qt::Orientation orientation, QWidget *parent)
     : QSplitter(orientation, parent)
@@ -38,4 +13,21 @@ MiniSplitter::MiniSplitter(Qt::Orientation orientation, QWidget *parent)
 QSplitterHandle *MiniSplitter::createHandle()
 {
     return new MiniSplitterHandle(orientation(), this);
+}
+
+MiniSplitterHandle::MiniSplitterHandle(Qt::Orientation orientation, QSplitter *parent)
+    : QSplitterHandle(orientation, parent)
+{
+    setMask(QRegion(contentsRect()));
+    setAttribute(Qt::WA_MouseNoMask, true);
+}
+
+void MiniSplitterHandle::resizeEvent(QResizeEvent *event)
+{
+    if (orientation() == Qt::Horizontal)
+        setContentsMargins(2, 0, 2, 0);
+    else
+        setContentsMargins(0, 2, 0, 2);
+    setMask(QRegion(contentsRect()));
+    QSplitterHandle::resizeEvent(event);
 }

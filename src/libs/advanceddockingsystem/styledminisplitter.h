@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSplitter>
+#include <QSplitterHandle>
 
 // A splitter with one-pixel handles that the application style draws thin.
 class MiniSplitter : public QSplitter
@@ -12,4 +13,15 @@ public:
 
 protected:
     QSplitterHandle *createHandle() override;
+};
+
+// Masked to its contents so that it paints one pixel, while the mouse still
+// reaches the grab margins beyond the mask.
+class MiniSplitterHandle : public QSplitterHandle
+{
+public:
+    MiniSplitterHandle(Qt::Orientation orientation, QSplitter *parent);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };

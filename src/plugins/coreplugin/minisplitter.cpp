@@ -9,25 +9,13 @@
 namespace Core {
 
 MiniSplitter::MiniSplitter(QWidget *parent, SplitterStyle style)
-    : QSplitter(parent)
-    , m_style(style)
-{
-    setUp();
-}
+    : MiniSplitter(Qt::Horizontal, parent, style)
+{}
 
 MiniSplitter::MiniSplitter(Qt::Orientation orientation, QWidget *parent, SplitterStyle style)
-    : QSplitter(orientation, parent)
+    : ::MiniSplitter(orientation, parent)
     , m_style(style)
-{
-    setUp();
-}
-
-void MiniSplitter::setUp()
-{
-    setHandleWidth(1);
-    setChildrenCollapsible(false);
-    setProperty("minisplitter", true);
-}
+{}
 
 QSplitterHandle *MiniSplitter::createHandle()
 {
@@ -37,22 +25,9 @@ QSplitterHandle *MiniSplitter::createHandle()
 namespace Internal {
 
 MiniSplitterHandle::MiniSplitterHandle(Qt::Orientation orientation, QSplitter *parent, bool lightColored)
-    : QSplitterHandle(orientation, parent)
+    : ::MiniSplitterHandle(orientation, parent)
     , m_lightColored(lightColored)
-{
-    setMask(QRegion(contentsRect()));
-    setAttribute(Qt::WA_MouseNoMask, true);
-}
-
-void MiniSplitterHandle::resizeEvent(QResizeEvent *event)
-{
-    if (orientation() == Qt::Horizontal)
-        setContentsMargins(2, 0, 2, 0);
-    else
-        setContentsMargins(0, 2, 0, 2);
-    setMask(QRegion(contentsRect()));
-    QSplitterHandle::resizeEvent(event);
-}
+{}
 
 void MiniSplitterHandle::paintEvent(QPaintEvent *event)
 {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QSplitter>
-#include <QSplitterHandle>
+#include <advanceddockingsystem/styledminisplitter.h>
 
 namespace Core {
 
-// A splitter with one-pixel, theme-coloured handles for panels that sit side
-// by side without a visible gap.
-class MiniSplitter : public QSplitter
+// The docking system's mini splitter with handles in the theme's splitter
+// colour, for panels that sit side by side without a visible gap.
+class MiniSplitter : public ::MiniSplitter
 {
 public:
     enum SplitterStyle { Dark = 0, Light = 1 };
@@ -21,16 +20,13 @@ protected:
     QSplitterHandle *createHandle() override;
 
 private:
-    void setUp();
-
     SplitterStyle m_style = Dark;
 };
 
 namespace Internal {
 
-// Paints inside its contents rectangle only, but takes the mouse across its
-// whole area.
-class MiniSplitterHandle : public QSplitterHandle
+// Fills its one pixel with the theme colour instead of the style's drawing.
+class MiniSplitterHandle : public ::MiniSplitterHandle
 {
 public:
     MiniSplitterHandle(Qt::Orientation orientation, QSplitter *parent, bool lightColored = false);
@@ -38,7 +34,6 @@ public:
     bool isLightColored() const { return m_lightColored; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
