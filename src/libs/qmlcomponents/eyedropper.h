@@ -1,26 +1,15 @@
 #pragma once
 
+#include <uicomponents/screencolorpicking.h>
+
 #include <QColor>
 #include <QObject>
-#include <QPointer>
 #include <QtQmlIntegration/qqmlintegration.h>
-
-#include <memory>
-
-QT_BEGIN_NAMESPACE
-class QWindow;
-QT_END_NAMESPACE
-
-namespace UIComponents {
-class EyeDropperEventFilter;
-enum class EyeDropperLeaveMode;
-} // namespace UIComponents
 
 namespace QmlComponents {
 
-// Takes a colour from anywhere on the screen for a QML colour picker: the
-// platform's picker when there is one, otherwise a magnifier cursor over a
-// grabbed window.
+// Takes a colour from anywhere on the screen for a QML colour picker, over
+// the window that has the focus.
 class EyeDropper : public QObject
 {
     Q_OBJECT
@@ -29,9 +18,8 @@ class EyeDropper : public QObject
 
 public:
     explicit EyeDropper(QObject *parent = nullptr);
-    ~EyeDropper() override;
 
-    bool isActive() const { return m_active; }
+    bool isActive() const { return m_picker.isActive(); }
 
     Q_INVOKABLE void invoke();
 
@@ -43,16 +31,7 @@ signals:
     void activeChanged();
 
 private:
-    void updateCursor(const QPoint &position);
-
-    std::unique_ptr<UIComponents::EyeDropperEventFilter> m_eventFilter;
-    QPointer<QWindow> m_window;
-    QColor m_currentColor;
-    bool m_active = false;
-    // What the grab path took, so that leaving gives back only that.
-    bool m_grabbed = false;
-    bool m_cursorPushed = false;
-    QPointer<QObject> m_platformPicker;
+    UIComponents::ScreenColorPicker m_picker;
 };
 
 } // namespace QmlComponents

@@ -3,14 +3,8 @@
 #include <designercore/settings/designersettings.h>
 
 #include <QColorDialog>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
-#include <qpa/qplatformintegration.h>
-#include <qpa/qplatformservices.h>
-#include <private/qguiapplication_p.h>
 
 namespace UIComponents {
 
@@ -37,12 +31,8 @@ ColorPaletteBackend::ColorPaletteBackend(ZizIdozivez::DesignerSettings *settings
         }
     }
     setCurrentPalette(recentName);
-}
-
-ColorPaletteBackend::~ColorPaletteBackend()
-{
-    if (m_eyeDropperActive)
-        leaveEyeDropperMode(QCursor::pos(), EyeDropperLeaveMode::Accept);
+    connect(&m_eyeDropper, &ScreenColorPicker::colorPicked, this, &ColorPaletteBackend::currentColorChanged);
+    connect(&m_eyeDropper, &ScreenColorPicker::activeChanged, this, &ColorPaletteBackend::eyeDropperActiveChanged);
 }
 
 QStringList ColorPaletteBackend::palettes() const
@@ -149,91 +139,12 @@ void ColorPaletteBackend::showDialog(const QColor &color)
 
 void ColorPaletteBackend::invokeEyeDropper()
 {
-    if (m_eyeDropperActive)
-        return;
-
-    if (!m_eyeDropperWindow) {
-        QWindow *window = m_dialogParent ? m_dialogParent->window()->windowHandle() : nullptr;
-        if (!window) {
-            qWarning() << "No window found, cannot enter eyeDropperMode.";
-            return;
-        }
-        m_eyeDropperWindow = window;
-    }
-
-    if (QPlatformServices *services = QGuiApplicationPrivate::platformIntegration()->services();
-        services && services->hasCapability(QPlatformServices::Capability::ColorPicking)) {
-        if (QPlatformServiceColorPicker *picker = services->colorPicker(m_eyeDropperWindow)) {
-            connect(picker, &QPlatformServiceColorPicker::colorPicked, this, [this, picker](const QColor &color) {
-                picker->deleteLater();
-                if (!(color.isValid() && color.alpha() == 0))
-                    emit currentColorChanged(color);
-                m_eyeDropperActive = false;
-                emit eyeDropperActiveChanged();
-            });
-            m_eyeDropperActive = true;
-            emit eyeDropperActiveChanged();
-            picker->pickColor();
-            return;
-        }
-    }
-
-    if (!m_eyeDropperEventFilter) {
-        m_eyeDropperEventFilter = std::make_unique<EyeDropperEventFilter>(
-            [this](const QPoint &position, EyeDropperLeaveMode mode) { leaveEyeDropperMode(position, mode); },
-            [this](const QPoint &position) {
-                m_eyeDropperCurrentColor = grabScreenColor(position);
-                updateCursor(position);
-            });
-    }
-
-    if (m_eyeDropperWindow->setMouseGrabEnabled(true) && m_eyeDropperWindow->setKeyboardGrabEnabled(true)) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        m_cursorPushed = true;
-        updateCursor(QCursor::pos());
-        m_eyeDropperWindow->installEventFilter(m_eyeDropperEventFilter.get());
-        m_eyeDropperActive = true;
-        emit eyeDropperActiveChanged();
-    }
+    m_eyeDropper.start(m_dialogParent ? m_dialogParent->window()->windowHandle() : nullptr);
 }
 
 void ColorPaletteBackend::leaveEyeDropperMode(const QPoint &position, EyeDropperLeaveMode mode)
 {
-    if (!m_eyeDropperActive)
-        return;
-    if (!m_eyeDropperWindow) {
-        qWarning() << "Window not set, cannot leave eyeDropperMode.";
-        // The grabs went with the window; give back the cursor and let the
-        // eye dropper start again.
-        if (m_cursorPushed) {
-            QGuiApplication::restoreOverrideCursor();
-            m_cursorPushed = false;
-        }
-        m_eyeDropperActive = false;
-        emit eyeDropperActiveChanged();
-        return;
-    }
-    if (mode == EyeDropperLeaveMode::Accept) {
-        m_eyeDropperCurrentColor = grabScreenColor(position);
-        emit currentColorChanged(m_eyeDropperCurrentColor);
-    }
-    m_eyeDropperWindow->removeEventFilter(m_eyeDropperEventFilter.get());
-    m_eyeDropperWindow->setMouseGrabEnabled(false);
-    m_eyeDropperWindow->setKeyboardGrabEnabled(false);
-    if (m_cursorPushed) {
-        QGuiApplication::restoreOverrideCursor();
-        m_cursorPushed = false;
-    }
-    m_eyeDropperActive = false;
-    emit eyeDropperActiveChanged();
-    m_eyeDropperWindow = nullptr;
-}
-
-void ColorPaletteBackend::updateCursor(const QPoint &position)
-{
-    if (!m_dialogParent || !m_dialogParent->window()->windowHandle())
-        return;
-    setMagnifierCursor(position, m_eyeDropperCurrentColor);
+    m_eyeDropper.leave(position, mode);
 }
 
 } // namespace UIComponents

@@ -8,11 +8,8 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <memory>
-
 QT_BEGIN_NAMESPACE
 class QWidget;
-class QWindow;
 QT_END_NAMESPACE
 
 namespace ZizIdozivez { class DesignerSettings; }
@@ -32,7 +29,6 @@ class ColorPaletteBackend : public QObject
 
 public:
     ColorPaletteBackend(ZizIdozivez::DesignerSettings *settings, QWidget *dialogParent);
-    ~ColorPaletteBackend() override;
 
     Q_INVOKABLE void addRecentColor(const QString &color);
     Q_INVOKABLE void addFavoriteColor(const QString &color);
@@ -44,12 +40,11 @@ public:
     QString currentPalette() const { return m_currentPalette; }
     void setCurrentPalette(const QString &palette);
     QStringList palettes() const;
-    bool eyeDropperActive() const { return m_eyeDropperActive; }
+    bool eyeDropperActive() const { return m_eyeDropper.isActive(); }
 
     void addColor(const QString &color, const QString &palette);
     void removeColor(int id, const QString &palette);
     void leaveEyeDropperMode(const QPoint &position, EyeDropperLeaveMode mode);
-    void updateCursor(const QPoint &position);
 
 signals:
     void currentPaletteChanged(const QString &palette);
@@ -74,11 +69,7 @@ private:
     QString m_currentPalette;
     QStringList m_currentPaletteColors;
     QHash<QString, Palette> m_palettes;
-    std::unique_ptr<EyeDropperEventFilter> m_eyeDropperEventFilter;
-    QPointer<QWindow> m_eyeDropperWindow;
-    QColor m_eyeDropperCurrentColor;
-    bool m_eyeDropperActive = false;
-    bool m_cursorPushed = false;
+    ScreenColorPicker m_eyeDropper;
 };
 
 } // namespace UIComponents

@@ -8,6 +8,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformintegration.h>
+#include <QtGui/qpa/qplatformservices.h>
 
 namespace UIComponents {
 
@@ -42,6 +46,119 @@ bool EyeDropperEventFilter::eventFilter(QObject *watched, QEvent *event)
     default:
         return QObject::eventFilter(watched, event);
     }
+}
+
+ScreenColorPicker::ScreenColorPicker(QObject *parent)
+    : QObject(parent)
+{}
+
+ScreenColorPicker::~ScreenColorPicker()
+{
+    if (m_active)
+        leave(QCursor::pos(), EyeDropperLeaveMode::Accept);
+    if (m_platformPicker)
+        m_platformPicker->deleteLater();
+}
+
+void ScreenColorPicker::start(QWindow *window)
+{
+    if (m_active)
+        return;
+
+    if (!m_window) {
+        m_window = window;
+        if (!m_window) {
+            qWarning("No window found, cannot enter eyeDropperMode.");
+            return;
+        }
+    }
+
+    if (QPlatformServices *services = QGuiApplicationPrivate::platformIntegration()->services();
+        services && services->hasCapability(QPlatformServices::Capability::ColorPicking)) {
+        if (QPlatformServiceColorPicker *picker = services->colorPicker(m_window)) {
+            m_platformPicker = picker;
+            connect(picker, &QPlatformServiceColorPicker::colorPicked, this, [this, picker](const QColor &color) {
+                picker->deleteLater();
+                if (!(color.isValid() && color.alpha() == 0))
+                    emit colorPicked(color);
+                setActive(false);
+            });
+            setActive(true);
+            picker->pickColor();
+            return;
+        }
+    }
+
+    if (!m_eventFilter) {
+        m_eventFilter = std::make_unique<EyeDropperEventFilter>(
+            [this](const QPoint &position, EyeDropperLeaveMode mode) { leave(position, mode); },
+            [this](const QPoint &position) {
+                m_currentColor = grabScreenColor(position);
+                updateCursor(position);
+            });
+    }
+
+    if (!m_window->setMouseGrabEnabled(true))
+        return;
+    if (!m_window->setKeyboardGrabEnabled(true)) {
+        // Half a grab would leave the pointer captured with no way out.
+        m_window->setMouseGrabEnabled(false);
+        return;
+    }
+    m_grabbed = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    m_cursorPushed = true;
+    updateCursor(QCursor::pos());
+    m_window->installEventFilter(m_eventFilter.get());
+    setActive(true);
+}
+
+void ScreenColorPicker::leave(const QPoint &position, EyeDropperLeaveMode mode)
+{
+    if (!m_active)
+        return;
+    if (!m_window) {
+        qWarning("Window not set, cannot leave eyeDropperMode.");
+        // The grabs went with the window; give back the cursor so that the
+        // magnifier does not stay and the eye dropper can start again.
+        if (m_cursorPushed) {
+            QGuiApplication::restoreOverrideCursor();
+            m_cursorPushed = false;
+        }
+        m_grabbed = false;
+        setActive(false);
+        return;
+    }
+    if (mode == EyeDropperLeaveMode::Accept) {
+        m_currentColor = grabScreenColor(position);
+        emit colorPicked(m_currentColor);
+    }
+    if (m_eventFilter)
+        m_window->removeEventFilter(m_eventFilter.get());
+    if (m_grabbed) {
+        m_window->setMouseGrabEnabled(false);
+        m_window->setKeyboardGrabEnabled(false);
+        m_grabbed = false;
+    }
+    if (m_cursorPushed) {
+        QGuiApplication::restoreOverrideCursor();
+        m_cursorPushed = false;
+    }
+    setActive(false);
+    m_window = nullptr;
+}
+
+void ScreenColorPicker::setActive(bool active)
+{
+    m_active = active;
+    emit activeChanged();
+}
+
+void ScreenColorPicker::updateCursor(const QPoint &position)
+{
+    // Gone with its window, it has no cursor left to change.
+    if (m_window)
+        setMagnifierCursor(position, m_currentColor);
 }
 
 QImage grabScreenRect(const QRect &rect)

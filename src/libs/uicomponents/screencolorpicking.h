@@ -4,9 +4,11 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QWindow;
@@ -34,6 +36,43 @@ private:
     LeaveCallback m_leave;
     MoveCallback m_move;
     QPoint m_lastPosition;
+};
+
+// Takes a colour from anywhere on the screen: the platform's picker when
+// there is one, otherwise a magnifier cursor over a grabbed window until a
+// click, Return or Escape.
+class ScreenColorPicker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ScreenColorPicker(QObject *parent = nullptr);
+    // Still active, it picks under the pointer.
+    ~ScreenColorPicker() override;
+
+    bool isActive() const { return m_active; }
+
+    // Starts on the window, unless the one of an unfinished start is still
+    // there; does nothing while active.
+    void start(QWindow *window);
+    void leave(const QPoint &position, EyeDropperLeaveMode mode);
+
+signals:
+    void colorPicked(const QColor &color);
+    void activeChanged();
+
+private:
+    void setActive(bool active);
+    void updateCursor(const QPoint &position);
+
+    std::unique_ptr<EyeDropperEventFilter> m_eventFilter;
+    QPointer<QWindow> m_window;
+    QColor m_currentColor;
+    bool m_active = false;
+    // What the grab path took, so that leaving gives back only that.
+    bool m_grabbed = false;
+    bool m_cursorPushed = false;
+    QPointer<QObject> m_platformPicker;
 };
 
 // The screen under the rectangle's top-left corner, grabbed from the root
