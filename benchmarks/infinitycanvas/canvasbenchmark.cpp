@@ -4,8 +4,8 @@
 // pointer, and one hover step (a pointer move without a button). The ratios are printed at the end.
 
 #include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/canvastoolcontext.h>
 #include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/tools/canvastoolcontext.h>
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>

@@ -19,7 +19,7 @@
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/layeritem.h>
+#include <infinitycanvas/items/layeritem.h>
 
 #include <designercore/instances/connectionmanager.h>
 #include <designercore/instances/instancenotifier.h>

@@ -4,12 +4,12 @@
 // SQLite, and one marquee update beside QGraphicsScene::items(rect) on a
 // plain NoIndex scene of the same rectangles. The ratios are printed at the end.
 
-#include <infinitycanvas/canvastoolcontext.h>
-#include <infinitycanvas/canvastoolsetup.h>
+#include <infinitycanvas/tools/canvastoolcontext.h>
+#include <infinitycanvas/tools/canvastoolsetup.h>
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/layeritem.h>
-#include <infinitycanvas/movetool.h>
+#include <infinitycanvas/items/layeritem.h>
+#include <infinitycanvas/tools/movetool.h>
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>

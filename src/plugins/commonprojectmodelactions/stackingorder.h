@@ -1,6 +1,6 @@
 #pragma once
 
-#include <infinitycanvas/decomposetransform.h>
+#include <infinitycanvas/geometry/decomposetransform.h>
 
 #include <designercore/model/modelids.h>
 

@@ -1,9 +1,9 @@
 #include "canvascommands.h"
 
-#include "canvastoolcontext.h"
-#include "createtoolbase.h"
 #include "infinitycanvasscene.h"
-#include "layeritem.h"
+#include "items/layeritem.h"
+#include "tools/canvastoolcontext.h"
+#include "tools/createtoolbase.h"
 
 #include <assets/assetimport.h>
 #include <designercore/model/projectmodel.h>

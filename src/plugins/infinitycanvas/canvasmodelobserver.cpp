@@ -1,9 +1,9 @@
 #include "canvasmodelobserver.h"
 
-#include "canvastoolcontext.h"
-#include "guidelayer.h"
 #include "infinitycanvasscene.h"
-#include "layeritem.h"
+#include "items/guidelayer.h"
+#include "items/layeritem.h"
+#include "tools/canvastoolcontext.h"
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>

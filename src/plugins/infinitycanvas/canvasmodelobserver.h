@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvastool.h"
+#include "tools/canvastool.h"
 
 #include <designercore/model/projectmodelobserver.h>
 

@@ -1,8 +1,8 @@
 #include "infinitycanvasgraphicsview.h"
 
-#include "guidelayer.h"
 #include "infinitycanvasscene.h"
-#include "layeritem.h"
+#include "items/guidelayer.h"
+#include "items/layeritem.h"
 
 #include <uicomponents/navigation2dfilter.h>
 #include <utils/theme/theme.h>

@@ -1,11 +1,11 @@
 #include "infinitycanvasplugin.h"
 
 #include "canvasmodelobserver.h"
-#include "canvastoolcontext.h"
-#include "canvastoolsetup.h"
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
 #include "infinitycanvaswidget.h"
+#include "tools/canvastoolcontext.h"
+#include "tools/canvastoolsetup.h"
 #include "zoomactions.h"
 
 #include <actionmanagement/actionmanagementplugin.h>

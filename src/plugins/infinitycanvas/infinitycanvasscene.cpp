@@ -1,8 +1,8 @@
 #include "infinitycanvasscene.h"
 
-#include "canvastoolcontext.h"
-#include "guidelayer.h"
-#include "layeritem.h"
+#include "items/guidelayer.h"
+#include "items/layeritem.h"
+#include "tools/canvastoolcontext.h"
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvastool.h"
-#include "guidelayer.h"
+#include "items/guidelayer.h"
+#include "tools/canvastool.h"
 
 #include <QGraphicsScene>
 #include <QHash>

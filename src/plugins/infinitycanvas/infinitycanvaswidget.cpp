@@ -1,10 +1,10 @@
 #include "infinitycanvaswidget.h"
 
 #include "canvascommands.h"
-#include "canvastoolcontext.h"
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
-#include "modifierwatcher.h"
+#include "tools/canvastoolcontext.h"
+#include "tools/modifierwatcher.h"
 
 #include <actionmanagement/menuregistry.h>
 #include <assets/assetimport.h>

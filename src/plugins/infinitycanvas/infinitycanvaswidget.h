@@ -1,8 +1,8 @@
 #pragma once
 
-#include "canvastool.h"
+#include "tools/canvastool.h"
 #include "infinitycanvasgraphicsview.h"
-#include "modifierwatcher.h"
+#include "tools/modifierwatcher.h"
 #include "floatingtoolboxitemtype.h"
 
 #include <QPointer>

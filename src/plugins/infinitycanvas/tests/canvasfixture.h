@@ -3,9 +3,9 @@
 // What the canvas tests share: one application, a project file with the
 // canvas scene and its observer, and small geometry helpers.
 #include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/canvastoolcontext.h>
 #include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/layeritem.h>
+#include <infinitycanvas/items/layeritem.h>
+#include <infinitycanvas/tools/canvastoolcontext.h>
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>

@@ -5,7 +5,7 @@
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
-#include <infinitycanvas/layeritem.h>
+#include <infinitycanvas/items/layeritem.h>
 
 #include "showcasecanvas.h"
 

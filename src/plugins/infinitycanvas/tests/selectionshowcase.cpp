@@ -2,12 +2,12 @@
 // rectangle whose x is bound and a selected frame, each at 25 % and 800 %,
 // and saves the four views side by side as one image.
 #include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/canvastoolcontext.h>
-#include <infinitycanvas/canvastoolsetup.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
-#include <infinitycanvas/layeritem.h>
+#include <infinitycanvas/items/layeritem.h>
+#include <infinitycanvas/tools/canvastoolcontext.h>
+#include <infinitycanvas/tools/canvastoolsetup.h>
 
 #include "showcasecanvas.h"
 

@@ -1,9 +1,9 @@
 #include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/guidelayer.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
-#include <infinitycanvas/layeritem.h>
+#include <infinitycanvas/items/guidelayer.h>
+#include <infinitycanvas/items/layeritem.h>
 
 #include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/model/projectmodel.h>

@@ -2,14 +2,14 @@
 // beyond the scene's 30 ms throttle, results read back from the project file.
 #include "canvasfixture.h"
 
-#include <infinitycanvas/createtool.h>
-#include <infinitycanvas/droptool.h>
-#include <infinitycanvas/guidelayer.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
-#include <infinitycanvas/movetool.h>
-#include <infinitycanvas/resizetool.h>
-#include <infinitycanvas/selectiontool.h>
+#include <infinitycanvas/items/guidelayer.h>
+#include <infinitycanvas/tools/createtool.h>
+#include <infinitycanvas/tools/droptool.h>
+#include <infinitycanvas/tools/movetool.h>
+#include <infinitycanvas/tools/resizetool.h>
+#include <infinitycanvas/tools/selectiontool.h>
 
 #include <assets/assetdragdata.h>
 #include <systemstorage/builtinids.h>

@@ -3,8 +3,8 @@
 #include "canvasfixture.h"
 
 #include <infinitycanvas/canvascommands.h>
-#include <infinitycanvas/createtoolbase.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/tools/createtoolbase.h>
 
 #include <assets/imagefiles.h>
 #include <posthog/telemetry.h>

@@ -1,8 +1,8 @@
 // The handle items of the selection frame.
 #include "canvasfixture.h"
 
-#include <infinitycanvas/createpreviewitem.h>
-#include <infinitycanvas/handleitems.h>
+#include <infinitycanvas/items/createpreviewitem.h>
+#include <infinitycanvas/items/handleitems.h>
 
 #include <QGraphicsView>
 #include <QSharedPointer>

@@ -5,7 +5,7 @@
 
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/layeritem.h>
+#include <infinitycanvas/items/layeritem.h>
 
 #include <designercore/model/projectmodeltransaction.h>
 

@@ -1,6 +1,8 @@
-#include <infinitycanvas/guidelayer.h>
-#include <infinitycanvas/snapping.h>
-#include <infinitycanvas/toolgeometry.h>
+#include <infinitycanvas/geometry/anchors.h>
+#include <infinitycanvas/geometry/snapanchors.h>
+#include <infinitycanvas/geometry/snapping.h>
+#include <infinitycanvas/geometry/toolgeometry.h>
+#include <infinitycanvas/items/guidelayer.h>
 #include <systemstorage/builtinids.h>
 
 #include <gtest/gtest.h>
@@ -8,7 +10,11 @@
 #include <QApplication>
 #include <QGraphicsLineItem>
 
+#include <format>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace InfinityCanvas;
 
@@ -114,6 +120,122 @@ TEST(SnapIndex, AFrameWithoutContentSnapsToItsEdgesAndThePaddingInside)
         lefts.push_back(entry.first);
     EXPECT_EQ(lefts, (std::vector<double>{0, 8}));
 }
+
+namespace {
+
+std::string marginWrite(int property, double margin)
+{
+    return std::format("{} = {}", property, margin);
+}
+
+std::string anchorWrite(int property, int targetNode, int targetLineProperty)
+{
+    return std::format("{} -> {}.{}", property, targetNode, targetLineProperty);
+}
+
+// Items by node in the container's coordinates. A written anchor line is
+// read back at once, as the canvas's observer does.
+class RecordingAnchorHost : public SnapAnchorHost
+{
+public:
+    explicit RecordingAnchorHost(int item)
+        : m_item(item)
+    {}
+
+    std::optional<QRectF> rectOf(int nodeId) const override
+    {
+        const auto found = rects.find(nodeId);
+        return found == rects.end() ? std::nullopt : std::optional<QRectF>(found->second);
+    }
+
+    std::optional<SnapAnchorLine> anchorOf(int nodeId, int line) const override
+    {
+        if (!rects.contains(nodeId))
+            return std::nullopt;
+        const auto found = anchors.find({nodeId, line});
+        return found == anchors.end() ? SnapAnchorLine{} : found->second;
+    }
+
+    void writeMargin(int property, double margin) override
+    {
+        writes.push_back(marginWrite(property, margin));
+    }
+
+    void writeAnchor(int property, int targetNode, int targetLineProperty) override
+    {
+        writes.push_back(anchorWrite(property, targetNode, targetLineProperty));
+        anchors[{m_item, anchorLineOfProperty(property)}] = {true, 0, targetNode};
+    }
+
+    std::map<int, QRectF> rects;
+    std::map<std::pair<int, int>, SnapAnchorLine> anchors;
+    std::vector<std::string> writes;
+
+private:
+    int m_item;
+};
+
+struct SnapAnchorCase
+{
+    const char *name;
+    QRectF item;
+    QRectF sibling;
+    // The sibling's left line anchored to the item.
+    bool siblingAnchoredToItem;
+    std::vector<std::string> writes;
+};
+
+class SnapAnchors : public ::testing::TestWithParam<SnapAnchorCase>
+{};
+
+} // namespace
+
+TEST_P(SnapAnchors, WriteTheLinesTheItemLiesOn)
+{
+    const SnapAnchorCase &c = GetParam();
+    const int container = 33554433;
+    const int sibling = 33554434;
+    const int item = 33554435;
+    const QRectF frame(0, 0, 400, 300);
+    SnapIndex index;
+    index.setPaddings(8, 8, 8, 8);
+    index.rebuild({container, frame}, {{sibling, c.sibling}, {item, c.item}}, {item});
+    RecordingAnchorHost host(item);
+    host.rects = {{container, frame}, {sibling, c.sibling}, {item, c.item}};
+    if (c.siblingAnchoredToItem)
+        host.anchors[{sibling, LeftAnchor}] = {true, 0, item};
+
+    anchorToSnapLines({&index, container, QRectF(), frame}, item, container, host);
+
+    EXPECT_EQ(host.writes, c.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snapping,
+    SnapAnchors,
+    ::testing::Values(
+        // On the padding line: to the frame's left with the padding as margin;
+        // the centre stays free because the left is now anchored.
+        SnapAnchorCase{"padding",
+                       QRectF(8, 200, 40, 30),
+                       QRectF(300, 20, 50, 50),
+                       false,
+                       {marginWrite(BuiltinIds::Property::Item::anchors_leftMargin, 8),
+                        anchorWrite(BuiltinIds::Property::Item::anchors_left, 33554433,
+                                    BuiltinIds::Property::Item::left)}},
+        // Beside the sibling: the left edge on its right edge, the top on its
+        // top, both without a margin.
+        SnapAnchorCase{"beside",
+                       QRectF(150, 20, 30, 30),
+                       QRectF(100, 20, 50, 50),
+                       false,
+                       {anchorWrite(BuiltinIds::Property::Item::anchors_left, 33554434,
+                                    BuiltinIds::Property::Item::right),
+                        anchorWrite(BuiltinIds::Property::Item::anchors_top, 33554434,
+                                    BuiltinIds::Property::Item::top)}},
+        // The sibling's left already follows the item: no anchor back.
+        SnapAnchorCase{"cycle", QRectF(100, 200, 30, 30), QRectF(100, 20, 50, 50), true, {}}),
+    [](const ::testing::TestParamInfo<SnapAnchorCase> &info) { return std::string(info.param.name); });
 
 TEST(Guides, TwoTopsOnOneLineMergeIntoOneGuide)
 {

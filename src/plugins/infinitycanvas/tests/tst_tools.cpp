@@ -2,9 +2,9 @@
 // switching, the pending transaction and the exception boundary.
 #include "canvasfixture.h"
 
-#include <infinitycanvas/createtoolbase.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/tools/createtoolbase.h>
 
 #include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>

@@ -9,7 +9,7 @@
 #include <hierarchy/pagemanager.h>
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/layeritem.h>
+#include <infinitycanvas/items/layeritem.h>
 
 #include <designercore/model/projectmodeltransaction.h>
 

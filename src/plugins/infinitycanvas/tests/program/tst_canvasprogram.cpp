@@ -5,11 +5,11 @@
 #include <actionmanagement/menuregistry.h>
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
-#include <infinitycanvas/canvastoolcontext.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasplugin.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/tools/canvastoolcontext.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 

@@ -5,12 +5,12 @@
 
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
-#include <infinitycanvas/canvastoolcontext.h>
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasplugin.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
-#include <infinitycanvas/layeritem.h>
+#include <infinitycanvas/items/layeritem.h>
+#include <infinitycanvas/tools/canvastoolcontext.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
 #include <designercore/model/projectmodel.h>

@@ -1,7 +1,7 @@
 // The floating toolbox on a real canvas widget and tool context.
-#include <infinitycanvas/canvastoolcontext.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/tools/canvastoolcontext.h>
 
 #include <utils/theme/theme.h>
 

@@ -1,0 +1,661 @@
+#include "geometry/snapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace InfinityCanvas {
+
+namespace {
+
+bool fuzzyEqual(double a, double b)
+{
+    return std::abs(a - b) * 1000000000000. <= std::min(std::abs(a), std::abs(b));
+}
+
+bool extentTouches(const QRectF &target, double low, double high, int extent)
+{
+    const double start = extent == 1 ? target.x() : target.y();
+    const double end = extent == 1 ? target.x() + target.width() : target.y() + target.height();
+    return !(low > end || high < start);
+}
+
+// The entries whose keys can be fuzzy-equal to the coordinate, in key order.
+std::pair<SnapMap::const_iterator, SnapMap::const_iterator> nearKeys(const SnapMap &map, double coordinate)
+{
+    const double slack = std::abs(coordinate) * 2e-12;
+    return {map.lower_bound(coordinate - slack), map.upper_bound(coordinate + slack)};
+}
+
+double smallerSigned(double a, double b)
+{
+    return std::min(a, b);
+}
+
+} // namespace
+
+void SnapIndex::clear()
+{
+    for (SnapMap *map : {&m_tops, &m_bottoms, &m_lefts, &m_rights, &m_centreYs, &m_centreXs, &m_itemTops,
+                         &m_itemBottoms, &m_itemLefts, &m_itemRights})
+        map->clear();
+    m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
+    for (FlatMap &flat : m_flatMaps)
+        flat.builtFrom = std::numeric_limits<std::size_t>::max();
+}
+
+void SnapIndex::addRect(const QRectF &keys, const QRectF &value, int nodeId)
+{
+    m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
+    for (FlatMap &flat : m_flatMaps)
+        flat.builtFrom = std::numeric_limits<std::size_t>::max();
+    const SnapTarget target{value, nodeId};
+    m_tops.emplace(keys.y(), target);
+    m_bottoms.emplace(keys.y() + keys.height(), target);
+    m_lefts.emplace(keys.x(), target);
+    m_rights.emplace(keys.x() + keys.width(), target);
+    m_centreYs.emplace(keys.y() + keys.height() * 0.5, target);
+    m_centreXs.emplace(keys.x() + keys.width() * 0.5, target);
+}
+
+void SnapIndex::setPaddings(double top, double bottom, double left, double right)
+{
+    m_topPadding = top;
+    m_bottomPadding = bottom;
+    m_leftPadding = left;
+    m_rightPadding = right;
+}
+
+void SnapIndex::rebuild(const Entry &container, const std::vector<Entry> &others, std::vector<int> excluded)
+{
+    clear();
+    std::ranges::sort(excluded);
+    const QRectF &outer = container.rect;
+    if (outer.width() > 0 && outer.height() > 0) {
+        addRect(outer, outer, container.nodeId);
+        const QRectF inner(outer.x() + m_leftPadding,
+                           outer.y() + m_topPadding,
+                           outer.width() - m_leftPadding - m_rightPadding,
+                           outer.height() - m_topPadding - m_bottomPadding);
+        addRect(inner, inner, container.nodeId);
+    }
+    for (const Entry &other : others) {
+        if (other.nodeId > 0 && std::ranges::binary_search(excluded, other.nodeId))
+            continue;
+        const QRectF keys = QRectF(other.rect.toRect());
+        addRect(keys, other.rect, other.nodeId);
+        const SnapTarget target{other.rect, other.nodeId};
+        m_itemTops.emplace(keys.y(), target);
+        m_itemBottoms.emplace(keys.y() + keys.height(), target);
+        m_itemLefts.emplace(keys.x(), target);
+        m_itemRights.emplace(keys.x() + keys.width(), target);
+    }
+}
+
+namespace {
+
+constexpr std::size_t enclosureLeafSize = 8;
+
+double splitCoordinate(const QRectF &rect, bool byX)
+{
+    const double centre = byX ? rect.x() + rect.width() * 0.5 : rect.y() + rect.height() * 0.5;
+    return std::isnan(centre) ? 0.0 : centre;
+}
+
+} // namespace
+
+void SnapIndex::buildEnclosures() const
+{
+    m_enclosures.clear();
+    m_enclosures.reserve(m_lefts.size());
+    std::size_t rank = 0;
+    for (const auto &[key, target] : m_lefts) {
+        const QRectF &rect = target.rect;
+        m_enclosures.push_back(
+            {key, rect, rect.x() + rect.width(), rect.y() + rect.height(), rank++});
+    }
+    // A node splits only above the leaf size, so the indices stay below 2n.
+    m_enclosureNodes.assign(m_enclosures.empty() ? 0 : 2 * m_enclosures.size() + 2, {});
+    if (!m_enclosures.empty())
+        buildEnclosureNode(1, 0, m_enclosures.size(), true);
+    m_enclosuresBuiltFrom = m_lefts.size();
+}
+
+// Bounds that leave out NaN: such a rectangle never passes the test, so it
+// must not keep a box from being skipped.
+void SnapIndex::buildEnclosureNode(std::size_t node, std::size_t begin, std::size_t end, bool byX) const
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    EnclosureNode bounds{infinity, infinity, -infinity, infinity, -infinity};
+    for (std::size_t index = begin; index < end; ++index) {
+        const Enclosure &e = m_enclosures[index];
+        if (e.key < bounds.minKey)
+            bounds.minKey = e.key;
+        if (e.rect.x() < bounds.minX)
+            bounds.minX = e.rect.x();
+        if (e.right > bounds.maxRight)
+            bounds.maxRight = e.right;
+        if (e.rect.y() < bounds.minY)
+            bounds.minY = e.rect.y();
+        if (e.bottom > bounds.maxBottom)
+            bounds.maxBottom = e.bottom;
+    }
+    m_enclosureNodes[node] = bounds;
+    if (end - begin <= enclosureLeafSize)
+        return;
+    const std::size_t middle = begin + (end - begin) / 2;
+    std::nth_element(m_enclosures.begin() + std::ptrdiff_t(begin), m_enclosures.begin() + std::ptrdiff_t(middle),
+                     m_enclosures.begin() + std::ptrdiff_t(end), [byX](const Enclosure &a, const Enclosure &b) {
+                         return splitCoordinate(a.rect, byX) < splitCoordinate(b.rect, byX);
+                     });
+    buildEnclosureNode(2 * node, begin, middle, !byX);
+    buildEnclosureNode(2 * node + 1, middle, end, !byX);
+}
+
+std::optional<QRectF> SnapIndex::largestEnclosing(const QRectF &r) const
+{
+    if (m_enclosuresBuiltFrom != m_lefts.size())
+        buildEnclosures();
+    if (m_enclosures.empty())
+        return std::nullopt;
+    const double rRight = r.x() + r.width();
+    const double rBottom = r.y() + r.height();
+    // Keys are rounded item edges; those past this bound cannot enclose.
+    const double keyBound = r.x() + 1.0;
+    std::vector<const Enclosure *> found;
+    auto visit = [&](auto &self, std::size_t node, std::size_t begin, std::size_t end) -> void {
+        const EnclosureNode &bounds = m_enclosureNodes[node];
+        if (bounds.minKey > keyBound || bounds.minX > r.x() + 0.5 || bounds.maxRight < rRight - 0.5
+            || bounds.minY > r.y() + 0.5 || bounds.maxBottom < rBottom - 0.5)
+            return;
+        if (end - begin > enclosureLeafSize) {
+            const std::size_t middle = begin + (end - begin) / 2;
+            self(self, 2 * node, begin, middle);
+            self(self, 2 * node + 1, middle, end);
+            return;
+        }
+        for (std::size_t index = begin; index < end; ++index) {
+            const Enclosure &candidate = m_enclosures[index];
+            const QRectF &e = candidate.rect;
+            if (candidate.key <= keyBound && e.x() <= r.x() + 0.5 && e.x() + e.width() >= rRight - 0.5
+                && e.y() <= r.y() + 0.5 && e.y() + e.height() >= rBottom - 0.5
+                && (e.width() > r.width() + 0.5 || e.height() > r.height() + 0.5))
+                found.push_back(&candidate);
+        }
+    };
+    visit(visit, 1, 0, m_enclosures.size());
+    // In key order a larger area replaces the one found before.
+    std::ranges::sort(found, {}, &Enclosure::rank);
+    std::optional<QRectF> enclosing;
+    for (const Enclosure *candidate : found) {
+        const QRectF &e = candidate->rect;
+        if (!enclosing || e.width() * e.height() > enclosing->width() * enclosing->height())
+            enclosing = e;
+    }
+    return enclosing;
+}
+
+namespace {
+
+void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
+{
+    flat.runs.clear();
+    flat.rects.clear();
+    flat.keys.clear();
+    flat.rects.reserve(map.size());
+    flat.usable = true;
+    for (const auto &[key, target] : map) {
+        if (std::isnan(key) || (!flat.keys.empty() && key < flat.keys.back())) {
+            flat.usable = false;
+            break;
+        }
+        const QRectF &t = target.rect;
+        const double x = t.x();
+        const double right = t.x() + t.width();
+        const double y = t.y();
+        const double bottom = t.y() + t.height();
+        const bool nan = std::isnan(x) || std::isnan(right) || std::isnan(y) || std::isnan(bottom);
+        if (flat.keys.empty() || key != flat.keys.back()) {
+            flat.keys.push_back(key);
+            flat.runs.push_back({key, flat.rects.size(), flat.rects.size(), x, right, y, bottom, nan, t});
+        } else {
+            SnapIndex::FlatMap::Run &run = flat.runs.back();
+            run.minX = std::min(run.minX, x);
+            run.maxRight = std::max(run.maxRight, right);
+            run.minY = std::min(run.minY, y);
+            run.maxBottom = std::max(run.maxBottom, bottom);
+            run.hasNaN = run.hasNaN || nan;
+        }
+        flat.rects.push_back(t);
+        flat.runs.back().end = flat.rects.size();
+    }
+    flat.builtFrom = map.size();
+}
+
+// The runs whose keys nearKeys would give for the coordinate.
+std::pair<std::size_t, std::size_t> nearRuns(const SnapIndex::FlatMap &flat, double coordinate)
+{
+    const double slack = std::abs(coordinate) * 2e-12;
+    const auto first = std::ranges::lower_bound(flat.keys, coordinate - slack);
+    const auto last = std::ranges::upper_bound(flat.keys, coordinate + slack);
+    return {std::size_t(first - flat.keys.begin()), std::size_t(std::max(first, last) - flat.keys.begin())};
+}
+
+} // namespace
+
+const SnapIndex::FlatMap *SnapIndex::flatMap(const SnapMap &map) const
+{
+    const SnapMap *maps[] = {&m_tops, &m_bottoms, &m_lefts, &m_rights, &m_centreYs,
+                             &m_centreXs, &m_itemTops, &m_itemBottoms, &m_itemLefts, &m_itemRights};
+    for (std::size_t slot = 0; slot < std::size(maps); ++slot) {
+        if (maps[slot] != &map)
+            continue;
+        FlatMap &flat = m_flatMaps[slot];
+        if (flat.builtFrom != map.size())
+            buildFlatMap(map, flat);
+        return flat.usable ? &flat : nullptr;
+    }
+    return nullptr;
+}
+
+SnappingMode snappingMode(bool withoutAnchorsChecked, bool withAnchorsChecked, Qt::KeyboardModifiers modifiers)
+{
+    const bool on = withoutAnchorsChecked || withAnchorsChecked;
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    if (on == ctrl)
+        return SnappingMode::NoSnapping;
+    return withAnchorsChecked ? SnappingMode::SnapWithAnchors : SnappingMode::SnapWithoutAnchors;
+}
+
+// Only keys closer than the threshold can win, so the walk starts and ends
+// there; key order, and with it the tie rule, stays.
+double Snapper::nearestOffset(double x, const SnapMap &map) const
+{
+    double best = noSnap;
+    double bestDistance = noSnap;
+    // Of a run of equal keys only the first can win.
+    if (const SnapIndex::FlatMap *flat = index ? index->flatMap(map) : nullptr) {
+        const auto &keys = flat->keys;
+        for (auto it = std::ranges::lower_bound(keys, x - threshold); it != keys.end() && *it < x + threshold; ++it) {
+            const double distance = std::abs(x - *it);
+            if (distance < threshold && distance < bestDistance) {
+                bestDistance = distance;
+                best = x - *it;
+            }
+        }
+        return best;
+    }
+    for (auto it = map.lower_bound(x - threshold); it != map.end() && it->first < x + threshold; ++it) {
+        const double key = it->first;
+        const double distance = std::abs(x - key);
+        if (distance < threshold && distance < bestDistance) {
+            bestDistance = distance;
+            best = x - key;
+        }
+    }
+    return best;
+}
+
+double Snapper::nearestOffsetWithOverlap(double x, double low, double high, const SnapMap &map, int extent) const
+{
+    double best = noSnap;
+    double bestDistance = noSnap;
+    if (const SnapIndex::FlatMap *flat = index ? index->flatMap(map) : nullptr) {
+        const auto &keys = flat->keys;
+        for (auto it = std::ranges::lower_bound(keys, x - threshold); it != keys.end() && *it < x + threshold; ++it) {
+            const double distance = std::abs(x - *it);
+            if (!(distance < threshold && distance < bestDistance))
+                continue;
+            const SnapIndex::FlatMap::Run &run = flat->runs[std::size_t(it - keys.begin())];
+            for (std::size_t entry = run.begin; entry < run.end; ++entry) {
+                if (extentTouches(flat->rects[entry], low, high, extent)) {
+                    bestDistance = distance;
+                    best = x - *it;
+                    break;
+                }
+            }
+        }
+        return best;
+    }
+    for (auto it = map.lower_bound(x - threshold); it != map.end() && it->first < x + threshold; ++it) {
+        const double key = it->first;
+        const double distance = std::abs(x - key);
+        if (distance < threshold && distance < bestDistance && extentTouches(it->second.rect, low, high, extent)) {
+            bestDistance = distance;
+            best = x - key;
+        }
+    }
+    return best;
+}
+
+double Snapper::snapTop(const QRectF &r) const
+{
+    if (!index)
+        return noSnap;
+    return smallerSigned(nearestOffsetWithOverlap(r.y(), r.x(), r.x() + r.width(), index->m_itemBottoms, 1),
+                         nearestOffset(r.y(), index->m_tops));
+}
+
+double Snapper::snapBottom(const QRectF &r) const
+{
+    if (!index)
+        return noSnap;
+    const double bottom = r.y() + r.height();
+    return smallerSigned(nearestOffsetWithOverlap(bottom, r.x(), r.x() + r.width(), index->m_itemTops, 1),
+                         nearestOffset(bottom, index->m_bottoms));
+}
+
+double Snapper::snapLeft(const QRectF &r) const
+{
+    if (!index)
+        return noSnap;
+    return smallerSigned(nearestOffsetWithOverlap(r.x(), r.y(), r.y() + r.height(), index->m_itemRights, 2),
+                         nearestOffset(r.x(), index->m_lefts));
+}
+
+double Snapper::snapRight(const QRectF &r) const
+{
+    if (!index)
+        return noSnap;
+    const double right = r.x() + r.width();
+    return smallerSigned(nearestOffsetWithOverlap(right, r.y(), r.y() + r.height(), index->m_itemLefts, 2),
+                         nearestOffset(right, index->m_rights));
+}
+
+QPointF combineMoveSnap(const Snapper &snapper, const std::vector<MovingRect> &rects)
+{
+    if (!snapper.index)
+        return {};
+    const SnapIndex &index = *snapper.index;
+    std::map<double, double> horizontal;
+    std::map<double, double> vertical;
+    for (const MovingRect &moving : rects) {
+        const double x = moving.rect.x();
+        const double y = moving.rect.y();
+        const double w = moving.rect.width();
+        const double h = moving.rect.height();
+        if (!moving.xBound) {
+            double answer = snapper.nearestOffset(x, index.m_lefts);
+            answer = std::min(answer, snapper.nearestOffsetWithOverlap(x, y, y + h, index.m_itemRights, 2));
+            answer = std::min(answer, snapper.nearestOffset(x + w, index.m_rights));
+            answer = std::min(answer, snapper.nearestOffsetWithOverlap(x + w, y, y + h, index.m_itemLefts, 2));
+            answer = std::min(answer, snapper.nearestOffset(x + w * 0.5, index.m_centreXs));
+            if (answer != noSnap)
+                horizontal[std::abs(answer)] = answer;
+        }
+        if (!moving.yBound) {
+            double answer = snapper.nearestOffset(y, index.m_tops);
+            answer = std::min(answer, snapper.nearestOffsetWithOverlap(y, x, x + w, index.m_itemBottoms, 1));
+            answer = std::min(answer, snapper.nearestOffset(y + h, index.m_bottoms));
+            answer = std::min(answer, snapper.nearestOffsetWithOverlap(y + h, x, x + w, index.m_itemTops, 1));
+            answer = std::min(answer, snapper.nearestOffset(y + h * 0.5, index.m_centreYs));
+            if (answer != noSnap)
+                vertical[std::abs(answer)] = answer;
+        }
+    }
+    return {horizontal.empty() ? 0.0 : horizontal.begin()->second, vertical.empty() ? 0.0 : vertical.begin()->second};
+}
+
+namespace {
+
+struct GuideSource
+{
+    const SnapMap *map;
+    double coordinate;
+    bool overlap;
+};
+
+// Lines along one axis (horizontal guides when `horizontal`), sorted by
+// their position and merged where they meet on one line.
+void appendGuides(QList<QLineF> &result, const SnapIndex &index, const QRectF &r, bool horizontal)
+{
+    const double x = r.x();
+    const double y = r.y();
+    const double w = r.width();
+    const double h = r.height();
+    struct Found
+    {
+        double at;
+        double from;
+        double to;
+    };
+    std::vector<Found> found;
+    const std::vector<GuideSource> sources = horizontal
+                                      ? std::vector<GuideSource>{{&index.m_tops, y, false},
+                                                                           {&index.m_itemBottoms, y, true},
+                                                                           {&index.m_bottoms, y + h, false},
+                                                                           {&index.m_itemTops, y + h, true},
+                                                                           {&index.m_centreYs, y + h * 0.5, false}}
+                                      : std::vector<GuideSource>{{&index.m_lefts, x, false},
+                                                                           {&index.m_itemRights, x, true},
+                                                                           {&index.m_rights, x + w, false},
+                                                                           {&index.m_itemLefts, x + w, true},
+                                                                           {&index.m_centreXs, x + w * 0.5, false}};
+    auto addFound = [&](double key, const QRectF &t, const GuideSource &source) {
+        if (horizontal) {
+            if (source.overlap && !extentTouches(t, x, x + w, 1))
+                return;
+            found.push_back(
+                {source.overlap ? source.coordinate : key, std::min(t.x(), x), std::max(t.x() + t.width(), x + w)});
+        } else {
+            if (source.overlap && !extentTouches(t, y, y + h, 2))
+                return;
+            found.push_back(
+                {source.overlap ? source.coordinate : key, std::min(t.y(), y), std::max(t.y() + t.height(), y + h)});
+        }
+    };
+    for (const GuideSource &source : sources) {
+        if (const SnapIndex::FlatMap *flat = index.flatMap(*source.map)) {
+            const auto [first, last] = nearRuns(*flat, source.coordinate);
+            for (std::size_t runIndex = first; runIndex < last; ++runIndex) {
+                const SnapIndex::FlatMap::Run &run = flat->runs[runIndex];
+                if (!fuzzyEqual(run.key, source.coordinate))
+                    continue;
+                // A run's lines share their place, so the merge below gives
+                // them one extent: its bounds stand for them all. Where the
+                // moving edge equals the bound, the merge keeps the first
+                // entry's answer (a zero keeps that one's sign).
+                if (!source.overlap && !run.hasNaN) {
+                    const auto low = [](double bound, double first, double own) {
+                        return std::min(own == bound ? first : bound, own);
+                    };
+                    const auto high = [](double bound, double first, double own) {
+                        return std::max(own == bound ? first : bound, own);
+                    };
+                    const QRectF &f = run.first;
+                    if (horizontal)
+                        found.push_back({run.key, low(run.minX, f.x(), x), high(run.maxRight, f.x() + f.width(), x + w)});
+                    else
+                        found.push_back({run.key, low(run.minY, f.y(), y), high(run.maxBottom, f.y() + f.height(), y + h)});
+                    continue;
+                }
+                for (std::size_t entry = run.begin; entry < run.end; ++entry)
+                    addFound(run.key, flat->rects[entry], source);
+            }
+            continue;
+        }
+        const auto [first, last] = nearKeys(*source.map, source.coordinate);
+        for (auto it = first; it != last; ++it) {
+            const double key = it->first;
+            if (!fuzzyEqual(key, source.coordinate))
+                continue;
+            const QRectF &t = it->second.rect;
+            if (horizontal) {
+                if (source.overlap && !extentTouches(t, x, x + w, 1))
+                    continue;
+                found.push_back({source.overlap ? source.coordinate : key,
+                                 std::min(t.x(), x),
+                                 std::max(t.x() + t.width(), x + w)});
+            } else {
+                if (source.overlap && !extentTouches(t, y, y + h, 2))
+                    continue;
+                found.push_back({source.overlap ? source.coordinate : key,
+                                 std::min(t.y(), y),
+                                 std::max(t.y() + t.height(), y + h)});
+            }
+        }
+    }
+    std::ranges::stable_sort(found, {}, &Found::at);
+    for (std::size_t i = 0; i < found.size();) {
+        Found merged = found[i];
+        std::size_t j = i + 1;
+        while (j < found.size() && fuzzyEqual(found[j].at, found[j - 1].at)) {
+            merged.from = std::min(merged.from, found[j].from);
+            merged.to = std::max(merged.to, found[j].to);
+            ++j;
+        }
+        result.append(horizontal ? QLineF(merged.from, merged.at, merged.to, merged.at)
+                                 : QLineF(merged.at, merged.from, merged.at, merged.to));
+        i = j;
+    }
+}
+
+} // namespace
+
+QList<QLineF> alignmentGuides(const Snapper &snapper, const QList<QRectF> &rects)
+{
+    QList<QLineF> result;
+    if (!snapper.index)
+        return result;
+    for (const QRectF &rect : rects) {
+        appendGuides(result, *snapper.index, rect, true);
+        appendGuides(result, *snapper.index, rect, false);
+    }
+    return result;
+}
+
+namespace {
+
+void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &records)
+{
+    const double rRight = r.x() + r.width();
+    const double rBottom = r.y() + r.height();
+    std::optional<Measurement> spans[4]; // left, right, above, below
+    auto offer = [&](int slot, const QLineF &line, double distance) {
+        if (distance <= 0.5)
+            return;
+        if (!spans[slot] || distance < spans[slot]->distance)
+            spans[slot] = Measurement{line, distance, slot < 2 ? 1 : 2};
+    };
+    auto horizontalSpan = [&](const QRectF &n) {
+        const double nRight = n.x() + n.width();
+        const double nBottom = n.y() + n.height();
+        const double top = std::max(n.y(), r.y());
+        const double bottom = std::min(nBottom, rBottom);
+        const double at = bottom > top ? (top + bottom) / 2 : (n.center().y() + r.center().y()) / 2;
+        if (nRight <= r.x() + 0.5)
+            offer(0, QLineF(nRight, at, r.x(), at), r.x() - nRight);
+        else if (rRight <= n.x() + 0.5)
+            offer(1, QLineF(rRight, at, n.x(), at), n.x() - rRight);
+    };
+    auto verticalSpan = [&](const QRectF &n) {
+        const double nRight = n.x() + n.width();
+        const double nBottom = n.y() + n.height();
+        const double left = std::max(n.x(), r.x());
+        const double right = std::min(nRight, rRight);
+        const double at = right > left ? (left + right) / 2 : (n.center().x() + r.center().x()) / 2;
+        if (nBottom <= r.y() + 0.5)
+            offer(2, QLineF(at, nBottom, at, r.y()), r.y() - nBottom);
+        else if (rBottom <= n.y() + 0.5)
+            offer(3, QLineF(at, rBottom, at, n.y()), n.y() - rBottom);
+    };
+    const std::pair<const SnapMap *, double> horizontalPasses[] = {{&index.m_tops, r.y()},
+                                                                   {&index.m_bottoms, rBottom},
+                                                                   {&index.m_centreYs, r.y() + r.height() * 0.5}};
+    auto eachNear = [&](const SnapMap &map, double coordinate, auto &&span) {
+        if (const SnapIndex::FlatMap *flat = index.flatMap(map)) {
+            const auto [first, last] = nearRuns(*flat, coordinate);
+            for (std::size_t runIndex = first; runIndex < last; ++runIndex) {
+                const SnapIndex::FlatMap::Run &run = flat->runs[runIndex];
+                if (!fuzzyEqual(run.key, coordinate))
+                    continue;
+                for (std::size_t entry = run.begin; entry < run.end; ++entry)
+                    span(flat->rects[entry]);
+            }
+            return true;
+        }
+        return false;
+    };
+    for (const auto &[map, coordinate] : horizontalPasses) {
+        if (eachNear(*map, coordinate, horizontalSpan))
+            continue;
+        const auto [first, last] = nearKeys(*map, coordinate);
+        for (auto it = first; it != last; ++it) {
+            if (fuzzyEqual(it->first, coordinate))
+                horizontalSpan(it->second.rect);
+        }
+    }
+    const std::pair<const SnapMap *, double> verticalPasses[] = {{&index.m_lefts, r.x()},
+                                                                 {&index.m_rights, rRight},
+                                                                 {&index.m_centreXs, r.x() + r.width() * 0.5}};
+    for (const auto &[map, coordinate] : verticalPasses) {
+        if (eachNear(*map, coordinate, verticalSpan))
+            continue;
+        const auto [first, last] = nearKeys(*map, coordinate);
+        for (auto it = first; it != last; ++it) {
+            if (fuzzyEqual(it->first, coordinate))
+                verticalSpan(it->second.rect);
+        }
+    }
+    for (const auto &slot : spans) {
+        if (slot)
+            records.append(*slot);
+    }
+
+    if (const std::optional<QRectF> enclosing = index.largestEnclosing(r)) {
+        const QRectF &e = *enclosing;
+        const double cy = r.y() + r.height() * 0.5;
+        const double cx = r.x() + r.width() * 0.5;
+        const double left = r.x() - e.x();
+        const double right = (e.x() + e.width()) - rRight;
+        const double top = r.y() - e.y();
+        const double bottom = (e.y() + e.height()) - rBottom;
+        if (left > 0.5)
+            records.append({QLineF(e.x(), cy, r.x(), cy), left, 1});
+        if (right > 0.5)
+            records.append({QLineF(rRight, cy, e.x() + e.width(), cy), right, 1});
+        if (top > 0.5)
+            records.append({QLineF(cx, e.y(), cx, r.y()), top, 2});
+        if (bottom > 0.5)
+            records.append({QLineF(cx, rBottom, cx, e.y() + e.height()), bottom, 2});
+    }
+}
+
+bool sameRecord(const Measurement &a, const Measurement &b)
+{
+    return a.placement == b.placement && fuzzyEqual(a.line.x1(), b.line.x1()) && fuzzyEqual(a.line.y1(), b.line.y1())
+           && fuzzyEqual(a.line.x2(), b.line.x2()) && fuzzyEqual(a.line.y2(), b.line.y2());
+}
+
+} // namespace
+
+QList<Measurement> distanceMeasurements(const Snapper &snapper, const QList<QRectF> &rects)
+{
+    QList<Measurement> result;
+    if (!snapper.index)
+        return result;
+    QList<Measurement> collected;
+    for (const QRectF &rect : rects)
+        measureRect(*snapper.index, rect, collected);
+    // Kept records by their first x, so a duplicate is looked for only among
+    // records starting at the same place.
+    std::multimap<double, qsizetype> kept;
+    for (const Measurement &record : collected) {
+        const double x1 = record.line.x1();
+        const double slack = std::abs(x1) * 2e-12;
+        bool duplicate = false;
+        for (auto it = kept.lower_bound(x1 - slack); it != kept.end() && it->first <= x1 + slack; ++it) {
+            if (sameRecord(result.at(it->second), record)) {
+                duplicate = true;
+                break;
+            }
+        }
+        if (!duplicate) {
+            kept.emplace(x1, result.size());
+            result.append(record);
+        }
+    }
+    return result;
+}
+
+} // namespace InfinityCanvas

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace InfinityCanvas {
+
+// The line a moving edge may meet: the rectangle it belongs to and its node.
+struct SnapTarget
+{
+    QRectF rect;
+    int nodeId = 0;
+};
+
+// Equal keys keep their insertion order.
+using SnapMap = std::multimap<double, SnapTarget>;
+
+// Lines of one container and its direct children, in the coordinates in
+// which the queries compare.
+class SnapIndex
+{
+public:
+    struct Entry
+    {
+        int nodeId = 0;
+        QRectF rect;
+    };
+
+    void clear();
+    void addRect(const QRectF &keys, const QRectF &value, int nodeId);
+    void rebuild(const Entry &container, const std::vector<Entry> &others, std::vector<int> excluded);
+    void setPaddings(double top, double bottom, double left, double right);
+
+    // The largest rectangle of the left-edge map that encloses `rect` (within
+    // half a unit) and is larger than it; of equal areas the first in key
+    // order. A measurement asks this for every moved item.
+    std::optional<QRectF> largestEnclosing(const QRectF &rect) const;
+
+    // One map laid out in its own order in arrays, its entries of equal keys
+    // in runs, for the queries that a drag step repeats for every moved item.
+    // Built on first use and again whenever the map's size differs from what
+    // it was built from.
+    struct FlatMap
+    {
+        struct Run
+        {
+            double key;
+            std::size_t begin;
+            std::size_t end;
+            // Over the run's targets; meaningful only without NaN among them.
+            double minX;
+            double maxRight;
+            double minY;
+            double maxBottom;
+            bool hasNaN;
+            QRectF first;
+        };
+        std::vector<Run> runs;
+        std::vector<QRectF> rects;
+        std::vector<double> keys; // of the runs, ascending
+        std::size_t builtFrom = std::numeric_limits<std::size_t>::max();
+        // False when the map's order is no ascending one (a NaN key).
+        bool usable = false;
+    };
+    // The arrays of `map` when it is one of this index's maps and usable.
+    const FlatMap *flatMap(const SnapMap &map) const;
+
+    SnapMap m_tops;
+    SnapMap m_bottoms;
+    SnapMap m_lefts;
+    SnapMap m_rights;
+    SnapMap m_centreYs;
+    SnapMap m_centreXs;
+    SnapMap m_itemTops;
+    SnapMap m_itemBottoms;
+    SnapMap m_itemLefts;
+    SnapMap m_itemRights;
+    double m_topPadding = 0;
+    double m_bottomPadding = 0;
+    double m_leftPadding = 0;
+    double m_rightPadding = 0;
+
+private:
+    // A tree over the left-edge map's rectangles, split alternately by x and
+    // y, so that the enclosing search visits only boxes that can contain the
+    // query instead of every rectangle left of it. Built on first use and
+    // again whenever the map's size differs from what it was built from.
+    struct Enclosure
+    {
+        double key;
+        QRectF rect;
+        double right;
+        double bottom;
+        std::size_t rank;
+    };
+    struct EnclosureNode
+    {
+        double minKey;
+        double minX;
+        double maxRight;
+        double minY;
+        double maxBottom;
+    };
+    void buildEnclosures() const;
+    void buildEnclosureNode(std::size_t node, std::size_t begin, std::size_t end, bool byX) const;
+    mutable std::vector<Enclosure> m_enclosures;
+    mutable std::vector<EnclosureNode> m_enclosureNodes;
+    mutable std::size_t m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
+    mutable FlatMap m_flatMaps[10];
+};
+
+enum class SnappingMode { SnapWithoutAnchors = 0, SnapWithAnchors = 1, NoSnapping = 2 };
+
+// Ctrl turns a checked snapping command off, and plain snapping on while
+// "No Snapping" is checked.
+SnappingMode snappingMode(bool withoutAnchorsChecked, bool withAnchorsChecked, Qt::KeyboardModifiers modifiers);
+
+// A distance label: the measured span, its length and where the label sits
+// (1 below a horizontal span, 2 right of a vertical one).
+struct Measurement
+{
+    QLineF line;
+    double distance = 0;
+    int placement = 1;
+};
+
+inline constexpr double noSnap = std::numeric_limits<double>::max();
+
+struct Snapper
+{
+    const SnapIndex *index = nullptr;
+    double threshold = 5.0;
+
+    // The signed offset x − key of the nearest key closer than the
+    // threshold; on a tie the smaller key. noSnap when there is none.
+    double nearestOffset(double x, const SnapMap &map) const;
+    // The same, counting only targets whose extent (1 horizontal,
+    // 2 vertical) touches [low, high].
+    double nearestOffsetWithOverlap(double x, double low, double high, const SnapMap &map, int extent) const;
+
+    // Edge queries of a resize: the smaller signed answer of the item map
+    // and the edge map.
+    double snapTop(const QRectF &rect) const;
+    double snapBottom(const QRectF &rect) const;
+    double snapLeft(const QRectF &rect) const;
+    double snapRight(const QRectF &rect) const;
+};
+
+// A moving rectangle and whether its axes take part.
+struct MovingRect
+{
+    QRectF rect;
+    bool xBound = false;
+    bool yBound = false;
+};
+
+// The offsets (sx, sy) to subtract from a drag so that the nearest snapped
+// edge lands on its line; 0 on an axis that does not snap.
+QPointF combineMoveSnap(const Snapper &snapper, const std::vector<MovingRect> &rects);
+
+QList<QLineF> alignmentGuides(const Snapper &snapper, const QList<QRectF> &rects);
+QList<Measurement> distanceMeasurements(const Snapper &snapper, const QList<QRectF> &rects);
+
+} // namespace InfinityCanvas

@@ -1,0 +1,397 @@
+#include "items/layeritem.h"
+
+#include "infinitycanvasscene.h"
+
+#include <utils/softassert.h>
+#include <utils/theme/theme.h>
+
+#include <QGraphicsView>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QTextOption>
+
+namespace InfinityCanvas {
+
+LayerItem::LayerItem(int nodeId, QGraphicsItem *parent)
+    : QGraphicsItem(parent)
+    , m_nodeId(Ids::isObjectRange(nodeId) ? nodeId : 0)
+{
+    m_geometry.size = QSizeF(-1, -1);
+    setCacheMode(NoCache);
+    setAcceptedMouseButtons(Qt::NoButton);
+    setFlags(ItemIsMovable | ItemNegativeZStacksBehindParent);
+}
+
+LayerItem::~LayerItem()
+{
+    if (InfinityCanvasScene *scene = canvasScene())
+        scene->forgetItem(m_nodeId, this);
+}
+
+QRectF LayerItem::boundingRect() const
+{
+    return m_geometry.boundingRect;
+}
+
+QPainterPath LayerItem::shape() const
+{
+    const QRectF rect = boundingRect();
+    QPainterPath path;
+    path.addRect(rect.x(), rect.y(), rect.width() + 1, rect.height() + 1);
+    return path;
+}
+
+bool LayerItem::contains(const QPointF &point) const
+{
+    const QRectF rect = boundingRect();
+    return QRectF(rect.x(), rect.y(), rect.width() + 1, rect.height() + 1).contains(point);
+}
+
+void LayerItem::reapplyGeometry()
+{
+    setGeometry(QmlPuppetCommunication::Information(m_geometry));
+}
+
+QPointF LayerItem::position() const
+{
+    return m_geometry.position;
+}
+
+QTransform LayerItem::itemToSceneTransform() const
+{
+    QTransform result;
+    for (const LayerItem *item = this; item; item = item->parentLayerItem())
+        result = result * item->m_geometry.parentTransform * item->m_geometry.transformToParentInstance;
+    return result;
+}
+
+QTransform LayerItem::contentToSceneTransform() const
+{
+    return m_geometry.contentItemTransform * itemToSceneTransform();
+}
+
+bool LayerItem::claimsPoint(QPointF) const
+{
+    return false;
+}
+
+bool LayerItem::isMovable() const
+{
+    // A node laid out by its parent cannot be placed by hand.
+    return m_geometry.isMovable && !m_geometry.isInLayoutable && !lockedInTree();
+}
+
+AnchorMargins LayerItem::anchorMargins() const
+{
+    AnchorMargins margins;
+    for (int line = 0; line < 6; ++line) {
+        if (m_anchors[line].anchored)
+            margins.push_back({anchorMarginProperty(line), m_anchors[line].margin});
+    }
+    return margins;
+}
+
+QList<LayerItem *> LayerItem::childLayerItems() const
+{
+    QList<LayerItem *> children;
+    for (QGraphicsItem *child : childItems()) {
+        if (LayerItem *layerItem = layerItemCast(child))
+            children.append(layerItem);
+    }
+    return children;
+}
+
+namespace {
+
+SnapIndex::Entry snapEntry(const LayerItem *item, const LayerItem *relativeTo)
+{
+    QTransform transform = item->itemToSceneTransform();
+    if (relativeTo)
+        transform = transform * relativeTo->itemToSceneTransform().inverted();
+    return {item->m_nodeId, transform.mapRect(item->boundingRect())};
+}
+
+} // namespace
+
+void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo)
+{
+    if (m_nodeId <= 0) {
+        m_snapIndex.clear();
+        return;
+    }
+    const QRectF content = contentRect();
+    const QRectF bounds = boundingRect();
+    if (content.width() > 0 && content.height() > 0) {
+        m_snapIndex.setPaddings(content.y() - bounds.y(),
+                                bounds.bottom() - content.bottom(),
+                                content.x() - bounds.x(),
+                                bounds.right() - content.right());
+    } else {
+        const InfinityCanvasScene *canvas = canvasScene();
+        const double padding = canvas ? canvas->containerPadding() : 8;
+        m_snapIndex.setPaddings(padding, padding, padding, padding);
+    }
+    std::vector<int> excluded;
+    for (const LayerItem *item : moved) {
+        if (item)
+            excluded.push_back(item->m_nodeId);
+    }
+    std::vector<SnapIndex::Entry> others;
+    for (const LayerItem *child : childLayerItems()) {
+        if (child->m_nodeId > 0)
+            others.push_back(snapEntry(child, relativeTo));
+    }
+    m_snapIndex.rebuild(snapEntry(this, relativeTo), others, excluded);
+}
+
+void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
+{
+    prepareGeometryChange();
+    m_geometry = geometry;
+    QGraphicsItem::setTransform(geometry.parentTransform * geometry.transformToParentInstance);
+    update();
+}
+
+void LayerItem::setImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+void LayerItem::setName(const QString &name)
+{
+    m_name = name;
+    update();
+}
+
+void LayerItem::setKind(int kind)
+{
+    m_isContainer = kind >= 1 && kind <= 3;
+    m_isComponent = kind == 3;
+    update();
+}
+
+void LayerItem::setVisibleInModel(bool visible)
+{
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    update();
+}
+
+namespace {
+
+double toDouble(const QmlPuppetCommunication::PropertyValue &value)
+{
+    if (const double *number = std::get_if<double>(&value))
+        return *number;
+    if (const long *integer = std::get_if<long>(&value))
+        return double(*integer);
+    return 0;
+}
+
+bool toBool(const QmlPuppetCommunication::PropertyValue &value)
+{
+    const bool *flag = std::get_if<bool>(&value);
+    return flag && *flag;
+}
+
+std::optional<int> anchorMarginLine(std::string_view name)
+{
+    constexpr std::string_view margins[] = {"anchors.topMargin", "anchors.bottomMargin", "anchors.leftMargin",
+                                            "anchors.rightMargin", "anchors.horizontalCenterOffset",
+                                            "anchors.verticalCenterOffset"};
+    for (int line = 0; line < 6; ++line) {
+        if (margins[line] == name)
+            return line;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void LayerItem::setModelProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
+{
+    const auto *binding = std::get_if<QmlPuppetCommunication::Int64Record>(&value);
+    const bool bound = binding != nullptr;
+    if (name == "x") {
+        m_xBound = bound;
+    } else if (name == "y") {
+        m_yBound = bound;
+    } else if (name == "width") {
+        m_widthBound = bound;
+    } else if (name == "height") {
+        m_heightBound = bound;
+    } else {
+        constexpr std::string_view lines[] = {"anchors.top", "anchors.bottom", "anchors.left", "anchors.right",
+                                              "anchors.horizontalCenter", "anchors.verticalCenter"};
+        for (int line = 0; line < 6; ++line) {
+            if (lines[line] != name)
+                continue;
+            Anchor &anchor = m_anchors[line];
+            anchor.anchored = bound;
+            if (bound) {
+                const auto key = std::uint64_t(binding->value);
+                anchor.target = AnchorTarget{int(std::uint32_t(key >> 32)), int(std::uint32_t(key))};
+            } else {
+                anchor.target.reset();
+            }
+        }
+    }
+}
+
+void LayerItem::setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value)
+{
+    if (name == "visible") {
+        setVisibleInModel(toBool(value));
+    } else if (name == "opacity") {
+        setOpacity(toDouble(value));
+    } else if (name == "z") {
+        setZValue(toDouble(value));
+    } else if (name == "rotation") {
+        m_rotation = toDouble(value);
+    } else if (name == "scale") {
+        m_scale = toDouble(value);
+    } else if (name == "transformOrigin") {
+        // TopLeft ... BottomRight are the enumerators 296 to 304.
+        const auto *enumerator = std::get_if<Ids::EnumeratorId>(&value);
+        const int position = enumerator ? enumerator->internalId() - 296 : 4;
+        m_transformOrigin = position >= 0 && position <= 8 ? position : 4;
+    } else if (auto line = anchorMarginLine(name)) {
+        m_anchors[*line].margin = toDouble(value);
+    } else if (name == "clip") {
+        const bool clip = toBool(value);
+        setFlag(ItemClipsToShape, clip);
+        setFlag(ItemClipsChildrenToShape, clip);
+    }
+}
+
+LayerItem *LayerItem::parentLayerItem() const
+{
+    return layerItemCast(parentItem());
+}
+
+bool LayerItem::hiddenInTree() const
+{
+    for (const LayerItem *item = this; item; item = item->parentLayerItem()) {
+        if (!item->m_visible)
+            return true;
+    }
+    return false;
+}
+
+bool LayerItem::lockedInTree() const
+{
+    for (const LayerItem *item = this; item; item = item->parentLayerItem()) {
+        if (item->m_locked)
+            return true;
+    }
+    return false;
+}
+
+bool LayerItem::inComponent() const
+{
+    for (const LayerItem *item = this; item; item = item->parentLayerItem()) {
+        if (item->m_isComponent)
+            return true;
+    }
+    return false;
+}
+
+InfinityCanvasScene *LayerItem::canvasScene() const
+{
+    return qobject_cast<InfinityCanvasScene *>(scene());
+}
+
+QTransform viewTransform(const LayerItem *item)
+{
+    QGraphicsScene *scene = item ? item->scene() : nullptr;
+    if (!scene) {
+        Utils::reportSoftAssert("\"scene()\" in src/plugins/infinitycanvas/items/layeritem:74");
+        return {};
+    }
+    if (scene->views().isEmpty()) {
+        Utils::reportSoftAssert("\"!scene()->views().isEmpty()\" in src/plugins/infinitycanvas/items/layeritem:75");
+        return {};
+    }
+    return scene->views().constFirst()->viewportTransform();
+}
+
+void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!painter->isActive() || m_nodeId <= 0)
+        return;
+    painter->save();
+    const QRectF bounds = m_geometry.boundingRect;
+    const double w = bounds.width();
+    const double h = bounds.height();
+    InfinityCanvasScene *canvas = canvasScene();
+    const bool showBounds = canvas && canvas->showBounds();
+    const LayerItem *parentLayer = parentLayerItem();
+
+    if (parentLayer && parentLayer->hiddenInTree()) {
+        // nothing of a hidden ancestor's subtree
+    } else if (!m_visible || m_image.isNull()) {
+        if (showBounds && w > 15 && h > 15) {
+            painter->save();
+            const QRect outer = bounds.toRect();
+            QRegion band(outer);
+            band -= QRegion(bounds.adjusted(8, 8, -8, -8).toRect());
+            painter->setClipRegion(band);
+            painter->fillRect(bounds.adjusted(1, 1, -1, -1), QBrush(Qt::black, Qt::BDiagPattern));
+            if (h > 60) {
+                QFont font;
+                font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+                font.setWeight(QFont::Bold);
+                font.setPixelSize(12);
+                painter->setFont(font);
+                painter->translate(bounds.topLeft());
+                painter->rotate(90);
+                painter->setClipping(false);
+                QString name = m_name;
+                const QFontMetricsF metrics(font);
+                if (metrics.horizontalAdvance(name) > h - 32 && name.size() > 4)
+                    name = metrics.elidedText(name, Qt::ElideRight, h - 32, Qt::TextShowMnemonic);
+                painter->setPen(QColor(0x30, 0x30, 0x60));
+                QTextOption option(Qt::AlignTop);
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                painter->drawText(QRectF(20, 12 - w, h - 20, w), name, option);
+            }
+            painter->restore();
+        }
+    } else {
+        const QTransform transform = painter->transform();
+        if (m_image.devicePixelRatio() > transform.m11() || m_image.devicePixelRatio() > transform.m22()
+            || transform.type() > QTransform::TxScale) {
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        }
+        painter->drawImage(bounds, m_image, QRectF(0, 0, m_image.width(), m_image.height()));
+    }
+
+    if (w >= 8 && h >= 8) {
+        if (showBounds) {
+            QPen pen(QColor(0xAA, 0xAA, 0xAA).darker(150), 1, Qt::DotLine);
+            pen.setCosmetic(true);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(bounds.x(), bounds.y(), w - 1, h - 1));
+        }
+        if (m_hovered) {
+            const Utils::Theme *theme = Utils::mavrenTheme();
+            const auto role = inComponent() ? Utils::Theme::Token_Canvas_Component : Utils::Theme::Token_Canvas_Selection;
+            QPen pen(theme ? theme->color(role) : QColor(Qt::blue), 2);
+            pen.setCosmetic(true);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(bounds);
+        }
+    }
+    painter->restore();
+}
+
+} // namespace InfinityCanvas

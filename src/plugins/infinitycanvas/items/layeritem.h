@@ -1,0 +1,126 @@
+#pragma once
+
+#include "geometry/anchors.h"
+#include "geometry/snapping.h"
+
+#include <qmlpuppetcommunication/messages.h>
+#include <qmlpuppetcommunication/puppetpropertyvalue.h>
+
+#include <QGraphicsItem>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+#include <string_view>
+#include <vector>
+
+namespace InfinityCanvas {
+
+class InfinityCanvasScene;
+
+// One object node of the active page. It shows the image and the geometry
+// that the puppet reports; all placement lives in the item transform.
+class LayerItem : public QGraphicsItem
+{
+public:
+    enum { Type = UserType + 65530 };
+
+    // Use InfinityCanvasScene::createItem, which registers the item.
+    LayerItem(int nodeId, QGraphicsItem *parent);
+    ~LayerItem() override;
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    bool contains(const QPointF &point) const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    int type() const override { return Type; }
+
+    // Re-applies the stored geometry's transform.
+    virtual void reapplyGeometry();
+    virtual QPointF position() const;
+    // Item to scene (lower guide layer) coordinates, through every
+    // layer-item ancestor.
+    virtual QTransform itemToSceneTransform() const;
+    virtual QTransform contentToSceneTransform() const;
+    // Whether the item claims a point ahead of the picking rules; layer
+    // items never do.
+    virtual bool claimsPoint(QPointF scenePos) const;
+
+    QSizeF size() const { return m_geometry.size; }
+    // Item to parent content coordinates.
+    QTransform localTransform() const { return m_geometry.parentTransform; }
+    QRectF contentRect() const { return m_geometry.contentItemBoundingRect; }
+    // Content to item coordinates.
+    QTransform contentTransform() const { return m_geometry.contentItemTransform; }
+    AnchorMargins anchorMargins() const;
+    QList<LayerItem *> childLayerItems() const;
+    // Fills m_snapIndex for a move or resize of some children, in the
+    // coordinates of `relativeTo`.
+    void rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo);
+
+    void setGeometry(const QmlPuppetCommunication::Information &geometry);
+    const QmlPuppetCommunication::Information &geometry() const { return m_geometry; }
+    void setImage(const QImage &image);
+    const QImage &image() const { return m_image; }
+    void setName(const QString &name);
+    void setKind(int kind);
+    void setVisibleInModel(bool visible);
+    // A model value of x, y, width, height or an anchor line: a binding
+    // (the puppet form of a property reference) marks it bound.
+    void setModelProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
+    // A value the puppet reports; values of another type count as false or 0.
+    void setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
+
+    LayerItem *parentLayerItem() const;
+    bool hiddenInTree() const;
+    bool lockedInTree() const;
+    bool inComponent() const;
+    // Movable as the puppet reports it, not fixed in a layout, not locked.
+    bool isMovable() const;
+    InfinityCanvasScene *canvasScene() const;
+
+    SnapIndex m_snapIndex;
+    int m_nodeId = 0;
+    int m_parentId = 0;
+    QString m_name;
+    bool m_hovered = false;
+    bool m_isComponent = false;
+    bool m_visible = true;
+    bool m_isContainer = false;
+    bool m_locked = false;
+    int m_transformOrigin = 4;
+    double m_rotation = 0;
+    double m_scale = 1;
+    bool m_xBound = false;
+    bool m_yBound = false;
+    bool m_widthBound = false;
+    bool m_heightBound = false;
+
+    struct AnchorTarget
+    {
+        int objectId = 0;
+        int propertyId = 0;
+        friend bool operator==(const AnchorTarget &, const AnchorTarget &) = default;
+    };
+    struct Anchor
+    {
+        bool anchored = false;
+        double margin = 0;
+        std::optional<AnchorTarget> target;
+    };
+    using enum AnchorLine;
+    std::array<Anchor, 6> m_anchors;
+
+private:
+    QmlPuppetCommunication::Information m_geometry;
+    QImage m_image;
+};
+
+inline LayerItem *layerItemCast(QGraphicsItem *item)
+{
+    return item && item->type() == LayerItem::Type ? static_cast<LayerItem *>(item) : nullptr;
+}
+
+} // namespace InfinityCanvas

@@ -1,0 +1,255 @@
+#include "tools/canvastool.h"
+
+#include "geometry/snapping.h"
+#include "geometry/toolgeometry.h"
+#include "infinitycanvasgraphicsview.h"
+#include "infinitycanvasscene.h"
+#include "infinitycanvaswidget.h"
+#include "items/handleitems.h"
+#include "items/layeritem.h"
+#include "tools/canvastoolcontext.h"
+
+#include <QAction>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cmath>
+
+namespace InfinityCanvas {
+
+CanvasTool::CanvasTool(InfinityCanvasScene *scene,
+                       InfinityCanvasWidget *widget,
+                       DesignerCore::ProjectModel *projectModel,
+                       const ToolContextHolder *toolContext)
+    : m_scene(scene)
+    , m_widget(widget)
+    , m_projectModel(projectModel)
+    , m_toolContext(toolContext)
+{}
+
+CanvasTool::~CanvasTool() = default;
+
+void CanvasTool::mousePress(const ToolItems &, QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        event->accept();
+}
+
+void CanvasTool::mouseMove(const ToolItems &, QGraphicsSceneMouseEvent *) {}
+
+void CanvasTool::mouseRelease(const ToolItems &, QGraphicsSceneMouseEvent *) {}
+
+void CanvasTool::mouseDoubleClick(const ToolItems &, QGraphicsSceneMouseEvent *) {}
+
+void CanvasTool::dragEnter(QGraphicsSceneDragDropEvent *event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CanvasTool::dragMove(QGraphicsSceneDragDropEvent *event)
+{
+    dragEnter(event);
+}
+
+void CanvasTool::dragLeave(QGraphicsSceneDragDropEvent *event)
+{
+    event->accept();
+    if (CanvasToolContext *context = toolContext())
+        context->useSelectionTool();
+}
+
+void CanvasTool::drop(QGraphicsSceneDragDropEvent *event)
+{
+    event->ignore();
+}
+
+void CanvasTool::hoverMove(const ToolItems &, QGraphicsSceneMouseEvent *) {}
+
+void CanvasTool::hoverRefresh(const ToolItems &, QPointF, Qt::KeyboardModifiers) {}
+
+void CanvasTool::modifiersChanged(Qt::KeyboardModifiers) {}
+
+void CanvasTool::keyPress(QKeyEvent *) {}
+
+void CanvasTool::keyRelease(QKeyEvent *) {}
+
+void CanvasTool::itemsChanged(const QList<LayerItem *> &) {}
+
+void CanvasTool::reset()
+{
+    m_items.clear();
+}
+
+void CanvasTool::activate() {}
+
+void CanvasTool::geometryChanged(const ToolItems &) {}
+
+void CanvasTool::focusOut() {}
+
+void CanvasTool::selectionChanged(const ToolItems &) {}
+
+void CanvasTool::startPan() {}
+
+void CanvasTool::setSelectedItems(const ToolItems &items)
+{
+    m_items = items;
+    selectionChanged(m_items);
+}
+
+bool CanvasTool::ignoreModifierKey(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        event->setAccepted(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+InfinityCanvasScene *CanvasTool::scene() const
+{
+    return m_scene;
+}
+
+InfinityCanvasWidget *CanvasTool::widget() const
+{
+    return m_widget;
+}
+
+CanvasToolContext *CanvasTool::toolContext() const
+{
+    return m_toolContext ? m_toolContext->get() : nullptr;
+}
+
+InfinityCanvasGraphicsView *CanvasTool::view() const
+{
+    return m_widget ? m_widget->view() : nullptr;
+}
+
+void CanvasTool::ignoreDrag(QGraphicsSceneDragDropEvent *event)
+{
+    event->ignore();
+}
+
+bool CanvasTool::handOverToHandleTool(const ToolItems &items)
+{
+    CanvasToolContext *context = toolContext();
+    if (!context || items.isEmpty())
+        return false;
+    CanvasTool *handleTool = nullptr;
+    if (const int type = items.first()->type(); type == ResizeHandleItem::Type)
+        handleTool = context->resizeTool();
+    else if (type == RotationHandleItem::Type)
+        handleTool = context->rotateTool();
+    if (!handleTool)
+        return false;
+    if (context->activeTool() != handleTool)
+        context->setActiveTool(handleTool);
+    return true;
+}
+
+void CanvasTool::detectImageDrag(QGraphicsSceneDragDropEvent *event)
+{
+    CanvasToolContext *context = toolContext();
+    if (!context || context->activeTool() == context->dropTool())
+        return;
+    if (!carriesImages(event->mimeData())) {
+        event->setAccepted(false);
+        return;
+    }
+    context->setActiveTool(context->dropTool());
+    context->dropTool()->dragEnter(event);
+}
+
+void CanvasTool::dropChangedItems(const QList<LayerItem *> &items)
+{
+    ToolItems remaining = m_items;
+    for (LayerItem *item : items)
+        remaining.removeAll(static_cast<QGraphicsItem *>(item));
+    if (remaining.isEmpty())
+        reset();
+    else
+        setSelectedItems(remaining);
+}
+
+bool carriesImages(const QMimeData *mimeData)
+{
+    if (!mimeData)
+        return false;
+    if (mimeData->hasFormat(QStringLiteral("application/vnd.dravikapp.assetid.image")))
+        return true;
+    const QList<QUrl> urls = mimeData->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return !url.toLocalFile().isEmpty(); });
+}
+
+ToolItems topLevelMovableItems(const ToolItems &items)
+{
+    ToolItems movable;
+    for (QGraphicsItem *item : items) {
+        if (LayerItem *layerItem = layerItemCast(item); layerItem && layerItem->isMovable())
+            movable.append(item);
+    }
+    ToolItems topLevel;
+    for (QGraphicsItem *item : std::as_const(movable)) {
+        const bool nested = std::any_of(movable.begin(), movable.end(), [item](QGraphicsItem *other) {
+            return other != item && other->isAncestorOf(item);
+        });
+        if (!nested)
+            topLevel.append(item);
+    }
+    return topLevel;
+}
+
+InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF scenePos)
+{
+    const QList<QGraphicsItem *> under = scene.items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
+    for (QGraphicsItem *item : under) {
+        LayerItem *layerItem = layerItemCast(item);
+        if (!layerItem || !layerItem->m_isContainer || layerItem->lockedInTree())
+            continue;
+        bool invertible = false;
+        const QTransform toContent = layerItem->contentToSceneTransform().inverted(&invertible);
+        if (!invertible)
+            continue;
+        return {layerItem->m_nodeId, toContent.map(scenePos)};
+    }
+    return {scene.m_activePageId, scenePos};
+}
+
+SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifiers modifiers)
+{
+    const QAction *without = widget ? widget->snapWithoutAnchorsAction() : nullptr;
+    const QAction *with = widget ? widget->snapWithAnchorsAction() : nullptr;
+    return snappingMode(without && without->isChecked(), with && with->isChecked(), modifiers);
+}
+
+ItemStartState captureItemState(const LayerItem *item)
+{
+    ItemStartState state;
+    state.nodeId = item->m_nodeId;
+    if (const LayerItem *parent = item->parentLayerItem())
+        state.parentToScene = parent->contentToSceneTransform();
+    state.scenePos = state.parentToScene.map(item->position());
+    const QTransform toScene = item->itemToSceneTransform();
+    state.size = item->size();
+    state.transformOrigin = item->m_transformOrigin;
+    state.rotation = item->m_rotation;
+    state.originInScene = toScene.map(transformOriginPoint(state.transformOrigin, state.size.width(),
+                                                           state.size.height()));
+    state.sceneRect = toScene.mapRect(item->boundingRect());
+    const double xLength = std::hypot(toScene.m11(), toScene.m12());
+    state.xAxis = xLength < 1e-9 ? QPointF(1, 0) : QPointF(toScene.m11(), toScene.m12()) / xLength;
+    const double yLength = std::hypot(toScene.m21(), toScene.m22());
+    state.yAxis = yLength < 1e-9 ? QPointF(0, 1) : QPointF(toScene.m21(), toScene.m22()) / yLength;
+    return state;
+}
+
+} // namespace InfinityCanvas

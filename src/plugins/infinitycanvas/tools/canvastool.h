@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QTransform>
+
+#include <memory>
+
+class QGraphicsItem;
+class QGraphicsSceneDragDropEvent;
+class QGraphicsSceneMouseEvent;
+class QKeyEvent;
+class QMimeData;
+
+namespace DesignerCore { class ProjectModel; }
+
+namespace InfinityCanvas {
+
+class CanvasToolContext;
+class InfinityCanvasGraphicsView;
+class InfinityCanvasScene;
+class InfinityCanvasWidget;
+class LayerItem;
+enum class SnappingMode;
+struct ItemStartState;
+
+// The plugin owns the context through this holder; the scene, the widget,
+// the observer and every tool keep a pointer to the holder, so they see
+// "no tools yet" as a null context.
+using ToolContextHolder = std::unique_ptr<CanvasToolContext>;
+using ToolItems = QList<QGraphicsItem *>;
+
+// The base of every canvas tool. The scene turns each scene event into one
+// call on the active tool; `items` is always the scene's itemsAt for the
+// event position (topmost first, guide layers removed). The base class is
+// the framework's default for every operation.
+class CanvasTool
+{
+public:
+    CanvasTool(InfinityCanvasScene *scene,
+               InfinityCanvasWidget *widget,
+               DesignerCore::ProjectModel *projectModel,
+               const ToolContextHolder *toolContext);
+    CanvasTool(const CanvasTool &) = delete;
+    CanvasTool &operator=(const CanvasTool &) = delete;
+    virtual ~CanvasTool();
+
+    // Accepts a right-button press (the context menu is the selection
+    // tool's business); leaves other presses unaccepted.
+    virtual void mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *event);
+    // Only while a button is held; moves without one go to hoverMove.
+    virtual void mouseMove(const ToolItems &items, QGraphicsSceneMouseEvent *event);
+    virtual void mouseRelease(const ToolItems &items, QGraphicsSceneMouseEvent *event);
+    virtual void mouseDoubleClick(const ToolItems &items, QGraphicsSceneMouseEvent *event);
+    // Copy action, accepted. Concrete tools call detectImageDrag instead.
+    virtual void dragEnter(QGraphicsSceneDragDropEvent *event);
+    virtual void dragMove(QGraphicsSceneDragDropEvent *event);
+    // Accepts, then back to the selection tool.
+    virtual void dragLeave(QGraphicsSceneDragDropEvent *event);
+    // The image drop; the base leaves the event unaccepted.
+    virtual void drop(QGraphicsSceneDragDropEvent *event);
+    virtual void hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event);
+    // The modifiers changed while the pointer rests over the canvas.
+    virtual void hoverRefresh(const ToolItems &items, QPointF scenePos, Qt::KeyboardModifiers modifiers);
+    virtual void modifiersChanged(Qt::KeyboardModifiers modifiers);
+    virtual void keyPress(QKeyEvent *event);
+    virtual void keyRelease(QKeyEvent *event);
+    // Items whose model properties changed, or that are about to go.
+    virtual void itemsChanged(const QList<LayerItem *> &items);
+    // Empties m_items; overrides clear all transient state and decorations.
+    virtual void reset();
+    // After the tool became active (and again after a page switch).
+    virtual void activate();
+    // The items whose instance geometry changed.
+    virtual void geometryChanged(const ToolItems &items);
+    virtual void focusOut();
+    // After setSelectedItems replaced m_items.
+    virtual void selectionChanged(const ToolItems &items);
+    // The pan tool's start of a drag; the scene calls it when a middle
+    // press starts a temporary pan. Other tools ignore it.
+    virtual void startPan();
+
+    void setSelectedItems(const ToolItems &items);
+    const ToolItems &selectedItems() const { return m_items; }
+
+    // Shift, Control, Alt and AltGr: marks the event unaccepted and returns
+    // true, so key handlers can stop before treating a modifier as a command.
+    static bool ignoreModifierKey(QKeyEvent *event);
+
+    InfinityCanvasScene *scene() const;
+    InfinityCanvasWidget *widget() const;
+    DesignerCore::ProjectModel *projectModel() const { return m_projectModel; }
+    CanvasToolContext *toolContext() const;
+    // The widget's view, or null.
+    InfinityCanvasGraphicsView *view() const;
+
+protected:
+    // The dragEnter of every concrete tool: a drag carrying images switches
+    // to the drop tool, which takes this event and the rest of the drag;
+    // any other drag is left unaccepted.
+    void detectImageDrag(QGraphicsSceneDragDropEvent *event);
+    // The itemsChanged of the selection, rotate and resize tools: removes
+    // the items from m_items, then setSelectedItems with the rest, or reset
+    // when none remain.
+    void dropChangedItems(const QList<LayerItem *> &items);
+    // Leaves a drag event unaccepted.
+    static void ignoreDrag(QGraphicsSceneDragDropEvent *event);
+    // With a resize or rotation handle topmost, makes the resize or rotate
+    // tool the active one and returns true.
+    bool handOverToHandleTool(const ToolItems &items);
+
+    QPointer<InfinityCanvasScene> m_scene;
+    QPointer<InfinityCanvasWidget> m_widget;
+    DesignerCore::ProjectModel *m_projectModel;
+    const ToolContextHolder *m_toolContext;
+    ToolItems m_items;
+};
+
+// The drag handling of every concrete tool, over the base it derives from:
+// a drag carrying images goes on to the drop tool, any other is left
+// unaccepted (a drop too, as the base does).
+template<typename Base>
+class ForwardsImageDrags : public Base
+{
+public:
+    using Base::Base;
+
+    void dragEnter(QGraphicsSceneDragDropEvent *event) override { this->detectImageDrag(event); }
+    void dragMove(QGraphicsSceneDragDropEvent *event) override { CanvasTool::ignoreDrag(event); }
+    void dragLeave(QGraphicsSceneDragDropEvent *event) override { CanvasTool::ignoreDrag(event); }
+};
+
+// True when the drag carries an image asset or local image files.
+bool carriesImages(const QMimeData *mimeData);
+
+// The movable layer items of the list, in list order, without those that
+// have another of them as an ancestor.
+ToolItems topLevelMovableItems(const ToolItems &items);
+
+// Where a new object created at the scene position belongs: the topmost
+// unlocked container under it (position in its content coordinates), or
+// the active page (position unchanged). A parent below 1: no page.
+struct InsertionPoint
+{
+    int parentNodeId = 0;
+    QPointF position;
+};
+InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF scenePos);
+
+// The viewport transform of the first view of the item's scene; its
+// horizontal scale is the zoom. Identity, with a soft assertion, without.
+QTransform viewTransform(const LayerItem *item);
+
+// The mode of the widget's snapping commands under the modifiers; without a
+// widget neither command counts as checked.
+SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifiers modifiers);
+
+// An item of a group resize or a rotation as it is now, at the press.
+ItemStartState captureItemState(const LayerItem *item);
+
+} // namespace InfinityCanvas

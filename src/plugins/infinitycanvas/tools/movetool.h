@@ -1,0 +1,110 @@
+#pragma once
+
+#include "geometry/snapping.h"
+#include "items/layeritem.h"
+#include "items/selectionfeedback.h"
+#include "tools/canvastool.h"
+
+#include <optional>
+#include <vector>
+
+namespace InfinityCanvas {
+
+class GuideLayer;
+
+struct MovedItemState
+{
+    int nodeId = 0;
+    QRectF sceneRect;
+    QPointF scenePosition;
+    AnchorMargins margins;
+    bool xBound = false;
+    bool yBound = false;
+};
+
+struct MoveWrite
+{
+    int nodeId = 0;
+    double x = 0;
+    double y = 0;
+    AnchorMargins margins;
+};
+
+// How a margin follows a move by (dx, dy).
+AnchorMargins adjustedMargins(const AnchorMargins &margins, double dx, double dy);
+
+// On the border band of the single selected, movable item, or in the
+// 20-pixel strip above it.
+bool isOnSelectionBorder(const InfinityCanvasScene *scene, QPointF scenePos);
+
+// Moves the selection by drag or arrow keys, with snapping, and drops it
+// into a container under the pointer at release. Every step writes at once
+// inside the pending transaction; release commits "Move {} items".
+class MoveTool : public ForwardsImageDrags<CanvasTool>
+{
+public:
+    MoveTool(InfinityCanvasScene *scene,
+             InfinityCanvasWidget *widget,
+             DesignerCore::ProjectModel *projectModel,
+             const ToolContextHolder *toolContext);
+    ~MoveTool() override;
+
+    void mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
+    void mouseMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
+    void mouseRelease(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
+    void hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event) override;
+    void keyPress(QKeyEvent *event) override;
+    void keyRelease(QKeyEvent *event) override;
+    void itemsChanged(const QList<LayerItem *> &items) override;
+    void reset() override;
+    void activate() override;
+    void geometryChanged(const ToolItems &items) override;
+    void selectionChanged(const ToolItems &items) override;
+
+    // The selection tool's hand-over: the selection's movable top-level
+    // items start moving from the press position.
+    void beginMoveFrom(QPointF pressScenePos);
+    void startMove(QPointF scenePos);
+    void moveTo(QPointF scenePos, SnappingMode mode);
+    void moveBy(double dx, double dy);
+    void clearMoveState();
+    void hideGuides();
+    void setContainer(const ToolItems &moved);
+    void dropIntoContainer(const ToolItems &items);
+
+    const ToolItems &movedItems() const { return m_movedItems; }
+    const QList<QLineF> &guideLines() const { return m_guideLines; }
+    const QList<Measurement> &measurements() const { return m_measurements; }
+
+private:
+    void writePosition(int nodeId, double x, double y);
+    void writeMargins(int nodeId, const AnchorMargins &margins);
+    void hideDecorations();
+    void showDecorations();
+
+    std::vector<MovedItemState> m_movedStates;
+    std::vector<MoveWrite> m_pendingWrites;
+    QList<QLineF> m_guideLines;
+    QList<Measurement> m_measurements;
+    QPointF m_pressScenePos;
+    QTransform m_sceneToContainer;
+    QTransform m_sceneToContent;
+    bool m_moving = false;
+    Snapper m_snapper;
+    SnapIndex m_topLevelSnapIndex;
+    QPointer<GuideLayer> m_guideLayer;
+    LayerItem *m_container = nullptr;
+    SelectionOverlay m_overlay;
+    ResizeHandleGroup m_resizeHandles;
+    RotationHandleGroup m_rotationHandles;
+    AnchorIndicatorGroup m_anchorIndicators;
+    BindingIndicatorGroup m_bindingIndicators;
+    ToolItems m_movedItems;
+    std::optional<std::vector<int>> m_excludedTargetIds;
+};
+
+// Turns the alignment a moved item snapped to into anchors, inside the
+// caller's transaction.
+void applySnapAnchors(DesignerCore::ProjectModel *model, LayerItem *container, LayerItem *item);
+
+} // namespace InfinityCanvas
