@@ -241,15 +241,20 @@ function(orvex_add_qml_module target)
   endif()
 endfunction()
 
-# orvex_add_quick_test(<name> QML_DIR <dir> [SOURCES...] [LIBS...] [ENVIRONMENT k=v...])
-# A Qt Quick Test program over the tst_*.qml files of QML_DIR, registered in
-# CTest as one test. Without SOURCES the program has a plain main; a test
+# orvex_add_quick_test(<name> QML_DIR <dir> | QML_FILE <file> [SOURCES...] [LIBS...]
+#                      [ENVIRONMENT k=v...])
+# A Qt Quick Test program over the tst_*.qml files of QML_DIR (with its
+# sub-folders), registered in CTest as one test. A second program of a
+# component, with a set-up of its own, runs one file of the same tests/quick/
+# folder as QML_FILE; that file is named without tst_, so that the folder's
+# program leaves it out. Without SOURCES the program has a plain main; a test
 # that needs set-up passes its own source with QUICK_TEST_MAIN_WITH_SETUP.
 function(orvex_add_quick_test name)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "QML_DIR;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "QML_DIR;QML_FILE;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  set(input ${ARG_QML_DIR}${ARG_QML_FILE})
   find_package(Qt6 6.11 REQUIRED COMPONENTS Qml Quick QuickTest)
   set(sources ${ARG_SOURCES})
   if(NOT sources)
@@ -261,13 +266,13 @@ function(orvex_add_quick_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_BIN_DIR})
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
   target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Qml Qt6::Quick ${ARG_LIBS})
-  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_QML_DIR}"
+  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${input}"
                                              ORVEX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
                                              ORVEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_test(NAME ${name} COMMAND ${name} -input ${ARG_QML_DIR})
+  add_test(NAME ${name} COMMAND ${name} -input ${input})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${ARG_ENVIRONMENT}")
 endfunction()

@@ -1,3 +1,5 @@
+// Run by assets_panel_quicktests alone, with the set-up of panelquicktests.cpp;
+// not a tst_ file, so assets_quicktests leaves it out.
 import QtQuick
 import QtTest
 import ZizIdozivez.Assets

@@ -1,6 +1,6 @@
 // The agent reaches the program's own MCP server at the address the server
 // publishes, and lists its tools with the official MCP client.
-#include "../acptestsupport.h"
+#include "acptestsupport.h"
 
 #include <aiassistant/acpagentengine.h>
 #include <aiassistant/acpprocesstransport.h>

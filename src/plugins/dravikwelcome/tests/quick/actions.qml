@@ -1,3 +1,5 @@
+// Run by dravikwelcome_actiontests alone, with the set-up of actionsmain.cpp;
+// not a tst_ file, so dravikwelcome_quicktests leaves it out.
 import QtQuick
 import QtTest
 import ZizIdozivez.WelcomePage
