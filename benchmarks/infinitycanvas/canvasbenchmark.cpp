@@ -47,7 +47,7 @@ void canvasRebuild(benchmark::State &state)
     InfinityCanvas::InfinityCanvasScene scene(nullptr);
     InfinityCanvas::CanvasModelObserver observer(&project.model, &scene);
     for (auto _ : state) {
-        observer.rebuild(project.page.internalId());
+        observer.rebuild(project.page);
         benchmark::DoNotOptimize(scene.m_nodeIdItemHash.size());
     }
 }
@@ -70,7 +70,7 @@ void canvasHitTest(benchmark::State &state)
     Page &project = page(int(state.range(0)));
     InfinityCanvas::InfinityCanvasScene scene(nullptr);
     InfinityCanvas::CanvasModelObserver observer(&project.model, &scene);
-    observer.rebuild(project.page.internalId());
+    observer.rebuild(project.page);
     const QPointF point = cell(int(state.range(0)) / 2).center();
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.items(point).size());
@@ -114,7 +114,7 @@ void canvasHoverStep(benchmark::State &state)
     tools = std::make_unique<InfinityCanvas::CanvasToolContext>(&scene, nullptr, &project.model, &tools);
     scene.setToolContext(&tools);
     observer.setToolContext(&tools);
-    observer.rebuild(project.page.internalId());
+    observer.rebuild(project.page);
     InfinityCanvas::InfinityCanvasScene::setMoveClock(&steppingClock);
     const QPointF point = cell(int(state.range(0)) / 2).center();
     for (auto _ : state)

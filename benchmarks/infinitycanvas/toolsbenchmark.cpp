@@ -61,7 +61,7 @@ struct Canvas
         scene.setToolContext(&tools);
         observer.setToolContext(&tools);
         project.model.addObserver(&observer);
-        observer.rebuild(project.page.internalId());
+        observer.rebuild(project.page);
         model = &project.model;
     }
     ~Canvas()
@@ -90,7 +90,7 @@ void canvasDragStep(benchmark::State &state)
     Canvas canvas(project);
     ToolItems items;
     for (int index = 0; index < moved; ++index)
-        items.append(canvas.scene.itemForNodeId(project.nodes[std::size_t(index * 3)].internalId()));
+        items.append(canvas.scene.itemForNodeId(project.nodes[std::size_t(index * 3)]));
     auto *tool = static_cast<MoveTool *>(canvas.tools->moveTool());
     canvas.tools->setActiveTool(tool);
     tool->setSelectedItems(items);

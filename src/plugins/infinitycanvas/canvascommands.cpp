@@ -18,12 +18,12 @@ void swapFillAndStroke(ProjectModel &model, const InfinityCanvasScene &scene)
         return;
     const ProjectStorageInterface &storage = *model.projectStorage();
     model.transact("Swap fill and stroke", [&] {
-        for (int nodeId : scene.m_selectedNodeIds) {
+        for (NodeId nodeId : scene.m_selectedNodeIds) {
             const LayerItem *item = scene.itemForNodeId(nodeId);
             if (!item)
                 continue;
-            const NodeId node{item->m_nodeId};
-            const TypeId type = storage.objectType(ObjectId{item->m_nodeId});
+            const NodeId node = item->m_nodeId;
+            const TypeId type = storage.objectType(ObjectId{node.internalId()});
             const PropertyDeclarationId fill = guardedPropertyDeclarationId(storage, type, "fillColor");
             const PropertyDeclarationId stroke = guardedPropertyDeclarationId(storage, type, "strokeColor");
             if (fill.internalId() <= 0 || stroke.internalId() <= 0)

@@ -19,9 +19,9 @@ using namespace DesignerCore;
 
 namespace {
 
-int objectIdOrZero(NodeId node)
+NodeId objectIdOrNull(NodeId node)
 {
-    return Ids::isObjectRange(node.internalId()) ? node.internalId() : 0;
+    return Ids::isObjectRange(node.internalId()) ? node : NodeId{};
 }
 
 // Runs the reads of a page's items in one read transaction of the cache: on
@@ -77,27 +77,27 @@ void CanvasModelObserver::setWidgetEnabled(bool enabled)
         m_widget->setEnabled(enabled);
 }
 
-void CanvasModelObserver::rebuild(int pageId)
+void CanvasModelObserver::rebuild(NodeId pageId)
 {
     if (m_toolContext && *m_toolContext)
         (*m_toolContext)->resetTools();
     m_scene->clearLayerItems();
     m_scene->m_activePageId = pageId;
-    setWidgetEnabled(pageId > 0);
+    setWidgetEnabled(pageId.isValid());
     if (CanvasTool *tool = activeTool())
         tool->activate();
-    if (pageId <= 0 || !m_model->projectStorage()) {
+    if (!pageId.isValid() || !m_model->projectStorage()) {
         if (m_zoomToSelectionAction)
             m_zoomToSelectionAction->setEnabled(false);
         return;
     }
     ProjectStorageInterface &storage = *m_model->projectStorage();
     inOneCacheRead(m_model->cacheStorage(), [&] {
-        for (NodeId child : storage.childNodes(NodeId{pageId}))
-            m_scene->createItem(child.internalId(), nullptr);
+        for (NodeId child : storage.childNodes(pageId))
+            m_scene->createItem(child, nullptr);
     });
     refreshLockedMarks();
-    const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, NodeId{pageId});
+    const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, pageId);
     applySelection(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));
 }
 
@@ -105,7 +105,7 @@ void CanvasModelObserver::applySelection(std::span<const NodeId> selection)
 {
     m_scene->m_selectedNodeIds.clear();
     for (NodeId node : selection)
-        m_scene->m_selectedNodeIds.append(objectIdOrZero(node));
+        m_scene->m_selectedNodeIds.append(objectIdOrNull(node));
     m_scene->refreshHover();
     if (CanvasTool *tool = activeTool())
         tool->setSelectedItems(m_scene->selectedLayerItems());
@@ -115,10 +115,10 @@ void CanvasModelObserver::applySelection(std::span<const NodeId> selection)
 
 void CanvasModelObserver::refreshLockedMarks()
 {
-    if (m_scene->m_activePageId <= 0 || !m_model->projectStorage())
+    if (!m_scene->m_activePageId.isValid() || !m_model->projectStorage())
         return;
-    for (NodeId node : m_model->projectStorage()->selection(SelectionKind::LockedNodes, NodeId{m_scene->m_activePageId})) {
-        if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+    for (NodeId node : m_model->projectStorage()->selection(SelectionKind::LockedNodes, m_scene->m_activePageId)) {
+        if (LayerItem *item = m_scene->itemForNodeId(node))
             item->m_locked = true;
     }
     m_scene->refreshHover();
@@ -127,7 +127,7 @@ void CanvasModelObserver::refreshLockedMarks()
 void CanvasModelObserver::pageCreated(PageId)
 {
     if (m_scene->m_nodeIdItemHash.isEmpty())
-        rebuild(m_model->activePage().internalId());
+        rebuild(m_model->activePage());
 }
 
 void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
@@ -136,13 +136,13 @@ void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
         return;
     ProjectStorageInterface &storage = *m_model->projectStorage();
     for (NodeId node : nodes) {
-        if (node.internalId() <= 0)
+        if (!node.isValid())
             continue;
-        const int parent = storage.parentNode(node).internalId();
-        if (parent > 0 && parent == m_scene->m_activePageId)
-            m_scene->createItem(node.internalId(), nullptr);
+        const NodeId parent = storage.parentNode(node);
+        if (parent.isValid() && parent == m_scene->m_activePageId)
+            m_scene->createItem(node, nullptr);
         else if (LayerItem *parentItem = m_scene->itemForNodeId(parent))
-            m_scene->createItem(node.internalId(), parentItem);
+            m_scene->createItem(node, parentItem);
     }
     refreshLockedMarks();
     syncToolSelection();
@@ -170,7 +170,7 @@ void CanvasModelObserver::nodesAboutToBeRemoved(const NodeRemoval &removal)
     QList<LayerItem *> items;
     for (const NodeIds *ids : {&removal.roots, &removal.others}) {
         for (NodeId node : *ids) {
-            if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+            if (LayerItem *item = m_scene->itemForNodeId(node))
                 items.append(item);
         }
     }
@@ -182,31 +182,31 @@ void CanvasModelObserver::nodesRemoved(const NodeRemoval &removal)
 {
     for (NodeId node : removal.roots) {
         if (Ids::isPageRange(node.internalId()) || Ids::isPageGroupRange(node.internalId())) {
-            rebuild(m_model->activePage().internalId());
+            rebuild(m_model->activePage());
             return;
         }
     }
     for (NodeId node : removal.roots)
-        delete m_scene->itemForNodeId(node.internalId());
+        delete m_scene->itemForNodeId(node);
 }
 
 void CanvasModelObserver::nodeKindChanged(NodeId node, NodeKind kind)
 {
-    if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+    if (LayerItem *item = m_scene->itemForNodeId(node))
         item->setKind(static_cast<int>(kind));
 }
 
 void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
 {
     const auto staysOnThePage = [this](const NodeMove &move) {
-        return m_scene->itemForNodeId(move.newParent.internalId())
-               || (move.newParent.internalId() > 0 && move.newParent.internalId() == m_scene->m_activePageId);
+        return m_scene->itemForNodeId(move.newParent)
+               || (move.newParent.isValid() && move.newParent == m_scene->m_activePageId);
     };
     // Items that leave the page go with their child items; the tools drop
     // them first, as before a removal, so a drag holds no deleted item.
     QList<LayerItem *> leaving;
     for (const NodeMove &move : moves) {
-        LayerItem *item = m_scene->itemForNodeId(move.node.internalId());
+        LayerItem *item = m_scene->itemForNodeId(move.node);
         if (!item || staysOnThePage(move))
             continue;
         leaving.append(item);
@@ -225,23 +225,23 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
 
     bool created = false;
     for (const NodeMove &move : moves) {
-        LayerItem *item = m_scene->itemForNodeId(move.node.internalId());
+        LayerItem *item = m_scene->itemForNodeId(move.node);
         if (!item) {
             // Moved onto the page shown (an undone move to another page, say):
             // its layers are drawn at once, not at the next rebuild.
-            if (LayerItem *parent = m_scene->itemForNodeId(move.newParent.internalId())) {
-                m_scene->createItem(move.node.internalId(), parent);
+            if (LayerItem *parent = m_scene->itemForNodeId(move.newParent)) {
+                m_scene->createItem(move.node, parent);
                 created = true;
             } else if (staysOnThePage(move) && Ids::isObjectRange(move.node.internalId())) {
-                m_scene->createItem(move.node.internalId(), nullptr);
+                m_scene->createItem(move.node, nullptr);
                 created = true;
             }
             continue;
         }
-        item->m_parentId = move.newParent.internalId();
-        if (LayerItem *parent = m_scene->itemForNodeId(move.newParent.internalId()))
+        item->m_parentId = move.newParent;
+        if (LayerItem *parent = m_scene->itemForNodeId(move.newParent))
             item->setParentItem(parent);
-        else if (move.newParent.internalId() > 0 && move.newParent.internalId() == m_scene->m_activePageId)
+        else if (move.newParent.isValid() && move.newParent == m_scene->m_activePageId)
             item->setParentItem(m_scene->lowerGuideLayer());
         else
             delete item;
@@ -251,20 +251,20 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
         syncToolSelection();
     }
     for (const NodeMove &move : moves) {
-        LayerItem *item = m_scene->itemForNodeId(move.node.internalId());
+        LayerItem *item = m_scene->itemForNodeId(move.node);
         if (!item)
             continue;
         QGraphicsItem *parent = item->parentItem();
         item->setParentItem(nullptr);
         item->setParentItem(parent);
-        if (LayerItem *sibling = m_scene->itemForNodeId(move.nextSibling.internalId()))
+        if (LayerItem *sibling = m_scene->itemForNodeId(move.nextSibling))
             item->stackBefore(sibling);
     }
 }
 
 void CanvasModelObserver::displayNameChanged(NodeId node, std::string_view displayName)
 {
-    if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+    if (LayerItem *item = m_scene->itemForNodeId(node))
         item->setName(QString::fromUtf8(displayName.data(), qsizetype(displayName.size())));
 }
 
@@ -276,21 +276,21 @@ void CanvasModelObserver::selectionChanged(SelectionKind kind,
 {
     if (kind == SelectionKind::ActivePage) {
         const bool onePage = selection.size() == 1 && Ids::isPageRange(selection.front().internalId());
-        rebuild(onePage ? selection.front().internalId() : 0);
+        rebuild(onePage ? selection.front() : NodeId{});
         return;
     }
-    if (scope.internalId() <= 0 || scope.internalId() != m_scene->m_activePageId)
+    if (!scope.isValid() || scope != m_scene->m_activePageId)
         return;
     if (kind == SelectionKind::Nodes) {
         applySelection(selection);
     } else if (kind == SelectionKind::LockedNodes) {
         for (NodeId node : added) {
-            if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+            if (LayerItem *item = m_scene->itemForNodeId(node))
                 item->m_locked = true;
         }
         m_scene->refreshHover();
         for (NodeId node : removed) {
-            if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+            if (LayerItem *item = m_scene->itemForNodeId(node))
                 item->m_locked = false;
         }
         m_scene->refreshHover();
@@ -301,7 +301,7 @@ void CanvasModelObserver::selectionChanged(SelectionKind kind,
 
 void CanvasModelObserver::propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)
 {
-    LayerItem *item = m_scene->itemForNodeId(property.nodeId().internalId());
+    LayerItem *item = m_scene->itemForNodeId(property.nodeId());
     if (!item || !m_model->projectStorage())
         return;
     const auto declaration = m_model->projectStorage()->fetchPropertyDeclaration(property.declarationId());
@@ -311,7 +311,7 @@ void CanvasModelObserver::propertyChanged(PropertyId property, const QmlPuppetCo
 
 void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)
 {
-    LayerItem *item = m_scene->itemForNodeId(property.nodeId().internalId());
+    LayerItem *item = m_scene->itemForNodeId(property.nodeId());
     if (!item || !m_model->projectStorage())
         return;
     const auto declaration = m_model->projectStorage()->fetchPropertyDeclaration(property.declarationId());
@@ -322,13 +322,13 @@ void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPup
 
 void CanvasModelObserver::instanceImageChanged(NodeId node, const QImage &image)
 {
-    if (LayerItem *item = m_scene->itemForNodeId(node.internalId()))
+    if (LayerItem *item = m_scene->itemForNodeId(node))
         item->setImage(image);
 }
 
 void CanvasModelObserver::instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information)
 {
-    LayerItem *item = m_scene->itemForNodeId(node.internalId());
+    LayerItem *item = m_scene->itemForNodeId(node);
     if (!item)
         return;
     item->setGeometry(information);
@@ -338,7 +338,7 @@ void CanvasModelObserver::instanceInformationChanged(NodeId node, const QmlPuppe
 
 void CanvasModelObserver::projectAttached()
 {
-    rebuild(m_model->activePage().internalId());
+    rebuild(m_model->activePage());
 }
 
 void CanvasModelObserver::projectDetached()
@@ -347,7 +347,7 @@ void CanvasModelObserver::projectDetached()
     if (m_toolContext && *m_toolContext)
         (*m_toolContext)->resetTools();
     m_scene->clearLayerItems();
-    m_scene->m_activePageId = 0;
+    m_scene->m_activePageId = NodeId{};
     setWidgetEnabled(false);
 }
 

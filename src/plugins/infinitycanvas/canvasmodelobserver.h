@@ -54,7 +54,7 @@ public:
     void projectDetached() override;
     void transactionBegan() override;
 
-    void rebuild(int pageId);
+    void rebuild(DesignerCore::NodeId pageId);
 
 private:
     void applySelection(std::span<const DesignerCore::NodeId> selection);

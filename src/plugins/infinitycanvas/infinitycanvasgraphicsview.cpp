@@ -131,7 +131,7 @@ void InfinityCanvasGraphicsView::zoomToSelection()
     if (!canvasScene)
         return;
     QRectF united;
-    for (int nodeId : std::as_const(canvasScene->m_selectedNodeIds)) {
+    for (DesignerCore::NodeId nodeId : std::as_const(canvasScene->m_selectedNodeIds)) {
         if (LayerItem *item = canvasScene->itemForNodeId(nodeId))
             united |= item->sceneBoundingRect();
     }

@@ -112,7 +112,7 @@ void InfinityCanvasScene::toolCall(const char *where, Call &&call)
     guardedToolCall(m_toolContext, where, std::forward<Call>(call));
 }
 
-LayerItem *InfinityCanvasScene::createItem(int nodeId, LayerItem *parent)
+LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerItem *parent)
 {
     auto item = new LayerItem(nodeId, m_lowerGuideLayer);
     // A second item for a node would stay drawn and its later deletion would
@@ -130,11 +130,11 @@ LayerItem *InfinityCanvasScene::createItem(int nodeId, LayerItem *parent)
     if (!m_projectModel || !m_projectModel->projectStorage())
         return item;
     DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
-    const DesignerCore::NodeId node{nodeId};
+    const DesignerCore::NodeId node = nodeId;
     item->setName(QString::fromUtf8(storage.displayName(node)));
     item->setKind(static_cast<int>(storage.nodeKind(node)));
-    if (item->m_nodeId > 0) {
-        item->m_parentId = storage.parentNode(node).internalId();
+    if (item->m_nodeId.isValid()) {
+        item->m_parentId = storage.parentNode(node);
         if (DesignerCore::ProjectCacheStorage *cache = m_projectModel->cacheStorage()) {
             item->setGeometry(cache->fetchInstanceInfo(node));
             item->setImage(cache->fetchInstanceImage(node));
@@ -142,7 +142,7 @@ LayerItem *InfinityCanvasScene::createItem(int nodeId, LayerItem *parent)
             // read of the node's rows, as a page of thousands opens at once.
             static constexpr std::array<std::string_view, 7> names{"opacity", "z", "visible", "clip",
                                                                    "rotation", "scale", "transformOrigin"};
-            const DesignerCore::TypeId type = storage.objectType(DesignerCore::ObjectId{nodeId});
+            const DesignerCore::TypeId type = storage.objectType(DesignerCore::ObjectId{nodeId.internalId()});
             std::array<DesignerCore::PropertyDeclarationId, names.size()> declarations;
             for (std::size_t index = 0; index < names.size(); ++index)
                 declarations[index] = DesignerCore::guardedPropertyDeclarationId(storage, type, names[index]);
@@ -155,11 +155,11 @@ LayerItem *InfinityCanvasScene::createItem(int nodeId, LayerItem *parent)
         }
     }
     for (DesignerCore::NodeId child : storage.childNodes(node))
-        createItem(child.internalId(), item);
+        createItem(child, item);
     return item;
 }
 
-void InfinityCanvasScene::forgetItem(int nodeId, const LayerItem *item)
+void InfinityCanvasScene::forgetItem(DesignerCore::NodeId nodeId, const LayerItem *item)
 {
     const auto found = m_nodeIdItemHash.constFind(nodeId);
     if (found != m_nodeIdItemHash.cend() && found.value() == item)
@@ -184,7 +184,7 @@ void InfinityCanvasScene::clearLayerItems()
 ToolItems InfinityCanvasScene::selectedLayerItems() const
 {
     ToolItems selected;
-    for (int nodeId : m_selectedNodeIds) {
+    for (DesignerCore::NodeId nodeId : m_selectedNodeIds) {
         if (LayerItem *item = itemForNodeId(nodeId))
             selected.append(item);
     }

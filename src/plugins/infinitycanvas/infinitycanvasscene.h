@@ -3,6 +3,8 @@
 #include "items/guidelayer.h"
 #include "tools/canvastool.h"
 
+#include <designercore/model/modelids.h>
+
 #include <QGraphicsScene>
 #include <QHash>
 #include <QList>
@@ -56,9 +58,12 @@ public:
 
     // Builds the item of the node and of its whole subtree from the storage
     // and the instance cache. A second item for a node replaces the first.
-    LayerItem *createItem(int nodeId, LayerItem *parent);
-    LayerItem *itemForNodeId(int nodeId) const { return nodeId > 0 ? m_nodeIdItemHash.value(nodeId) : nullptr; }
-    void forgetItem(int nodeId, const LayerItem *item);
+    LayerItem *createItem(DesignerCore::NodeId nodeId, LayerItem *parent);
+    LayerItem *itemForNodeId(DesignerCore::NodeId nodeId) const
+    {
+        return nodeId.isValid() ? m_nodeIdItemHash.value(nodeId) : nullptr;
+    }
+    void forgetItem(DesignerCore::NodeId nodeId, const LayerItem *item);
     // Deletes every layer item; guide layers and other items stay.
     void clearLayerItems();
 
@@ -91,9 +96,9 @@ public:
     const QList<int> &pressedKeys() const { return m_pressedKeys; }
     bool contextMenuArmed() const { return m_contextMenuArmed; }
 
-    int m_activePageId = 0;
-    QList<int> m_selectedNodeIds;
-    QHash<int, LayerItem *> m_nodeIdItemHash;
+    DesignerCore::NodeId m_activePageId;
+    QList<DesignerCore::NodeId> m_selectedNodeIds;
+    QHash<DesignerCore::NodeId, LayerItem *> m_nodeIdItemHash;
 
 protected:
     bool event(QEvent *event) override;

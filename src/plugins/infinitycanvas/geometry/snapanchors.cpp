@@ -11,6 +11,8 @@ namespace InfinityCanvas {
 
 namespace Item = BuiltinIds::Property::Item;
 
+using DesignerCore::NodeId;
+
 namespace {
 
 enum Line { LeftLine = 1, RightLine = 2, TopLine = 4, BottomLine = 8, HCentreLine = 16, VCentreLine = 32 };
@@ -76,16 +78,16 @@ double edgeCoordinate(const QRectF &r, int line)
 struct Snapped
 {
     const SnapAnchorContainer &container;
-    int itemId;
-    int parentId;
+    NodeId itemId;
+    NodeId parentId;
     SnapAnchorHost &host;
 };
 
 // The node of the nearest target whose line lies within one unit of `c`:
 // the item's parent at once, otherwise the first along the other axis.
-std::optional<int> findAnchorTarget(const Snapped &snapped, const SnapMap &map, int line, double c)
+std::optional<NodeId> findAnchorTarget(const Snapped &snapped, const SnapMap &map, int line, double c)
 {
-    std::optional<int> best;
+    std::optional<NodeId> best;
     double bestOrder = 0;
     const int orderLine = line == LeftLine || line == RightLine ? TopLine : LeftLine;
     for (const auto &[key, target] : map) {
@@ -96,7 +98,7 @@ std::optional<int> findAnchorTarget(const Snapped &snapped, const SnapMap &map, 
         const std::optional<QRectF> rect = snapped.host.rectOf(target.nodeId);
         if (!rect)
             continue;
-        if (snapped.parentId > 0 && target.nodeId == snapped.parentId)
+        if (snapped.parentId.isValid() && target.nodeId == snapped.parentId)
             return target.nodeId;
         const double order = edgeCoordinate(*rect, orderLine);
         if (!best || order < bestOrder) {
@@ -109,10 +111,10 @@ std::optional<int> findAnchorTarget(const Snapped &snapped, const SnapMap &map, 
 
 // Whether the chain of the candidate's anchors on this line leads back to
 // the item.
-bool anchorWouldCycle(const Snapped &snapped, int candidate, int line)
+bool anchorWouldCycle(const Snapped &snapped, NodeId candidate, int line)
 {
     const int record = recordOf(line);
-    for (int current = candidate; current != snapped.itemId;) {
+    for (NodeId current = candidate; current != snapped.itemId;) {
         const std::optional<SnapAnchorLine> anchor = snapped.host.anchorOf(current, record);
         if (!anchor || !anchor->anchored || !anchor->targetNode)
             return false;
@@ -123,7 +125,7 @@ bool anchorWouldCycle(const Snapped &snapped, int candidate, int line)
     return true;
 }
 
-void writeAnchor(const Snapped &snapped, int line, int targetNode, int targetLine, double margin)
+void writeAnchor(const Snapped &snapped, int line, NodeId targetNode, int targetLine, double margin)
 {
     const int record = recordOf(line);
     const std::optional<SnapAnchorLine> current = snapped.host.anchorOf(snapped.itemId, record);
@@ -136,7 +138,7 @@ void writeAnchor(const Snapped &snapped, int line, int targetNode, int targetLin
 void anchorEdge(const Snapped &snapped, int line, int opposite, SnapMap same, const SnapMap *oppositeMap)
 {
     const double c = edgeCoordinate(snapped.host.rectOf(snapped.itemId).value_or(QRectF()), line);
-    std::optional<int> target = findAnchorTarget(snapped, same, line, c);
+    std::optional<NodeId> target = findAnchorTarget(snapped, same, line, c);
     if (target && !anchorWouldCycle(snapped, *target, line)) {
         double margin = 0;
         if (*target == snapped.container.nodeId) {
@@ -168,7 +170,7 @@ void anchorEdge(const Snapped &snapped, int line, int opposite, SnapMap same, co
 
 } // namespace
 
-void anchorToSnapLines(const SnapAnchorContainer &container, int itemId, int parentId, SnapAnchorHost &host)
+void anchorToSnapLines(const SnapAnchorContainer &container, NodeId itemId, NodeId parentId, SnapAnchorHost &host)
 {
     if (!container.index)
         return;

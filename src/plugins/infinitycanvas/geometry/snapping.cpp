@@ -44,7 +44,7 @@ void SnapIndex::clear()
         flat.builtFrom = std::numeric_limits<std::size_t>::max();
 }
 
-void SnapIndex::addRect(const QRectF &keys, const QRectF &value, int nodeId)
+void SnapIndex::addRect(const QRectF &keys, const QRectF &value, DesignerCore::NodeId nodeId)
 {
     m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
     for (FlatMap &flat : m_flatMaps)
@@ -66,7 +66,9 @@ void SnapIndex::setPaddings(double top, double bottom, double left, double right
     m_rightPadding = right;
 }
 
-void SnapIndex::rebuild(const Entry &container, const std::vector<Entry> &others, std::vector<int> excluded)
+void SnapIndex::rebuild(const Entry &container,
+                        const std::vector<Entry> &others,
+                        std::vector<DesignerCore::NodeId> excluded)
 {
     clear();
     std::ranges::sort(excluded);
@@ -80,7 +82,7 @@ void SnapIndex::rebuild(const Entry &container, const std::vector<Entry> &others
         addRect(inner, inner, container.nodeId);
     }
     for (const Entry &other : others) {
-        if (other.nodeId > 0 && std::ranges::binary_search(excluded, other.nodeId))
+        if (other.nodeId.isValid() && std::ranges::binary_search(excluded, other.nodeId))
             continue;
         const QRectF keys = QRectF(other.rect.toRect());
         addRect(keys, other.rect, other.nodeId);

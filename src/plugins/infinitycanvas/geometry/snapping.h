@@ -1,5 +1,7 @@
 #pragma once
 
+#include <designercore/model/modelids.h>
+
 #include <QLineF>
 #include <QList>
 #include <QRectF>
@@ -16,7 +18,7 @@ namespace InfinityCanvas {
 struct SnapTarget
 {
     QRectF rect;
-    int nodeId = 0;
+    DesignerCore::NodeId nodeId;
 };
 
 // Equal keys keep their insertion order.
@@ -29,13 +31,13 @@ class SnapIndex
 public:
     struct Entry
     {
-        int nodeId = 0;
+        DesignerCore::NodeId nodeId;
         QRectF rect;
     };
 
     void clear();
-    void addRect(const QRectF &keys, const QRectF &value, int nodeId);
-    void rebuild(const Entry &container, const std::vector<Entry> &others, std::vector<int> excluded);
+    void addRect(const QRectF &keys, const QRectF &value, DesignerCore::NodeId nodeId);
+    void rebuild(const Entry &container, const std::vector<Entry> &others, std::vector<DesignerCore::NodeId> excluded);
     void setPaddings(double top, double bottom, double left, double right);
 
     // The largest rectangle of the left-edge map that encloses `rect` (within

@@ -2,6 +2,8 @@
 
 #include "geometry/anchors.h"
 
+#include <designercore/model/modelids.h>
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -91,7 +93,7 @@ GroupResizeResult resizeGroupBox(const GroupResizeStep &step);
 // An item of a group resize or a rotation, as it was at the press.
 struct ItemStartState
 {
-    int nodeId = 0;
+    DesignerCore::NodeId nodeId;
     QTransform parentToScene;
     QPointF scenePos;
     QPointF originInScene;

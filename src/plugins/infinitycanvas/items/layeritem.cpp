@@ -15,9 +15,9 @@
 
 namespace InfinityCanvas {
 
-LayerItem::LayerItem(int nodeId, QGraphicsItem *parent)
+LayerItem::LayerItem(DesignerCore::NodeId nodeId, QGraphicsItem *parent)
     : QGraphicsItem(parent)
-    , m_nodeId(Ids::isObjectRange(nodeId) ? nodeId : 0)
+    , m_nodeId(Ids::isObjectRange(nodeId.internalId()) ? nodeId : DesignerCore::NodeId{})
 {
     m_geometry.size = QSizeF(-1, -1);
     setCacheMode(NoCache);
@@ -118,7 +118,7 @@ SnapIndex::Entry snapEntry(const LayerItem *item, const LayerItem *relativeTo)
 
 void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo)
 {
-    if (m_nodeId <= 0) {
+    if (!m_nodeId.isValid()) {
         m_snapIndex.clear();
         return;
     }
@@ -134,14 +134,14 @@ void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerIte
         const double padding = canvas ? canvas->containerPadding() : 8;
         m_snapIndex.setPaddings(padding, padding, padding, padding);
     }
-    std::vector<int> excluded;
+    std::vector<DesignerCore::NodeId> excluded;
     for (const LayerItem *item : moved) {
         if (item)
             excluded.push_back(item->m_nodeId);
     }
     std::vector<SnapIndex::Entry> others;
     for (const LayerItem *child : childLayerItems()) {
-        if (child->m_nodeId > 0)
+        if (child->m_nodeId.isValid())
             others.push_back(snapEntry(child, relativeTo));
     }
     m_snapIndex.rebuild(snapEntry(this, relativeTo), others, excluded);
@@ -234,8 +234,8 @@ void LayerItem::setModelProperty(std::string_view name, const QmlPuppetCommunica
             Anchor &anchor = m_anchors[line];
             anchor.anchored = bound;
             if (bound) {
-                const auto key = std::uint64_t(binding->value);
-                anchor.target = AnchorTarget{int(std::uint32_t(key >> 32)), int(std::uint32_t(key))};
+                const auto reference = DesignerCore::PropertyId::create(binding->value);
+                anchor.target = AnchorTarget{reference.nodeId(), reference.declarationId().internalId()};
             } else {
                 anchor.target.reset();
             }
@@ -322,7 +322,7 @@ QTransform viewTransform(const LayerItem *item)
 
 void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter->isActive() || m_nodeId <= 0)
+    if (!painter->isActive() || !m_nodeId.isValid())
         return;
     painter->save();
     const QRectF bounds = m_geometry.boundingRect;

@@ -3,6 +3,7 @@
 #include "geometry/anchors.h"
 #include "geometry/snapping.h"
 
+#include <designercore/model/modelids.h>
 #include <qmlpuppetcommunication/messages.h>
 #include <qmlpuppetcommunication/puppetpropertyvalue.h>
 
@@ -28,7 +29,7 @@ public:
     enum { Type = UserType + 65530 };
 
     // Use InfinityCanvasScene::createItem, which registers the item.
-    LayerItem(int nodeId, QGraphicsItem *parent);
+    LayerItem(DesignerCore::NodeId nodeId, QGraphicsItem *parent);
     ~LayerItem() override;
 
     QRectF boundingRect() const override;
@@ -82,8 +83,9 @@ public:
     InfinityCanvasScene *canvasScene() const;
 
     SnapIndex m_snapIndex;
-    int m_nodeId = 0;
-    int m_parentId = 0;
+    // Null for a node outside the object range.
+    DesignerCore::NodeId m_nodeId;
+    DesignerCore::NodeId m_parentId;
     QString m_name;
     bool m_hovered = false;
     bool m_isComponent = false;
@@ -100,7 +102,7 @@ public:
 
     struct AnchorTarget
     {
-        int objectId = 0;
+        DesignerCore::NodeId objectId;
         int propertyId = 0;
         friend bool operator==(const AnchorTarget &, const AnchorTarget &) = default;
     };

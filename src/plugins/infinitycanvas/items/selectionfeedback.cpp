@@ -208,7 +208,7 @@ void SelectionOverlay::setItems(const QList<LayerItem *> &items)
     QRectF bounds;
     qsizetype used = 0;
     for (LayerItem *item : items) {
-        if (item->m_nodeId <= 0 || m_outlines.contains(item))
+        if (!item->m_nodeId.isValid() || m_outlines.contains(item))
             continue;
         if (used == m_pool.size()) {
             auto created = new QGraphicsPolygonItem(m_layer);
@@ -670,7 +670,7 @@ void BindingIndicatorGroup::setItems(const ToolItems &items)
 {
     clear();
     m_item = items.size() == 1 ? layerItemCast(items.first()) : nullptr;
-    if (!m_item || m_item->m_nodeId <= 0)
+    if (!m_item || !m_item->m_nodeId.isValid())
         return;
     for (int which = 0; which < 4; ++which) {
         if (boundFlag(m_item, which)) {
@@ -682,7 +682,7 @@ void BindingIndicatorGroup::setItems(const ToolItems &items)
 
 void BindingIndicatorGroup::refresh(const ToolItems &items)
 {
-    if (!m_item || !items.contains(m_item) || m_item->m_nodeId <= 0)
+    if (!m_item || !items.contains(m_item) || !m_item->m_nodeId.isValid())
         return;
     for (int which = 0; which < 4; ++which) {
         if (boundFlag(m_item, which)) {
@@ -748,7 +748,7 @@ void SelectionSizeLabel::refresh()
 {
     QList<LayerItem *> kept;
     for (LayerItem *item : layerItemsOf(m_items)) {
-        if (item->m_nodeId > 0 && !item->m_isContainer)
+        if (item->m_nodeId.isValid() && !item->m_isContainer)
             kept.append(item);
     }
     if (kept.isEmpty() || !m_layer) {

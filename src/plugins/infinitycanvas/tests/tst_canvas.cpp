@@ -138,13 +138,13 @@ TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
     m_currentStorage = &m_resources->storage();
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
 
-    ASSERT_EQ(m_scene.m_activePageId, m_page.internalId());
-    LayerItem *frameItem = m_scene.itemForNodeId(frame.internalId());
-    LayerItem *rectangleItem = m_scene.itemForNodeId(rectangle.internalId());
+    ASSERT_EQ(m_scene.m_activePageId, NodeId(m_page));
+    LayerItem *frameItem = m_scene.itemForNodeId(frame);
+    LayerItem *rectangleItem = m_scene.itemForNodeId(rectangle);
     ASSERT_NE(frameItem, nullptr);
     ASSERT_NE(rectangleItem, nullptr);
     EXPECT_EQ(rectangleItem->parentLayerItem(), frameItem);
-    EXPECT_EQ(rectangleItem->m_parentId, frame.internalId());
+    EXPECT_EQ(rectangleItem->m_parentId, frame);
     EXPECT_TRUE(frameItem->m_isContainer);
     EXPECT_EQ(rectangleItem->sceneBoundingRect(), QRectF(60, 0, 30, 30));
 
@@ -200,15 +200,15 @@ TEST_F(CanvasSync, UndoOfAMoveToAnotherPageDrawsTheLayersAgain)
         ProjectModelTransaction transaction{m_model, "Move 1 nodes to page"};
         m_model.moveNodesUnder(std::span<const NodeId>(&frame, 1), NodeId{other.internalId()});
     }
-    EXPECT_EQ(m_scene.m_activePageId, PageId(m_page).internalId());
+    EXPECT_EQ(m_scene.m_activePageId, NodeId(m_page));
     EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
 
     m_model.undo();
-    LayerItem *frameItem = m_scene.itemForNodeId(frame.internalId());
+    LayerItem *frameItem = m_scene.itemForNodeId(frame);
     ASSERT_NE(frameItem, nullptr);
     EXPECT_EQ(m_scene.topLevelLayerItems(), QList<LayerItem *>{frameItem});
-    ASSERT_NE(m_scene.itemForNodeId(rectangle.internalId()), nullptr);
-    EXPECT_EQ(m_scene.itemForNodeId(rectangle.internalId())->parentLayerItem(), frameItem);
+    ASSERT_NE(m_scene.itemForNodeId(rectangle), nullptr);
+    EXPECT_EQ(m_scene.itemForNodeId(rectangle)->parentLayerItem(), frameItem);
     EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
 
     m_model.redo();
@@ -226,10 +226,10 @@ TEST_F(CanvasSync, ASecondItemForANodeReplacesTheFirstAndKeepsItsEntry)
     // item is built twice, with the frame's subtree and on its own.
     const NodeId created[] = {frame, rectangle};
     m_observer.nodesCreated(created);
-    LayerItem *rectangleItem = m_scene.itemForNodeId(rectangle.internalId());
+    LayerItem *rectangleItem = m_scene.itemForNodeId(rectangle);
     ASSERT_NE(rectangleItem, nullptr);
     EXPECT_EQ(m_scene.items().size(), itemsBefore);
-    EXPECT_EQ(m_scene.itemForNodeId(frame.internalId()), rectangleItem->parentLayerItem());
+    EXPECT_EQ(m_scene.itemForNodeId(frame), rectangleItem->parentLayerItem());
 }
 
 TEST_F(CanvasSync, SwitchingOrRemovingTheActivePageRebuilds)
@@ -242,7 +242,7 @@ TEST_F(CanvasSync, SwitchingOrRemovingTheActivePageRebuilds)
         second = m_model.createPage(PageCreationRequest{NodeId{}, false, "Second", {}});
     }
     m_model.setActivePage(second);
-    EXPECT_EQ(m_scene.m_activePageId, second.internalId());
+    EXPECT_EQ(m_scene.m_activePageId, NodeId(second));
     EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
     m_model.setActivePage(m_page);
     EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
@@ -251,7 +251,7 @@ TEST_F(CanvasSync, SwitchingOrRemovingTheActivePageRebuilds)
         const NodeId page = m_page;
         m_model.removeNodes(std::span<const NodeId>(&page, 1));
     }
-    EXPECT_NE(m_scene.m_activePageId, m_page.internalId());
+    EXPECT_NE(m_scene.m_activePageId, NodeId(m_page));
     EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
 }
 
@@ -269,13 +269,13 @@ TEST_F(CanvasSync, ReportedInstanceValuesSurviveARebuild)
         m_resources->cacheStorage().storeInstanceProperty(property, value);
         m_model.instanceValueChanged(property, value);
     }
-    LayerItem *item = m_scene.itemForNodeId(rectangle.internalId());
+    LayerItem *item = m_scene.itemForNodeId(rectangle);
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->m_visible);
     EXPECT_TRUE(item->hiddenInTree());
 
-    m_observer.rebuild(m_page.internalId());
-    item = m_scene.itemForNodeId(rectangle.internalId());
+    m_observer.rebuild(m_page);
+    item = m_scene.itemForNodeId(rectangle);
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->m_visible);
     EXPECT_DOUBLE_EQ(item->opacity(), 0.5);
@@ -299,13 +299,13 @@ TEST_F(CanvasSync, ARebuildInsideAndOutsideARenderPassReadsTheImagesAndLeavesThe
         SCOPED_TRACE(color.name().toStdString());
         answers.imageBatchStarted();
         answers.imageRendered(frame.internalId(), filled({100, 50}, color));
-        m_observer.rebuild(m_page.internalId());
-        EXPECT_EQ(m_scene.itemForNodeId(frame.internalId())->image().pixelColor(0, 0), color);
+        m_observer.rebuild(m_page);
+        EXPECT_EQ(m_scene.itemForNodeId(frame)->image().pixelColor(0, 0), color);
         answers.imageBatchFinished();
         EXPECT_FALSE(cache.isLocked());
 
-        m_observer.rebuild(m_page.internalId());
-        EXPECT_EQ(m_scene.itemForNodeId(frame.internalId())->image().pixelColor(0, 0), color);
+        m_observer.rebuild(m_page);
+        EXPECT_EQ(m_scene.itemForNodeId(frame)->image().pixelColor(0, 0), color);
         EXPECT_FALSE(cache.isLocked());
         DesignerCore::ProjectCacheStorage table{cache};
         table.createData();
@@ -339,7 +339,7 @@ TEST_F(CanvasSync, ZoomToFitEndsOneLevelBelowTheFittedScale)
 {
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
     createFrameWithRectangle();
-    LayerItem *frameItem = m_scene.itemForNodeId(NodeId(m_frame).internalId());
+    LayerItem *frameItem = m_scene.itemForNodeId(m_frame);
     ASSERT_NE(frameItem, nullptr);
     InfinityCanvasGraphicsView view(nullptr, nullptr);
     view.setScene(&m_scene);
@@ -388,7 +388,7 @@ TEST_F(CanvasSync, ABindingMarksTheGeometryPropertyBound)
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
     createFrameWithRectangle();
     const NodeId rectangle = childOf(m_frame);
-    LayerItem *item = m_scene.itemForNodeId(rectangle.internalId());
+    LayerItem *item = m_scene.itemForNodeId(rectangle);
     ASSERT_NE(item, nullptr);
     {
         ProjectModelTransaction transaction{m_model, "Bind"};
@@ -411,7 +411,7 @@ TEST_F(CanvasSync, ABindingMarksTheGeometryPropertyBound)
     const LayerItem::Anchor &anchor = item->m_anchors[LayerItem::LeftAnchor];
     EXPECT_TRUE(anchor.anchored);
     ASSERT_TRUE(anchor.target);
-    EXPECT_EQ(anchor.target->objectId, NodeId(m_frame).internalId());
+    EXPECT_EQ(anchor.target->objectId, NodeId(m_frame));
     EXPECT_EQ(anchor.target->propertyId, declaration("left").internalId());
     EXPECT_FALSE(item->m_anchors[LayerItem::TopAnchor].anchored);
 }

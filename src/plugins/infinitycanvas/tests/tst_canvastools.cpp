@@ -114,7 +114,7 @@ protected:
         return m_model.createObjects(request);
     }
 
-    double value(ObjectId node, const char *name) const
+    double value(NodeId node, const char *name) const
     {
         const PropertyValue stored = m_model.propertyValue(PropertyId(node, declaration(name)));
         if (const double *number = std::get_if<double>(&stored))
@@ -141,7 +141,7 @@ protected:
         }
         information.isMovable = true;
         m_model.instanceInformationChanged(node, information);
-        if (LayerItem *item = m_scene.itemForNodeId(node.internalId()))
+        if (LayerItem *item = m_scene.itemForNodeId(node))
             item->m_rotation = rotation;
     }
 
@@ -196,14 +196,14 @@ protected:
         QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, at(path.last()));
     }
 
-    QList<int> selected() const { return m_scene.m_selectedNodeIds; }
-    QList<int> sortedSelection() const
+    QList<NodeId> selected() const { return m_scene.m_selectedNodeIds; }
+    QList<NodeId> sortedSelection() const
     {
-        QList<int> ids = selected();
+        QList<NodeId> ids = selected();
         std::ranges::sort(ids);
         return ids;
     }
-    int id(ObjectId node) const { return node.internalId(); }
+    NodeId id(ObjectId node) const { return node; }
 
     InfinityCanvasWidget m_widget{nullptr, {}};
     ToolContextHolder m_tools;
@@ -218,23 +218,23 @@ TEST_F(ToolsOnAView, ClicksSelectAlongNodePathsOneRowPerChange)
     const std::size_t before = history().size();
 
     click({40, 40}); // R, nothing selected: the frame
-    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_f)});
     QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at({40, 40}));
-    EXPECT_EQ(selected(), QList<int>{id(m_r)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_r)});
     click({140, 40}); // S: the sibling at the same depth
-    EXPECT_EQ(selected(), QList<int>{id(m_s)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_s)});
     click({250, 150}); // F's own area
-    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_f)});
     click({40, 40}, Qt::ControlModifier);
-    EXPECT_EQ(selected(), QList<int>{id(m_r)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_r)});
     click({450, 50}, Qt::ShiftModifier); // adds G
-    EXPECT_EQ(selected(), (QList<int>{id(m_r), id(m_g)}));
+    EXPECT_EQ(selected(), (QList<NodeId>{id(m_r), id(m_g)}));
     click({250, 150}, Qt::ShiftModifier); // adds F, dropping its descendant R
-    EXPECT_EQ(sortedSelection(), (QList<int>{id(m_f), id(m_g)}));
+    EXPECT_EQ(sortedSelection(), (QList<NodeId>{id(m_f), id(m_g)}));
     click({450, 50}, Qt::ShiftModifier); // removes G
-    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_f)});
     click({600, 300}, Qt::ShiftModifier); // empty canvas: nothing changes
-    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_f)});
 
     const std::vector<std::string> rows = history();
     ASSERT_EQ(rows.size(), before + 8);
@@ -247,9 +247,9 @@ TEST_F(ToolsOnAView, RightClicksSelectAndControlPicksTheInnermost)
     createScene();
     show();
     QTest::mouseClick(viewport(), Qt::RightButton, {}, at({40, 40}));
-    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_f)});
     QTest::mouseClick(viewport(), Qt::RightButton, Qt::ControlModifier, at({40, 40}));
-    EXPECT_EQ(selected(), QList<int>{id(m_r)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_r)});
     QTest::mouseClick(viewport(), Qt::RightButton, {}, at({600, 300}));
     EXPECT_TRUE(selected().isEmpty());
 }
@@ -260,11 +260,11 @@ TEST_F(ToolsOnAView, AMarqueeTakesOutermostItemsOrWithControlContainedFramesAndT
     show();
     // Starting outside the rotation zones of a selected frame.
     drag({-40, -40}, {{0, 0}, {45, 45}});
-    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_f)});
     drag({-40, -40}, {{0, 0}, {45, 45}}, Qt::ControlModifier);
-    EXPECT_EQ(selected(), QList<int>{id(m_r)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_r)});
     drag({-40, -40}, {{0, 0}, {320, 220}}, Qt::ControlModifier);
-    EXPECT_EQ(selected(), QList<int>{id(m_f)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_f)});
     EXPECT_EQ(history().back(), "Select items");
 }
 
@@ -278,9 +278,9 @@ TEST_F(ToolsOnAView, AMarqueeSkipsTheCoveredPartsOfItemsBelow)
         syncGeometry(node);
     show(1.0, {100, 50});
     drag({-40, 150}, {{0, 120}, {50, 50}});
-    EXPECT_EQ(selected(), QList<int>{id(above)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(above)});
     drag({-40, 150}, {{0, 120}, {250, 50}});
-    EXPECT_EQ(sortedSelection(), (QList<int>{id(above), id(beside)}));
+    EXPECT_EQ(sortedSelection(), (QList<NodeId>{id(above), id(beside)}));
 }
 
 TEST_F(ToolsOnAView, EscapeDuringAMarqueeLeavesAnEmptySelectionAndOneRow)
@@ -394,7 +394,7 @@ TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
     show();
     m_widget.snapWithAnchorsAction()->trigger();
     click({40, 40}, Qt::ControlModifier);
-    ASSERT_EQ(selected(), QList<int>{id(m_r)});
+    ASSERT_EQ(selected(), QList<NodeId>{id(m_r)});
     const std::size_t before = history().size();
     // The left edge lands 8 inside the frame, on its padding line; the
     // puppet reports it before the release.
@@ -438,7 +438,7 @@ TEST_F(ToolsOnAView, AChildSnapsToTheContainerPaddingOfTheSettings)
     show();
     m_widget.snapWithoutAnchorsAction()->trigger();
     click({40, 40}, Qt::ControlModifier);
-    ASSERT_EQ(selected(), QList<int>{id(m_r)});
+    ASSERT_EQ(selected(), QList<NodeId>{id(m_r)});
     // Let go 21 inside the frame: one unit off the inner line of a padding
     // of 20, thirteen off that of the default 8.
     drag({40, 60}, {{60, 60}, {41, 60}});
@@ -563,7 +563,7 @@ TEST_F(ToolsOnAView, ADraggedNodeMovedToAnotherPageMidDragIsLetGoOf)
     }
     show();
     click({450, 50});
-    ASSERT_EQ(selected(), QList<int>{id(m_g)});
+    ASSERT_EQ(selected(), QList<NodeId>{id(m_g)});
     tools().setActiveTool(tools().moveTool());
     auto &moveTool = dynamic_cast<MoveTool &>(*tools().moveTool());
     QTest::mousePress(viewport(), Qt::LeftButton, {}, at({450, 50}));
@@ -594,7 +594,7 @@ TEST_F(ToolsOnAView, AClickCreatesARectangleAroundIt)
     tools().useCreateTool(FloatingToolboxItemType::Rectangle);
     click({200, 100});
     ASSERT_EQ(selected().size(), 1);
-    const ObjectId created{selected().first()};
+    const ObjectId created{selected().first().internalId()};
     EXPECT_EQ(QRectF(value(created, "x"), value(created, "y"), value(created, "width"), value(created, "height")),
               QRectF(150, 50, 100, 100));
     EXPECT_EQ(m_model.propertyValue(PropertyId(created, BuiltinIds::Property::RectangleShape::fillColor)),
@@ -624,7 +624,7 @@ TEST_F(ToolsOnAView, CreateSizesClicksDragsFramesAndEscape)
         move(QPointF(-200, -200) + c.release, Qt::LeftButton);
         QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(QPointF(-200, -200) + c.release));
         ASSERT_EQ(selected().size(), 1);
-        const ObjectId created{selected().first()};
+        const ObjectId created{selected().first().internalId()};
         EXPECT_EQ(QSizeF(value(created, "width"), value(created, "height")), c.size);
     }
     const std::size_t before = history().size();
@@ -647,7 +647,7 @@ TEST_F(ToolsOnAView, AClickedTextIsCentredTextInTheDefaultColour)
     tools().useCreateTool(FloatingToolboxItemType::Text);
     click({200, 100});
     ASSERT_EQ(selected().size(), 1);
-    const ObjectId created{selected().first()};
+    const ObjectId created{selected().first().internalId()};
     EXPECT_EQ(QRectF(value(created, "x"), value(created, "y"), value(created, "width"), value(created, "height")),
               QRectF(170, 93, 60, 15));
     const PropertyValue text = m_model.propertyValue(PropertyId(created, BuiltinIds::Property::Text::text));
@@ -676,7 +676,7 @@ TEST_F(ToolsOnAView, NewTextIsDarkInEveryInterfaceTheme)
             click({200, 100});
             ASSERT_EQ(selected().size(), 1);
             const PropertyValue colour = m_model.propertyValue(
-                PropertyId(ObjectId{selected().first()}, PropertyDeclarationId{colourProperty}));
+                PropertyId(selected().first(), PropertyDeclarationId{colourProperty}));
             ASSERT_TRUE(std::holds_alternative<QColor>(colour)) << themeFile;
             EXPECT_EQ(std::get<QColor>(colour), QColor(0x1f1f1f)) << themeFile << " " << colourProperty;
         }
@@ -693,7 +693,7 @@ TEST_F(ToolsOnAView, CreatedInsideAFrameItIsAChildInContentCoordinates)
     tools().useCreateTool(FloatingToolboxItemType::Rectangle);
     click({250, 250});
     ASSERT_EQ(selected().size(), 1);
-    const ObjectId created{selected().first()};
+    const ObjectId created{selected().first().internalId()};
     EXPECT_EQ(m_resources->storage().parentNode(created), NodeId(frame));
     EXPECT_EQ(QPointF(value(created, "x"), value(created, "y")), QPointF(100, 100));
 }
@@ -754,7 +754,7 @@ TEST_F(ToolsOnAView, DroppedAssetsCascadeInOneRowAndCorruptDataChangesNothing)
     drop->placeImages([&] { return drop->readDraggedAssets(Assets::encodeAssetIds(assets)); }, {100, 50});
     ASSERT_EQ(selected().size(), 3);
     for (int i = 0; i < 3; ++i) {
-        const ObjectId image{selected().at(i)};
+        const NodeId image = selected().at(i);
         EXPECT_EQ(QPointF(value(image, "x"), value(image, "y")), QPointF(100 + 20 * i, 50 + 20 * i));
         EXPECT_EQ(value(image, "width"), 30 + i);
     }
@@ -839,7 +839,7 @@ TEST_F(ToolsOnAView, AFailedSelectionRollsBackItsOwnStepAndEndsAtTheScene)
     EXPECT_TRUE(capture.contains(QStringLiteral("selection refused by the fixture")));
     // The canvas goes on working.
     click({450, 50});
-    EXPECT_EQ(selected(), QList<int>{id(m_g)});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_g)});
 }
 
 TEST_F(ToolsOnAView, AGestureThatWroteNothingLeavesNoRowAndUndoRevertsTheEditBefore)

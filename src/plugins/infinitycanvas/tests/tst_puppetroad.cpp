@@ -83,12 +83,12 @@ TEST_F(CanvasPuppetRoad, AFrameHoldingARectangleShowsThePuppetsGeometryAndPixels
     const NodeId frameNode = frame;
     const NodeId child = m_resources->storage().childNodes(frameNode).front();
     ASSERT_TRUE(waitFor([&] {
-        const auto *frameItem = m_scene.itemForNodeId(frameNode.internalId());
-        const auto *childItem = m_scene.itemForNodeId(child.internalId());
+        const auto *frameItem = m_scene.itemForNodeId(frameNode);
+        const auto *childItem = m_scene.itemForNodeId(child);
         return frameItem && childItem && !frameItem->image().isNull() && !childItem->image().isNull()
                && childItem->sceneBoundingRect() == QRectF(60, 10, 30, 30);
     }));
-    EXPECT_EQ(m_scene.itemForNodeId(frameNode.internalId())->sceneBoundingRect(), QRectF(0, 0, 100, 50));
+    EXPECT_EQ(m_scene.itemForNodeId(frameNode)->sceneBoundingRect(), QRectF(0, 0, 100, 50));
 
     QGraphicsView view(&m_scene);
     view.setFrameShape(QFrame::NoFrame);

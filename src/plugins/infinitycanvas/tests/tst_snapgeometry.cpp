@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace InfinityCanvas;
+using DesignerCore::NodeId;
 
 namespace {
 
@@ -26,7 +27,7 @@ SnapIndex verticalLines(std::initializer_list<double> xs)
     SnapIndex index;
     int node = 33554432;
     for (double x : xs)
-        index.m_lefts.emplace(x, SnapTarget{QRectF(x, -1000, 0, 2000), ++node});
+        index.m_lefts.emplace(x, SnapTarget{QRectF(x, -1000, 0, 2000), NodeId{++node}});
     return index;
 }
 
@@ -93,7 +94,7 @@ TEST(MoveSnap, ABoundAxisDoesNotSnap)
 TEST(MoveSnap, AnAbuttingEdgeCountsOnlyWithOverlapTouchingIncluded)
 {
     SnapIndex index;
-    index.rebuild({}, {{33554433, QRectF(0, 0, 50, 50)}}, {});
+    index.rebuild({}, {{NodeId{33554433}, QRectF(0, 0, 50, 50)}}, {});
     Snapper snapper{&index, 5.0};
     // Left edge 2 right of the other's right edge; touching at y = 50.
     EXPECT_EQ(combineMoveSnap(snapper, {{QRectF(52, 50, 10, 10)}}).x(), 2);
@@ -114,7 +115,9 @@ TEST(SnapIndex, AFrameWithoutContentSnapsToItsEdgesAndThePaddingInside)
 {
     SnapIndex index;
     index.setPaddings(8, 8, 8, 8);
-    index.rebuild({33554433, QRectF(0, 0, 200, 100)}, {{33554434, QRectF(10, 10, 20, 20)}}, {33554434});
+    index.rebuild({NodeId{33554433}, QRectF(0, 0, 200, 100)},
+                  {{NodeId{33554434}, QRectF(10, 10, 20, 20)}},
+                  {NodeId{33554434}});
     std::vector<double> lefts;
     for (const auto &entry : index.m_lefts)
         lefts.push_back(entry.first);
@@ -128,9 +131,9 @@ std::string marginWrite(int property, double margin)
     return std::format("{} = {}", property, margin);
 }
 
-std::string anchorWrite(int property, int targetNode, int targetLineProperty)
+std::string anchorWrite(int property, NodeId targetNode, int targetLineProperty)
 {
-    return std::format("{} -> {}.{}", property, targetNode, targetLineProperty);
+    return std::format("{} -> {}.{}", property, targetNode.internalId(), targetLineProperty);
 }
 
 // Items by node in the container's coordinates. A written anchor line is
@@ -138,21 +141,21 @@ std::string anchorWrite(int property, int targetNode, int targetLineProperty)
 class RecordingAnchorHost : public SnapAnchorHost
 {
 public:
-    explicit RecordingAnchorHost(int item)
+    explicit RecordingAnchorHost(NodeId item)
         : m_item(item)
     {}
 
-    std::optional<QRectF> rectOf(int nodeId) const override
+    std::optional<QRectF> rectOf(NodeId node) const override
     {
-        const auto found = rects.find(nodeId);
+        const auto found = rects.find(node);
         return found == rects.end() ? std::nullopt : std::optional<QRectF>(found->second);
     }
 
-    std::optional<SnapAnchorLine> anchorOf(int nodeId, int line) const override
+    std::optional<SnapAnchorLine> anchorOf(NodeId node, int line) const override
     {
-        if (!rects.contains(nodeId))
+        if (!rects.contains(node))
             return std::nullopt;
-        const auto found = anchors.find({nodeId, line});
+        const auto found = anchors.find({node, line});
         return found == anchors.end() ? SnapAnchorLine{} : found->second;
     }
 
@@ -161,18 +164,18 @@ public:
         writes.push_back(marginWrite(property, margin));
     }
 
-    void writeAnchor(int property, int targetNode, int targetLineProperty) override
+    void writeAnchor(int property, NodeId targetNode, int targetLineProperty) override
     {
         writes.push_back(anchorWrite(property, targetNode, targetLineProperty));
         anchors[{m_item, anchorLineOfProperty(property)}] = {true, 0, targetNode};
     }
 
-    std::map<int, QRectF> rects;
-    std::map<std::pair<int, int>, SnapAnchorLine> anchors;
+    std::map<NodeId, QRectF> rects;
+    std::map<std::pair<NodeId, int>, SnapAnchorLine> anchors;
     std::vector<std::string> writes;
 
 private:
-    int m_item;
+    NodeId m_item;
 };
 
 struct SnapAnchorCase
@@ -193,9 +196,9 @@ class SnapAnchors : public ::testing::TestWithParam<SnapAnchorCase>
 TEST_P(SnapAnchors, WriteTheLinesTheItemLiesOn)
 {
     const SnapAnchorCase &c = GetParam();
-    const int container = 33554433;
-    const int sibling = 33554434;
-    const int item = 33554435;
+    const NodeId container{33554433};
+    const NodeId sibling{33554434};
+    const NodeId item{33554435};
     const QRectF frame(0, 0, 400, 300);
     SnapIndex index;
     index.setPaddings(8, 8, 8, 8);
@@ -221,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                        QRectF(300, 20, 50, 50),
                        false,
                        {marginWrite(BuiltinIds::Property::Item::anchors_leftMargin, 8),
-                        anchorWrite(BuiltinIds::Property::Item::anchors_left, 33554433,
+                        anchorWrite(BuiltinIds::Property::Item::anchors_left, NodeId{33554433},
                                     BuiltinIds::Property::Item::left)}},
         // Beside the sibling: the left edge on its right edge, the top on its
         // top, both without a margin.
@@ -229,9 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                        QRectF(150, 20, 30, 30),
                        QRectF(100, 20, 50, 50),
                        false,
-                       {anchorWrite(BuiltinIds::Property::Item::anchors_left, 33554434,
+                       {anchorWrite(BuiltinIds::Property::Item::anchors_left, NodeId{33554434},
                                     BuiltinIds::Property::Item::right),
-                        anchorWrite(BuiltinIds::Property::Item::anchors_top, 33554434,
+                        anchorWrite(BuiltinIds::Property::Item::anchors_top, NodeId{33554434},
                                     BuiltinIds::Property::Item::top)}},
         // The sibling's left already follows the item: no anchor back.
         SnapAnchorCase{"cycle", QRectF(100, 200, 30, 30), QRectF(100, 20, 50, 50), true, {}}),
@@ -240,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Guides, TwoTopsOnOneLineMergeIntoOneGuide)
 {
     SnapIndex index;
-    index.rebuild({}, {{33554433, QRectF(0, 100, 50, 50)}}, {});
+    index.rebuild({}, {{NodeId{33554433}, QRectF(0, 100, 50, 50)}}, {});
     Snapper snapper{&index, 5.0};
     const QList<QLineF> guides = alignmentGuides(snapper, {QRectF(200, 100, 30, 30)});
     ASSERT_FALSE(guides.isEmpty());
@@ -259,7 +262,7 @@ class Gaps : public ::testing::TestWithParam<GapCase>
 TEST_P(Gaps, OnlyAGapAboveHalfAUnitIsMeasured)
 {
     SnapIndex index;
-    index.rebuild({}, {{33554433, QRectF(0, 0, 50, 50)}}, {});
+    index.rebuild({}, {{NodeId{33554433}, QRectF(0, 0, 50, 50)}}, {});
     Snapper snapper{&index, 5.0};
     // Tops aligned, so the neighbour on the left is measured.
     const QList<Measurement> records = distanceMeasurements(snapper, {QRectF(50 + GetParam().gap, 0, 20, 20)});
@@ -271,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(Measurements, Gaps, ::testing::Values(GapCase{0.5, fals
 TEST(Measurements, TheLargerEnclosingRectangleWins)
 {
     SnapIndex index;
-    index.rebuild({}, {{33554433, QRectF(0, 0, 100, 100)}, {33554434, QRectF(-50, -50, 300, 300)}}, {});
+    index.rebuild({},
+                  {{NodeId{33554433}, QRectF(0, 0, 100, 100)}, {NodeId{33554434}, QRectF(-50, -50, 300, 300)}},
+                  {});
     Snapper snapper{&index, 5.0};
     const QList<Measurement> records = distanceMeasurements(snapper, {QRectF(10, 10, 10, 10)});
     ASSERT_EQ(records.size(), 4);
@@ -284,9 +289,9 @@ std::vector<SnapIndex::Entry> framesAmongCells(const std::vector<QRectF> &frames
     std::vector<SnapIndex::Entry> others;
     int node = 33554432;
     for (int index = 0; index < 2000; ++index)
-        others.push_back({++node, QRectF((index % 50) * 30.0, (index / 50) * 30.0, 20, 20)});
+        others.push_back({NodeId{++node}, QRectF((index % 50) * 30.0, (index / 50) * 30.0, 20, 20)});
     for (const QRectF &frame : frames)
-        others.push_back({++node, frame});
+        others.push_back({NodeId{++node}, frame});
     return others;
 }
 
@@ -329,11 +334,11 @@ TEST(Measurements, TheEnclosingSearchFollowsTheIndexWhenItChanges)
     // The same number of rectangles, the frame elsewhere.
     index.rebuild({}, framesAmongCells({QRectF(600, 600, 400, 400)}), {});
     EXPECT_EQ(index.largestEnclosing(cell), std::nullopt);
-    index.rebuild({}, {{33554433, QRectF(300, 300, 100, 100)}}, {});
+    index.rebuild({}, {{NodeId{33554433}, QRectF(300, 300, 100, 100)}}, {});
     EXPECT_EQ(index.largestEnclosing(cell), QRectF(300, 300, 100, 100));
 
     // A line added straight to the map is searched as well.
-    index.m_lefts.emplace(-100, SnapTarget{QRectF(-100, -100, 1000, 1000), 33554434});
+    index.m_lefts.emplace(-100, SnapTarget{QRectF(-100, -100, 1000, 1000), NodeId{33554434}});
     EXPECT_EQ(index.largestEnclosing(cell), QRectF(-100, -100, 1000, 1000));
 }
 

@@ -343,7 +343,7 @@ TEST_F(CanvasTools, UseMoveToolNeedsAMovableSelection)
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
     createFrameWithRectangle();
     const NodeId frame = m_frame;
-    LayerItem *item = m_scene.itemForNodeId(frame.internalId());
+    LayerItem *item = m_scene.itemForNodeId(frame);
     ASSERT_NE(item, nullptr);
     QmlPuppetCommunication::Information movable = geometry({0, 0}, {100, 50});
     movable.isMovable = true;
@@ -365,7 +365,7 @@ TEST_F(CanvasTools, InsertionPointOverALockedFrameIsThePage)
 {
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
     createFrameWithRectangle();
-    LayerItem *frame = m_scene.itemForNodeId(NodeId(m_frame).internalId());
+    LayerItem *frame = m_scene.itemForNodeId(m_frame);
     ASSERT_NE(frame, nullptr);
     frame->setGeometry(geometry({100, 100}, {200, 100}));
     const InsertionPoint inside = insertionPointAt(m_scene, {150, 120});
@@ -375,7 +375,7 @@ TEST_F(CanvasTools, InsertionPointOverALockedFrameIsThePage)
     m_model.lockNodes(m_page, std::span<const NodeId>(&locked, 1));
     ASSERT_TRUE(frame->m_locked);
     const InsertionPoint onPage = insertionPointAt(m_scene, {150, 120});
-    EXPECT_EQ(onPage.parentNodeId, PageId(m_page).internalId());
+    EXPECT_EQ(onPage.parentNodeId, NodeId(m_page));
     EXPECT_EQ(onPage.position, QPointF(150, 120));
 }
 
@@ -402,7 +402,7 @@ TEST_F(CanvasTools, APageSwitchDuringADragCommitsItAsManipulateItems)
     const std::vector<std::string> rows = history();
     ASSERT_EQ(rows.size(), rowsBefore + 1);
     EXPECT_EQ(rows.back(), "Manipulate items");
-    EXPECT_EQ(m_scene.m_activePageId, PageId(second).internalId());
+    EXPECT_EQ(m_scene.m_activePageId, NodeId(second));
 }
 
 } // namespace
@@ -460,8 +460,8 @@ TEST_F(CanvasTools, TopLevelMovableItemsLeaveOutLockedAndNestedOnes)
 {
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
     createFrameWithRectangle();
-    LayerItem *frame = m_scene.itemForNodeId(NodeId(m_frame).internalId());
-    LayerItem *child = m_scene.itemForNodeId(childOf(m_frame).internalId());
+    LayerItem *frame = m_scene.itemForNodeId(m_frame);
+    LayerItem *child = m_scene.itemForNodeId(childOf(m_frame));
     ASSERT_TRUE(frame && child);
     for (LayerItem *item : {frame, child}) {
         QmlPuppetCommunication::Information movable = item->geometry();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <designercore/model/modelids.h>
+
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -140,10 +142,10 @@ ToolItems topLevelMovableItems(const ToolItems &items);
 
 // Where a new object created at the scene position belongs: the topmost
 // unlocked container under it (position in its content coordinates), or
-// the active page (position unchanged). A parent below 1: no page.
+// the active page (position unchanged). A null parent: no page.
 struct InsertionPoint
 {
-    int parentNodeId = 0;
+    DesignerCore::NodeId parentNodeId;
     QPointF position;
 };
 InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF scenePos);

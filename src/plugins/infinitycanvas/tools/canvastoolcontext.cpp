@@ -175,7 +175,7 @@ bool CanvasToolContext::selectionIsMovable() const
 {
     if (!m_scene || m_scene->m_selectedNodeIds.isEmpty())
         return false;
-    for (int nodeId : std::as_const(m_scene->m_selectedNodeIds)) {
+    for (DesignerCore::NodeId nodeId : std::as_const(m_scene->m_selectedNodeIds)) {
         const LayerItem *item = m_scene->itemForNodeId(nodeId);
         if (!item || !item->isMovable())
             return false;

@@ -257,7 +257,7 @@ void CreateTool::createObject(QPointF q)
         return;
     }
     const InsertionPoint insertion = insertionPointAt(*m_scene, rect.topLeft());
-    if (insertion.parentNodeId < 1) {
+    if (!insertion.parentNodeId.isValid()) {
         if (context)
             context->useDefaultTool();
         return;
@@ -266,7 +266,7 @@ void CreateTool::createObject(QPointF q)
     DesignerCore::ObjectCreationRequest request;
     request.typeId = DesignerCore::TypeId{creation.typeId};
     request.kind = creation.kind == 0 ? 1 : 0;
-    request.placement = DesignerCore::Placement::under(DesignerCore::NodeId{insertion.parentNodeId});
+    request.placement = DesignerCore::Placement::under(insertion.parentNodeId);
     request.displayName = Utils::ShortString(creation.typeName);
     request.properties = {{Item::x, insertion.position.x()},
                           {Item::y, insertion.position.y()},
@@ -279,7 +279,7 @@ void CreateTool::createObject(QPointF q)
         DesignerCore::ProjectModelTransaction transaction{*m_projectModel, {}};
         const DesignerCore::ObjectId created = m_projectModel->createObjects(request);
         if (auto *selection = dynamic_cast<SelectionTool *>(context ? context->selectionTool() : nullptr))
-            selection->selectItemsInModel({created.internalId()});
+            selection->selectItemsInModel({created});
         const std::string id = created.internalId() > 0 ? std::format("Object({})", created.internalId())
                                                          : std::string("Object(null)");
         transaction.commit(std::format("Create '{}' ({})", creation.typeName, id));

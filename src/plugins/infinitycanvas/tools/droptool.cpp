@@ -78,18 +78,18 @@ void DropTool::placeImages(const ImageSource &source, QPointF scenePos)
     if (!m_scene)
         return;
     const InsertionPoint insertion = insertionPointAt(*m_scene, scenePos);
-    if (insertion.parentNodeId < 1)
+    if (!insertion.parentNodeId.isValid())
         return;
     try {
         DesignerCore::ProjectModelTransaction transaction{*m_projectModel, "Drop images"};
         const std::vector<PlacedImage> records = source();
-        QList<int> created;
+        QList<DesignerCore::NodeId> created;
         for (std::size_t i = 0; i < records.size(); ++i) {
             const PlacedImage &record = records[i];
             const bool sized = record.width >= 0 && record.height >= 0;
             DesignerCore::ObjectCreationRequest request;
             request.typeId = BuiltinIds::Type::Image;
-            request.placement = DesignerCore::Placement::under(DesignerCore::NodeId{insertion.parentNodeId});
+            request.placement = DesignerCore::Placement::under(insertion.parentNodeId);
             request.displayName = Utils::ShortString(record.displayName);
             request.properties = {
                 {Item::x, insertion.position.x() + 20.0 * double(i)},
@@ -98,7 +98,7 @@ void DropTool::placeImages(const ImageSource &source, QPointF scenePos)
                 {Item::height, sized ? double(record.height) : 100.0},
                 {BuiltinIds::Property::ImageBase::source, DesignerCore::AssetId{record.assetId}},
             };
-            created.append(m_projectModel->createObjects(request).internalId());
+            created.append(m_projectModel->createObjects(request));
         }
         CanvasToolContext *context = toolContext();
         if (!created.isEmpty() && context) {
@@ -178,7 +178,7 @@ void DistanceMeasurement::update(const ToolItems &items)
         return;
     QList<LayerItem *> selected;
     for (auto it = m_scene->m_nodeIdItemHash.cbegin(); it != m_scene->m_nodeIdItemHash.cend(); ++it) {
-        if (it.key() > 0 && m_scene->m_selectedNodeIds.contains(it.key()))
+        if (it.key().isValid() && m_scene->m_selectedNodeIds.contains(it.key()))
             selected.append(it.value());
     }
     if (selected.isEmpty()) {
@@ -197,7 +197,7 @@ void DistanceMeasurement::update(const ToolItems &items)
     const LayerItem *hovered = nullptr;
     for (QGraphicsItem *graphicsItem : items) {
         const LayerItem *item = layerItemCast(graphicsItem);
-        if (item && item->m_nodeId > 0 && !selected.contains(item) && !item->hiddenInTree()) {
+        if (item && item->m_nodeId.isValid() && !selected.contains(item) && !item->hiddenInTree()) {
             hovered = item;
             break;
         }
@@ -227,7 +227,7 @@ void DistanceMeasurement::update(const ToolItems &items)
                 records.append({QLineF(x, s.bottom(), x, h.top()), h.top() - s.bottom(), 2});
             }
         }
-    } else if (container && container->m_nodeId > 0) {
+    } else if (container && container->m_nodeId.isValid()) {
         const QRectF c = sceneRect(container);
         const QPointF centre = s.center();
         auto add = [&](QLineF line, int placement) { records.append({line, line.length(), placement}); };

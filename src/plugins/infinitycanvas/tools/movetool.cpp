@@ -113,12 +113,12 @@ void MoveTool::startMove(QPointF p)
     QList<LayerItem *> moved = layerItemsOf(m_movedItems);
     QTransform contentToScene;
     if (!m_container) {
-        std::vector<int> excluded;
+        std::vector<NodeId> excluded;
         for (const LayerItem *item : moved)
             excluded.push_back(item->m_nodeId);
         std::vector<SnapIndex::Entry> others;
         for (const LayerItem *item : m_scene->topLevelLayerItems()) {
-            if (item->m_nodeId > 0)
+            if (item->m_nodeId.isValid())
                 others.push_back({item->m_nodeId, item->itemToSceneTransform().mapRect(item->boundingRect())});
         }
         m_topLevelSnapIndex.rebuild({}, others, excluded);
@@ -196,17 +196,16 @@ void MoveTool::moveTo(QPointF p, SnappingMode mode)
     }
 }
 
-void MoveTool::writePosition(int nodeId, double x, double y)
+void MoveTool::writePosition(NodeId nodeId, double x, double y)
 {
-    const NodeId node{nodeId};
-    m_projectModel->setProperty(PropertyId(node, Item::x), x);
-    m_projectModel->setProperty(PropertyId(node, Item::y), y);
+    m_projectModel->setProperty(PropertyId(nodeId, Item::x), x);
+    m_projectModel->setProperty(PropertyId(nodeId, Item::y), y);
 }
 
-void MoveTool::writeMargins(int nodeId, const AnchorMargins &margins)
+void MoveTool::writeMargins(NodeId nodeId, const AnchorMargins &margins)
 {
     for (const AnchorMargin &margin : margins)
-        m_projectModel->setProperty(PropertyId(NodeId{nodeId}, PropertyDeclarationId{margin.property}), margin.value);
+        m_projectModel->setProperty(PropertyId(nodeId, PropertyDeclarationId{margin.property}), margin.value);
 }
 
 void MoveTool::moveBy(double dx, double dy)
@@ -305,14 +304,14 @@ void MoveTool::dropIntoContainer(const ToolItems &items)
         return;
     const QList<LayerItem *> moved = layerItemsOf(m_movedItems);
     if (!m_excludedTargetIds) {
-        std::vector<int> ancestors;
+        std::vector<NodeId> ancestors;
         const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
         for (const LayerItem *item : moved) {
-            for (NodeId parent = storage.parentNode(NodeId{item->m_nodeId}); parent.internalId() > 0;
+            for (NodeId parent = storage.parentNode(item->m_nodeId); parent.isValid();
                  parent = storage.parentNode(parent)) {
-                if (std::ranges::find(ancestors, parent.internalId()) != ancestors.end())
+                if (std::ranges::find(ancestors, parent) != ancestors.end())
                     break;
-                ancestors.push_back(parent.internalId());
+                ancestors.push_back(parent);
             }
         }
         std::ranges::sort(ancestors);
@@ -335,15 +334,15 @@ void MoveTool::dropIntoContainer(const ToolItems &items)
     std::vector<DesignerCore::PropertyWrite> writes;
     const QTransform targetTransform = target->contentTransform() * target->itemToSceneTransform();
     for (const LayerItem *item : moved) {
-        if (item->m_parentId > 0 && item->m_parentId == target->m_nodeId)
+        if (item->m_parentId.isValid() && item->m_parentId == target->m_nodeId)
             continue;
         if (item->m_isComponent)
             continue;
-        ids.push_back(NodeId{item->m_nodeId});
+        ids.push_back(item->m_nodeId);
         if (!item->geometry().isMovable)
             continue;
         PlacementRecord record;
-        record.node = NodeId{item->m_nodeId};
+        record.node = item->m_nodeId;
         record.x = item->position().x();
         record.y = item->position().y();
         record.localTransform = item->localTransform();
@@ -358,7 +357,7 @@ void MoveTool::dropIntoContainer(const ToolItems &items)
     }
     if (ids.empty())
         return;
-    m_projectModel->moveNodesUnder(ids, NodeId{target->m_nodeId});
+    m_projectModel->moveNodesUnder(ids, target->m_nodeId);
     m_projectModel->setProperties(writes);
 }
 
@@ -507,17 +506,17 @@ public:
         , m_item(item)
     {}
 
-    std::optional<QRectF> rectOf(int nodeId) const override
+    std::optional<QRectF> rectOf(NodeId node) const override
     {
-        const LayerItem *found = find(nodeId);
+        const LayerItem *found = find(node);
         if (!found)
             return std::nullopt;
         return found->mapRectToItem(m_container, found->boundingRect());
     }
 
-    std::optional<SnapAnchorLine> anchorOf(int nodeId, int line) const override
+    std::optional<SnapAnchorLine> anchorOf(NodeId node, int line) const override
     {
-        const LayerItem *found = find(nodeId);
+        const LayerItem *found = find(node);
         if (!found)
             return std::nullopt;
         const LayerItem::Anchor &anchor = found->m_anchors[line];
@@ -529,22 +528,22 @@ public:
 
     void writeMargin(int property, double margin) override
     {
-        m_model->setProperty(PropertyId(NodeId{m_item->m_nodeId}, PropertyDeclarationId{property}), margin);
+        m_model->setProperty(PropertyId(m_item->m_nodeId, PropertyDeclarationId{property}), margin);
     }
 
-    void writeAnchor(int property, int targetNode, int targetLineProperty) override
+    void writeAnchor(int property, NodeId targetNode, int targetLineProperty) override
     {
-        const PropertyId reference(NodeId{targetNode}, PropertyDeclarationId{targetLineProperty});
-        m_model->setProperty(PropertyId(NodeId{m_item->m_nodeId}, PropertyDeclarationId{property}), reference);
+        const PropertyId reference(targetNode, PropertyDeclarationId{targetLineProperty});
+        m_model->setProperty(PropertyId(m_item->m_nodeId, PropertyDeclarationId{property}), reference);
     }
 
 private:
-    const LayerItem *find(int nodeId) const
+    const LayerItem *find(NodeId node) const
     {
-        if (nodeId == m_item->m_nodeId)
+        if (node == m_item->m_nodeId)
             return m_item;
         const InfinityCanvasScene *scene = m_item->canvasScene();
-        return scene ? scene->itemForNodeId(nodeId) : nullptr;
+        return scene ? scene->itemForNodeId(node) : nullptr;
     }
 
     DesignerCore::ProjectModel *m_model;
@@ -562,7 +561,7 @@ void applySnapAnchors(DesignerCore::ProjectModel *model, LayerItem *container, L
     const LayerItem *parent = item->parentLayerItem();
     const SnapAnchorContainer area{&container->m_snapIndex, container->m_nodeId, container->contentRect(),
                                    container->boundingRect()};
-    anchorToSnapLines(area, item->m_nodeId, parent ? parent->m_nodeId : 0, host);
+    anchorToSnapLines(area, item->m_nodeId, parent ? parent->m_nodeId : NodeId{}, host);
 }
 
 } // namespace InfinityCanvas

@@ -14,7 +14,7 @@ class GuideLayer;
 
 struct MovedItemState
 {
-    int nodeId = 0;
+    DesignerCore::NodeId nodeId;
     QRectF sceneRect;
     QPointF scenePosition;
     AnchorMargins margins;
@@ -24,7 +24,7 @@ struct MovedItemState
 
 struct MoveWrite
 {
-    int nodeId = 0;
+    DesignerCore::NodeId nodeId;
     double x = 0;
     double y = 0;
     AnchorMargins margins;
@@ -77,8 +77,8 @@ public:
     const QList<Measurement> &measurements() const { return m_measurements; }
 
 private:
-    void writePosition(int nodeId, double x, double y);
-    void writeMargins(int nodeId, const AnchorMargins &margins);
+    void writePosition(DesignerCore::NodeId nodeId, double x, double y);
+    void writeMargins(DesignerCore::NodeId nodeId, const AnchorMargins &margins);
     void hideDecorations();
     void showDecorations();
 
@@ -100,7 +100,7 @@ private:
     AnchorIndicatorGroup m_anchorIndicators;
     BindingIndicatorGroup m_bindingIndicators;
     ToolItems m_movedItems;
-    std::optional<std::vector<int>> m_excludedTargetIds;
+    std::optional<std::vector<DesignerCore::NodeId>> m_excludedTargetIds;
 };
 
 // Turns the alignment a moved item snapped to into anchors, inside the

@@ -156,7 +156,7 @@ void RotateTool::mouseMove(const ToolItems &, QGraphicsSceneMouseEvent *event)
         if (!m_scene->itemForNodeId(state.nodeId))
             continue;
         const RotatedPlacement placement = rotatedPlacement(state, m_rotationCenter, m_angle);
-        const NodeId node{state.nodeId};
+        const NodeId node = state.nodeId;
         m_projectModel->setProperty(PropertyId(node, Item::rotation), placement.rotation);
         m_projectModel->setProperty(PropertyId(node, Item::x), placement.x);
         m_projectModel->setProperty(PropertyId(node, Item::y), placement.y);

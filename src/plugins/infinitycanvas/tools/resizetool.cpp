@@ -27,7 +27,7 @@ std::vector<ChildGeometry> captureChildGeometry(const LayerItem *item)
 {
     std::vector<ChildGeometry> children;
     for (const LayerItem *child : item->childLayerItems()) {
-        if (child->m_nodeId <= 0)
+        if (!child->m_nodeId.isValid())
             continue;
         ChildGeometry record;
         record.nodeId = child->m_nodeId;
@@ -51,7 +51,7 @@ void scaleChildGeometry(DesignerCore::ProjectModel *model, const std::vector<Chi
         if (child.anchored)
             continue;
         auto set = [&](int property, double value) {
-            model->setProperty(PropertyId(NodeId{child.nodeId}, PropertyDeclarationId{property}), value);
+            model->setProperty(PropertyId(child.nodeId, PropertyDeclarationId{property}), value);
         };
         if (!child.xBound)
             set(Item::x, roundAwayFromZero(sx * child.x));
@@ -79,9 +79,9 @@ ResizeTool::ResizeTool(InfinityCanvasScene *scene,
 
 ResizeTool::~ResizeTool() = default;
 
-void ResizeTool::write(int nodeId, int property, double value)
+void ResizeTool::write(NodeId nodeId, int property, double value)
 {
-    m_projectModel->setProperty(PropertyId(NodeId{nodeId}, PropertyDeclarationId{property}), value);
+    m_projectModel->setProperty(PropertyId(nodeId, PropertyDeclarationId{property}), value);
 }
 
 void ResizeTool::hideDecorations()
@@ -124,8 +124,8 @@ void ResizeTool::toIdle()
     m_resizingItem = false;
     m_resizingGroup = false;
     m_handleSet.clear();
-    m_itemId = 0;
-    m_parentId = 0;
+    m_itemId = NodeId{};
+    m_parentId = NodeId{};
     m_itemTransform = m_sceneToContent = m_itemToScene = QTransform();
     m_pressOffset = QPointF();
     m_startSize = QSizeF(-1, -1);
@@ -161,7 +161,7 @@ void ResizeTool::startSingle(QGraphicsItem *handle, const QSharedPointer<ResizeH
     m_handle = set->resizeHandleIndex(handle);
     LayerItem *parent = item->parentLayerItem();
     m_itemId = item->m_nodeId;
-    m_parentId = parent ? parent->m_nodeId : 0;
+    m_parentId = parent ? parent->m_nodeId : NodeId{};
     m_snapper.index = parent ? &parent->m_snapIndex : &m_ownSnapIndex;
     if (CanvasToolContext *context = toolContext())
         context->beginPendingTransaction();
@@ -178,7 +178,7 @@ void ResizeTool::startSingle(QGraphicsItem *handle, const QSharedPointer<ResizeH
         std::vector<SnapIndex::Entry> others;
         const QTransform sceneToItem = m_itemToScene.inverted();
         for (const LayerItem *other : m_scene->topLevelLayerItems()) {
-            if (other->m_nodeId > 0)
+            if (other->m_nodeId.isValid())
                 others.push_back({other->m_nodeId,
                                   sceneToItem.mapRect(other->itemToSceneTransform().mapRect(other->boundingRect()))});
         }
@@ -217,13 +217,13 @@ void ResizeTool::startGroup(QGraphicsItem *handle, const QSharedPointer<ResizeHa
         return item->parentLayerItem() == parent;
     });
     if (sameParent && m_scene) {
-        std::vector<int> excluded;
+        std::vector<NodeId> excluded;
         for (const LayerItem *item : items)
             excluded.push_back(item->m_nodeId);
         std::vector<SnapIndex::Entry> others;
         const QList<LayerItem *> candidates = parent ? parent->childLayerItems() : m_scene->topLevelLayerItems();
         for (const LayerItem *other : candidates) {
-            if (other->m_nodeId > 0)
+            if (other->m_nodeId.isValid())
                 others.push_back({other->m_nodeId, other->itemToSceneTransform().mapRect(other->boundingRect())});
         }
         SnapIndex::Entry container;

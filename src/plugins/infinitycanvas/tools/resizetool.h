@@ -12,7 +12,7 @@ namespace InfinityCanvas {
 // A direct child of a resized item, as it was at the press.
 struct ChildGeometry
 {
-    int nodeId = 0;
+    DesignerCore::NodeId nodeId;
     double x = 0;
     double y = 0;
     double width = 0;
@@ -63,7 +63,7 @@ private:
     void toIdle();
     void hideDecorations();
     void showDecorations();
-    void write(int nodeId, int property, double value);
+    void write(DesignerCore::NodeId nodeId, int property, double value);
 
     SelectionOverlay m_overlay;
     ResizeHandleGroup m_resizeHandles;
@@ -80,8 +80,8 @@ private:
     int m_handle = HandleBottomRight;
     bool m_resizingItem = false;
     QWeakPointer<ResizeHandleSet> m_handleSet;
-    int m_itemId = 0;
-    int m_parentId = 0;
+    DesignerCore::NodeId m_itemId;
+    DesignerCore::NodeId m_parentId;
     QTransform m_itemToScene;
     QPointF m_pressOffset;
     QSizeF m_startSize{-1, -1};

@@ -30,7 +30,7 @@ NodePath nodePath(const LayerItem *item)
 {
     NodePath path;
     for (const LayerItem *current = item; current; current = current->parentLayerItem()) {
-        if (current->m_nodeId > 0)
+        if (current->m_nodeId.isValid())
             path.append(current->m_nodeId);
     }
     std::reverse(path.begin(), path.end());
@@ -40,7 +40,7 @@ NodePath nodePath(const LayerItem *item)
 int commonPrefixLength(const NodePath &a, const NodePath &b)
 {
     int length = 0;
-    while (length < a.size() && length < b.size() && a[length] > 0 && a[length] == b[length])
+    while (length < a.size() && length < b.size() && a[length].isValid() && a[length] == b[length])
         ++length;
     return length;
 }
@@ -84,14 +84,14 @@ NodePath targetPath(const std::vector<NodePath> &selected, const NodePath &hit)
     return NodePath(hit.begin(), hit.begin() + bestLength + 1);
 }
 
-QList<int> mergePaths(const std::vector<NodePath> &base, const std::vector<NodePath> &added)
+QList<NodeId> mergePaths(const std::vector<NodePath> &base, const std::vector<NodePath> &added)
 {
     std::vector<NodePath> paths = base;
     for (const NodePath &path : added) {
         std::erase_if(paths, [&](const NodePath &kept) { return related(kept, path); });
         paths.push_back(path);
     }
-    QList<int> ids;
+    QList<NodeId> ids;
     for (const NodePath &path : paths) {
         if (!path.isEmpty())
             ids.append(path.last());
@@ -118,24 +118,24 @@ LayerItem *pickItem(const ToolItems &items, QPointF scenePos)
 
 namespace {
 
-QList<int> sortedIds(QList<int> ids)
+QList<NodeId> sortedIds(QList<NodeId> ids)
 {
     std::ranges::sort(ids);
     return ids;
 }
 
-bool sameSet(const QList<int> &a, const QList<int> &b)
+bool sameSet(const QList<NodeId> &a, const QList<NodeId> &b)
 {
-    QList<int> left = sortedIds(a);
-    QList<int> right = sortedIds(b);
+    QList<NodeId> left = sortedIds(a);
+    QList<NodeId> right = sortedIds(b);
     left.erase(std::unique(left.begin(), left.end()), left.end());
     right.erase(std::unique(right.begin(), right.end()), right.end());
     return left == right;
 }
 
-QList<int> lastIds(const std::vector<NodePath> &paths)
+QList<NodeId> lastIds(const std::vector<NodePath> &paths)
 {
-    QList<int> ids;
+    QList<NodeId> ids;
     for (const NodePath &path : paths) {
         if (!path.isEmpty())
             ids.append(path.last());
@@ -190,14 +190,14 @@ std::vector<NodePath> SelectionTool::selectedPaths() const
     std::vector<NodePath> paths;
     if (!m_scene)
         return paths;
-    for (int id : m_scene->m_selectedNodeIds) {
+    for (NodeId id : m_scene->m_selectedNodeIds) {
         if (const LayerItem *item = m_scene->itemForNodeId(id))
             paths.push_back(nodePath(item));
     }
     return paths;
 }
 
-void SelectionTool::selectItems(const QList<int> &nodeIds)
+void SelectionTool::selectItems(const QList<NodeId> &nodeIds)
 {
     if (!m_scene || sameSet(nodeIds, m_scene->m_selectedNodeIds))
         return;
@@ -205,16 +205,15 @@ void SelectionTool::selectItems(const QList<int> &nodeIds)
     m_projectModel->transact(std::format("Select {} items", nodeIds.size()), [&] { selectItemsInModel(nodeIds); });
 }
 
-void SelectionTool::selectItemsInModel(const QList<int> &nodeIds)
+void SelectionTool::selectItemsInModel(const QList<NodeId> &nodeIds)
 {
-    if (!m_scene || m_scene->m_activePageId < 1 || !m_projectModel->projectStorage())
+    if (!m_scene || !m_scene->m_activePageId.isValid() || !m_projectModel->projectStorage())
         return;
-    const NodeId page{m_scene->m_activePageId};
+    const NodeId page = m_scene->m_activePageId;
     const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
     std::vector<NodeId> ancestors;
-    for (int id : nodeIds) {
-        for (NodeId parent = storage.parentNode(NodeId{id});
-             parent.internalId() > 0 && !Ids::isPageRange(parent.internalId());
+    for (NodeId id : nodeIds) {
+        for (NodeId parent = storage.parentNode(id); parent.isValid() && !Ids::isPageRange(parent.internalId());
              parent = storage.parentNode(parent)) {
             if (std::ranges::find(ancestors, parent) == ancestors.end())
                 ancestors.push_back(parent);
@@ -222,25 +221,21 @@ void SelectionTool::selectItemsInModel(const QList<int> &nodeIds)
     }
     if (!ancestors.empty())
         m_projectModel->addToSelection(page, ancestors);
-    std::vector<NodeId> nodes;
-    nodes.reserve(nodeIds.size());
-    for (int id : nodeIds)
-        nodes.push_back(NodeId{id});
-    m_projectModel->replaceSelection(page, nodes);
+    m_projectModel->replaceSelection(page, std::vector<NodeId>(nodeIds.begin(), nodeIds.end()));
 }
 
 void SelectionTool::selectAllOnPage()
 {
-    if (!m_scene || m_scene->m_activePageId <= 0)
+    if (!m_scene || !m_scene->m_activePageId.isValid())
         return;
     std::vector<NodeId> nodes;
     for (auto it = m_scene->m_nodeIdItemHash.cbegin(); it != m_scene->m_nodeIdItemHash.cend(); ++it) {
-        if (it.key() > 0 && it.value()->isMovable())
-            nodes.push_back(NodeId{it.key()});
+        if (it.key().isValid() && it.value()->isMovable())
+            nodes.push_back(it.key());
     }
     DesignerCore::ProjectModelTransaction transaction{*m_projectModel, {}};
-    m_projectModel->replaceSelection(NodeId{m_scene->m_activePageId}, nodes);
-    transaction.commit(std::format("Select all items on Page {}", m_scene->m_activePageId));
+    m_projectModel->replaceSelection(m_scene->m_activePageId, nodes);
+    transaction.commit(std::format("Select all items on Page {}", m_scene->m_activePageId.internalId()));
 }
 
 void SelectionTool::mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *event)
@@ -329,7 +324,7 @@ void SelectionTool::buildVisibleRegions()
                                                       Qt::DescendingOrder, QTransform());
     for (QGraphicsItem *graphicsItem : all) {
         LayerItem *item = layerItemCast(graphicsItem);
-        if (!item || item->m_nodeId <= 0 || item->hiddenInTree() || item->lockedInTree())
+        if (!item || !item->m_nodeId.isValid() || item->hiddenInTree() || item->lockedInTree())
             continue;
         QPainterPath shape = item->shape();
         if (item->isClipped())
@@ -367,14 +362,14 @@ void SelectionTool::updateMarquee(const QRectF &rect)
                                                                 Qt::DescendingOrder, QTransform());
         for (QGraphicsItem *graphicsItem : contained) {
             const LayerItem *item = layerItemCast(graphicsItem);
-            if (item && item->m_nodeId > 0 && !item->lockedInTree() && m_visibleRegions->contains(item))
+            if (item && item->m_nodeId.isValid() && !item->lockedInTree() && m_visibleRegions->contains(item))
                 containedPaths.push_back(nodePath(item));
         }
         result = containedPaths;
     }
     for (QGraphicsItem *graphicsItem : touched) {
         const LayerItem *item = layerItemCast(graphicsItem);
-        if (!item || item->m_nodeId <= 0 || item->lockedInTree()
+        if (!item || !item->m_nodeId.isValid() || item->lockedInTree()
             || !m_visibleRegions->value(item).intersects(aligned))
             continue;
         const NodePath path = nodePath(item);
@@ -384,7 +379,7 @@ void SelectionTool::updateMarquee(const QRectF &rect)
             result.push_back(NodePath{path.first()});
         } else {
             const bool leaf = std::ranges::none_of(item->childLayerItems(),
-                                                   [](const LayerItem *child) { return child->m_nodeId > 0; });
+                                                   [](const LayerItem *child) { return child->m_nodeId.isValid(); });
             if (leaf)
                 result.push_back(path);
         }
@@ -404,7 +399,7 @@ void SelectionTool::updateMarquee(const QRectF &rect)
                  result.end());
 
     const bool additive = m_mode == 1 || m_mode == 3;
-    const QList<int> selection = mergePaths(additive ? m_pressSelection : std::vector<NodePath>{}, result);
+    const QList<NodeId> selection = mergePaths(additive ? m_pressSelection : std::vector<NodePath>{}, result);
     if (CanvasToolContext *context = toolContext())
         context->beginPendingTransaction();
     selectItemsInModel(selection);
@@ -430,11 +425,11 @@ void SelectionTool::finishPress(std::optional<QPointF> scenePos)
     if (m_dragKind == 2)
         updateMarquee(QRectF(m_pressScenePos, m_currentScenePos).normalized());
     m_pressed = false;
-    std::optional<QList<int>> selection;
+    std::optional<QList<NodeId>> selection;
     if (m_dragKind == 0 && !m_changedOnPress) {
         const bool deep = m_mode == 2 || m_mode == 3;
         const NodePath q = deep ? m_hitPath : targetPath(m_pressSelection, m_hitPath);
-        QList<int> next;
+        QList<NodeId> next;
         if (m_mode == 1 || m_mode == 3) {
             if (q.isEmpty()) {
                 next = lastIds(m_pressSelection);
@@ -566,9 +561,7 @@ void SelectionTool::handleKey(QKeyEvent *event)
         event->accept();
         if (m_scene->m_selectedNodeIds.isEmpty())
             return;
-        std::vector<NodeId> nodes;
-        for (int id : m_scene->m_selectedNodeIds)
-            nodes.push_back(NodeId{id});
+        const std::vector<NodeId> nodes(m_scene->m_selectedNodeIds.begin(), m_scene->m_selectedNodeIds.end());
         m_projectModel->transact(std::format("Remove {} items", nodes.size()), [&] {
             m_projectModel->removeNodes(nodes);
         });

@@ -16,7 +16,7 @@ class QGraphicsRectItem;
 namespace InfinityCanvas {
 
 // A layer item's node and its layer-item ancestors, outermost first.
-using NodePath = QVarLengthArray<int, 64>;
+using NodePath = QVarLengthArray<DesignerCore::NodeId, 64>;
 
 NodePath nodePath(const LayerItem *item);
 int commonPrefixLength(const NodePath &a, const NodePath &b);
@@ -25,7 +25,7 @@ bool related(const NodePath &a, const NodePath &b);
 // 3 Control and Shift, 2 Control, 1 Shift, else 0.
 int selectionMode(Qt::KeyboardModifiers modifiers);
 NodePath targetPath(const std::vector<NodePath> &selected, const NodePath &hit);
-QList<int> mergePaths(const std::vector<NodePath> &base, const std::vector<NodePath> &added);
+QList<DesignerCore::NodeId> mergePaths(const std::vector<NodePath> &base, const std::vector<NodePath> &added);
 LayerItem *pickItem(const ToolItems &items, QPointF scenePos);
 
 // The default tool: clicks, double clicks, marquee drags and keys change the
@@ -55,8 +55,8 @@ public:
 
     // Every selection change goes through here: one undo step
     // "Select {} items", nothing when the set does not change.
-    void selectItems(const QList<int> &nodeIds);
-    void selectItemsInModel(const QList<int> &nodeIds);
+    void selectItems(const QList<DesignerCore::NodeId> &nodeIds);
+    void selectItemsInModel(const QList<DesignerCore::NodeId> &nodeIds);
     void selectAllOnPage();
 
     bool marqueeShown() const { return m_marqueeShown; }

@@ -104,12 +104,12 @@ protected:
         const NodeId child = m_child;
         std::optional<QPolygonF> corners;
         const bool reported = waitFor([&] {
-            const InfinityCanvas::LayerItem *item = m_scene.itemForNodeId(child.internalId());
+            const InfinityCanvas::LayerItem *item = m_scene.itemForNodeId(child);
             if (!item || m_resources->storage().parentNode(child) != expectedParent)
                 return false;
             const InfinityCanvas::LayerItem *expectedItem = expectedParent == NodeId{m_page.internalId()}
                                                                 ? nullptr
-                                                                : m_scene.itemForNodeId(expectedParent.internalId());
+                                                                : m_scene.itemForNodeId(expectedParent);
             if (item->parentLayerItem() != expectedItem || item->size() != QSizeF(40, 30)
                 || std::abs(item->position().x() - value(child, "x")) > 1e-3
                 || std::abs(item->position().y() - value(child, "y")) > 1e-3)

@@ -133,7 +133,7 @@ TEST_F(ToolsProgram, RClickDragAndUndoLeaveCreateThenMoveInTheFile)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, click);
     InfinityCanvasScene *scene = widget->scene();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return scene->m_selectedNodeIds.size() == 1; }, 20000));
-    const int created = scene->m_selectedNodeIds.first();
+    const DesignerCore::NodeId created = scene->m_selectedNodeIds.first();
     // The puppet reports the new rectangle's geometry.
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
@@ -142,7 +142,7 @@ TEST_F(ToolsProgram, RClickDragAndUndoLeaveCreateThenMoveInTheFile)
         },
         60000));
 
-    const DesignerCore::PropertyId x(DesignerCore::NodeId{created}, BuiltinIds::Property::Item::x);
+    const DesignerCore::PropertyId x(created, BuiltinIds::Property::Item::x);
     const DesignerCore::PropertyValue startX = model.propertyValue(x);
     // The scene hands a move to the tool at most every 30 ms, and the
     // selection tool's first one only hands over to the move tool: moves are
@@ -170,7 +170,7 @@ TEST_F(ToolsProgram, RClickDragAndUndoLeaveCreateThenMoveInTheFile)
     std::string error;
     const std::vector<std::string> rows = historyRows(project.path, error);
     ASSERT_GE(rows.size(), 2u) << project.path << error;
-    EXPECT_EQ(rows[rows.size() - 2], std::format("Create 'Rectangle' (Object({}))", created));
+    EXPECT_EQ(rows[rows.size() - 2], std::format("Create 'Rectangle' (Object({}))", created.internalId()));
     EXPECT_EQ(rows.back(), "Move 1 items");
 }
 
@@ -251,7 +251,7 @@ TEST_F(ToolsProgram, TextOnAWhiteFrameReadsInTheDarkAndTheLightTheme)
         ASSERT_EQ(widget->activeFloatingToolboxItem(), FloatingToolboxItemType::Text) << themeName;
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(-150, -100 + 100 * row++)));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return scene->m_selectedNodeIds.size() == 1; }, 20000));
-        const int created = scene->m_selectedNodeIds.first();
+        const DesignerCore::NodeId created = scene->m_selectedNodeIds.first();
         // The render process's picture of the new text.
         ASSERT_TRUE(TestSupport::waitUntil(
             [&] {
