@@ -53,6 +53,12 @@ QmlPuppet::~QmlPuppet()
 void QmlPuppet::initCoreApp()
 {
     qputenv("QSG_DISTANCEFIELD_ANTIALIASING", "gray");
+    // Mesa's software renderer hands every flush to its rasterizer threads
+    // and waits for them, which takes far longer than drawing the small
+    // image of one item: it draws on our own thread. A count set from
+    // outside stays; a hardware driver reads no such variable.
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "0");
     const bool forced = qgetenv("ZIZIDOZIVEZ_FORCE_QAPPLICATION") == "true";
     const bool styleSet = qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_STYLE");
     if (forced || !styleSet || qgetenv("QT_QUICK_CONTROLS_STYLE") == "Desktop")

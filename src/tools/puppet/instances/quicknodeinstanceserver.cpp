@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace ZizIdozivez {
 
@@ -210,6 +211,7 @@ bool QuickNodeInstanceServer::initRhi()
 
 void QuickNodeInstanceServer::releaseRhiResources()
 {
+    delete std::exchange(m_captureLayer, nullptr);
     if (QQuickWindow *window = offscreenWindow()) {
         if (QSGRenderer *renderer = QQuickWindowPrivate::get(window)->renderer)
             renderer->releaseCachedResources();
@@ -345,8 +347,11 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
             qFatal("no render context (is the puppet using the correct Qt?) | Qt prefix: %s | Qt version: %s",
                    qPrintable(QLibraryInfo::path(QLibraryInfo::PrefixPath)), qVersion());
         }
-        QSGLayer *layer = renderContext->sceneGraphContext()->createLayer(renderContext);
-        layer->setSamples(4);
+        if (!m_captureLayer) {
+            m_captureLayer = renderContext->sceneGraphContext()->createLayer(renderContext);
+            m_captureLayer->setSamples(4);
+        }
+        QSGLayer *layer = m_captureLayer;
         QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(item);
         QSGNode *node = itemPrivate->rootNode();
         // An item that never had a subtree of its own renders from an empty
@@ -367,13 +372,13 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
         } else {
             qWarning() << "operator()" << "Failed to update layer texture";
         }
-        delete layer;
+        // The layer keeps no pointer to a node that may go before the next capture.
+        layer->setItem(nullptr);
         image.setDevicePixelRatio(scale);
     };
-    const QMetaObject::Connection connection = connect(window, &QQuickWindow::afterRendering, this, capture,
-                                                       Qt::DirectConnection);
-    control->render();
-    disconnect(connection);
+    // The synchronized scene is all the layer renders: the window itself,
+    // whose canvases are hidden while capturing, needs no render pass.
+    capture();
     control->endFrame();
 
     for (QQuickItem *childItem : std::as_const(hidden))

@@ -15,6 +15,7 @@ class QRhiRenderBuffer;
 class QRhiRenderPassDescriptor;
 class QRhiTexture;
 class QRhiTextureRenderTarget;
+class QSGLayer;
 QT_END_NAMESPACE
 
 namespace ZizIdozivez {
@@ -71,6 +72,9 @@ private:
     QRhiRenderBuffer *m_depthStencil = nullptr;
     QRhiTextureRenderTarget *m_renderTarget = nullptr;
     QRhiRenderPassDescriptor *m_renderPassDescriptor = nullptr;
+    // Reused by every capture: a new one would make its textures and render
+    // target again for each image.
+    QSGLayer *m_captureLayer = nullptr;
 };
 
 // The "editormode" server: reports information and values.
