@@ -202,24 +202,36 @@ void HierarchyManager::createPopups(ActionManagement::MenuRegistry *registry)
     host->setFixedSize(0, 0);
     host->setInitialProperties({{QStringLiteral("moveToPageModel"), QVariant::fromValue<QObject *>(&m_layersActions->moveToPage)},
                                 {QStringLiteral("moveToGroupModel"), QVariant::fromValue<QObject *>(&m_pagesActions->moveToGroup)}});
-    host->loadFromModule(QStringLiteral("ZizIdozivez.Hierarchy"), QStringLiteral("HierarchyPopups"));
     if (m_popups)
         m_popups->deleteLater();
     m_popups = host;
+    m_toolTipFilter.reset();
 
+    // The menus and the tool tip serve the shown panel only: their QML loads
+    // when the panel first shows (the host shows with it), or soon after the
+    // main window's first frame.
+    QObject::connect(host, &ZizIdozivez::ZizIdozivezQuickWidget::loaded, host, [this, host] { attachToolTip(host); });
+    host->loadFromModuleWhenNeeded(QStringLiteral("ZizIdozivez.Hierarchy"), QStringLiteral("HierarchyPopups"));
+    m_layers.setMenu(std::make_unique<ActionManagement::RegisteredMenu>(registry, QStringLiteral("Hierarchy.LayersMenu")));
+    m_pages.setMenu(std::make_unique<ActionManagement::RegisteredMenu>(registry, QStringLiteral("Hierarchy.PagesMenu")));
+}
+
+void HierarchyManager::attachToolTip(ZizIdozivez::ZizIdozivezQuickWidget *host)
+{
+    HierarchyWidget *panel = widget();
+    if (!panel || host != m_popups)
+        return;
     m_toolTipFilter.reset();
     QQuickItem *toolTip = nullptr;
     if (QObject *root = host->rootObject())
         toolTip = root->findChild<QQuickItem *>(QStringLiteral("toolTip"));
-    if (toolTip) {
-        m_toolTipFilter = std::make_unique<ToolTipFilter>(toolTip);
-        panel->addPageButton()->installEventFilter(m_toolTipFilter.get());
-        panel->collapseAllButton()->installEventFilter(m_toolTipFilter.get());
-        panel->layersView()->hideToolTip();
-        panel->layersView()->setToolTipFilter(m_toolTipFilter.get());
-    }
-    m_layers.setMenu(std::make_unique<ActionManagement::RegisteredMenu>(registry, QStringLiteral("Hierarchy.LayersMenu")));
-    m_pages.setMenu(std::make_unique<ActionManagement::RegisteredMenu>(registry, QStringLiteral("Hierarchy.PagesMenu")));
+    if (!toolTip)
+        return;
+    m_toolTipFilter = std::make_unique<ToolTipFilter>(toolTip);
+    panel->addPageButton()->installEventFilter(m_toolTipFilter.get());
+    panel->collapseAllButton()->installEventFilter(m_toolTipFilter.get());
+    panel->layersView()->hideToolTip();
+    panel->layersView()->setToolTipFilter(m_toolTipFilter.get());
 }
 
 void HierarchyManager::relayout()

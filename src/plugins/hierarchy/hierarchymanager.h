@@ -89,7 +89,8 @@ public:
     // Registers the action sets' commands with the action manager.
     void registerCommands();
     // The QML host of the context menus and the tool tip, inside the panel,
-    // and the menu handles of both models.
+    // and the menu handles of both models. The QML loads when the panel is
+    // first shown or its root is asked for; the tool tip filter comes with it.
     void createPopups(ActionManagement::MenuRegistry *registry);
 
     void attach();
@@ -107,6 +108,8 @@ public:
     void closeMenus() const;
 
 private:
+    void attachToolTip(ZizIdozivez::ZizIdozivezQuickWidget *host);
+
     DesignerCore::ProjectModel &m_model;
     PageManager m_pageManager;
     LayersTreeModel m_layers;

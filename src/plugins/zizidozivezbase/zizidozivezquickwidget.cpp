@@ -155,6 +155,7 @@ void ZizIdozivezQuickWidget::loadFromModule(const QString &moduleUri, const QStr
     m_quickWidget->loadFromModule(moduleUri, typeName);
     repairTransientParents();
     m_service->panelLoaded();
+    emit loaded();
 }
 
 void ZizIdozivezQuickWidget::setInitialProperties(const QVariantMap &initialProperties)

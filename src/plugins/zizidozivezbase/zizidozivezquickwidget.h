@@ -79,6 +79,10 @@ public:
     void reloadQml() override;
     QString qmlSourceDirectory() const override;
 
+signals:
+    // The root type is loaded from its module, at once or when needed.
+    void loaded();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -133,6 +133,35 @@ TEST_F(PanelHost, WindowsWithoutTransientParentGetTheDialogParents)
     EXPECT_EQ(attached->transientParent(), owner);
 }
 
+// A panel loaded when needed is built by the end of its first show, by a
+// question for its root, or soon after the start, whichever comes first;
+// and only once.
+TEST_F(PanelHost, APanelLoadedWhenNeededIsBuiltBeforeItIsShownAndOnce)
+{
+    ZizIdozivezQuickWidget shown;
+    ZizIdozivezQuickWidget asked;
+    ZizIdozivezQuickWidget hidden;
+    QSignalSpy shownLoaded(&shown, &ZizIdozivezQuickWidget::loaded);
+    QSignalSpy askedLoaded(&asked, &ZizIdozivezQuickWidget::loaded);
+    QSignalSpy hiddenLoaded(&hidden, &ZizIdozivezQuickWidget::loaded);
+    for (ZizIdozivezQuickWidget *host : {&shown, &asked, &hidden})
+        host->loadFromModuleWhenNeeded("OrvexTest.Panels", "FirstPanel");
+    EXPECT_EQ(shown.quickWidget()->rootObject(), nullptr);
+
+    shown.show();
+    EXPECT_TRUE(shown.quickWidget()->rootObject());
+    EXPECT_EQ(shownLoaded.count(), 1);
+    ASSERT_TRUE(asked.rootObject());
+    EXPECT_EQ(asked.rootObject()->objectName(), "first");
+    EXPECT_EQ(askedLoaded.count(), 1);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hiddenLoaded.count() == 1; }));
+    EXPECT_TRUE(hidden.quickWidget()->rootObject());
+    hidden.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownLoaded.count() + askedLoaded.count() + hiddenLoaded.count(), 3);
+}
+
 // The quick widget may go first at shutdown: the host then answers without
 // it, and its own end leaves the shared engine to the other panels.
 TEST_F(PanelHost, HostOutlivesItsDeletedQuickWidget)
