@@ -69,7 +69,8 @@ void ProjectNamePlugin::extensionsInitialized()
     if (!d || !d->widget)
         return;
     d->widget->prepareEngine();
-    d->widget->loadFromModule(QStringLiteral("ProjectName"), QStringLiteral("ProjectName"));
+    // Shown with a project only, never on the welcome page.
+    d->widget->loadFromModuleWhenNeeded(QStringLiteral("ProjectName"), QStringLiteral("ProjectName"));
 }
 
 ProjectNameController *ProjectNamePlugin::controller() const

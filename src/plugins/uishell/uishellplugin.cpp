@@ -116,10 +116,11 @@ void UiShellPlugin::initialize()
 
 void UiShellPlugin::extensionsInitialized()
 {
+    // The welcome page hides both bars: they load when a mode shows them.
     d->toolBar->prepareEngine();
-    d->toolBar->loadFromModule("UiShell", "ToolBar");
+    d->toolBar->loadFromModuleWhenNeeded("UiShell", "ToolBar");
     d->statusBar->prepareEngine();
-    d->statusBar->loadFromModule("UiShell", "StatusBar");
+    d->statusBar->loadFromModuleWhenNeeded("UiShell", "StatusBar");
 }
 
 PanelsToggleAction *UiShellPlugin::panelsToggleAction() const
