@@ -4,6 +4,7 @@
 #include "variables/variableswidget.h"
 
 #include <assets/assetsplugin.h>
+#include <coreplugin/firstframe.h>
 #include <designercore/model/projectmodel.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
@@ -34,11 +35,16 @@ Plugin *loadedPlugin()
     throw ExtensionSystem::PluginDependenciesError();
 }
 
+// Hidden until asked for: its QML loads when first shown or soon after the
+// main window's first frame.
 Variables::VariablesWidget *createVariablesWidget(QQmlEngine *engine)
 {
-    return new Variables::VariablesWidget(engine,
-                                          QUrl(QStringLiteral("qrc:/qt/qml/Variables/VariablesPanel.qml")),
-                                          {UIComponents::Theme::qmlSourcePath()});
+    auto widget = new Variables::VariablesWidget(engine,
+                                                 QUrl(QStringLiteral("qrc:/qt/qml/Variables/VariablesPanel.qml")),
+                                                 {UIComponents::Theme::qmlSourcePath()},
+                                                 Variables::VariablesWidget::Loading::WhenShown);
+    Core::runAfterFirstFrame(widget, [widget] { widget->loadSource(); });
+    return widget;
 }
 
 } // namespace

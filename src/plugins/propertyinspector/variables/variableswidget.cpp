@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace Variables {
 
 namespace {
@@ -19,7 +21,10 @@ Q_LOGGING_CATEGORY(variablesLog, "zel.variables")
 
 } // namespace
 
-VariablesWidget::VariablesWidget(QQmlEngine *engine, const QUrl &source, const QStringList &importPaths)
+VariablesWidget::VariablesWidget(QQmlEngine *engine,
+                                 const QUrl &source,
+                                 const QStringList &importPaths,
+                                 Loading loading)
     : QQuickWidget(engine, nullptr)
     , m_model(new VariablesModel(this))
     , m_proxyModel(new VariablesProxyModel(this))
@@ -41,7 +46,16 @@ VariablesWidget::VariablesWidget(QQmlEngine *engine, const QUrl &source, const Q
     context->setContextProperty(QStringLiteral("_variablesProxyModel"), m_proxyModel);
     context->setContextProperty(QStringLiteral("_variablesPanel"), this);
     setResizeMode(QQuickWidget::SizeRootObjectToView);
-    setSource(source);
+    m_pendingSource = source;
+    if (loading == Loading::Now)
+        loadSource();
+}
+
+void VariablesWidget::loadSource()
+{
+    if (m_pendingSource.isEmpty())
+        return;
+    setSource(std::exchange(m_pendingSource, QUrl()));
     if (status() == QQuickWidget::Error) {
         for (const QQmlError &error : errors())
             qCWarning(variablesLog).noquote() << "VariablesWidget QML error:" << error.toString();
@@ -82,6 +96,8 @@ void VariablesWidget::startSystemMove()
 
 void VariablesWidget::showEvent(QShowEvent *event)
 {
+    // Before the quick widget's own show renders it.
+    loadSource();
     QQuickWidget::showEvent(event);
     emit panelVisibleChanged();
 }

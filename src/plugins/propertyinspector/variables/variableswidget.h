@@ -17,7 +17,17 @@ class VariablesWidget : public QQuickWidget
     Q_PROPERTY(bool panelVisible READ panelVisible NOTIFY panelVisibleChanged)
 
 public:
-    VariablesWidget(QQmlEngine *engine, const QUrl &source, const QStringList &importPaths);
+    enum class Loading { Now, WhenShown };
+
+    // With Loading::WhenShown the panel's QML loads on the first show or on
+    // loadSource(), so that a panel nobody opens costs the start nothing.
+    VariablesWidget(QQmlEngine *engine,
+                    const QUrl &source,
+                    const QStringList &importPaths,
+                    Loading loading = Loading::Now);
+
+    // Loads the source kept for later, if it is not loaded yet.
+    void loadSource();
 
     bool panelVisible() const;
 
@@ -42,6 +52,7 @@ private:
 
     VariablesModel *m_model;
     VariablesProxyModel *m_proxyModel;
+    QUrl m_pendingSource;
 };
 
 } // namespace Variables

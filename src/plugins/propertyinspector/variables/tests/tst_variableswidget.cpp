@@ -79,6 +79,29 @@ TEST_F(VariablesWidgetTest, ToggleShowsAndHides)
     EXPECT_TRUE(panel->panelVisible());
 }
 
+TEST_F(VariablesWidgetTest, APanelLoadedWhenShownIsBuiltByItsFirstShowOrWhenAsked)
+{
+    const QUrl source(QStringLiteral("qrc:/qt/qml/Variables/VariablesPanel.qml"));
+    using Loading = Variables::VariablesWidget::Loading;
+    Variables::VariablesWidget shown(&engine, source, {}, Loading::WhenShown);
+    Variables::VariablesWidget asked(&engine, source, {}, Loading::WhenShown);
+    EXPECT_EQ(shown.status(), QQuickWidget::Null);
+    EXPECT_EQ(shown.rootObject(), nullptr);
+
+    shown.showPanel();
+    EXPECT_EQ(shown.status(), QQuickWidget::Ready);
+    QObject *root = shown.rootObject();
+    EXPECT_TRUE(root);
+    shown.closePanel();
+    shown.showPanel();
+    shown.loadSource();
+    EXPECT_EQ(shown.rootObject(), root);
+
+    asked.loadSource();
+    EXPECT_EQ(asked.status(), QQuickWidget::Ready);
+    EXPECT_FALSE(asked.panelVisible());
+}
+
 TEST_F(VariablesWidgetTest, QmlErrorsAreLoggedAndTheWidgetStays)
 {
     messages().clear();
