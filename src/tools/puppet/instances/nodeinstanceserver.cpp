@@ -377,6 +377,23 @@ void NodeInstanceServer::recordPropertyChange(const InstancePointer &instance, s
         addChangedProperty({instance->instanceId(), propertyNameId});
 }
 
+void NodeInstanceServer::watchGroupsBeforeWrite(const InstancePointer &target, const QByteArray &name)
+{
+    // An item's state switches states that may change any object.
+    if (name == "state")
+        watchAllGroups();
+    else
+        target->watchGroupOf(name);
+}
+
+void NodeInstanceServer::watchAllGroups()
+{
+    for (const InstancePointer &instance : std::as_const(m_objectInstances)) {
+        if (instance)
+            instance->watchAllGroups();
+    }
+}
+
 std::vector<NodeInstanceServer::PropertyChange> NodeInstanceServer::takeChangedProperties()
 {
     return std::exchange(m_changedProperties, {});
@@ -500,6 +517,7 @@ void NodeInstanceServer::applyPropertyValue(const QmlPuppetCommunication::Proper
         const std::string_view nameView = QmlPuppetCommunication::SystemStorage::nameById(nameId);
         const QByteArray name(nameView.data(), qsizetype(nameView.size()));
         const QVariant value = QmlPuppetCommunication::toQVariant(entry.value);
+        watchGroupsBeforeWrite(target, name);
         const InstancePointer state = m_activeState;
         if (state && state->isValid()
             && !QQuickDesignerSupportMetaInfo::isSubclassOf(target->object(), "QtQuick/PropertyChanges")) {
@@ -678,6 +696,7 @@ void NodeInstanceServer::removeProperties(const QmlPuppetCommunication::RemovePr
             const std::string_view nameView = QmlPuppetCommunication::SystemStorage::nameById(
                 QmlPuppetCommunication::propertyNameIdOf(key));
             const QByteArray name(nameView.data(), qsizetype(nameView.size()));
+            watchGroupsBeforeWrite(target, name);
             const InstancePointer state = m_activeState;
             if (state && state->isValid()
                 && !QQuickDesignerSupportMetaInfo::isSubclassOf(target->object(), "QtQuick/PropertyChanges")) {

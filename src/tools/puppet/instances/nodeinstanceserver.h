@@ -182,6 +182,8 @@ public:
     // True for names the information and value reads pass over.
     static bool isSkippedPropertyName(const QByteArray &name);
     static bool isJsValueProperty(QObject *object, const QByteArray &name);
+    // Before a state changes: it may change a group of any object.
+    void watchAllGroups();
 
     // Local files shown by properties are watched and shown again when they change.
     QFileSystemWatcher *fileSystemWatcher();
@@ -209,6 +211,8 @@ protected:
     void changeValuesCommon(const std::vector<QmlPuppetCommunication::PropertyEntry> &values);
     void removeInstancesCommon(const std::vector<std::int32_t> &instanceIds);
     void recordPropertyChange(const InstancePointer &instance, std::int32_t propertyNameId);
+    // Before a write or reset: the spies watch the groups it may change.
+    void watchGroupsBeforeWrite(const InstancePointer &target, const QByteArray &name);
 
 private:
     enum class TimerState { Fast = 1, Slow = 2 };

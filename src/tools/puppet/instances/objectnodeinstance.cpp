@@ -28,10 +28,14 @@
 #include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickdesignersupportmetainfo_p.h>
 #include <private/qquickdesignersupportproperties_p.h>
+#include <private/qqmldata_p.h>
+#include <private/qquickitem_p.h>
+#include <private/qquickrectangle_p.h>
 #include <private/qquickstategroup_p.h>
 #include <private/qquickstate_p.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using PuppetStorage = QmlPuppetCommunication::SystemStorage;
@@ -242,6 +246,36 @@ void ObjectNodeInstance::handleObjectDeletion(QObject *deleted)
         m_server->removeInstanceIdFromTable(m_instanceId);
 }
 
+namespace {
+
+// The groups of an item that only a write changes, in the order of
+// ObjectNodeInstance::m_unwatchedGroups' bits.
+constexpr std::array<const char *, 3> unwatchedGroupNames{"anchors", "layer", "border"};
+
+// The bit of a group the spy may leave until a write names it, or 0. An
+// object made from QML text may change its groups in its own bindings and
+// handlers, and an item's own states may change them at any time: their
+// groups are watched from the start.
+std::uint8_t unwatchedGroupBit(QObject *object, const char *name)
+{
+    if (!object || !object->isQuickItemType())
+        return 0;
+    if (const QQmlData *data = QQmlData::get(object); data && data->compilationUnit)
+        return 0;
+    const auto *item = static_cast<QQuickItem *>(object);
+    if (const QQuickStateGroup *group = QQuickItemPrivate::get(item)->_stateGroup; group && !group->states().isEmpty())
+        return 0;
+    if (qstrcmp(name, unwatchedGroupNames[0]) == 0)
+        return 1;
+    if (qstrcmp(name, unwatchedGroupNames[1]) == 0)
+        return 2;
+    if (qstrcmp(name, unwatchedGroupNames[2]) == 0 && qobject_cast<const QQuickRectangle *>(item))
+        return 4;
+    return 0;
+}
+
+} // namespace
+
 void ObjectNodeInstance::initialize(const Pointer &self)
 {
     m_spy.initialize(m_typeId, self);
@@ -258,16 +292,51 @@ void ObjectNodeInstance::initialize(const Pointer &self)
             if (!QQuickDesignerSupportProperties::isPropertyQObject(metaProperty)) {
                 m_spy.registerProperty(metaProperty, ownObject);
             } else if (metaProperty.isReadable() && qstrcmp(metaProperty.name(), "parent") != 0) {
-                QObject *value = QQuickDesignerSupportProperties::readQObjectProperty(metaProperty, ownObject);
-                if (!value)
-                    continue;
-                const QByteArray prefix = QByteArray(metaProperty.name()) + '.';
-                const QMetaObject *valueMeta = value->metaObject();
-                for (int inner = QObject::staticMetaObject.propertyOffset(); inner < valueMeta->propertyCount(); ++inner)
-                    m_spy.registerProperty(valueMeta->property(inner), value, prefix);
+                if (const std::uint8_t unwatched = unwatchedGroupBit(ownObject, metaProperty.name()))
+                    m_unwatchedGroups |= unwatched;
+                else
+                    watchGroup(metaProperty);
             }
         }
     }
+}
+
+void ObjectNodeInstance::watchGroup(const QMetaProperty &metaProperty)
+{
+    QObject *ownObject = object();
+    QObject *value = ownObject ? QQuickDesignerSupportProperties::readQObjectProperty(metaProperty, ownObject) : nullptr;
+    if (!value)
+        return;
+    const QByteArray prefix = QByteArray(metaProperty.name()) + '.';
+    const QMetaObject *valueMeta = value->metaObject();
+    for (int inner = QObject::staticMetaObject.propertyOffset(); inner < valueMeta->propertyCount(); ++inner)
+        m_spy.registerProperty(valueMeta->property(inner), value, prefix);
+}
+
+void ObjectNodeInstance::watchGroupOf(const QByteArray &name)
+{
+    if (!m_unwatchedGroups)
+        return;
+    const qsizetype dot = name.indexOf('.');
+    if (dot < 0)
+        return;
+    const QByteArray group = name.left(dot);
+    for (std::size_t bit = 0; bit < unwatchedGroupNames.size(); ++bit) {
+        if (!(m_unwatchedGroups & (1u << bit)) || group != unwatchedGroupNames[bit])
+            continue;
+        m_unwatchedGroups &= std::uint8_t(~(1u << bit));
+        if (QObject *ownObject = object()) {
+            const QMetaObject *metaObject = ownObject->metaObject();
+            if (const int index = metaObject->indexOfProperty(unwatchedGroupNames[bit]); index >= 0)
+                watchGroup(metaObject->property(index));
+        }
+    }
+}
+
+void ObjectNodeInstance::watchAllGroups()
+{
+    for (const char *group : unwatchedGroupNames)
+        watchGroupOf(QByteArray(group) + '.');
 }
 
 QObject *ObjectNodeInstance::parent() const

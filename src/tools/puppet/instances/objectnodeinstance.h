@@ -167,6 +167,14 @@ public:
     bool behaviorEnabled() const { return m_behaviorEnabled; }
     void setBehaviorEnabled(bool enabled) { m_behaviorEnabled = enabled; }
 
+    // The spy leaves the groups "anchors", "layer" and "border" of an item
+    // that only the server's writes change alone: their notifications were
+    // most of a tracked item's memory. Before a write can change a group,
+    // these register it: the group a "group.name" write names, and every
+    // group before a state changes, as a state may change any object's.
+    void watchGroupOf(const QByteArray &name);
+    void watchAllGroups();
+
 protected:
     // The property name an id of the built-in tables stands for.
     static QByteArray propertyName(std::int32_t propertyId);
@@ -176,6 +184,8 @@ protected:
     QVariant readProperty(const QByteArray &name, std::int32_t propertyId) const;
 
 private:
+    void watchGroup(const QMetaProperty &metaProperty);
+
     QString m_id;
     QPointer<NodeInstanceServer> m_server;
     QByteArray m_parentProperty;
@@ -185,6 +195,8 @@ private:
     std::int32_t m_typeId = 0;
     bool m_inLayoutableParent = false;
     bool m_behaviorEnabled = true;
+    // One bit per group the spy has left alone so far.
+    std::uint8_t m_unwatchedGroups = 0;
     QMetaObject::Connection m_destroyedConnection;
 };
 

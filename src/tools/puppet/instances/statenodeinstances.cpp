@@ -104,6 +104,7 @@ void StateObjectNodeInstance::activateState()
     if (!self || !self->isValid())
         return;
     server->setActiveState(self);
+    server->watchAllGroups();
     QQuickDesignerSupportStates::activateState(state, context());
     markContentDirty(server->canvasRootItem());
 }
@@ -115,6 +116,7 @@ void StateObjectNodeInstance::deactivateState()
     if (!state || !server || !QQuickDesignerSupportStates::isStateActive(state, context()))
         return;
     server->setActiveState({});
+    server->watchAllGroups();
     QQuickDesignerSupportStates::deactivateState(state);
 }
 

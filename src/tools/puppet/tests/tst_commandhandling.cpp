@@ -6,6 +6,7 @@
 #include <instances/objectnodeinstance.h>
 #include <instances/quicknodeinstanceserver.h>
 
+#include <QColor>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -342,6 +343,48 @@ TEST_F(CommandHandling, RemovingInstancesKeepsTheActiveStateUnlessItWentToo)
 
     server.removeInstances({{2}});
     EXPECT_EQ(server.activeState(), nullptr);
+}
+
+TEST_F(CommandHandling, AGroupIsWatchedOnceAWriteOrAStateCanChangeIt)
+{
+    const std::int32_t state = builtInType("QtQuick", "State");
+    const std::int32_t states = propertyOf(item, "states");
+    const std::int32_t borderWidth = propertyOf(rectangle, "border.width");
+    const std::int32_t borderColor = propertyOf(rectangle, "border.color");
+    const std::int32_t anchorsMargins = propertyOf(item, "anchors.margins");
+    SceneBuilder builder;
+    builder.add(1, item).add(2, state).add(3, rectangle, 1);
+    builder.set(2, propertyOf(state, "name"), std::string("pressed"));
+    builder.scene.reparents.push_back({2, 0, makePropertyKey(1, states), 0});
+    server.createScene(builder.scene);
+    auto watches = [&](int id, std::int32_t property) {
+        return instance(id)->notifySpy().propertyIds().contains(property);
+    };
+    // Only the server's writes change a group of an object made without
+    // QML text, so nothing of it is watched yet.
+    EXPECT_FALSE(watches(3, borderWidth));
+    EXPECT_FALSE(watches(3, anchorsMargins));
+
+    // A state may change any object's groups.
+    instance(2)->activateState();
+    ASSERT_EQ(server.activeState(), instance(2));
+    EXPECT_TRUE(watches(3, borderWidth));
+    EXPECT_TRUE(watches(3, anchorsMargins));
+    instance(2)->deactivateState();
+
+    // A write to a group watches all of it, and that group alone.
+    server.addToScene({{{4, rectangle}}, {{4, 0, makePropertyKey(1, 0), 0}}, {}});
+    EXPECT_FALSE(watches(4, borderColor));
+    server.changeValues({{entry(4, borderWidth, 2.0)}});
+    EXPECT_TRUE(watches(4, borderColor));
+    EXPECT_FALSE(watches(4, anchorsMargins));
+
+    // What QML changes in it later is reported.
+    server.processPendingChanges();
+    client.messages.clear();
+    object(4)->property("border").value<QObject *>()->setProperty("color", QColor(Qt::blue));
+    server.processPendingChanges();
+    EXPECT_EQ(valuesOf(client.all<ValuesChanged>(), makePropertyKey(4, borderColor)).size(), 1u);
 }
 
 TEST_F(CommandHandling, ObjectsForReplacedAndUnknownTypes)
