@@ -97,15 +97,19 @@ function(orvex_add_test name)
                ${lock} ${cost})
 endfunction()
 
-# orvex_add_program_test(<name> SOURCES... LIBS... [orvex_add_test options])
-# A test of build/bin/orvex itself: built after the program and its render
-# process, which it finds through ORVEX_PROGRAM; costs a whole program.
+# orvex_add_program_test(<name> SOURCES... LIBS... [TIMEOUT <seconds>]
+#                        [RESOURCE_LOCK <name>] [ENVIRONMENT k=v...] [FILTER ...])
+# Every test that starts build/bin/orvex itself, whether on an Xvfb of its
+# own (TestSupport::WholeProgram) or without a display: built after the
+# program, its render process and its share folder, finds the program
+# through ORVEX_PROGRAM, and costs a whole program (COST program). A fixed
+# port or other resource the program takes is its RESOURCE_LOCK.
 function(orvex_add_program_test name)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
   orvex_add_test(${name} COST program ${ARGN})
-  add_dependencies(${name} orvex orvexstage)
+  add_dependencies(${name} orvex orvexstage orvex_share)
   target_compile_definitions(${name} PRIVATE ORVEX_PROGRAM="$<TARGET_FILE:orvex>")
 endfunction()
 
