@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Reads the screen of an Xvfb started with -fbdir: its Xvfb_screen0 file is
-an XWD image, 32 bits a pixel in blue, green, red order. Shared by
-tools/screenshot and the whole-program checks (xsession.py); the build root
-has no imaging library, so the PNG is written here.
+an XWD image, 32 bits a pixel in blue, green, red order. Used by
+tools/screenshot; the build root has no imaging library, so the PNG is
+written here.
 
     python3 tools/xvfbscreen.py FBDIR/Xvfb_screen0 OUT.png
 """

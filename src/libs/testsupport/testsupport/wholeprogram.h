@@ -1,12 +1,20 @@
 #pragma once
 
+#include "qtprinters.h"
+#include "screenimage.h"
 #include "xvfbdisplay.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
+#include <QSet>
 #include <QSettings>
+#include <QSize>
 #include <QUuid>
 #include <QString>
 #include <QStringList>
@@ -19,6 +27,43 @@
 namespace TestSupport {
 
 inline constexpr int WholeProgramTimeout = 60000;
+
+// Polls until the condition holds; false when the deadline passed first.
+template<typename Condition>
+bool pollUntil(const QDeadlineTimer &deadline, Condition condition)
+{
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// The rows at the middle of each line of light text in an area of the
+// screen, top to bottom: rows holding a pixel at least `brightness` bright
+// on average over its channels, run together.
+inline QList<int> textLines(const QImage &screen, const QRect &area, int brightness = 160)
+{
+    QList<int> lines;
+    int start = -1;
+    for (int y = area.top(); y <= area.bottom() + 1; ++y) {
+        bool lit = false;
+        for (int x = area.left(); y <= area.bottom() && x <= area.right() && !lit; ++x) {
+            if (screen.valid(x, y)) {
+                const QRgb pixel = screen.pixel(x, y);
+                lit = qRed(pixel) + qGreen(pixel) + qBlue(pixel) >= 3 * brightness;
+            }
+        }
+        if (lit && start < 0) {
+            start = y;
+        } else if (!lit && start >= 0) {
+            lines << (start + y - 1) / 2;
+            start = -1;
+        }
+    }
+    return lines;
+}
 
 // What the sqlite3 shell prints for a query on a file it opens read-only:
 // one line per row.
@@ -53,12 +98,22 @@ inline bool secondStartAnswered(const QString &program,
 // The program as a user meets it: build/bin/orvex on a display of its own,
 // under a HOME the test owns, driven with the real pointer and keyboard
 // through xdotool. Without a window manager the main window sits at (0, 0),
-// so window and screen coordinates are the same.
+// so window and screen coordinates are the same. The program may be quit
+// and started again on the same display and home.
 class WholeProgram
 {
 public:
-    explicit WholeProgram(const QString &home)
+    // Orvex's own controls, as they sit in a new 1260 x 700 main window.
+    static constexpr QPoint HomeButton{14, 16};
+    static constexpr QPoint AddProjectButton{64, 16};
+    static constexpr QPoint MainMenuButton{28, 53};
+    static constexpr QPoint PreviewButton{1200, 53};
+    static constexpr int MenuEntryHeight = 32;
+    static constexpr int MenuPadding = 8;
+
+    explicit WholeProgram(const QString &home, QSize screen = {1280, 1024})
         : m_home(home)
+        , m_screen(screen)
     {}
 
     ~WholeProgram()
@@ -74,11 +129,27 @@ public:
     // Where the welcome page looks for projects.
     QString projectsFolder() const { return m_home + QStringLiteral("/Documents/Orvex"); }
 
-    // `extra` adds to or replaces the program's environment.
+    QString home() const { return m_home; }
+
+    // The environment the program runs in, for other tools on its display.
+    QProcessEnvironment environment() const { return m_environment; }
+
+    // The project files of the projects folder, by name.
+    QStringList projects() const
+    {
+        return QDir(projectsFolder()).entryList({QStringLiteral("*.orvex")}, QDir::Files, QDir::Name);
+    }
+
+    // `extra` adds to or replaces the program's environment. The display
+    // starts with the first start; a later one starts the program again
+    // once it has ended.
     bool start(const QString &program, const QProcessEnvironment &extra = {})
     {
-        if (!m_framebuffer.isValid() || !m_display.start(m_framebuffer.path()))
-            return false;
+        if (!m_displayStarted) {
+            if (!m_framebuffer.isValid() || !m_display.start(m_framebuffer.path(), m_screen))
+                return false;
+            m_displayStarted = true;
+        }
         m_environment = m_display.environment();
         m_environment.insert(QStringLiteral("HOME"), m_home);
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
@@ -101,10 +172,242 @@ public:
 
     bool xdotool(const QStringList &arguments) const { return run(arguments).has_value(); }
 
-    // The windows mapped on the display, menus and popups among them.
-    QStringList windows() const
+    // What xdotool printed, empty when it failed.
+    QString xdotoolOutput(const QStringList &arguments) const { return run(arguments).value_or(QString()); }
+
+    // The windows mapped on the display whose names match the pattern, the
+    // root window, menus and popups among them when it is empty.
+    QStringList windows(const QString &name = QString()) const
     {
-        return run({"search", "--onlyvisible", "--name", ""}).value_or(QString()).split('\n', Qt::SkipEmptyParts);
+        return run({"search", "--onlyvisible", "--name", name}).value_or(QString()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    // Where a window stands on the screen, empty when it is gone.
+    QRect geometry(const QString &window) const
+    {
+        const std::optional<QString> info = run({"-id", window}, QStringLiteral("xwininfo"));
+        if (!info)
+            return {};
+        const auto field = [&](const QString &key) {
+            for (const QString &line : info->split('\n')) {
+                const QString trimmed = line.trimmed();
+                if (trimmed.startsWith(key + ':'))
+                    return trimmed.mid(key.size() + 1).trimmed().toInt();
+            }
+            return 0;
+        };
+        return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+    }
+
+    void click(QPoint at, int button = 1) const
+    {
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)});
+    }
+
+    // A click at a place of the main window.
+    void clickInWindow(QPoint at) const { click(m_origin + at); }
+
+    void key(const QStringList &keys) const { xdotool(QStringList{"key"} + keys); }
+
+    void type(const QString &text) const { xdotool({"type", "--delay", "30", text}); }
+
+    // The screen as Xvfb keeps it.
+    QImage screen() const { return screenImage(screenFile()); }
+
+    // Whether an area shows a drawn window: next to no black (a new window
+    // is black until its first frame) and more than two colours.
+    bool drawn(const QRect &area) const
+    {
+        const QImage image = screen();
+        int points = 0;
+        int black = 0;
+        QSet<QRgb> colours;
+        for (int y = area.top() + 4; y < area.bottom() + 1 - 4; y += 7) {
+            for (int x = area.left() + 4; x < area.right() + 1 - 4; x += 7) {
+                if (!image.valid(x, y))
+                    continue;
+                const QRgb colour = image.pixel(x, y) & 0xFFFFFF;
+                ++points;
+                black += colour == 0;
+                colours.insert(colour);
+            }
+        }
+        return points > 0 && black < points / 20 && colours.size() > 2;
+    }
+
+    // Waits until the window is drawn; its geometry, or nothing.
+    std::optional<QRect> waitDrawn(const QString &window, const QDeadlineTimer &deadline) const
+    {
+        QRect area;
+        if (!pollUntil(deadline, [&] {
+                area = geometry(window);
+                return !area.isEmpty() && drawn(area);
+            }))
+            return std::nullopt;
+        return area;
+    }
+
+    // Waits for the program's main window, the largest one mapped, and
+    // takes its corner as the origin of clickInWindow() and of the helpers
+    // below.
+    QString mainWindow(const QDeadlineTimer &deadline)
+    {
+        QString window;
+        pollUntil(deadline, [&] {
+            qint64 largest = 0;
+            for (const QString &candidate : windows(QStringLiteral("."))) {
+                const QRect area = geometry(candidate);
+                if (area.width() >= 640 && qint64(area.width()) * area.height() > largest) {
+                    largest = qint64(area.width()) * area.height();
+                    window = candidate;
+                }
+            }
+            return !window.isEmpty();
+        });
+        if (!window.isEmpty())
+            m_origin = geometry(window).topLeft();
+        return window;
+    }
+
+    QPoint origin() const { return m_origin; }
+    void setOrigin(QPoint origin) { m_origin = origin; }
+
+    // The home button of the window's tab strip: true while checked (the
+    // welcome page shows), false while not (a project shows), nothing while
+    // the strip is not drawn yet.
+    std::optional<bool> homeChecked() const
+    {
+        const QImage image = screen();
+        const QPoint home = m_origin + HomeButton;
+        // The strip's own colour, right of its last tab.
+        const QPoint stripSpot = m_origin + QPoint(600, 2);
+        if (!image.valid(home) || !image.valid(stripSpot))
+            return std::nullopt;
+        const QRgb strip = image.pixel(stripSpot) & 0xFFFFFF;
+        const QRgb button = image.pixel(home) & 0xFFFFFF;
+        if (strip == 0 || button == 0)
+            return std::nullopt;
+        return button != strip;
+    }
+
+    // Waits until the welcome page shows, with the strip drawn.
+    bool waitWelcome(const QDeadlineTimer &deadline) const
+    {
+        return pollUntil(deadline, [&] { return homeChecked() == true; });
+    }
+
+    // Waits until a project shows (home unchecked).
+    bool waitDesign(const QDeadlineTimer &deadline) const
+    {
+        return pollUntil(deadline, [&] { return homeChecked() == false; });
+    }
+
+    struct Popup
+    {
+        QString window;
+        QRect geometry;
+        QList<int> lines;
+    };
+
+    // Clicks (or hovers) at a place and waits for a new window showing at
+    // least `minimumLines` lines of text, read with the pointer out of the
+    // way; no window when none opened.
+    Popup openPopup(QPoint at, bool hover = false, int minimumLines = 0, int timeout = 30000) const
+    {
+        const QStringList known = windows();
+        if (hover)
+            xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        else
+            click(at);
+        Popup popup;
+        const QDeadlineTimer deadline(timeout);
+        pollUntil(deadline, [&] {
+            for (const QString &window : windows()) {
+                if (!known.contains(window)) {
+                    popup.window = window;
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (popup.window.isEmpty())
+            return popup;
+        const QRect first = geometry(popup.window);
+        xdotool({"mousemove", QString::number(first.right() + 1 + 200), QString::number(first.bottom() + 1 + 100)});
+        // Under load the popup may map before it is drawn, and grow after
+        // its first frame: its place is taken once two readings agree and
+        // its text shows.
+        pollUntil(QDeadlineTimer(timeout), [&] {
+            const QRect area = geometry(popup.window);
+            const bool steady = !popup.geometry.isNull() && popup.geometry == area;
+            popup.geometry = area;
+            popup.lines = textLines(screen(), QRect(QPoint(area.left() + 8, area.top() + 4),
+                                                    QPoint(area.left() + 119, area.bottom() - 4)));
+            return steady && popup.lines.size() >= minimumLines;
+        });
+        return popup;
+    }
+
+    // Triggers the main menu's entry on its given text line, or the given
+    // entry of the submenu that line opens. False when a menu did not open.
+    bool mainMenu(int line, std::optional<int> submenuEntry = std::nullopt) const
+    {
+        const Popup menu = openPopup(m_origin + MainMenuButton, false, line + 1);
+        if (menu.window.isEmpty() || menu.lines.size() <= line)
+            return false;
+        const QPoint entry(menu.geometry.left() + 40, menu.lines[line]);
+        if (!submenuEntry) {
+            click(entry);
+            return true;
+        }
+        const Popup submenu = openPopup(entry, true, 1);
+        if (submenu.window.isEmpty())
+            return false;
+        // Entries touch, so blank ones count too.
+        click({submenu.geometry.left() + 40,
+               submenu.geometry.top() + MenuPadding + MenuEntryHeight * *submenuEntry + MenuEntryHeight / 2});
+        return true;
+    }
+
+    // Types the folder (and the quoted names) into the open file dialog of
+    // that title, once it shows: mapped, given the keyboard and drawn. The
+    // program takes the keys in order, so the names reach the folder's
+    // listing. True once the dialog has closed.
+    bool chooseInFileDialog(const QString &title, const QString &folder, const QStringList &names = {}) const
+    {
+        QStringList dialog;
+        if (!pollUntil(QDeadlineTimer(WholeProgramTimeout), [&] { return !(dialog = windows(title)).isEmpty(); })
+            || !waitDrawn(dialog.first(), QDeadlineTimer(WholeProgramTimeout)))
+            return false;
+        type(folder);
+        key({"Return"});
+        if (!names.isEmpty()) {
+            QStringList quoted;
+            for (const QString &name : names)
+                quoted << '"' + name + '"';
+            type(quoted.join(' '));
+            key({"Return"});
+        }
+        return pollUntil(QDeadlineTimer(WholeProgramTimeout), [&] { return windows(title).isEmpty(); });
+    }
+
+    // File > Import Assets, given the files: File is the main menu's seventh
+    // entry, "Import Assets" the second of File.
+    bool importAssets(const QString &folder, const QStringList &names) const
+    {
+        return mainMenu(6, 1) && chooseInFileDialog(QStringLiteral("Add Assets"), folder, names);
+    }
+
+    // Saves the screen, or an area of it, into ORVEX_SCREENSHOT_DIR when
+    // that is set, for a look by eye.
+    void saveScreen(const QString &name, const QRect &area = {}) const
+    {
+        const QString folder = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        const QImage image = screen();
+        (area.isEmpty() ? image : image.copy(area)).save(folder + '/' + name);
     }
 
     // Double-clicks the preview of the first project card on the welcome
@@ -166,26 +469,39 @@ public:
         return m_orvex.waitForFinished(WholeProgramTimeout) && m_orvex.exitStatus() == QProcess::NormalExit;
     }
 
+    // The program's exit code once it has ended on its own in time.
+    std::optional<int> exitCode(int timeout = 30000)
+    {
+        if (m_orvex.state() != QProcess::NotRunning && !m_orvex.waitForFinished(timeout))
+            return std::nullopt;
+        if (m_orvex.exitStatus() != QProcess::NormalExit)
+            return std::nullopt;
+        return m_orvex.exitCode();
+    }
+
     // The screen as an XWD file, for a look when a test fails.
     QString screenFile() const { return m_framebuffer.filePath(QStringLiteral("Xvfb_screen0")); }
 
     QString output() { return QString::fromUtf8(m_orvex.readAll()); }
 
 private:
-    // What xdotool printed, nothing when it failed.
-    std::optional<QString> run(const QStringList &arguments) const
+    // What the tool printed, nothing when it failed.
+    std::optional<QString> run(const QStringList &arguments, const QString &tool = QStringLiteral("xdotool")) const
     {
         QProcess process;
         process.setProcessEnvironment(m_environment);
-        process.start(QStringLiteral("xdotool"), arguments);
+        process.start(tool, arguments);
         if (!process.waitForFinished(WholeProgramTimeout) || process.exitCode() != 0)
             return std::nullopt;
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
     QString m_home;
+    QSize m_screen;
+    QPoint m_origin;
     QTemporaryDir m_framebuffer;
     XvfbDisplay m_display;
+    bool m_displayStarted = false;
     QProcessEnvironment m_environment;
     QProcess m_orvex;
 };

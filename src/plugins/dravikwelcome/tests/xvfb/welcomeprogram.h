@@ -4,6 +4,7 @@
 // settings, read through the accessibility bus and driven with xdotool.
 
 #include <testsupport/accessibilitybus.h>
+#include <testsupport/qtprinters.h>
 #include <testsupport/receiver.h>
 #include <testsupport/xvfbdisplay.h>
 
@@ -24,17 +25,6 @@
 
 #include <functional>
 #include <ostream>
-
-// Readable values in failures.
-inline void PrintTo(const QPoint &point, std::ostream *out)
-{
-    *out << '(' << point.x() << ", " << point.y() << ')';
-}
-
-inline void PrintTo(const QRect &rect, std::ostream *out)
-{
-    *out << rect.width() << 'x' << rect.height() << '+' << rect.x() << '+' << rect.y();
-}
 
 namespace WelcomeProgramTest {
 
