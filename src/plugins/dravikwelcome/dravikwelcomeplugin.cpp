@@ -93,6 +93,9 @@ void DravikWelcomePlugin::extensionsInitialized()
     engine->addImageProvider(QStringLiteral("project_preview"),
                              new ProjectPreviewImageProvider(d->page->imageCache()));
     engine->addImportPath(UIComponents::Theme::qmlSourcePath());
+    // The projects are read before the page loads: its first frame then has
+    // its rows, instead of a second frame for the rows its show would add.
+    d->projectManagement->projectManager().refreshProjects();
     d->page->loadFromModule(QStringLiteral("ZizIdozivez.WelcomePage"), QStringLiteral("Main"));
     // Rows move under a still pointer when the list changes; the hover must
     // follow them, not stay with the old place.
