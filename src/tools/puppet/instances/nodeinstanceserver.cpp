@@ -725,6 +725,8 @@ void NodeInstanceServer::clearScene()
     // Stopped until the next command schedules a pass.
     m_idleUntilTouched = false;
     m_clearingScene = true;
+    // No state is switched off or on again while its objects go.
+    m_activeState.reset();
     delete m_contentRootItem.data();
 
     for (const InstancePointer &instance : std::as_const(m_objectInstances)) {

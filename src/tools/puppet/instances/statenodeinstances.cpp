@@ -5,6 +5,7 @@
 
 #include <private/qquickdesignersupportpropertychanges_p.h>
 #include <private/qquickdesignersupportstates_p.h>
+#include <private/qquickstate_p.h>
 
 namespace ZizIdozivez::Internal {
 
@@ -77,9 +78,21 @@ void StateObjectNodeInstance::reparent(const Pointer &oldParent, const QByteArra
 {
     NodeInstanceServer *server = nodeInstanceServer();
     const Pointer active = server ? server->activeState() : Pointer();
+    // The active state itself is switched off while its group can still
+    // undo it; switched on again, it must have landed in a group, as a
+    // state taken out of every group has none to switch.
+    const bool movesActive = active && active.get() == this;
+    if (movesActive)
+        deactivateState();
     ObjectNodeInstance::reparent(oldParent, oldParentProperty, newParent, newParentProperty);
-    if (active && active->isValid())
+    if (active && active->isValid() && (!movesActive || belongsToGroup()))
         active->activateState();
+}
+
+bool StateObjectNodeInstance::belongsToGroup() const
+{
+    const auto *state = qobject_cast<const QQuickState *>(object());
+    return state && state->stateGroup();
 }
 
 void StateObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVariant &value)

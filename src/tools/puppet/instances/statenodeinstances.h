@@ -41,6 +41,9 @@ public:
     bool updateStateVariant(const Pointer &target, const QByteArray &name, const QVariant &value) override;
     bool updateStateBinding(const Pointer &target, const QByteArray &name, const QString &expression) override;
     bool resetStateProperty(const Pointer &target, const QByteArray &name, const QVariant &resetValue) override;
+
+private:
+    bool belongsToGroup() const;
 };
 
 } // namespace ZizIdozivez::Internal

@@ -345,6 +345,47 @@ TEST_F(CommandHandling, RemovingInstancesKeepsTheActiveStateUnlessItWentToo)
     EXPECT_EQ(server.activeState(), nullptr);
 }
 
+// The active state leaving its group, by a move or by the scene's tear-down
+// (in the tables' order, so before or after its group), is switched off and
+// never switched on again without a group.
+TEST_F(CommandHandling, AnActiveStateLeavingItsGroupIsSwitchedOff)
+{
+    const std::int32_t state = builtInType("QtQuick", "State");
+    const std::int32_t states = propertyOf(item, "states");
+    const std::int32_t name = propertyOf(state, "name");
+    auto isActive = [&](int id) {
+        return QQuickDesignerSupportStates::isStateActive(object(id), server.sceneContext());
+    };
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const std::string stateName = "pressed" + std::to_string(cycle);
+        SceneBuilder builder;
+        builder.add(1, item).add(2, state).add(3, item).set(2, name, stateName);
+        builder.scene.reparents.push_back({2, 0, makePropertyKey(1, states), 0});
+        // Each scene replaces the previous one, whose active state goes too.
+        server.createScene(builder.scene);
+        server.changeValues({{entry(1, x, double(cycle))}});
+        instance(2)->activateState();
+        ASSERT_EQ(server.activeState(), instance(2));
+        ASSERT_EQ(quickItem(1)->state().toStdString(), stateName);
+    }
+    const QString stateName = QStringLiteral("pressed19");
+
+    // Into another item's states: active there.
+    server.reparentInstances({{{2, makePropertyKey(1, states), makePropertyKey(3, states), 0}}});
+    EXPECT_EQ(server.activeState(), instance(2));
+    EXPECT_TRUE(isActive(2));
+    EXPECT_EQ(quickItem(3)->state(), stateName);
+    EXPECT_EQ(quickItem(1)->state(), QString());
+
+    // Out of every group: no state is active.
+    server.reparentInstances({{{2, makePropertyKey(3, states), 0, 0}}});
+    EXPECT_EQ(server.activeState(), nullptr);
+    EXPECT_FALSE(isActive(2));
+    EXPECT_EQ(quickItem(3)->state(), QString());
+    EXPECT_EQ(quickItem(1)->x(), 19.0);
+}
+
 TEST_F(CommandHandling, AGroupIsWatchedOnceAWriteOrAStateCanChangeIt)
 {
     const std::int32_t state = builtInType("QtQuick", "State");
