@@ -369,6 +369,24 @@ public:
         return true;
     }
 
+    // Triggers a main menu entry (see mainMenu()) until a window of that
+    // title shows. Under load a menu may miss the click that should trigger
+    // its entry: what is open closes and the menu is tried again, three
+    // times at most.
+    bool openFromMainMenu(const QString &title, int line, std::optional<int> submenuEntry = std::nullopt) const
+    {
+        const qsizetype known = windows().size();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (mainMenu(line, submenuEntry)
+                && pollUntil(QDeadlineTimer(30000), [&] { return !windows(title).isEmpty(); }))
+                return true;
+            key({"Escape"});
+            key({"Escape"});
+            pollUntil(QDeadlineTimer(30000), [&] { return windows().size() <= known; });
+        }
+        return false;
+    }
+
     // Types the folder (and the quoted names) into the open file dialog of
     // that title, once it shows: mapped, given the keyboard and drawn. The
     // program takes the keys in order, so the names reach the folder's
@@ -395,7 +413,8 @@ public:
     // entry, "Import Assets" the second of File.
     bool importAssets(const QString &folder, const QStringList &names) const
     {
-        return mainMenu(6, 1) && chooseInFileDialog(QStringLiteral("Add Assets"), folder, names);
+        return openFromMainMenu(QStringLiteral("Add Assets"), 6, 1)
+               && chooseInFileDialog(QStringLiteral("Add Assets"), folder, names);
     }
 
     // Saves the screen, or an area of it, into ORVEX_SCREENSHOT_DIR when

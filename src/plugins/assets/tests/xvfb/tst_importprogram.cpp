@@ -93,11 +93,10 @@ TEST(AssetsImportProgram, FourFilesBecomeFourAssetsInOneHistoryEntryThatUndoRemo
     ASSERT_TRUE(program.waitDesign(QDeadlineTimer(WholeProgramTimeout))) << "the new project shows";
     const QString historyBefore = query(project, "SELECT group_concat(id) FROM history");
 
-    ASSERT_TRUE(program.mainMenu(6, 1)) << "File > Import Assets";
-    QStringList dialog;
-    ASSERT_TRUE(pollUntil(QDeadlineTimer(WholeProgramTimeout),
-                          [&] { return !(dialog = program.windows("Add Assets")).isEmpty(); }))
-        << "the file dialog opens";
+    // File is the main menu's seventh entry, "Import Assets" the second of File.
+    ASSERT_TRUE(program.openFromMainMenu("Add Assets", 6, 1)) << "File > Import Assets opens the file dialog";
+    const QStringList dialog = program.windows("Add Assets");
+    ASSERT_FALSE(dialog.isEmpty());
     EXPECT_EQ(program.windows().size(), 3) << "no menu stays open over the dialog (root, main window, dialog)";
     program.waitDrawn(dialog.first(), QDeadlineTimer(WholeProgramTimeout));
     program.saveScreen("assets-import-dialog.png");

@@ -245,21 +245,7 @@ protected:
                && pollUntil(QDeadlineTimer(30000), [&] { return previews().isEmpty(); });
     }
 
-    // Under load a menu may miss the click that should trigger its entry:
-    // what is open closes and the menu is tried again.
-    bool exportDialog()
-    {
-        const qsizetype known = program.windows().size();
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (program.mainMenu(ExportLine)
-                && pollUntil(QDeadlineTimer(30000), [&] { return !program.windows(ExportTitle).isEmpty(); }))
-                return true;
-            program.key({"Escape"});
-            program.key({"Escape"});
-            pollUntil(QDeadlineTimer(30000), [&] { return program.windows().size() <= known; });
-        }
-        return false;
-    }
+    bool exportDialog() { return program.openFromMainMenu(ExportTitle, ExportLine); }
 
     bool exportDialogDrawn() const
     {
