@@ -11,6 +11,28 @@ function(orvex_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# orvex_add_test_support(<name> [SOURCES...] [LIBS...])
+# Helpers that the tests of a component and of the components built on it
+# share, kept in the component's testsupport/ folder and included as
+# <component>/testsupport/<file>.h; a test links <name> instead of reaching
+# into another component's tests/. Header-only helpers make an interface
+# library, helpers with sources a static one.
+function(orvex_add_test_support name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(compiled ${ARG_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(compiled)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} TestSupport)
+  else()
+    add_library(${name} INTERFACE ${ARG_SOURCES})
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS} TestSupport)
+  endif()
+endfunction()
+
 # What a test costs the machine, for CTest to schedule by:
 #   COST program  starts the whole program (orvex with its render processes,
 #                 usually on an Xvfb of its own): on 2 cores such a test runs

@@ -1,7 +1,7 @@
 // Round trips to the MCP endpoint from a keep-alive client on 127.0.0.1,
 // beside a bare QHttpServer route in the same process that answers the
 // same bytes: what the endpoint's checks and JSON-RPC layer cost.
-#include "httpclient.h"
+#include <mcpserver/testsupport/httpclient.h>
 
 #include <benchmarksupport/ratioreporter.h>
 #include <mcpserver/mcpserver.h>

@@ -1,6 +1,6 @@
 // orvex -temporarycleansettings on a display of its own: the run's temporary
 // settings and project folders are gone once the user has quit it.
-#include "programtestsupport.h"
+#include <app/testsupport/programtestsupport.h>
 
 #include <testsupport/xvfbdisplay.h>
 

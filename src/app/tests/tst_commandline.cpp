@@ -1,5 +1,5 @@
 #include "commandline.h"
-#include "programtestsupport.h"
+#include <app/testsupport/programtestsupport.h>
 
 #include <extensionsystem/pluginspec.h>
 

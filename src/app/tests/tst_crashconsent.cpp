@@ -1,7 +1,7 @@
 // The crash-report question of build/bin/orvex as a user meets it: on a real
 // X display (Xvfb), found by its window title, read through the accessibility
 // bus a screen reader uses, and answered with the mouse.
-#include "programtestsupport.h"
+#include <app/testsupport/programtestsupport.h>
 
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/envelope.h>

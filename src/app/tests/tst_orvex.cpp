@@ -1,6 +1,6 @@
 // The program as a user starts it: build/bin/orvex without a display.
 #include "qtlocalpeer.h"
-#include "programtestsupport.h"
+#include <app/testsupport/programtestsupport.h>
 
 #include <gtest/gtest.h>
 

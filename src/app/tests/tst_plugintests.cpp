@@ -1,6 +1,6 @@
 // "-test" and "-scenario" of the program, with plugin libraries from
 // "-pluginpath": the exit status tells whether the tests passed.
-#include "programtestsupport.h"
+#include <app/testsupport/programtestsupport.h>
 
 #include <gtest/gtest.h>
 

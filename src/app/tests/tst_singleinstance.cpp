@@ -1,6 +1,6 @@
 #include "qtlocalpeer.h"
 #include "qtsingleapplication.h"
-#include "programtestsupport.h"
+#include <app/testsupport/programtestsupport.h>
 
 #include <extensionsystem/pluginmanager.h>
 

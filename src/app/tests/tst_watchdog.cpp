@@ -1,6 +1,6 @@
 #include "applicationwithfreezerdetector.h"
 #include "qtsingleapplication.h"
-#include "programtestsupport.h"
+#include <app/testsupport/programtestsupport.h>
 
 #include <gtest/gtest.h>
 

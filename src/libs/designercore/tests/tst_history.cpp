@@ -1,4 +1,4 @@
-#include "projectmodeltesthelpers.h"
+#include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodelobserver.h>

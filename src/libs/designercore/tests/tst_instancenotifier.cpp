@@ -1,5 +1,5 @@
 // What the puppets are told when the project model changes.
-#include "projectmodeltesthelpers.h"
+#include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <designercore/instances/instancenotifier.h>
 

@@ -1,4 +1,4 @@
-#include "projectmodeltesthelpers.h"
+#include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <sqlite/sqliteexception.h>
 #include <systemstorage/builtinids.h>

@@ -1,4 +1,4 @@
-#include "designercoretesthelpers.h"
+#include <designercore/testsupport/designercoretesthelpers.h>
 
 #include <designercore/model/exceptions.h>
 #include <designercore/projectstorage/projectresources.h>

@@ -1,4 +1,4 @@
-#include "designercoretesthelpers.h"
+#include <designercore/testsupport/designercoretesthelpers.h>
 
 #include <designercore/model/exceptions.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -8,7 +8,7 @@
 
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemtables.h>
-#include <systemstorage/tests/systemstoragetesthelpers.h>
+#include <systemstorage/testsupport/systemstoragetesthelpers.h>
 
 #include <gmock/gmock.h>
 

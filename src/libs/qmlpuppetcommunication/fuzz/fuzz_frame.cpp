@@ -1,6 +1,6 @@
 // The frame decoder on any bytes: a peer that sends what it likes.
 
-#include "../tests/testvalues.h"
+#include <qmlpuppetcommunication/testsupport/testvalues.h>
 
 #include <qmlpuppetcommunication/messageencoding.h>
 #include <systemstorage/builtinids.h>

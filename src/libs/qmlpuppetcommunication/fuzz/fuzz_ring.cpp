@@ -3,7 +3,7 @@
 // native order) followed by the data region; the capacity word is ignored:
 // the reader's mapping decides the capacity.
 
-#include "../tests/testvalues.h"
+#include <qmlpuppetcommunication/testsupport/testvalues.h>
 
 #include <qmlpuppetcommunication/messageencoding.h>
 #include <qmlpuppetcommunication/ringbuffer.h>

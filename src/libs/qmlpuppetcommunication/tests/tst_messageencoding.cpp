@@ -1,4 +1,4 @@
-#include "testvalues.h"
+#include <qmlpuppetcommunication/testsupport/testvalues.h>
 
 #include <qmlpuppetcommunication/messageencoding.h>
 

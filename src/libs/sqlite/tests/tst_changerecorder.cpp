@@ -1,7 +1,7 @@
 // The change-sets of Sessions against those of SQLite's session module, byte
 // for byte: two databases run the same statements, one recorded by each.
 
-#include "sqlitetesthelpers.h"
+#include <sqlite/testsupport/sqlitetesthelpers.h>
 
 #include <sqlite/sqlitesessions.h>
 

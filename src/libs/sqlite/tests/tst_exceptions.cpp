@@ -1,4 +1,4 @@
-#include "sqlitetesthelpers.h"
+#include <sqlite/testsupport/sqlitetesthelpers.h>
 
 #include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitereadwritestatement.h>

@@ -1,4 +1,4 @@
-#include "systemstoragetesthelpers.h"
+#include <systemstorage/testsupport/systemstoragetesthelpers.h>
 
 #include <systemstorage/systemstorage.h>
 

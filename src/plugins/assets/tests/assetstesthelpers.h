@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projectmodeltesthelpers.h"
+#include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <assets/assetimport.h>
 #include <assets/assetsbackend.h>

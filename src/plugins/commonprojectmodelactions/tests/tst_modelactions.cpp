@@ -1,7 +1,7 @@
 #include <commonprojectmodelactions/clipboardrecord.h>
 #include <commonprojectmodelactions/modelactions.h>
 
-#include <designercore/tests/projectmodeltesthelpers.h>
+#include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <QApplication>
 #include <QClipboard>

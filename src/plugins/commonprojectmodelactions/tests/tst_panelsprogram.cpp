@@ -1,6 +1,6 @@
 // The assets panel among the program's plugins: what other plugins offer it
 // (paste) and what they share with it (the picture provider of one engine).
-#include <coreplugin/tests/coretestsupport.h>
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <assets/assetsmodel.h>
 #include <assets/assetsplugin.h>

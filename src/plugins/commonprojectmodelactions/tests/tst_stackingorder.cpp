@@ -1,7 +1,7 @@
 #include <commonprojectmodelactions/modelactions.h>
 #include <commonprojectmodelactions/stackingorder.h>
 
-#include <designercore/tests/projectmodeltesthelpers.h>
+#include <designercore/testsupport/projectmodeltesthelpers.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <systemstorage/builtinids.h>
 

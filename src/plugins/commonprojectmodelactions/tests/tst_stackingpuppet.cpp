@@ -1,8 +1,8 @@
 // Moving a nested node to the top of its page against real orvexstage
 // processes: the node stays where the canvas showed it, by the transforms
 // the render process reports.
-#include "instancestesthelpers.h"
-#include "puppetroad.h"
+#include <designercore/testsupport/instancestesthelpers.h>
+#include <designercore/testsupport/puppetroad.h>
 
 #include <commonprojectmodelactions/stackingorder.h>
 #include <hierarchy/layerstreemodel.h>

@@ -1,6 +1,6 @@
 // The components model, its observer, the preview images and "Go to Main
 // Component" over a real project file.
-#include "projectmodeltesthelpers.h"
+#include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <components/componentsbackend.h>
 #include <components/componentsmodel.h>

@@ -1,5 +1,5 @@
 // Help > About: one dialog, its texts and the version summary.
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/coreconstants.h>

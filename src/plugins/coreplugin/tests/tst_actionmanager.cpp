@@ -1,6 +1,6 @@
 // Commands, the action manager, containers and the command builder, without
 // the rest of the frame.
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/actionmanager/actioncontainer.h>
 #include <coreplugin/actionmanager/actioncontainer_p.h>

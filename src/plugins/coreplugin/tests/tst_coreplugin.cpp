@@ -1,7 +1,7 @@
 // The Core plugin's life cycle and the frame it builds: themes, ICore with
 // its menus and default commands, contexts, window support, settings and
 // the global macro variables.
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/actionmanager/actioncontainer.h>
 #include <coreplugin/actionmanager/actionmanager.h>

@@ -1,6 +1,6 @@
 // The Core plugin shows the plugin error overview once all plugins are
 // initialised, and only when an enabled plugin failed.
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/coreplugin.h>
 

@@ -1,6 +1,6 @@
 // The progress area of the status bar, its floating view, the progress bar
 // and the notification cards of the core info bar.
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/coreplugin.h>
 #include <coreplugin/icore.h>

@@ -1,6 +1,6 @@
 // The resource bundles the Core and the utility library register before the
 // application exists, and the application font StyleHelper reads from them.
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <utils/stylehelper.h>
 

@@ -1,6 +1,6 @@
 // The application style: which widgets get the panel look, their metrics,
 // the hover transitions of panel buttons and a few painted colours.
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/minisplitter.h>
 #include <coreplugin/themechooser.h>

@@ -1,6 +1,6 @@
 // The welcome page's project list and mode controller over the real project
 // manager, as the plugin manager runs it, with real project files.
-#include <coreplugin/tests/coretestsupport.h>
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <dravikwelcome/projectslistmodel.h>
 #include <crashreporting/crashreporting.h>

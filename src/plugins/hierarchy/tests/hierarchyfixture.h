@@ -5,7 +5,7 @@
 #include <hierarchy/hierarchytreeview.h>
 #include <hierarchy/hierarchywidget.h>
 
-#include <designercore/tests/projectmodeltesthelpers.h>
+#include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <systemstorage/builtinids.h>
 #include <utils/theme/theme.h>

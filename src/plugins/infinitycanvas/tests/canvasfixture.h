@@ -17,7 +17,7 @@
 #include <systemstorage/systemstorage.h>
 #include <utils/settings.h>
 
-#include "designercoretesthelpers.h"
+#include <designercore/testsupport/designercoretesthelpers.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The canvas against real orvexstage processes: what the puppets render
 // reaches the items through the model.
-#include "instancestesthelpers.h"
-#include "puppetroad.h"
+#include <designercore/testsupport/instancestesthelpers.h>
+#include <designercore/testsupport/puppetroad.h>
 
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasscene.h>

@@ -1,5 +1,5 @@
 // The endpoint over real HTTP on 127.0.0.1.
-#include "httpclient.h"
+#include <mcpserver/testsupport/httpclient.h>
 #include "mcptestsupport.h"
 
 #include <mcpserver/mcpserver.h>

@@ -2,7 +2,7 @@
 // opened by the project manager: the official MCP SDK client edits it over
 // the served port, the program's own undo takes the edit back, and the file
 // reopened shows the same.
-#include <coreplugin/tests/coretestsupport.h>
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/actionmanager/actioncontainer.h>
 #include <coreplugin/actionmanager/actionmanager.h>

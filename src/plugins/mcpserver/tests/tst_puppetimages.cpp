@@ -1,7 +1,7 @@
 // get_instance_image shows what the real render puppet drew.
-#include "instancestesthelpers.h"
+#include <designercore/testsupport/instancestesthelpers.h>
 #include "mcptestsupport.h"
-#include "puppetroad.h"
+#include <designercore/testsupport/puppetroad.h>
 
 #include <mcpserver/commands.h>
 

@@ -1,5 +1,5 @@
 // A started orvex, reached by the official MCP client as an agent would.
-#include "programtestsupport.h"
+#include <app/testsupport/programtestsupport.h>
 
 #include <mcpserver/serverinfo.h>
 #include <mcpserver/tooltable.h>

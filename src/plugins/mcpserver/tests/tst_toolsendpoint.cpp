@@ -1,6 +1,6 @@
 // The designer tools over real HTTP on 127.0.0.1, by a plain client and by
 // the official MCP TypeScript SDK client, against a project file.
-#include "httpclient.h"
+#include <mcpserver/testsupport/httpclient.h>
 #include "projectfixture.h"
 
 #include <mcpserver/mcpserver.h>

@@ -3,7 +3,7 @@
 #include <projectmanagement/projectactivator.h>
 #include <projectmanagement/projectmanager.h>
 #include <projectmanagement/projectrepository.h>
-#include <projectmanagement/tests/projectmanagementtesthelpers.h>
+#include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>

@@ -1,6 +1,6 @@
 // The Core, project-management and project-commands plugins as the plugin
 // manager runs them, over real project files in a home of the test's own.
-#include <coreplugin/tests/coretestsupport.h>
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
@@ -10,7 +10,7 @@
 #include <projectcommands/projecttransferdialog.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
-#include <projectmanagement/tests/projectmanagementtesthelpers.h>
+#include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <utils/proxyaction.h>
 

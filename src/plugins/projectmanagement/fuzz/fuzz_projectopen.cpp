@@ -3,7 +3,7 @@
 // fails with the one failure the open paths catch, naming the file; a file
 // that is refused keeps its bytes.
 
-#include "../tests/projectmanagerstack.h"
+#include <projectmanagement/testsupport/projectmanagerstack.h>
 
 #include <testsupport/damagedprojects.h>
 

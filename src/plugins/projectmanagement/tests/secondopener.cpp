@@ -2,7 +2,7 @@
 // its argument through a project manager of its own, prints what the user
 // was shown, and exits 0 only when the opening was refused with one message
 // and nothing was left open.
-#include "projectmanagerstack.h"
+#include <projectmanagement/testsupport/projectmanagerstack.h>
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // Damaged and foreign project files opened from the welcome page of the
 // running program: a message naming the file, the program goes on, the file
 // is left as it was.
-#include "projectmanagementtesthelpers.h"
+#include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 
 #include <testsupport/damagedprojects.h>
 #include <testsupport/wholeprogram.h>

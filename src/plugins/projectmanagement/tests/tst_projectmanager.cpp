@@ -1,5 +1,5 @@
 // The project manager over a real repository, activator and project model.
-#include "projectmanagementtesthelpers.h"
+#include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 
 #include <projectmanagement/projectactivator.h>
 #include <projectmanagement/projectmanager.h>

@@ -1,5 +1,5 @@
 // The project folder's repository and the naming rule it uses.
-#include "projectmanagementtesthelpers.h"
+#include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 
 #include <projectmanagement/uniquename.h>
 

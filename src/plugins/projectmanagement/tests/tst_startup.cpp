@@ -1,5 +1,5 @@
 // orvex itself, started with a home of the test's own.
-#include "projectmanagementtesthelpers.h"
+#include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 
 #include <testsupport/wholeprogram.h>
 

@@ -1,7 +1,7 @@
 // Exported layers drawn by Qt Quick look as the render puppet draws their
 // nodes.
-#include "instancestesthelpers.h"
-#include "puppetroad.h"
+#include <designercore/testsupport/instancestesthelpers.h>
+#include <designercore/testsupport/puppetroad.h>
 
 #include <qmlexport/qmlexporter.h>
 

@@ -1,4 +1,4 @@
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <sharedmenus/crashreports.h>
 #include <sharedmenus/sharedmenusplugin.h>

@@ -1,4 +1,4 @@
-#include "tilemanagementtestsupport.h"
+#include <tilemanagement/testsupport/tilemanagementtestsupport.h>
 
 #include <tilemanagement/mainwindowobserver.h>
 #include <tilemanagement/tabbarbridge.h>

@@ -1,4 +1,4 @@
-#include "tilemanagementtestsupport.h"
+#include <tilemanagement/testsupport/tilemanagementtestsupport.h>
 
 #include <uishell/panelstoggleaction.h>
 #include <uishell/uishellplugin.h>

@@ -1,4 +1,4 @@
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <designercore/model/exceptions.h>
 #include <extensionsystem/pluginmanager.h>

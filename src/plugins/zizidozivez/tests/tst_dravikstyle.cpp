@@ -1,5 +1,5 @@
 #include <testsupport/designtheme.h>
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/shortcuttextlayout.h>
 #include <zizidozivez/dravikstyle.h>

@@ -1,4 +1,4 @@
-#include "basetestsupport.h"
+#include <zizidozivezbase/testsupport/basetestsupport.h>
 
 #include <coreplugin/icore.h>
 #include <zizidozivezbase/dravikquickutils.h>

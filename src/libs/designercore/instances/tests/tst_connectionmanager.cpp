@@ -1,4 +1,4 @@
-#include "instancestesthelpers.h"
+#include <designercore/testsupport/instancestesthelpers.h>
 
 #include <designercore/instances/puppetrestarter.h>
 #include <qmlpuppetcommunication/puppetconnectionerror.h>

@@ -1,8 +1,8 @@
 // A hand-edited project file opened with both render processes running: a
 // value of the wrong type leaves the rest of the page rendered and neither
 // process ends.
-#include "instancestesthelpers.h"
-#include "puppetroad.h"
+#include <designercore/testsupport/instancestesthelpers.h>
+#include <designercore/testsupport/puppetroad.h>
 
 #include <designercore/model/projectmodeltransaction.h>
 

@@ -2,7 +2,7 @@
 #include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
-#include <designercore/tests/designercoretesthelpers.h>
+#include <designercore/testsupport/designercoretesthelpers.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitetransaction.h>
 

@@ -1,5 +1,5 @@
-#include "instancestesthelpers.h"
-#include "puppetroad.h"
+#include <designercore/testsupport/instancestesthelpers.h>
+#include <designercore/testsupport/puppetroad.h>
 
 #include <designercore/model/projectmodeltransaction.h>
 

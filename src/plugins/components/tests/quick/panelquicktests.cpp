@@ -2,7 +2,7 @@
 // holding five components, one of them on its own page.
 #include <systemstorage/builtinids.h>
 #include <testsupport/designtheme.h>
-#include "projectmodeltesthelpers.h"
+#include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <components/componentsbackend.h>
 #include <components/componentsmodel.h>

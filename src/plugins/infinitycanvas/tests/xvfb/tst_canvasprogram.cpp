@@ -1,6 +1,6 @@
 // The canvas plugin among the program's plugins, as "orvex -tcs" starts
 // them: the tile, the commands, the start state and the QML hosts.
-#include <coreplugin/tests/coretestsupport.h>
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <actionmanagement/menuregistry.h>
 #include <coreplugin/actionmanager/actionmanager.h>

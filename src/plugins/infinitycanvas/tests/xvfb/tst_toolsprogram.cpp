@@ -1,7 +1,7 @@
 // The canvas tools among the program's plugins with a real puppet: R, a
 // click, a drag of the new rectangle by 100 pixels and an undo, read back
 // from the project file.
-#include <coreplugin/tests/coretestsupport.h>
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>

@@ -4,7 +4,7 @@
 // the creation and the move in the file's history, and the undo puts x back.
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstoragetypes.h>
-#include <projectfilesetup.h>
+#include <designercore/testsupport/projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/wholeprogram.h>

@@ -6,7 +6,7 @@
 #include <projectmanagement/projectactivator.h>
 #include <projectmanagement/projectmanager.h>
 #include <projectmanagement/projectrepository.h>
-#include <projectmanagement/tests/projectmanagerstack.h>
+#include <projectmanagement/testsupport/projectmanagerstack.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <tilemanagement/tilebackend.h>
 #include <tilemanagement/tilemanager.h>

@@ -10,14 +10,14 @@
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstorage.h>
 #include <designercore/projectstorage/projectstoragetypes.h>
-#include <projectfilesetup.h>
+#include <designercore/testsupport/projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
 
-#include "inspectorscreen.h"
+#include <propertyinspector/testsupport/inspectorscreen.h>
 
 #include <gtest/gtest.h>
 

@@ -12,12 +12,12 @@
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <sqlite/sqlitelibraryinitializer.h>
-#include <projectfilesetup.h>
+#include <designercore/testsupport/projectfilesetup.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
 
-#include "inspectorscreen.h"
+#include <propertyinspector/testsupport/inspectorscreen.h>
 
 #include <gtest/gtest.h>
 

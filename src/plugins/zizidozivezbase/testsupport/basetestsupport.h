@@ -3,7 +3,7 @@
 // The Core and ZizIdozivezBase plugins started by a plugin manager, on an
 // offscreen platform with two screens side by side.
 
-#include "coretestsupport.h"
+#include <coreplugin/testsupport/coretestsupport.h>
 
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projectmanagerstack.h"
+#include <projectmanagement/testsupport/projectmanagerstack.h>
 
 #include <projectmanagement/projectrepository.h>
 

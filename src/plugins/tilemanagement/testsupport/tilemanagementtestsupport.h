@@ -3,7 +3,7 @@
 // The Core, base, back-end integration and tile-management plugins started by
 // a plugin manager, with workspace presets of the test's own.
 
-#include "basetestsupport.h"
+#include <zizidozivezbase/testsupport/basetestsupport.h>
 
 #include <advanceddockingsystem/dockareawidget.h>
 #include <advanceddockingsystem/dockmanager.h>

@@ -2,7 +2,7 @@
 
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitereadstatement.h>
-#include <sqlite/tests/sqlitetesthelpers.h>
+#include <sqlite/testsupport/sqlitetesthelpers.h>
 
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragetypes.h>

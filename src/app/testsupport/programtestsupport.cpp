@@ -1,4 +1,4 @@
-#include "programtestsupport.h"
+#include <app/testsupport/programtestsupport.h>
 
 #include <QFile>
 #include <QSharedMemory>

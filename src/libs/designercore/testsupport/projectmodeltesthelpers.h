@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designercoretesthelpers.h"
+#include <designercore/testsupport/designercoretesthelpers.h>
 
 #include <designercore/model/exceptions.h>
 #include <designercore/model/projectmodel.h>
