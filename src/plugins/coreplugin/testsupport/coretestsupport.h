@@ -80,12 +80,7 @@ class ProgramTestBase : public CoreTestBase
 protected:
     void SetUp() override
     {
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        for (const char *variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
-            const QString path = m_home.path() + '/' + QString::fromLatin1(variable).section('_', 1, 1).toLower();
-            QDir().mkpath(path);
-            qputenv(variable, path.toLocal8Bit());
-        }
+        TestSupport::useHome(m_home.path());
         CoreTestBase::SetUp();
         installProgramThemes();
     }

@@ -5,6 +5,7 @@
 #include <projectcommands/projecttransferdialog.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <testsupport/files.h>
 #include <testsupport/pluginhost.h>
 #include <utils/theme/theme.h>
 
@@ -128,12 +129,7 @@ public slots:
     void applicationAvailable()
     {
         const QString home = m_home.path();
-        qputenv("HOME", QFile::encodeName(home));
-        for (const char *variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
-            const QString path = home + '/' + QString::fromLatin1(variable).section('_', 1, 1).toLower();
-            QDir().mkpath(path);
-            qputenv(variable, QFile::encodeName(path));
-        }
+        TestSupport::useHome(home);
         // Project management starts the built render processes.
         Utils::applicationInfo().helperDirectory = ORVEX_BUILD_DIR "/libexec/zizidozivez";
         m_pluginManager = TestSupport::startProgramPlugins(home + "/program", QStringLiteral(ORVEX_THEMES_DIR));
