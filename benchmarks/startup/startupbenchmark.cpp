@@ -20,6 +20,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -51,6 +52,29 @@ QList<qint64> childrenOf(qint64 pid)
         }
     }
     return children;
+}
+
+// Stops `pid` and returns once each of its threads has stopped, so that no
+// fork of it is under way any more.
+void stop(qint64 pid)
+{
+    ::kill(pid_t(pid), SIGSTOP);
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (!deadline.hasExpired()) {
+        const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const bool stopped = std::ranges::all_of(threads, [&](const QString &task) {
+            QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                return true;
+            const QByteArray line = stat.readAll();
+            const qsizetype state = line.lastIndexOf(") ") + 2;
+            return state < 2 || state >= line.size() || line.at(state) == 'T' || line.at(state) == 'Z';
+        });
+        if (stopped)
+            return;
+        QThread::msleep(1);
+    }
 }
 
 // One start until the first frame; the seconds it took, nothing when the
@@ -89,10 +113,18 @@ std::optional<double> startUntilFirstFrame(const QString &program, const QString
         std::fprintf(stderr, "%s did not report its first frame (%s, exit code %d):\n%s\n", qPrintable(program),
                      qPrintable(process.errorString()), process.exitCode(), output.constData());
 
-    // Ended, and its render processes with it, before the next start.
-    const QList<qint64> children = process.processId() ? childrenOf(process.processId()) : QList<qint64>{};
+    // Ended, and its render processes with it, before the next start. It is
+    // stopped first, so that it forks no render process after its children
+    // are read: a child forked just before the kill would wait for its
+    // parent's go-ahead for good. Its children are killed with it.
+    const qint64 pid = process.processId();
+    if (pid)
+        stop(pid);
+    const QList<qint64> children = pid ? childrenOf(pid) : QList<qint64>{};
     process.kill();
     process.waitForFinished(StartTimeoutMs);
+    for (const qint64 child : children)
+        ::kill(pid_t(child), SIGKILL);
     for (const qint64 child : children) {
         const QDeadlineTimer childDeadline(StartTimeoutMs);
         while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(child)) && !childDeadline.hasExpired()) {
