@@ -1,8 +1,10 @@
 // Start to the main window's first frame: build/bin/orvex against a minimal
 // Qt Quick window, each started anew with fresh settings on a display the
 // benchmark owns, until the program reports its first frame (both print a
-// line on it when ORVEX_REPORT_FIRST_FRAME is set). Every measured start
-// follows one unmeasured one, so both meet warm file caches.
+// line on it when ORVEX_REPORT_FIRST_FRAME is set). A widgets window hosting
+// Qt Quick the way the main window does is measured too: what it costs above
+// the minimal window is Qt's, not the program's. Every measured start
+// follows one unmeasured one, so all meet warm file caches.
 
 #include <benchmarksupport/ratioreporter.h>
 #include <testsupport/xvfbdisplay.h>
@@ -165,6 +167,12 @@ void BM_MinimalQuickWindow(benchmark::State &state)
 }
 BENCHMARK(BM_MinimalQuickWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_MinimalWidgetWindow(benchmark::State &state)
+{
+    measureStarts(state, QStringLiteral(MINIMAL_WIDGET_WINDOW_PROGRAM), {});
+}
+BENCHMARK(BM_MinimalWidgetWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_OrvexMainWindow(benchmark::State &state)
 {
     measureStarts(state,
@@ -197,6 +205,9 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     reporter.printRatio("start to the main window's first frame / minimal Qt Quick window",
                         "BM_OrvexMainWindow/iterations:1/manual_time",
+                        "BM_MinimalQuickWindow/iterations:1/manual_time");
+    reporter.printRatio("a widgets window hosting Qt Quick / minimal Qt Quick window",
+                        "BM_MinimalWidgetWindow/iterations:1/manual_time",
                         "BM_MinimalQuickWindow/iterations:1/manual_time");
     return reporter.exitCode();
 }
