@@ -69,11 +69,29 @@ void MenuRegistry::add(QObject *menu)
 
 QObject *MenuRegistry::menu(QStringView id) const
 {
-    const QString key = id.toString();
-    if (QObject *menu = m_menusById.value(key))
+    if (QObject *menu = loadedMenu(id))
         return menu;
-    qCDebug(registryLog) << "No menu is registered as" << key;
+    // Taken first: a load may register further loaders or look menus up.
+    std::vector<PendingLoader> pending = std::exchange(m_pendingLoaders, {});
+    for (PendingLoader &loader : pending) {
+        if (loader.owner)
+            loader.load();
+    }
+    if (QObject *menu = loadedMenu(id))
+        return menu;
+    qCDebug(registryLog) << "No menu is registered as" << id;
     return nullptr;
+}
+
+QObject *MenuRegistry::loadedMenu(QStringView id) const
+{
+    return m_menusById.value(id.toString());
+}
+
+void MenuRegistry::addPendingLoader(QObject *owner, std::function<void()> load)
+{
+    if (owner && load)
+        m_pendingLoaders.push_back({owner, std::move(load)});
 }
 
 void MenuRegistry::remove(QObject *menu)
@@ -133,7 +151,8 @@ void RegisteredMenu::close() const
 {
     if (!m_registry)
         return;
-    QPointer<QObject> menu = m_registry->menu(m_menuId);
+    // A menu whose QML has not loaded is not open.
+    QPointer<QObject> menu = m_registry->loadedMenu(m_menuId);
     if (menu)
         QMetaObject::invokeMethod(menu, "close");
 }

@@ -8,6 +8,9 @@
 #include <QStringView>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+#include <vector>
+
 namespace ActionManagement {
 
 // QML menus by id, for native views that open them.
@@ -24,12 +27,29 @@ public:
     static void publish(MenuRegistry *registry);
 
     void add(QObject *menu);
+    // The menu with the id; when none is registered yet, the QML that would
+    // register it is loaded first (see addPendingLoader).
     QObject *menu(QStringView id) const;
+    // The menu with the id if its QML is loaded, without loading any.
+    QObject *loadedMenu(QStringView id) const;
     void remove(QObject *menu);
 
+    // QML whose menus register once it loads, deferred by its owner: a lookup
+    // of an id not registered yet runs the pending loads first, so callers
+    // never see the deferral. A load runs once, and not after its owner is
+    // gone.
+    void addPendingLoader(QObject *owner, std::function<void()> load);
+
 private:
+    struct PendingLoader
+    {
+        QPointer<QObject> owner;
+        std::function<void()> load;
+    };
+
     QHash<QString, QPointer<QObject>> m_menusById;
     QHash<const QObject *, QString> m_idsByMenu;
+    mutable std::vector<PendingLoader> m_pendingLoaders;
 };
 
 // The QML side: the singleton MenuRegistry of module ActionManagement.

@@ -212,6 +212,8 @@ void HierarchyManager::createPopups(ActionManagement::MenuRegistry *registry)
     // main window's first frame.
     QObject::connect(host, &ZizIdozivez::ZizIdozivezQuickWidget::loaded, host, [this, host] { attachToolTip(host); });
     host->loadFromModuleWhenNeeded(QStringLiteral("ZizIdozivez.Hierarchy"), QStringLiteral("HierarchyPopups"));
+    if (registry)
+        registry->addPendingLoader(host, [host] { host->rootObject(); });
     m_layers.setMenu(std::make_unique<ActionManagement::RegisteredMenu>(registry, QStringLiteral("Hierarchy.LayersMenu")));
     m_pages.setMenu(std::make_unique<ActionManagement::RegisteredMenu>(registry, QStringLiteral("Hierarchy.PagesMenu")));
 }

@@ -157,10 +157,16 @@ QAction *InfinityCanvasWidget::addCommand(const QString &text,
 
 void InfinityCanvasWidget::createQmlHosts(ActionManagement::MenuRegistry *menuRegistry)
 {
+    // Both hosts show with the canvas, which the welcome page hides: their
+    // QML loads when the canvas first shows, when asked for, or soon after
+    // the main window's first frame.
     m_menusHost = new ZizIdozivez::ZizIdozivezQuickWidget(this);
     m_menusHost->setFocusPolicy(Qt::NoFocus);
     m_menusHost->setFixedSize(0, 0);
-    m_menusHost->loadFromModule(QStringLiteral("ZizIdozivez.InfinityCanvas"), QStringLiteral("InfinityCanvasMenus"));
+    m_menusHost->loadFromModuleWhenNeeded(QStringLiteral("ZizIdozivez.InfinityCanvas"),
+                                          QStringLiteral("InfinityCanvasMenus"));
+    if (menuRegistry)
+        menuRegistry->addPendingLoader(m_menusHost, [host = m_menusHost] { host->rootObject(); });
     m_contextMenu = std::make_unique<ActionManagement::RegisteredMenu>(menuRegistry,
                                                                        QStringLiteral("InfinityCanvas.ContextMenu"));
 
@@ -176,11 +182,15 @@ void InfinityCanvasWidget::createQmlHosts(ActionManagement::MenuRegistry *menuRe
     m_toolbox->setResizeMode(QQuickWidget::SizeViewToRootObject);
     m_toolbox->setMinimumSize(0, 0);
     m_toolbox->setInitialProperties({{QStringLiteral("toolboxBackend"), QVariant::fromValue(this)}});
-    m_toolbox->loadFromModule(QStringLiteral("ZizIdozivez.InfinityCanvas"), QStringLiteral("FloatingToolbox"));
-    m_toolbox->show();
-    m_toolbox->resize(quick->sizeHint());
+    connect(m_toolbox, &ZizIdozivez::ZizIdozivezQuickWidget::loaded, this, [this, quick] {
+        m_toolbox->resize(quick->sizeHint());
+        m_toolbox->move(10, 10);
+        updateToolboxOpacity();
+    });
+    m_toolbox->loadFromModuleWhenNeeded(QStringLiteral("ZizIdozivez.InfinityCanvas"),
+                                        QStringLiteral("FloatingToolbox"));
     m_toolbox->move(10, 10);
-    updateToolboxOpacity();
+    m_toolbox->show();
 }
 
 ZizIdozivez::ZizIdozivezQuickWidget *InfinityCanvasWidget::toolbox() const
@@ -207,9 +217,10 @@ void InfinityCanvasWidget::closeContextMenu()
 
 void InfinityCanvasWidget::updateToolboxOpacity()
 {
-    if (!m_toolbox || !m_toolbox->rootObject())
-        return;
-    m_toolbox->rootObject()->setProperty("opacity", isEnabled() ? 1.0 : 0.4);
+    // Not loaded yet: the load applies it.
+    QObject *root = m_toolbox ? m_toolbox->quickWidget()->rootObject() : nullptr;
+    if (root)
+        root->setProperty("opacity", isEnabled() ? 1.0 : 0.4);
 }
 
 void InfinityCanvasWidget::registerAction(QAction *action, const char *id, const QKeySequence &key)

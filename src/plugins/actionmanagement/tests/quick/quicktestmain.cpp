@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QQmlContext>
+#include <QJSValue>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -80,6 +81,14 @@ public:
     Q_INVOKABLE QObject *registeredMenu(const QString &id) const
     {
         return ActionManagement::MenuRegistry::published()->menu(id);
+    }
+    // A deferred load of menus: the script function runs when a lookup needs it.
+    Q_INVOKABLE void addPendingLoader(QObject *owner, const QJSValue &load)
+    {
+        ActionManagement::MenuRegistry::published()->addPendingLoader(owner, [this, load]() mutable {
+            m_log.append(QStringLiteral("load"));
+            load.call();
+        });
     }
     Q_INVOKABLE void popup(const QString &id, QPoint globalPosition) const
     {

@@ -252,6 +252,38 @@ Item {
             verify(second.shownAt.x !== -1, "the later menu opens")
         }
 
+        Component {
+            id: ownerComponent
+
+            QtObject {}
+        }
+
+        function test_lookupLoadsDeferredMenusOnceAndCloseLoadsNone() {
+            fixture.takeLog()
+            const owner = createTemporaryObject(ownerComponent, testCase)
+            let menu = null
+            fixture.addPendingLoader(owner, () => {
+                menu = createTemporaryObject(recordingMenuComponent, testCase, { menuId: "Test.Deferred" })
+            })
+            fixture.close("Test.Deferred")
+            compare(fixture.takeLog(), [], "closing a menu whose QML never loaded loads nothing")
+            const found = fixture.registeredMenu("Test.Deferred")
+            verify(found !== null, "the lookup loaded the deferred menu")
+            compare(found, menu)
+            compare(fixture.registeredMenu("Test.Deferred"), menu)
+            compare(fixture.registeredMenu("Test.Unknown"), null)
+            compare(fixture.takeLog(), ["load"], "the load ran once")
+
+            const gone = ownerComponent.createObject(testCase)
+            fixture.addPendingLoader(gone, () => {
+                recordingMenuComponent.createObject(testCase, { menuId: "Test.Orphan" })
+            })
+            gone.destroy()
+            wait(0)
+            compare(fixture.registeredMenu("Test.Orphan"), null)
+            compare(fixture.takeLog(), [], "the load of a gone owner does not run")
+        }
+
         function test_popupAtTheMappedPoint() {
             const host = fixture.showInWidget("import QtQuick; Item { width: 300; height: 200; Item { objectName: 'anchor'; x: 40; y: 30; width: 100; height: 100 } }")
             const anchor = host.children[0]
