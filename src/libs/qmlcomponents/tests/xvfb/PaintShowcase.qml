@@ -1,5 +1,6 @@
 import QtQuick
 import ZizIdozivez.Components as Components
+import ZizIdozivez.Fonts as Fonts
 import ZizIdozivez.Themes as Themes
 
 // A colour editor at #80FF0000 beside a three-stop gradient picker, with a
@@ -10,6 +11,7 @@ Rectangle {
     property alias thumbnail: thumbnail
     property alias editor: editor
     property alias picker: picker
+    readonly property bool fontsReady: Fonts.FontInterface.interFont.status === FontLoader.Ready
 
     width: 620
     height: 900

@@ -1,6 +1,7 @@
 // Shows a colour editor and a gradient picker in a real window and saves a
 // picture of it, and one enlarged three times. Used by
 // tools/screenshot paint-editors.
+#include <testsupport/frames.h>
 #include <utils/theme/theme.h>
 
 #include <QGuiApplication>
@@ -10,7 +11,9 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 int main(int argc, char **argv)
 {
@@ -33,7 +36,26 @@ int main(int argc, char **argv)
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         return 1;
-    QTest::qWait(500);
+    QObject *root = view.rootObject();
+    if (!QTest::qWaitFor([root] { return root->property("fontsReady").toBool(); }, 10000)) {
+        std::fprintf(stderr, "the fonts did not load\n");
+        return 1;
+    }
+    // The opacity sliders paint their checkerboard once its picture has loaded.
+    const std::function<bool(QQuickItem *)> picturesLoaded = [&](QQuickItem *item) {
+        const QVariant url = item->property("loadImageUrl");
+        bool loaded = true;
+        if (url.isValid()
+            && !(QMetaObject::invokeMethod(item, "isImageLoaded", qReturnArg(loaded), QUrl(url.toString())) && loaded))
+            return false;
+        const QList<QQuickItem *> children = item->childItems();
+        return std::ranges::all_of(children, picturesLoaded);
+    };
+    const bool shown = QTest::qWaitFor([&] { return picturesLoaded(view.contentItem()); }, 10000);
+    if (!shown || !TestSupport::waitForFrame(&view)) {
+        std::fprintf(stderr, "the checkerboard did not show\n");
+        return 1;
+    }
 
     const QImage image = view.grabWindow();
     if (!image.save(output))

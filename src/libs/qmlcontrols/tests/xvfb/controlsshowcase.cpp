@@ -1,6 +1,7 @@
 // Shows the foundation controls in a real window and saves a picture of it,
 // and one enlarged three times. Used by tools/screenshot controls.
 #include <testsupport/designtheme.h>
+#include <testsupport/frames.h>
 #include <utils/theme/theme.h>
 
 #include <QCursor>
@@ -41,7 +42,8 @@ int main(int argc, char **argv)
     QCursor::setPos(view.mapToGlobal(hover->mapToScene(QPointF(8, 4)).toPoint()));
     if (!QTest::qWaitFor([hover] { return hover->property("hovered").toBool(); }, 5000))
         std::fprintf(stderr, "the pointer did not hover the indicator\n");
-    QTest::qWait(200);
+    if (!TestSupport::waitForFrame(&view))
+        std::fprintf(stderr, "no frame after the hover\n");
 
     const QImage image = view.grabWindow();
     if (!image.save(output))

@@ -1,4 +1,5 @@
 #include <testsupport/designtheme.h>
+#include <testsupport/frames.h>
 #include "gallerysupport.h"
 
 #include <QCursor>
@@ -104,9 +105,8 @@ void GalleryPage::release(const QString &objectName, QPointF point)
 QImage GalleryPage::grab(const QString &name)
 {
     // Two frames, so that state changes have reached the scene graph.
-    QTest::qWait(50);
-    m_view->update();
-    QTest::qWait(50);
+    EXPECT_TRUE(TestSupport::waitForFrame(m_view.get()));
+    EXPECT_TRUE(TestSupport::waitForFrame(m_view.get()));
     m_last = m_view->grabWindow();
     const QString directory = QStringLiteral(ORVEX_BUILD_DIR "/test-artifacts");
     QDir().mkpath(directory);
