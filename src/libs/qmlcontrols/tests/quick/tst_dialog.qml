@@ -128,10 +128,13 @@ Item {
             const dialog = openDialog(dialogComponent, properties)
             dialog.forceActiveFocus()
             keyClick(Qt.Key_Escape)
+            // Closing begins while the key is handled, and opened goes false
+            // at once; visible follows after the exit transition.
             if (data.closes) {
+                verify(!dialog.opened)
                 tryCompare(dialog, "visible", false)
             } else {
-                wait(50)
+                verify(dialog.opened)
                 verify(dialog.visible)
             }
         }

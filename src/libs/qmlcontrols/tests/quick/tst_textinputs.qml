@@ -125,6 +125,13 @@ Item {
         function sameColor(actual, expected) {
             return Qt.colorEqual(actual, expected)
         }
+        // Runs every call already queued with Qt.callLater: they go in
+        // order, so a marker queued now runs after them.
+        function passQueuedCalls() {
+            let passed = false
+            Qt.callLater(() => { passed = true })
+            tryVerify(() => passed)
+        }
         function placeholder(field) {
             return field.children.find(child => child.text === field.placeholderText && child !== field)
         }
@@ -273,7 +280,7 @@ Item {
             flick.height = 100
             compare(area.reveals, 0)
             tryCompare(area, "reveals", 1)
-            wait(20)
+            passQueuedCalls()
             compare(area.reveals, 1)
             const rect = area.cursorRectangle
             compare(flick.contentY, rect.y + rect.height - flick.height + area.bottomPadding)
@@ -297,7 +304,7 @@ Item {
             const area = flick.area
             area.text = Array(40).fill("line").join("\n")
             area.cursorPosition = 0
-            wait(20)
+            passQueuedCalls()
             const rect = area.cursorRectangle
             // The cursor's top exactly on the band's top.
             flick.contentY = rect.y - area.topPadding
