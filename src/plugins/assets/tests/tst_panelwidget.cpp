@@ -203,7 +203,11 @@ TEST_F(PanelWidget, drags_without_a_local_image_are_refused_quietly)
         EXPECT_FALSE(enter(*refused.data));
         drop(*refused.data);
     }
-    QTest::qWait(100);
+    // A drop's import is queued on the backend; a call queued after the
+    // drops runs after any import they started.
+    bool dropsHandled = false;
+    QMetaObject::invokeMethod(&backend, [&] { dropsHandled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(AssetsTest::waitFor([&] { return dropsHandled; }));
     EXPECT_THAT(assetNames(), ElementsAre("logo", "photo"));
     EXPECT_EQ(history().size(), historyBefore);
     EXPECT_THAT(answers.shown, IsEmpty());

@@ -86,14 +86,16 @@ Item {
             if (dir === "")
                 skip("pictures only under tools/screenshot assets-panel")
             tryVerify(() => rows().length === 4)
-            wait(200)
+            waitForRendering(loader.item)
             grabImage(loader.item).save(dir + "/assets-panel-list.png")
             AssetsBackend.toggleViewMode()
             tryVerify(() => cards().length === 4)
             const card = cards()[1]
             mouseMove(card, 30, 30)
             tryVerify(() => card.highlighted)
-            wait(500)
+            // The previews load off the main thread.
+            tryVerify(() => cards().every(c => findByName(c, "preview").status !== Image.Loading))
+            waitForRendering(loader.item)
             grabImage(loader.item).save(dir + "/assets-panel-grid.png")
         }
 
