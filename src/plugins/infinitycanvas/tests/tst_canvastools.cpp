@@ -185,12 +185,20 @@ protected:
         QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, at(scenePos));
     }
 
-    // A press, a wait past the drag delay, moves along the way, a release.
+    // A press held past the selection tool's drag delay. The delay runs on a
+    // real clock, so real time has to pass here; a longer hold, as on a
+    // loaded machine, changes nothing.
+    void pressAndHold(QPointF scenePos, Qt::KeyboardModifiers modifiers = {})
+    {
+        move(scenePos, Qt::NoButton, modifiers);
+        QTest::mousePress(viewport(), Qt::LeftButton, modifiers, at(scenePos));
+        QTest::qWait(60);
+    }
+
+    // A press held past the drag delay, moves along the way, a release.
     void drag(QPointF from, QList<QPointF> path, Qt::KeyboardModifiers modifiers = {})
     {
-        move(from, Qt::NoButton, modifiers);
-        QTest::mousePress(viewport(), Qt::LeftButton, modifiers, at(from));
-        QTest::qWait(60);
+        pressAndHold(from, modifiers);
         for (QPointF point : path)
             move(point, Qt::LeftButton, modifiers);
         QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, at(path.last()));
@@ -289,9 +297,7 @@ TEST_F(ToolsOnAView, EscapeDuringAMarqueeLeavesAnEmptySelectionAndOneRow)
     show();
     click({450, 50});
     const std::size_t before = history().size();
-    move({600, 300});
-    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({600, 300}));
-    QTest::qWait(60);
+    pressAndHold({600, 300});
     move({620, 320}, Qt::LeftButton);
     move({380, 20}, Qt::LeftButton);
     ASSERT_TRUE(selection().marqueeShown());
@@ -398,9 +404,7 @@ TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
     const std::size_t before = history().size();
     // The left edge lands 8 inside the frame, on its padding line; the
     // puppet reports it before the release.
-    move({40, 60});
-    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({40, 60}));
-    QTest::qWait(60);
+    pressAndHold({40, 60});
     move({60, 60}, Qt::LeftButton);
     move({29, 60}, Qt::LeftButton);
     syncGeometry(m_r);
@@ -454,9 +458,7 @@ TEST_F(ToolsOnAView, DroppingIntoARotatedFrameKeepsTheSceneplace)
     syncGeometry(item);
     show(1.0, {300, 150});
     click({520, 20});
-    move({520, 20});
-    QTest::mousePress(viewport(), Qt::LeftButton, {}, at({520, 20}));
-    QTest::qWait(60);
+    pressAndHold({520, 20});
     move({500, 40}, Qt::LeftButton);
     move({150, 150}, Qt::LeftButton);
     // The puppet reports where the drag put it before the release.
