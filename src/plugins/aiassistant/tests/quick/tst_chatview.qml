@@ -269,7 +269,7 @@ TestCase {
         backend.appendEntry(tool, "set_property Button.color", "", [])
         backend.appendEntry(user, "Also change the hover colour?", "q1", [{ answerId: "yes", name: "Yes" },
                                                                        { answerId: "no", name: "No" }])
-        wait(200)
+        waitForRendering(view)
         const image = grabImage(view)
         image.save(backend.shotPath())
     }

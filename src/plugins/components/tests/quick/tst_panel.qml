@@ -187,7 +187,7 @@ Item {
             tryVerify(() => rows().some(r => r.display === "Toggle"))
             if (panelSetup.screenshotDir() !== "") {
                 view.contentY = 0
-                wait(50)
+                waitForRendering(window)
                 grabImage(window).save(panelSetup.screenshotDir() + "/components-list.png")
             }
         }
