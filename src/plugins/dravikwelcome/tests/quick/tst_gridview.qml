@@ -136,7 +136,10 @@ Item {
             view.renamingFilePath = "/p/Gamma.orvex"
             const renamed = createTemporaryObject(signalSpyComponent, top, { target: view, signalName: "projectRenamed" })
             view.listMode = true
-            wait(50)
+            tryVerify(() => {
+                const row = delegateOf(view, 1)
+                return row !== null && row.hasOwnProperty("createdTimeText")
+            })
             compare(view.renamingFilePath, "/p/Gamma.orvex")
             const row = delegateOf(view, 1)
             verify(row.editing)

@@ -176,7 +176,11 @@ Item {
         function test_pressInsideFieldKeepsEditing() {
             const field = editor()
             mouseClick(field, 5, field.height / 2)
-            wait(50)
+            // An edit ends on a call queued with Qt.callLater; a marker queued
+            // after the click runs after it.
+            let passed = false
+            Qt.callLater(() => { passed = true })
+            tryVerify(() => passed)
             verify(top.editing)
             compare(committedSpy.count + canceledSpy.count, 0)
         }

@@ -34,6 +34,8 @@ Item {
 
         function test_firstStartAsksAndOnlyAButtonAnswers() {
             const dialog = createTemporaryObject(dialogComponent, top)
+            // Opening begins as the dialog is made.
+            verify(dialog.visible)
             tryVerify(() => dialog.opened)
             compare(dialog.width, 450)
             compare(dialog.x, (top.width - 450) / 2)
@@ -45,7 +47,8 @@ Item {
 
             keyClick(Qt.Key_Escape)
             mouseClick(top, 5, 5)
-            wait(50)
+            // Closing would begin while the key or the click is handled, and
+            // opened goes false at once.
             verify(dialog.opened, "neither Escape nor a click outside closes it")
             verify(!stored.telemetryPromptAnswered)
 
@@ -59,7 +62,7 @@ Item {
         function test_anAnsweredQuestionStaysShut() {
             stored.telemetryPromptAnswered = true
             const dialog = createTemporaryObject(dialogComponent, top)
-            wait(50)
+            // Were the question unanswered, the dialog would be visible already.
             verify(!dialog.visible)
         }
 
@@ -80,7 +83,7 @@ Item {
             dialog.telemetryStatementUrl = "about:blank"
             tryVerify(() => dialog.opened)
             findChild(dialog.contentItem, "telemetryStatementLink").clicked()
-            wait(50)
+            // Closing would begin within the click, and opened goes false at once.
             verify(dialog.opened)
         }
     }

@@ -49,10 +49,20 @@ Rectangle {
         name: "WelcomeProjectScreens"
         when: windowShown
 
+        function previews(item) {
+            let found = item.hasOwnProperty("sourceSize") && item.hasOwnProperty("progress") ? [item] : []
+            for (const child of item.children)
+                found = found.concat(previews(child))
+            return found
+        }
+
         function shoot(name) {
-            wait(300)
-            if (screenshotDir !== "")
-                grabImage(top).save(screenshotDir + "/" + name)
+            if (screenshotDir === "")
+                return
+            // The preview pictures load off the main thread.
+            tryVerify(() => previews(view).every(image => image.status !== Image.Loading))
+            waitForRendering(top)
+            grabImage(top).save(screenshotDir + "/" + name)
         }
 
         function test_grid() {
