@@ -3,6 +3,8 @@
 #include <uishell/panelstoggleaction.h>
 #include <uishell/uishellplugin.h>
 
+#include <testsupport/frames.h>
+
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
@@ -72,6 +74,18 @@ protected:
     {
         m_tiles.clear();
         TileTestBase::TearDown();
+    }
+
+    // Every shown Qt Quick view has loaded and drawn a frame since, so that a
+    // grab of the window shows what a user would see.
+    void waitForQuickViews()
+    {
+        for (QQuickWidget *view : window()->findChildren<QQuickWidget *>()) {
+            if (!view->isVisible())
+                continue;
+            ASSERT_TRUE(QTest::qWaitFor([view] { return view->status() != QQuickWidget::Loading; }, 30000));
+            ASSERT_TRUE(TestSupport::waitForFrame(view->quickWindow()));
+        }
     }
 
     TileManager *tileManager() const { return plugin()->tileManager(); }
@@ -311,9 +325,9 @@ TEST_F(ShellTest, DesignModePicture)
         GTEST_SKIP() << "ORVEX_SHOT_DIR is not set";
     tileManager()->setMode(DesignMode);
     window()->raise();
-    QTest::qWait(500);
+    waitForQuickViews();
     ASSERT_TRUE(window()->grab().save(QDir(directory).filePath("tile-design.png")));
     tileManager()->setMode(WelcomeMode);
-    QTest::qWait(300);
+    waitForQuickViews();
     ASSERT_TRUE(window()->grab().save(QDir(directory).filePath("tile-welcome.png")));
 }
