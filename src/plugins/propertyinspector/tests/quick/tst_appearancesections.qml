@@ -538,12 +538,18 @@ Item {
             inspectorSetup.cancelFileChoosing()
             const o = sectionOn("image", {}, imageSection)
             const popup = findPopup(o.section, "nameField")
-            const closeOnChoosing = () => popup.close()
+            let choices = 0
+            const closeOnChoosing = () => {
+                ++choices
+                popup.close()
+            }
             inspectorSetup.fileChooserShown.connect(closeOnChoosing)
             try {
                 verify(o.section.empty)
                 mouseClick(findByName(o.section, "sectionAddButton"))
-                wait(50)
+                // The chooser has come back within the click; the editor would
+                // have opened as it did.
+                compare(choices, 1)
                 verify(!popup.visible)
 
                 popup.open()
@@ -665,7 +671,7 @@ Item {
             if (dir === "")
                 skip("only for tools/screenshot appearance")
             const shoot = (item, name) => {
-                wait(300)
+                waitForRendering(item)
                 let saved = false
                 verify(item.grabToImage(result => saved = result.saveToFile(dir + "/" + name + ".png")))
                 tryVerify(() => saved, 5000, name)

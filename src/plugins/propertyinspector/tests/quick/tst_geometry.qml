@@ -468,7 +468,7 @@ Item {
             if (dir === "")
                 skip("only for tools/screenshot propertyinspector")
             const shoot = (item, name) => {
-                wait(300)
+                waitForRendering(item)
                 let saved = false
                 verify(item.grabToImage(result => saved = result.saveToFile(dir + "/" + name + ".png")))
                 tryVerify(() => saved, 5000, name)

@@ -374,7 +374,7 @@ Item {
                 skip("only for tools/screenshot propertyinspector")
             const main = createTemporaryObject(mainComponent, window)
             const shoot = name => {
-                wait(300)
+                waitForRendering(main)
                 let saved = false
                 verify(main.grabToImage(result => saved = result.saveToFile(dir + "/" + name + ".png")))
                 tryVerify(() => saved, 5000, name)

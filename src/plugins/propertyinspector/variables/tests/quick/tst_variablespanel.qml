@@ -257,7 +257,7 @@ Item {
             panel.width = 614
             panel.height = 360
             waitForItemPolished(table())
-            wait(100)
+            waitForRendering(panel)
             grabImage(panel).save(panelSetup.screenshotDir() + "/variables-panel.png")
         }
     }
