@@ -73,6 +73,7 @@ Item {
 
     Timer {
         id: openTimer
+        objectName: "openTimer"
         interval: Application.styleHints.mouseDoubleClickInterval
         onTriggered: root.clicked()
     }

@@ -85,6 +85,7 @@ Item {
             watch(data.item)
             const name = nameOf(data.item)
             mouseClick(name, 3, name.height / 2)
+            verify(findChild(name, "openTimer").running)
             compare(clickedSpy.count, 0)
             tryCompare(clickedSpy, "count", 1, 5000)
         }
@@ -96,7 +97,8 @@ Item {
             tapProbe.doubleTap(name, 3, name.height / 2)
             compare(requestedSpy.count, 1)
             verify(top.editing)
-            wait(Application.styleHints.mouseDoubleClickInterval + 100)
+            // A tap opens when its timer runs out; the second tap stopped it.
+            verify(!findChild(name, "openTimer").running)
             compare(clickedSpy.count, 0)
             top.editing = false
         }

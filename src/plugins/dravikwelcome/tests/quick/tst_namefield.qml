@@ -200,6 +200,7 @@ Item {
 
         function test_singleTapOpensAfterInterval() {
             mouseClick(nameField, 5, nameField.height / 2)
+            verify(findChild(nameField, "openTimer").running)
             compare(clickedSpy.count, 0)
             tryCompare(clickedSpy, "count", 1, 5000)
             compare(requestedSpy.count, 0)
@@ -209,7 +210,8 @@ Item {
             tapProbe.doubleTap(nameField, 5, nameField.height / 2)
             compare(requestedSpy.count, 1)
             verify(top.editing)
-            wait(Application.styleHints.mouseDoubleClickInterval + 100)
+            // A tap opens when its timer runs out; the second tap stopped it.
+            verify(!findChild(nameField, "openTimer").running)
             compare(clickedSpy.count, 0)
         }
 
@@ -220,7 +222,8 @@ Item {
             verify(!nameField.containsTap(nameField, Qt.point(nameField.width - 5, 5)))
             verify(nameField.containsTap(nameField, Qt.point(2, 5)))
             mouseClick(nameField, nameField.width - 5, nameField.height / 2)
-            wait(Application.styleHints.mouseDoubleClickInterval + 100)
+            // A tap on the name would have started the timer that opens.
+            verify(!findChild(nameField, "openTimer").running)
             compare(clickedSpy.count, 0)
         }
 
