@@ -13,6 +13,22 @@ Item {
     readonly property var semantics: Themes.TokenInterface.semantics
     readonly property var spacing: Themes.Primitives.spacing
 
+    // Runs on the same animation clock as a bar's fade.
+    QtObject {
+        id: probeTarget
+
+        property real value: 0
+    }
+
+    NumberAnimation {
+        id: fadeProbe
+
+        target: probeTarget
+        property: "value"
+        from: 0
+        to: 1
+    }
+
     Component {
         id: barComponent
 
@@ -146,7 +162,12 @@ Item {
             mouseMove(bar, bar.width / 2, 50)
             tryCompare(bar, "hovered", true)
             tryCompare(bar, "opacity", 1)
-            wait(bar.autoHideDelay + 100)
+            tryCompare(bar, "_revealed", false, 5000)
+            // A fade would have begun as the countdown ran out; one as long,
+            // started now on the same clock, is over only after it.
+            fadeProbe.duration = bar.autoHideFadeDuration
+            fadeProbe.start()
+            tryCompare(fadeProbe, "running", false)
             compare(bar.opacity, 1)
             mouseMove(root, root.width - 1, root.height - 1)
             tryCompare(bar, "hovered", false)
