@@ -532,8 +532,17 @@ TEST_F(NewUser, InstallsTheAgentSignsInAsksAndComesBack)
             found = question != you.end();
         }
         if (!found) {
+            // One notch up; the next look waits until the rows have moved, so
+            // that a slow program is not sent notches it has not yet shown.
+            const Accessible *shown = notice(ui);
+            const QRect before = shown ? shown->extents : QRect();
             xdotool({"mousemove", QString::number(list.x()), QString::number(list.y()), "click", "4"});
-            QThread::msleep(200);
+            waitFor(
+                [&](const Accessible &a) {
+                    const Accessible *moved = notice(a);
+                    return !moved || moved->extents != before;
+                },
+                "the rows moving", 5000, true);
         }
     }
     EXPECT_TRUE(found) << "no earlier rows\n" << ui.dump().toStdString();
