@@ -146,7 +146,11 @@ protected:
     // closes again, so every tap and key before it has been handled.
     bool handled()
     {
-        const WholeProgram::Popup menu = program.openPopup(program.origin() + WholeProgram::MainMenuButton, false, 1);
+        // Under load a tap right after a dialog closes can reach the window
+        // before it takes input again: tap again until the menu opens.
+        WholeProgram::Popup menu;
+        for (int attempt = 0; attempt < 3 && menu.window.isEmpty(); ++attempt)
+            menu = program.openPopup(program.origin() + WholeProgram::MainMenuButton, false, 1, 20000);
         if (menu.window.isEmpty())
             return false;
         program.key({"Escape"});
@@ -318,10 +322,14 @@ TEST_F(QmlExportProgram, TheFolderIsRememberedCancelWritesNothingAndAnUnwritable
         << "a warning titled \"Export to QML\"";
     const QRect area = program.waitDrawn(warning.first(), QDeadlineTimer(WholeProgramTimeout))
                            .value_or(program.geometry(warning.first()));
+    // Under load the box can be drawn before its text.
+    QList<int> lines;
+    pollUntil(QDeadlineTimer(WholeProgramTimeout), [&] {
+        lines = TestSupport::textLines(program.screen(), QRect(QPoint(area.left() + 50, area.top() + 10),
+                                                               QPoint(area.right() - 10, area.bottom() - 40)));
+        return !lines.isEmpty();
+    });
     program.saveScreen("export-warning.png", area);
-    const QList<int> lines = TestSupport::textLines(program.screen(),
-                                                    QRect(QPoint(area.left() + 50, area.top() + 10),
-                                                          QPoint(area.right() - 10, area.bottom() - 40)));
     EXPECT_TRUE(area.width() >= 200 && !lines.isEmpty()) << "the warning shows its text (" << area.width() << " x "
                                                          << area.height() << ')';
     program.key({"Return"});
