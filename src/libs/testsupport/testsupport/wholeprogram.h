@@ -163,6 +163,9 @@ public:
         }
         m_orvex.setProcessEnvironment(m_environment);
         m_orvex.setProcessChannelMode(QProcess::MergedChannels);
+        // Into a file, not a pipe: nothing reads a pipe while a test polls,
+        // and a program whose pipe is full stops at its next message.
+        m_orvex.setStandardOutputFile(m_framebuffer.filePath(QStringLiteral("orvex-output.log")), QIODevice::Append);
         // An application id of its own, so tests running at once are no second start of one another.
         m_orvex.start(program, {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
                                 m_home + QStringLiteral("/settings")});
@@ -501,7 +504,16 @@ public:
     // The screen as an XWD file, for a look when a test fails.
     QString screenFile() const { return m_framebuffer.filePath(QStringLiteral("Xvfb_screen0")); }
 
-    QString output() { return QString::fromUtf8(m_orvex.readAll()); }
+    // What the program printed since the last call.
+    QString output()
+    {
+        QFile file(m_framebuffer.filePath(QStringLiteral("orvex-output.log")));
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_outputRead))
+            return {};
+        const QByteArray printed = file.readAll();
+        m_outputRead += printed.size();
+        return QString::fromUtf8(printed);
+    }
 
 private:
     // What the tool printed, nothing when it failed.
@@ -523,6 +535,7 @@ private:
     bool m_displayStarted = false;
     QProcessEnvironment m_environment;
     QProcess m_orvex;
+    qint64 m_outputRead = 0;
 };
 
 } // namespace TestSupport

@@ -28,6 +28,10 @@ public:
     bool start(const QString &framebufferDirectory = {}, QSize screen = {1280, 1024})
     {
         m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+        // Its messages (the keymap compiler's warnings for each new key among
+        // them) would fill a pipe nobody reads while a test polls, and a full
+        // pipe stops the whole display.
+        m_xvfb.setStandardErrorFile(QProcess::nullDevice());
         QStringList arguments{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
                               QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())};
         if (!framebufferDirectory.isEmpty())
