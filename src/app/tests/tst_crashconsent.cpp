@@ -7,6 +7,7 @@
 #include <testsupport/envelope.h>
 #include <testsupport/files.h>
 #include <testsupport/receiver.h>
+#include <testsupport/xvfbdisplay.h>
 
 #include <gtest/gtest.h>
 
@@ -98,28 +99,11 @@ struct Orvex
 class CrashConsent : public ::testing::Test
 {
 protected:
-    ~CrashConsent() override
-    {
-        if (m_xvfb.state() != QProcess::NotRunning) {
-            m_xvfb.terminate(); // it removes its socket and lock in /tmp
-            m_xvfb.waitForFinished();
-        }
-    }
-
     // A display of our own: Xvfb picks a free number and tells it when ready.
     void startDisplay()
     {
-        m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
-        m_xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-        ASSERT_TRUE(m_xvfb.waitForStarted()) << "Xvfb is needed for this test";
-        QByteArray number;
-        const QDeadlineTimer deadline(Timeout);
-        while (!number.contains('\n') && !deadline.hasExpired() && m_xvfb.state() == QProcess::Running) {
-            m_xvfb.waitForReadyRead(100);
-            number += m_xvfb.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.contains('\n')) << m_xvfb.readAllStandardError().toStdString();
-        m_display = ':' + QString::fromLatin1(number.trimmed());
+        ASSERT_TRUE(m_xvfb.start({}, {1024, 768})) << "Xvfb is needed for this test";
+        m_display = m_xvfb.name();
     }
 
     // Consent given; reports go to the receiver unless dsn says otherwise.
@@ -270,7 +254,7 @@ protected:
     const QString m_puppetRuns = m_crashReports + "/puppet";
     QMap<QString, QString> m_extraEnvironment;
     Receiver m_receiver;
-    QProcess m_xvfb;
+    TestSupport::XvfbDisplay m_xvfb;
     QString m_display;
     const QString m_clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     TestAppId m_table{QStringLiteral("Orvex") + m_clientId};

@@ -51,6 +51,9 @@ public:
         return true;
     }
 
+    // The display's name, ":N".
+    QString name() const { return m_name; }
+
     // An environment that renders on this display.
     QProcessEnvironment environment() const
     {
