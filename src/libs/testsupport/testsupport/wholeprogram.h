@@ -1,5 +1,6 @@
 #pragma once
 
+#include "programoutput.h"
 #include "qtprinters.h"
 #include "screenimage.h"
 #include "xvfbdisplay.h"
@@ -162,10 +163,7 @@ public:
             settings.setValue("WelcomePage/TelemetryPromptAnswered", true);
         }
         m_orvex.setProcessEnvironment(m_environment);
-        m_orvex.setProcessChannelMode(QProcess::MergedChannels);
-        // Into a file, not a pipe: nothing reads a pipe while a test polls,
-        // and a program whose pipe is full stops at its next message.
-        m_orvex.setStandardOutputFile(m_framebuffer.filePath(QStringLiteral("orvex-output.log")), QIODevice::Append);
+        m_output.attach(m_orvex);
         // An application id of its own, so tests running at once are no second start of one another.
         m_orvex.start(program, {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
                                 m_home + QStringLiteral("/settings")});
@@ -505,15 +503,7 @@ public:
     QString screenFile() const { return m_framebuffer.filePath(QStringLiteral("Xvfb_screen0")); }
 
     // What the program printed since the last call.
-    QString output()
-    {
-        QFile file(m_framebuffer.filePath(QStringLiteral("orvex-output.log")));
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_outputRead))
-            return {};
-        const QByteArray printed = file.readAll();
-        m_outputRead += printed.size();
-        return QString::fromUtf8(printed);
-    }
+    QString output() { return QString::fromUtf8(m_output.takeNew()); }
 
 private:
     // What the tool printed, nothing when it failed.
@@ -535,7 +525,7 @@ private:
     bool m_displayStarted = false;
     QProcessEnvironment m_environment;
     QProcess m_orvex;
-    qint64 m_outputRead = 0;
+    ProgramOutput m_output;
 };
 
 } // namespace TestSupport

@@ -4,6 +4,7 @@
 // stand-in, packed as the Claude adapter and installed by the program from
 // a loopback registry.
 #include "../fakeregistry.h"
+#include <testsupport/programoutput.h>
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/xvfbdisplay.h>
 
@@ -138,7 +139,7 @@ protected:
         // slip into it unseen.
         env.insert("QT_LOGGING_RULES", "zizidozivez.aiassistant.*.debug=true");
         m_orvex.setProcessEnvironment(env);
-        m_orvex.setProcessChannelMode(QProcess::MergedChannels);
+        m_output.attach(m_orvex);
         m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
                                                       "-settingspath", m_dir.filePath("settings")});
         ASSERT_TRUE(m_orvex.waitForStarted());
@@ -146,7 +147,7 @@ protected:
 
     QString output()
     {
-        m_log += m_orvex.readAll();
+        m_log += m_output.takeNew();
         return QString::fromUtf8(m_log);
     }
 
@@ -376,6 +377,7 @@ protected:
     AccessibilityBus m_bus{m_dir.path()};
     StaticServer m_registry;
     QProcess m_orvex;
+    TestSupport::ProgramOutput m_output;
     QByteArray m_log;
     QByteArray m_lock;
     const QString m_marker = "MARK" + QUuid::createUuid().toString(QUuid::Id128);

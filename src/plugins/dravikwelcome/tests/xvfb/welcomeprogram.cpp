@@ -60,7 +60,7 @@ void WelcomeProgram::start()
         env.insert("PATH", m_pathFront + ':' + env.value("PATH"));
     m_log.clear();
     m_orvex.setProcessEnvironment(env);
-    m_orvex.setProcessChannelMode(QProcess::MergedChannels);
+    m_output.attach(m_orvex);
     m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", m_clientId, "-settingspath", m_settings.path()});
     ASSERT_TRUE(m_orvex.waitForStarted());
 }
@@ -75,7 +75,7 @@ void WelcomeProgram::quit()
         m_orvex.kill();
         m_orvex.waitForFinished();
     }
-    m_log += m_orvex.readAll();
+    m_log += m_output.takeNew();
 }
 
 Accessible WelcomeProgram::waitFor(const std::function<bool(const Accessible &)> &condition, int timeout)
@@ -86,7 +86,7 @@ Accessible WelcomeProgram::waitFor(const std::function<bool(const Accessible &)>
         if (condition(application))
             return application;
         if (deadline.hasExpired() || m_orvex.state() == QProcess::NotRunning) {
-            m_log += m_orvex.readAll();
+            m_log += m_output.takeNew();
             ADD_FAILURE() << "the user interface did not come as expected; log:\n" << m_log.toStdString();
             return {};
         }

@@ -4,6 +4,7 @@
 // settings, read through the accessibility bus and driven with xdotool.
 
 #include <testsupport/accessibilitybus.h>
+#include <testsupport/programoutput.h>
 #include <testsupport/qtprinters.h>
 #include <testsupport/receiver.h>
 #include <testsupport/xvfbdisplay.h>
@@ -110,6 +111,7 @@ public:
     QString m_pathFront;
     QProcess m_orvex;
     QByteArray m_log;
+    TestSupport::ProgramOutput m_output;
     const QString m_clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
 };
 

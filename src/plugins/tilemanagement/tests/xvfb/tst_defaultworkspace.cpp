@@ -12,6 +12,7 @@
 #include <designercore/testsupport/projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>
+#include <testsupport/programoutput.h>
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/screenimage.h>
 #include <testsupport/xvfbdisplay.h>
@@ -129,7 +130,7 @@ protected:
         m_environment.insert("XDG_DOCUMENTS_DIR", home() + "/Documents");
         m_environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
         m_orvex.setProcessEnvironment(m_environment);
-        m_orvex.setProcessChannelMode(QProcess::MergedChannels);
+        m_output.attach(m_orvex);
         m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
                                                       "-settingspath", m_dir.filePath("settings")});
         ASSERT_TRUE(m_orvex.waitForStarted(Timeout));
@@ -161,7 +162,7 @@ protected:
         return {};
     }
 
-    QString output() { return QString::fromUtf8(m_orvex.readAll()); }
+    QString output() { return QString::fromUtf8(m_output.takeNew()); }
 
     void saveScreen(const char *name)
     {
@@ -177,6 +178,7 @@ protected:
     AccessibilityBus m_bus{m_dir.path()};
     QProcessEnvironment m_environment;
     QProcess m_orvex;
+    TestSupport::ProgramOutput m_output;
 };
 
 // The inspector's section titles run across the column.
