@@ -78,6 +78,10 @@ void ZizIdozivezBasePlugin::initialize(const QStringList &)
     const std::unique_ptr<ZizIdozivezBasePluginPrivate> previous(std::exchange(d, data.release()));
 
     addBuildTreeImportPath(*d->engine);
+    // The interface fonts load here, before any panel's window exists: each
+    // font added later marks every Qt Quick window for a full text relayout
+    // and glyph cache rebuild on its next frame, the main window's first.
+    d->engine->singletonInstance<QObject *>(QStringLiteral("ZizIdozivez.Fonts"), QStringLiteral("FontInterface"));
     // Failed model writes called from the panels' scripts are reported there.
     QmlModelIntegration::registerEngine(d->engine.get());
 }
