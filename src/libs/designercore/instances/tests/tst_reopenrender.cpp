@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <format>
 #include <functional>
 #include <map>
@@ -77,6 +78,8 @@ protected:
         return found == m_rendered.images.end() ? QImage{} : found->second;
     }
 
+    static constexpr const char *drawingValues[] = {"visible", "opacity", "clip", "z"};
+
     // The images of the nodes and the drawing values the canvas applies.
     struct Snapshot
     {
@@ -90,10 +93,29 @@ protected:
         Snapshot result;
         for (NodeId node : nodes) {
             result.images.push_back(image(node));
-            for (const char *name : {"visible", "opacity", "clip", "z"})
+            for (const char *name : drawingValues)
                 result.values.push_back(value(node, name));
         }
         return result;
+    }
+
+    static std::string describe(const std::optional<QmlPuppetCommunication::PropertyValue> &value)
+    {
+        if (!value)
+            return "none";
+        return QmlPuppetCommunication::toQVariant(*value).toString().toStdString();
+    }
+
+    // Which value of which node differs, for the failure message.
+    static std::string differences(const Snapshot &live, const Snapshot &reopened)
+    {
+        std::string text;
+        for (std::size_t index = 0; index < std::min(live.values.size(), reopened.values.size()); ++index) {
+            if (live.values[index] != reopened.values[index])
+                text += std::format("node {} {}: live {}, reopened {}; ", index / std::size(drawingValues), drawingValues[index % std::size(drawingValues)],
+                                    describe(live.values[index]), describe(reopened.values[index]));
+        }
+        return text;
     }
 
     bool allRendered(const std::vector<NodeId> &nodes) const
@@ -242,8 +264,14 @@ TEST_F(ReopenRender, AReopenedPageRendersAsItDidBeforeClosing)
         m_rendered = {};
         const std::vector<NodeId> nodes = c.make(createPage(std::format("Case{}", ++pageNumber)));
         const auto comparable = [&] { return !c.images || allRendered(nodes); };
-        ASSERT_TRUE(waitFor([&] { return comparable() && c.done(nodes); }))
-            << "all rendered: " << comparable();
+        // Values come from the information process, images from the render
+        // process: under load either may arrive first, and every item's
+        // visible and opacity are among the values it reports.
+        const auto informed = [&] {
+            return std::ranges::all_of(nodes, [&](NodeId node) { return value(node, "visible") && value(node, "opacity"); });
+        };
+        ASSERT_TRUE(waitFor([&] { return comparable() && informed() && c.done(nodes); }))
+            << "all rendered: " << comparable() << ", all informed: " << informed();
         Snapshot live = snapshot(nodes);
         if (!c.images)
             live.images.clear();
@@ -262,7 +290,7 @@ TEST_F(ReopenRender, AReopenedPageRendersAsItDidBeforeClosing)
         const Snapshot reopened = reopenedSnapshot();
         for (std::size_t index = 0; index < live.images.size(); ++index)
             EXPECT_EQ(reopened.images[index], live.images[index]) << "image of node " << index;
-        EXPECT_TRUE(reopened.values == live.values) << "the drawing values differ";
+        EXPECT_TRUE(reopened.values == live.values) << "the drawing values differ: " << differences(live, reopened);
     }
 }
 
