@@ -76,6 +76,36 @@ function(orvex_test_unity target)
   endif()
 endfunction()
 
+# Libraries, plugins and programs are compiled in batches as well: at -O2
+# most of a unit's time still goes to loading the precompiled header and
+# parsing the project's headers, once per file. orvex_use_unity_builds()
+# runs last, over every target the tree defined; test programs keep
+# their own batches (orvex_test_unity). C sources and targets built with flags of
+# their own are left alone. A file whose file-local names clash with another
+# file's in its batch stays a unit of its own (SKIP_UNITY_BUILD_INCLUSION).
+option(ORVEX_UNITY "Compile libraries, plugins and programs in batches" ON)
+set(ORVEX_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a library, plugin or program")
+function(orvex_use_unity_builds)
+  if(NOT ORVEX_UNITY)
+    return()
+  endif()
+  set(skip OrvexPchLibrary OrvexPchProgram OrvexPchTest sqlite3_amalgamation orvex_nfs_preload)
+  orvex_collect_targets(targets ${CMAKE_SOURCE_DIR})
+  foreach(target ${targets})
+    if(target IN_LIST skip)
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(unity ${target} UNITY_BUILD)
+    get_target_property(test ${target} ORVEX_TEST_PROGRAM)
+    if(imported OR unity OR test OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVEX_UNITY_BATCH_SIZE})
+  endforeach()
+endfunction()
+
 # orvex_add_test(<name> SOURCES... LIBS... [ENVIRONMENT k=v...] [RESOURCE_LOCK <name>]
 #                [COST program|render] [TIMEOUT <seconds>] [FILTER <gtest filter>])
 # One GoogleTest executable; every test case runs as its own CTest test, in a
