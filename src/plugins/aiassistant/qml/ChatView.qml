@@ -690,10 +690,11 @@ Item {
         text: modelItem.modelData.name
         checkable: true
         checked: modelItem.modelData.chosen
-        onTriggered: {
-            root.chooseSetting(modelItem.modelData.configId, modelItem.modelData.value)
-            modelItem.checked = Qt.binding(() => modelItem.modelData.chosen)
-        }
+        // Controls flips the tick itself, on a click and now and then with
+        // no trigger at all (seen on a busy machine while the menu reopened):
+        // either way the tick goes back to the report.
+        onToggled: modelItem.checked = Qt.binding(() => modelItem.modelData.chosen)
+        onTriggered: root.chooseSetting(modelItem.modelData.configId, modelItem.modelData.value)
     }
 
     component GroupedModelMenu: Controls.Button {
