@@ -178,11 +178,22 @@ QColor Theme::evaluateColorAtThemeInstance(const QString &name)
 
 QString Theme::substituteStyleSheetTokens(const QString &styleSheet)
 {
+    // One pass over the sheet: a pattern compiled per token cost the start
+    // several milliseconds per style sheet.
     static const QRegularExpression reference(QStringLiteral("mavrenTheme\\.(\\w+)"));
     Theme *theme = instance();
     const QMetaEnum numbers = QMetaEnum::fromType<Utils::Theme::Number>();
+    // A token is replaced where whitespace or a semicolon ends it.
+    const auto endsToken = [&styleSheet](qsizetype at) {
+        if (at >= styleSheet.size())
+            return false;
+        const char16_t c = styleSheet.at(at).unicode();
+        return c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
 
-    QString result = styleSheet;
+    QString result;
+    result.reserve(styleSheet.size());
+    qsizetype copied = 0;
     for (const QRegularExpressionMatch &match : reference.globalMatch(styleSheet)) {
         const QString name = match.captured(1);
         QString value;
@@ -201,9 +212,13 @@ QString Theme::substituteStyleSheetTokens(const QString &styleSheet)
                         .arg(color.blue())
                         .arg(color.alpha());
         }
-        const QRegularExpression occurrence("mavrenTheme\\." + name + "(\\s|;|\\n)");
-        result.replace(occurrence, value + "\\1");
+        if (!endsToken(match.capturedEnd()))
+            continue;
+        result += QStringView(styleSheet).sliced(copied, match.capturedStart() - copied);
+        result += value;
+        copied = match.capturedEnd();
     }
+    result += QStringView(styleSheet).sliced(copied);
     return result;
 }
 
