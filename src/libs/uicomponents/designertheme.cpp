@@ -34,6 +34,10 @@ QString dataQmlDirectory()
 // theme, which must not load the file again.
 bool s_loadingConstants = false;
 
+// The program's shared engine, when it has one: the constants load there
+// instead of in an engine of their own, which cost the start a second engine.
+QPointer<QQmlEngine> s_constantsEngine;
+
 const Utils::Theme *originOrEmpty(const Utils::Theme *origin)
 {
     if (origin)
@@ -50,7 +54,9 @@ Theme::Theme(const Utils::Theme *origin)
 {
     const QString fileName = dataQmlDirectory() + "/DravikTheme/InternalConstants.qml";
 
-    auto *engine = new QQmlEngine(this);
+    QQmlEngine *engine = s_constantsEngine;
+    if (!engine)
+        engine = new QQmlEngine(this);
     ZizIdozivez::registerThemeImageProvider(engine);
 
     if (s_loadingConstants)
@@ -85,6 +91,11 @@ Theme::~Theme()
 {
     delete m_constants;
     m_constants = nullptr;
+}
+
+void Theme::setConstantsEngine(QQmlEngine *engine)
+{
+    s_constantsEngine = engine;
 }
 
 Theme *Theme::instance()

@@ -427,6 +427,9 @@ public:
     ~Theme() override;
 
     static Theme *instance();
+    // The engine that themes made from now on load their constants in;
+    // without one, each theme makes an engine of its own.
+    static void setConstantsEngine(QQmlEngine *engine);
     static QColor designerColor(Utils::Theme::Color role);
     static int designerNumber(Utils::Theme::Number role);
 

@@ -7,6 +7,7 @@
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <qmlmodelintegration/scripterrors.h>
+#include <uicomponents/designertheme.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,6 +79,7 @@ void ZizIdozivezBasePlugin::initialize(const QStringList &)
     const std::unique_ptr<ZizIdozivezBasePluginPrivate> previous(std::exchange(d, data.release()));
 
     addBuildTreeImportPath(*d->engine);
+    UIComponents::Theme::setConstantsEngine(d->engine.get());
     // The interface fonts load here, before any panel's window exists: each
     // font added later marks every Qt Quick window for a full text relayout
     // and glyph cache rebuild on its next frame, the main window's first.
