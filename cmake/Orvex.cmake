@@ -69,7 +69,9 @@ endfunction()
 option(ORVEX_UNITY_TESTS "Compile each test program's sources in batches" ON)
 function(orvex_test_unity target)
   if(ORVEX_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+    # Relative includes keep a batch's text, and so its compiler-cache entry,
+    # the same in every clone.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4 UNITY_BUILD_RELOCATABLE ON)
     # A batch includes its files, so GCC takes a fixture in an anonymous
     # namespace for one in a header and warns on every test derived from it.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
@@ -116,7 +118,8 @@ function(orvex_use_unity_builds)
     if(unity OR test)
       continue()
     endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVEX_UNITY_BATCH_SIZE})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVEX_UNITY_BATCH_SIZE}
+      UNITY_BUILD_RELOCATABLE ON)
   endforeach()
 endfunction()
 
