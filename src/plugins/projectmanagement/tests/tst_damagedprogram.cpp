@@ -59,7 +59,11 @@ TEST_P(DamagedProgram, OpeningFromTheWelcomePageShowsTheMessageAndTheProgramGoes
     while (!closed && !deadline.hasExpired())
         closed = !program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
     ASSERT_TRUE(closed);
-    ASSERT_TRUE(program.xdotool({"search", "--onlyvisible", "--name", "^Orvex$", "windowfocus", "--sync"}));
+    // On a busy machine the main window can take a moment to show again.
+    bool focused = false;
+    while (!focused && !deadline.hasExpired())
+        focused = program.xdotool({"search", "--onlyvisible", "--name", "^Orvex$", "windowfocus", "--sync"});
+    ASSERT_TRUE(focused);
     ASSERT_TRUE(program.quit(700, 400));
     const QString output = program.output();
     const std::string expected = std::format("\"{}\" cannot be opened: {}", path.string(), damaged.refusal);
