@@ -191,17 +191,10 @@ QString Theme::substituteStyleSheetTokens(const QString &styleSheet)
 {
     // One pass over the sheet: a pattern compiled per token cost the start
     // several milliseconds per style sheet.
-    static const QRegularExpression reference(QStringLiteral("mavrenTheme\\.(\\w+)"));
+    // A token is replaced where whitespace or a semicolon ends it.
+    static const QRegularExpression reference(QStringLiteral("mavrenTheme\\.(\\w+)(?=[\\s;])"));
     Theme *theme = instance();
     const QMetaEnum numbers = QMetaEnum::fromType<Utils::Theme::Number>();
-    // A token is replaced where whitespace or a semicolon ends it.
-    const auto endsToken = [&styleSheet](qsizetype at) {
-        if (at >= styleSheet.size())
-            return false;
-        const char16_t c = styleSheet.at(at).unicode();
-        return c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    };
-
     QString result;
     result.reserve(styleSheet.size());
     qsizetype copied = 0;
@@ -223,8 +216,6 @@ QString Theme::substituteStyleSheetTokens(const QString &styleSheet)
                         .arg(color.blue())
                         .arg(color.alpha());
         }
-        if (!endsToken(match.capturedEnd()))
-            continue;
         result += QStringView(styleSheet).sliced(copied, match.capturedStart() - copied);
         result += value;
         copied = match.capturedEnd();
