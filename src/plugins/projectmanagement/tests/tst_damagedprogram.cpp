@@ -59,7 +59,8 @@ TEST_P(DamagedProgram, OpeningFromTheWelcomePageShowsTheMessageAndTheProgramGoes
     while (!closed && !deadline.hasExpired())
         closed = !program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
     ASSERT_TRUE(closed);
-    // On a busy machine the main window can take a moment to show again.
+    // On a busy machine the main window can take a moment to show and take
+    // the focus again: both the search and the focus are retried.
     bool focused = false;
     while (!focused && !deadline.hasExpired())
         focused = program.xdotool({"search", "--onlyvisible", "--name", "^Orvex$", "windowfocus", "--sync"});
