@@ -2,6 +2,7 @@
 // settings and project folders are gone once the user has quit it.
 #include <app/testsupport/programtestsupport.h>
 
+#include <testsupport/xdotool.h>
 #include <testsupport/xvfbdisplay.h>
 
 #include <gtest/gtest.h>
@@ -57,15 +58,10 @@ protected:
 
     QString xdotool(const QStringList &arguments) const
     {
-        QProcess tool;
-        tool.setProcessEnvironment(m_display.environment());
-        tool.start("xdotool", arguments);
-        if (!tool.waitForFinished(Timeout)) {
-            tool.kill();
-            tool.waitForFinished();
+        const TestSupport::XdotoolRun run = TestSupport::runXdotool(m_display.environment(), arguments, Timeout);
+        if (!run.finished)
             ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString() << " did not finish";
-        }
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        return run.output;
     }
 
     TestSupport::XvfbDisplay m_display;

@@ -7,6 +7,7 @@
 #include <testsupport/envelope.h>
 #include <testsupport/files.h>
 #include <testsupport/receiver.h>
+#include <testsupport/xdotool.h>
 #include <testsupport/xvfbdisplay.h>
 
 #include <gtest/gtest.h>
@@ -199,17 +200,12 @@ protected:
 
     QString xdotool(const QStringList &arguments) const
     {
-        QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", m_display);
-        tool.setProcessEnvironment(env);
-        tool.start("xdotool", arguments);
-        if (!tool.waitForFinished(Timeout)) {
-            tool.kill();
-            tool.waitForFinished();
+        const TestSupport::XdotoolRun run = TestSupport::runXdotool(env, arguments, Timeout);
+        if (!run.finished)
             ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString() << " did not finish";
-        }
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        return run.output;
     }
 
     // The box as the accessibility bus shows it, once its window is on the screen.

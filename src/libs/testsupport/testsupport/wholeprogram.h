@@ -3,6 +3,7 @@
 #include "programoutput.h"
 #include "qtprinters.h"
 #include "screenimage.h"
+#include "xdotool.h"
 #include "xvfbdisplay.h"
 
 #include <QDeadlineTimer>
@@ -509,6 +510,10 @@ private:
     // What the tool printed, nothing when it failed.
     std::optional<QString> run(const QStringList &arguments, const QString &tool = QStringLiteral("xdotool")) const
     {
+        if (tool == QLatin1String("xdotool")) {
+            const XdotoolRun xdotool = runXdotool(m_environment, arguments, WholeProgramTimeout);
+            return xdotool.succeeded() ? std::optional<QString>(xdotool.output) : std::nullopt;
+        }
         QProcess process;
         process.setProcessEnvironment(m_environment);
         process.start(tool, arguments);

@@ -1,6 +1,7 @@
 #include "welcomeprogram.h"
 
 #include <testsupport/screenimage.h>
+#include <testsupport/xdotool.h>
 
 #include <posthogconfig.h>
 
@@ -117,16 +118,10 @@ QStringList WelcomeProgram::shownLabels(const Accessible &ui)
 
 QString WelcomeProgram::xdotool(const QStringList &arguments) const
 {
-    QProcess tool;
-    QProcessEnvironment env = m_display.environment();
-    tool.setProcessEnvironment(env);
-    tool.start("xdotool", arguments);
-    if (!tool.waitForFinished(Timeout)) {
-        tool.kill();
-        tool.waitForFinished();
+    const TestSupport::XdotoolRun run = TestSupport::runXdotool(m_display.environment(), arguments, Timeout);
+    if (!run.finished)
         ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString() << " did not finish";
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return run.output;
 }
 
 void WelcomeProgram::clickAt(QPoint point, int button, int repeat) const

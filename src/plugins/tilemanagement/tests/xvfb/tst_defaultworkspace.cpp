@@ -15,6 +15,7 @@
 #include <testsupport/programoutput.h>
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/screenimage.h>
+#include <testsupport/xdotool.h>
 #include <testsupport/xvfbdisplay.h>
 
 #include <propertyinspector/testsupport/inspectorscreen.h>
@@ -138,10 +139,7 @@ protected:
 
     bool xdotool(const QStringList &arguments)
     {
-        QProcess tool;
-        tool.setProcessEnvironment(m_environment);
-        tool.start("xdotool", arguments);
-        return tool.waitForFinished(Timeout) && tool.exitCode() == 0;
+        return TestSupport::runXdotool(m_environment, arguments, Timeout).succeeded();
     }
 
     Accessible readUi() { return m_bus.application(AccessibilityBus::Reading::WhatTakesRoom); }
