@@ -203,27 +203,49 @@ void ProjectModelAction::setCommand(Core::Command *command)
     m_command = command;
 }
 
+namespace {
+
+// The checks below read the list of formats once and test it. On X11 each
+// format test of the system clipboard asks the display again, and an image
+// test asks once for every image type Qt reads: the paste state alone took
+// about eighty round trips to the X server at each start and clipboard change.
+bool hasProjectObjects(const QStringList &formats)
+{
+    return formats.contains(QString::fromLatin1(projectObjectsMimeType()));
+}
+
+bool hasPastableImages(const QMimeData &data, const QStringList &formats)
+{
+    // Qt lists this format whenever the clipboard holds an image it reads.
+    if (formats.contains(QLatin1String("application/x-qt-image")))
+        return true;
+    if (!formats.contains(QLatin1String("text/uri-list")))
+        return false;
+    const QList<QUrl> urls = data.urls();
+    return std::ranges::any_of(urls, [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+} // namespace
+
 bool clipboardHasProjectObjects(const QMimeData *data)
 {
-    return data && data->hasFormat(QString::fromLatin1(projectObjectsMimeType()));
+    return data && hasProjectObjects(data->formats());
 }
 
 bool clipboardHasPastableImages(const QMimeData *data)
 {
-    if (!data)
-        return false;
-    if (data->hasImage())
-        return true;
-    if (!data->hasUrls())
-        return false;
-    const QList<QUrl> urls = data->urls();
-    return std::ranges::any_of(urls, [](const QUrl &url) { return url.isLocalFile(); });
+    return data && hasPastableImages(*data, data->formats());
 }
 
 void PasteAction::updateEnabled()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    setEnabled(clipboardHasProjectObjects(data) || clipboardHasPastableImages(data));
+    if (!data) {
+        setEnabled(false);
+        return;
+    }
+    const QStringList formats = data->formats();
+    setEnabled(hasProjectObjects(formats) || hasPastableImages(*data, formats));
 }
 
 void PasteAction::paste()

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <systemstorage/builtinids.h>
 
@@ -256,6 +258,62 @@ TEST_F(ModelActionsTest, AFifoUrlPastesNothingAndDoesNotHang)
     actions.paste.trigger();
 
     EXPECT_TRUE(rows("SELECT display_name FROM asset").empty());
+}
+
+// A system clipboard answers every format question by asking the display
+// again (on X11 an image test asks once for each image type), so each check
+// may look at the formats only once.
+class CountingMimeData : public QMimeData
+{
+public:
+    QStringList formats() const override
+    {
+        ++looks;
+        return QMimeData::formats();
+    }
+    bool hasFormat(const QString &mimeType) const override
+    {
+        ++looks;
+        return QMimeData::hasFormat(mimeType);
+    }
+    mutable int looks = 0;
+};
+
+TEST_F(ModelActionsTest, ThePasteChecksLookAtTheClipboardFormatsOnce)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    const struct
+    {
+        const char *name;
+        std::function<void(QMimeData &)> fill;
+        bool objects;
+        bool images;
+    } cases[] = {
+        {"text", [](QMimeData &data) { data.setText("hello"); }, false, false},
+        {"image", [&](QMimeData &data) { data.setImageData(image); }, false, true},
+        {"local file", [](QMimeData &data) { data.setUrls({QUrl::fromLocalFile("/tmp/a.png")}); }, false, true},
+        {"remote file", [](QMimeData &data) { data.setUrls({QUrl("https://example.com/a.png")}); }, false, false},
+        {"objects", [](QMimeData &data) { data.setData(projectObjectsMimeType(), "x"); }, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingMimeData data;
+        c.fill(data);
+        EXPECT_EQ(clipboardHasProjectObjects(&data), c.objects);
+        EXPECT_EQ(data.looks, 1);
+        data.looks = 0;
+        EXPECT_EQ(clipboardHasPastableImages(&data), c.images);
+        EXPECT_EQ(data.looks, 1);
+
+        auto *clipboard = new CountingMimeData;
+        c.fill(*clipboard);
+        QGuiApplication::clipboard()->setMimeData(clipboard);
+        clipboard->looks = 0;
+        actions.paste.updateEnabled();
+        EXPECT_EQ(actions.paste.isEnabled(), c.objects || c.images);
+        EXPECT_EQ(clipboard->looks, 1);
+    }
 }
 
 } // namespace
