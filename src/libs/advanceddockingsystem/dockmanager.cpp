@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMainWindow>
@@ -609,13 +610,35 @@ void DockManager::restoreDockAreasIndices()
     }
 }
 
+namespace {
+
+// Every dock area's title bar asks for the same few standard icons, and the
+// style builds each anew on every call: the dock areas made at start-up spent
+// about a tenth of their time there. The icons are kept for as long as the
+// style they came from is the one asked.
+QIcon standardIconOf(QStyle *style, QStyle::StandardPixmap pixmap)
+{
+    static QPointer<QStyle> iconStyle;
+    static QHash<int, QIcon> icons;
+    if (iconStyle != style) {
+        icons.clear();
+        iconStyle = style;
+    }
+    auto found = icons.constFind(int(pixmap));
+    if (found == icons.constEnd())
+        found = icons.insert(int(pixmap), style->standardIcon(pixmap));
+    return *found;
+}
+
+} // namespace
+
 void setButtonIcon(QAbstractButton *button, QStyle::StandardPixmap pixmap, CustomIcon id)
 {
     const QIcon icon = DockManager::iconProvider().customIcon(id);
     if (!icon.isNull())
         button->setIcon(icon);
     else
-        button->setIcon(button->style()->standardIcon(pixmap));
+        button->setIcon(standardIconOf(button->style(), pixmap));
 }
 
 } // namespace ADS

@@ -39,7 +39,7 @@ bool isRelaxed()
 bool excludedWindow(const QWidget *widget)
 {
     const QWidget *window = widget->window();
-    if (window->property("panelwidget").toBool())
+    if (markerSet(window, "panelwidget"))
         return false;
     const Qt::WindowType type = window->windowType();
     return type == Qt::Dialog || type == Qt::Popup;
@@ -47,7 +47,7 @@ bool excludedWindow(const QWidget *widget)
 
 bool isMiniSplitter(const QWidget *widget)
 {
-    return widget && widget->property("minisplitter").toBool();
+    return markerSet(widget, "minisplitter");
 }
 
 } // namespace
@@ -55,7 +55,7 @@ bool isMiniSplitter(const QWidget *widget)
 bool panelStylingAllowed(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->property("_q_custom_style_disabled").toBool())
+        if (markerSet(w, "_q_custom_style_disabled"))
             return false;
     }
     return true;
@@ -72,10 +72,10 @@ bool panelWidget(const QWidget *widget)
     if (qobject_cast<const QTabBar *>(widget))
         return panelStylingAllowed(widget);
     if (qobject_cast<const QScrollArea *>(widget))
-        return widget->property("panelwidget_singlerow").toBool();
+        return markerSet(widget, "panelwidget_singlerow");
     for (const QWidget *p = widget; p; p = p->parentWidget()) {
         if (qobject_cast<const QToolBar *>(p) || qobject_cast<const QStatusBar *>(p)
-            || qobject_cast<const QMenuBar *>(p) || p->property("panelwidget").toBool()) {
+            || qobject_cast<const QMenuBar *>(p) || markerSet(p, "panelwidget")) {
             return panelStylingAllowed(widget);
         }
     }
@@ -89,7 +89,7 @@ bool isLightColored(const QWidget *widget)
     if (!widget || excludedWindow(widget))
         return false;
     for (const QWidget *p = widget; p; p = p->parentWidget()) {
-        if (p->property("lightColored").toBool())
+        if (markerSet(p, "lightColored"))
             return true;
     }
     return false;
@@ -150,7 +150,7 @@ void ZodazizedOrode::polish(QWidget *widget)
         } else if (qobject_cast<QLabel *>(widget) || qobject_cast<QSpinBox *>(widget)
                    || qobject_cast<QCheckBox *>(widget)) {
             widget->setPalette(makePanelPalette(widget->palette(), isLightColored(widget)));
-        } else if (widget->property("panelwidget_singlerow").toBool() || qobject_cast<QStatusBar *>(widget)) {
+        } else if (markerSet(widget, "panelwidget_singlerow") || qobject_cast<QStatusBar *>(widget)) {
             widget->setFixedHeight(height);
         } else if (qobject_cast<QComboBox *>(widget)) {
             const bool light = isLightColored(widget);

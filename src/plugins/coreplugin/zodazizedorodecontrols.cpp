@@ -31,7 +31,7 @@ int navigationHeight()
 
 bool widgetFlag(const QWidget *widget, const char *name)
 {
-    return widget && widget->property(name).toBool();
+    return markerSet(widget, name);
 }
 
 void setTextColor(QPalette &palette, QPalette::ColorRole role, const QColor &color)
