@@ -3,8 +3,9 @@
 // benchmark owns, until the program reports its first frame (both print a
 // line on it when ORVEX_REPORT_FIRST_FRAME is set). A widgets window hosting
 // Qt Quick the way the main window does is measured too: what it costs above
-// the minimal window is Qt's, not the program's. Every measured start
-// follows one unmeasured one, so all meet warm file caches.
+// the minimal window is Qt's, not the program's; orvex with only the plugins
+// the first frame shows tells the first frame's own cost from the rest. Every
+// measured start follows one unmeasured one, so all meet warm file caches.
 
 #include <benchmarksupport/ratioreporter.h>
 #include <testsupport/xvfbdisplay.h>
@@ -181,6 +182,19 @@ void BM_OrvexMainWindow(benchmark::State &state)
 }
 BENCHMARK(BM_OrvexMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// orvex with only the plugins whose content the first frame shows, the
+// welcome page and the open-projects strip, and those they need: what the
+// other plugins add to the start is the difference to the whole program.
+void BM_OrvexFirstFramePlugins(benchmark::State &state)
+{
+    measureStarts(state,
+                  QStringLiteral(ORVEX_PROGRAM),
+                  {QStringLiteral("-clientid"), QUuid::createUuid().toString(QUuid::WithoutBraces),
+                   QStringLiteral("-noload"), QStringLiteral("all"), QStringLiteral("-load"),
+                   QStringLiteral("dravikwelcome"), QStringLiteral("-load"), QStringLiteral("openprojectschooser")});
+}
+BENCHMARK(BM_OrvexFirstFramePlugins)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -205,6 +219,9 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     reporter.printRatio("start to the main window's first frame / minimal Qt Quick window",
                         "BM_OrvexMainWindow/iterations:1/manual_time",
+                        "BM_MinimalQuickWindow/iterations:1/manual_time");
+    reporter.printRatio("orvex with only the first frame's plugins / minimal Qt Quick window",
+                        "BM_OrvexFirstFramePlugins/iterations:1/manual_time",
                         "BM_MinimalQuickWindow/iterations:1/manual_time");
     reporter.printRatio("a widgets window hosting Qt Quick / minimal Qt Quick window",
                         "BM_MinimalWidgetWindow/iterations:1/manual_time",
