@@ -32,7 +32,10 @@ public:
         // them) would fill a pipe nobody reads while a test polls, and a full
         // pipe stops the whole display.
         m_xvfb.setStandardErrorFile(QProcess::nullDevice());
-        QStringList arguments{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+        // Without -noreset Xvfb resets itself whenever its last client leaves,
+        // and a client that connects during the reset is refused: a test that
+        // starts one short-lived xdotool after another met that now and then.
+        QStringList arguments{"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0",
                               QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())};
         if (!framebufferDirectory.isEmpty())
             arguments << "-fbdir" << framebufferDirectory;
