@@ -9,6 +9,7 @@
 #include <designercore/instances/instancenotifier.h>
 #include <designercore/instances/nodeinstanceserverproxy.h>
 #include <designercore/instances/puppetanswerhandler.h>
+#include <designercore/instances/puppetrestarter.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -25,6 +26,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -90,7 +92,9 @@ struct ImageWatcher final : ProjectModelObserver
     std::optional<QColor> colour;
 };
 
-// A project rendered by real puppets, wired as the program wires them.
+// A project rendered by real puppets, wired as the program wires them: a
+// render process that dies is restarted and given the scene again, and a
+// start that fails is retried the same way.
 class Session
 {
 public:
@@ -103,6 +107,7 @@ public:
 
     ~Session()
     {
+        m_restarter.reset();
         if (m_manager)
             m_manager->shutDown();
         m_handler.setStore(nullptr);
@@ -124,7 +129,15 @@ public:
         m_handler.setModel(&m_model);
         m_manager = std::make_unique<Instances::ConnectionManager>(&m_settings, &m_proxy, m_display.environment());
         m_proxy.setConnectionManager(m_manager.get());
-        m_manager->setUp();
+        m_restarter = std::make_unique<Instances::PuppetRestarter>(m_manager.get());
+        m_restarter->setAfterRestart([this] { m_model.handOverSceneAgain(); });
+        m_manager->setCrashCallback(m_restarter->crashCallback());
+        try {
+            m_manager->setUp();
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Starting the render processes failed:" << error.what();
+            QMetaObject::invokeMethod(m_restarter.get(), &Instances::PuppetRestarter::restart, Qt::QueuedConnection);
+        }
         m_model.addObserver(&m_watcher);
         m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
         ProjectModelTransaction transaction{m_model, "Page"};
@@ -185,6 +198,7 @@ private:
     ProjectModel m_model{&m_currentStorage, &m_observers, &m_sceneHandOver, &m_notifier};
     std::unique_ptr<ProjectResources> m_resources;
     std::unique_ptr<Instances::ConnectionManager> m_manager;
+    std::unique_ptr<Instances::PuppetRestarter> m_restarter;
     ImageWatcher m_watcher;
     PageId m_page;
 };

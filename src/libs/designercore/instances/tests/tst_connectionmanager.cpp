@@ -14,7 +14,9 @@
 #include <crashreporting/crashreporting.h>
 #include <QUuid>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 using namespace InstancesTesting;
@@ -61,6 +63,55 @@ protected:
         }
         return lines;
     }
+};
+
+// Kills, from a thread of its own, the first puppet of the given mode that
+// this process starts besides the one it was told of, as soon as it shows up:
+// the main thread is then blocked waiting for that puppet to connect.
+class NewPuppetKiller
+{
+public:
+    NewPuppetKiller(QByteArray mode, qint64 known)
+        : m_thread([this, mode = std::move(mode), known] {
+            while (!m_stop && !m_killed) {
+                for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                    const qint64 pid = entry.toLongLong();
+                    if (pid <= 0 || pid == known || !isPuppetChild(pid, mode))
+                        continue;
+                    ::kill(pid_t(pid), SIGKILL);
+                    m_killed = pid;
+                    break;
+                }
+                std::this_thread::yield();
+            }
+        })
+    {}
+
+    ~NewPuppetKiller()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    qint64 killed() const { return m_killed; }
+
+private:
+    static bool isPuppetChild(qint64 pid, const QByteArray &mode)
+    {
+        const QByteArray stat = TestSupport::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0 || stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1) != "orvexstage")
+            return false;
+        // The fields after the command name: state, then the parent.
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1).toLongLong() != QCoreApplication::applicationPid())
+            return false;
+        return TestSupport::readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0').contains(mode);
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::atomic<qint64> m_killed = 0;
+    std::thread m_thread;
 };
 
 } // namespace
@@ -157,6 +208,34 @@ TEST_F(PuppetConnections, AFailedRestartIsLoggedRetriedWithinTheLimitAndReported
     EXPECT_EQ(linesWith(capture, QStringLiteral("Restarting the render processes failed")).size(), 3)
         << capture.messages().join(u'\n').toStdString();
     EXPECT_TRUE(manager->isDown());
+}
+
+// The restart's own failure and the killed puppet's end report the same
+// loss; only one further restart may come of them.
+TEST_F(PuppetConnections, APuppetKilledWhileARestartWaitsForItIsStartedAgainOnce)
+{
+    auto manager = makeManager();
+    Instances::PuppetRestarter restarter(manager.get());
+    QStringList stopped;
+    restarter.setStoppedHook([&](const QString &reason) { stopped << reason; });
+    manager->setCrashCallback(restarter.crashCallback());
+    manager->setUp();
+    const qint64 render = pid(*manager, 1);
+    ASSERT_NE(render, 0);
+
+    NewPuppetKiller killer("rendermode", render);
+    ::kill(pid_t(render), SIGKILL);
+
+    ASSERT_TRUE(waitFor([&] {
+        return killer.killed() != 0 && restarter.restartCount() == 2 && !manager->isDown() && pid(*manager, 0) != 0
+               && pid(*manager, 1) != 0 && pid(*manager, 1) != killer.killed();
+    })) << "restarts: " << restarter.restartCount() << ", killed: " << killer.killed();
+    EXPECT_TRUE(m_proxy.synchronize());
+    // Nothing further is queued behind the restart that recovered.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(restarter.restartCount(), 2);
+    EXPECT_TRUE(stopped.isEmpty()) << stopped.join(u' ').toStdString();
 }
 
 TEST_F(PuppetConnections, AMissingProgramNeverConnects)
