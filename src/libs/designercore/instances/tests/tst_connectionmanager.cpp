@@ -114,6 +114,24 @@ private:
     std::thread m_thread;
 };
 
+// A connection whose losses go to a restarter, as in the program, started;
+// what the restarter reports as stopped is kept.
+struct RestartedConnection
+{
+    explicit RestartedConnection(std::unique_ptr<Instances::ConnectionManager> made)
+        : manager(std::move(made))
+        , restarter(manager.get())
+    {
+        restarter.setStoppedHook([this](const QString &reason) { stopped << reason; });
+        manager->setCrashCallback(restarter.crashCallback());
+        manager->setUp();
+    }
+
+    std::unique_ptr<Instances::ConnectionManager> manager;
+    Instances::PuppetRestarter restarter;
+    QStringList stopped;
+};
+
 } // namespace
 
 TEST_F(PuppetConnections, StartsAnEditorAndARenderPuppetThatSynchronizeAndEndNormally)
@@ -189,12 +207,8 @@ TEST_F(PuppetConnections, AKilledRenderPuppetRestartsBothAtMostThreeTimesWithinA
 
 TEST_F(PuppetConnections, AFailedRestartIsLoggedRetriedWithinTheLimitAndReportedAsStopped)
 {
-    auto manager = makeManager();
-    Instances::PuppetRestarter restarter(manager.get());
-    QStringList stopped;
-    restarter.setStoppedHook([&](const QString &reason) { stopped << reason; });
-    manager->setCrashCallback(restarter.crashCallback());
-    manager->setUp();
+    RestartedConnection restarted(makeManager());
+    auto &[manager, restarter, stopped] = restarted;
 
     // The restarted puppets can no longer be started, so they never connect.
     QTemporaryDir empty;
@@ -214,12 +228,8 @@ TEST_F(PuppetConnections, AFailedRestartIsLoggedRetriedWithinTheLimitAndReported
 // loss; only one further restart may come of them.
 TEST_F(PuppetConnections, APuppetKilledWhileARestartWaitsForItIsStartedAgainOnce)
 {
-    auto manager = makeManager();
-    Instances::PuppetRestarter restarter(manager.get());
-    QStringList stopped;
-    restarter.setStoppedHook([&](const QString &reason) { stopped << reason; });
-    manager->setCrashCallback(restarter.crashCallback());
-    manager->setUp();
+    RestartedConnection restarted(makeManager());
+    auto &[manager, restarter, stopped] = restarted;
     const qint64 render = pid(*manager, 1);
     ASSERT_NE(render, 0);
 
