@@ -251,11 +251,14 @@ void PasteAction::updateEnabled()
 void PasteAction::paste()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (clipboardHasProjectObjects(data)) {
+    if (!data)
+        return;
+    const QStringList formats = data->formats();
+    if (hasProjectObjects(formats)) {
         pasteObjects(*data);
         return;
     }
-    if (!clipboardHasPastableImages(data))
+    if (!hasPastableImages(*data, formats))
         return;
 
     // The reader takes only regular files, so a URL naming a FIFO or a

@@ -29,11 +29,6 @@ int navigationHeight()
     return Utils::StyleHelper::toolbarStyle() == Utils::StyleHelper::ToolbarStyleCompact ? 24 : 30;
 }
 
-bool widgetFlag(const QWidget *widget, const char *name)
-{
-    return markerSet(widget, name);
-}
-
 void setTextColor(QPalette &palette, QPalette::ColorRole role, const QColor &color)
 {
     if (color.isValid())
@@ -46,8 +41,7 @@ void ZodazizedOrode::drawControl(ControlElement element, const QStyleOption *opt
                                  const QWidget *widget) const
 {
     // The docking system's splitters rely on the style for their one-pixel line.
-    if (element == CE_Splitter && widget && widget->parentWidget()
-        && widget->parentWidget()->property("minisplitter").toBool()) {
+    if (element == CE_Splitter && widget && markerSet(widget->parentWidget(), "minisplitter")) {
         painter->fillRect(option->rect, option->palette.color(QPalette::Window).darker(130));
         return;
     }
@@ -194,7 +188,7 @@ void ZodazizedOrode::drawComboBoxLabel(const QStyleOption *option, QPainter *pai
     const QPalette palette = option->palette;
     const bool reverse = option->direction == Qt::RightToLeft;
 
-    if (!widgetFlag(widget, "hideicon") && !combo->currentIcon.isNull()) {
+    if (!markerSet(widget, "hideicon") && !combo->currentIcon.isNull()) {
         const QIcon::Mode mode = (option->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled;
         const QPixmap pixmap = combo->currentIcon.pixmap(combo->iconSize, painter->device()->devicePixelRatio(),
                                                          mode, QIcon::Off);
@@ -221,7 +215,7 @@ void ZodazizedOrode::drawComboBoxLabel(const QStyleOption *option, QPainter *pai
     QString text = combo->currentText;
     const QFontMetrics metrics = option->fontMetrics;
     QString keep;
-    if (mode == Qt::ElideRight && widgetFlag(widget, "notelideasterisk") && text.endsWith('*')
+    if (mode == Qt::ElideRight && markerSet(widget, "notelideasterisk") && text.endsWith('*')
         && availableWidth < metrics.horizontalAdvance(text)) {
         availableWidth -= metrics.horizontalAdvance(QLatin1Char('*'));
         keep = QStringLiteral("*");
@@ -309,7 +303,7 @@ void ZodazizedOrode::drawToolBar(const QStyleOption *option, QPainter *painter, 
         painter->drawPixmap(r.topLeft(), pixmap);
     }
 
-    const bool topBorder = widgetFlag(widget, "topBorder");
+    const bool topBorder = markerSet(widget, "topBorder");
     const qreal x = rf.x();
     const qreal y = rf.y();
     const qreal w = rf.width();
@@ -358,9 +352,9 @@ void ZodazizedOrode::drawComplexControl(ComplexControl control, const QStyleOpti
         if (auto combo = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
             painter->save();
             const bool empty = combo->currentText.isEmpty() && combo->currentIcon.isNull();
-            const bool drawBorder = !widgetFlag(widget, "hideborder");
-            const bool leftBorder = widgetFlag(widget, "drawleftborder");
-            const bool alignArrow = widgetFlag(widget, "alignarrow");
+            const bool drawBorder = !markerSet(widget, "hideborder");
+            const bool leftBorder = markerSet(widget, "drawleftborder");
+            const bool alignArrow = markerSet(widget, "alignarrow");
             if (drawBorder) {
                 drawPanelButtonSeparator(painter, rect, reverse);
                 if (leftBorder)
@@ -411,7 +405,7 @@ void ZodazizedOrode::drawComplexControl(ComplexControl control, const QStyleOpti
     } else if (control == CC_ToolButton) {
         if (auto tool = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
             painter->save();
-            if (widgetFlag(widget, "showborder"))
+            if (markerSet(widget, "showborder"))
                 drawPanelButtonSeparator(painter, rect, reverse);
             const QRect button = subControlRect(control, option, SC_ToolButton, widget);
             const QRect menuArea = subControlRect(control, option, SC_ToolButtonMenu, widget);
@@ -434,7 +428,7 @@ void ZodazizedOrode::drawComplexControl(ComplexControl control, const QStyleOpti
             }
             QStyleOptionToolButton label = *tool;
             label.palette = makePanelPalette(option->palette, isLightColored(widget));
-            if (widgetFlag(widget, "highlightWidget"))
+            if (markerSet(widget, "highlightWidget"))
                 label.palette.setColor(QPalette::ButtonText, Utils::themeColor(Utils::Theme::IconsWarningToolBarColor));
             const int frame = pixelMetric(PM_DefaultFrameWidth, option, widget);
             label.rect = button.adjusted(frame, frame, -frame, -frame);
@@ -459,7 +453,7 @@ void ZodazizedOrode::drawComplexControl(ComplexControl control, const QStyleOpti
                 }
                 menu.rect = menu.rect.adjusted(2, 2, -2, -2);
                 drawPrimitive(PE_IndicatorArrowDown, &menu, painter, widget);
-            } else if ((tool->features & QStyleOptionToolButton::HasMenu) && !widgetFlag(widget, "noArrow")) {
+            } else if ((tool->features & QStyleOptionToolButton::HasMenu) && !markerSet(widget, "noArrow")) {
                 QStyleOptionToolButton arrow = *tool;
                 arrow.palette = makePanelPalette(option->palette, false);
                 const int down = rect.bottom() - rect.top() - 2;

@@ -239,7 +239,7 @@ void ZodazizedOrode::drawButtonPanel(const QStyleOption *option, QPainter *paint
     }
 
     const bool pressed = (option->state & (State_Sunken | State_On))
-                         || (widget && widget->property("highlightWidget").toBool());
+                         || markerSet(widget, "highlightWidget");
     const QPen pen(QColor(0, 0, 0, 40));
     painter->save();
     if (pressed) {
@@ -254,7 +254,7 @@ void ZodazizedOrode::drawButtonPanel(const QStyleOption *option, QPainter *paint
         }
     } else if ((option->state & State_Enabled) && (option->state & State_MouseOver)) {
         const QColor hover = Utils::themeColor(Utils::Theme::FancyToolButtonHoverColor);
-        if (widget && widget->property("toolbar_actionWidget").toBool()) {
+        if (markerSet(widget, "toolbar_actionWidget")) {
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(pen);
             painter->setBrush(hover);
