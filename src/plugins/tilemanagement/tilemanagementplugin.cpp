@@ -121,7 +121,6 @@ void TileManagementPlugin::initialize()
     auto dockManager = new ADS::DockManager(d->mainWindow.get());
     d->backend = std::make_unique<TileBackend>(dockManager);
     d->backend->setUpWorkspaceSession(d->presetDirectory);
-    dockManager->setStyleSheet(dockStyleSheet());
     registerDockIcons();
 
     const ZizIdozivez::DesignerSettings designerSettings(settings);
@@ -138,6 +137,9 @@ void TileManagementPlugin::initialize()
 
 void TileManagementPlugin::extensionsInitialized()
 {
+    // Set once every plugin has registered its tiles: under a style sheet each
+    // placing of a tile restyles the areas it passes through.
+    d->backend->dockManager()->setStyleSheet(dockStyleSheet());
     const Core::Context context(mainWindowContext);
     Core::ICore::updateAdditionalContexts(Core::Context(), context, 0);
     Core::ICore::setMainWindow(d->mainWindow.get());

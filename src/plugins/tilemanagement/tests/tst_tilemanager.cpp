@@ -387,6 +387,21 @@ TEST_F(TilePluginTest, MainWindowReplacesThePlaceholderAt1260By700)
     EXPECT_EQ(probe.size(), QSize(1000, 650));
 }
 
+// Tiles are placed before the style sheet is set, so that their placing
+// restyles nothing; it must still be in place, its tokens filled in, before
+// the window first shows.
+TEST_F(TilePluginTest, TheDockStyleSheetIsSetBeforeTheWindowShows)
+{
+    MainWindow *window = plugin()->mainWindow();
+    ASSERT_TRUE(window);
+    auto dockManager = window->contentArea()->findChild<ADS::DockManager *>();
+    ASSERT_TRUE(dockManager);
+    EXPECT_FALSE(window->isVisible());
+    const QString styleSheet = dockManager->styleSheet();
+    EXPECT_TRUE(styleSheet.contains("ADS--DockAreaTitleBar"));
+    EXPECT_FALSE(styleSheet.contains("mavrenTheme.")) << qPrintable(styleSheet.left(200));
+}
+
 TEST_F(TilePluginTest, TopStripTakesWidgetsAtClampedIndices)
 {
     MainWindow *window = plugin()->mainWindow();
