@@ -536,8 +536,8 @@ void measureInterleavedRoundTrips()
                     std::ranges::max(ratios));
     };
     printPaired("round trip, small message, interleaved", protocolToBare);
-    printPaired("round trip, small message, beside the bare ring in the event loop", protocolToEventLoop);
-    printPaired("bare ring waited for in the event loop, beside the bare ring", eventLoopToBare);
+    printPaired("round trip, small message, interleaved beside the bare ring in the event loop", protocolToEventLoop);
+    printPaired("bare ring waited for in the event loop, interleaved beside the bare ring", eventLoopToBare);
     std::fflush(stdout);
 }
 
