@@ -75,12 +75,17 @@ bool checkHeader(const std::string &path, std::uintmax_t size)
         throw ProjectFileRefused(Reason::Damaged, "its page size is invalid");
     if (size % pageSize != 0)
         throw ProjectFileRefused(Reason::Damaged, "the file is cut short");
+    const bool wal = header[18] == 2 && header[19] == 2;
+    // A checkpoint writes the first page first: one that a killed session
+    // left unfinished counts pages that only the log holds yet.
+    std::error_code error;
+    const bool logged = wal && fs::file_size(path + "-wal", error) > 0 && !error;
     // The page count is valid when the change counter matches its copy.
     const unsigned pages = bigEndian(header, 28, 4);
-    if (pages > 0 && bigEndian(header, 92, 4) == bigEndian(header, 24, 4) && size / pageSize < pages)
+    if (!logged && pages > 0 && bigEndian(header, 92, 4) == bigEndian(header, 24, 4) && size / pageSize < pages)
         throw ProjectFileRefused(Reason::Damaged, "the file is cut short");
 
-    return header[18] == 2 && header[19] == 2;
+    return wal;
 }
 
 class Inspection

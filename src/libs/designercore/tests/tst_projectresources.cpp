@@ -14,6 +14,8 @@
 #include <testsupport/messagecapture.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QtEndian>
 #include <QCryptographicHash>
 
 #include <filesystem>
@@ -618,4 +620,80 @@ TEST_F(ProjectResourcesTest, ASecondOpeningOfTheSameFileIsRefusedUntilTheFirstCl
 
     first.reset();
     EXPECT_NO_THROW(open(projectPath));
+}
+
+namespace {
+
+// The bytes of `from` that the copy at `to` holds: the file and its log as
+// a process killed at that moment leaves them.
+void copyAsKilled(const std::string &from, const std::string &to)
+{
+    for (const char *suffix : {"", "-wal"})
+        ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString(to + suffix), fileBytes(from + suffix)));
+}
+
+// Writes the log's last copy of the first page into the file: a checkpoint
+// writes the pages in order, so one stopped after the first has given the
+// file the new page count but not the pages it counts.
+void checkpointFirstPageOnly(const std::string &path)
+{
+    const QByteArray log = fileBytes(path + "-wal");
+    ASSERT_GE(log.size(), 32);
+    const auto number = [&](qsizetype offset) { return qFromBigEndian<quint32>(log.constData() + offset); };
+    const qsizetype pageSize = number(8);
+    QByteArray firstPage;
+    for (qsizetype frame = 32; frame + 24 + pageSize <= log.size(); frame += 24 + pageSize) {
+        if (number(frame) == 1)
+            firstPage = log.mid(frame + 24, pageSize);
+    }
+    ASSERT_FALSE(firstPage.isEmpty());
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(firstPage), pageSize);
+}
+
+} // namespace
+
+TEST_F(ProjectResourcesTest, ALogLeftByAKilledSessionKeepsEveryCommittedEdit)
+{
+    struct Case
+    {
+        const char *name;
+        bool checkpointStarted;
+    };
+    for (const Case c : {Case{"killed after the commit", false}, Case{"killed during the checkpoint", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = filePath((std::string(c.name) + ".orvex").c_str());
+        const std::string killed = filePath((std::string(c.name) + " copy.orvex").c_str());
+        {
+            auto resources = open(path);
+            ProjectStorage &storage = resources->storage();
+            // Enough to grow the file well past what it held before.
+            storage.beginTransaction();
+            storage.createPage({.pageName = "Kept", .displayName = "Kept"});
+            resources->projectDatabase().execute(
+                "INSERT INTO annotations(scope_kind, scope_id, key_id, value) VALUES(0, 0, 77, zeroblob(300000))");
+            storage.commitTransaction("Add a page");
+            copyAsKilled(path, killed);
+        }
+        if (c.checkpointStarted) {
+            checkpointFirstPageOnly(killed);
+            const QByteArray file = fileBytes(killed);
+            const qsizetype counted = qsizetype(qFromBigEndian<quint32>(file.constData() + 28))
+                                      * qFromBigEndian<quint16>(file.constData() + 16);
+            ASSERT_GT(counted, file.size()) << "the file must count pages only its log holds";
+        }
+
+        std::unique_ptr<ProjectResources> reopened;
+        ASSERT_NO_THROW(reopened = open(killed));
+        auto &database = reopened->projectDatabase();
+        EXPECT_EQ(queryTexts(database, "SELECT display_name FROM nodes WHERE display_name = 'Kept'"),
+                  std::vector<std::string>{"Kept"});
+        EXPECT_EQ(queryTexts(database, "SELECT length(value) FROM annotations WHERE key_id = 77"),
+                  std::vector<std::string>{"300000"});
+        EXPECT_EQ(queryTexts(database, "SELECT group_concat(description) FROM history"),
+                  std::vector<std::string>{"Add a page"});
+        EXPECT_EQ(reopened->storage().data().historyCursor, 1);
+        EXPECT_EQ(pragma(database, "PRAGMA integrity_check"), "ok");
+    }
 }
