@@ -235,6 +235,9 @@ std::string refusalText(ProjectFileRefused::Reason reason, std::string_view deta
     case ProjectFileRefused::Reason::InUse:
         text = "already open in another Orvex window";
         break;
+    case ProjectFileRefused::Reason::ReadOnly:
+        text = "read-only";
+        break;
     }
     if (detail.empty())
         return std::string(text);

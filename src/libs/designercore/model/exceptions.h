@@ -194,7 +194,7 @@ public:
 class ProjectFileRefused : public std::runtime_error
 {
 public:
-    enum class Reason { NotAProject, Damaged, NewerVersion, IdsOutOfRange, InUse };
+    enum class Reason { NotAProject, Damaged, NewerVersion, IdsOutOfRange, InUse, ReadOnly };
 
     ProjectFileRefused(Reason reason, std::string_view detail);
 

@@ -88,6 +88,24 @@ bool checkHeader(const std::string &path, std::uintmax_t size)
     return wal;
 }
 
+bool mayNotWrite(const char *path)
+{
+    if (::access(path, W_OK) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+// SQLite opens a file it may not write read-only without a word, and its
+// log needs the folder; the first edit would fail, so the opening does.
+void checkWritable(const std::string &path)
+{
+    if (mayNotWrite(path.c_str()))
+        throw ProjectFileRefused(Reason::ReadOnly, "the file may not be written");
+    const fs::path folder = fs::path(path).parent_path();
+    if (mayNotWrite(folder.empty() ? "." : folder.c_str()))
+        throw ProjectFileRefused(Reason::ReadOnly, "its folder may not be written");
+}
+
 class Inspection
 {
 public:
@@ -184,6 +202,7 @@ std::vector<std::string> checkProjectFile(const std::string &path)
     if (error)
         return {};
     const bool wal = checkHeader(path, size);
+    checkWritable(path);
 
     Inspection inspection(path, wal);
     const std::vector<std::string> tables = inspection.texts(

@@ -25,6 +25,10 @@
 #include <memory>
 #include <random>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace DesignerCore;
 using DesignerCoreTest::pragma;
 using DesignerCoreTest::queryTexts;
@@ -695,5 +699,79 @@ TEST_F(ProjectResourcesTest, ALogLeftByAKilledSessionKeepsEveryCommittedEdit)
                   std::vector<std::string>{"Add a page"});
         EXPECT_EQ(reopened->storage().data().historyCursor, 1);
         EXPECT_EQ(pragma(database, "PRAGMA integrity_check"), "ok");
+    }
+}
+
+namespace {
+
+// What opening the file answers, asked as a user without special rights:
+// permission bits do not bind root, so root asks from a child process that
+// runs as nobody.
+std::string refusalAsUser(const std::function<void()> &opening)
+{
+    if (::geteuid() != 0)
+        return refusalOf(opening);
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "unexpected: no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string refusal = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? refusalOf(opening)
+                                                                                 : "unexpected: no user";
+        [[maybe_unused]] const auto written = ::write(channel[1], refusal.data(), refusal.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string refusal;
+    char buffer[256];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        refusal.append(buffer, std::size_t(count));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return refusal;
+}
+
+} // namespace
+
+TEST_F(ProjectResourcesTest, AProjectThatMayNotBeWrittenIsRefusedAsReadOnlyAndLeftAsItIs)
+{
+    struct Case
+    {
+        const char *name;
+        std::filesystem::perms file;
+        std::filesystem::perms folder;
+        const char *refusal;
+    };
+    using std::filesystem::perms;
+    const perms readable = perms::owner_read | perms::group_read | perms::others_read;
+    const perms listable = readable | perms::owner_exec | perms::group_exec | perms::others_exec;
+    const Case cases[] = {
+        {"read-only file", readable, listable | perms::owner_write, "read-only (the file may not be written)"},
+        {"read-only folder", readable | perms::owner_write, listable, "read-only (its folder may not be written)"},
+    };
+    TestSupport::DamagedProjects files(filePath("made"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A folder of its own that the unprivileged user owns.
+        const std::filesystem::path folder = filePath(c.name);
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / "Project.orvex").string();
+        ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chmod(temporaryDirectory.path().toLocal8Bit().constData(), 0755), 0);
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        std::filesystem::permissions(path, c.file);
+        std::filesystem::permissions(folder, c.folder);
+        context.cacheFolder = folder.parent_path() / "cache";
+
+        EXPECT_EQ(refusalAsUser([&] { open(path); }), c.refusal);
+
+        std::filesystem::permissions(folder, listable | perms::owner_write);
+        EXPECT_EQ(fileBytes(path), files.realProject());
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
     }
 }
