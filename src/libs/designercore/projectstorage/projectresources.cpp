@@ -8,6 +8,7 @@
 #include <sqlite/sqlitetransaction.h>
 
 #include <QImageReader>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <format>
@@ -17,6 +18,8 @@
 namespace DesignerCore {
 
 namespace {
+
+Q_LOGGING_CATEGORY(resourcesLog, "zel.designercore.projectresources", QtWarningMsg)
 
 // The file the project database opens: the project path, else the one the
 // environment names; empty for an in-memory project.
@@ -181,6 +184,16 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     m_supportedImageMimeTypes = QImageReader::supportedMimeTypes();
 }
 
-ProjectResources::~ProjectResources() = default;
+ProjectResources::~ProjectResources()
+{
+    // Closing writes the log back only into a file that still has its name:
+    // renamed behind the project, the edits would stay in a log beside the
+    // old name. A checkpoint writes into the open file, wherever it is now.
+    try {
+        m_projectDatabase.walCheckpointFull();
+    } catch (const std::exception &error) {
+        qCWarning(resourcesLog) << "Writing the project's log back failed:" << error.what();
+    }
+}
 
 } // namespace DesignerCore

@@ -775,3 +775,22 @@ TEST_F(ProjectResourcesTest, AProjectThatMayNotBeWrittenIsRefusedAsReadOnlyAndLe
         EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
     }
 }
+
+TEST_F(ProjectResourcesTest, EditsMadeAfterTheFileWasRenamedBehindTheProjectReachTheRenamedFile)
+{
+    const std::string renamed = filePath("Renamed.orvex");
+    {
+        auto resources = open(projectPath);
+        std::filesystem::rename(projectPath, renamed);
+        ProjectStorage &storage = resources->storage();
+        storage.beginTransaction();
+        storage.createPage({.pageName = "Late", .displayName = "Late"});
+        storage.commitTransaction("Add a page");
+    }
+
+    auto reopened = open(renamed);
+    EXPECT_EQ(queryTexts(reopened->projectDatabase(), "SELECT display_name FROM nodes"), std::vector<std::string>{"Late"});
+    EXPECT_EQ(reopened->storage().data().historyCursor, 1);
+    // Nothing is left under the old name for a later project of that name.
+    EXPECT_FALSE(std::filesystem::exists(projectPath + "-wal") && std::filesystem::file_size(projectPath + "-wal") > 0);
+}
