@@ -34,6 +34,25 @@ fs::path withSuffix(const fs::path &path, const char *suffix)
     return result;
 }
 
+// A session that ended without closing the file left its last edits in the
+// log: the copy takes the log along (SQLite rebuilds the -shm file). A copy
+// that could not take it is removed again.
+void copyProjectFile(const fs::path &source, const fs::path &destination, fs::copy_options options, std::error_code &error)
+{
+    fs::copy_file(source, destination, options, error);
+    if (error)
+        return;
+    std::error_code sizeError;
+    const fs::path log = withSuffix(source, "-wal");
+    if (fs::file_size(log, sizeError) == 0 || sizeError)
+        return;
+    fs::copy_file(log, withSuffix(destination, "-wal"), fs::copy_options::overwrite_existing, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(destination, ignored);
+    }
+}
+
 bool moveToTrash(const fs::path &path)
 {
     return QFile::moveToTrash(Utils::toQString(path));
@@ -191,7 +210,7 @@ void ProjectRepository::exportProject(const ProjectEntry &entry, const fs::path 
     if (fs::equivalent(entry.path, destination, error))
         return;
 
-    fs::copy_file(entry.path, destination, fs::copy_options::overwrite_existing, error);
+    copyProjectFile(entry.path, destination, fs::copy_options::overwrite_existing, error);
     if (error)
         throw std::runtime_error("Failed to export project file: " + error.message());
 }
@@ -213,7 +232,7 @@ ProjectEntry ProjectRepository::importProject(const fs::path &source)
     }
 
     ProjectEntry entry = createProject(source.stem().string());
-    fs::copy_file(source, entry.path, fs::copy_options::none, error);
+    copyProjectFile(source, entry.path, fs::copy_options::none, error);
     if (error) {
         std::erase(m_entries, entry);
         throw std::runtime_error("Failed to copy project file: " + error.message());

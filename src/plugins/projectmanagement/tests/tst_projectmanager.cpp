@@ -340,6 +340,24 @@ TEST_F(ProjectManagerTest, CopiesOfTheOpenProjectHoldItsLastEdits)
     EXPECT_EQ(recorder.log.back(), "changed - +A 1@A 1.orvex");
 }
 
+// A killed session leaves its last edits in the log beside the file.
+TEST_F(ProjectManagerTest, ImportingAProjectAKilledSessionLeftTakesTheEditsInItsLog)
+{
+    const ProjectEntry a = manager.createProject("A");
+    edit();
+    const fs::path outside = Utils::toPath(home.path()) / "outside";
+    fs::create_directories(outside);
+    for (const char *suffix : {"", "-wal"})
+        fs::copy_file(withSuffix(a.path, suffix), withSuffix(outside / "Killed.orvex", suffix));
+    manager.closeProject(a);
+
+    const ProjectEntry imported = manager.importProject(outside / "Killed.orvex");
+    ASSERT_NO_THROW(manager.openProject(imported));
+    manager.closeProject(imported);
+
+    EXPECT_EQ(queryText(imported.path, "SELECT count(*) FROM pages"), "2");
+}
+
 TEST_F(ProjectManagerTest, RefreshReportsOnlyDifferences)
 {
     manager.createProject("B");
