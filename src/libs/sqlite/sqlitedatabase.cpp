@@ -77,8 +77,13 @@ void BasicDatabase::openDatabase(const DatabaseSettings &settings, const SourceL
             m_initializedLevel = settings.initializedLevel;
     }
 
+    bool intact = false;
     try {
         m_backend.open(settings.lockingMode, settings.synchronous, location);
+        // A file that may be thrown away is looked at whole: one a killed
+        // process left half written opens, and fails only at a later read.
+        intact = !settings.recreateWhenCorrupt || m_path.toStringView() == ":memory:"
+                 || m_backend.pragmaValue("PRAGMA quick_check(1)", location).toStringView() == "ok";
     } catch (const NotADatabase &) {
         if (!settings.recreateWhenCorrupt)
             throw;
@@ -87,7 +92,7 @@ void BasicDatabase::openDatabase(const DatabaseSettings &settings, const SourceL
             throw;
     }
 
-    if (m_isOpen)
+    if (intact)
         return;
 
     m_backend.close(location);

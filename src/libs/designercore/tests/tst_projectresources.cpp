@@ -337,21 +337,46 @@ TEST_F(ProjectResourcesTest, CachePathHelper)
         EXPECT_FALSE(std::filesystem::exists(expected.string() + suffix)) << suffix;
 }
 
-TEST_F(ProjectResourcesTest, ACacheFileOfRandomBytesIsRecreatedSilently)
+TEST_F(ProjectResourcesTest, ABrokenCacheFileIsRecreatedSilently)
 {
-    open(projectPath).reset();
-    const auto cacheFile = projectCacheDatabasePath(cacheFolder(), projectPath, true);
-    ASSERT_TRUE(cacheFile);
-    writeRandomBytes(*cacheFile, 8192);
+    const PropertyId stored{NodeId{0x2000002}, BuiltinIds::Property::Item::height};
+    const auto randomBytes = [](const std::filesystem::path &file) { writeRandomBytes(file, 8192); };
+    // The cache is written without a journal that survives a kill: a killed
+    // session can leave its first page whole and the others not.
+    const auto halfWritten = [](const std::filesystem::path &file) {
+        QByteArray bytes = fileBytes(file);
+        ASSERT_GT(bytes.size(), 4096);
+        bytes.replace(4096, bytes.size() - 4096, QByteArray(bytes.size() - 4096, '\0'));
+        ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString(file.string()), bytes));
+    };
+    const std::pair<const char *, std::function<void(const std::filesystem::path &)>> cases[] = {
+        {"random bytes", randomBytes},
+        {"pages after the first lost", halfWritten},
+    };
+    for (const auto &[name, damage] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(projectPath);
+        {
+            auto resources = open(projectPath);
+            auto &cache = resources->cacheStorage();
+            cache.beginTransaction();
+            cache.storeInstanceProperty(stored, 7.0);
+            cache.commitTransaction();
+        }
+        const auto cacheFile = projectCacheDatabasePath(cacheFolder(), projectPath, true);
+        ASSERT_TRUE(cacheFile);
+        damage(*cacheFile);
 
-    auto resources = open(projectPath);
+        auto resources = open(projectPath);
 
-    auto &cache = resources->cacheStorage();
-    const PropertyId property{NodeId{0x2000001}, BuiltinIds::Property::Item::width};
-    cache.beginTransaction();
-    cache.storeInstanceProperty(property, 12.5);
-    cache.commitTransaction();
-    EXPECT_EQ(cache.fetchInstanceProperty(property), InstancePropertyValue(12.5));
+        auto &cache = resources->cacheStorage();
+        EXPECT_EQ(cache.fetchInstanceProperty(stored), InstancePropertyValue{});
+        const PropertyId property{NodeId{0x2000001}, BuiltinIds::Property::Item::width};
+        cache.beginTransaction();
+        cache.storeInstanceProperty(property, 12.5);
+        cache.commitTransaction();
+        EXPECT_EQ(cache.fetchInstanceProperty(property), InstancePropertyValue(12.5));
+    }
 }
 
 TEST_F(ProjectResourcesTest, AProjectFileOfRandomBytesIsNotADatabaseAndStaysUntouched)
