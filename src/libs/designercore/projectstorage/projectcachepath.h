@@ -9,7 +9,8 @@ namespace DesignerCore {
 // Where the cache database of a project lives: the lower-case hexadecimal MD5
 // of the project path's UTF-8 text followed by ".orvexCache", inside the
 // cache folder, whose missing parents are created. Nothing when either path
-// is empty or the folder cannot be created. For a project whose file did not
+// is empty or the folder cannot be created or written; a cache file that
+// may not be written is removed. For a project whose file did not
 // exist before, stale cache files at that place (with their "-wal" and
 // "-shm" companions) are removed first.
 std::optional<std::filesystem::path> projectCacheDatabasePath(const std::filesystem::path &cacheFolder,

@@ -819,3 +819,55 @@ TEST_F(ProjectResourcesTest, EditsMadeAfterTheFileWasRenamedBehindTheProjectReac
     // Nothing is left under the old name for a later project of that name.
     EXPECT_FALSE(std::filesystem::exists(projectPath + "-wal") && std::filesystem::file_size(projectPath + "-wal") > 0);
 }
+
+// A cache folder left to root by one run under sudo is common; the cache
+// is only a cache.
+TEST_F(ProjectResourcesTest, ACacheThatMayNotBeWrittenLeavesTheProjectOpeningWithACacheInMemory)
+{
+    struct Case
+    {
+        const char *name;
+        bool folderWritable;
+    };
+    using std::filesystem::perms;
+    const perms readable = perms::owner_read | perms::group_read | perms::others_read;
+    const perms listable = readable | perms::owner_exec | perms::group_exec | perms::others_exec;
+    for (const Case c : {Case{"read-only cache folder", false}, Case{"read-only cache file", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = filePath(c.name);
+        std::filesystem::create_directories(folder / "cache");
+        const std::string path = (folder / "Project.orvex").string();
+        context.cacheFolder = folder / "cache";
+        open(path).reset();
+        const auto cacheFile = projectCacheDatabasePath(context.cacheFolder, path, true);
+        ASSERT_TRUE(cacheFile && std::filesystem::exists(*cacheFile));
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chmod(temporaryDirectory.path().toLocal8Bit().constData(), 0755), 0);
+            for (const std::filesystem::path &owned : {folder, std::filesystem::path(path)})
+                ASSERT_EQ(::chown(owned.c_str(), 65534, 65534), 0);
+            if (c.folderWritable) {
+                ASSERT_EQ(::chown(context.cacheFolder.c_str(), 65534, 65534), 0);
+            }
+        }
+        if (c.folderWritable) {
+            std::filesystem::permissions(*cacheFile, readable);
+        } else {
+            std::filesystem::remove(*cacheFile);
+            std::filesystem::permissions(context.cacheFolder, listable);
+        }
+
+        EXPECT_EQ(refusalAsUser([&] {
+                      auto resources = open(path);
+                      auto &cache = resources->cacheStorage();
+                      const PropertyId property{NodeId{0x2000001}, BuiltinIds::Property::Item::width};
+                      cache.beginTransaction();
+                      cache.storeInstanceProperty(property, 12.5);
+                      cache.commitTransaction();
+                      if (cache.fetchInstanceProperty(property) != InstancePropertyValue(12.5))
+                          throw std::runtime_error("the cache lost what it was given");
+                  }),
+                  "");
+
+        std::filesystem::permissions(context.cacheFolder, listable | perms::owner_write);
+    }
+}
