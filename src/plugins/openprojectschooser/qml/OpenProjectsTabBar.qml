@@ -12,6 +12,10 @@ Controls.TabBar {
 
     required property var projectManager
 
+    // The bar checks the tab at its own current index when tabs come and go;
+    // kept at the current project's row (-1 for none), it checks no other.
+    currentIndex: openProjectsModel.currentProjectIndex
+
     Repeater {
         id: tabsRepeater
 
@@ -31,7 +35,8 @@ Controls.TabBar {
 
             objectName: "ProjectTab" + tabButton.index
             text: tabButton.name
-            checked: openProjectsModel.currentProjectIndex === tabButton.index
+            // A delegate on its way out has the index -1, which is no project.
+            checked: tabButton.index >= 0 && openProjectsModel.currentProjectIndex === tabButton.index
             iconGlyph: Fonts.FontInterface.icons.orvex_icon_fill_16
             styles: [Controls.TabButtonStyle.fill, Controls.TabButtonStyle.small]
             widthBehavior: Controls.TabButton.WidthBehavior.Content

@@ -124,5 +124,31 @@ Item {
             mouseClick(homeButton())
             compare(fixture.currentName(), "Second")
         }
+
+        function test_closingATabAtHomeChecksNoOther() {
+            fixture.createProject("First")
+            fixture.createProject("Second")
+            fixture.createProject("Third")
+            tryCompare(tabBar(), "count", 3)
+            fixture.setMode(1)
+            tryCompare(homeButton(), "checked", false)
+            mouseClick(homeButton())
+            tryVerify(() => fixture.currentName() === "")
+            compare(checkedTabs(), [])
+            // The last current tab, then the one before it.
+            for (const closed of [2, 1]) {
+                const last = tab(closed)
+                mouseMove(last, last.width / 2, last.height / 2)
+                tryVerify(() => last.hovered)
+                mouseClick(last, last.width - last.rightPadding - 6, last.height / 2)
+                tryCompare(tabBar(), "count", closed)
+                compare(fixture.currentName(), "")
+                compare(checkedTabs(), [])
+            }
+            // The manager's next answer still checks the tab it names.
+            mouseClick(tab(0))
+            tryVerify(() => fixture.currentName() === "First")
+            tryVerify(() => checkedTabs().length === 1 && checkedTabs()[0] === 0)
+        }
     }
 }
