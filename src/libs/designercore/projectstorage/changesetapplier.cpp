@@ -329,6 +329,11 @@ ChangeSetEffects ChangeSetApplier::collect(Sqlite::BlobView changeSet, ReplayDir
                                                     effects.removedAnnotations);
             break;
         case Table::Selections:
+            // An entry that went with its node (an indirect change) comes
+            // back with it: the selection changed although no one selected.
+            // Going, it is told by the node's removal.
+            if (!change.isDirect() && change.operation() == ChangeSetOperation::Insert)
+                effects.addedSelectionEntries.push_back(selectionEntryOf(change));
             collectByOperation<ChangeSetEffects::SelectionEntry>(change,
                                                                  selectionEntryOf(change),
                                                                  effects.addedSelectionEntries,

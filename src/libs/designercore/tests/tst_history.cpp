@@ -473,6 +473,51 @@ TEST_F(HistoryTest, UndoingTheRemovalOfAFrameNamesTheFrameAloneAndCreatesItsChil
                             "notifier.nodesRemoved " + removal));
 }
 
+// The canvas selection of a removed node goes with it; undoing the removal
+// brings it back, and the panels that follow the selection hear so.
+TEST_F(HistoryTest, UndoingTheRemovalOfASelectedNodeReportsItSelectedAgain)
+{
+    const long long pageSelection = packed(1, homePage);
+    commit({insertPage(homePage),
+            insertObject(firstObject, homePage, 1),
+            insertObjectType(firstObject),
+            insertObject(firstObject + 1, homePage, 2),
+            insertObjectType(firstObject + 1),
+            std::format("INSERT INTO selections VALUES({}, {})", pageSelection, firstObject),
+            std::format("INSERT INTO selections VALUES({}, {})", packed(7, homePage), firstObject)},
+           "Create and select");
+    commit({std::format("DELETE FROM nodes WHERE id={}", firstObject)}, "Remove");
+    EXPECT_THAT(rows("SELECT node_id FROM selections WHERE node_id > 0"), IsEmpty());
+    log.clear();
+
+    storage().undo();
+
+    EXPECT_THAT(rows("SELECT selection_id || ' ' || node_id FROM selections ORDER BY selection_id"),
+                ElementsAre(std::format("{} {}", pageSelection, firstObject),
+                            std::format("{} {}", packed(7, homePage), firstObject)));
+    const auto selectionReports = [&] {
+        std::vector<std::string> reports;
+        for (const std::string &entry : log) {
+            if (entry.starts_with("selectionChanged"))
+                reports.push_back(entry);
+        }
+        return reports;
+    };
+    EXPECT_THAT(selectionReports(),
+                testing::UnorderedElementsAre(std::format("selectionChanged 1 Node({0}) [Node({1})] added [Node({1})] removed []",
+                                        homePage,
+                                        firstObject),
+                            std::format("selectionChanged 7 Node({0}) [Node({1})] added [Node({1})] removed []",
+                                        homePage,
+                                        firstObject)));
+
+    // Going again with its node, the entry is told by the node's removal.
+    log.clear();
+    storage().redo();
+    EXPECT_THAT(selectionReports(), IsEmpty());
+    EXPECT_THAT(log, testing::Contains(testing::StartsWith("nodesRemoved")));
+}
+
 TEST_F(HistoryTest, UndoingAMoveOfThreeSiblingsReportsThemHighestOrderFirst)
 {
     const int frame = firstObject + 3;
