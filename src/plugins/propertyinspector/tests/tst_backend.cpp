@@ -191,6 +191,12 @@ TEST_F(Backend, RemovingTheFirstSelectedObjectDropsTheSelection)
     EXPECT_FALSE(backend.hasSelection());
     EXPECT_EQ(backend.selectionUrl().toString(), "RectanglePanel.qml");
     EXPECT_TRUE(backend.selectedIds().empty());
+
+    // Undone, the removal gives the panel its selection back.
+    model.undo();
+    EXPECT_TRUE(backend.hasSelection());
+    EXPECT_EQ(backend.selectedIds(), (std::vector<ObjectId>{a, b}));
+    EXPECT_EQ(backend.projectObject().objectId(), a);
 }
 
 // Before, the removed later object stayed selected and every write to all
