@@ -1,24 +1,18 @@
 #include "projectcachepath.h"
 
+#include "projectfilecheck.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QLoggingCategory>
 
-#include <cerrno>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace DesignerCore {
 
 namespace {
 
 Q_LOGGING_CATEGORY(cachePathLog, "zel.designercore.projectcache", QtWarningMsg)
-
-bool mayWrite(const std::filesystem::path &path)
-{
-    return ::access(path.c_str(), W_OK) == 0 || (errno != EACCES && errno != EPERM && errno != EROFS);
-}
 
 } // namespace
 
@@ -52,12 +46,12 @@ std::optional<std::filesystem::path> projectCacheDatabasePath(const std::filesys
     // the project from opening, or its cache from being written; the cache
     // is only a cache, so one that may not be written is replaced, or kept
     // in memory for this run.
-    if (!mayWrite(cacheFile.parent_path())) {
+    if (mayNotWrite(cacheFile.parent_path())) {
         qCWarning(cachePathLog) << "The projects cache folder may not be written:" << cacheFile.parent_path().c_str()
                                 << "- the cache is kept for this run only";
         return std::nullopt;
     }
-    if (std::filesystem::exists(cacheFile, error) && !mayWrite(cacheFile)) {
+    if (std::filesystem::exists(cacheFile, error) && mayNotWrite(cacheFile)) {
         std::filesystem::remove(cacheFile, error);
         if (error) {
             qCWarning(cachePathLog) << "The project cache file may not be written:" << cacheFile.c_str()

@@ -88,21 +88,14 @@ bool checkHeader(const std::string &path, std::uintmax_t size)
     return wal;
 }
 
-bool mayNotWrite(const char *path)
-{
-    if (::access(path, W_OK) == 0)
-        return false;
-    return errno == EACCES || errno == EPERM || errno == EROFS;
-}
-
 // SQLite opens a file it may not write read-only without a word, and its
 // log needs the folder; the first edit would fail, so the opening does.
 void checkWritable(const std::string &path)
 {
-    if (mayNotWrite(path.c_str()))
+    if (mayNotWrite(path))
         throw ProjectFileRefused(Reason::ReadOnly, "the file may not be written");
     const fs::path folder = fs::path(path).parent_path();
-    if (mayNotWrite(folder.empty() ? "." : folder.c_str()))
+    if (mayNotWrite(folder.empty() ? fs::path(".") : folder))
         throw ProjectFileRefused(Reason::ReadOnly, "its folder may not be written");
 }
 
@@ -192,6 +185,13 @@ ProjectFileLock::~ProjectFileLock()
 {
     if (m_descriptor >= 0)
         ::close(m_descriptor);
+}
+
+bool mayNotWrite(const std::filesystem::path &path)
+{
+    if (::access(path.c_str(), W_OK) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 
 std::vector<std::string> checkProjectFile(const std::string &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
 private:
     int m_descriptor = -1;
 };
+
+// Whether the file system refuses this process writes to `path`: not for
+// any other failure (a missing file, say), which the writing itself reports.
+bool mayNotWrite(const std::filesystem::path &path);
 
 // Looks at an existing file before it is opened for writing, without
 // changing it: refuses anything that is not an Orvex project, or is damaged,
