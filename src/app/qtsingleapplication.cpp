@@ -8,6 +8,11 @@
 #include <QLockFile>
 #include <QSharedMemory>
 
+#include <cerrno>
+#include <climits>
+
+#include <signal.h>
+
 namespace SharedTools {
 
 namespace {
@@ -120,6 +125,10 @@ bool QtSingleApplication::isRunning(qint64 pid)
         if (pid == -1)
             return false;
     }
+    // An id with no process behind it (a crashed instance's) needs no peer:
+    // asking the peer takes its lock file, synced to disk, and a socket.
+    if (pid <= 0 || pid > INT_MAX || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))
+        return false;
     QtLocalPeer peer(this, peerId(m_appId, pid));
     return peer.isClient();
 }

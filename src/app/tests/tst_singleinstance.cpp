@@ -188,6 +188,25 @@ TEST_F(SingleInstance, StaleEntriesNeverBecomeTheFirstPeerAndGoAtTheNextNormalEn
     EXPECT_TRUE(tableOf(memory).isEmpty());
 }
 
+TEST_F(SingleInstance, AnIdTakenOverByAnotherProgramIsNotAnInstance)
+{
+    // The parent runs, but owns no peer: as when a crashed instance's id is
+    // given to a new process.
+    const qint64 other = qint64(::getppid());
+    QSharedMemory memory(QSharedMemory::platformSafeKey(instancesKey(appId)));
+    ASSERT_TRUE(memory.create(InstanceTableBytes));
+    auto *table = static_cast<qint64 *>(memory.data());
+    std::fill(table, table + InstanceTableSlots, 0);
+    table[0] = other;
+
+    auto app = makeApp();
+    EXPECT_EQ(app->firstPeer(), -1);
+    EXPECT_FALSE(app->isRunning(other));
+    EXPECT_TRUE(app->isRunning(QCoreApplication::applicationPid()));
+    app.reset();
+    EXPECT_TRUE(tableOf(memory).isEmpty());
+}
+
 TEST_F(SingleInstance, AnAttachedSegmentSmallerThanTheTableIsNotUsed)
 {
     QSharedMemory memory(QSharedMemory::platformSafeKey(instancesKey(appId)));
