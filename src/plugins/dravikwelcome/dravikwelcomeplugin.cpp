@@ -5,6 +5,7 @@
 #include "welcomemodecontroller.h"
 #include "welcomepage.h"
 
+#include <coreplugin/firstframe.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <projectcommands/projectcommandsplugin.h>
@@ -76,7 +77,8 @@ void DravikWelcomePlugin::initialize()
     page->setInitialProperties(
         {{"projectManager", QVariant::fromValue(&manager)},
          {"projectTransferDialog", QVariant::fromValue(&d->projectCommands->transferDialog())},
-         {"themeModel", QVariant::fromValue<QObject *>(d->sharedMenus->themeModel())}});
+         {"themeModel", QVariant::fromValue<QObject *>(d->sharedMenus->themeModel())},
+         {"popupsReady", false}});
     d->page = page;
 
     d->tile = d->tileManagement->tileManager()->registerTile(
@@ -105,6 +107,12 @@ void DravikWelcomePlugin::extensionsInitialized()
                 d->page->refreshHoverOnModelChanges(model);
         }
     }
+    // The page makes its hidden menus and dialog once the window is up.
+    WelcomePage *page = d->page;
+    Core::runAfterFirstFrame(page, [page] {
+        if (QObject *root = page->rootObject())
+            root->setProperty("popupsReady", true);
+    });
 }
 
 QWidget *DravikWelcomePlugin::page() const

@@ -17,6 +17,10 @@ Rectangle {
     required property var projectTransferDialog
     required property QtObject themeModel
     property bool listMode: false
+    // False until the program's first frame is up: the menus and the failure
+    // dialog, which that frame does not show, are made after it or when
+    // first needed.
+    property bool popupsReady: true
 
     color: Themes.TokenInterface.semantics.background_default
 
@@ -58,6 +62,7 @@ Rectangle {
         themeModel: root.themeModel
         projectsModel: recentProjectsView.model
         telemetryEnabled: telemetryDialog.telemetryEnabled
+        popupsReady: root.popupsReady
         onLinkRequested: url => backend.showLink(url)
         onToggleTelemetryRequested: telemetryDialog.toggleTelemetry()
     }
@@ -100,6 +105,8 @@ Rectangle {
         model: sortedProjects
         onProjectClicked: projectIndex => projectsListModel.openProjectAt(projectIndex)
         onProjectMenuRequested: (filePath, parentItem, position) => {
+            contextMenuLoader.active = true
+            const contextMenu = contextMenuLoader.item
             contextMenu.filePath = filePath
             contextMenu.popup(parentItem, position)
         }
@@ -112,21 +119,30 @@ Rectangle {
         objectName: "telemetryDialog"
     }
 
-    ProjectContextMenu {
-        id: contextMenu
-        objectName: "contextMenu"
-        onRenameRequested: filePath => recentProjectsView.renamingFilePath = filePath
+    Loader {
+        id: contextMenuLoader
+        active: root.popupsReady
+        sourceComponent: ProjectContextMenu {
+            objectName: "contextMenu"
+            onRenameRequested: filePath => recentProjectsView.renamingFilePath = filePath
+        }
     }
 
-    ProjectFailureDialog {
-        id: failureDialog
-        objectName: "failureDialog"
+    // Fills the page, so that the dialog centres on it.
+    Loader {
+        id: failureDialogLoader
+        anchors.fill: root
+        active: root.popupsReady
+        sourceComponent: ProjectFailureDialog {
+            objectName: "failureDialog"
+        }
     }
 
     Connections {
         target: projectsListModel
         function onActionFailed(title, text) {
-            failureDialog.show(title, text)
+            failureDialogLoader.active = true
+            failureDialogLoader.item.show(title, text)
         }
     }
 }

@@ -15,6 +15,9 @@ Rectangle {
     required property QtObject themeModel
     required property var projectsModel
     required property bool telemetryEnabled
+    // False until the program's first frame is up: the main menu is made
+    // after it, or at the first click, whichever comes first.
+    property bool popupsReady: true
     readonly property string releaseNotesUrl: "https://tarnwick.com/orvex/releases/0.6"
     readonly property string documentationUrl: "https://tarnwick.com/orvex/documentation"
     readonly property string bugReportUrl: "https://tarnwick.com/orvex/feedback"
@@ -63,17 +66,23 @@ Rectangle {
                          Controls.IconButtonStyle.icon24]
                 // The look follows the menu; the button never toggles itself.
                 checkable: false
-                checked: mainMenu.opened
-                onClicked: mainMenu.popup(mainMenuButton, 0,
-                                          mainMenuButton.height + Themes.Primitives.spacing.sp050)
+                checked: mainMenuLoader.item ? mainMenuLoader.item.opened : false
+                onClicked: {
+                    mainMenuLoader.active = true
+                    mainMenuLoader.item.popup(mainMenuButton, 0,
+                                              mainMenuButton.height + Themes.Primitives.spacing.sp050)
+                }
 
-                WelcomeMenu {
-                    id: mainMenu
-                    objectName: "mainMenu"
-                    themeModel: root.themeModel
-                    projectsModel: root.projectsModel
-                    telemetryEnabled: root.telemetryEnabled
-                    onToggleTelemetryRequested: root.toggleTelemetryRequested()
+                Loader {
+                    id: mainMenuLoader
+                    active: root.popupsReady
+                    sourceComponent: WelcomeMenu {
+                        objectName: "mainMenu"
+                        themeModel: root.themeModel
+                        projectsModel: root.projectsModel
+                        telemetryEnabled: root.telemetryEnabled
+                        onToggleTelemetryRequested: root.toggleTelemetryRequested()
+                    }
                 }
             }
 

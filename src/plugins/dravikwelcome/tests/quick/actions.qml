@@ -151,6 +151,8 @@ Item {
             act("C", "Remove")
             const dialog = findChild(page, "failureDialog")
             tryVerify(() => dialog.opened)
+            compare(dialog.x + dialog.width / 2, page.width / 2)
+            compare(dialog.y + dialog.height / 2, page.height / 2)
             compare(dialog.title, "Remove Project")
             verify(dialog.text.includes("Unable to move file to trash"), dialog.text)
             verify(dialog.text.includes("\"C\""), dialog.text)

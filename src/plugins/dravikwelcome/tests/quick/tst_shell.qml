@@ -61,6 +61,20 @@ Item {
         leadingIconGlyph: Fonts.FontInterface.icons.note_16
     }
 
+    // As the program makes it: the menu waits for the first frame.
+    Component {
+        id: sidebarBeforeItsMenu
+        Sidebar {
+            width: 300
+            height: 700
+            projectCount: 0
+            themeModel: themes
+            projectsModel: projects
+            telemetryEnabled: false
+            popupsReady: false
+        }
+    }
+
     SignalSpy { id: links; target: sidebar; signalName: "linkRequested" }
     SignalSpy { id: toggles; target: sidebar; signalName: "toggleTelemetryRequested" }
 
@@ -150,6 +164,22 @@ Item {
             menu.close()
             tryVerify(() => !menu.visible)
             verify(!button.checked)
+        }
+
+        function test_aMenuNotMadeYetOpensAtTheFirstClick() {
+            const later = createTemporaryObject(sidebarBeforeItsMenu, root, { x: 700 })
+            verify(!child(later, "mainMenu"))
+            const button = child(later, "mainMenuButton")
+            mouseClick(button)
+            const menu = child(later, "mainMenu")
+            verify(menu)
+            tryVerify(() => menu.opened)
+            verify(button.checked)
+            menu.close()
+            tryVerify(() => !menu.visible)
+            verify(!button.checked)
+            later.popupsReady = true
+            compare(child(later, "mainMenu"), menu)
         }
 
         function test_openProjectFollowsTheRows() {
