@@ -15,6 +15,7 @@
 #include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/settings/designersettings.h>
 #include <testsupport/damagedprojects.h>
+#include <testsupport/fulldisk.h>
 #include <utils/settings.h>
 
 #include <QCoreApplication>
@@ -487,6 +488,68 @@ TEST_F(ProjectManagerTest, ASecondProcessOpeningAnOpenProjectIsToldAndWritesNoth
     edit("Third");
     EXPECT_EQ(queryText(entry.path, "SELECT count(*) FROM pages"), "3");
 }
+
+namespace {
+
+struct FullDiskCase
+{
+    const char *name;
+    TestSupport::FullDisk::Kind kind;
+    const char *reason;
+};
+
+class FullDiskTest : public ProjectManagerTest, public ::testing::WithParamInterface<FullDiskCase>
+{};
+
+} // namespace
+
+// A step that the disk has no room for is taken back and the user is told;
+// every step before it stays in the file, and once there is room again the
+// next step is saved.
+TEST_P(FullDiskTest, AStepThatCannotBeWrittenIsTakenBackAndShown)
+{
+    TestSupport::FullDisk disk(GetParam().kind, folder());
+    if (!disk.isAvailable())
+        GTEST_SKIP() << "this process can have no " << GetParam().name << " here";
+    const ProjectEntry entry = manager.createProject("Full");
+    edit("Second");
+    messages.clear();
+    availability.clear();
+
+    disk.fill();
+    EXPECT_THROW(edit("Third"), Sqlite::Exception);
+    disk.makeRoom();
+
+    EXPECT_EQ(messages,
+              std::vector<std::string>{std::format("Changes Not Saved: \"{}\" could not be saved: {}. The last change "
+                                                   "was taken back; everything saved before it is kept.",
+                                                   entry.path.string(),
+                                                   GetParam().reason)});
+    EXPECT_FALSE(model.isInTransaction());
+    // Undo offers the step that was saved, not the lost one.
+    ASSERT_FALSE(availability.empty());
+    EXPECT_EQ(availability.back(), "U-");
+    EXPECT_EQ(queryText(entry.path, "SELECT group_concat(name) FROM (SELECT name FROM pages ORDER BY name)"),
+              "Design,Second");
+
+    edit("Fourth");
+    manager.closeAllProjects();
+    EXPECT_EQ(queryText(entry.path, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(queryText(entry.path, "SELECT group_concat(name) FROM (SELECT name FROM pages ORDER BY name)"),
+              "Design,Fourth,Second");
+    EXPECT_EQ(queryText(entry.path, "SELECT group_concat(description) FROM history"), "Add page,Add page");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks,
+    FullDiskTest,
+    ::testing::Values(FullDiskCase{"small file system", TestSupport::FullDisk::Kind::SmallFileSystem, "the disk is full"},
+                      FullDiskCase{"file size limit",
+                                   TestSupport::FullDisk::Kind::FileSizeLimit,
+                                   "the disk could not be read or written; check that it is connected and has free "
+                                   "space"}),
+    [](const auto &info) { return info.param.kind == TestSupport::FullDisk::Kind::SmallFileSystem ? "SmallFileSystem"
+                                                                                                   : "FileSizeLimit"; });
 
 namespace {
 
