@@ -67,6 +67,7 @@ public:
     virtual void checkpoint(const std::filesystem::path &path);
     // What the user should be told about the active project's file.
     virtual std::vector<std::string> openingNotes() const;
+    DesignerCore::ProjectModel *projectModel() const noexcept { return m_data.projectModel; }
 
 protected:
     virtual void setApplicationIdOfNewProject(DesignerCore::ProjectResources &resources);

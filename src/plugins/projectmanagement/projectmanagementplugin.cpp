@@ -149,12 +149,21 @@ public:
         activatorData.puppetConnection = &*puppetConnection;
         activator.emplace(activatorData);
         manager.emplace(repository, *activator);
-        manager->setMessageHandler([](const std::string &title, const std::string &text) {
-            auto box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(title),
-                                       QString::fromStdString(text), QMessageBox::Ok,
+        manager->setMessageHandler([this](const std::string &title, const std::string &text) {
+            const QString boxTitle = QString::fromStdString(title);
+            const QString boxText = QString::fromStdString(text);
+            // Each step of a drag on a full disk fails the same way: one box
+            // says it for all of them.
+            std::erase_if(messageBoxes, [](const QPointer<QMessageBox> &box) { return box.isNull(); });
+            for (const QPointer<QMessageBox> &box : messageBoxes) {
+                if (box->isVisible() && box->windowTitle() == boxTitle && box->text() == boxText)
+                    return;
+            }
+            auto box = new QMessageBox(QMessageBox::Warning, boxTitle, boxText, QMessageBox::Ok,
                                        Core::ICore::parentWidgetForDialogs());
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
+            messageBoxes.emplace_back(box);
         });
 
         // The puppets start after the main window's first frame (see
@@ -209,6 +218,9 @@ public:
     std::optional<StandardFolder> cacheFolder;
     ProjectActivatorData activatorData;
     std::optional<ProjectActivator> activator;
+    // The warnings the manager shows that are still open; the manager may
+    // report while it is destroyed.
+    std::vector<QPointer<QMessageBox>> messageBoxes;
     std::optional<ProjectManager> manager;
     std::vector<QMetaObject::Connection> connections;
 };

@@ -5,6 +5,7 @@
 #include "projectrepository.h"
 
 #include <designercore/model/exceptions.h>
+#include <designercore/model/projectmodel.h>
 #include <posthog/telemetry.h>
 #include <sqlite/sqliteexception.h>
 
@@ -70,6 +71,7 @@ std::string openFailureText(const ProjectEntry &entry, const std::exception &err
 }
 
 const std::string openTitle = "Open Project";
+const std::string saveTitle = "Changes Not Saved";
 
 } // namespace
 
@@ -84,6 +86,17 @@ struct ProjectManager::Shared
 ProjectManager::ProjectManager(ProjectRepository &repository, ProjectActivator &activator)
     : m_shared(std::make_unique<Shared>(repository, activator, ProjectEntries{}, ProjectMessageHandler{}))
 {}
+
+void ProjectManager::reportFailedSave(const std::exception &error) const
+{
+    const OptionalProjectEntry current = m_shared->activator.activeProject();
+    const std::string file = current ? "\"" + current->path.string() + "\"" : std::string("The project");
+    report(saveTitle,
+           std::format("{} could not be saved: {}. The last change was taken back; everything saved before it "
+                       "is kept.",
+                       file,
+                       failureReason(error)));
+}
 
 void ProjectManager::setMessageHandler(ProjectMessageHandler handler)
 {
@@ -104,6 +117,8 @@ void ProjectManager::report(const std::string &title, const std::string &text) c
 
 ProjectManager::~ProjectManager()
 {
+    if (DesignerCore::ProjectModel *model = m_shared->activator.projectModel())
+        model->setSaveFailureHandler({});
     try {
         closeAllProjects();
     } catch (const std::exception &error) {
@@ -170,6 +185,10 @@ void ProjectManager::activate(const ProjectEntry &entry)
     std::optional<std::string> restartFailure;
     if (old)
         restartFailure = detachCurrent();
+    // Whatever the panel, tool or client that wrote does with the error, a
+    // step that was not saved is gone: the user learns it here.
+    if (DesignerCore::ProjectModel *model = m_shared->activator.projectModel())
+        model->setSaveFailureHandler([this](const std::exception &error) { reportFailedSave(error); });
     try {
         m_shared->activator.activate(entry);
     } catch (...) {

@@ -90,6 +90,7 @@ private:
     std::optional<std::string> detachCurrent();
     void deactivate();
     void report(const std::string &title, const std::string &text) const;
+    void reportFailedSave(const std::exception &error) const;
     void reportOpeningNotes(const ProjectEntry &entry);
     void applyPendingRename(const ProjectEntry &entry);
     void reportRename(const ProjectEntry &oldEntry, const ProjectEntry &newEntry);

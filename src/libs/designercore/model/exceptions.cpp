@@ -238,6 +238,9 @@ std::string refusalText(ProjectFileRefused::Reason reason, std::string_view deta
     case ProjectFileRefused::Reason::ReadOnly:
         text = "read-only";
         break;
+    case ProjectFileRefused::Reason::Busy:
+        text = "another program is using the file; close it and try again";
+        break;
     }
     if (detail.empty())
         return std::string(text);

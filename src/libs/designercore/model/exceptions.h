@@ -194,7 +194,9 @@ public:
 class ProjectFileRefused : public std::runtime_error
 {
 public:
-    enum class Reason { NotAProject, Damaged, NewerVersion, IdsOutOfRange, InUse, ReadOnly };
+    // InUse: by another Orvex window; Busy: another program holds a lock
+    // on it.
+    enum class Reason { NotAProject, Damaged, NewerVersion, IdsOutOfRange, InUse, ReadOnly, Busy };
 
     ProjectFileRefused(Reason reason, std::string_view detail);
 

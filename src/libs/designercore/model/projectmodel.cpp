@@ -109,7 +109,13 @@ void ProjectModel::beginTransaction()
     std::exception_ptr failure;
     {
         auto lock = lockForWriting();
-        storage().beginTransaction();
+        ProjectStorageInterface &projectStorage = storage();
+        try {
+            projectStorage.beginTransaction();
+        } catch (...) {
+            reportSaveFailure(std::current_exception());
+            throw;
+        }
         m_inTransaction = true;
         try {
             notifyObservers([](ProjectModelObserver &observer) { observer.transactionBegan(); });
@@ -141,7 +147,10 @@ void ProjectModel::commitWith(StorageCommit commit, std::string_view description
     try {
         (storage().*commit)(description);
     } catch (...) {
+        const bool stored = m_projectStorage != nullptr;
         rollbackAfterFailure();
+        if (stored)
+            reportSaveFailure(std::current_exception());
         throw;
     }
     m_inTransaction = false;
@@ -157,6 +166,22 @@ void ProjectModel::rollbackAfterFailure() noexcept
         rollbackTransaction();
     } catch (...) {
         // The first error is the one to report.
+    }
+}
+
+void ProjectModel::reportSaveFailure(std::exception_ptr failure) const noexcept
+{
+    if (!m_saveFailureHandler)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        try {
+            m_saveFailureHandler(error);
+        } catch (...) {
+            // The commit's error is the one the caller gets.
+        }
+    } catch (...) {
     }
 }
 

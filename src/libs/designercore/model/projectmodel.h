@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QTransform>
 
+#include <exception>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -149,6 +150,12 @@ public:
     void commitTransactionMerged(std::string_view description);
     void rollbackTransaction();
     bool isInTransaction() const noexcept { return m_inTransaction; }
+    // Told of every transaction the storage could not begin or commit (a
+    // full disk, a lock another program holds), after the rollback and
+    // before the error reaches the caller: the step is lost whatever the
+    // caller does with the error, so the user hears of it from one place.
+    using SaveFailureHandler = std::function<void(const std::exception &error)>;
+    void setSaveFailureHandler(SaveFailureHandler handler) { m_saveFailureHandler = std::move(handler); }
     // One undo step around a function, as a ProjectModelTransaction scope:
     // hands back the function's result; an exception rolls the step back
     // and goes on to the caller.
@@ -275,6 +282,7 @@ private:
     }
     void commitWith(StorageCommit commit, std::string_view description);
     void rollbackAfterFailure() noexcept;
+    void reportSaveFailure(std::exception_ptr failure) const noexcept;
     void replay(StorageReplay step, ReplayForbiddenDuringTransaction (*refusal)());
     void notifyNodesMoved(const NodeMoves &moves);
     void notifyNodesRemoved(const NodeRemoval &removal);
@@ -302,6 +310,7 @@ private:
     SceneHandOver *m_sceneHandOver;
     bool m_writing = false;
     bool m_inTransaction = false;
+    SaveFailureHandler m_saveFailureHandler;
     ProjectValueRegistry m_valueRegistry{*this};
 };
 

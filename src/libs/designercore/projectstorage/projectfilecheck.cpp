@@ -150,7 +150,8 @@ private:
         switch (result & 0xFF) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            throw ProjectFileRefused(Reason::InUse, "another program holds it");
+            // Orvex windows exclude each other by the file lock before.
+            throw ProjectFileRefused(Reason::Busy, {});
         default:
             throw ProjectFileRefused(Reason::Damaged, message);
         }

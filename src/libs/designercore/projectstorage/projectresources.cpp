@@ -21,6 +21,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(resourcesLog, "zel.designercore.projectresources", QtWarningMsg)
 
+constexpr long long projectBusyTimeout = 3000;
+
 // The file the project database opens: the project path, else the one the
 // environment names; empty for an in-memory project.
 std::string projectDatabasePath(std::string_view projectPath)
@@ -47,6 +49,9 @@ Sqlite::DatabaseSettings projectDatabaseSettings(const std::string &path)
     } else {
         settings.path = Utils::InlinePathString(path);
         settings.journalMode = Sqlite::JournalMode::Wal;
+        // A lock another program holds is waited out for a while, not for
+        // ever: the opening or the edit then fails as busy and says so.
+        settings.busyTimeout = projectBusyTimeout;
     }
     return settings;
 }

@@ -15,11 +15,14 @@
 #include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/settings/designersettings.h>
 #include <testsupport/damagedprojects.h>
+#include <testsupport/fulldisk.h>
 #include <utils/settings.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <format>
 #include <map>
@@ -487,6 +490,168 @@ TEST_F(ProjectManagerTest, ASecondProcessOpeningAnOpenProjectIsToldAndWritesNoth
     edit("Third");
     EXPECT_EQ(queryText(entry.path, "SELECT count(*) FROM pages"), "3");
 }
+
+namespace {
+
+// Whether some connection holds a lock that keeps a writer out.
+bool writerIsLockedOut(const fs::path &database)
+{
+    sqlite3 *connection = nullptr;
+    int result = sqlite3_open_v2(database.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_exec(connection, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr);
+        result = sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(connection);
+    return (result & 0xFF) == SQLITE_BUSY;
+}
+
+struct ForeignLockCase
+{
+    const char *name;
+    const char *statements;
+};
+
+class ForeignLockTest : public ProjectManagerTest, public ::testing::WithParamInterface<ForeignLockCase>
+{};
+
+} // namespace
+
+// A program other than Orvex holds a lock on the file: the opening gives up
+// after a while and names no Orvex window; once the program lets go, the
+// project opens with everything in it.
+TEST_P(ForeignLockTest, TheOpeningGivesUpAndSaysAnotherProgramUsesTheFile)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sqlite3 program here";
+    const ProjectEntry entry = manager.createProject("Held");
+    edit();
+    manager.closeProject(entry);
+    messages.clear();
+
+    QProcess holder;
+    holder.start(shell, {Utils::toQString(entry.path)});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write(GetParam().statements);
+    ASSERT_TRUE(holder.waitForBytesWritten());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writerIsLockedOut(entry.path); }, 60000));
+
+    EXPECT_THROW(manager.openProject(entry), ProjectOpenFailed);
+    EXPECT_EQ(messages,
+              std::vector<std::string>{std::format("Open Project: \"{}\" cannot be opened: another program is using "
+                                                   "the file; close it and try again.",
+                                                   entry.path.string())});
+    EXPECT_FALSE(manager.currentProject());
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    manager.openProject(entry);
+    ASSERT_TRUE(manager.currentProject());
+    EXPECT_EQ(queryText(entry.path, "SELECT count(*) FROM pages"), "2");
+}
+
+// An edit while another program holds the write lock waits a while, then
+// is taken back and the user told; the project goes on once it lets go.
+TEST_F(ProjectManagerTest, AnEditWhileAnotherProgramHoldsTheFileGivesUpAndSaysSo)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sqlite3 program here";
+    const ProjectEntry entry = manager.createProject("Held");
+    messages.clear();
+
+    QProcess holder;
+    holder.start(shell, {Utils::toQString(entry.path)});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("BEGIN IMMEDIATE;\n");
+    ASSERT_TRUE(holder.waitForBytesWritten());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writerIsLockedOut(entry.path); }, 60000));
+
+    EXPECT_THROW(edit(), Sqlite::StatementIsBusy);
+    EXPECT_EQ(messages,
+              std::vector<std::string>{std::format("Changes Not Saved: \"{}\" could not be saved: another program is "
+                                                   "using the file; close it and try again. The last change was taken "
+                                                   "back; everything saved before it is kept.",
+                                                   entry.path.string())});
+    EXPECT_FALSE(model.isInTransaction());
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    edit();
+    EXPECT_EQ(queryText(entry.path, "SELECT count(*) FROM pages"), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks,
+                         ForeignLockTest,
+                         ::testing::Values(ForeignLockCase{"WriteLock", "BEGIN IMMEDIATE;\n"},
+                                           ForeignLockCase{"ExclusiveLock",
+                                                           "PRAGMA locking_mode=exclusive;\nBEGIN EXCLUSIVE;\n"
+                                                           "SELECT count(*) FROM pages;\n"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct FullDiskCase
+{
+    const char *name;
+    TestSupport::FullDisk::Kind kind;
+    const char *reason;
+};
+
+class FullDiskTest : public ProjectManagerTest, public ::testing::WithParamInterface<FullDiskCase>
+{};
+
+} // namespace
+
+// A step that the disk has no room for is taken back and the user is told;
+// every step before it stays in the file, and once there is room again the
+// next step is saved.
+TEST_P(FullDiskTest, AStepThatCannotBeWrittenIsTakenBackAndShown)
+{
+    TestSupport::FullDisk disk(GetParam().kind, folder());
+    if (!disk.isAvailable())
+        GTEST_SKIP() << "this process can have no " << GetParam().name << " here";
+    const ProjectEntry entry = manager.createProject("Full");
+    edit("Second");
+    messages.clear();
+    availability.clear();
+
+    disk.fill();
+    EXPECT_THROW(edit("Third"), Sqlite::Exception);
+    disk.makeRoom();
+
+    EXPECT_EQ(messages,
+              std::vector<std::string>{std::format("Changes Not Saved: \"{}\" could not be saved: {}. The last change "
+                                                   "was taken back; everything saved before it is kept.",
+                                                   entry.path.string(),
+                                                   GetParam().reason)});
+    EXPECT_FALSE(model.isInTransaction());
+    // Undo offers the step that was saved, not the lost one.
+    ASSERT_FALSE(availability.empty());
+    EXPECT_EQ(availability.back(), "U-");
+    EXPECT_EQ(queryText(entry.path, "SELECT group_concat(name) FROM (SELECT name FROM pages ORDER BY name)"),
+              "Design,Second");
+
+    edit("Fourth");
+    manager.closeAllProjects();
+    EXPECT_EQ(queryText(entry.path, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(queryText(entry.path, "SELECT group_concat(name) FROM (SELECT name FROM pages ORDER BY name)"),
+              "Design,Fourth,Second");
+    EXPECT_EQ(queryText(entry.path, "SELECT group_concat(description) FROM history"), "Add page,Add page");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks,
+    FullDiskTest,
+    ::testing::Values(FullDiskCase{"small file system", TestSupport::FullDisk::Kind::SmallFileSystem, "the disk is full"},
+                      FullDiskCase{"file size limit",
+                                   TestSupport::FullDisk::Kind::FileSizeLimit,
+                                   "the disk could not be read or written; check that it is connected and has free "
+                                   "space"}),
+    [](const auto &info) { return info.param.kind == TestSupport::FullDisk::Kind::SmallFileSystem ? "SmallFileSystem"
+                                                                                                   : "FileSizeLimit"; });
 
 namespace {
 
