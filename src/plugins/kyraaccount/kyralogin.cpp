@@ -143,9 +143,11 @@ void KyraLogin::login()
         return;
     }
     m_listenTimeout->start();
-    m_signInPending = true;
     m_replyHandler->setCallbackText(SuccessPage);
     m_flow->grant();
+    // Only now: a flow restarted after a failed exchange first reports itself
+    // not authenticated, which ends the sign-in that was pending.
+    m_signInPending = true;
 }
 
 void KyraLogin::logout()

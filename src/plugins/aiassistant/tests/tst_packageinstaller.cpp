@@ -47,6 +47,7 @@ protected:
     {
         qputenv("npm_config_update_notifier", "false");
         qunsetenv("FAKE_ADAPTER_HANG");
+        qunsetenv("npm_config_fetch_retries");
         qunsetenv("FAKE_SIGN_IN");
         qunsetenv("FAKE_SIGN_IN_EXIT");
         packFakeAdapter();
@@ -230,6 +231,74 @@ TEST_F(PackageInstallerTest, TheRecordedTerminalCommandReachesTheToolInAnOddFold
     QFile where(directory.filePath("claude.txt"));
     ASSERT_TRUE(where.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(where.readAll()).trimmed(), work);
+}
+
+} // namespace
+
+namespace {
+
+// What the registry serves is checked against the lock before anything of it
+// is kept: a tarball that differs from its pinned digest is refused, and a
+// pinned one whose members climb out of their folder stays inside it.
+TEST_F(PackageInstallerTest, ServedPackagesStayWithinTheLockAndTheirFolder)
+{
+    // npm would try a refused tarball again after growing pauses.
+    qputenv("npm_config_fetch_retries", "0");
+    const QByteArray path = "/@agentclientprotocol/claude-agent-acp/-/claude-agent-acp-0.94.0.tgz";
+    const QByteArray pinned = server.files.value(path);
+
+    QByteArray tampered = pinned;
+    tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 0x55);
+    server.files.insert(path, tampered);
+    ASSERT_TRUE(runToTheEnd());
+    EXPECT_TRUE(installer->installationFailed());
+    EXPECT_TRUE(installer->status().startsWith("Downloading and installing the components failed."))
+        << installer->status().toStdString();
+    EXPECT_TRUE(installer->status().contains("EINTEGRITY")) << installer->status().toStdString();
+    EXPECT_FALSE(installer->installed());
+    EXPECT_TRUE(pointer().isEmpty());
+    EXPECT_TRUE(generations().isEmpty());
+
+    // Six levels up from the package's folder is the test's own folder.
+    const QString work = directory.filePath("climbing");
+    QDir().mkpath(work);
+    QProcess python;
+    python.start("python3", {"-c", R"(
+import io, sys, tarfile
+work, fixture, outside = sys.argv[1:4]
+with tarfile.open(work + '/package.tgz', 'w:gz') as tar:
+    def add(name, data):
+        info = tarfile.TarInfo(name)
+        info.size, info.mode = len(data), 0o755
+        tar.addfile(info, io.BytesIO(data))
+    add('package/package.json', open(fixture + '/package.json', 'rb').read())
+    add('package/dist/index.js', open(fixture + '/dist/index.js', 'rb').read())
+    add('package/../../../../../../climbed.txt', b'out')
+    add(outside + '/absolute.txt', b'out')
+    link = tarfile.TarInfo('package/outside')
+    link.type, link.linkname = tarfile.SYMTYPE, outside
+    tar.addfile(link)
+    add('package/outside/through-link.txt', b'out')
+)",
+                            work, QStringLiteral(ORVEX_TEST_SOURCE_DIR "/tests/fake-adapter"), directory.path()});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QByteArray climbing = AiAssistantTest::readFile(work + "/package.tgz");
+    const auto integrity = [](const QByteArray &bytes) {
+        return "sha512-" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha512).toBase64();
+    };
+    QFile lock(packages + "/claude-code/package-lock.json");
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    const QByteArray lockBytes = lock.readAll().replace(integrity(pinned), integrity(climbing));
+    lock.resize(0);
+    lock.write(lockBytes);
+    lock.close();
+    server.files.insert(path, climbing);
+    installer = makeInstaller();
+    ASSERT_TRUE(runToTheEnd());
+    EXPECT_TRUE(installer->installed()) << installer->status().toStdString();
+    for (const char *name : {"climbed.txt", "absolute.txt", "through-link.txt"})
+        EXPECT_FALSE(QFileInfo::exists(directory.filePath(name))) << name;
 }
 
 } // namespace

@@ -80,6 +80,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_clientApi = std::move(handler);
     }
+    // Takes the token endpoint's answers over; an empty handler gives them back.
+    void setTokenHandler(Handler handler)
+    {
+        std::lock_guard lock(m_mutex);
+        m_token = std::move(handler);
+    }
     // The answer of every request that no endpoint takes (a redirect target).
     void setFallbackHandler(Handler handler)
     {
@@ -216,7 +222,9 @@ private:
                 handler = m_legacy;
             else if (request.path == "/api/v1/tokens/client-api")
                 handler = m_clientApi;
-            else if (request.path != "/v1/oidc/token")
+            else if (request.path == "/v1/oidc/token")
+                handler = m_token;
+            else
                 handler = m_fallback;
         }
         // Handlers may ask the service about itself.
@@ -244,6 +252,7 @@ private:
     Handler m_legacy;
     Handler m_clientApi;
     Handler m_fallback;
+    Handler m_token;
     int m_serial = 0;
     // Last: its thread stops before the members it serves with go.
     TestSupport::LoopbackListener m_listener{[this](int fd) { serve(fd); }};

@@ -66,6 +66,9 @@ public:
     // The state the redirect carries; empty takes the request's own.
     QString stateOverride;
     bool signIn = true;
+    // The user turns the sign-in down: the service sends the browser back
+    // with an error in place of a code.
+    bool cancel = false;
 
     QList<QUrl> opened;
     QStringList pages;
@@ -83,12 +86,17 @@ public:
         const auto item = [&](const char *name) {
             return query.queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
         };
-        const std::string code = m_service->issueCode(item("client_id"), item("redirect_uri"),
-                                                      item("code_challenge"), item("nonce"));
-        codes.push_back(code);
         QUrl back(item("redirect_uri"));
         QUrlQuery answer;
-        answer.addQueryItem(QStringLiteral("code"), QString::fromStdString(code));
+        if (cancel) {
+            answer.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
+            answer.addQueryItem(QStringLiteral("error_description"), QStringLiteral("The user cancelled"));
+        } else {
+            const std::string code = m_service->issueCode(item("client_id"), item("redirect_uri"),
+                                                          item("code_challenge"), item("nonce"));
+            codes.push_back(code);
+            answer.addQueryItem(QStringLiteral("code"), QString::fromStdString(code));
+        }
         answer.addQueryItem(QStringLiteral("state"), stateOverride.isEmpty() ? item("state") : stateOverride);
         back.setQuery(answer);
         QNetworkReply *reply = m_network.get(QNetworkRequest(back));

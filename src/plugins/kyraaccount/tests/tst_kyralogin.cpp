@@ -463,3 +463,48 @@ TEST_F(Login, TokensJoinWhatAnEarlierFileHolds)
 }
 
 } // namespace
+
+namespace {
+
+// The user turns the sign-in down in the browser, or the service fails the
+// code exchange: nothing is stored or fetched, and the next sign-in works.
+TEST_F(Login, ATurnedDownOrFailedSignInKeepsNothingAndTheNextOneWorks)
+{
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "token endpoint fails");
+        capture.clear();
+        makeLogin();
+        browser.cancel = cancel;
+        if (!cancel) {
+            service.setTokenHandler(
+                [](const HttpRequest &) -> HttpResponse { return {500, R"({"error":"server_error"})", {}}; });
+        }
+        const size_t exchanges = service.requestsTo("/v1/oidc/token").size();
+        const size_t legacyRequests = service.requestsTo("/api/v1/tokens/legacy").size();
+        login->login();
+        ASSERT_TRUE(waitUntil([&] {
+            return cancel ? capture.contains("Authorization error:") : capture.contains("Authorization request failed:");
+        })) << capture.messages().join('\n').toStdString();
+        EXPECT_EQ(service.requestsTo("/v1/oidc/token").size(), exchanges + (cancel ? 0 : 1));
+        if (cancel) {
+            ASSERT_TRUE(waitUntil([&] { return !browser.pages.isEmpty(); }));
+            EXPECT_TRUE(browser.pages.back().endsWith("<body>" + FailurePage + "</body></html>"));
+        }
+        EXPECT_FALSE(login->authenticated());
+        EXPECT_FALSE(QFileInfo::exists(tokenFile()));
+        EXPECT_EQ(service.requestsTo("/api/v1/tokens/legacy").size(), legacyRequests);
+        EXPECT_TRUE(telemetry.events.empty());
+
+        browser.cancel = false;
+        service.setTokenHandler({});
+        login->login();
+        ASSERT_TRUE(waitUntil([&] { return login->authenticated() && clientReady->count() > 0; }))
+            << capture.messages().join('\n').toStdString();
+        EXPECT_EQ(telemetry.events, std::vector<std::string>{"user_logged_in"});
+        login->logout();
+        telemetry.events.clear();
+        login.reset();
+    }
+}
+
+} // namespace
