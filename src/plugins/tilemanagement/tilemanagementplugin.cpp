@@ -21,8 +21,11 @@
 #include <utils/stylehelper.h>
 #include <utils/theme/theme.h>
 
+#include <QDataStream>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 
 namespace TileManagement {
 
@@ -30,6 +33,38 @@ namespace {
 
 const char mainWindowContext[] = "TileManagement.MainWindow";
 const char geometryKey[] = "Tiles/MainWindow/WindowGeometry";
+
+// restoreGeometry assumes a title bar above the window and moves a window
+// whose frame touched the screen's top edge down by that much (and one
+// pixel in): without a window manager, where there is no frame, a window
+// left at (0, 0) came back at (1, 25). When the stored frame lay wholly on
+// the screen it was stored from, the window goes back exactly where it was.
+void placeAsStored(QWidget *window, const QByteArray &geometry)
+{
+    QDataStream stream(geometry);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    QRect frame;
+    QRect normal;
+    qint32 screenNumber = 0;
+    quint8 maximized = 0;
+    quint8 fullScreen = 0;
+    qint32 screenWidth = 0;
+    QRect stored;
+    stream >> magic >> major >> minor;
+    if (magic != 0x1D9D0CB || major < 3)
+        return;
+    stream >> frame >> normal >> screenNumber >> maximized >> fullScreen >> screenWidth >> stored;
+    if (stream.status() != QDataStream::Ok || maximized || fullScreen || !stored.isValid())
+        return;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screenNumber < 0 || screenNumber >= screens.size())
+        return;
+    if (screens.at(screenNumber)->availableGeometry().contains(frame) && frame.contains(stored))
+        window->setGeometry(stored);
+}
 
 void configureDocking()
 {
@@ -154,7 +189,9 @@ void TileManagementPlugin::extensionsInitialized()
     QMetaObject::invokeMethod(
         d->mainWindow.get(),
         [window = d->mainWindow.get(), geometry] {
-            if (!window->restoreGeometry(geometry))
+            if (window->restoreGeometry(geometry))
+                placeAsStored(window, geometry);
+            else
                 window->resize(1260, 700);
             window->show();
         },

@@ -81,6 +81,21 @@ QRect shareUsageDataTick(const QRect &analytics)
     return QRect(analytics.x() + 14, analytics.y() + 8 + 4, 20, 24);
 }
 
+// The tick's marks once the place shows the same in two readings: a menu
+// that has just mapped may still show what lay beneath it there.
+int settledTickMarks(WelcomeProgram &program, const QRect &analytics)
+{
+    const QRect tick = shareUsageDataTick(analytics);
+    QImage last;
+    program.waitUntil([&] {
+        const QImage now = program.screen().copy(tick);
+        const bool steady = !last.isNull() && now == last;
+        last = now;
+        return steady;
+    });
+    return WelcomeProgram::markPixels(last, last.rect());
+}
+
 // Closes the menus opened since `windowsBefore`, one level per Escape, and
 // waits until their windows are gone. Without a window manager nothing
 // hands a menu the keyboard, so it is given to the last menu opened first,
@@ -160,7 +175,7 @@ TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
     QRect analytics = openAnalyticsMenu(*this, page);
     ASSERT_FALSE(analytics.isEmpty());
     saveScreen("welcome-analytics-declined");
-    EXPECT_EQ(markPixels(screen(), shareUsageDataTick(analytics)), 0) << "unchecked after declining";
+    EXPECT_EQ(settledTickMarks(*this, analytics), 0) << "unchecked after declining";
     clickAt(QPoint(analytics.center().x(), analytics.y() + 8 + 16));
     page = waitFor([](const Accessible &ui) { return button(ui, "Decline"); });
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool()) << "opening the dialog changes nothing";
@@ -172,7 +187,7 @@ TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
     ASSERT_TRUE(waitUntil([&] { return windows().size() == windowsBefore.size(); })) << "the menus closed";
     analytics = openAnalyticsMenu(*this, page);
     ASSERT_FALSE(analytics.isEmpty());
-    EXPECT_EQ(markPixels(screen(), shareUsageDataTick(analytics)), 0) << "still unchecked after declining again";
+    EXPECT_EQ(settledTickMarks(*this, analytics), 0) << "still unchecked after declining again";
     closeMenus(*this, windowsBefore);
     quit();
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
@@ -210,7 +225,7 @@ TEST_F(WelcomeProgram, AcceptTurnsUsageDataAndCrashReportsOn)
     const QRect analytics = openAnalyticsMenu(*this, ui());
     ASSERT_FALSE(analytics.isEmpty());
     saveScreen("welcome-analytics-accepted");
-    EXPECT_GT(markPixels(screen(), shareUsageDataTick(analytics)), 10) << "checked after accepting";
+    EXPECT_GT(settledTickMarks(*this, analytics), 10) << "checked after accepting";
     closeMenus(*this, windowsBefore);
     quit();
     if (!seen)

@@ -234,6 +234,45 @@ Item {
             verify(!findByName(invalid, "iconSlot").visible)
         }
 
+        function collectComboBoxes(item, found) {
+            if (!item)
+                return
+            if (item.popup !== undefined && item.delegateModel !== undefined)
+                found.push(item)
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i)
+                collectComboBoxes(children[i], found)
+        }
+
+        // Each kind loads a panel of its own and unloads the one before:
+        // neither the panel's combo boxes nor its scroll bars warn then.
+        function test_switching_between_kinds_warns_nothing() {
+            failOnWarning(/./)
+            const main = createTemporaryObject(mainComponent, window)
+            const kinds = ["rectangle", "text", "ellipse", "image", "textInput", "star", "frame", "text", "rectangle"]
+            const panels = ["rectanglePanel", "textPanel", "ellipsePanel", "imagePanel", "textInputPanel", "starPanel",
+                            "itemPanel", "textPanel", "rectanglePanel"]
+            for (let i = 0; i < kinds.length; ++i) {
+                inspectorSetup.select([inspectorSetup.create(kinds[i])])
+                tryCompare(panel(main), "objectName", panels[i], 5000, kinds[i])
+                waitForRendering(main)
+                // Every list of the panel opened once, the last one left open.
+                const boxes = []
+                collectComboBoxes(panel(main), boxes)
+                for (let k = 0; k < boxes.length; ++k) {
+                    boxes[k].popup.open()
+                    tryCompare(boxes[k].popup, "opened", true)
+                    if (k < boxes.length - 1) {
+                        boxes[k].popup.close()
+                        tryCompare(boxes[k].popup, "visible", false)
+                    }
+                }
+            }
+            inspectorSetup.select([])
+            tryCompare(panel(main), "objectName", "invalidPanel")
+            waitForRendering(main)
+        }
+
         function test_specifics_marks_frames_and_components() {
             const main = createTemporaryObject(mainComponent, window)
             const frames = [inspectorSetup.create("frame"), inspectorSetup.create("frame")]

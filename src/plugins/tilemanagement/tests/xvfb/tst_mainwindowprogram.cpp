@@ -1,7 +1,8 @@
 // build/bin/orvex started as a new user would, on a display of its own: one
 // main window titled with the display name, 1260 x 700 at first and never
 // smaller than 800 x 600; moved and resized, Ctrl+Q saves its geometry and
-// the next start reopens it so.
+// the next start reopens it so, also when it was left at the screen's
+// corner.
 
 #include <testsupport/wholeprogram.h>
 
@@ -107,6 +108,21 @@ TEST_F(MainWindowProgram, OpensAt1260By700NeverBelow800By600AndReopensWhereItWas
     ASSERT_FALSE(again.isEmpty()) << program.output().toStdString();
     EXPECT_EQ(program.geometry(again.first()), moved) << "reopens where it was left";
     EXPECT_EQ(quit(again.first()), 0) << "second Ctrl+Q quits with 0";
+}
+
+// Without a window manager the window has no frame: left where it opened,
+// at the screen's corner, it comes back there and not a title bar lower.
+TEST_F(MainWindowProgram, ReopensAtTheScreensCornerWhenLeftThere)
+{
+    const QStringList found = start({1260, 700});
+    ASSERT_EQ(found.size(), 1) << program.output().toStdString();
+    ASSERT_EQ(program.geometry(found.first()), QRect(0, 0, 1260, 700));
+    EXPECT_EQ(quit(found.first()), 0);
+
+    const QStringList again = start({1260, 700});
+    ASSERT_FALSE(again.isEmpty()) << program.output().toStdString();
+    EXPECT_EQ(program.geometry(again.first()), QRect(0, 0, 1260, 700)) << "reopens where it was left";
+    EXPECT_EQ(quit(again.first()), 0);
 }
 
 } // namespace
