@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -64,6 +65,43 @@ protected:
         return run.output;
     }
 
+    // Starts orvex -tcs and returns its window once the run's settings are
+    // in the temporary folder.
+    QString startUntilWindow()
+    {
+        QProcessEnvironment env = isolatedEnvironment(m_tmp.path(), m_home);
+        const QProcessEnvironment display = m_display.environment();
+        for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "LIBGL_ALWAYS_SOFTWARE"})
+            env.insert(name, display.value(name));
+        m_orvex.setProcessEnvironment(env);
+        m_orvex.setProcessChannelMode(QProcess::MergedChannels);
+        const QString clientId = QString(m_appId).mid(QStringLiteral("Orvex").size());
+        m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", clientId, "-tcs"});
+        if (!m_orvex.waitForStarted())
+            return {};
+
+        // The run keeps its settings, projects and thumbnails in the
+        // temporary folder.
+        const auto settingsFolder = [&] {
+            return entriesBelow(m_tmp.path()).filter(QRegularExpression("/zel-test-settings\\.[^/]*/Tarnwick$"));
+        };
+        EXPECT_TRUE(waitUntil([&] { return !settingsFolder().isEmpty(); }))
+            << entriesBelow(m_tmp.path()).join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(m_home.filePath("config/Tarnwick"))) << "no settings of the user's";
+        return xdotool({"search", "--sync", "--onlyvisible", "--name", "^Orvex$"}).section('\n', 0, 0);
+    }
+
+    // The run has ended as quitting ends it: its temporary folders are gone.
+    void expectEndedAsByQuitting()
+    {
+        ASSERT_TRUE(m_orvex.waitForFinished(Timeout)) << "orvex did not quit";
+        const QByteArray log = m_orvex.readAll();
+        EXPECT_EQ(m_orvex.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_orvex.exitCode(), 0) << log.toStdString();
+        EXPECT_EQ(entriesBelow(m_tmp.path()), QStringList()) << log.toStdString();
+        EXPECT_FALSE(QFile::exists(m_home.filePath("config/Tarnwick")));
+    }
+
     TestSupport::XvfbDisplay m_display;
     QTemporaryDir m_holder;
     QTemporaryDir m_tmp{m_holder.filePath("tmp-XXXXXX")};
@@ -74,35 +112,23 @@ protected:
 
 TEST_F(CleanSettingsProgram, QuittingRemovesTheTemporaryFolders)
 {
-    QProcessEnvironment env = isolatedEnvironment(m_tmp.path(), m_home);
-    const QProcessEnvironment display = m_display.environment();
-    for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "LIBGL_ALWAYS_SOFTWARE"})
-        env.insert(name, display.value(name));
-    m_orvex.setProcessEnvironment(env);
-    m_orvex.setProcessChannelMode(QProcess::MergedChannels);
-    const QString clientId = QString(m_appId).mid(QStringLiteral("Orvex").size());
-    m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", clientId, "-tcs"});
-    ASSERT_TRUE(m_orvex.waitForStarted());
-
-    // The run keeps its settings, projects and thumbnails in the temporary
-    // folder.
-    const auto settingsFolder = [&] {
-        return entriesBelow(m_tmp.path()).filter(QRegularExpression("/zel-test-settings\\.[^/]*/Tarnwick$"));
-    };
-    EXPECT_TRUE(waitUntil([&] { return !settingsFolder().isEmpty(); }))
-        << entriesBelow(m_tmp.path()).join('\n').toStdString();
-    EXPECT_FALSE(QFile::exists(m_home.filePath("config/Tarnwick"))) << "no settings of the user's";
-
-    const QString window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Orvex$"}).section('\n', 0, 0);
+    const QString window = startUntilWindow();
     ASSERT_FALSE(window.isEmpty());
     xdotool({"windowfocus", "--sync", window, "key", "ctrl+q"});
-    ASSERT_TRUE(m_orvex.waitForFinished(Timeout)) << "orvex did not quit";
-    const QByteArray log = m_orvex.readAll();
-    EXPECT_EQ(m_orvex.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_orvex.exitCode(), 0) << log.toStdString();
+    expectEndedAsByQuitting();
+}
 
-    EXPECT_EQ(entriesBelow(m_tmp.path()), QStringList()) << log.toStdString();
-    EXPECT_FALSE(QFile::exists(m_home.filePath("config/Tarnwick")));
+// A logout's SIGTERM and a terminal's Ctrl+C end the run as quitting does,
+// so that the next start does not take it for a crash.
+TEST_F(CleanSettingsProgram, ATerminationRequestEndsTheRunAsQuittingDoes)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const QString window = startUntilWindow();
+        ASSERT_FALSE(window.isEmpty());
+        ::kill(pid_t(m_orvex.processId()), signal);
+        expectEndedAsByQuitting();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "firstframe.h"
 #include "globalvariables.h"
 #include "icore.h"
+#include "terminationrequest.h"
 #include "themechooser.h"
 
 #include <extensionsystem/pluginerroroverview.h>
@@ -133,6 +134,7 @@ void CorePlugin::initialize(const QStringList &arguments)
 
     m_core = new ICore;
     Internal::watchFirstFrame(this);
+    Internal::watchTerminationRequests(this);
 
     std::srand(unsigned(std::time(nullptr)));
 
