@@ -593,6 +593,56 @@ INSTANTIATE_TEST_SUITE_P(Locks,
 
 namespace {
 
+struct MovedFileCase
+{
+    const char *name;
+    const char *newName; // empty: the file is deleted
+};
+
+class MovedFileTest : public ProjectManagerTest, public ::testing::WithParamInterface<MovedFileCase>
+{};
+
+} // namespace
+
+// The file is renamed or deleted behind an open project and the session is
+// killed: an edit after that is refused and the user told, not written into
+// a log beside the old name; what was saved before is in the file, wherever
+// it is now.
+TEST_P(MovedFileTest, AnEditAfterTheFileMovedIsRefusedAndWhatWasSavedFollowsTheFile)
+{
+    const ProjectEntry entry = manager.createProject("Moving");
+    manager.closeProject(entry);
+    const std::string newName = GetParam().newName;
+    const fs::path target = newName.empty() ? fs::path() : Utils::toPath(home.path()) / newName;
+
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    writer.start(QStringLiteral(MOVED_WRITER), {Utils::toQString(entry.path), Utils::toQString(target)});
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    const std::string output = QString::fromLocal8Bit(writer.readAll()).toStdString();
+
+    EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << output;
+    EXPECT_NE(output.find("after: refused"), std::string::npos) << output;
+    EXPECT_NE(output.find(std::format("shown: Changes Not Saved: \"{}\" could not be saved: the file was renamed, "
+                                      "moved or deleted while it was open; close the project and open the file "
+                                      "where it is now.",
+                                      entry.path.string())),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(fs::exists(entry.path));
+    if (!target.empty()) {
+        EXPECT_EQ(queryText(target, "SELECT group_concat(name) FROM (SELECT name FROM pages ORDER BY name)"),
+                  "Before,Design");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves,
+                         MovedFileTest,
+                         ::testing::Values(MovedFileCase{"Renamed", "Renamed.orvex"}, MovedFileCase{"Deleted", ""}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
 struct FullDiskCase
 {
     const char *name;
