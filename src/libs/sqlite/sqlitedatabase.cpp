@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace Sqlite {
 
@@ -159,16 +160,41 @@ void BasicDatabase::exclusiveBegin(const SourceLocation &location)
     transactionStatements(here).exclusiveBegin.step(here);
 }
 
+bool BasicDatabase::hasMoved() const noexcept
+{
+    sqlite3 *connection = sqliteDatabaseHandle();
+    if (!connection)
+        return false;
+    int moved = 0;
+    // A memory database or a VFS without the check answers no.
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
+}
+
 void BasicDatabase::commit(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
-    transactionStatements(here).commit.step(here);
+    TransactionStatements &statements = transactionStatements(here);
+    if (m_refusesCommitWhenMoved && hasMoved()) {
+        m_refusedCommitAsMoved = true;
+        throw CannotWriteToMovedDatabase("the database file was renamed, moved or deleted after it was opened", here);
+    }
+    statements.commit.step(here);
 }
 
 void BasicDatabase::rollback(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
     transactionStatements(here).rollback.step(here);
+    if (std::exchange(m_refusedCommitAsMoved, false) && m_journalMode == JournalMode::Wal) {
+        // The caller holds the lock already; a busy checkpoint is tried
+        // again at the next refusal or at the close.
+        try {
+            m_backend.walCheckpointFull(here);
+        } catch (const StatementIsBusy &) {
+        }
+    }
 }
 
 void BasicDatabase::execute(std::string_view sqlStatement, const SourceLocation &location)

@@ -87,6 +87,14 @@ public:
     // set; returning true retries.
     void setBusyHandler(BusyHandler busyHandler);
 
+    // When set, a commit after the file was renamed, moved or deleted since
+    // the opening fails with CannotWriteToMovedDatabase and leaves the
+    // transaction open for the rollback: the log sits beside the old name,
+    // where a crash would leave it and nobody would look. The rollback then
+    // writes what the log holds into the file, wherever it is now.
+    void setRefusesCommitWhenMoved(bool refuses) noexcept { m_refusesCommitWhenMoved = refuses; }
+    bool hasMoved() const noexcept;
+
     int version(const SourceLocation &location = {}) { return m_backend.version(location.orHere()); }
     void setVersion(int version, const SourceLocation &location = {})
     {
@@ -124,6 +132,8 @@ private:
     int m_initializedLevel = 0;
     int m_settingsInitializedLevel = 1;
     bool m_isOpen = false;
+    bool m_refusesCommitWhenMoved = false;
+    bool m_refusedCommitAsMoved = false;
 };
 
 // Guarded by a mutex: for databases used from more than one thread.

@@ -65,14 +65,18 @@ int openFlags(OpenMode openMode)
 }
 
 // Runs the statement work again for as long as it reports busy: SQLite's busy
-// handling has waited already, so each try starts over.
+// handling has waited already, so each try starts over. A database with a
+// busy timeout has waited as long as it may: the busy error goes to the
+// caller, else a lock another program keeps would hold it for ever.
 template<typename Function>
-auto retryWhileBusy(Function &&function)
+auto retryWhileBusy(const BasicDatabase &database, Function &&function)
 {
     while (true) {
         try {
             return function();
         } catch (const StatementIsBusy &) {
+            if (database.busyTimeout() > 0)
+                throw;
         }
     }
 }
@@ -198,7 +202,7 @@ void SqliteDatabaseBackend::throwError(int resultCode, const SourceLocation &loc
 void SqliteDatabaseBackend::execute(std::string_view sqlStatement, const SourceLocation &passedLocation)
 {
     const SourceLocation location = passedLocation.orHere();
-    retryWhileBusy([&] {
+    retryWhileBusy(m_database, [&] {
         ReadWriteStatement<> statement(sqlStatement, m_database, location);
         statement.step(location);
     });
@@ -225,7 +229,7 @@ void SqliteDatabaseBackend::setPragmaValue(std::string_view key,
 Utils::ShortString SqliteDatabaseBackend::pragmaValue(std::string_view sqlStatement, const SourceLocation &passedLocation)
 {
     const SourceLocation location = passedLocation.orHere();
-    return retryWhileBusy([&] {
+    return retryWhileBusy(m_database, [&] {
         ReadWriteStatement<1> statement(sqlStatement, m_database, location);
         return statement.value<Utils::ShortString>(location);
     });
@@ -234,7 +238,7 @@ Utils::ShortString SqliteDatabaseBackend::pragmaValue(std::string_view sqlStatem
 int SqliteDatabaseBackend::version(const SourceLocation &passedLocation)
 {
     const SourceLocation location = passedLocation.orHere();
-    return retryWhileBusy([&] {
+    return retryWhileBusy(m_database, [&] {
         ReadWriteStatement<1> statement("PRAGMA main.user_version", m_database, location);
         return statement.value<int>(location);
     });

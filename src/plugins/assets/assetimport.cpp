@@ -255,6 +255,8 @@ void importImageFiles(DesignerCore::ProjectModel &model,
         if (!result)
             return;
         {
+            // The import's own failure box is the one the user sees.
+            const DesignerCore::ProjectModel::CallerReportsSaveFailures reportedHere{model};
             DesignerCore::ProjectModelTransaction transaction{model, "Import assets"};
             storeImportedAssets(model, result);
         }

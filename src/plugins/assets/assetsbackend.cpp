@@ -243,6 +243,9 @@ void AssetsBackend::deleteAssetAfterCheck(DesignerCore::AssetId assetId)
         // Rolled back; a command must not let it reach the event loop, and
         // the user must learn that the asset is still there.
         qCWarning(backendLog) << "deleting asset" << assetId.internalId() << "failed:" << error.what();
+        // A step the file could not take has been shown with its reason.
+        if (m_projectModel->saveFailureWasReported(error))
+            return;
         QMessageBox box(QMessageBox::Warning, translated("Assets::AssetsBackend", "Asset Not Deleted"),
                         translated("Assets::AssetsBackend", "The asset could not be deleted: %1")
                             .arg(failureText(error)),

@@ -306,6 +306,8 @@ void PasteAction::paste()
             return;
     }
     try {
+        // The import's own failure box is the one the user sees.
+        const ProjectModel::CallerReportsSaveFailures reportedHere{model};
         model.transact("Paste images", [&] { Assets::storeImportedAssets(model, result); });
     } catch (const std::exception &error) {
         qCWarning(actionsLog) << "Failed to import pasted images:" << error.what();
@@ -504,6 +506,11 @@ void ModelActions::guarded(const QString &title, const std::function<void()> &ha
         handler();
         return;
     } catch (const std::exception &error) {
+        // A step the file could not take has been shown with its reason.
+        if (m_state.model().saveFailureWasReported(error)) {
+            qCWarning(actionsLog).noquote() << "Failed to" << title << ":" << error.what();
+            return;
+        }
         text = QString::fromUtf8(error.what());
     } catch (...) {
         text = Tr::tr("Unknown error");

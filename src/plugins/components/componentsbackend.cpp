@@ -81,7 +81,9 @@ void GoToMainComponentAction::goToMainComponent()
             m_projectModel->replaceSelection(page, nodes);
         });
     } catch (const std::exception &error) {
-        reportGoToFailure(error);
+        // A step the file could not take has been shown with its reason.
+        if (!m_projectModel->saveFailureWasReported(error))
+            reportGoToFailure(error);
     }
 }
 

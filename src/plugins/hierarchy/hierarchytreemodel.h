@@ -78,6 +78,7 @@ public:
 
     void setView(QTreeView *view);
     QTreeView *view() const { return m_view; }
+    DesignerCore::ProjectModel &projectModel() const noexcept { return m_model; }
     bool isAttached() const noexcept { return m_attached; }
     void setAttached(bool attached) noexcept { m_attached = attached; }
     void setMenu(std::unique_ptr<ActionManagement::RegisteredMenu> menu);

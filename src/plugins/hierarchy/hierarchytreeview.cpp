@@ -6,6 +6,7 @@
 #include "tooltipfilter.h"
 
 #include <coreplugin/icontext.h>
+#include <designercore/model/projectmodel.h>
 #include <utils/stylehelper.h>
 #include <zizidozivez/dravikstyle.h>
 
@@ -55,13 +56,16 @@ void showRefusedWrite(QWidget *widget, const char *reason)
         Qt::QueuedConnection);
 }
 
-bool writeOrShowRefusal(QWidget *widget, const std::function<bool()> &write)
+bool writeOrShowRefusal(QWidget *widget, QAbstractItemModel *model, const std::function<bool()> &write)
 {
     try {
         return write();
     } catch (const std::exception &error) {
         qWarning("Hierarchy: a change was refused: %s", error.what());
-        showRefusedWrite(widget, error.what());
+        // A step the file could not take has been shown with its reason.
+        const auto *tree = qobject_cast<HierarchyTreeModel *>(model);
+        if (!tree || !tree->projectModel().saveFailureWasReported(error))
+            showRefusedWrite(widget, error.what());
     }
     return false;
 }
@@ -1052,7 +1056,7 @@ void HierarchyItemDelegate::setEditorData(QWidget *editor, const QModelIndex &in
 void HierarchyItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        writeOrShowRefusal(line, [&] { return model->setData(index, line->text(), Qt::DisplayRole); });
+        writeOrShowRefusal(line, model, [&] { return model->setData(index, line->text(), Qt::DisplayRole); });
         line->clearFocus();
     }
 }
@@ -1177,7 +1181,7 @@ bool LayersIconDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, c
     else
         state = state != Qt::Checked ? Qt::Checked : Qt::Unchecked;
     auto *view = qobject_cast<QWidget *>(parent());
-    return writeOrShowRefusal(view, [&] { return model->setData(index, state, Qt::CheckStateRole); });
+    return writeOrShowRefusal(view, model, [&] { return model->setData(index, state, Qt::CheckStateRole); });
 }
 
 } // namespace Hierarchy

@@ -29,6 +29,10 @@ std::optional<std::string> actionableFailureReason(const std::exception &error)
         return "a folder has the file's name";
     if (is<CannotOpen>(error))
         return "the file cannot be opened; check that its folder exists and may be written to";
+    // Before the read-only check: the class is one of its kinds.
+    if (is<CannotWriteToMovedDatabase>(error))
+        return "the file was renamed, moved or deleted while it was open; close the project and open the file "
+               "where it is now";
     if (is<CannotWriteToReadOnlyConnection>(error))
         return "the file or its folder is read-only";
     if (is<StatementIsBusy>(error) || is<ConnectionIsLocked>(error) || is<DatabaseIsBusy>(error) || is<DeadLock>(error))

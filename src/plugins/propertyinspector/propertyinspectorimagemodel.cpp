@@ -252,6 +252,8 @@ void PropertyInspectorImageModel::importImage()
         const bool writing = std::exchange(m_writing, true);
         const auto restore = qScopeGuard([&] { m_writing = writing; });
         try {
+            // The import's own failure box is the one the user sees.
+            const DesignerCore::ProjectModel::CallerReportsSaveFailures reportedHere{model};
             model.transact("set imported image", [&] {
                 const std::vector<Assets::ImportedAsset> assets = Assets::storeImportedAssets(model, read);
                 if (!assets.empty())

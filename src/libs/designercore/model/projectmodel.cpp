@@ -169,13 +169,16 @@ void ProjectModel::rollbackAfterFailure() noexcept
     }
 }
 
-void ProjectModel::reportSaveFailure(std::exception_ptr failure) const noexcept
+void ProjectModel::reportSaveFailure(std::exception_ptr failure) noexcept
 {
-    if (!m_saveFailureHandler)
+    if (!m_saveFailureHandler || m_callersReportingSaveFailures > 0)
         return;
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception &error) {
+        // The caller catches this same object: a rethrow does not copy it.
+        m_reportedSaveFailure = failure;
+        m_reportedSaveFailureObject = &error;
         try {
             m_saveFailureHandler(error);
         } catch (...) {

@@ -156,6 +156,29 @@ public:
     // caller does with the error, so the user hears of it from one place.
     using SaveFailureHandler = std::function<void(const std::exception &error)>;
     void setSaveFailureHandler(SaveFailureHandler handler) { m_saveFailureHandler = std::move(handler); }
+    // Whether the handler was told of this very error: a caller that would
+    // show a box of its own for it leaves the user with the handler's one.
+    bool saveFailureWasReported(const std::exception &error) const noexcept
+    {
+        return m_reportedSaveFailure && &error == m_reportedSaveFailureObject;
+    }
+    // While one lives, the handler is not told: the caller shows the failure
+    // in words of its own, the only box the user then sees.
+    class CallerReportsSaveFailures
+    {
+    public:
+        explicit CallerReportsSaveFailures(ProjectModel &model) noexcept
+            : m_model(model)
+        {
+            ++m_model.m_callersReportingSaveFailures;
+        }
+        CallerReportsSaveFailures(const CallerReportsSaveFailures &) = delete;
+        CallerReportsSaveFailures &operator=(const CallerReportsSaveFailures &) = delete;
+        ~CallerReportsSaveFailures() { --m_model.m_callersReportingSaveFailures; }
+
+    private:
+        ProjectModel &m_model;
+    };
     // One undo step around a function, as a ProjectModelTransaction scope:
     // hands back the function's result; an exception rolls the step back
     // and goes on to the caller.
@@ -282,7 +305,7 @@ private:
     }
     void commitWith(StorageCommit commit, std::string_view description);
     void rollbackAfterFailure() noexcept;
-    void reportSaveFailure(std::exception_ptr failure) const noexcept;
+    void reportSaveFailure(std::exception_ptr failure) noexcept;
     void replay(StorageReplay step, ReplayForbiddenDuringTransaction (*refusal)());
     void notifyNodesMoved(const NodeMoves &moves);
     void notifyNodesRemoved(const NodeRemoval &removal);
@@ -311,6 +334,10 @@ private:
     bool m_writing = false;
     bool m_inTransaction = false;
     SaveFailureHandler m_saveFailureHandler;
+    // Kept alive so that its address names only this error.
+    std::exception_ptr m_reportedSaveFailure;
+    const std::exception *m_reportedSaveFailureObject = nullptr;
+    int m_callersReportingSaveFailures = 0;
     ProjectValueRegistry m_valueRegistry{*this};
 };
 

@@ -166,6 +166,7 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     , m_storage(m_projectDatabase)
     , m_cacheStorage(m_cacheDatabase)
 {
+    m_projectDatabase.setRefusesCommitWhenMoved(true);
     {
         Sqlite::ExclusiveTransaction transaction{m_projectDatabase};
         ProjectStorageSchema::initialize(m_projectDatabase);

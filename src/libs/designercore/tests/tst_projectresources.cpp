@@ -801,23 +801,27 @@ TEST_F(ProjectResourcesTest, AProjectThatMayNotBeWrittenIsRefusedAsReadOnlyAndLe
     }
 }
 
-TEST_F(ProjectResourcesTest, EditsMadeAfterTheFileWasRenamedBehindTheProjectReachTheRenamedFile)
+TEST_F(ProjectResourcesTest, AnEditAfterTheFileWasRenamedBehindTheProjectIsRefusedAndTheSavedOnesFollowTheFile)
 {
     const std::string renamed = filePath("Renamed.orvex");
     {
         auto resources = open(projectPath);
-        std::filesystem::rename(projectPath, renamed);
         ProjectStorage &storage = resources->storage();
         storage.beginTransaction();
-        storage.createPage({.pageName = "Late", .displayName = "Late"});
+        storage.createPage({.pageName = "Early", .displayName = "Early"});
         storage.commitTransaction("Add a page");
+        std::filesystem::rename(projectPath, renamed);
+        storage.beginTransaction();
+        storage.createPage({.pageName = "Late", .displayName = "Late"});
+        EXPECT_THROW(storage.commitTransaction("Add a page"), Sqlite::CannotWriteToMovedDatabase);
+        storage.rollbackTransaction();
+        // Written into the renamed file at once, not only at the close.
+        EXPECT_FALSE(std::filesystem::exists(projectPath + "-wal") && std::filesystem::file_size(projectPath + "-wal") > 0);
     }
 
     auto reopened = open(renamed);
-    EXPECT_EQ(queryTexts(reopened->projectDatabase(), "SELECT display_name FROM nodes"), std::vector<std::string>{"Late"});
+    EXPECT_EQ(queryTexts(reopened->projectDatabase(), "SELECT display_name FROM nodes"), std::vector<std::string>{"Early"});
     EXPECT_EQ(reopened->storage().data().historyCursor, 1);
-    // Nothing is left under the old name for a later project of that name.
-    EXPECT_FALSE(std::filesystem::exists(projectPath + "-wal") && std::filesystem::file_size(projectPath + "-wal") > 0);
 }
 
 // A cache folder left to root by one run under sudo is common; the cache

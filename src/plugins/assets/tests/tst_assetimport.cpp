@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 using namespace Assets;
@@ -224,6 +226,23 @@ TEST_F(ThrowingLookupTest, a_failing_duplicate_lookup_shows_import_failed)
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown.front().title, "Import Failed");
     EXPECT_EQ(answers.shown.front().text, "The assets could not be added to the project.");
+}
+
+// The file cannot take the import: the import's own box is the one shown.
+TEST_F(AssetImportTest, an_import_the_file_cannot_take_shows_only_import_failed)
+{
+    int saveFailures = 0;
+    model.setSaveFailureHandler([&](const std::exception &) { ++saveFailures; });
+    std::filesystem::rename(projectPath, projectPath + ".moved");
+    MessageBoxAnswers answers;
+
+    import({file("logo.png", imageBytes("PNG"))});
+
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown.front().title, "Import Failed");
+    EXPECT_EQ(saveFailures, 0);
+    EXPECT_THAT(assetRows(), IsEmpty());
+    model.setSaveFailureHandler({});
 }
 
 TEST_F(AssetImportTest, a_stored_asset_to_update_that_is_gone_is_added_instead)

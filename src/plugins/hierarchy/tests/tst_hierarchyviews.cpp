@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <filesystem>
 #include <format>
 
 namespace {
@@ -286,6 +287,40 @@ TEST_F(HierarchyViews, ARenameTheProjectRefusesShowsWhyAndKeepsTheProjectAsItWas
     ASSERT_TRUE(TestSupport::waitUntil([&] { return boxes.titles.size() == 2; }));
     EXPECT_TRUE(boxes.texts.value(1).startsWith("The change could not be made: ")) << boxes.texts.value(1).toStdString();
     EXPECT_EQ(history(), before);
+}
+
+// A rename whose step the file cannot take: the project's save-failure box,
+// which names the reason, is the only box the user gets.
+TEST_F(HierarchyViews, ARenameTheFileCannotTakeShowsOneBox)
+{
+    addLayers();
+    bool reported = false;
+    model.setSaveFailureHandler([&](const std::exception &error) {
+        reported = true;
+        auto *box = new QMessageBox(QMessageBox::Warning, "Changes Not Saved", QString::fromUtf8(error.what()),
+                                    QMessageBox::Ok, widget->window());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    auto *view = widget->layersView();
+    auto &layers = manager.layersModel();
+    static_cast<QAbstractItemView *>(view)->edit(layers.indexOfNode(b));
+    auto *editor = view->findChild<QLineEdit *>("NameItemEditor");
+    ASSERT_TRUE(editor);
+    editor->setText("Renamed");
+    std::filesystem::rename(projectPath, projectPath + ".moved");
+    const auto before = history();
+
+    MessageBoxCatcher boxes;
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reported; }));
+    // A box of the panel's own is queued by now.
+    bool handled = false;
+    QMetaObject::invokeMethod(qApp, [&] { handled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return handled && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(boxes.titles, QStringList{"Changes Not Saved"});
+    EXPECT_EQ(history(), before);
+    model.setSaveFailureHandler({});
 }
 
 TEST_F(HierarchyViews, TheSplitterPositionIsKeptForTheNextStart)

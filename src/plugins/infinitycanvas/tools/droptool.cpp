@@ -81,6 +81,8 @@ void DropTool::placeImages(const ImageSource &source, QPointF scenePos)
     if (!insertion.parentNodeId.isValid())
         return;
     try {
+        // The import's own failure box is the one the user sees.
+        const DesignerCore::ProjectModel::CallerReportsSaveFailures reportedHere{*m_projectModel};
         DesignerCore::ProjectModelTransaction transaction{*m_projectModel, "Drop images"};
         const std::vector<PlacedImage> records = source();
         QList<DesignerCore::NodeId> created;

@@ -25,9 +25,11 @@
 #include <QTest>
 
 #include <format>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ProjectManagement;
@@ -90,10 +92,14 @@ public:
     using ProjectActivator::ProjectActivator;
 
     bool failSetUp = false;
+    // Runs once the new project's file is there, before it is set up.
+    std::function<void()> beforeSetUp;
 
 protected:
     void setApplicationIdOfNewProject(DesignerCore::ProjectResources &resources) override
     {
+        if (beforeSetUp)
+            std::exchange(beforeSetUp, {})();
         ProjectActivator::setApplicationIdOfNewProject(resources);
         if (failSetUp)
             throw std::runtime_error("disk full");
@@ -589,6 +595,173 @@ INSTANTIATE_TEST_SUITE_P(Locks,
                                            ForeignLockCase{"ExclusiveLock",
                                                            "PRAGMA locking_mode=exclusive;\nBEGIN EXCLUSIVE;\n"
                                                            "SELECT count(*) FROM pages;\n"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Runs a function once, when the project database opens its file: after the
+// file check, which opens the file without creating it, has let it pass.
+class ProjectDatabaseOpeningHook
+{
+public:
+    explicit ProjectDatabaseOpeningHook(std::function<void()> function)
+    {
+        s_function = std::move(function);
+        s_base = sqlite3_vfs_find(nullptr);
+        s_vfs = *s_base;
+        s_vfs.zName = "projectdatabaseopeninghook";
+        s_vfs.xOpen = open;
+        sqlite3_vfs_register(&s_vfs, 1);
+    }
+
+    ~ProjectDatabaseOpeningHook()
+    {
+        sqlite3_vfs_unregister(&s_vfs);
+        sqlite3_vfs_register(s_base, 1);
+        s_function = {};
+    }
+
+private:
+    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+    {
+        if ((flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_CREATE) && s_function)
+            std::exchange(s_function, {})();
+        return s_base->xOpen(s_base, name, file, flags, outFlags);
+    }
+
+    static inline std::function<void()> s_function;
+    static inline sqlite3_vfs *s_base = nullptr;
+    static inline sqlite3_vfs s_vfs{};
+};
+
+} // namespace
+
+namespace {
+
+constexpr char exclusiveLock[] = "PRAGMA locking_mode=exclusive;\nBEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_schema;\n";
+// The one lock another program can take while a connection in WAL mode is
+// open.
+constexpr char writeLock[] = "BEGIN IMMEDIATE;\n";
+
+// Starts the sqlite3 program on a file and has it take a lock until its
+// input ends; false when it does not come to hold the lock.
+bool lockBySqliteProgram(QProcess &holder, const QString &shell, const fs::path &file, const char *statements)
+{
+    holder.start(shell, {Utils::toQString(file)});
+    if (!holder.waitForStarted())
+        return false;
+    holder.write(statements);
+    holder.waitForBytesWritten();
+    return QTest::qWaitFor([&] { return writerIsLockedOut(file); }, 60000);
+}
+
+} // namespace
+
+// Another program locks the file after the file check has passed, while the
+// project database is being set up: the opening gives up as the check does
+// instead of waiting for ever.
+TEST_F(ProjectManagerTest, ALockTakenAfterTheFileCheckStillEndsTheOpeningAsBusy)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sqlite3 program here";
+    const ProjectEntry entry = manager.createProject("Held");
+    edit();
+    manager.closeProject(entry);
+    messages.clear();
+
+    QProcess holder;
+    bool locked = false;
+    {
+        ProjectDatabaseOpeningHook hook([&] { locked = lockBySqliteProgram(holder, shell, entry.path, exclusiveLock); });
+        EXPECT_THROW(manager.openProject(entry), ProjectOpenFailed);
+    }
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(messages,
+              std::vector<std::string>{std::format("Open Project: \"{}\" cannot be opened: another program is using "
+                                                   "the file; close it and try again.",
+                                                   entry.path.string())});
+    EXPECT_FALSE(manager.currentProject());
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    manager.openProject(entry);
+    EXPECT_EQ(queryText(entry.path, "SELECT count(*) FROM pages"), "2");
+}
+
+// Another program locks a new project's file before it is set up: the new
+// project gives up after a while instead of waiting for ever, and leaves
+// nothing behind.
+TEST_F(ProjectManagerTest, ALockOnANewProjectsFileEndsItsSetUpAsBusy)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sqlite3 program here";
+    const fs::path path = folder() / "Untitled.orvex";
+    QProcess holder;
+    bool locked = false;
+    activator.beforeSetUp = [&] { locked = lockBySqliteProgram(holder, shell, path, writeLock); };
+
+    EXPECT_THROW(manager.createProject("Untitled"), Sqlite::StatementIsBusy);
+
+    ASSERT_TRUE(locked);
+    EXPECT_FALSE(manager.currentProject());
+    EXPECT_EQ(manager.projects(), ProjectEntries{});
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    for (const char *suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(exists(withSuffix(path, suffix))) << suffix;
+    EXPECT_EQ(describe(manager.createProject("Untitled")), "Untitled@Untitled.orvex");
+}
+
+namespace {
+
+struct MovedFileCase
+{
+    const char *name;
+    const char *newName; // empty: the file is deleted
+};
+
+class MovedFileTest : public ProjectManagerTest, public ::testing::WithParamInterface<MovedFileCase>
+{};
+
+} // namespace
+
+// The file is renamed or deleted behind an open project and the session is
+// killed: an edit after that is refused and the user told, not written into
+// a log beside the old name; what was saved before is in the file, wherever
+// it is now.
+TEST_P(MovedFileTest, AnEditAfterTheFileMovedIsRefusedAndWhatWasSavedFollowsTheFile)
+{
+    const ProjectEntry entry = manager.createProject("Moving");
+    manager.closeProject(entry);
+    const std::string newName = GetParam().newName;
+    const fs::path target = newName.empty() ? fs::path() : Utils::toPath(home.path()) / newName;
+
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    writer.start(QStringLiteral(MOVED_WRITER), {Utils::toQString(entry.path), Utils::toQString(target)});
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    const std::string output = QString::fromLocal8Bit(writer.readAll()).toStdString();
+
+    EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << output;
+    EXPECT_NE(output.find("after: refused"), std::string::npos) << output;
+    EXPECT_NE(output.find(std::format("shown: Changes Not Saved: \"{}\" could not be saved: the file was renamed, "
+                                      "moved or deleted while it was open; close the project and open the file "
+                                      "where it is now.",
+                                      entry.path.string())),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(fs::exists(entry.path));
+    if (!target.empty()) {
+        EXPECT_EQ(queryText(target, "SELECT group_concat(name) FROM (SELECT name FROM pages ORDER BY name)"),
+                  "Before,Design");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves,
+                         MovedFileTest,
+                         ::testing::Values(MovedFileCase{"Renamed", "Renamed.orvex"}, MovedFileCase{"Deleted", ""}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 namespace {
