@@ -38,8 +38,16 @@ QProcessEnvironment isolatedEnvironment(const QString &tmp, const QTemporaryDir 
 }
 
 TestAppId::TestAppId()
-    : m_id(QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{}
+{
+    // The instance table's key holds only a 16-bit checksum of the id: an id
+    // whose table another run left behind would start with its entries.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        m_id = QStringLiteral("OrvexTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QSharedMemory table(QSharedMemory::platformSafeKey(SharedTools::instancesKey(m_id)));
+        if (!table.attach(QSharedMemory::ReadOnly))
+            return;
+    }
+}
 
 TestAppId::TestAppId(const QString &id)
     : m_id(id)
