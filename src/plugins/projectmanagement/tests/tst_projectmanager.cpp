@@ -513,6 +513,21 @@ bool writerIsLockedOut(const fs::path &database)
     return (result & 0xFF) == SQLITE_BUSY;
 }
 
+// Starts the sqlite3 program on a file and has it take a lock until its
+// input ends; false when it does not come to hold the lock.
+bool lockBySqliteProgram(QProcess &holder, const QString &shell, const fs::path &file, const char *statements)
+{
+    holder.start(shell, {Utils::toQString(file)});
+    if (!holder.waitForStarted())
+        return false;
+    // The probe below takes the lock for a moment itself: the program waits
+    // that out instead of failing its statement and never holding the lock.
+    holder.write(".timeout 60000\n");
+    holder.write(statements);
+    holder.waitForBytesWritten();
+    return QTest::qWaitFor([&] { return writerIsLockedOut(file); }, 60000);
+}
+
 struct ForeignLockCase
 {
     const char *name;
@@ -538,11 +553,7 @@ TEST_P(ForeignLockTest, TheOpeningGivesUpAndSaysAnotherProgramUsesTheFile)
     messages.clear();
 
     QProcess holder;
-    holder.start(shell, {Utils::toQString(entry.path)});
-    ASSERT_TRUE(holder.waitForStarted());
-    holder.write(GetParam().statements);
-    ASSERT_TRUE(holder.waitForBytesWritten());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return writerIsLockedOut(entry.path); }, 60000));
+    ASSERT_TRUE(lockBySqliteProgram(holder, shell, entry.path, GetParam().statements));
 
     EXPECT_THROW(manager.openProject(entry), ProjectOpenFailed);
     EXPECT_EQ(messages,
@@ -569,11 +580,7 @@ TEST_F(ProjectManagerTest, AnEditWhileAnotherProgramHoldsTheFileGivesUpAndSaysSo
     messages.clear();
 
     QProcess holder;
-    holder.start(shell, {Utils::toQString(entry.path)});
-    ASSERT_TRUE(holder.waitForStarted());
-    holder.write("BEGIN IMMEDIATE;\n");
-    ASSERT_TRUE(holder.waitForBytesWritten());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return writerIsLockedOut(entry.path); }, 60000));
+    ASSERT_TRUE(lockBySqliteProgram(holder, shell, entry.path, "BEGIN IMMEDIATE;\n"));
 
     EXPECT_THROW(edit(), Sqlite::StatementIsBusy);
     EXPECT_EQ(messages,
@@ -642,18 +649,6 @@ constexpr char exclusiveLock[] = "PRAGMA locking_mode=exclusive;\nBEGIN EXCLUSIV
 // The one lock another program can take while a connection in WAL mode is
 // open.
 constexpr char writeLock[] = "BEGIN IMMEDIATE;\n";
-
-// Starts the sqlite3 program on a file and has it take a lock until its
-// input ends; false when it does not come to hold the lock.
-bool lockBySqliteProgram(QProcess &holder, const QString &shell, const fs::path &file, const char *statements)
-{
-    holder.start(shell, {Utils::toQString(file)});
-    if (!holder.waitForStarted())
-        return false;
-    holder.write(statements);
-    holder.waitForBytesWritten();
-    return QTest::qWaitFor([&] { return writerIsLockedOut(file); }, 60000);
-}
 
 } // namespace
 
