@@ -7,6 +7,7 @@
 #include <coreplugin/coreplugin.h>
 #include <coreplugin/icore.h>
 #include <extensionsystem/pluginmanager.h>
+#include <projectmanagement/failurereason.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
 #include <utils/action.h>
@@ -30,6 +31,13 @@ struct Tr
     Q_DECLARE_TR_FUNCTIONS(Zel::ProjectCommands)
 };
 
+void showWarning(const QString &title, const QString &text)
+{
+    auto box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, Core::ICore::parentWidgetForDialogs());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 // A failure must not leave the action's slot: that would end the program.
 template<typename Function>
 void showingFailure(const QString &title, Function &&function)
@@ -41,10 +49,7 @@ void showingFailure(const QString &title, Function &&function)
         qCWarning(commandsLog).noquote() << title << error.what();
     } catch (const std::exception &error) {
         qCWarning(commandsLog).noquote() << title << error.what();
-        auto box = new QMessageBox(QMessageBox::Warning, title, QString::fromUtf8(error.what()), QMessageBox::Ok,
-                                   Core::ICore::parentWidgetForDialogs());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        showWarning(title, QString::fromUtf8(error.what()));
     }
 }
 
@@ -154,6 +159,10 @@ void ProjectCommandsPlugin::initialize(const QStringList &)
                 data->manager.createProject("Untitled");
             } catch (const std::exception &error) {
                 qCWarning(commandsLog) << "Failed to create project:" << error.what();
+                // Worded as on the welcome page, where the same command fails the same way.
+                showWarning(Tr::tr("New Project"),
+                            Tr::tr("The project could not be created: %1")
+                                .arg(QString::fromStdString(ProjectManagement::failureReason(error))));
             }
         });
 

@@ -351,4 +351,29 @@ TEST_F(Program, ClosingBesideABrokenProjectShowsWhyAndKeepsTheTab)
     EXPECT_EQ(manager().currentProject(), kept);
 }
 
+// A new project the folder cannot take is shown with its reason, as on the
+// welcome page, not only logged.
+TEST_F(Program, ANewProjectThatCannotBeMadeIsShown)
+{
+    start();
+    // A file where the projects folder belongs.
+    std::error_code error;
+    fs::remove_all(folder(), error);
+    ASSERT_TRUE(TestSupport::writeFile(Utils::toQString(folder()), QByteArray("x")));
+    const std::size_t before = manager().projects().size();
+
+    EXPECT_NO_THROW(trigger("ProjectCommands.NewProject"));
+
+    QStringList shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            shown << box->windowTitle() + "|" + box->text();
+    }
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.front().startsWith("New Project|The project could not be created: ")) << shown.front().toStdString();
+    EXPECT_FALSE(shown.front().contains("Sqlite::")) << shown.front().toStdString();
+    EXPECT_FALSE(manager().currentProject());
+    EXPECT_EQ(manager().projects().size(), before);
+}
+
 } // namespace
