@@ -42,6 +42,18 @@ protected:
         QApplication::sendEvent(view->viewport(), &event);
     }
 
+    // The name editor of the node's layer row, opened, with the text typed
+    // in; null when the row opens none.
+    QLineEdit *typeLayerName(int node, const QString &text)
+    {
+        auto *view = widget->layersView();
+        static_cast<QAbstractItemView *>(view)->edit(manager.layersModel().indexOfNode(node));
+        auto *editor = view->findChild<QLineEdit *>("NameItemEditor");
+        if (editor)
+            editor->setText(text);
+        return editor;
+    }
+
     Hierarchy::HierarchyWidget *widget = nullptr;
 };
 
@@ -263,12 +275,8 @@ TEST_F(HierarchyViews, AClickOnTheLockStripTogglesTheRowsLock)
 TEST_F(HierarchyViews, ARenameTheProjectRefusesShowsWhyAndKeepsTheProjectAsItWas)
 {
     addLayers();
-    auto *view = widget->layersView();
-    auto &layers = manager.layersModel();
-    static_cast<QAbstractItemView *>(view)->edit(layers.indexOfNode(b));
-    auto *editor = view->findChild<QLineEdit *>("NameItemEditor");
+    QLineEdit *editor = typeLayerName(b, "Renamed");
     ASSERT_TRUE(editor);
-    editor->setText("Renamed");
     execute({std::format("DELETE FROM objects WHERE id={}", b), std::format("DELETE FROM nodes WHERE id={}", b)});
     const auto before = history();
 
@@ -280,7 +288,8 @@ TEST_F(HierarchyViews, ARenameTheProjectRefusesShowsWhyAndKeepsTheProjectAsItWas
     EXPECT_EQ(history(), before);
 
     // The lock toggle of the same row.
-    auto *strip = view->iconView();
+    auto &layers = manager.layersModel();
+    auto *strip = widget->layersView()->iconView();
     const QRect cell = strip->visualRect(layers.index(layers.indexOfNode(b).row(), 2));
     ASSERT_TRUE(cell.isValid());
     QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, cell.center());
@@ -302,12 +311,8 @@ TEST_F(HierarchyViews, ARenameTheFileCannotTakeShowsOneBox)
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
-    auto *view = widget->layersView();
-    auto &layers = manager.layersModel();
-    static_cast<QAbstractItemView *>(view)->edit(layers.indexOfNode(b));
-    auto *editor = view->findChild<QLineEdit *>("NameItemEditor");
+    QLineEdit *editor = typeLayerName(b, "Renamed");
     ASSERT_TRUE(editor);
-    editor->setText("Renamed");
     std::filesystem::rename(projectPath, projectPath + ".moved");
     const auto before = history();
 

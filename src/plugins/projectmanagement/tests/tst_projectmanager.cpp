@@ -156,6 +156,16 @@ protected:
         model.commitTransaction("Add page");
     }
 
+    // A project with one edit, closed again, before anything was shown.
+    ProjectEntry closedProjectWithAnEdit()
+    {
+        const ProjectEntry entry = manager.createProject("Held");
+        edit();
+        manager.closeProject(entry);
+        messages.clear();
+        return entry;
+    }
+
     // What the user was shown, as "<title>: <text>".
     std::vector<std::string> messages;
     Recorder recorder;
@@ -547,10 +557,7 @@ TEST_P(ForeignLockTest, TheOpeningGivesUpAndSaysAnotherProgramUsesTheFile)
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
         GTEST_SKIP() << "no sqlite3 program here";
-    const ProjectEntry entry = manager.createProject("Held");
-    edit();
-    manager.closeProject(entry);
-    messages.clear();
+    const ProjectEntry entry = closedProjectWithAnEdit();
 
     QProcess holder;
     ASSERT_TRUE(lockBySqliteProgram(holder, shell, entry.path, GetParam().statements));
@@ -660,10 +667,7 @@ TEST_F(ProjectManagerTest, ALockTakenAfterTheFileCheckStillEndsTheOpeningAsBusy)
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
         GTEST_SKIP() << "no sqlite3 program here";
-    const ProjectEntry entry = manager.createProject("Held");
-    edit();
-    manager.closeProject(entry);
-    messages.clear();
+    const ProjectEntry entry = closedProjectWithAnEdit();
 
     QProcess holder;
     bool locked = false;
