@@ -150,16 +150,27 @@ void ProjectManager::openProject(const ProjectEntry &requested)
 
     QElapsedTimer timer;
     timer.start();
+    bool missing = false;
     try {
+        // Opening a file that went away since it was listed would create
+        // an empty project in its place.
+        std::error_code error;
+        if (!std::filesystem::exists(entry.path, error) && !error) {
+            missing = true;
+            throw DesignerCore::ProjectFileRefused(DesignerCore::ProjectFileRefused::Reason::Missing, {});
+        }
         activate(entry);
     } catch (const std::exception &error) {
-        // A file that does not open gets no tab of its own.
-        if (added && findByPath(openList, entry.path) != openList.end()) {
+        // A file that does not open gets no tab of its own; one that is
+        // gone loses the tab it had.
+        if ((added || missing) && findByPath(openList, entry.path) != openList.end()) {
             notify([&](ProjectManagerObserver &observer) { observer.projectClosed(entry); });
             std::erase_if(openList, [&](const ProjectEntry &open) { return open.path == entry.path; });
         }
         const std::string text = openFailureText(entry, error);
         report(openTitle, text);
+        if (missing)
+            refreshAfterFailedOpen();
         throw ProjectOpenFailed(text);
     }
     Telemetry::trackEvent(u"project_opened", openedEventProperties(timer.elapsed()));
@@ -386,6 +397,16 @@ ProjectEntry ProjectManager::createProject(std::string_view name)
 OptionalProjectEntry ProjectManager::currentProject() const
 {
     return m_shared->activator.activeProject();
+}
+
+void ProjectManager::refreshAfterFailedOpen()
+{
+    // The lists drop the file; the failure to open is what was reported.
+    try {
+        refreshProjects();
+    } catch (const std::exception &error) {
+        qCWarning(managerLog) << "Reading the project folder failed:" << error.what();
+    }
 }
 
 void ProjectManager::refreshProjects()

@@ -92,6 +92,7 @@ private:
     void report(const std::string &title, const std::string &text) const;
     void reportFailedSave(const std::exception &error) const;
     void reportOpeningNotes(const ProjectEntry &entry);
+    void refreshAfterFailedOpen();
     void applyPendingRename(const ProjectEntry &entry);
     void reportRename(const ProjectEntry &oldEntry, const ProjectEntry &newEntry);
     // The entry as it left the open list, renamed on the way if need be.

@@ -241,6 +241,9 @@ std::string refusalText(ProjectFileRefused::Reason reason, std::string_view deta
     case ProjectFileRefused::Reason::Busy:
         text = "another program is using the file; close it and try again";
         break;
+    case ProjectFileRefused::Reason::Missing:
+        text = "the file is no longer there; it was moved, renamed or deleted";
+        break;
     }
     if (detail.empty())
         return std::string(text);

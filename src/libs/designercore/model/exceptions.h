@@ -195,8 +195,8 @@ class ProjectFileRefused : public std::runtime_error
 {
 public:
     // InUse: by another Orvex window; Busy: another program holds a lock
-    // on it.
-    enum class Reason { NotAProject, Damaged, NewerVersion, IdsOutOfRange, InUse, ReadOnly, Busy };
+    // on it; Missing: gone since it was listed.
+    enum class Reason { NotAProject, Damaged, NewerVersion, IdsOutOfRange, InUse, ReadOnly, Busy, Missing };
 
     ProjectFileRefused(Reason reason, std::string_view detail);
 

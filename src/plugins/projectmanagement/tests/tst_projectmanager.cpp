@@ -377,6 +377,61 @@ TEST_F(ProjectManagerTest, ImportingAProjectAKilledSessionLeftTakesTheEditsInIts
     EXPECT_EQ(queryText(imported.path, "SELECT count(*) FROM pages"), "2");
 }
 
+// A file deleted or moved while the list still showed it used to be made
+// again as an empty project under its name, opened as if it were the work.
+TEST_F(ProjectManagerTest, AFileGoneSinceItWasListedIsNotMadeAgain)
+{
+    const ProjectEntry gone = closedProjectWithAnEdit();
+    const ProjectEntry goneToo = closedProjectWithAnEdit();
+    const ProjectEntry tab = manager.createProject("Tab");
+    const ProjectEntry kept = manager.createProject("Kept");
+    manager.refreshProjects();
+    ASSERT_EQ(manager.openProjects(), (ProjectEntries{tab, kept}));
+
+    struct Case
+    {
+        const char *name;
+        ProjectEntry entry;
+        bool fromProject;
+    };
+    for (const Case &c : {Case{"from the welcome page", gone, false}, Case{"from a project", goneToo, true},
+                          Case{"an open tab", tab, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.fromProject)
+            manager.openProject(kept);
+        else
+            manager.deactivateCurrentProject();
+        const ProjectEntries openBefore = manager.openProjects();
+        const bool wasTab = std::ranges::contains(openBefore, c.entry);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            fs::remove(withSuffix(c.entry.path, suffix));
+        messages.clear();
+        recorder.take();
+
+        EXPECT_THROW(manager.openProject(c.entry), ProjectOpenFailed);
+
+        EXPECT_EQ(messages, std::vector<std::string>{std::format(
+                                "Open Project: \"{}\" cannot be opened: the file is no longer there; it was moved, "
+                                "renamed or deleted.",
+                                c.entry.path.string())});
+        EXPECT_FALSE(exists(c.entry.path));
+        EXPECT_EQ(manager.currentProject(), c.fromProject ? OptionalProjectEntry(kept) : std::nullopt);
+        EXPECT_EQ(model.projectStorage() != nullptr, c.fromProject);
+        EXPECT_FALSE(std::ranges::contains(manager.openProjects(), c.entry));
+        EXPECT_FALSE(std::ranges::contains(manager.projects(), c.entry));
+        // The list drops it; a tab it had closes.
+        std::vector<std::string> expected;
+        if (!wasTab)
+            expected.push_back("opened " + describe(c.entry));
+        expected.push_back("closed " + describe(c.entry));
+        expected.push_back("changed -" + describe(c.entry) + " +");
+        EXPECT_EQ(recorder.take(), expected);
+    }
+    // Only the gone files went: the work kept is all there.
+    manager.closeAllProjects();
+    EXPECT_EQ(queryText(kept.path, "SELECT count(*) FROM pages"), "1");
+}
+
 TEST_F(ProjectManagerTest, RefreshReportsOnlyDifferences)
 {
     manager.createProject("B");
