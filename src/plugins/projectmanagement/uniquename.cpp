@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <climits>
+
+#include <unistd.h>
+
 namespace ProjectManagement {
 
 QString makeUniqueName(const QString &name, const std::function<bool(const QString &)> &exists, const QString &pattern)
@@ -56,6 +60,31 @@ void checkProjectName(std::string_view name)
         throw std::runtime_error("Invalid project name.");
 }
 
+namespace {
+
+// The longest companion SQLite puts beside the file: the rollback journal
+// it writes while a new file is set up, before the log takes over.
+constexpr std::string_view longestCompanion = "-journal";
+// The longest path SQLite opens on this platform.
+constexpr std::size_t longestDatabasePath = 512;
+
+// A file SQLite could not create or open is refused before it is tried.
+void checkProjectPathLength(const std::filesystem::path &path)
+{
+    long nameMax = ::pathconf(path.parent_path().c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    // An absolute path, as SQLite makes it, must fit too.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (path.filename().string().size() + longestCompanion.size() > std::size_t(nameMax)
+        || (error ? path : absolute).string().size() >= longestDatabasePath) {
+        throw std::runtime_error("The project name is too long.");
+    }
+}
+
+} // namespace
+
 std::filesystem::path uniqueProjectFilePath(std::string_view name, const std::filesystem::path &folder)
 {
     checkProjectName(name);
@@ -68,6 +97,7 @@ std::filesystem::path uniqueProjectFilePath(std::string_view name, const std::fi
     const auto asFolder = [](const std::filesystem::path &folderPath) { return (folderPath / "").lexically_normal(); };
     if (asFolder(path.parent_path()) != asFolder(folder) || path.stem().string() != unique)
         throw std::runtime_error("Invalid project name.");
+    checkProjectPathLength(path);
     return path;
 }
 

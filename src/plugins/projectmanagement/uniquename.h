@@ -28,7 +28,8 @@ std::string makeUniqueName(std::string_view name,
 void checkProjectName(std::string_view name);
 
 // folder / (unique name + ".orvex"); only the disk is asked. Checks the name
-// first and that the result lies directly in the folder.
+// first, that the result lies directly in the folder and that its file
+// name, with the companions beside it, is not too long to be made.
 std::filesystem::path uniqueProjectFilePath(std::string_view name, const std::filesystem::path &folder);
 
 } // namespace ProjectManagement

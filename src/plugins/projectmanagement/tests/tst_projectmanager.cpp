@@ -432,6 +432,55 @@ TEST_F(ProjectManagerTest, AFileGoneSinceItWasListedIsNotMadeAgain)
     EXPECT_EQ(queryText(kept.path, "SELECT count(*) FROM pages"), "1");
 }
 
+// A name whose file, or the journal SQLite writes beside it, the file system
+// cannot hold used to be taken: a new project failed with "the file cannot be
+// opened", a rename of the open project failed only when it was closed.
+TEST_F(ProjectManagerTest, ANameTooLongForItsFileIsRefusedBeforeAnythingChanges)
+{
+    // The file name and "-journal" fill the 255 bytes of a name exactly.
+    const std::string longest(255 - std::string_view(".orvex-journal").size(), 'n');
+    const ProjectEntry fits = manager.createProject(longest);
+    edit();
+    manager.closeProject(fits);
+    EXPECT_EQ(queryText(fits.path, "SELECT count(*) FROM pages"), "2");
+
+    std::string accented = "日本 ";
+    while (accented.size() + 2 <= longest.size())
+        accented += "é";
+    ASSERT_EQ(accented.size(), longest.size());
+    const ProjectEntry nonAscii = manager.createProject(accented);
+    EXPECT_EQ(nonAscii.name, accented);
+
+    const ProjectEntry current = manager.createProject("Short");
+    const ProjectEntry other = manager.createProject("Other");
+    manager.openProject(current);
+    recorder.take();
+    const std::vector<std::string> tooLong{longest + "n", accented + "é"};
+    for (const std::string &name : tooLong) {
+        SCOPED_TRACE(name.size());
+        EXPECT_THROW(
+            {
+                try {
+                    manager.createProject(name);
+                } catch (const std::runtime_error &error) {
+                    EXPECT_STREQ(error.what(), "The project name is too long.");
+                    throw;
+                }
+            },
+            std::runtime_error);
+        EXPECT_THROW(manager.renameProject(other, name), std::runtime_error);
+        EXPECT_THROW(manager.renameProject(current, name), std::runtime_error);
+    }
+    EXPECT_EQ(recorder.take(), std::vector<std::string>{});
+    EXPECT_EQ(manager.currentProject(), current);
+    manager.deactivateCurrentProject();
+    EXPECT_TRUE(exists(current.path));
+    EXPECT_TRUE(exists(other.path));
+    ProjectEntries expected{fits, other, current, nonAscii};
+    std::ranges::sort(expected, {}, &ProjectEntry::path);
+    EXPECT_EQ(describe(manager.projects()), describe(expected));
+}
+
 TEST_F(ProjectManagerTest, RefreshReportsOnlyDifferences)
 {
     manager.createProject("B");
