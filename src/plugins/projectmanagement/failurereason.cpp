@@ -58,8 +58,13 @@ std::string failureReason(const std::exception &error)
         return *std::move(reason);
     if (is<NotADatabase>(error))
         return "the file is not an Orvex project";
-    if (is<DatabaseIsCorrupt>(error))
+    // Undo and redo apply stored changes through a layer that names no
+    // class for damaged ones either.
+    if (const auto *unknown = dynamic_cast<const UnknowError *>(&error);
+        is<DatabaseIsCorrupt>(error)
+        || (unknown && unknown->message().toStringView() == std::string_view(sqlite3_errstr(SQLITE_CORRUPT)))) {
         return "the file is damaged";
+    }
     if (is<ExecutionInterrupted>(error))
         return "it was interrupted";
     if (is<Sqlite::Exception>(error))

@@ -216,6 +216,32 @@ TEST_F(Program, AFailingUndoIsShownNotThrown)
     EXPECT_EQ(pageCount(), 2u);
 }
 
+// A stored step whose bytes were damaged used to be told as "could not be
+// read or written"; nothing of it is applied.
+TEST_F(Program, UndoOverADamagedStepSaysTheFileIsDamagedAndChangesNothing)
+{
+    start();
+    trigger("ProjectCommands.NewProject");
+    addPage();
+    const fs::path path = manager().currentProject()->path;
+    EXPECT_EQ(ProjectManagementTest::queryText(path, "UPDATE history SET changeset = x'54545454545454545454' "
+                                                     "WHERE id = 1 RETURNING id"),
+              "1");
+
+    trigger("Core.Undo");
+
+    QStringList texts;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
+            texts << box->windowTitle() + ": " + box->text();
+            box->close();
+        }
+    }
+    EXPECT_EQ(texts, QStringList{"Undo Failed: The file is damaged"});
+    EXPECT_EQ(pageCount(), 2u);
+    EXPECT_EQ(ProjectManagementTest::queryText(path, "SELECT count(*) FROM pages"), "2");
+}
+
 TEST_F(Program, DuplicateAddsACopyWithoutOpeningIt)
 {
     start();
