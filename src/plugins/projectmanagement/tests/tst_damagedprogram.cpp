@@ -7,6 +7,7 @@
 #include <testsupport/wholeprogram.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,46 @@ TEST_P(DamagedProgram, OpeningFromTheWelcomePageShowsTheMessageAndTheProgramGoes
     const std::string expected = std::format("\"{}\" cannot be opened: {}", path.string(), damaged.refusal);
     EXPECT_TRUE(output.contains(QString::fromStdString(expected))) << output.toStdString();
     EXPECT_EQ(TestSupport::DamagedProjects::read(path), damaged.bytes);
+}
+
+// The page still shows a file deleted since it was listed: opening it used
+// to make an empty project of that name and show it as the work.
+TEST(GoneProgram, AFileDeletedWhileThePageShowsItIsToldNotMadeAgain)
+{
+    QTemporaryDir home;
+    TestSupport::WholeProgram program(home.path());
+    TestSupport::DamagedProjects files(std::filesystem::path(home.path().toStdString()) / "made");
+    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
+    const std::filesystem::path path = std::filesystem::path(program.projectsFolder().toStdString()) / "Gone.orvex";
+    ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
+
+    ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM)));
+    ASSERT_TRUE(program.xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path.string())));
+    const QDeadlineTimer deadline(TestSupport::WholeProgramTimeout);
+    bool shown = false;
+    while (!shown && !deadline.hasExpired()) {
+        program.xdotool({"mousemove", "--sync", "478", "210", "click", "--repeat", "2", "1"});
+        shown = program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
+    }
+    ASSERT_TRUE(shown) << program.output().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    ASSERT_TRUE(program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$", "windowfocus", "--sync"}));
+    ASSERT_TRUE(program.xdotool({"key", "Return"}));
+    bool closed = false;
+    while (!closed && !deadline.hasExpired())
+        closed = !program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
+    ASSERT_TRUE(closed);
+    bool focused = false;
+    while (!focused && !deadline.hasExpired())
+        focused = program.xdotool({"search", "--onlyvisible", "--name", "^Orvex$", "windowfocus", "--sync"});
+    ASSERT_TRUE(focused);
+    ASSERT_TRUE(program.quit(700, 400));
+    const QString output = program.output();
+    const std::string expected = std::format("\"{}\" cannot be opened: the file is no longer there", path.string());
+    EXPECT_TRUE(output.contains(QString::fromStdString(expected))) << output.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files,
