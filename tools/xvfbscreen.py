@@ -4,7 +4,11 @@ an XWD image, 32 bits a pixel in blue, green, red order. Used by
 tools/screenshot; the build root has no imaging library, so the PNG is
 written here.
 
-    python3 tools/xvfbscreen.py FBDIR/Xvfb_screen0 OUT.png
+    python3 tools/xvfbscreen.py FBDIR/Xvfb_screen0 OUT.png [X Y W H [ZOOM]]
+    python3 tools/xvfbscreen.py FBDIR/Xvfb_screen0 --at X,Y [X,Y...]
+
+The first writes the screen, or a region of it enlarged ZOOM times; the
+second prints the colour at each point, to compare with named figures.
 """
 import struct
 import sys
@@ -28,7 +32,7 @@ class Frame:
         i = self.offset + y * self.stride + x * 4
         return (self.data[i + 2], self.data[i + 1], self.data[i])
 
-    def png(self, x0=0, y0=0, width=None, height=None):
+    def png(self, x0=0, y0=0, width=None, height=None, zoom=1):
         """The whole screen, or the given region of it, as PNG bytes."""
         width = self.width - x0 if width is None else width
         height = self.height - y0 if height is None else height
@@ -38,7 +42,10 @@ class Frame:
             line = self.data[start:start + width * 4]
             rgb = bytearray(width * 3)
             rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
-            rows.append(b'\0' + bytes(rgb))
+            if zoom > 1:
+                rgb = b''.join(bytes(rgb[i:i + 3]) * zoom for i in range(0, len(rgb), 3))
+            rows.extend([b'\0' + bytes(rgb)] * zoom)
+        width, height = width * zoom, height * zoom
 
         def chunk(kind, body):
             return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
@@ -51,6 +58,12 @@ class Frame:
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 3:
-        sys.exit('usage: xvfbscreen.py FRAMEBUFFER OUT.png')
-    Frame(sys.argv[1]).save(sys.argv[2])
+    if len(sys.argv) >= 4 and sys.argv[2] == '--at':
+        frame = Frame(sys.argv[1])
+        for point in sys.argv[3:]:
+            x, y = (int(v) for v in point.split(','))
+            print('%d,%d #%02X%02X%02X' % ((x, y) + frame.at(x, y)))
+    elif len(sys.argv) in (3, 7, 8):
+        Frame(sys.argv[1]).save(sys.argv[2], *(int(v) for v in sys.argv[3:]))
+    else:
+        sys.exit('usage: xvfbscreen.py FRAMEBUFFER OUT.png [X Y W H [ZOOM]] | --at X,Y...')

@@ -2,11 +2,14 @@
 
 #include <uicomponents/zizidozivezicons.h>
 
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QMetaEnum>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -108,4 +111,39 @@ TEST_F(IconFontDrawings, IconsShownTogetherLookDifferent)
             }
         }
     }
+}
+
+// A glyph name that maps to nothing leaves an icon blank, and QML only says
+// so at run time, if at all: every name the QML and JavaScript files read
+// from the glyph map, and every "iconName" of the designer's icon tables,
+// must be a glyph of the font.
+TEST_F(IconFontDrawings, EveryGlyphNameAskedForIsInTheFont)
+{
+    const QMetaEnum icons = QMetaEnum::fromType<Icon>();
+    const QRegularExpression qmlName(QStringLiteral(R"(\bicons\.([A-Za-z_][A-Za-z0-9_]*))"));
+    const QRegularExpression tableName(QStringLiteral(R"re("iconName"\s*:\s*"([^"]*)")re"));
+    int asked = 0;
+    for (const char *root : {ORVEX_SOURCE_TREE "/src", ORVEX_SOURCE_TREE "/share"}) {
+        QDirIterator files(QString::fromUtf8(root), {"*.qml", "*.js", "*.mjs", "designericons*.json"},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (path.contains("/tests/") && path.endsWith(".json"))
+                continue; // icon tables of the tests name unknown icons on purpose
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QRegularExpression &pattern : {qmlName, tableName}) {
+                for (const QRegularExpressionMatch &match : pattern.globalMatch(text)) {
+                    const QString name = match.captured(1);
+                    bool known = false;
+                    const int code = icons.keyToValue(name.toLatin1().constData(), &known);
+                    ++asked;
+                    EXPECT_TRUE(known && m_font.supportsCharacter(QChar(char16_t(code))))
+                        << path.toStdString() << ": " << name.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(asked, 100);
 }
