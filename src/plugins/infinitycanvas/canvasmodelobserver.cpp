@@ -305,8 +305,14 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
 
 void CanvasModelObserver::displayNameChanged(NodeId node, std::string_view displayName)
 {
-    if (LayerItem *item = m_scene->itemForNodeId(node))
-        item->setName(QString::fromUtf8(displayName.data(), qsizetype(displayName.size())));
+    LayerItem *item = m_scene->itemForNodeId(node);
+    if (!item)
+        return;
+    item->setName(QString::fromUtf8(displayName.data(), qsizetype(displayName.size())));
+    // The name label over a selected frame or component is made from the
+    // selection: the tool gets it again, or it would show the old name.
+    if (CanvasTool *tool = activeTool(); tool && tool->selectedItems().contains(item))
+        tool->setSelectedItems(tool->selectedItems());
 }
 
 void CanvasModelObserver::selectionChanged(SelectionKind kind,
