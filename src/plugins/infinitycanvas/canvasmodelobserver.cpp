@@ -157,11 +157,52 @@ void CanvasModelObserver::syncToolSelection()
     }
 }
 
-void CanvasModelObserver::componentsChanged(std::span<const ComponentId>)
+void CanvasModelObserver::componentsChanged(std::span<const ComponentId> components)
 {
-    // Component ids name no object node: nothing to create, but the tool's
-    // selection is brought in step as after any creation.
+    // The model reports a component made (or brought back by the history),
+    // and objects made anywhere inside one, as a change of the component
+    // rather than as created nodes: the items missing under it are made here.
+    if (!m_model->projectStorage())
+        return;
+    ProjectStorageInterface &storage = *m_model->projectStorage();
+    const NodeId page = m_scene->m_activePageId;
+    bool created = false;
+    inOneCacheRead(m_model->cacheStorage(), [&] {
+        for (ComponentId component : components) {
+            const NodeId node{component.internalId()};
+            if (LayerItem *item = m_scene->itemForNodeId(node))
+                created |= createMissingItems(storage, node, item);
+            else if (page.isValid() && storage.parentNode(node) == page)
+                created |= createMissingItems(storage, page, nullptr);
+        }
+    });
+    if (created)
+        refreshLockedMarks();
     syncToolSelection();
+}
+
+bool CanvasModelObserver::createMissingItems(ProjectStorageInterface &storage, NodeId parent, LayerItem *parentItem)
+{
+    bool created = false;
+    LayerItem *above = nullptr;
+    const auto children = storage.childNodes(parent);
+    // From the top of the stack down, so each new item goes below the one
+    // made or found before it, where the model's order puts it.
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        if (!Ids::isObjectRange(child->internalId()))
+            continue;
+        LayerItem *item = m_scene->itemForNodeId(*child);
+        if (item) {
+            created |= createMissingItems(storage, *child, item);
+        } else {
+            item = m_scene->createItem(*child, parentItem);
+            if (above)
+                item->stackBefore(above);
+            created = true;
+        }
+        above = item;
+    }
+    return created;
 }
 
 void CanvasModelObserver::nodesAboutToBeRemoved(const NodeRemoval &removal)
@@ -264,8 +305,14 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
 
 void CanvasModelObserver::displayNameChanged(NodeId node, std::string_view displayName)
 {
-    if (LayerItem *item = m_scene->itemForNodeId(node))
-        item->setName(QString::fromUtf8(displayName.data(), qsizetype(displayName.size())));
+    LayerItem *item = m_scene->itemForNodeId(node);
+    if (!item)
+        return;
+    item->setName(QString::fromUtf8(displayName.data(), qsizetype(displayName.size())));
+    // The name label over a selected frame or component is made from the
+    // selection: the tool gets it again, or it would show the old name.
+    if (CanvasTool *tool = activeTool(); tool && tool->selectedItems().contains(item))
+        tool->setSelectedItems(tool->selectedItems());
 }
 
 void CanvasModelObserver::selectionChanged(SelectionKind kind,

@@ -62,6 +62,11 @@ private:
     // Hands the scene's selected items to the active tool when they differ
     // from its list.
     void syncToolSelection();
+    // Makes the items of the children of `parent` (recursively) that have
+    // none yet, in the model's order; true when it made any.
+    bool createMissingItems(DesignerCore::ProjectStorageInterface &storage,
+                            DesignerCore::NodeId parent,
+                            LayerItem *parentItem);
     void setWidgetEnabled(bool enabled);
     CanvasTool *activeTool() const;
     void closeContextMenu();

@@ -183,6 +183,85 @@ TEST_F(CanvasSync, UndoOfACreationRemovesItsItemAndRedoAddsItOnce)
     EXPECT_EQ(m_scene.topLevelLayerItems().size(), 2);
 }
 
+// A component is reported as a components change, and so is whatever is
+// made inside it: a component made, a rectangle drawn into it, the
+// component pasted, and a removal of both undone all show on the canvas.
+TEST_F(CanvasSync, ComponentsAndWhatIsMadeInsideThemAreDrawn)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    ComponentId card;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.placement = Placement::under(m_page);
+        request.componentName = "Card";
+        card = m_model.createComponent(request);
+    }
+    LayerItem *cardItem = m_scene.itemForNodeId(NodeId{card.internalId()});
+    ASSERT_NE(cardItem, nullptr);
+    EXPECT_EQ(m_scene.topLevelLayerItems().size(), 2);
+    EXPECT_TRUE(cardItem->m_isComponent);
+
+    ObjectId inside;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.placement = Placement::under(NodeId{card.internalId()});
+        inside = m_model.createObjects(request);
+    }
+    ASSERT_NE(m_scene.itemForNodeId(inside), nullptr);
+    EXPECT_EQ(m_scene.itemForNodeId(inside)->parentLayerItem(), cardItem);
+
+    ObjectIds pasted;
+    {
+        const NodeId copied[] = {NodeId{card.internalId()}};
+        std::vector<ObjectCreationRequest> records = m_model.instantiateNodes(copied);
+        for (ObjectCreationRequest &record : records)
+            record.placement = Placement::under(m_page);
+        ProjectModelTransaction transaction{m_model, "Paste 1 nodes"};
+        pasted = m_model.createObjectsFromClipboard(records);
+    }
+    ASSERT_EQ(pasted.size(), 1);
+    LayerItem *pastedItem = m_scene.itemForNodeId(pasted.front());
+    ASSERT_NE(pastedItem, nullptr);
+    EXPECT_EQ(m_scene.topLevelLayerItems().size(), 3);
+    EXPECT_EQ(pastedItem->childItems().size(), 1);
+    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 6);
+
+    {
+        ProjectModelTransaction transaction{m_model, "Delete"};
+        const NodeId removed[] = {NodeId{card.internalId()}, pasted.front()};
+        m_model.removeNodes(removed);
+    }
+    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    m_model.undo();
+    ASSERT_NE(m_scene.itemForNodeId(NodeId{card.internalId()}), nullptr);
+    ASSERT_NE(m_scene.itemForNodeId(inside), nullptr);
+    EXPECT_EQ(m_scene.itemForNodeId(inside)->parentLayerItem(), m_scene.itemForNodeId(NodeId{card.internalId()}));
+    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 6);
+    // The page's order: the frame, the component, its pasted copy on top.
+    const QList<QGraphicsItem *> expected{m_scene.itemForNodeId(m_frame),
+                                          m_scene.itemForNodeId(NodeId{card.internalId()}),
+                                          m_scene.itemForNodeId(pasted.front())};
+    QList<QGraphicsItem *> stacked;
+    for (QGraphicsItem *item : m_scene.lowerGuideLayer()->childItems()) {
+        if (expected.contains(item))
+            stacked.append(item);
+    }
+    EXPECT_EQ(stacked, expected);
+
+    // The creation of the rectangle inside, undone and redone.
+    m_model.undo();
+    m_model.undo();
+    EXPECT_EQ(m_scene.itemForNodeId(inside), nullptr);
+    m_model.redo();
+    ASSERT_NE(m_scene.itemForNodeId(inside), nullptr);
+    EXPECT_EQ(m_scene.itemForNodeId(inside)->parentLayerItem(), m_scene.itemForNodeId(NodeId{card.internalId()}));
+}
+
 // The layers panel's "Move N nodes to page" and its undo: the frame and its
 // child leave the canvas, and the undo draws them again at once.
 TEST_F(CanvasSync, UndoOfAMoveToAnotherPageDrawsTheLayersAgain)

@@ -83,8 +83,11 @@ public:
             detectImageDrag(event);
     }
     void itemsChanged(const QList<LayerItem *> &items) override { dropChangedItems(items); }
+    void selectionChanged(const ToolItems &items) override { m_handed.append(items); }
 
     PropertyId m_written;
+    // Every selection handed over, for the overlays built from it.
+    QList<ToolItems> m_handed;
 
 private:
     void record(const QString &what) { m_log.append(m_name + ' ' + what); }
@@ -454,6 +457,34 @@ TEST_F(CanvasTools, ToolsDropItemsThatAreAboutToGo)
     }
     EXPECT_TRUE(tools().selectionTool()->selectedItems().isEmpty());
     EXPECT_FALSE(logged("selection reset").isEmpty());
+}
+
+// The name label over a selected frame or component is built from the
+// selection handed to the tool: a rename hands it over again.
+TEST_F(CanvasTools, RenamingASelectedLayerHandsTheSelectionToTheToolAgain)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&frame, 1));
+    RecordingTool *selection = recording(CanvasToolKind::Selection);
+    ASSERT_FALSE(selection->m_handed.isEmpty());
+    selection->m_handed.clear();
+    {
+        ProjectModelTransaction transaction{m_model, "Rename"};
+        m_model.setDisplayName(frame, "Header");
+    }
+    ASSERT_EQ(selection->m_handed.size(), 1);
+    ASSERT_EQ(selection->m_handed.first().size(), 1);
+    EXPECT_EQ(layerItemCast(selection->m_handed.first().first())->m_name, "Header");
+
+    // A layer that is not selected changes no overlay.
+    selection->m_handed.clear();
+    {
+        ProjectModelTransaction transaction{m_model, "Rename"};
+        m_model.setDisplayName(childOf(frame), "Inner");
+    }
+    EXPECT_TRUE(selection->m_handed.isEmpty());
 }
 
 TEST_F(CanvasTools, TopLevelMovableItemsLeaveOutLockedAndNestedOnes)

@@ -1,0 +1,127 @@
+// build/bin/orvex on Xvfb with a page holding a red component: a rectangle
+// drawn into it with the canvas's rectangle tool shows on the canvas, and
+// so it does again after an undo and a redo. The project file is read with
+// sqlite3, the screen from the Xvfb frame buffer.
+
+#include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/testsupport/projectfilesetup.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/builtinids.h>
+#include <testsupport/wholeprogram.h>
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace DesignerCore;
+using TestSupport::pollUntil;
+
+constexpr int Timeout = 30000;
+
+// The canvas of the 1260 x 700 main window, and the rectangle tool of the
+// floating toolbox over it.
+const QRect Canvas{262, 76, 720, 580};
+const QPoint RectangleTool{290, 167};
+
+ComponentId prepare(const QString &file, const QString &cache)
+{
+    ComponentId card;
+    DesignerCoreTest::editProjectFile(
+        file.toStdString(), cache.toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+            ProjectModelTransaction transaction{model, "Set up"};
+            const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+            const TypeId rectangle = BuiltinIds::Type::RectangleShape;
+            const auto declaration = [&](const char *name) { return storage.propertyDeclarationId(rectangle, name); };
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.componentName = "Card";
+            request.placement = Placement::under(page);
+            request.displayName = "Card";
+            request.properties = {{declaration("width"), 200.0},
+                                  {declaration("height"), 160.0},
+                                  {declaration("radius"), 0},
+                                  {declaration("fillColor"), QColor(Qt::red)}};
+            card = model.createComponent(request);
+            model.setActivePage(page);
+        });
+    return card;
+}
+
+// The red component's place on the screen.
+QRect redArea(const QImage &screen)
+{
+    QRect area;
+    for (int y = Canvas.top(); y <= Canvas.bottom(); y += 2) {
+        for (int x = Canvas.left(); x <= Canvas.right(); x += 2) {
+            if ((screen.pixel(x, y) & 0xFFFFFF) == 0xFF0000)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+TEST(ComponentsProgram, ARectangleDrawnIntoAComponentShowsOnTheCanvas)
+{
+    static int argc = 1;
+    static char name[] = "components_program_tests";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
+    registerIdMetaTypes();
+    QTemporaryDir home;
+    TestSupport::WholeProgram program(home.path());
+    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
+    const QString file = program.projectsFolder() + "/Cards.orvex";
+    const ComponentId card = prepare(file, home.filePath("prepare-cache"));
+    const QString inside = QString("SELECT COUNT(*) FROM nodes WHERE parent_id >> 32 = %1").arg(card.internalId());
+    const auto query = [&](const QString &sql) { return TestSupport::sqliteQuery(file, sql); };
+
+    ASSERT_TRUE(program.start(ORVEX_PROGRAM));
+    ASSERT_TRUE(program.openFirstProject(QDeadlineTimer(3 * Timeout))) << program.output().toStdString();
+    QRect component;
+    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
+        component = redArea(program.screen());
+        return component.width() > 150 && component.height() > 120;
+    })) << "the component is drawn red at " << component.x() << "," << component.y() << " "
+        << component.width() << "x" << component.height();
+
+    // A drag from 30 to 110 pixels into the component.
+    program.xdotool({"mousemove", "--sync", QString::number(RectangleTool.x()), QString::number(RectangleTool.y()),
+                     "click", "1"});
+    const QPoint from = component.topLeft() + QPoint(30, 30);
+    const QPoint to = component.topLeft() + QPoint(110, 110);
+    const QPoint middle = (from + to) / 2;
+    program.xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+    program.xdotool({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
+    program.xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
+    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(inside) == "1"; }))
+        << query("SELECT id, parent_id >> 32, display_name FROM nodes").toStdString();
+    // The new rectangle's own fill, not the component's red, at its middle.
+    const auto drawnInside = [&] {
+        const int colour = program.pixel(middle.x(), middle.y());
+        return colour != -1 && colour != 0xFF0000;
+    };
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), drawnInside))
+        << "the drawn rectangle shows: " << std::hex << program.pixel(middle.x(), middle.y());
+    program.saveScreen("components-drawn-inside.png", QRect(0, 0, 1260, 700));
+
+    program.xdotool({"key", "ctrl+z"});
+    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(inside) == "0"; }));
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return program.pixel(middle.x(), middle.y()) == 0xFF0000; }));
+    program.xdotool({"key", "ctrl+shift+z"});
+    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(inside) == "1"; }));
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), drawnInside))
+        << "the rectangle shows again after the redo: " << std::hex << program.pixel(middle.x(), middle.y());
+}
+
+} // namespace
