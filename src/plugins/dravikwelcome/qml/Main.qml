@@ -119,13 +119,15 @@ Rectangle {
         objectName: "telemetryDialog"
     }
 
+    // The hidden popups are made from their addresses: their types then load
+    // when they are made, not with the page.
     Loader {
         id: contextMenuLoader
         active: root.popupsReady
-        sourceComponent: ProjectContextMenu {
-            objectName: "contextMenu"
-            onRenameRequested: filePath => recentProjectsView.renamingFilePath = filePath
-        }
+        Component.onCompleted: contextMenuLoader.setSource(Qt.resolvedUrl("ProjectContextMenu.qml"),
+                                                           { objectName: "contextMenu" })
+        onLoaded: contextMenuLoader.item.renameRequested.connect(
+                      filePath => recentProjectsView.renamingFilePath = filePath)
     }
 
     // Fills the page, so that the dialog centres on it.
@@ -133,9 +135,8 @@ Rectangle {
         id: failureDialogLoader
         anchors.fill: root
         active: root.popupsReady
-        sourceComponent: ProjectFailureDialog {
-            objectName: "failureDialog"
-        }
+        Component.onCompleted: failureDialogLoader.setSource(Qt.resolvedUrl("ProjectFailureDialog.qml"),
+                                                             { objectName: "failureDialog" })
     }
 
     Connections {

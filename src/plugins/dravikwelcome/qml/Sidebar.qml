@@ -73,15 +73,20 @@ Rectangle {
                                               mainMenuButton.height + Themes.Primitives.spacing.sp050)
                 }
 
+                // Made from its address: the menu's types then load when it is
+                // made, not with the page.
                 Loader {
                     id: mainMenuLoader
                     active: root.popupsReady
-                    sourceComponent: WelcomeMenu {
-                        objectName: "mainMenu"
-                        themeModel: root.themeModel
-                        projectsModel: root.projectsModel
+                    Component.onCompleted: mainMenuLoader.setSource(Qt.resolvedUrl("WelcomeMenu.qml"), {
+                        objectName: "mainMenu",
+                        themeModel: root.themeModel,
+                        projectsModel: root.projectsModel,
                         telemetryEnabled: root.telemetryEnabled
-                        onToggleTelemetryRequested: root.toggleTelemetryRequested()
+                    })
+                    onLoaded: {
+                        mainMenuLoader.item.telemetryEnabled = Qt.binding(() => root.telemetryEnabled)
+                        mainMenuLoader.item.toggleTelemetryRequested.connect(root.toggleTelemetryRequested)
                     }
                 }
             }
