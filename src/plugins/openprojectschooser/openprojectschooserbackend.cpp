@@ -1,5 +1,7 @@
 #include "openprojectschooserbackend.h"
 
+#include <projectmanagement/failurereason.h>
+
 #include <QLoggingCategory>
 
 namespace OpenProjectsChooser {
@@ -36,6 +38,10 @@ void OpenProjectsChooserBackend::createNewProject()
         m_projectManager->createProject("Untitled");
     } catch (const std::exception &error) {
         qCWarning(backendLog) << "Failed to create project:" << error.what();
+        // Worded as on the welcome page and in the File menu, where the same
+        // command fails the same way.
+        m_projectManager->report("New Project",
+                                 "The project could not be created: " + ProjectManagement::failureReason(error));
     }
 }
 

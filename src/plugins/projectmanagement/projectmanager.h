@@ -78,6 +78,8 @@ public:
     // Every open path reports through this, so none has to show the
     // message itself; the default logs it.
     void setMessageHandler(ProjectMessageHandler handler);
+    // Logs the message and shows it through the handler.
+    void report(const std::string &title, const std::string &text) const;
 
 private:
     struct Shared;
@@ -89,7 +91,6 @@ private:
     // returned, not thrown, so that the caller can finish its step first.
     std::optional<std::string> detachCurrent();
     void deactivate();
-    void report(const std::string &title, const std::string &text) const;
     void reportFailedSave(const std::exception &error) const;
     void reportOpeningNotes(const ProjectEntry &entry);
     void refreshAfterFailedOpen();

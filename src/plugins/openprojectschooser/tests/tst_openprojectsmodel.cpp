@@ -11,6 +11,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 
 using namespace ProjectManagement;
@@ -144,6 +145,32 @@ TEST_F(OpenProjectsModelTest, InvalidRowsAndAMissingManagerDoNothing)
 #include <openprojectschooser/openprojectschooserbackend.h>
 
 namespace {
+
+// The strip's "+" used to only log a project the folder could not take, so
+// the button seemed to do nothing.
+TEST_F(OpenProjectsModelTest, ANewProjectThatCannotBeMadeFromTheStripIsShown)
+{
+    std::vector<std::string> shown;
+    manager.setMessageHandler([&](const std::string &title, const std::string &text) { shown.push_back(title + "|" + text); });
+    // A file where the projects folder belongs.
+    std::error_code error;
+    std::filesystem::remove_all(folder(), error);
+    {
+        QFile file(QString::fromStdString(folder().string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    OpenProjectsChooser::OpenProjectsChooserBackend backend;
+    backend.setProjectManager(&manager);
+
+    EXPECT_NO_THROW(backend.createNewProject());
+
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown.front().starts_with("New Project|The project could not be created: ")) << shown.front();
+    EXPECT_EQ(shown.front().find("Sqlite::"), std::string::npos) << shown.front();
+    EXPECT_FALSE(manager.currentProject());
+    EXPECT_TRUE(manager.openProjects().empty());
+}
 
 TEST(OpenProjectsChooserBackend, WelcomeModeChangesOnlyWithADifferentMode)
 {
