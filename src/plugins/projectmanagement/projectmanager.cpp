@@ -278,31 +278,20 @@ OptionalProjectEntry ProjectManager::close(const ProjectEntry &entry)
         return std::nullopt;
     // Switching projects replaces renamed entries in place and appends
     // nothing, so the position stays.
-    std::size_t index = std::size_t(found - openList.begin());
+    const std::size_t index = std::size_t(found - openList.begin());
 
     Telemetry::trackEvent(u"project_closed");
 
     if (const OptionalProjectEntry current = currentProject(); current && current->path == entry.path) {
-        const std::size_t openBefore = openList.size();
-        const bool toPrevious = index + 1 >= openList.size() && index != 0;
-        try {
-            if (index + 1 < openList.size()) {
-                const ProjectEntry next = openList[index + 1];
-                openProject(next);
-            } else if (index == 0) {
-                deactivate();
-            } else {
-                const ProjectEntry previous = openList[index - 1];
-                openProject(previous);
-            }
-        } catch (const ProjectOpenFailed &) {
-            // The neighbour that cannot open has been reported; the project
-            // still closes, to the welcome page.
+        if (index + 1 < openList.size()) {
+            const ProjectEntry next = openList[index + 1];
+            openProject(next);
+        } else if (index == 0) {
             deactivate();
+        } else {
+            const ProjectEntry previous = openList[index - 1];
+            openProject(previous);
         }
-        // A neighbour before it that left the list moves it up.
-        if (toPrevious && openList.size() < openBefore)
-            --index;
     }
 
     // A pending rename may have given the file its new name meanwhile.

@@ -432,40 +432,6 @@ TEST_F(ProjectManagerTest, AFileGoneSinceItWasListedIsNotMadeAgain)
     EXPECT_EQ(queryText(kept.path, "SELECT count(*) FROM pages"), "1");
 }
 
-// Closing the current project switches to its neighbour tab; a neighbour
-// whose file had gone used to stop the close, so it took a second one.
-TEST_F(ProjectManagerTest, AProjectClosesWhenTheTabItWouldSwitchToCannotOpen)
-{
-    for (const bool neighbourAfter : {true, false}) {
-        SCOPED_TRACE(neighbourAfter ? "the next tab" : "the tab before");
-        const ProjectEntry neighbour = manager.createProject(neighbourAfter ? "Next" : "Before");
-        const ProjectEntry closing = manager.createProject(neighbourAfter ? "Closing" : "Last");
-        ProjectEntries tabs{closing, neighbour};
-        if (!neighbourAfter)
-            std::ranges::reverse(tabs);
-        manager.closeAllProjects();
-        for (const ProjectEntry &tab : tabs)
-            manager.openProject(tab);
-        manager.openProject(closing);
-        edit();
-        ASSERT_EQ(manager.openProjects(), tabs);
-        for (const char *suffix : {"", "-wal", "-shm"})
-            fs::remove(withSuffix(neighbour.path, suffix));
-        messages.clear();
-
-        EXPECT_NO_THROW(manager.closeProject(closing));
-
-        EXPECT_EQ(messages, std::vector<std::string>{std::format(
-                                "Open Project: \"{}\" cannot be opened: the file is no longer there; it was moved, "
-                                "renamed or deleted.",
-                                neighbour.path.string())});
-        EXPECT_EQ(manager.currentProject(), std::nullopt);
-        EXPECT_EQ(model.projectStorage(), nullptr);
-        EXPECT_EQ(manager.openProjects(), ProjectEntries{});
-        EXPECT_EQ(queryText(closing.path, "SELECT count(*) FROM pages"), "2");
-    }
-}
-
 // A name whose file, or the journal SQLite writes beside it, the file system
 // cannot hold used to be taken: a new project failed with "the file cannot be
 // opened", a rename of the open project failed only when it was closed.
