@@ -16,6 +16,39 @@
 
 namespace {
 
+// Double-clicks the only card until the "Open Project" message shows.
+bool openTheOnlyCard(TestSupport::WholeProgram &program, const QDeadlineTimer &deadline)
+{
+    bool shown = false;
+    while (!shown && !deadline.hasExpired()) {
+        program.xdotool({"mousemove", "--sync", "478", "210", "click", "--repeat", "2", "1"});
+        shown = program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
+    }
+    return shown;
+}
+
+// Closes the message and quits normally; false when the program did not
+// answer.
+bool closeTheMessageAndQuit(TestSupport::WholeProgram &program, const QDeadlineTimer &deadline)
+{
+    // Without a window manager a window takes the keyboard by focus, not
+    // activation. The key goes to the focus, not to the searched window:
+    // sent there, its release would find the window gone.
+    if (!program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$", "windowfocus", "--sync"})
+        || !program.xdotool({"key", "Return"})) {
+        return false;
+    }
+    bool closed = false;
+    while (!closed && !deadline.hasExpired())
+        closed = !program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
+    // On a busy machine the main window can take a moment to show and take
+    // the focus again: both the search and the focus are retried.
+    bool focused = false;
+    while (closed && !focused && !deadline.hasExpired())
+        focused = program.xdotool({"search", "--onlyvisible", "--name", "^Orvex$", "windowfocus", "--sync"});
+    return focused && program.quit(700, 400);
+}
+
 class DamagedProgram : public ::testing::TestWithParam<std::string>
 {
 protected:
@@ -40,33 +73,13 @@ TEST_P(DamagedProgram, OpeningFromTheWelcomePageShowsTheMessageAndTheProgramGoes
     // The only card: a double-click on it opens the file.
     ASSERT_TRUE(program.xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
     const QDeadlineTimer deadline(TestSupport::WholeProgramTimeout);
-    bool shown = false;
-    while (!shown && !deadline.hasExpired()) {
-        program.xdotool({"mousemove", "--sync", "478", "210", "click", "--repeat", "2", "1"});
-        shown = program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
-    }
-    ASSERT_TRUE(shown) << program.output().toStdString();
+    ASSERT_TRUE(openTheOnlyCard(program, deadline)) << program.output().toStdString();
 
     EXPECT_EQ(TestSupport::DamagedProjects::read(path), damaged.bytes);
 
     // The message closes and the program still answers: it quits normally,
     // having logged what it showed.
-    // Without a window manager a window takes the keyboard by focus, not
-    // activation. The key goes to the focus, not to the searched window:
-    // sent there, its release would find the window gone.
-    ASSERT_TRUE(program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$", "windowfocus", "--sync"}));
-    ASSERT_TRUE(program.xdotool({"key", "Return"}));
-    bool closed = false;
-    while (!closed && !deadline.hasExpired())
-        closed = !program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
-    ASSERT_TRUE(closed);
-    // On a busy machine the main window can take a moment to show and take
-    // the focus again: both the search and the focus are retried.
-    bool focused = false;
-    while (!focused && !deadline.hasExpired())
-        focused = program.xdotool({"search", "--onlyvisible", "--name", "^Orvex$", "windowfocus", "--sync"});
-    ASSERT_TRUE(focused);
-    ASSERT_TRUE(program.quit(700, 400));
+    ASSERT_TRUE(closeTheMessageAndQuit(program, deadline)) << program.output().toStdString();
     const QString output = program.output();
     const std::string expected = std::format("\"{}\" cannot be opened: {}", path.string(), damaged.refusal);
     EXPECT_TRUE(output.contains(QString::fromStdString(expected))) << output.toStdString();
@@ -88,25 +101,10 @@ TEST(GoneProgram, AFileDeletedWhileThePageShowsItIsToldNotMadeAgain)
     ASSERT_TRUE(program.xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
     ASSERT_TRUE(QFile::remove(QString::fromStdString(path.string())));
     const QDeadlineTimer deadline(TestSupport::WholeProgramTimeout);
-    bool shown = false;
-    while (!shown && !deadline.hasExpired()) {
-        program.xdotool({"mousemove", "--sync", "478", "210", "click", "--repeat", "2", "1"});
-        shown = program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
-    }
-    ASSERT_TRUE(shown) << program.output().toStdString();
+    ASSERT_TRUE(openTheOnlyCard(program, deadline)) << program.output().toStdString();
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    ASSERT_TRUE(program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$", "windowfocus", "--sync"}));
-    ASSERT_TRUE(program.xdotool({"key", "Return"}));
-    bool closed = false;
-    while (!closed && !deadline.hasExpired())
-        closed = !program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
-    ASSERT_TRUE(closed);
-    bool focused = false;
-    while (!focused && !deadline.hasExpired())
-        focused = program.xdotool({"search", "--onlyvisible", "--name", "^Orvex$", "windowfocus", "--sync"});
-    ASSERT_TRUE(focused);
-    ASSERT_TRUE(program.quit(700, 400));
+    ASSERT_TRUE(closeTheMessageAndQuit(program, deadline)) << program.output().toStdString();
     const QString output = program.output();
     const std::string expected = std::format("\"{}\" cannot be opened: the file is no longer there", path.string());
     EXPECT_TRUE(output.contains(QString::fromStdString(expected))) << output.toStdString();
