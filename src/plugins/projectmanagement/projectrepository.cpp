@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace ProjectManagement {
 
@@ -53,8 +55,31 @@ void copyProjectFile(const fs::path &source, const fs::path &destination, fs::co
     }
 }
 
+// The desktop's trash lives in the user's data folder, which a new account
+// may not have yet; the trash itself is made by Qt, its parents are not.
+// Folders made here are the user's alone, as the desktop makes them.
+void makeUserDataFolder()
+{
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (location.isEmpty())
+        return;
+    std::error_code error;
+    fs::path missing = Utils::toPath(location);
+    std::vector<fs::path> toMake;
+    while (!missing.empty() && !fs::exists(missing, error) && missing != missing.parent_path()) {
+        toMake.push_back(missing);
+        missing = missing.parent_path();
+    }
+    for (auto folder = toMake.rbegin(); folder != toMake.rend(); ++folder) {
+        if (!fs::create_directory(*folder, error) && error)
+            return;
+        fs::permissions(*folder, fs::perms::owner_all, error);
+    }
+}
+
 bool moveToTrash(const fs::path &path)
 {
+    makeUserDataFolder();
     return QFile::moveToTrash(Utils::toQString(path));
 }
 

@@ -175,6 +175,38 @@ TEST_F(RepositoryTest, RemovingMovesTheFileAndItsCompanionsToTheTrash)
     EXPECT_THROW(repository.removeProject(a), std::runtime_error);
 }
 
+// A new account has no data folder yet: the trash is made in it as the
+// desktop would. Where no trash can be made the file stays, listed.
+TEST_F(RepositoryTest, RemovingMakesTheTrashOfANewAccountAndKeepsTheFileWhereNoneCanBeMade)
+{
+    const fs::path data = Utils::toPath(home.path()) / "data";
+    fs::remove_all(data);
+    const ProjectEntry a = project("A");
+
+    repository.removeProject(a);
+
+    EXPECT_TRUE(exists(trashFiles() / "A.orvex"));
+    EXPECT_FALSE(exists(a.path));
+    EXPECT_TRUE(repository.entries().empty());
+
+    // A file where the data folder would be: no trash at all.
+    fs::remove_all(data);
+    write(data);
+    const ProjectEntry b = project("B");
+    EXPECT_THROW(
+        {
+            try {
+                repository.removeProject(b);
+            } catch (const std::runtime_error &error) {
+                EXPECT_STREQ(error.what(), "Unable to move file to trash");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_TRUE(exists(b.path));
+    EXPECT_EQ(names(repository.entries()), std::vector<std::string>{"B"});
+}
+
 // The -wal file holds the project's last committed edits.
 TEST_F(RepositoryTest, CompanionsGoAlongWithARenameAndStaleOnesLeaveANewPath)
 {

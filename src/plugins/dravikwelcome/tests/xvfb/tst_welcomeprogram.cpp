@@ -515,6 +515,61 @@ TEST_F(WelcomeProgram, ProjectsAreMadeOpenedRenamedAndRemovedFromThePage)
     EXPECT_EQ(projectFiles(), QStringList({"Alpha.orvex", "Renamed.orvex", "Welcome to Orvex!.orvex"}));
 }
 
+// A new account has no data folder, where the desktop trash lives: "Remove"
+// makes it. Where no trash can be made the page says so and the project
+// stays, listed and on disk.
+TEST_F(WelcomeProgram, RemoveOnANewAccountMakesTheTrashAndSaysWhenThereIsNone)
+{
+    answerConsentQuestion();
+    m_makeDataFolder = false;
+    const QString data = m_home.filePath("data");
+    // The first start makes the sample project; a second one sits behind it.
+    start();
+    waitFor([](const Accessible &ui) { return shown(ui, "label", "Welcome to Orvex!"); });
+    quit();
+    {
+        QFile beta(projectPath("Beta"));
+        ASSERT_TRUE(beta.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(beta.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    start();
+    Accessible page = waitFor([](const Accessible &ui) {
+        return shown(ui, "label", "Welcome to Orvex!") && shown(ui, "label", "Beta");
+    });
+    ASSERT_TRUE(shown(page, "label", "Beta"));
+    ASSERT_FALSE(QFileInfo::exists(data)) << "a new account";
+    const QPoint firstCard = shown(page, "label", "Welcome to Orvex!")->extents.center();
+    ASSERT_LT(firstCard.x(), shown(page, "label", "Beta")->extents.x()) << "the newest comes first";
+
+    clickMenuEntry(firstCard, 3, 0, 32); // "Remove", the last entry
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(projectPath("Welcome to Orvex!")); }));
+    EXPECT_TRUE(QFile::exists(data + "/Trash/files/Welcome to Orvex!.orvex")) << "removed to the trash";
+    EXPECT_EQ(QFileInfo(data).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions())
+        << "the data folder is the user's alone";
+    page = waitFor([&](const Accessible &ui) {
+        const Accessible *beta = shown(ui, "label", "Beta");
+        return beta && beta->extents.center() == firstCard;
+    });
+
+    // No trash can be made where a file takes the data folder's place.
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    {
+        QFile blocker(data);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    clickMenuEntry(firstCard, 3, 0, 32);
+    page = waitFor([](const Accessible &ui) { return shown(ui, "label", "Remove Project"); });
+    ASSERT_TRUE(button(page, "OK"));
+    EXPECT_TRUE(shown(page, "label", "\"Beta\" could not be removed: Unable to move file to trash"))
+        << shownLabels(page).join(" | ").toStdString();
+    EXPECT_TRUE(QFile::exists(projectPath("Beta")));
+    click(button(page, "OK"));
+    page = waitFor([](const Accessible &ui) { return !shown(ui, "label", "Remove Project"); });
+    EXPECT_TRUE(shown(page, "label", "Beta")) << "still listed";
+    quit();
+    EXPECT_EQ(projectFiles(), QStringList({"Beta.orvex"}));
+}
+
 // Cards and rows, tapped with the real pointer: where menus open, what ends
 // an edit, which taps open a project.
 class WelcomeProjectTaps : public WelcomeProgram, public ::testing::WithParamInterface<bool>

@@ -51,8 +51,9 @@ void WelcomeProgram::start()
     env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
     env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
     env.insert("XDG_DATA_HOME", m_home.filePath("data"));
-    // A user's data folder exists; the trash goes in it.
-    QDir().mkpath(m_home.filePath("data"));
+    // A user's data folder exists, unless the test plays a new account.
+    if (m_makeDataFolder)
+        QDir().mkpath(m_home.filePath("data"));
     env.remove("QD_FREEZE_DETECTOR");
     env.remove("QD_UI_WATCHDOG");
     env.remove("QD_POSTHOG_INTERNAL");

@@ -107,6 +107,8 @@ public:
     TestSupport::XvfbDisplay m_display;
     // Usage events of orvex, when its capture host is on this machine.
     TestSupport::Receiver m_receiver{200, captureTestPort()};
+    // False: orvex starts without the user's data folder, as on a new account.
+    bool m_makeDataFolder = true;
     // Put before PATH for orvex, for programs of the test's own.
     QString m_pathFront;
     QProcess m_orvex;
