@@ -394,6 +394,28 @@ TEST_F(ToolsOnAView, ArrowKeysNudgeAndAHeldKeyIsOneRow)
     EXPECT_EQ(rows.back(), "Move 1 items");
 }
 
+// A nudge ends with its key's release; the keys that follow, with the
+// pointer left where it was, act on the selection as before the nudge.
+TEST_F(ToolsOnAView, KeysAfterANudgeActOnTheSelection)
+{
+    createScene();
+    show();
+    click({450, 50});
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    ASSERT_EQ(value(m_g, "x"), 401);
+    EXPECT_EQ(tools().activeTool(), tools().selectionTool());
+    QTest::keyClick(viewport(), Qt::Key_Escape);
+    EXPECT_TRUE(selected().isEmpty());
+
+    click({450, 50});
+    QTest::keyClick(viewport(), Qt::Key_Down);
+    ASSERT_EQ(value(m_g, "y"), 1);
+    QTest::keyClick(viewport(), Qt::Key_Delete);
+    EXPECT_EQ(history().back(), "Remove 1 items");
+    EXPECT_EQ(m_scene.itemForNodeId(m_g), nullptr);
+    EXPECT_FALSE(m_model.isInTransaction());
+}
+
 TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
 {
     createScene();

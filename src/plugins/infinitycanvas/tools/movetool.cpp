@@ -438,6 +438,11 @@ void MoveTool::keyRelease(QKeyEvent *event)
         context->commitPendingTransaction(std::format("Move {} items", m_movedItems.size()));
     clearMoveState();
     showDecorations();
+    // The nudge is over, as a drag is at its release: the keys that follow
+    // (Delete, Escape, another nudge) are the selection tool's again, even
+    // though the pointer has not moved since.
+    if (CanvasToolContext *context = toolContext())
+        context->useSelectionTool();
 }
 
 void MoveTool::itemsChanged(const QList<LayerItem *> &items)
