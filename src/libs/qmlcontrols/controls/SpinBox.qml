@@ -39,6 +39,18 @@ T.SpinBox {
         top: Math.max(control.from, control.to)
         locale: control.locale.name
     }
+    // Text that holds no number (an emptied field, a lone sign) keeps the
+    // value; the template's own reading would make it 0.
+    valueFromText: (text, locale) => {
+        if (text.trim() === "")
+            return control.value
+        try {
+            const number = Number.fromLocaleString(locale, text)
+            return Number.isFinite(number) ? number : control.value
+        } catch (error) {
+            return control.value
+        }
+    }
     font.family: Fonts.FontInterface.interFont.font.family
     font.pixelSize: _style.text.size
     font.variableAxes: ({ "wght": _style.text.weight })
@@ -179,9 +191,20 @@ T.SpinBox {
         validator: control.validator
         inputMethodHints: control.inputMethodHints
 
+        function showValue() {
+            if (!textInput.activeFocus)
+                textInput.text = Qt.binding(() => control.overrideText
+                                            || control.textFromValue(control.value, control.locale))
+        }
+
         onActiveFocusChanged: {
             if (textInput.activeFocus)
                 textInput.selectAll()
+            else
+                // Once the template has read the typed text: what it did not
+                // take (clamped to the value it had, or no number) would
+                // otherwise stay shown, as the value did not change.
+                Qt.callLater(textInput.showValue)
         }
     }
 

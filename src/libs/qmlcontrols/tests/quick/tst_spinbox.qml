@@ -129,6 +129,33 @@ Item {
             tryVerify(() => sameColor(spin.background.border.color, semantics.stroke_strong))
         }
 
+        // Text that the value did not take (clamped to the value it already
+        // had, or left unfinished) gives way to the value once the field
+        // loses the focus: the field never shows a number it does not hold.
+        function test_textShowsTheValueAfterEditing_data() {
+            return [
+                { tag: "above the range at the top", value: 100, keys: ["1", "5", "0"], end: Qt.Key_Return,
+                  expected: 100 },
+                { tag: "below the range at the bottom", from: 5, value: 5, keys: ["2"], end: Qt.Key_Return,
+                  expected: 5 },
+                { tag: "emptied, left with Escape", value: 40, keys: [Qt.Key_Backspace], end: Qt.Key_Escape, expected: 40 },
+                { tag: "a new number", value: 40, keys: ["7", "3"], end: Qt.Key_Return, expected: 73 },
+            ]
+        }
+
+        function test_textShowsTheValueAfterEditing(data) {
+            const spin = makeSpin({ from: data.from ?? 0, value: data.value })
+            spin.forceActiveFocus()
+            verify(spin.contentItem.activeFocus)
+            compare(spin.contentItem.selectedText, String(data.value))
+            for (const key of data.keys)
+                keyClick(key)
+            keyClick(data.end)
+            verify(!spin.contentItem.activeFocus)
+            compare(spin.value, data.expected)
+            tryCompare(spin.contentItem, "text", String(data.expected))
+        }
+
         function test_keysDropFocus_data() {
             return [
                 { tag: "Escape", key: Qt.Key_Escape, keeps: false },
