@@ -252,6 +252,11 @@ Section {
                 pixelSizeComboBox.propertyBackend.write(size)
             }
 
+            function showStoredSize() {
+                if (!pixelSizeComboBox.activeFocus)
+                    pixelSizeComboBox.editText = pixelSizeComboBox.currentText
+            }
+
             objectName: "pixelSizeComboBox"
             Layout.fillWidth: true
             popupPosition: Controls.ComboBox.PopupPosition.Under
@@ -283,6 +288,12 @@ Section {
                     return
                 }
                 pixelSizeComboBox.writeSize(size)
+            }
+            // Once a confirmed size is written: a size the validator refused
+            // or one left unconfirmed would stay shown over the stored one.
+            onActiveFocusChanged: {
+                if (!pixelSizeComboBox.activeFocus)
+                    Qt.callLater(pixelSizeComboBox.showStoredSize)
             }
         }
     }

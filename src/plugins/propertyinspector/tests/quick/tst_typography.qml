@@ -176,6 +176,32 @@ Item {
             compare(sizes.currentIndex, 0)
         }
 
+        // A size the box refuses, or one typed and left unconfirmed, gives
+        // way to the stored size once the box loses the focus.
+        function test_refused_size_shows_the_stored_one_data() {
+            return [
+                {tag: "zero with Return", typed: "0", key: Qt.Key_Return},
+                {tag: "unconfirmed, left with Escape", typed: "17", key: Qt.Key_Escape},
+            ]
+        }
+
+        function test_refused_size_shows_the_stored_one(data) {
+            const root = section()
+            const sizes = findByName(root, "pixelSizeComboBox")
+            const text = selectedText()
+            inspectorSetup.write(text, "font.pixelSize", 24)
+            tryCompare(sizes, "currentText", "24")
+            const before = inspectorSetup.history().length
+
+            typeInto(sizes.contentItem, data.typed)
+            compare(sizes.contentItem.text, data.typed)
+            keyClick(data.key)
+            verify(!sizes.contentItem.activeFocus)
+            tryCompare(sizes.contentItem, "text", "24")
+            compare(inspectorSetup.history().length, before)
+            compare(inspectorSetup.stored(text, "font.pixelSize"), 24)
+        }
+
         function test_new_family_and_style_reset_are_one_step() {
             const root = section()
             const family = findByName(root, "familyComboBox")
