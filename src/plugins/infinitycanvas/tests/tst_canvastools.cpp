@@ -574,6 +574,45 @@ TEST_F(ToolsOnAView, RotateAndGroupResizeSkipAnItemThatWentMidDrag)
     EXPECT_EQ(history().back(), "Resize item");
 }
 
+// K paints past its own rectangle, as a centred text wider than its item
+// does. The group's handles sit on the items' rectangles; a drag that goes
+// out and comes back to where the handle was leaves every item as it was,
+// and one that doubles the box doubles what the handles framed.
+TEST_F(ToolsOnAView, AGroupResizeScalesTheBoxItsHandlesFrame)
+{
+    createScene();
+    QmlPuppetCommunication::Information painted = geometry({700, 0}, {50, 50});
+    painted.boundingRect = QRectF(-20, -3, 90, 56);
+    painted.isMovable = true;
+    m_model.instanceInformationChanged(m_k, painted);
+    show();
+    click({450, 50});
+    click({725, 25}, Qt::ShiftModifier);
+    ASSERT_EQ(selected().size(), 2);
+
+    const auto resizeByRightHandle = [&](QList<QPointF> path) {
+        const QPointF handle(750, 50);
+        move(handle);
+        ASSERT_EQ(tools().activeTool(), tools().resizeTool());
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, at(handle));
+        for (QPointF point : path)
+            move(point, Qt::LeftButton);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(path.last()));
+    };
+    resizeByRightHandle({{760, 50}, {750, 50}});
+    EXPECT_EQ(value(m_g, "x"), 400);
+    EXPECT_EQ(value(m_g, "width"), 100);
+    EXPECT_EQ(value(m_k, "x"), 700);
+    EXPECT_EQ(value(m_k, "width"), 50);
+
+    resizeByRightHandle({{900, 50}, {1100, 50}});
+    EXPECT_EQ(value(m_g, "x"), 400);
+    EXPECT_EQ(value(m_g, "width"), 200);
+    EXPECT_EQ(value(m_k, "x"), 1000);
+    EXPECT_EQ(value(m_k, "width"), 100);
+    EXPECT_EQ(value(m_k, "height"), 50);
+}
+
 // Another actor moves the dragged node to another page mid-drag: its item
 // goes, and the move tool lets go of it first, so the rest of the drag and
 // the release touch no deleted item.

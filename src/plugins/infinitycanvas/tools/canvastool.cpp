@@ -244,7 +244,10 @@ ItemStartState captureItemState(const LayerItem *item)
     state.rotation = item->m_rotation;
     state.originInScene = toScene.map(transformOriginPoint(state.transformOrigin, state.size.width(),
                                                            state.size.height()));
-    state.sceneRect = toScene.mapRect(item->boundingRect());
+    // The item's own rectangle, as the selection frame and its handles show
+    // it: what it paints may reach past it (a centred text wider than its
+    // item), and a box from that would not be the one the user drags.
+    state.sceneRect = toScene.mapRect(QRectF(QPointF(0, 0), state.size));
     const double xLength = std::hypot(toScene.m11(), toScene.m12());
     state.xAxis = xLength < 1e-9 ? QPointF(1, 0) : QPointF(toScene.m11(), toScene.m12()) / xLength;
     const double yLength = std::hypot(toScene.m21(), toScene.m22());
