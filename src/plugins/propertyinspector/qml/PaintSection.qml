@@ -83,6 +83,14 @@ Section {
 
                 readonly property bool solid: root.paintType === Components.PaintModel.Solid
 
+                function paintText() {
+                    if (root.paintType === Components.PaintModel.Gradient)
+                        return paintTextField.gradientTypeName(root.paintModel.gradientModel.gradientType)
+                    if (root.paintType === Components.PaintModel.Image)
+                        return qsTr("Image")
+                    return Components.Utils.formatColor(root.paintColor)
+                }
+
                 function gradientTypeName(gradientType) {
                     if (gradientType === Components.QGradient.RadialGradient)
                         return qsTr("Radial Gradient")
@@ -97,13 +105,7 @@ Section {
                 Layout.fillWidth: true
                 groupPosition: Controls.ControlStyle.GroupPosition.First
                 styles: [Controls.TextFieldStyle.small]
-                text: {
-                    if (root.paintType === Components.PaintModel.Gradient)
-                        return paintTextField.gradientTypeName(root.paintModel.gradientModel.gradientType)
-                    if (root.paintType === Components.PaintModel.Image)
-                        return qsTr("Image")
-                    return Components.Utils.formatColor(root.paintColor)
-                }
+                text: paintTextField.paintText()
                 readOnly: !paintTextField.solid
                 selectByMouse: paintTextField.solid
                 activeFocusOnPress: paintTextField.solid
@@ -113,9 +115,11 @@ Section {
                         return
                     // Passing through the field is no edit; nor is the same
                     // text in another case (it would move the alpha a step).
-                    if (FieldText.sameDigits(paintTextField.text, root.paintColor))
-                        return
-                    root.writeColor(paintTextField.text, alphaSpinBox.value, false)
+                    if (!FieldText.sameDigits(paintTextField.text, root.paintColor))
+                        root.writeColor(paintTextField.text, alphaSpinBox.value, false)
+                    // Text that named no colour wrote nothing; left shown, its
+                    // digits would also be what an alpha change writes.
+                    paintTextField.text = Qt.binding(paintTextField.paintText)
                 }
                 leadingItem: Item {
                     anchors.fill: parent

@@ -79,12 +79,15 @@ Section {
                 onEditingFinished: {
                     // Passing through the field is no edit: with several
                     // objects selected it would copy this colour onto all.
-                    if (FieldText.sameDigits(hexTextField.text, hexTextField.value))
-                        return
-                    const color = FieldText.parsedColor(Components.Utils.buildColor(hexTextField.text,
-                                                                                     alphaSpinBox.value))
-                    if (color !== null)
-                        hexTextField.propertyBackend.write(color)
+                    if (!FieldText.sameDigits(hexTextField.text, hexTextField.value)) {
+                        const color = FieldText.parsedColor(Components.Utils.buildColor(hexTextField.text,
+                                                                                         alphaSpinBox.value))
+                        if (color !== null)
+                            hexTextField.propertyBackend.write(color)
+                    }
+                    // Text that named no colour wrote nothing; left shown, its
+                    // digits would also be what an alpha change writes.
+                    hexTextField.text = Qt.binding(() => Components.Utils.formatColor(hexTextField.value))
                 }
                 leadingItem: Item {
                     anchors.fill: parent

@@ -228,6 +228,32 @@ Item {
             compare(colorText(inspectorSetup.stored(o.id, "fillColor")), "#8000FF00")
         }
 
+        function test_unreadableColorTextGivesWayToTheStoredColor_data() {
+            return [
+                { tag: "paint", kind: "rectangle", property: "fillColor", component: paintSection,
+                  field: "paintTextField" },
+                { tag: "fill", kind: "textInput", property: "color", component: fillSection, field: "hexTextField" },
+                { tag: "stroke", kind: "ellipse", property: "strokeColor", component: shapeStroke,
+                  field: "hexTextField" },
+            ]
+        }
+
+        // Text that names no colour writes nothing and leaves the field
+        // showing the stored colour, whose digits the alpha field then keeps.
+        function test_unreadableColorTextGivesWayToTheStoredColor(data) {
+            const values = {}
+            values[data.property] = "#80ff0000"
+            const o = sectionOn(data.kind, values, data.component)
+            const text = findByName(o.section, data.field)
+            typeInto(text, "zz12")
+            keyClick(Qt.Key_Return)
+            compare(newRows(), [])
+            tryCompare(text, "text", "FF0000")
+            typeIntoSpinBox(findByName(o.section, "alphaSpinBox"), "75")
+            compare(newRows().length, 1)
+            compare(colorText(inspectorSetup.stored(o.id, data.property)), "#BFFF0000")
+        }
+
         // Tabbing through the field with an alpha of 0x81 would write 0x82.
         function test_paintFocusPassWritesNothing() {
             const o = sectionOn("rectangle", { fillColor: "#81ff0000" }, paintSection)
