@@ -294,6 +294,43 @@ TEST_F(TileManagerTest, TilesWaitingForTheFirstLayoutEndWhereTilesPlacedAtOnceEn
     EXPECT_FALSE(late->dockWidget()->isClosed());
 }
 
+TEST_F(TileManagerTest, WaitingTilesGoIntoAreasWhenNoLayoutOpens)
+{
+    const auto shown = [](bool wait) {
+        QWidget window;
+        window.resize(1000, 700);
+        auto manager = new ADS::DockManager(&window);
+        manager->setGeometry(0, 0, 1000, 700);
+        TileBackend backend(manager);
+        TestSupport::MessageCapture messages;
+        backend.setUpWorkspaceSession(QDir::tempPath() + "/orvex-no-such-presets");
+        backend.setTilesWaitForTheFirstLayout(wait);
+        TileManager tiles(&backend);
+        std::vector<std::unique_ptr<Tile>> registered;
+        for (const char *id : {"Welcome", "Hierarchy", "A"})
+            registered.push_back(tiles.registerTile(QPointer<QWidget>(new QLabel(id)), id, id, 0));
+        tiles.initializeWorkspaces();
+        window.show();
+        QCoreApplication::processEvents();
+        QStringList places;
+        for (const std::unique_ptr<Tile> &tile : registered) {
+            const QRect place(tile->widget()->mapTo(&window, QPoint()), tile->widget()->size());
+            places << QString("%1 visible %2 closed %3 at %4,%5 %6x%7")
+                          .arg(tile->uniqueId())
+                          .arg(tile->widget()->isVisible())
+                          .arg(tile->dockWidget()->isClosed())
+                          .arg(place.x())
+                          .arg(place.y())
+                          .arg(place.width())
+                          .arg(place.height());
+        }
+        return places;
+    };
+    const QStringList placedAtOnce = shown(false);
+    EXPECT_EQ(shown(true), placedAtOnce);
+    EXPECT_TRUE(placedAtOnce.first().contains("visible 1 closed 0")) << qPrintable(placedAtOnce.join('\n'));
+}
+
 TEST_F(TileManagerTest, SessionCopiesOnlyRegularWorkspaceFiles)
 {
     const QString presets = m_dir.path() + "/mixed";
