@@ -27,6 +27,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace ADS {
 
@@ -124,6 +125,7 @@ struct DockManagerPrivate
     DockOverlay *areaOverlay = nullptr;
     DockOverlay *containerOverlay = nullptr;
     QMap<QString, QPointer<DockWidget>> dockWidgetsMap;
+    QList<QPointer<DockWidget>> unplacedDockWidgets;
     bool restoringState = false;
     DockFocusController *focusController = nullptr;
     QString workspaceDirectory;
@@ -227,6 +229,25 @@ DockAreaWidget *DockManager::addDockWidget(DockWidgetArea area, DockWidget *dock
     DockAreaWidget *dockArea = placeDockWidget(area, dockWidget);
     emit dockWidgetAdded(dockWidget);
     return dockArea;
+}
+
+void DockManager::addUnplacedDockWidget(DockWidget *dockWidget)
+{
+    d->dockWidgetsMap.insert(dockWidget->objectName(), dockWidget);
+    dockWidget->setDockManager(this);
+    // Open and shown, as in an area of its own.
+    dockWidget->toggleViewAction()->setChecked(true);
+    d->unplacedDockWidgets.append(dockWidget);
+    emit dockWidgetAdded(dockWidget);
+}
+
+void DockManager::placeUnplacedDockWidgets()
+{
+    const QList<QPointer<DockWidget>> unplaced = std::exchange(d->unplacedDockWidgets, {});
+    for (const QPointer<DockWidget> &dockWidget : unplaced) {
+        if (dockWidget && !dockWidget->dockAreaWidget())
+            placeDockWidget(NoArea, dockWidget);
+    }
 }
 
 void DockManager::removeDockWidget(DockWidget *dockWidget)
@@ -546,6 +567,8 @@ bool DockManager::restoreState(const QByteArray &state)
         } else {
             restoreDockWidgetsOpenState();
             restoreDockAreasIndices();
+            // The layout has decided where each of them goes.
+            d->unplacedDockWidgets.clear();
         }
     }
 

@@ -39,6 +39,12 @@ public:
     DockWidget *findDockWidget(const QString &objectName) const;
     QList<DockWidget *> dockWidgets() const;
     DockAreaWidget *addDockWidget(DockWidgetArea area, DockWidget *dockWidget);
+    // Registered, but out of every area until a layout is restored: for dock
+    // widgets added before the first layout opens, which would take them out
+    // of their areas again. placeUnplacedDockWidgets puts them where
+    // addDockWidget would have when no layout could be restored.
+    void addUnplacedDockWidget(DockWidget *dockWidget);
+    void placeUnplacedDockWidgets();
     void removeDockWidget(DockWidget *dockWidget);
 
     QList<DockContainerWidget *> dockContainers() const;

@@ -47,6 +47,20 @@ int DockManagerAdapter::minimumSizeHintMode() const
 
 DockWidget *DockManagerAdapter::createDockWidget(QWidget *content, const QString &id, const QString &title)
 {
+    DockWidget *dockWidget = makeDockWidget(content, id, title);
+    m_dockManager->addDockWidget(NoArea, dockWidget);
+    return dockWidget;
+}
+
+DockWidget *DockManagerAdapter::createUnplacedDockWidget(QWidget *content, const QString &id, const QString &title)
+{
+    DockWidget *dockWidget = makeDockWidget(content, id, title);
+    m_dockManager->addUnplacedDockWidget(dockWidget);
+    return dockWidget;
+}
+
+DockWidget *DockManagerAdapter::makeDockWidget(QWidget *content, const QString &id, const QString &title)
+{
     if (m_dockManager->findDockWidget(id))
         throw std::runtime_error("Duplicate dock widget id: " + id.toStdString());
     if (content->minimumWidth() < 1 || content->minimumHeight() < 1)
@@ -61,7 +75,6 @@ DockWidget *DockManagerAdapter::createDockWidget(QWidget *content, const QString
     dockWidget->setFeature(DockWidget::Floatable, false);
     dockWidget->setFeature(DockWidget::WithoutTab, true);
     content->setObjectName(id);
-    m_dockManager->addDockWidget(NoArea, dockWidget);
     return dockWidget;
 }
 
@@ -81,6 +94,7 @@ bool DockManagerAdapter::hasDockWidget(const QString &id) const
 void DockManagerAdapter::initialize()
 {
     m_dockManager->initialize();
+    m_dockManager->placeUnplacedDockWidgets();
 }
 
 void DockManagerAdapter::switchWorkspace(const QString &fileName)

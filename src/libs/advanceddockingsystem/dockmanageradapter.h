@@ -29,6 +29,9 @@ public:
 
     // Throws std::runtime_error for an id that is taken.
     virtual DockWidget *createDockWidget(QWidget *content, const QString &id, const QString &title);
+    // The same, but in no area until the first layout is restored (see
+    // DockManager::addUnplacedDockWidget).
+    virtual DockWidget *createUnplacedDockWidget(QWidget *content, const QString &id, const QString &title);
     virtual void hideFloatingWidgets();
     virtual bool hasDockWidget(const QString &id) const;
     virtual void initialize();
@@ -59,6 +62,8 @@ public:
     DockManager *dockManager() const;
 
 private:
+    DockWidget *makeDockWidget(QWidget *content, const QString &id, const QString &title);
+
     QPointer<DockManager> m_dockManager;
     std::unique_ptr<QTemporaryDir> m_session;
     bool m_sessionValid = false;

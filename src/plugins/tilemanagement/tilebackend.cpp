@@ -19,6 +19,8 @@ TileBackend::~TileBackend()
 
 ADS::DockWidget *TileBackend::createTile(QWidget *widget, const QString &uniqueId, const QString &title)
 {
+    if (m_tilesWait)
+        return m_adapter->createUnplacedDockWidget(widget, uniqueId, title);
     return m_adapter->createDockWidget(widget, uniqueId, title);
 }
 
@@ -29,6 +31,8 @@ bool TileBackend::hasTile(const QString &uniqueId) const
 
 void TileBackend::initializeWorkspaces()
 {
+    // Tiles registered later go into the open layout, as they always did.
+    m_tilesWait = false;
     m_adapter->initialize();
 }
 
@@ -66,6 +70,11 @@ QString TileBackend::sessionDirectory() const
 void TileBackend::setMinimumSizeHintMode(int mode)
 {
     m_adapter->setMinimumSizeHintMode(mode);
+}
+
+void TileBackend::setTilesWaitForTheFirstLayout(bool wait)
+{
+    m_tilesWait = wait;
 }
 
 ADS::DockManager *TileBackend::dockManager() const

@@ -47,6 +47,10 @@ public:
     void setUpWorkspaceSession(const QString &presetDirectory);
     QString sessionDirectory() const;
     void setMinimumSizeHintMode(int mode);
+    // Until the workspaces open, new tiles wait outside every area: the first
+    // layout would take each tile it does not name out of its area again,
+    // and under the dock style sheet every area costs restyling as well.
+    void setTilesWaitForTheFirstLayout(bool wait);
 
     ADS::DockManager *dockManager() const;
     ADS::DockManagerAdapter &adapter() const;
@@ -57,6 +61,7 @@ public:
 private:
     std::unique_ptr<ADS::DockManagerAdapter> m_adapter;
     QHash<ADS::DockAreaWidget *, QuickTabBarBridge *> m_tabBarBridges;
+    bool m_tilesWait = false;
 };
 
 } // namespace TileManagement

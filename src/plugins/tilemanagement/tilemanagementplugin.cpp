@@ -161,6 +161,7 @@ void TileManagementPlugin::initialize()
     const ZizIdozivez::DesignerSettings designerSettings(settings);
     const bool contentMinimum = designerSettings.value(ZizIdozivez::DesignerSettingsKey::EnableDockWidgetContentMinSize, true).toBool();
     d->backend->setMinimumSizeHintMode(contentMinimum ? 3 : 0);
+    d->backend->setTilesWaitForTheFirstLayout(true);
 
     TileBackend *backend = d->backend.get();
     connect(dockManager, &ADS::DockManager::workspaceLoaded, dockManager,

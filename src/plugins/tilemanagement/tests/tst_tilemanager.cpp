@@ -50,7 +50,7 @@ private:
 class TileManagerTest : public TileTest::TileTestBase
 {
 protected:
-    void start(bool withLeftSplitter = true)
+    void start(bool withLeftSplitter = true, bool tilesWait = false)
     {
         m_presets = m_dir.path() + "/own-presets";
         QDir().mkpath(m_presets);
@@ -66,8 +66,10 @@ protected:
         QObject::connect(manager, &ADS::DockManager::workspaceLoaded, manager,
                          [backend](const QString &) { installQuickTabBars(*backend); });
         m_tiles = std::make_unique<TileManager>(backend);
+        m_backend->setTilesWaitForTheFirstLayout(tilesWait);
         for (const char *id : {"Welcome", "Hierarchy", "A", "B", "C", "InfinityCanvas", "PropertyInspector"})
             m_registered.push_back(registerTile(id));
+        m_beforeOpening = shownTiles(false);
         m_tiles->initializeWorkspaces();
         m_window->show();
         QCoreApplication::processEvents();
@@ -75,11 +77,43 @@ protected:
 
     void TearDown() override
     {
+        stop();
+        TileTestBase::TearDown();
+    }
+
+    void stop()
+    {
         m_registered.clear();
         m_tiles.reset();
         m_backend.reset();
         m_window.reset();
-        TileTestBase::TearDown();
+    }
+
+    // Each tile's dock widget and where the window shows it, then the
+    // layout as it would be saved.
+    QStringList shownTiles(bool withLayout = true)
+    {
+        QCoreApplication::processEvents();
+        QStringList shown;
+        for (const std::unique_ptr<Tile> &tile : m_registered) {
+            ADS::DockWidget *dockWidget = tile->dockWidget();
+            QWidget *content = tile->widget();
+            const QRect place = content->isVisible() ? QRect(content->mapTo(m_window.get(), QPoint()), content->size())
+                                                     : QRect();
+            shown << QString("%1 closed %2 in an area %3 at %4,%5 %6x%7 checked %8 content in its dock %9")
+                         .arg(tile->uniqueId())
+                         .arg(dockWidget->isClosed())
+                         .arg(dockWidget->dockAreaWidget() != nullptr)
+                         .arg(place.x())
+                         .arg(place.y())
+                         .arg(place.width())
+                         .arg(place.height())
+                         .arg(tile->toggleViewAction()->isChecked())
+                         .arg(dockWidget->widget() == content && content->parentWidget() == dockWidget);
+        }
+        if (withLayout)
+            shown << QString::fromUtf8(manager()->saveState());
+        return shown;
     }
 
     std::unique_ptr<Tile> registerTile(const QString &id)
@@ -100,6 +134,7 @@ protected:
     std::unique_ptr<TileBackend> m_backend;
     std::unique_ptr<TileManager> m_tiles;
     std::vector<std::unique_ptr<Tile>> m_registered;
+    QStringList m_beforeOpening;
 };
 
 // Repeater delegates are visual children only.
@@ -235,6 +270,65 @@ TEST_F(TileManagerTest, DestroyedTileFreesItsId)
     EXPECT_FALSE(m_backend->hasTile("Extra"));
     QTRY_VERIFY(dockWidget.isNull());
     EXPECT_NO_THROW(extra = registerTile("Extra"));
+}
+
+TEST_F(TileManagerTest, TilesWaitingForTheFirstLayoutEndWhereTilesPlacedAtOnceEnd)
+{
+    start();
+    const QStringList welcome = shownTiles();
+    m_tiles->setMode(DesignMode);
+    const QStringList design = shownTiles();
+    stop();
+
+    start(true, true);
+    for (const QString &tile : std::as_const(m_beforeOpening))
+        EXPECT_TRUE(tile.contains("closed 0 in an area 0 at 0,0 0x0 checked 1 content in its dock 1")) << qPrintable(tile);
+    EXPECT_EQ(shownTiles(), welcome);
+    m_tiles->setMode(DesignMode);
+    EXPECT_EQ(shownTiles(), design);
+
+    // Once the workspaces are open, a new tile goes into the layout.
+    std::unique_ptr<Tile> late = registerTile("Late");
+    ASSERT_TRUE(late->dockWidget());
+    EXPECT_TRUE(late->dockWidget()->dockAreaWidget());
+    EXPECT_FALSE(late->dockWidget()->isClosed());
+}
+
+TEST_F(TileManagerTest, WaitingTilesGoIntoAreasWhenNoLayoutOpens)
+{
+    const auto shown = [](bool wait) {
+        QWidget window;
+        window.resize(1000, 700);
+        auto manager = new ADS::DockManager(&window);
+        manager->setGeometry(0, 0, 1000, 700);
+        TileBackend backend(manager);
+        TestSupport::MessageCapture messages;
+        backend.setUpWorkspaceSession(QDir::tempPath() + "/orvex-no-such-presets");
+        backend.setTilesWaitForTheFirstLayout(wait);
+        TileManager tiles(&backend);
+        std::vector<std::unique_ptr<Tile>> registered;
+        for (const char *id : {"Welcome", "Hierarchy", "A"})
+            registered.push_back(tiles.registerTile(QPointer<QWidget>(new QLabel(id)), id, id, 0));
+        tiles.initializeWorkspaces();
+        window.show();
+        QCoreApplication::processEvents();
+        QStringList places;
+        for (const std::unique_ptr<Tile> &tile : registered) {
+            const QRect place(tile->widget()->mapTo(&window, QPoint()), tile->widget()->size());
+            places << QString("%1 visible %2 closed %3 at %4,%5 %6x%7")
+                          .arg(tile->uniqueId())
+                          .arg(tile->widget()->isVisible())
+                          .arg(tile->dockWidget()->isClosed())
+                          .arg(place.x())
+                          .arg(place.y())
+                          .arg(place.width())
+                          .arg(place.height());
+        }
+        return places;
+    };
+    const QStringList placedAtOnce = shown(false);
+    EXPECT_EQ(shown(true), placedAtOnce);
+    EXPECT_TRUE(placedAtOnce.first().contains("visible 1 closed 0")) << qPrintable(placedAtOnce.join('\n'));
 }
 
 TEST_F(TileManagerTest, SessionCopiesOnlyRegularWorkspaceFiles)
