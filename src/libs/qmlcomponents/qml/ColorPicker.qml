@@ -245,6 +245,12 @@ Column {
                     root.reportTypedColor(hexTextField.text, alphaSpinBox.value)
                 }
 
+                // Text that named no colour reported nothing; left shown, its
+                // digits would also be what the alpha box reports.
+                function showValue() {
+                    hexTextField.text = Qt.binding(() => Components.Utils.formatColor(root.value))
+                }
+
                 objectName: "hexTextField"
                 text: Components.Utils.formatColor(root.value)
                 visible: typeComboBox.currentIndex === 0
@@ -256,19 +262,20 @@ Column {
                 onEditingFinished: {
                     // Only a text the user changed is reported when the
                     // focus leaves; passing through the field writes nothing.
-                    if (Components.Utils.sameColorText(hexTextField.text, root.value))
-                        return
-                    // Return takes the focus before the field reports the
-                    // key itself; that report is this one.
-                    hexTextField.reportedOnFocusLoss = true
-                    Qt.callLater(() => hexTextField.reportedOnFocusLoss = false)
-                    hexTextField.report()
+                    if (!Components.Utils.sameColorText(hexTextField.text, root.value)) {
+                        // Return takes the focus before the field reports the
+                        // key itself; that report is this one.
+                        hexTextField.reportedOnFocusLoss = true
+                        Qt.callLater(() => hexTextField.reportedOnFocusLoss = false)
+                        hexTextField.report()
+                    }
+                    hexTextField.showValue()
                 }
                 // Return and Enter report the text even unchanged.
                 onAccepted: {
-                    if (hexTextField.reportedOnFocusLoss)
-                        return
-                    hexTextField.report()
+                    if (!hexTextField.reportedOnFocusLoss)
+                        hexTextField.report()
+                    hexTextField.showValue()
                 }
             }
 

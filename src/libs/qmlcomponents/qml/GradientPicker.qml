@@ -432,6 +432,13 @@ Column {
                             property color value: stop._color
                             property bool reportedOnFocusLoss: false
 
+                            // Text that named no colour wrote nothing; left
+                            // shown, its digits would also be what the alpha
+                            // box writes.
+                            function showValue() {
+                                hexTextField.text = Qt.binding(() => Components.Utils.formatColor(hexTextField.value))
+                            }
+
                             objectName: "hexTextField"
                             text: Components.Utils.formatColor(hexTextField.value)
                             groupPosition: Controls.ControlStyle.GroupPosition.First
@@ -460,19 +467,20 @@ Column {
                             onEditingFinished: {
                                 // Only a text the user changed is written
                                 // when the focus leaves.
-                                if (Components.Utils.sameColorText(hexTextField.text, hexTextField.value))
-                                    return
-                                // Return takes the focus before the field
-                                // reports the key itself; that report is this one.
-                                hexTextField.reportedOnFocusLoss = true
-                                Qt.callLater(() => hexTextField.reportedOnFocusLoss = false)
-                                stop.writeColor(hexTextField.text, alphaSpinBox.value, false)
+                                if (!Components.Utils.sameColorText(hexTextField.text, hexTextField.value)) {
+                                    // Return takes the focus before the field
+                                    // reports the key itself; that report is this one.
+                                    hexTextField.reportedOnFocusLoss = true
+                                    Qt.callLater(() => hexTextField.reportedOnFocusLoss = false)
+                                    stop.writeColor(hexTextField.text, alphaSpinBox.value, false)
+                                }
+                                hexTextField.showValue()
                             }
                             // Return and Enter write the text even unchanged.
                             onAccepted: {
-                                if (hexTextField.reportedOnFocusLoss)
-                                    return
-                                stop.writeColor(hexTextField.text, alphaSpinBox.value, false)
+                                if (!hexTextField.reportedOnFocusLoss)
+                                    stop.writeColor(hexTextField.text, alphaSpinBox.value, false)
+                                hexTextField.showValue()
                             }
                         }
 

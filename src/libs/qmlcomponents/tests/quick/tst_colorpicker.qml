@@ -258,6 +258,39 @@ Item {
             compare(o.shown, Qt.color("#80ff0000"))
         }
 
+        // Text that names no colour gives way to the shown colour however
+        // the field is left, so the alpha box then reports that colour.
+        function test_rejectedTextGivesWayToTheColour_data() {
+            return [
+                { tag: "letters, Return", typed: "zz12", leave: Qt.Key_Return },
+                { tag: "emptied, Escape", typed: "", leave: Qt.Key_Escape },
+                { tag: "too long, Tab", typed: "12345678", leave: Qt.Key_Tab },
+                { tag: "letters, elsewhere", typed: "xyz" }
+            ]
+        }
+
+        function test_rejectedTextGivesWayToTheColour(data) {
+            const o = owner(pickerOwner, "#80ff0000")
+            const hex = findNamed(o.picker, "hexTextField")
+            mouseClick(hex)
+            keySequence(StandardKey.SelectAll)
+            keyClick(Qt.Key_Backspace)
+            typeText(data.typed)
+            if (data.leave === undefined)
+                findNamed(o, "elsewhere").forceActiveFocus()
+            else
+                keyClick(data.leave)
+            verify(!hex.activeFocus)
+            compare(o.reports.length, 0)
+            tryCompare(hex, "text", "FF0000")
+
+            const alpha = findNamed(o.picker, "alphaSpinBox")
+            alpha.forceActiveFocus()
+            typeText("75")
+            keyClick(Qt.Key_Return)
+            compare(colours(o), ["#bfff0000"])
+        }
+
         function test_rgbMode() {
             const o = owner(pickerOwner, Qt.rgba(0.5, 0.25, 1, 0.5))
             const hex = findNamed(o.picker, "hexTextField")

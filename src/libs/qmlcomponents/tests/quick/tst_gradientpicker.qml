@@ -270,6 +270,38 @@ Item {
             compare(o.model.takeWrites(), ["color 0 #00FF0000 new"])
         }
 
+        // Text that names no colour gives way to the stop's colour however
+        // the field is left, so the row's alpha box then writes that colour.
+        function test_rejectedTextGivesWayToTheStopColour_data() {
+            return [
+                { tag: "letters, Return", typed: "zz12", leave: Qt.Key_Return },
+                { tag: "emptied, Escape", typed: "", leave: Qt.Key_Escape },
+                { tag: "letters, elsewhere", typed: "xyz" }
+            ]
+        }
+
+        function test_rejectedTextGivesWayToTheStopColour(data) {
+            const o = make([0, 1], ["#80ff0000", "#0000ff"])
+            const hex = findNamed(rows(o)[0], "hexTextField")
+            mouseClick(hex)
+            keySequence(StandardKey.SelectAll)
+            keyClick(Qt.Key_Backspace)
+            typeText(data.typed)
+            if (data.leave === undefined)
+                findNamed(o, "elsewhere").forceActiveFocus()
+            else
+                keyClick(data.leave)
+            verify(!hex.activeFocus)
+            compare(o.model.takeWrites(), [])
+            tryCompare(hex, "text", "FF0000")
+
+            const alpha = findNamed(rows(o)[0], "alphaSpinBox")
+            alpha.forceActiveFocus()
+            typeText("75")
+            keyClick(Qt.Key_Return)
+            compare(o.model.takeWrites(), ["color 0 #BFFF0000 new"])
+        }
+
         function test_positionBox() {
             const o = make([0, 0.333, 1], ["#ff0000", "#00ff00", "#0000ff"])
             const box = findNamed(rows(o)[1], "positionSpinBox")
