@@ -31,13 +31,6 @@ struct Tr
     Q_DECLARE_TR_FUNCTIONS(Zel::ProjectCommands)
 };
 
-void showWarning(const QString &title, const QString &text)
-{
-    auto box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, Core::ICore::parentWidgetForDialogs());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
 // A failure must not leave the action's slot: that would end the program.
 template<typename Function>
 void showingFailure(const QString &title, Function &&function)
@@ -49,7 +42,10 @@ void showingFailure(const QString &title, Function &&function)
         qCWarning(commandsLog).noquote() << title << error.what();
     } catch (const std::exception &error) {
         qCWarning(commandsLog).noquote() << title << error.what();
-        showWarning(title, QString::fromUtf8(error.what()));
+        auto box = new QMessageBox(QMessageBox::Warning, title, QString::fromUtf8(error.what()), QMessageBox::Ok,
+                                   Core::ICore::parentWidgetForDialogs());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     }
 }
 
@@ -160,9 +156,10 @@ void ProjectCommandsPlugin::initialize(const QStringList &)
             } catch (const std::exception &error) {
                 qCWarning(commandsLog) << "Failed to create project:" << error.what();
                 // Worded as on the welcome page, where the same command fails the same way.
-                showWarning(Tr::tr("New Project"),
-                            Tr::tr("The project could not be created: %1")
-                                .arg(QString::fromStdString(ProjectManagement::failureReason(error))));
+                data->manager.report(Tr::tr("New Project").toStdString(),
+                                     Tr::tr("The project could not be created: %1")
+                                         .arg(QString::fromStdString(ProjectManagement::failureReason(error)))
+                                         .toStdString());
             }
         });
 
