@@ -6,6 +6,8 @@
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 
+#include <systemstorage/systemstorage.h>
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -38,6 +40,23 @@ bool isWritableName(std::string_view name)
             return true;
         start = dot + 1;
     }
+}
+
+bool isBuiltInType(TypeId type)
+{
+    return type.internalId() <= 0xFFFFF;
+}
+
+// Whether one of the imported built-in modules, or one that QtQuick brings
+// with it, has a type of that name.
+bool isImportedBuiltInTypeName(const std::vector<std::string> &modules, std::string_view name)
+{
+    static constexpr std::string_view broughtByQtQuick[] = {"QML", "QtQml", "QtQml.Models", "QtQml.WorkerScript"};
+    const auto hasType = [&](std::string_view module) {
+        const std::uint32_t id = SystemStorage::moduleId(module);
+        return id != 0 && SystemStorage::typeId(id, name) != 0;
+    };
+    return std::ranges::any_of(modules, hasType) || std::ranges::any_of(broughtByQtQuick, hasType);
 }
 
 } // namespace
@@ -111,10 +130,13 @@ std::map<int, NodeId> QmlObjectWriter::propertyObjects(NodeId node) const
     return objects;
 }
 
-std::string QmlObjectWriter::qualifiedTypeName(const std::pair<std::string, std::string> &typeName) const
+std::string QmlObjectWriter::qualifiedTypeName(const std::pair<std::string, std::string> &typeName, TypeId type) const
 {
-    if (typeName.first.empty())
+    if (typeName.first.empty()) {
+        if (!isBuiltInType(type) && m_shadowedLocalTypes.contains(typeName.second))
+            return std::format("{}.{}", m_localAlias, typeName.second);
         return typeName.second;
+    }
     const auto alias = m_moduleAliases.find(typeName.first);
     return std::format("{}.{}", alias == m_moduleAliases.end() ? typeName.first : alias->second, typeName.second);
 }
@@ -127,7 +149,7 @@ void QmlObjectWriter::writeObject(IndentedStream &stream, int indent, NodeId nod
     if (typeName.second.empty())
         return;
 
-    stream.write(indent, "{} {{\n", qualifiedTypeName(typeName));
+    stream.write(indent, "{} {{\n", qualifiedTypeName(typeName, writer.exportType(info)));
     const std::string id = objectId(node.internalId(), storage().displayName(node));
     if (!id.empty())
         stream.write(indent + 1, "id: {}\n", id);
@@ -187,6 +209,7 @@ void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId ro
     std::vector<std::string> modules{"QtQuick"};
     std::vector<std::string> aliases;
     std::set<std::string> typeNames;
+    std::set<std::string> localTypes;
     bool usesAssets = false;
     const auto addOnce = [](std::vector<std::string> &list, std::string name) {
         if (std::ranges::find(list, name) == list.end())
@@ -210,6 +233,8 @@ void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId ro
                 else if (typeModule.internalId() != module.internalId())
                     addOnce(aliases, std::move(name));
             }
+            if (!isBuiltInType(type) && typeModule.internalId() == module.internalId())
+                localTypes.insert(storage().typeName(type).toStdString());
         }
         for (PropertyId property : storage().propertyIdsOfNode(node)) {
             if (std::holds_alternative<AssetId>(storage().fetchPropertyValue(property)))
@@ -225,6 +250,11 @@ void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId ro
     }
 
     m_moduleAliases.clear();
+    m_shadowedLocalTypes.clear();
+    for (const std::string &name : localTypes) {
+        if (isImportedBuiltInTypeName(modules, name))
+            m_shadowedLocalTypes.insert(name);
+    }
     for (const std::string &name : modules)
         stream.write(indent, "import {}\n", name);
     if (usesAssets && !m_assetsModule.empty())
@@ -234,6 +264,19 @@ void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId ro
         const std::string alias = typeNames.contains(name) ? name + "_" : name;
         m_moduleAliases[name] = alias;
         stream.write(indent, "import {} as {}\n", name, alias);
+    }
+    if (!m_shadowedLocalTypes.empty()) {
+        // Explicit imports come before the document's own directory, so the
+        // page's own component is reached through an alias of that directory.
+        std::string alias = storage().moduleName(ModuleId{module.internalId()}).toStdString();
+        if (!isIdentifier(alias))
+            alias = "Local";
+        while (typeNames.contains(alias) || std::ranges::any_of(m_moduleAliases, [&](const auto &entry) {
+                   return entry.second == alias;
+               }))
+            alias += '_';
+        m_localAlias = alias;
+        stream.write(indent, "import \".\" as {}\n", alias);
     }
 }
 
@@ -258,6 +301,7 @@ void QmlObjectWriter::writeDocument(IndentedStream &stream, NodeId root, PageId 
     stream.write(0, "\n");
     m_documentNodes.clear();
     m_moduleAliases.clear();
+    m_shadowedLocalTypes.clear();
 }
 
 } // namespace QmlExport

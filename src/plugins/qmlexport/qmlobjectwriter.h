@@ -71,7 +71,7 @@ public:
     std::map<int, DesignerCore::NodeId> propertyObjects(DesignerCore::NodeId node) const;
 
 private:
-    std::string qualifiedTypeName(const std::pair<std::string, std::string> &typeName) const;
+    std::string qualifiedTypeName(const std::pair<std::string, std::string> &typeName, DesignerCore::TypeId type) const;
     void collectDocument(DesignerCore::NodeId node);
 
     DesignerCore::ProjectModel &m_model;
@@ -82,6 +82,10 @@ private:
     // imported page module.
     std::set<DesignerCore::NodeId> m_documentNodes;
     std::map<std::string, std::string> m_moduleAliases;
+    // The page's own components that an imported module also names, and the
+    // alias of the document's own directory that qualifies them.
+    std::set<std::string> m_shadowedLocalTypes;
+    std::string m_localAlias;
 };
 
 } // namespace QmlExport

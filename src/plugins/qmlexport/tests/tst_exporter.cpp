@@ -19,11 +19,13 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QPointer>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -350,6 +352,58 @@ TEST_F(Exporter, ANamedPageLikeAUsedTypeIsImportedUnderAnAlias)
     EXPECT_NE(text.find("import Item as Item_\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    Item_.Button {\n"), std::string::npos) << text;
     expectAllLoad(out);
+}
+
+// A component of the page named like a QtQuick type: an unqualified name
+// would be QtQuick's type, which the file's explicit import puts first.
+TEST_F(Exporter, AComponentNamedLikeABuiltInTypeIsItsOwnTypeInItsPagesFilesAndThePreview)
+{
+    PageId home;
+    ObjectId card, use;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        home = page("Home");
+        ObjectCreationRequest request;
+        request.typeId = itemType;
+        request.placement = Placement::under(home);
+        request.displayName = "Text";
+        const ComponentId component = model.createComponent(request);
+        model.setProperty(property(ObjectId{component.internalId()}, "width"), 77.0);
+        card = create(itemType, home, "Card", 1);
+        use = create(TypeId{component.internalId()}, card, "Use");
+        create(textType, card, "Label");
+        const NodeId selected[] = {card};
+        model.replaceSelection(home, selected);
+        model.setActivePage(home);
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    expectAllLoad(out);
+
+    const auto widthOfUse = [&](const QString &file) {
+        QQmlEngine engine;
+        engine.addImportPath(QFileInfo(file).absolutePath());
+        QQmlComponent component(&engine, QUrl::fromLocalFile(file));
+        std::unique_ptr<QObject> root(component.create());
+        if (!root)
+            return std::format("not built: {}", component.errorString().toStdString());
+        const QString name = QString::fromStdString(std::format("use_{}", use.internalId()));
+        if (const QObject *object = qmlContext(root.get())->objectForName(name)) {
+            return std::format("{} {}", object->property("width").toDouble(),
+                               object->property("text").isValid() ? "QtQuick Text" : "component");
+        }
+        return std::string("no use");
+    };
+    EXPECT_EQ(widthOfUse(out + "/Home/card.qml"), "77 component") << readFile(out + "/Home/card.qml");
+    const std::string text = readFile(out + "/Home/card.qml");
+    EXPECT_NE(text.find("import \".\" as Home\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Home.Text {\n"), std::string::npos) << text;
+    // The built-in text beside it stays QtQuick's.
+    EXPECT_NE(text.find("    Text {\n"), std::string::npos) << text;
+
+    const QString shown = dir.filePath("preview");
+    ASSERT_TRUE(writePreview(model, shown, "Demo"));
+    EXPECT_EQ(widthOfUse(shown + "/Preview.qml"), "77 component") << readFile(shown + "/Preview.qml");
 }
 
 TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
