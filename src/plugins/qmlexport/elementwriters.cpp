@@ -21,11 +21,6 @@ constexpr std::uint64_t componentTraits = 3;
 constexpr std::uint64_t objectTraits = 4;
 constexpr EnumeratorId insideBorderMode{BuiltinIds::Type::RectangleShape_BorderMode, BuiltinIds::Enumerator::Inside};
 
-bool isBuiltIn(TypeId type)
-{
-    return type.internalId() <= 0xFFFFF;
-}
-
 constexpr std::array<std::string_view, 14> shapeOnlyProperties{
     "drawTop", "drawRight", "drawBottom", "drawLeft", "bevel", "topLeftBevel", "topRightBevel",
     "bottomLeftBevel", "bottomRightBevel", "joinStyle", "capStyle", "strokeStyle", "dashOffset", "dashPattern"};

@@ -13,6 +13,13 @@ namespace QmlExport {
 class IndentedStream;
 class QmlObjectWriter;
 
+// Types below the project's own ids are the built-in ones; the others are
+// components stored in the project.
+inline bool isBuiltIn(DesignerCore::TypeId type)
+{
+    return type.internalId() < Ids::firstProjectId;
+}
+
 // The object to write: its node, stored type and traits, and the page whose
 // files are being written (a page is also its module).
 struct ElementInfo

@@ -42,11 +42,6 @@ bool isWritableName(std::string_view name)
     }
 }
 
-bool isBuiltInType(TypeId type)
-{
-    return type.internalId() <= 0xFFFFF;
-}
-
 // Whether one of the imported built-in modules, or one that QtQuick brings
 // with it, has a type of that name.
 bool isImportedBuiltInTypeName(const std::vector<std::string> &modules, std::string_view name)
@@ -133,7 +128,7 @@ std::map<int, NodeId> QmlObjectWriter::propertyObjects(NodeId node) const
 std::string QmlObjectWriter::qualifiedTypeName(const std::pair<std::string, std::string> &typeName, TypeId type) const
 {
     if (typeName.first.empty()) {
-        if (!isBuiltInType(type) && m_shadowedLocalTypes.contains(typeName.second))
+        if (!isBuiltIn(type) && m_shadowedLocalTypes.contains(typeName.second))
             return std::format("{}.{}", m_localAlias, typeName.second);
         return typeName.second;
     }
@@ -228,12 +223,12 @@ void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId ro
         if (typeModule.internalId() > 0) {
             std::string name = storage().moduleName(typeModule).toStdString();
             if (!name.empty()) {
-                if (type.internalId() <= 0xFFFFF)
+                if (isBuiltIn(type))
                     addOnce(modules, std::move(name));
                 else if (typeModule.internalId() != module.internalId())
                     addOnce(aliases, std::move(name));
             }
-            if (!isBuiltInType(type) && typeModule.internalId() == module.internalId())
+            if (!isBuiltIn(type) && typeModule.internalId() == module.internalId())
                 localTypes.insert(storage().typeName(type).toStdString());
         }
         for (PropertyId property : storage().propertyIdsOfNode(node)) {
