@@ -24,6 +24,10 @@ Controls.MenuItem {
     checked: root.command.checked
     onTriggered: {
         root.aboutToTrigger()
+        // A command may open a modal dialog; an open menu would keep the
+        // keyboard, so Return would trigger the item again behind the dialog.
+        if (root.menu)
+            root.menu.dismiss()
         root.command.trigger()
     }
 }

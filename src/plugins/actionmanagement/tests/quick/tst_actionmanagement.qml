@@ -125,6 +125,32 @@ Item {
             compare(fixture.takeLog(), ["about to trigger", "command Test.Export"])
         }
 
+        Component {
+            id: oneItemMenuComponent
+
+            CommandMenu {
+                property alias item: menuItem
+
+                CommandMenuItem {
+                    id: menuItem
+                    actionId: "Test.Dialog"
+                }
+            }
+        }
+
+        // A command that opens a modal dialog must not find its menu still
+        // open: the menu would keep the keyboard, and Return would run the
+        // command again behind the dialog.
+        function test_menuIsClosedWhenItsCommandRuns() {
+            const action = fixture.registerCommand("Test.Dialog", "Dialog", [], false)
+            const menu = createTemporaryObject(oneItemMenuComponent, stage)
+            menu.popup()
+            tryVerify(() => menu.opened)
+            action.triggered.connect(() => fixture.note("menu visible: " + menu.visible))
+            menu.item.triggered()
+            compare(fixture.takeLog(), ["command Test.Dialog", "menu visible: false"])
+        }
+
         function test_iconButtonFollowsItsCommand() {
             const action = fixture.registerCommand("Test.Toggle", "Toggle", [], true)
             const button = createTemporaryObject(iconButtonComponent, stage, { actionId: "Test.Toggle" })
