@@ -310,6 +310,34 @@ TEST_F(HierarchyCommands, DeletingAReferencedLayerWarnsAndLeavesTheFileAlone)
     EXPECT_EQ(nodes(), stored);
 }
 
+// A layer on another page refers to one on the active page: deleting the
+// active page must warn and keep the page, its layers and the active page.
+TEST_F(HierarchyCommands, DeletingAPageWhoseLayersAreReferencedWarnsAndKeepsItActive)
+{
+    addLayers();
+    const int other = addPage("Other").internalId();
+    const int user = 33554440;
+    execute(insertObject(user, other, 1.0));
+    execute({std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
+                         "VALUES({}, {}, {}, 4, {})",
+                         packed(user, BuiltinIds::Property::Item::x), user, BuiltinIds::Property::Item::x.internalId(),
+                         packed(b, BuiltinIds::Property::Item::x))});
+    manager.refresh();
+    selectPages({page.internalId()});
+    const auto before = history();
+    const auto stored = nodes();
+    MessageBoxCatcher boxes;
+
+    manager.pagesModel().deleteSelected(true);
+
+    EXPECT_EQ(boxes.titles, QStringList{"Page in Use"});
+    EXPECT_EQ(history(), before);
+    EXPECT_EQ(nodes(), stored);
+    EXPECT_EQ(model.activePage().internalId(), page.internalId());
+    EXPECT_EQ(manager.pageManager().currentPage(), page.internalId());
+    EXPECT_EQ(rowIds(), (std::vector<int>{c, b, a}));
+}
+
 // A command that fails after its rollback is logged at its handler and
 // leaves the project as it was.
 TEST_F(HierarchyCommands, ACommandRefusedByTheProjectIsLoggedAndChangesNothing)
