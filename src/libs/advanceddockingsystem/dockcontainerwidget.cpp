@@ -13,6 +13,7 @@
 #include "dockwidgettab.h"
 #include "floatingdockcontainer.h"
 
+#include <QDataStream>
 #include <QGridLayout>
 #include <QMap>
 #include <QMetaEnum>
@@ -98,6 +99,43 @@ std::optional<QList<int>> parseSizes(const QString &text)
         if (!ok || !digits.match(token).hasMatch())
             return std::nullopt;
         sizes.append(value);
+    }
+    return sizes;
+}
+
+// The sizes a splitter lays its children out with: QSplitter keeps them
+// for a hidden child, and for all children while the splitter itself is
+// hidden, but sizes() answers 0 for a hidden child and whatever the last
+// layout left for a splitter that has not been shown since it was made.
+// Its own saved state carries them.
+QList<int> preferredSizes(const QSplitter *splitter)
+{
+    QByteArray state = splitter->saveState();
+    QDataStream stream(&state, QIODevice::ReadOnly);
+    stream.setVersion(QDataStream::Qt_5_0);
+    qint32 magic = 0;
+    qint32 version = 0;
+    QList<int> sizes;
+    stream >> magic >> version >> sizes;
+    if (stream.status() != QDataStream::Ok || magic != 0xff || sizes.size() != splitter->count())
+        return {};
+    return sizes;
+}
+
+// What a splitter is stored with: the pixels of a layout in which all its
+// children show, otherwise the sizes it will come back at when they do.
+QList<int> sizesToStore(const DockSplitter *splitter, const QWidget *container)
+{
+    QList<int> sizes = splitter->sizes();
+    bool laidOut = splitter->isVisibleTo(container);
+    for (int i = 0; laidOut && i < splitter->count(); ++i)
+        laidOut = !splitter->widget(i)->isHidden();
+    if (laidOut)
+        return sizes;
+    const QList<int> preferred = preferredSizes(splitter);
+    for (int i = 0; i < preferred.size(); ++i) {
+        if (preferred.at(i) >= 0)
+            sizes[i] = preferred.at(i);
     }
     return sizes;
 }
@@ -875,7 +913,7 @@ void DockContainerWidget::saveChildNodes(QXmlStreamWriter &stream, QWidget *widg
         for (int i = 0; i < splitter->count(); ++i)
             saveChildNodes(stream, splitter->widget(i));
         QStringList sizes;
-        for (int size : splitter->sizes())
+        for (int size : sizesToStore(splitter, this))
             sizes.append(QString::number(size));
         stream.writeTextElement("sizes", sizes.join(' '));
         stream.writeEndElement();

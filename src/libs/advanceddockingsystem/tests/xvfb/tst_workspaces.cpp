@@ -7,6 +7,7 @@
 
 #include <testsupport/files.h>
 
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -178,4 +179,60 @@ TEST_F(WorkspaceTest, SwitchingThroughTheAdapterKeepsEachLayoutInTheSession)
     ASSERT_FALSE(isStorableLayout(m_manager->saveState()));
     adapter.switchWorkspace("WelcomeMode.wrk");
     EXPECT_EQ(TestSupport::readFile(QDir(session).filePath("DesignMode.wrk")), savedDesign);
+}
+
+// A side panel hidden through its action and carried across workspace
+// switches comes back at the sizes it was hidden with, its tiles in the
+// same proportions.
+TEST_F(WorkspaceTest, APanelHiddenAcrossSwitchesReopensAtItsSizes)
+{
+    const QString presets = m_dir.filePath("presets");
+    write("presets/WelcomeMode.wrk", welcome);
+    write("presets/DesignMode.wrk", layout("Design", R"(<splitter orientation="Horizontal" count="2">
+        <splitter orientation="Vertical" count="2" objectName="leftPanelSplitter">
+          <area current="a"><widget name="a" closed="false"/></area>
+          <area current="b"><widget name="b" closed="false"/></area>
+          <sizes>100 400</sizes></splitter>
+        <area current="c"><widget name="c" closed="false"/></area>
+        <sizes>250 650</sizes></splitter>)"));
+    DockManagerAdapter adapter(m_manager);
+    adapter.setUpWorkspaceSession(presets);
+    for (const char *id : {"a", "b", "c"})
+        adapter.createDockWidget(new QLineEdit(id), id, id);
+    showWindow();
+    adapter.initialize();
+    QAction panel;
+    // Each switch returns to the event loop, which deletes the old layout.
+    const auto switchTo = [&](const QString &fileName) {
+        adapter.switchWorkspace(fileName);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto openDesign = [&] {
+        switchTo("DesignMode.wrk");
+        adapter.bindSplitterAction(&panel, u"leftPanelSplitter");
+        QCoreApplication::processEvents();
+    };
+    const auto leftPanel = [&] { return m_manager->findChild<DockSplitter *>("leftPanelSplitter"); };
+    openDesign();
+    ASSERT_TRUE(panel.isChecked());
+    const QList<int> shown = leftPanel()->sizes();
+    const int shownWidth = leftPanel()->width();
+    ASSERT_EQ(shown.size(), 2);
+    ASSERT_GT(shown.at(0), 0);
+
+    panel.setChecked(false);
+    QCoreApplication::processEvents();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        switchTo("WelcomeMode.wrk");
+        EXPECT_FALSE(TestSupport::readFile(QDir(adapter.sessionDirectory()).filePath("DesignMode.wrk"))
+                         .contains("<sizes>0 0</sizes>"))
+            << "the hidden panel is stored with its sizes";
+        openDesign();
+        ASSERT_FALSE(panel.isChecked()) << "still hidden";
+    }
+    panel.setChecked(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(leftPanel()->width(), shownWidth);
+    EXPECT_EQ(leftPanel()->sizes(), shown);
 }
