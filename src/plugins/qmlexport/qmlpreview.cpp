@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWidget>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -110,6 +112,10 @@ QmlPreviewDialog::QmlPreviewDialog(QTemporaryDir &&directory, QSize size, QWidge
     , m_quickWidget(new QQuickWidget(this))
 {
     setWindowTitle(QCoreApplication::translate("QmlExport::QmlPreviewDialog", "QML Preview"));
+    // A root far larger than the screen would get backing buffers of its own
+    // size, gigabytes that no one can see; the view shows its centre instead.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
     resize(size);
     auto layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QQmlComponent>
@@ -619,10 +620,11 @@ TEST(PreviewDialog, OpensAtTheGivenSizeAndItsFolderGoesWhenItCloses)
         file.write("import QtQuick\nItem {}\n");
         file.close();
 
-        QPointer<QmlPreviewDialog> dialog = new QmlPreviewDialog(std::move(directory), QSize(375, 812));
+        // A size that fits the offscreen screen, so it is kept as given.
+        QPointer<QmlPreviewDialog> dialog = new QmlPreviewDialog(std::move(directory), QSize(375, 512));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->show();
-        EXPECT_EQ(dialog->size(), QSize(375, 812));
+        EXPECT_EQ(dialog->size(), QSize(375, 512));
         EXPECT_TRUE(QFileInfo::exists(path + "/Preview.qml"));
         if (rejected)
             dialog->reject();
@@ -632,5 +634,32 @@ TEST(PreviewDialog, OpensAtTheGivenSizeAndItsFolderGoesWhenItCloses)
         EXPECT_TRUE(dialog.isNull());
         EXPECT_FALSE(QFileInfo::exists(path));
         delete dialog.data();
+    }
+}
+
+TEST(PreviewDialog, ARootLargerThanTheScreenOpensNoLargerThanTheScreen)
+{
+    application();
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct Case
+    {
+        QSize root;
+        QSize shown;
+    };
+    // Each backing buffer of a 30000 x 30000 view takes 3.6 GB.
+    const Case cases[] = {{{30000, 30000}, available},
+                          {{200, 30000}, {200, available.height()}},
+                          {{30000, 200}, {available.width(), 200}}};
+    for (const Case &c : cases) {
+        QTemporaryDir directory;
+        ASSERT_TRUE(directory.isValid());
+        QFile file(directory.path() + "/Preview.qml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nItem {}\n");
+        file.close();
+
+        QmlPreviewDialog dialog(std::move(directory), c.root);
+        dialog.show();
+        EXPECT_EQ(dialog.size(), c.shown) << c.root.width() << "x" << c.root.height();
     }
 }
