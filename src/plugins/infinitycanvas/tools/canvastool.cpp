@@ -14,6 +14,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QSet>
 #include <QUrl>
 
 #include <cmath>
@@ -197,11 +198,14 @@ ToolItems topLevelMovableItems(const ToolItems &items)
         if (LayerItem *layerItem = layerItemCast(item); layerItem && layerItem->isMovable())
             movable.append(item);
     }
+    // Walking each item's parents against a set keeps a large selection
+    // (thousands of pasted layers) linear in the items and their depth.
+    const QSet<QGraphicsItem *> movableSet(movable.begin(), movable.end());
     ToolItems topLevel;
     for (QGraphicsItem *item : std::as_const(movable)) {
-        const bool nested = std::any_of(movable.begin(), movable.end(), [item](QGraphicsItem *other) {
-            return other != item && other->isAncestorOf(item);
-        });
+        bool nested = false;
+        for (QGraphicsItem *parent = item->parentItem(); parent && !nested; parent = parent->parentItem())
+            nested = movableSet.contains(parent);
         if (!nested)
             topLevel.append(item);
     }
