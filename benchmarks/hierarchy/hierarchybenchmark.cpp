@@ -1,7 +1,8 @@
 // The hierarchy observer's pass at the end of a transaction on a page of
-// 5000 layers, after selecting 100 of them and after moving 100, beside the
-// same selection and move writes without the hierarchy listening. The
-// ratios are printed at the end.
+// 5000 layers, after selecting 100 of them (and 2000, as a paste of many
+// layers selects them) and after moving 100, beside the same selection and
+// move writes without the hierarchy listening. The ratios are printed at
+// the end.
 
 #include <hierarchy/hierarchymanager.h>
 #include <hierarchy/hierarchywidget.h>
@@ -59,12 +60,12 @@ public:
         database().execute("COMMIT");
     }
 
-    void select(int round)
+    void select(int round, int count)
     {
         std::vector<NodeId> ids;
-        for (int index = 0; index < changed; ++index)
-            ids.push_back(NodeId{firstObject + (round % 2) * changed + index});
-        ProjectModelTransaction transaction{model, "Select 100 nodes"};
+        for (int index = 0; index < count; ++index)
+            ids.push_back(NodeId{firstObject + (round % 2) * count + index});
+        ProjectModelTransaction transaction{model, "Select nodes"};
         model.replaceSelection(NodeId{page.internalId()}, ids);
     }
 
@@ -96,11 +97,13 @@ void run(benchmark::State &state, bool listening, Write write)
 
 void selectWithHierarchy(benchmark::State &state)
 {
-    run(state, true, [](Project &project, int round) { project.select(round); });
+    const int count = int(state.range(0));
+    run(state, true, [count](Project &project, int round) { project.select(round, count); });
 }
 void selectAlone(benchmark::State &state)
 {
-    run(state, false, [](Project &project, int round) { project.select(round); });
+    const int count = int(state.range(0));
+    run(state, false, [count](Project &project, int round) { project.select(round, count); });
 }
 void moveWithHierarchy(benchmark::State &state)
 {
@@ -113,8 +116,8 @@ void moveAlone(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(selectWithHierarchy)->Unit(benchmark::kMillisecond);
-BENCHMARK(selectAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(selectWithHierarchy)->Arg(changed)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(selectAlone)->Arg(changed)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveWithHierarchy)->Unit(benchmark::kMillisecond);
 BENCHMARK(moveAlone)->Unit(benchmark::kMillisecond);
 
@@ -134,8 +137,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    if (const auto ratio = reporter.ratio("selectWithHierarchy", "selectAlone"))
+    if (const auto ratio = reporter.ratio("selectWithHierarchy/100", "selectAlone/100"))
         std::printf("select 100 of 5000 layers, with the hierarchy / alone: %.3f\n", *ratio);
+    if (const auto ratio = reporter.ratio("selectWithHierarchy/2000", "selectAlone/2000"))
+        std::printf("select 2000 of 5000 layers, with the hierarchy / alone: %.3f\n", *ratio);
     if (const auto ratio = reporter.ratio("moveWithHierarchy", "moveAlone"))
         std::printf("move 100 of 5000 layers, with the hierarchy / alone: %.3f\n", *ratio);
     return 0;

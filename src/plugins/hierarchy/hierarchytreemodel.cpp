@@ -128,6 +128,7 @@ void HierarchyTreeModel::clearCaches()
 {
     m_indexes.clear();
     m_children.clear();
+    m_parents.clear();
 }
 
 void HierarchyTreeModel::resetModel()

@@ -135,6 +135,10 @@ protected:
     DesignerCore::ProjectModel &m_model;
     mutable QHash<int, QModelIndex> m_indexes;
     mutable QHash<int, ChildList> m_children;
+    // Parents as read with the children: views ask parent() for every
+    // index over and over (a selection of thousands of rows does it for
+    // each pair of ranges), which must not be a query each time.
+    mutable QHash<int, int> m_parents;
     bool m_syncing = false;
     bool m_fromView = false;
     bool m_expandSuspended = false;

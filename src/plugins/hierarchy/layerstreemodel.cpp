@@ -119,8 +119,13 @@ int LayersTreeModel::parentNode(int node) const
     ProjectStorageInterface *storage = m_model.projectStorage();
     if (!storage || node <= 0)
         return 0;
-    const int parent = storage->parentNode(NodeId{node}).internalId();
-    return Ids::isPageRange(parent) ? 0 : parent;
+    if (auto found = m_parents.constFind(node); found != m_parents.constEnd())
+        return *found;
+    int parent = storage->parentNode(NodeId{node}).internalId();
+    if (Ids::isPageRange(parent))
+        parent = 0;
+    m_parents.insert(node, parent);
+    return parent;
 }
 
 NodeKindInfo LayersTreeModel::nodeKind(int node) const
@@ -217,11 +222,21 @@ QModelIndex LayersTreeModel::indexOfNode(int node) const
 {
     if (node <= 0)
         return {};
+    if (auto found = m_indexes.constFind(node); found != m_indexes.constEnd())
+        return *found;
+    // All siblings at once: showing a selection of thousands of rows asks
+    // for each of them, and a search per row would be quadratic.
     const ChildList &siblings = childNodes(parentNode(node));
-    const auto position = std::find(siblings.begin(), siblings.end(), node);
-    if (position == siblings.end())
-        return {};
-    return createIndex(int(siblings.end() - position) - 1, 0, quintptr(node));
+    const int count = int(siblings.size());
+    QModelIndex result;
+    for (int position = 0; position < count; ++position) {
+        const int sibling = siblings.at(position);
+        const QModelIndex index = createIndex(count - 1 - position, 0, quintptr(sibling));
+        m_indexes.insert(sibling, index);
+        if (sibling == node)
+            result = index;
+    }
+    return result;
 }
 
 QVariant LayersTreeModel::data(const QModelIndex &index, int role) const
