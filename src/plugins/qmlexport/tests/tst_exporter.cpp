@@ -109,6 +109,15 @@ protected:
         return model.createPage(PageCreationRequest{NodeId{}, false, {}, displayName});
     }
 
+    ComponentId makeComponent(TypeId type, NodeId parent, std::string_view displayName)
+    {
+        ObjectCreationRequest request;
+        request.typeId = type;
+        request.placement = Placement::under(parent);
+        request.displayName = displayName;
+        return model.createComponent(request);
+    }
+
     ObjectId create(TypeId type, NodeId parent, std::string_view displayName, std::uint32_t kind = 0)
     {
         ObjectCreationRequest request;
@@ -254,11 +263,7 @@ TEST_F(Exporter, WritesTheDemoProjectAsModules)
         ProjectModelTransaction transaction{model, "Demo"};
         home = page("Home");
         other = page("Other");
-        ObjectCreationRequest request;
-        request.typeId = itemType;
-        request.placement = Placement::under(home);
-        request.displayName = "Button";
-        component = ObjectId{model.createComponent(request).internalId()};
+        component = ObjectId{makeComponent(itemType, home, "Button").internalId()};
         mainScreen = create(itemType, home, "Main Screen", 1);
         button = create(textType, home, "button");
         unnamed1 = create(itemType, home, "");
@@ -338,11 +343,7 @@ TEST_F(Exporter, ANamedPageLikeAUsedTypeIsImportedUnderAnAlias)
         ProjectModelTransaction transaction{model, "Pages"};
         const PageId item = page("Item");
         const PageId other = page("Other");
-        ObjectCreationRequest request;
-        request.typeId = itemType;
-        request.placement = Placement::under(item);
-        request.displayName = "Button";
-        const ComponentId component = model.createComponent(request);
+        const ComponentId component = makeComponent(itemType, item, "Button");
         const ObjectId frame = create(itemType, other, "Frame", 1);
         create(TypeId{component.internalId()}, frame, "Use");
     }
@@ -364,11 +365,7 @@ TEST_F(Exporter, AComponentNamedLikeABuiltInTypeIsItsOwnTypeInItsPagesFilesAndTh
     {
         ProjectModelTransaction transaction{model, "Edit"};
         home = page("Home");
-        ObjectCreationRequest request;
-        request.typeId = itemType;
-        request.placement = Placement::under(home);
-        request.displayName = "Text";
-        const ComponentId component = model.createComponent(request);
+        const ComponentId component = makeComponent(itemType, home, "Text");
         model.setProperty(property(ObjectId{component.internalId()}, "width"), 77.0);
         card = create(itemType, home, "Card", 1);
         use = create(TypeId{component.internalId()}, card, "Use");
@@ -414,11 +411,7 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
     {
         ProjectModelTransaction transaction{model, "Edit"};
         const PageId home = page("Home");
-        ObjectCreationRequest request;
-        request.typeId = itemType;
-        request.placement = Placement::under(home);
-        request.displayName = "Card";
-        const ComponentId card = model.createComponent(request);
+        const ComponentId card = makeComponent(itemType, home, "Card");
         // Named as a file written elsewhere may name them, below.
         crafted = storage().createPropertyDeclaration(card, "crafted", BuiltinIds::Type::Double, 0);
         dotted = storage().createPropertyDeclaration(card, "dotted", BuiltinIds::Type::Double, 0);
@@ -470,11 +463,7 @@ TEST_F(Exporter, ABindingTargetNamedWithScriptIsNotWrittenNorRunByThePreview)
     {
         ProjectModelTransaction transaction{model, "Edit"};
         home = page("Home");
-        ObjectCreationRequest request;
-        request.typeId = itemType;
-        request.placement = Placement::under(home);
-        request.displayName = "Card";
-        const ComponentId card = model.createComponent(request);
+        const ComponentId card = makeComponent(itemType, home, "Card");
         target = storage().createPropertyDeclaration(card, "target", BuiltinIds::Type::Double, 0);
         frame = create(itemType, home, "Frame", 1);
         model.setProperty(property(frame, "width"), 100.0);
@@ -519,11 +508,7 @@ TEST_F(Exporter, PreviewShowsTheTopLevelObjectOfTheSelectionCentredWithItsOwnPag
     {
         ProjectModelTransaction transaction{model, "Edit"};
         home = page("Home");
-        ObjectCreationRequest request;
-        request.typeId = rectangleType;
-        request.placement = Placement::under(home);
-        request.displayName = "Badge";
-        const ComponentId badge = model.createComponent(request);
+        const ComponentId badge = makeComponent(rectangleType, home, "Badge");
         const ObjectId badgeObject{badge.internalId()};
         model.setProperty(property(badgeObject, "width"), 40.0);
         model.setProperty(property(badgeObject, "height"), 20.0);
