@@ -383,6 +383,24 @@ void CanvasModelObserver::instanceInformationChanged(NodeId node, const QmlPuppe
         tool->geometryChanged({item});
 }
 
+// The tool hears of the whole answer at once: its refresh spans the whole
+// selection, so telling it per record would cost records times selection.
+void CanvasModelObserver::instancesInformationChanged(std::span<const QmlPuppetCommunication::InstanceInformation> records)
+{
+    ToolItems changed;
+    changed.reserve(qsizetype(records.size()));
+    for (const QmlPuppetCommunication::InstanceInformation &record : records) {
+        if (LayerItem *item = m_scene->itemForNodeId(NodeId{record.instanceId})) {
+            item->setGeometry(record.information);
+            changed.append(item);
+        }
+    }
+    if (changed.isEmpty())
+        return;
+    if (CanvasTool *tool = activeTool())
+        tool->geometryChanged(changed);
+}
+
 void CanvasModelObserver::projectAttached()
 {
     rebuild(m_model->activePage());

@@ -50,6 +50,7 @@ public:
     void instanceImageChanged(DesignerCore::NodeId node, const QImage &image) override;
     void instanceInformationChanged(DesignerCore::NodeId node,
                                     const QmlPuppetCommunication::Information &information) override;
+    void instancesInformationChanged(std::span<const QmlPuppetCommunication::InstanceInformation> records) override;
     void projectAttached() override;
     void projectDetached() override;
     void transactionBegan() override;

@@ -82,8 +82,7 @@ void PuppetAnswerHandler::informationChanged(const InformationChanged &command)
         for (const InstanceInformation &record : command.information)
             m_store->storeInstanceInfo(DesignerCore::NodeId{record.instanceId}, record.information);
     });
-    for (const InstanceInformation &record : command.information)
-        m_model->instanceInformationChanged(DesignerCore::NodeId{record.instanceId}, record.information);
+    m_model->instancesInformationChanged(command.information);
 }
 
 void PuppetAnswerHandler::valuesChanged(const ValuesChanged &command)

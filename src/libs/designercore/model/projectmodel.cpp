@@ -258,6 +258,13 @@ void ProjectModel::instanceInformationChanged(NodeId node, const QmlPuppetCommun
     notifyObservers([&](ProjectModelObserver &observer) { observer.instanceInformationChanged(node, information); });
 }
 
+void ProjectModel::instancesInformationChanged(std::span<const QmlPuppetCommunication::InstanceInformation> records)
+{
+    if (records.empty())
+        return;
+    notifyObservers([&](ProjectModelObserver &observer) { observer.instancesInformationChanged(records); });
+}
+
 PropertyValue ProjectModel::propertyValue(PropertyId property) const
 {
     if (!property.isValid() || !m_projectStorage)

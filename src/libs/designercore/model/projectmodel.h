@@ -42,6 +42,11 @@ public:
     virtual void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) = 0;
     virtual void instanceImageChanged(NodeId node, const QImage &image) = 0;
     virtual void instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information) = 0;
+    virtual void instancesInformationChanged(std::span<const QmlPuppetCommunication::InstanceInformation> records)
+    {
+        for (const QmlPuppetCommunication::InstanceInformation &record : records)
+            instanceInformationChanged(NodeId{record.instanceId}, record.information);
+    }
 
 protected:
     ~ProjectModelPuppetCallbacks() = default;
@@ -196,6 +201,7 @@ public:
     void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override;
     void instanceImageChanged(NodeId node, const QImage &image) override;
     void instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information) override;
+    void instancesInformationChanged(std::span<const QmlPuppetCommunication::InstanceInformation> records) override;
 
     // Reads for the value objects; each answers "nothing" for an invalid id
     // or while no project is attached.

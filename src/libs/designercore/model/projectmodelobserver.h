@@ -67,6 +67,13 @@ public:
     virtual void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) {}
     virtual void instanceImageChanged(NodeId node, const QImage &image) {}
     virtual void instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information) {}
+    // One answer of the render process; an observer that refreshes over a
+    // whole selection overrides it to do so once rather than per record.
+    virtual void instancesInformationChanged(std::span<const QmlPuppetCommunication::InstanceInformation> records)
+    {
+        for (const QmlPuppetCommunication::InstanceInformation &record : records)
+            instanceInformationChanged(NodeId{record.instanceId}, record.information);
+    }
     virtual void projectAttached() {}
     virtual void projectDetached() {}
     virtual void transactionBegan() {}

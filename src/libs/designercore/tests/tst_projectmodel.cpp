@@ -473,6 +473,18 @@ TEST_F(ProjectModelFacade, PuppetReportsReachEveryObserverInOrder)
                             "second.instanceImageChanged Node(33554433) 4x3",
                             "instanceInformationChanged Node(33554433) 40",
                             "second.instanceInformationChanged Node(33554433) 40"));
+
+    // One answer of several records reaches each observer whole, in order.
+    log.clear();
+    QmlPuppetCommunication::Information wider = information;
+    wider.size = QSizeF(50, 30);
+    const QmlPuppetCommunication::InstanceInformation records[] = {{0x2000001, information}, {0x2000002, wider}};
+    model.instancesInformationChanged(records);
+    EXPECT_THAT(log,
+                ElementsAre("instanceInformationChanged Node(33554433) 40",
+                            "instanceInformationChanged Node(33554434) 50",
+                            "second.instanceInformationChanged Node(33554433) 40",
+                            "second.instanceInformationChanged Node(33554434) 50"));
     model.removeObserver(&second);
 }
 

@@ -198,6 +198,7 @@ void SelectionOverlay::clear()
     removeFromScene(m_labelItem, alive);
     m_boundsItem = nullptr;
     m_labelItem = nullptr;
+    m_labelOwner = nullptr;
 }
 
 void SelectionOverlay::setItems(const QList<LayerItem *> &items)
@@ -247,7 +248,8 @@ void SelectionOverlay::setItems(const QList<LayerItem *> &items)
         pen.setJoinStyle(Qt::BevelJoin);
         m_labelItem->setPen(pen);
         m_labelItem->setBrush(color);
-        placeLabel(items.first());
+        m_labelOwner = items.first();
+        placeLabel(m_labelOwner);
         m_labelItem->update();
     }
 }
@@ -279,8 +281,9 @@ void SelectionOverlay::refreshGeometry(const QList<LayerItem *> &items)
             bounds |= it.value()->polygon().boundingRect();
         m_boundsItem->setRect(bounds);
     }
-    if (items.size() == 1 && m_labelItem)
-        placeLabel(items.first());
+    // A batch of changes may hold the framed container among others.
+    if (m_labelItem && items.contains(m_labelOwner))
+        placeLabel(m_labelOwner);
     m_layer->update();
 }
 

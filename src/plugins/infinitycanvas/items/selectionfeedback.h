@@ -78,6 +78,7 @@ public:
     QPointer<GuideLayer> m_layer;
     QGraphicsRectItem *m_boundsItem = nullptr;
     QGraphicsPolygonItem *m_labelItem = nullptr;
+    LayerItem *m_labelOwner = nullptr;
 
 private:
     void placeLabel(LayerItem *item);

@@ -841,6 +841,40 @@ TEST_F(ToolsOnAView, DroppedAssetsCascadeInOneRowAndCorruptDataChangesNothing)
     EXPECT_EQ(selected().size(), 3);
 }
 
+// The render process answers for many items at once; the feedback follows
+// all of them, and the frame's name label follows the frame among them.
+TEST_F(ToolsOnAView, OneAnswerForManyItemsMovesTheWholeSelectionFeedback)
+{
+    createScene();
+    show();
+    click({250, 150});
+    ASSERT_EQ(selected(), QList<NodeId>{id(m_f)});
+    const SelectionOverlay &overlay = selection().overlay();
+    ASSERT_NE(overlay.m_labelItem, nullptr);
+    const QPointF labelBefore = overlay.m_labelItem->pos();
+
+    const auto answer = [&](double dx) {
+        QmlPuppetCommunication::Information frame = geometry({dx, 0}, {300, 200});
+        QmlPuppetCommunication::Information child = geometry({20, 20}, {50, 50});
+        QmlPuppetCommunication::Information apart = geometry({400 + dx, 0}, {100, 100});
+        frame.isMovable = child.isMovable = apart.isMovable = true;
+        const QmlPuppetCommunication::InstanceInformation records[] = {
+            {std::int32_t(m_f.internalId()), frame}, {std::int32_t(m_r.internalId()), child}, {std::int32_t(m_g.internalId()), apart}};
+        m_model.instancesInformationChanged(records);
+    };
+    answer(50);
+    EXPECT_EQ(overlay.m_labelItem->pos(), labelBefore + QPointF(50, 0));
+    EXPECT_EQ(overlay.m_boundsItem->rect(), QRectF(50, 0, 300, 200));
+
+    click({500, 50}, Qt::ShiftModifier); // adds G
+    ASSERT_EQ(sortedSelection(), (QList<NodeId>{id(m_f), id(m_g)}));
+    answer(80);
+    EXPECT_EQ(selection().overlay().m_boundsItem->rect(), QRectF(80, 0, 500, 200));
+    const GuideLabelItem *size = selection().sizeLabel().label();
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->text(), QStringLiteral("100 \u00d7 100")); // frames are not measured
+}
+
 TEST_F(ToolsOnAView, TheSizeLabelAndAltMeasurement)
 {
     createScene();
