@@ -165,11 +165,35 @@ void HierarchyTreeModel::relayout()
 
 void HierarchyTreeModel::showSelectionInView(const std::vector<int> &nodes)
 {
-    QItemSelection selection;
+    // Adjacent rows go in as one range: the selection model compares the old
+    // and the new selection range by range, so thousands of one-row ranges,
+    // as a select-all or a paste makes, would cost their count squared.
+    struct Row
+    {
+        QModelIndex parent;
+        QModelIndex index;
+    };
+    std::vector<Row> rows;
+    rows.reserve(nodes.size());
     for (int node : nodes) {
         const QModelIndex index = indexOfNode(node);
         if (index.isValid())
-            selection.select(index, index.siblingAtColumn(columnCount(index.parent()) - 1));
+            rows.push_back({index.parent(), index});
+    }
+    std::ranges::sort(rows, [](const Row &a, const Row &b) {
+        if (a.parent.internalId() != b.parent.internalId())
+            return a.parent.internalId() < b.parent.internalId();
+        return a.index.row() < b.index.row();
+    });
+    QItemSelection selection;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1].parent == rows[first].parent
+               && rows[last + 1].index.row() <= rows[last].index.row() + 1)
+            ++last;
+        const QModelIndex &end = rows[last].index;
+        selection.select(rows[first].index, end.siblingAtColumn(columnCount(rows[first].parent) - 1));
+        first = last + 1;
     }
     const bool wasSyncing = std::exchange(m_syncing, true);
     m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -244,6 +244,30 @@ TEST_F(HierarchyModels, SelectionsTravelBetweenTheProjectAndTheViews)
     EXPECT_TRUE(view->selectionModel()->isRowSelected(layers.indexOfNode(b).row(), {}));
     EXPECT_FALSE(view->selectionModel()->isRowSelected(layers.indexOfNode(c).row(), {}));
 
+    // Adjacent rows are one range of the view's selection; rows apart or
+    // under another parent are not joined.
+    const struct
+    {
+        std::vector<int> selected;
+        qsizetype ranges;
+    } cases[] = {{{a, b, c}, 1}, {{c, a, child}, 3}, {{child, b, c}, 2}};
+    for (const auto &selectionCase : cases) {
+        {
+            ProjectModelTransaction transaction{model, "canvas"};
+            std::vector<NodeId> nodes;
+            for (int node : selectionCase.selected)
+                nodes.push_back(NodeId{node});
+            model.replaceSelection(NodeId{page.internalId()}, nodes);
+        }
+        EXPECT_EQ(view->selectionModel()->selection().size(), selectionCase.ranges);
+        for (int node : {a, b, c, child}) {
+            const QModelIndex index = layers.indexOfNode(node);
+            EXPECT_EQ(view->selectionModel()->isRowSelected(index.row(), index.parent()),
+                      std::ranges::count(selectionCase.selected, node) == 1)
+                << node;
+        }
+    }
+
     view->selectionModel()->select(layers.indexOfNode(c), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->selectionModel()->select(layers.indexOfNode(b), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
