@@ -20,6 +20,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace InfinityCanvas {
 
@@ -124,8 +125,20 @@ QList<LayerItem *> selectedAmong(const InfinityCanvasScene *scene, const ToolIte
     QList<LayerItem *> result;
     if (!scene)
         return result;
-    for (LayerItem *item : layerItemsOf(items)) {
-        if (scene->m_selectedNodeIds.contains(item->m_nodeId))
+    const QList<LayerItem *> layerItems = layerItemsOf(items);
+    if (layerItems.isEmpty())
+        return result;
+    if (layerItems.size() == 1) {
+        if (scene->m_selectedNodeIds.contains(layerItems.first()->m_nodeId))
+            result.append(layerItems.first());
+        return result;
+    }
+    // A whole answer of the render process may name thousands of items
+    // while thousands are selected.
+    const std::unordered_set<DesignerCore::NodeId> selected(scene->m_selectedNodeIds.cbegin(),
+                                                            scene->m_selectedNodeIds.cend());
+    for (LayerItem *item : layerItems) {
+        if (selected.contains(item->m_nodeId))
             result.append(item);
     }
     return result;
