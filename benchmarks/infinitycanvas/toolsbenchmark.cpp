@@ -2,7 +2,9 @@
 // same run: one whole drag step of 1, 20 and 100 items on pages of 500,
 // 2,000 and 5,000 rectangles beside the same x/y writes straight through
 // SQLite, and one marquee update beside QGraphicsScene::items(rect) on a
-// plain NoIndex scene of the same rectangles. The ratios are printed at the end.
+// plain NoIndex scene of the same rectangles, and the render process's answer
+// for a whole moved selection beside the items taking the same geometry
+// alone. The ratios are printed at the end.
 
 #include <infinitycanvas/tools/canvastoolcontext.h>
 #include <infinitycanvas/tools/canvastoolsetup.h>
@@ -202,6 +204,84 @@ void plainMarqueeUpdate(benchmark::State &state)
     }
 }
 
+// The render process's answer after every rectangle of the page moved while
+// all of them are selected: the records in chunks of 1000 as the puppet
+// sends them, each chunk one answer, with the selection tool active.
+template<bool OneAnswer>
+void answerForSelection(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    Canvas canvas(project);
+    canvas.tools->setActiveTool(canvas.tools->selectionTool());
+    const NodeId scope{project.page.internalId()};
+    {
+        ProjectModelTransaction transaction{project.model, "Select all"};
+        project.model.replaceSelection(scope, project.nodes);
+    }
+    std::vector<QmlPuppetCommunication::InstanceInformation> records(project.nodes.size());
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (std::size_t index = 0; index < records.size(); ++index) {
+            QmlPuppetCommunication::Information &information = records[index].information;
+            const QRectF rect = cell(int(index)).translated(step % 2, 0);
+            records[index].instanceId = std::int32_t(project.nodes[index].internalId());
+            information.position = rect.topLeft();
+            information.size = rect.size();
+            information.boundingRect = QRectF(QPointF(0, 0), rect.size());
+            information.parentTransform = QTransform::fromTranslate(rect.x(), rect.y());
+            information.isMovable = true;
+        }
+        for (std::size_t offset = 0; offset < records.size(); offset += 1000) {
+            const std::span<const QmlPuppetCommunication::InstanceInformation> chunk(
+                records.data() + offset, std::min<std::size_t>(1000, records.size() - offset));
+            if constexpr (OneAnswer) {
+                project.model.instancesInformationChanged(chunk);
+            } else {
+                for (const QmlPuppetCommunication::InstanceInformation &record : chunk)
+                    project.model.instanceInformationChanged(NodeId{record.instanceId}, record.information);
+            }
+        }
+    }
+    ProjectModelTransaction transaction{project.model, "Clear selection"};
+    project.model.replaceSelection(scope, {});
+}
+
+void canvasAnswer(benchmark::State &state)
+{
+    answerForSelection<true>(state);
+}
+
+// The same records announced one at a time, as callers outside an answer do.
+void canvasRecordByRecord(benchmark::State &state)
+{
+    answerForSelection<false>(state);
+}
+
+// The items alone taking the same records, with no selection to follow.
+void plainGeometryUpdate(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    Canvas canvas(project);
+    std::vector<LayerItem *> items;
+    for (NodeId node : project.nodes)
+        items.push_back(canvas.scene.itemForNodeId(node));
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            QmlPuppetCommunication::Information information;
+            const QRectF rect = cell(int(index)).translated(step % 2, 0);
+            information.position = rect.topLeft();
+            information.size = rect.size();
+            information.boundingRect = QRectF(QPointF(0, 0), rect.size());
+            information.parentTransform = QTransform::fromTranslate(rect.x(), rect.y());
+            information.isMovable = true;
+            items[index]->setGeometry(information);
+        }
+    }
+}
+
 constexpr int sizes[] = {500, 2000, 5000};
 constexpr int movedCounts[] = {1, 20, 100};
 
@@ -211,6 +291,10 @@ BENCHMARK(canvasDragStep)->ArgsProduct({{500, 2000, 5000}, {1, 20, 100}})->Unit(
 BENCHMARK(sqliteDragStep)->ArgsProduct({{500, 2000, 5000}, {1, 20, 100}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(canvasMarqueeUpdate)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainMarqueeUpdate)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(canvasAnswer)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+// One at a time is quadratic in the selection; 5000 would take minutes.
+BENCHMARK(canvasRecordByRecord)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainGeometryUpdate)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -232,6 +316,12 @@ int main(int argc, char **argv)
         }
         reporter.printRatio(std::format("marquee update among {} rectangles", size),
                             std::format("canvasMarqueeUpdate/{}", size), std::format("plainMarqueeUpdate/{}", size));
+        reporter.printRatio(std::format("answer for {} selected rectangles", size), std::format("canvasAnswer/{}", size),
+                            std::format("plainGeometryUpdate/{}", size));
+        if (size < 5000) {
+            reporter.printRatio(std::format("the same, record by record, for {} selected rectangles", size),
+                                std::format("canvasRecordByRecord/{}", size), std::format("plainGeometryUpdate/{}", size));
+        }
     }
     return reporter.exitCode();
 }
