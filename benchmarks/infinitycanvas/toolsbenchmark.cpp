@@ -204,6 +204,20 @@ void plainMarqueeUpdate(benchmark::State &state)
     }
 }
 
+// What the render process reports for rectangle `index` of the page after
+// move `step`: its cell, one unit to the right on odd steps.
+QmlPuppetCommunication::Information movedInformation(int index, int step)
+{
+    QmlPuppetCommunication::Information information;
+    const QRectF rect = cell(index).translated(step % 2, 0);
+    information.position = rect.topLeft();
+    information.size = rect.size();
+    information.boundingRect = QRectF(QPointF(0, 0), rect.size());
+    information.parentTransform = QTransform::fromTranslate(rect.x(), rect.y());
+    information.isMovable = true;
+    return information;
+}
+
 // The render process's answer after every rectangle of the page moved while
 // all of them are selected: the records in chunks of 1000 as the puppet
 // sends them, each chunk one answer, with the selection tool active.
@@ -222,16 +236,8 @@ void answerForSelection(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         ++step;
-        for (std::size_t index = 0; index < records.size(); ++index) {
-            QmlPuppetCommunication::Information &information = records[index].information;
-            const QRectF rect = cell(int(index)).translated(step % 2, 0);
-            records[index].instanceId = std::int32_t(project.nodes[index].internalId());
-            information.position = rect.topLeft();
-            information.size = rect.size();
-            information.boundingRect = QRectF(QPointF(0, 0), rect.size());
-            information.parentTransform = QTransform::fromTranslate(rect.x(), rect.y());
-            information.isMovable = true;
-        }
+        for (std::size_t index = 0; index < records.size(); ++index)
+            records[index] = {std::int32_t(project.nodes[index].internalId()), movedInformation(int(index), step)};
         for (std::size_t offset = 0; offset < records.size(); offset += 1000) {
             const std::span<const QmlPuppetCommunication::InstanceInformation> chunk(
                 records.data() + offset, std::min<std::size_t>(1000, records.size() - offset));
@@ -269,16 +275,8 @@ void plainGeometryUpdate(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         ++step;
-        for (std::size_t index = 0; index < items.size(); ++index) {
-            QmlPuppetCommunication::Information information;
-            const QRectF rect = cell(int(index)).translated(step % 2, 0);
-            information.position = rect.topLeft();
-            information.size = rect.size();
-            information.boundingRect = QRectF(QPointF(0, 0), rect.size());
-            information.parentTransform = QTransform::fromTranslate(rect.x(), rect.y());
-            information.isMovable = true;
-            items[index]->setGeometry(information);
-        }
+        for (std::size_t index = 0; index < items.size(); ++index)
+            items[index]->setGeometry(movedInformation(int(index), step));
     }
 }
 
