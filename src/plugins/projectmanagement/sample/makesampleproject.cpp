@@ -10,11 +10,19 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc != 2) {
+    const std::string_view argument = argc == 2 ? argv[1] : "";
+    if (argument == "-h" || argument == "-help" || argument == "--help") {
+        std::printf("usage: makesampleproject <output file>\n");
+        return 0;
+    }
+    // The output is removed before it is written, so an option or a
+    // missing name must never be taken for it.
+    if (argc != 2 || argument.empty() || argument.starts_with('-')) {
         std::fprintf(stderr, "usage: makesampleproject <output file>\n");
         return 2;
     }
