@@ -86,6 +86,13 @@ public:
         raw(std::int32_t(value));
     }
 
+    void byteArray(const QByteArray &data)
+    {
+        byte(Header::uint8Array);
+        size(std::uint64_t(data.size()));
+        bytes.append(data);
+    }
+
     void int64(long long value)
     {
         byte(Header::int64);
@@ -711,7 +718,156 @@ std::vector<ChildCreationRequest> readChildren(Reader &reader)
     return children;
 }
 
+QByteArray readByteArray(Reader &reader)
+{
+    if (reader.byte() != std::uint8_t(Header::uint8Array))
+        fail("expected unsigned bytes");
+    const auto view = reader.take(reader.size());
+    return view.toByteArray();
+}
+
+std::string readText(Reader &reader)
+{
+    return std::string(reader.string());
+}
+
+// Reads an array of objects, handing each known key to the field reader.
+template<typename Element, typename Field>
+std::vector<Element> readObjects(Reader &reader, Field field)
+{
+    DepthGuard guard(reader);
+    std::vector<Element> elements;
+    for (auto count = reader.checkedCount(reader.arrayHeader()); count; --count) {
+        DepthGuard element(reader);
+        Element value;
+        for (auto fields = reader.checkedCount(reader.objectHeader()); fields; --fields) {
+            const auto key = reader.key();
+            if (!field(key, value))
+                reader.skip();
+        }
+        elements.push_back(std::move(value));
+    }
+    return elements;
+}
+
 } // namespace
+
+const char *projectReferencesMimeType()
+{
+    return "application/vnd.dravikapp.projectobjects.references";
+}
+
+QByteArray encodeClipboardReferences(const ClipboardReferences &references)
+{
+    Writer writer;
+    writer.object(3);
+    writer.key("assets");
+    writer.array(references.assets.size());
+    for (const ClipboardAsset &asset : references.assets) {
+        writer.object(5);
+        writer.key("assetId");
+        writer.int32(asset.id.internalId());
+        writer.key("mimeType");
+        writer.string(asset.mimeType);
+        writer.key("mimeSubtype");
+        writer.string(asset.mimeSubtype);
+        writer.key("displayName");
+        writer.string(asset.displayName);
+        writer.key("content");
+        writer.byteArray(asset.content);
+    }
+    writer.key("types");
+    writer.array(references.types.size());
+    for (const ClipboardType &type : references.types) {
+        writer.object(3);
+        writer.key("typeId");
+        writer.int32(type.id.internalId());
+        writer.key("name");
+        writer.string(type.name);
+        writer.key("displayName");
+        writer.string(type.displayName);
+    }
+    writer.key("declarations");
+    writer.array(references.declarations.size());
+    for (const ClipboardDeclaration &declaration : references.declarations) {
+        writer.object(5);
+        writer.key("propertyDeclarationId");
+        writer.int32(declaration.id.internalId());
+        writer.key("ownerTypeId");
+        writer.int32(declaration.record.ownerTypeId.internalId());
+        writer.key("name");
+        writer.string(declaration.record.name);
+        writer.key("traits");
+        writer.int64(declaration.record.traits);
+        writer.key("propertyTypeId");
+        writer.int32(declaration.record.propertyTypeId.internalId());
+    }
+    return writer.bytes;
+}
+
+ClipboardReferences decodeClipboardReferences(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        fail("no data");
+    Reader reader(bytes);
+    ClipboardReferences references;
+    DepthGuard guard(reader);
+    for (auto fields = reader.checkedCount(reader.objectHeader()); fields; --fields) {
+        const auto key = reader.key();
+        if (key == "assets") {
+            references.assets = readObjects<ClipboardAsset>(reader, [&](std::string_view field, ClipboardAsset &asset) {
+                if (field == "assetId")
+                    asset.id = DesignerCore::AssetId(int(reader.integer()));
+                else if (field == "mimeType")
+                    asset.mimeType = readText(reader);
+                else if (field == "mimeSubtype")
+                    asset.mimeSubtype = readText(reader);
+                else if (field == "displayName")
+                    asset.displayName = readText(reader);
+                else if (field == "content")
+                    asset.content = readByteArray(reader);
+                else
+                    return false;
+                return true;
+            });
+        } else if (key == "types") {
+            references.types = readObjects<ClipboardType>(reader, [&](std::string_view field, ClipboardType &type) {
+                if (field == "typeId")
+                    type.id = DesignerCore::TypeId(int(reader.integer()));
+                else if (field == "name")
+                    type.name = readText(reader);
+                else if (field == "displayName")
+                    type.displayName = readText(reader);
+                else
+                    return false;
+                return true;
+            });
+        } else if (key == "declarations") {
+            references.declarations = readObjects<ClipboardDeclaration>(
+                reader, [&](std::string_view field, ClipboardDeclaration &declaration) {
+                    auto &record = declaration.record;
+                    if (field == "propertyDeclarationId")
+                        declaration.id = DesignerCore::PropertyDeclarationId(int(reader.integer()));
+                    else if (field == "ownerTypeId")
+                        record.ownerTypeId = DesignerCore::TypeId(int(reader.integer()));
+                    else if (field == "name")
+                        record.name = Utils::ShortString(reader.string());
+                    else if (field == "traits")
+                        record.traits = std::uint32_t(reader.integer());
+                    else if (field == "propertyTypeId")
+                        record.propertyTypeId = DesignerCore::TypeId(int(reader.integer()));
+                    else
+                        return false;
+                    return true;
+                });
+        } else {
+            reader.skip();
+        }
+    }
+    if (!reader.atEnd())
+        fail("bytes after the document");
+    return references;
+}
 
 const char *projectObjectsMimeType()
 {

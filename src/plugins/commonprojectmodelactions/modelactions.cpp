@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -18,7 +19,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <format>
+#include <map>
+#include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace CommonProjectModelActions {
@@ -248,6 +253,228 @@ void PasteAction::updateEnabled()
     setEnabled(hasProjectObjects(formats) || hasPastableImages(*data, formats));
 }
 
+namespace {
+
+using DesignerCore::AssetId;
+using DesignerCore::ProjectStorageInterface;
+
+DesignerCore::AssetContentHash sha256(const QByteArray &content)
+{
+    const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+    DesignerCore::AssetContentHash hash;
+    std::memcpy(hash.data(), digest.constData(), hash.size());
+    return hash;
+}
+
+// Finds the project's assets of given bytes. The storage keeps each content's
+// hash, so candidates are compared without reading their bytes; each list of
+// a type and each hash is fetched once however many lookups follow.
+class AssetContentLookup
+{
+public:
+    explicit AssetContentLookup(const ProjectStorageInterface &storage)
+        : m_storage(storage)
+    {}
+
+    bool holds(const DesignerCore::AssetRecord &asset, const QByteArray &content,
+               const DesignerCore::AssetContentHash &hash)
+    {
+        auto found = m_hashes.find(asset.contentId.internalId());
+        if (found == m_hashes.end())
+            found = m_hashes.emplace(asset.contentId.internalId(), m_storage.assetContentHash(asset.contentId)).first;
+        if (found->second)
+            return *found->second == hash;
+        // A content stored without its hash is compared byte for byte.
+        QByteArray stored;
+        m_storage.readAssetContent(asset.contentId, [&](std::span<const std::byte> bytes) {
+            stored.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+        });
+        return stored == content;
+    }
+
+    AssetId find(const std::string &mimeType, std::string_view mimeSubtype, const QByteArray &content)
+    {
+        auto assets = m_assetsOfType.find(mimeType);
+        if (assets == m_assetsOfType.end())
+            assets = m_assetsOfType.emplace(mimeType, m_storage.fetchAssetsOfType(mimeType)).first;
+        const auto hash = sha256(content);
+        for (const auto &asset : assets->second) {
+            if (std::string_view(asset.mimeSubtype) == mimeSubtype && holds(asset, content, hash))
+                return asset.id;
+        }
+        return {};
+    }
+
+private:
+    const ProjectStorageInterface &m_storage;
+    std::map<std::string, DesignerCore::AssetRecords> m_assetsOfType;
+    std::map<int, std::optional<DesignerCore::AssetContentHash>> m_hashes;
+};
+
+bool isProjectOwn(int id)
+{
+    return id >= Ids::firstProjectId;
+}
+
+// Calls visit with every request, top-level or child, and assign with every
+// property assignment among them.
+template<typename Requests, typename Visit, typename Assign>
+void forEachRequest(Requests &requests, const Visit &visit, const Assign &assign)
+{
+    for (auto &request : requests) {
+        visit(request);
+        for (auto &assignment : request.properties)
+            assign(assignment);
+        forEachRequest(request.children, visit, assign);
+    }
+}
+
+// What the records name that only their own project knows: assets, the
+// types of components and the properties they declare.
+struct ReferencedIds
+{
+    std::set<int> assets;
+    std::set<int> types;
+    std::set<int> declarations;
+
+    void declaration(DesignerCore::PropertyDeclarationId id)
+    {
+        if (isProjectOwn(id.internalId()))
+            declarations.insert(id.internalId());
+    }
+    void type(DesignerCore::TypeId id)
+    {
+        if (isProjectOwn(id.internalId()))
+            types.insert(id.internalId());
+    }
+};
+
+ReferencedIds referencedIds(std::span<const DesignerCore::ObjectCreationRequest> records)
+{
+    ReferencedIds ids;
+    auto visit = [&](const auto &request) {
+        ids.type(request.typeId);
+        if constexpr (requires { request.propertyDeclaration; })
+            ids.declaration(request.propertyDeclaration);
+    };
+    auto assign = [&](const DesignerCore::PropertyAssignment &assignment) {
+        ids.declaration(assignment.declaration);
+        ids.declaration(assignment.localBinding.declaration);
+        if (const auto *asset = std::get_if<AssetId>(&assignment.value); asset && asset->isValid())
+            ids.assets.insert(asset->internalId());
+        else if (const auto *property = std::get_if<DesignerCore::PropertyId>(&assignment.value))
+            ids.declaration(property->declarationId());
+    };
+    forEachRequest(records, visit, assign);
+    return ids;
+}
+
+// Reads each referenced asset once, however many records use it.
+ClipboardReferences referencesOf(const ProjectStorageInterface &storage,
+                                 std::span<const DesignerCore::ObjectCreationRequest> records)
+{
+    ReferencedIds ids = referencedIds(records);
+    ClipboardReferences references;
+    for (const int id : ids.declarations) {
+        const DesignerCore::PropertyDeclarationId declaration(id);
+        if (auto record = storage.fetchPropertyDeclaration(declaration)) {
+            ids.type(record->ownerTypeId);
+            ids.type(record->propertyTypeId);
+            references.declarations.push_back({declaration, std::move(*record)});
+        }
+    }
+    for (const int id : ids.types) {
+        const DesignerCore::TypeId type(id);
+        if (storage.typeAndPrototypeIds(type).empty())
+            continue;
+        references.types.push_back({type, std::string(storage.typeName(type)),
+                                    std::string(storage.displayName(NodeId(id)))});
+    }
+    for (const int id : ids.assets) {
+        const auto asset = storage.fetchAsset(AssetId(id));
+        if (!asset)
+            continue;
+        ClipboardAsset copied{asset->id, std::string(asset->mimeType), std::string(asset->mimeSubtype),
+                              std::string(asset->displayName), {}};
+        storage.readAssetContent(asset->contentId, [&](std::span<const std::byte> bytes) {
+            copied.content.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+        });
+        references.assets.push_back(std::move(copied));
+    }
+    return references;
+}
+
+QString refusedText()
+{
+    return Tr::tr("The copied layers use components that this project does not have. "
+                  "Copy the components into this project first.");
+}
+
+// How the copied assets are found in the target project: the same id where
+// it holds the same bytes, else an asset of equal bytes, else a new asset.
+struct AssetPlan
+{
+    std::map<int, AssetId> found;
+    std::vector<int> importedIds;
+    Assets::ImportResult imports = Assets::ImportFiles{};
+};
+
+// Throws, before anything is written, when the records name components or
+// properties that the target does not have as the source had them, or an
+// asset whose bytes are no image.
+AssetPlan planReferences(const ProjectStorageInterface &storage, const ClipboardReferences &references)
+{
+    // A component is known by its name; one without a name by its layer's.
+    for (const ClipboardType &type : references.types) {
+        if (storage.typeAndPrototypeIds(type.id).empty() || std::string_view(storage.typeName(type.id)) != type.name
+            || (type.name.empty()
+                && std::string_view(storage.displayName(NodeId(type.id.internalId()))) != type.displayName)) {
+            throw std::runtime_error(refusedText().toStdString());
+        }
+    }
+    for (const ClipboardDeclaration &declaration : references.declarations) {
+        if (storage.fetchPropertyDeclaration(declaration.id) != declaration.record)
+            throw std::runtime_error(refusedText().toStdString());
+    }
+
+    AssetPlan plan;
+    AssetContentLookup lookup(storage);
+    for (const ClipboardAsset &asset : references.assets) {
+        if (auto same = storage.fetchAsset(asset.id); same && std::string_view(same->mimeType) == asset.mimeType
+                                                       && std::string_view(same->mimeSubtype) == asset.mimeSubtype
+                                                       && lookup.holds(*same, asset.content, sha256(asset.content))) {
+            continue;
+        }
+        if (const AssetId equal = lookup.find(asset.mimeType, asset.mimeSubtype, asset.content); equal.isValid()) {
+            plan.found[asset.id.internalId()] = equal;
+            continue;
+        }
+        // Bytes from the clipboard become an asset only as an image this
+        // program reads, with the type it finds.
+        auto decoded = Assets::decodeImage(asset.content, asset.displayName);
+        auto *file = std::get_if<Assets::ImportedFile>(&decoded);
+        if (!file)
+            throw std::runtime_error(Tr::tr("The copied layers hold an image that cannot be read.").toStdString());
+        plan.importedIds.push_back(asset.id.internalId());
+        plan.imports->files.push_back(std::move(*file));
+    }
+    return plan;
+}
+
+void remapAssets(std::vector<DesignerCore::ObjectCreationRequest> &records, const std::map<int, AssetId> &assets)
+{
+    if (assets.empty())
+        return;
+    forEachRequest(records, [](auto &) {}, [&](DesignerCore::PropertyAssignment &assignment) {
+        if (auto *asset = std::get_if<AssetId>(&assignment.value)) {
+            if (auto found = assets.find(asset->internalId()); found != assets.end())
+                *asset = found->second;
+        }
+    });
+}
+
+} // namespace
+
 void PasteAction::paste()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
@@ -255,7 +482,7 @@ void PasteAction::paste()
         return;
     const QStringList formats = data->formats();
     if (hasProjectObjects(formats)) {
-        pasteObjects(*data);
+        pasteObjects(*data, formats);
         return;
     }
     if (!hasPastableImages(*data, formats))
@@ -289,18 +516,9 @@ void PasteAction::paste()
     ProjectModel &model = *m_model;
     // An image already stored with the same content is reused, not added again.
     if (const auto *storage = model.projectStorage()) {
+        AssetContentLookup lookup(*storage);
         std::erase_if(result->files, [&](const Assets::ImportedFile &file) {
-            for (const auto &asset : storage->fetchAssetsOfType(file.mimeType)) {
-                if (std::string_view(asset.mimeSubtype) != file.mimeSubtype)
-                    continue;
-                QByteArray content;
-                storage->readAssetContent(asset.contentId, [&](std::span<const std::byte> bytes) {
-                    content.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-                });
-                if (content == file.content)
-                    return true;
-            }
-            return false;
+            return lookup.find(file.mimeType, file.mimeSubtype, file.content).isValid();
         });
         if (result->files.empty())
             return;
@@ -316,6 +534,11 @@ void PasteAction::paste()
 }
 
 void PasteAction::pasteObjects(const QMimeData &data)
+{
+    pasteObjects(data, data.formats());
+}
+
+void PasteAction::pasteObjects(const QMimeData &data, const QStringList &formats)
 {
     ProjectModel &model = *m_model;
     NodeId target = m_state->scope();
@@ -338,9 +561,32 @@ void PasteAction::pasteObjects(const QMimeData &data)
     for (auto &record : records)
         record.placement = DesignerCore::Placement::under(target);
 
+    // Without the references the ids are taken as this project's, as always.
+    std::optional<AssetPlan> plan;
+    const QString referencesType = QString::fromLatin1(projectReferencesMimeType());
+    if (formats.contains(referencesType) && model.projectStorage()) {
+        ClipboardReferences references;
+        bool readable = true;
+        try {
+            references = decodeClipboardReferences(data.data(referencesType));
+        } catch (const std::exception &error) {
+            qCWarning(actionsLog) << "Ignoring the references of the copied objects:" << error.what();
+            readable = false;
+        }
+        if (readable)
+            plan = planReferences(*model.projectStorage(), references);
+    }
+
     DesignerCore::ObjectIds created;
     try {
         DesignerCore::ProjectModelTransaction transaction{model, {}};
+        if (plan && !plan->importedIds.empty()) {
+            const auto stored = Assets::storeImportedAssets(model, plan->imports);
+            for (std::size_t index = 0; index < stored.size() && index < plan->importedIds.size(); ++index)
+                plan->found[plan->importedIds[index]] = stored[index].assetId;
+        }
+        if (plan)
+            remapAssets(records, plan->found);
         created = model.createObjectsFromClipboard(records);
         transaction.commit(std::format("Paste {} nodes", created.size()));
     } catch (const std::exception &error) {
@@ -373,6 +619,10 @@ void CopyAction::copy()
     const auto records = m_model->instantiateNodes(objects);
     auto data = std::make_unique<QMimeData>();
     data->setData(QString::fromLatin1(projectObjectsMimeType()), encodeClipboardObjects(records));
+    if (const auto *storage = m_model->projectStorage()) {
+        data->setData(QString::fromLatin1(projectReferencesMimeType()),
+                      encodeClipboardReferences(referencesOf(*storage, records)));
+    }
     QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <span>
@@ -121,6 +122,8 @@ public:
     void pasteObjects(const QMimeData &data);
 
 private:
+    void pasteObjects(const QMimeData &data, const QStringList &formats);
+
     Assets::ImageFileReader m_fileReader;
     std::function<QWidget *()> m_dialogParent;
 };

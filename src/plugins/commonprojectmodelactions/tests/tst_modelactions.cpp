@@ -4,6 +4,8 @@
 #include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QClipboard>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -313,6 +315,207 @@ TEST_F(ModelActionsTest, ThePasteChecksLookAtTheClipboardFormatsOnce)
         actions.paste.updateEnabled();
         EXPECT_EQ(actions.paste.isEnabled(), c.objects || c.images);
         EXPECT_EQ(clipboard->looks, 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+constexpr TypeId imageType = BuiltinIds::Type::Image;
+constexpr PropertyDeclarationId imageSource = BuiltinIds::Property::ImageBase::source;
+
+QByteArray pngOf(QColor color)
+{
+    QImage image(3, 3, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Copies in the fixture's project, then pastes into other project files that
+// the same model opens in turn, as when the user changes tabs.
+class CrossProjectPasteTest : public ModelActionsTest
+{
+protected:
+    AssetId addImage(QColor color, std::string_view name)
+    {
+        const QByteArray bytes = pngOf(color);
+        ProjectModelTransaction transaction{model, "Add asset"};
+        return model.addAsset({"image", "png", std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size()))),
+                               name});
+    }
+
+    ObjectId imageUsing(AssetId asset)
+    {
+        ProjectModelTransaction transaction{model, "Add image"};
+        const ObjectId image = create(imageType, page);
+        model.setProperty(PropertyId(image, imageSource), asset);
+        return image;
+    }
+
+    // A new project file with a page of its own, active in the model.
+    void openOther(std::string_view name)
+    {
+        projectPath = filePath((std::string(name) + ".orvex").c_str());
+        open();
+        page = createPage("Home");
+        ProjectModelTransaction transaction{model, "Activate"};
+        model.activateAndSelectPage(page);
+    }
+
+    // The bytes of the asset that each image on the page shows.
+    std::vector<QByteArray> shownImages()
+    {
+        std::vector<QByteArray> shown;
+        for (const std::string &asset :
+             rows(std::format("SELECT p.value FROM properties p JOIN nodes n ON n.id = p.node_id"
+                              " WHERE n.parent_node_id = {} AND p.property_declaration_id = {} ORDER BY n.id",
+                              page.internalId(), imageSource.internalId()))) {
+            const auto content = rows(std::format(
+                "SELECT hex(c.content) FROM asset a JOIN asset_content c ON c.id = a.content_id WHERE a.id = {}", asset));
+            shown.push_back(content.empty() ? QByteArray("missing") : QByteArray::fromHex(QByteArray(content[0].c_str())));
+        }
+        return shown;
+    }
+
+    std::size_t assetRows() { return rows("SELECT id FROM asset").size(); }
+};
+
+TEST_F(CrossProjectPasteTest, APastedImageShowsTheCopiedBytesWhateverTheTargetHoldsUnderItsId)
+{
+    const AssetId red = addImage(Qt::red, "Red");
+    select({imageUsing(red)});
+    actions.copy.trigger();
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> prepare;
+        std::size_t assetsAfter;
+    } cases[] = {
+        // The same id names another image there: the red one is added.
+        {"blue under the id", [&] { ASSERT_EQ(addImage(Qt::blue, "Red"), red); }, 2},
+        {"no asset", [] {}, 1},
+        // The red bytes under another id are used, not added again.
+        {"red elsewhere", [&] { addImage(Qt::blue, "Blue"); addImage(Qt::red, "Mine"); }, 2},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openOther(std::format("Other{}", index++));
+        c.prepare();
+        const auto before = history().size();
+
+        actions.paste.trigger();
+
+        EXPECT_THAT(historySince(before), ElementsAre("Paste 1 nodes", "Select pasted nodes"));
+        EXPECT_THAT(shownImages(), ElementsAre(pngOf(Qt::red)));
+        EXPECT_EQ(assetRows(), c.assetsAfter);
+        EXPECT_TRUE(failures.empty());
+    }
+
+    // The asset it brought goes with the paste's undo step.
+    openOther("Other3");
+    addImage(Qt::blue, "Blue");
+    actions.paste.trigger();
+    model.undo();
+    model.undo();
+    EXPECT_EQ(assetRows(), 1u);
+    EXPECT_TRUE(shownImages().empty());
+}
+
+TEST_F(CrossProjectPasteTest, PastingIntoTheSameProjectKeepsTheAssetIds)
+{
+    const AssetId red = addImage(Qt::red, "Red");
+    const AssetId blue = addImage(Qt::blue, "Blue");
+    select({imageUsing(red), imageUsing(blue), imageUsing(red)});
+    actions.copy.trigger();
+
+    actions.paste.trigger();
+
+    EXPECT_THAT(rows(std::format("SELECT value FROM properties WHERE property_declaration_id = {} ORDER BY node_id",
+                                 imageSource.internalId())),
+                ElementsAre(std::to_string(red.internalId()), std::to_string(blue.internalId()),
+                            std::to_string(red.internalId()), std::to_string(red.internalId()),
+                            std::to_string(blue.internalId()), std::to_string(red.internalId())));
+    EXPECT_EQ(assetRows(), 2u);
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(CrossProjectPasteTest, OnlyTheObjectsRecordPastesTheIdsAsTheyAre)
+{
+    const AssetId red = addImage(Qt::red, "Red");
+    select({imageUsing(red)});
+    actions.copy.trigger();
+    auto *data = new QMimeData;
+    data->setData(projectObjectsMimeType(), QGuiApplication::clipboard()->mimeData()->data(projectObjectsMimeType()));
+    QGuiApplication::clipboard()->setMimeData(data);
+    openOther("Other");
+    addImage(Qt::blue, "Blue");
+
+    actions.paste.trigger();
+
+    EXPECT_THAT(shownImages(), ElementsAre(pngOf(Qt::blue)));
+    EXPECT_EQ(assetRows(), 1u);
+}
+
+TEST_F(CrossProjectPasteTest, AnInstanceOfAComponentTheTargetLacksIsRefusedWithAMessage)
+{
+    {
+        ProjectModelTransaction transaction{model, "Make component"};
+        model.changeToComponent(rectangle, "Card");
+    }
+    ObjectId instance;
+    {
+        ProjectModelTransaction transaction{model, "Add instance"};
+        instance = create(TypeId(rectangle.internalId()), page);
+    }
+    select({instance});
+    actions.copy.trigger();
+
+    const struct
+    {
+        const char *name;
+        const char *component;
+        bool pasted;
+    } cases[] = {
+        {"missing", nullptr, false},
+        {"another component under the id", "Badge", false},
+        {"the same component", "Card", true},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        openOther(std::format("Other{}", index++));
+        {
+            ProjectModelTransaction transaction{model, "Set up"};
+            const ObjectId first = create(itemType, page, 1);
+            const ObjectId second = create(rectangleType, page);
+            create(rectangleType, first);
+            ASSERT_EQ(second, rectangle);
+            if (c.component)
+                model.changeToComponent(second, c.component);
+        }
+        const auto before = history().size();
+        const auto nodesBefore = nodes();
+
+        actions.paste.trigger();
+
+        if (c.pasted) {
+            EXPECT_THAT(historySince(before), ElementsAre("Paste 1 nodes", "Select pasted nodes"));
+            EXPECT_TRUE(failures.empty());
+        } else {
+            EXPECT_EQ(history().size(), before);
+            EXPECT_EQ(nodes(), nodesBefore);
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].first, "Paste");
+            EXPECT_TRUE(failures[0].second.contains("components")) << failures[0].second.toStdString();
+        }
     }
 }
 
