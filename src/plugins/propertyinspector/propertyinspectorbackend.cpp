@@ -6,6 +6,7 @@
 
 #include <designercore/model/projectmodeltransaction.h>
 #include <designercore/model/projectmodel.h>
+#include <designercore/model/propertyvalue.h>
 #include <qmlmodelintegration/projectpropertyvaluetype.h>
 #include <qmlmodelintegration/scripterrors.h>
 #include <systemstorage/builtinids.h>
@@ -152,6 +153,37 @@ void PropertyInspectorBackend::writeToAll(const QString &description, bool merge
     }
 }
 
+// The selected objects whose type has the declaration. A mixed selection
+// shows the properties of its first object; the model refuses one of them
+// on an object without it, which would fail the change for all.
+std::vector<ObjectId> PropertyInspectorBackend::objectsWith(Ids::PropertyDeclarationId declaration) const
+{
+    // An unknown declaration is the model's to refuse.
+    if (m_selectedIds.size() < 2 || !DesignerCore::isKnownPropertyDeclarationId(declaration))
+        return m_selectedIds;
+    DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
+    const std::optional<DesignerCore::PropertyDeclarationRecord> record = storage.fetchPropertyDeclaration(declaration);
+    if (!record || !record->ownerTypeId.isValid())
+        return m_selectedIds;
+    std::vector<std::pair<TypeId, bool>> known;
+    std::vector<ObjectId> objects;
+    objects.reserve(m_selectedIds.size());
+    for (ObjectId object : m_selectedIds) {
+        const TypeId type = object.isValid() ? storage.objectType(object) : TypeId{};
+        auto found = std::ranges::find(known, type, &std::pair<TypeId, bool>::first);
+        if (found == known.end()) {
+            const DesignerCore::TypeIds chain = type.isValid() ? storage.typeAndPrototypeIds(type)
+                                                               : DesignerCore::TypeIds{};
+            known.emplace_back(type, std::ranges::find(chain, record->ownerTypeId) != chain.end());
+            found = std::prev(known.end());
+        }
+        // An id that is no object stays, for the model to refuse as before.
+        if (found->second || !object.isValid())
+            objects.push_back(object);
+    }
+    return objects;
+}
+
 void PropertyInspectorBackend::writeSets(const QString &description,
                                          const QList<QmlModelIntegration::PropertySetValue> &propertySets,
                                          bool merged)
@@ -159,12 +191,12 @@ void PropertyInspectorBackend::writeSets(const QString &description,
     writeToAll(description, merged, [&](DesignerCore::ProjectModel &model) {
         for (const QmlModelIntegration::PropertySetValue &set : propertySets) {
             const Ids::PropertyDeclarationId declaration = set.property().propertyId().declarationId();
-            for (ObjectId object : m_selectedIds) {
-                const Ids::PropertyId property{object, declaration};
-                if (set.removes())
-                    model.resetProperty(property);
-                else
-                    model.writeProperty(property, set.value());
+            if (set.removes()) {
+                for (ObjectId object : m_selectedIds)
+                    model.resetProperty(Ids::PropertyId{object, declaration});
+            } else {
+                for (ObjectId object : objectsWith(declaration))
+                    model.writeProperty(Ids::PropertyId{object, declaration}, set.value());
             }
         }
     });
@@ -200,7 +232,7 @@ void PropertyInspectorBackend::setPropertyValueToAllSelectedItems(const QString 
                                                                   bool merge)
 {
     writeToAll(description, merge, [&](DesignerCore::ProjectModel &model) {
-        for (ObjectId object : m_selectedIds)
+        for (ObjectId object : objectsWith(propertyId.declarationId()))
             model.writeProperty(Ids::PropertyId{object, propertyId.declarationId()}, value);
     });
 }

@@ -139,6 +139,7 @@ private:
                    bool merged);
     void markPaintModelsLoading();
     Ids::TypeId commonType() const;
+    std::vector<Ids::ObjectId> objectsWith(Ids::PropertyDeclarationId declaration) const;
 
     DesignerCore::ProjectModel *m_projectModel;
     QPointer<QWidget> m_panelWidget;

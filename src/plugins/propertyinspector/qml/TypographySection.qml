@@ -59,6 +59,17 @@ Section {
     }
 
     function applyLineHeight(pixels, continuesPreviousChange) {
+        // The mode shown is the first text's. The others get it in the same
+        // step, or a proportional one would take the pixels as its multiplier.
+        if (root.hasFixedLineHeight && PropertyInspectorBackend.isMultiSelection) {
+            const sets = [{ property: root.lineHeightMode.propertyId, value: root.lineHeightMode.value },
+                          { property: root.lineHeight.propertyId, value: pixels }]
+            if (continuesPreviousChange)
+                PropertyInspectorBackend.setMerged(qsTr("Set line height"), sets)
+            else
+                PropertyInspectorBackend.set(qsTr("Set line height"), sets)
+            return
+        }
         let merged = continuesPreviousChange
         if (!root.hasFixedLineHeight) {
             root.lineHeightMode.writeEnumerator(QmlEnumerations.TextFixedHeight)

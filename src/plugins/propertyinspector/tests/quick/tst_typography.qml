@@ -317,6 +317,45 @@ Item {
             compare(field.value, shown)
         }
 
+        // Before, a height typed over a fixed first text reached a second,
+        // proportional one as a multiplier: 18 times its natural height.
+        function test_line_height_over_texts_of_both_modes() {
+            const root = section()
+            const field = findByName(root, "lineHeightSpinBox")
+            const fixed = selectedText()
+            root.lineHeightMode.writeEnumerator(QmlEnumerations.TextFixedHeight)
+            inspectorSetup.write(fixed, "lineHeight", 30)
+            const proportional = inspectorSetup.create("text")
+            inspectorSetup.write(proportional, "lineHeight", 1.5)
+            inspectorSetup.select([fixed, proportional])
+            tryCompare(field, "value", 30)
+            const before = inspectorSetup.history().length
+
+            typeInto(field, "18")
+            keyClick(Qt.Key_Return)
+            compare(inspectorSetup.history().length, before + 1)
+            for (const text of [fixed, proportional]) {
+                compare(inspectorSetup.stored(text, "lineHeight"), 18)
+                compare(inspectorSetup.stored(text, "lineHeightMode"), inspectorSetup.stored(fixed, "lineHeightMode"))
+            }
+
+            // A drag over both is still one step.
+            field.continuesPreviousChange = false
+            for (const value of [19, 20, 21]) {
+                field.valueDragged(value)
+                field.continuesPreviousChange = true
+            }
+            field.continuesPreviousChange = false
+            compare(inspectorSetup.history().length, before + 2)
+            compare(inspectorSetup.stored(proportional, "lineHeight"), 21)
+
+            inspectorSetup.undo()
+            inspectorSetup.undo()
+            compare(inspectorSetup.stored(proportional, "lineHeight"), 1.5)
+            compare(inspectorSetup.stored(proportional, "lineHeightMode"), undefined)
+            compare(inspectorSetup.stored(fixed, "lineHeight"), 30)
+        }
+
         function test_spacing_drag_is_write_then_merged() {
             const root = section()
             const field = findByName(root, "letterSpacingSpinBox")
