@@ -562,8 +562,12 @@ void AcpAgentEngine::finish()
     m_replay.clear();
 
     const auto questions = std::exchange(m_openQuestions, {});
+    // An agent that is gone or being given up waits for no answer; writing
+    // one would only fail the turn again with "not connected".
+    const bool agentListens = m_client->isRunning();
     for (auto it = questions.cbegin(); it != questions.cend(); ++it) {
-        m_client->answerPermissionCancelled(it->requestId);
+        if (agentListens)
+            m_client->answerPermissionCancelled(it->requestId);
         m_conversation->answerQuestion(it.key(), tr("%1 was never answered.").arg(it->label));
     }
     const auto &entries = m_conversation->entries();

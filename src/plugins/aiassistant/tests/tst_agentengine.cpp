@@ -12,11 +12,13 @@
 #include <utils/settings.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <csignal>
 #include <memory>
 
 using namespace AiAssistantTest;
@@ -202,6 +204,39 @@ TEST_F(AgentEngineTest, ACrashShowsTheProgramTheVersionAndTheLastOutput)
     // The next question starts a new agent.
     ask("hello");
     EXPECT_EQ(rows().last(), "Claude Agent: Hello " + marker);
+}
+
+// An agent that is gone takes its open question with it: the question reads
+// as never answered, and no failure to reach the agent follows the reason
+// the turn ended.
+TEST_F(AgentEngineTest, AnOpenQuestionEndsQuietlyWithItsAgent)
+{
+    const auto openQuestion = [&] {
+        return waitUntil([&] {
+            return !conversation.entries().isEmpty() && !conversation.entries().last().openQuestionId.isEmpty();
+        });
+    };
+    const QString neverAnswered = "Question, shown to you only: Change the design " + marker + " was never answered.";
+
+    ASSERT_TRUE(chat->ask("permission"));
+    ASSERT_TRUE(openQuestion());
+    QProcess *agent = transport->findChild<QProcess *>();
+    ASSERT_TRUE(agent);
+    ::kill(pid_t(agent->processId()), SIGKILL);
+    ASSERT_TRUE(idle());
+    QStringList texts = rows();
+    ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.at(1), neverAnswered);
+    EXPECT_TRUE(texts.at(2).startsWith("Failure, shown to you only: The agent stopped before it answered."))
+        << texts.at(2).toStdString();
+
+    ASSERT_TRUE(chat->ask("permission"));
+    ASSERT_TRUE(openQuestion());
+    engine->setOpenProject(QStringLiteral("Other"));
+    EXPECT_EQ(engine->state(), AcpAgentEngine::Idle);
+    texts = rows().mid(3);
+    EXPECT_EQ(texts, QStringList({"You: permission", neverAnswered,
+                                  "Notice, shown to you only: The answer stopped because the open project changed."}));
 }
 
 TEST_F(AgentEngineTest, StopCancelsAndTheNextQuestionWaitsForTheLateAnswer)
