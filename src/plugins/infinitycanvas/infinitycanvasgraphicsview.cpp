@@ -110,6 +110,28 @@ void InfinityCanvasGraphicsView::zoomOutStep()
     setZoom(previousZoomLevel(zoom()));
 }
 
+// Layers may lie beyond the canvas rectangle (the inspector places them up
+// to 65535 away); the view's scroll range grows to take them in, or the fit
+// would centre on the rectangle's edge and show none of them.
+void InfinityCanvasGraphicsView::fitContent(const QRectF &rect)
+{
+    const QRectF reach = sceneRect();
+    if (!reach.contains(rect))
+        setSceneRect(reach.united(rect));
+    fitInView(rect, Qt::KeepAspectRatio);
+}
+
+// The step after a fit keeps the fitted centre. Anchored under the mouse it
+// would go back to the scene point the pointer last moved over, from before
+// the fit, and leave the fitted content off screen.
+void InfinityCanvasGraphicsView::zoomOutAroundCentre()
+{
+    const ViewportAnchor anchor = transformationAnchor();
+    setTransformationAnchor(AnchorViewCenter);
+    zoomOutStep();
+    setTransformationAnchor(anchor);
+}
+
 void InfinityCanvasGraphicsView::zoomToFit()
 {
     auto canvasScene = qobject_cast<InfinityCanvasScene *>(scene());
@@ -120,9 +142,9 @@ void InfinityCanvasGraphicsView::zoomToFit()
         united |= item->sceneBoundingRect();
     if (united.width() == 0 && united.height() == 0)
         return;
-    fitInView(united, Qt::KeepAspectRatio);
+    fitContent(united);
     updateZoom();
-    zoomOutStep();
+    zoomOutAroundCentre();
 }
 
 void InfinityCanvasGraphicsView::zoomToSelection()
@@ -138,10 +160,10 @@ void InfinityCanvasGraphicsView::zoomToSelection()
     if (united.width() != 0 || united.height() != 0) {
         if (GuideLayer *upper = canvasScene->upperGuideLayer())
             united |= upper->visibleChildrenSceneRect();
-        fitInView(united, Qt::KeepAspectRatio);
+        fitContent(united);
     }
     updateZoom();
-    zoomOutStep();
+    zoomOutAroundCentre();
 }
 
 void InfinityCanvasGraphicsView::wheelEvent(QWheelEvent *event)

@@ -45,6 +45,9 @@ protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    void fitContent(const QRectF &rect);
+    void zoomOutAroundCentre();
+
     double m_zoom = 1.0;
 };
 

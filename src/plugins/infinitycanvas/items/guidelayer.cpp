@@ -26,16 +26,18 @@ const QColor &measurementColor()
     return color;
 }
 
-long long roundAway(double value)
+// Rounded as a double: a 64-bit integer would wrap beyond 9.2e18, and the
+// label must show what the file holds. Adding 0 turns -0 into 0.
+QString roundedText(double value)
 {
-    return std::llround(value);
+    return QString::number(std::round(value) + 0.0, 'f', 0);
 }
 
 } // namespace
 
 QString sizeLabelText(double width, double height)
 {
-    return QStringLiteral("%1 \u00d7 %2").arg(roundAway(width)).arg(roundAway(height));
+    return QStringLiteral("%1 \u00d7 %2").arg(roundedText(width), roundedText(height));
 }
 
 GuideLabelItem::GuideLabelItem(QGraphicsItem *parent)
@@ -161,7 +163,7 @@ void GuideLayer::showMeasurements(const QList<Measurement> &measurements, const 
             line->show();
         }
         GuideLabelItem *label = labelItem(int(i));
-        label->setText(QString::number(roundAway(record.distance)));
+        label->setText(roundedText(record.distance));
         label->setPlacement(record.placement);
         label->updateGeometry();
         label->setPos(mapped.center());

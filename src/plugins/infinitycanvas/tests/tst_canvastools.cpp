@@ -761,6 +761,41 @@ TEST_F(ToolsOnAView, CreatedInsideAFrameItIsAChildInContentCoordinates)
     EXPECT_EQ(QPointF(value(created, "x"), value(created, "y")), QPointF(100, 100));
 }
 
+// A layer beyond the canvas rectangle, as the inspector can place one
+// (x up to 65535, the rectangle ends at 20000), is brought into view by
+// both fit commands, on either side.
+TEST_F(ToolsOnAView, FittingShowsALayerBeyondTheCanvasRectangle)
+{
+    createPage();
+    const ObjectId far = createRectangle(m_page, {60000, -66, 100, 80});
+    syncGeometry(far);
+    show(1.0, {0, 0});
+    const auto centreShown = [&](ObjectId node) {
+        const QRectF rect = m_scene.itemForNodeId(node)->sceneBoundingRect();
+        return viewport()->rect().contains(at(rect.center()));
+    };
+    // The pointer rests on the canvas, as when the shortcut is pressed.
+    move({0, 0});
+    ASSERT_FALSE(centreShown(far));
+    view()->zoomToFit();
+    EXPECT_TRUE(centreShown(far));
+    EXPECT_EQ(view()->zoom(), 6.0);
+
+    const ObjectId left = createRectangle(m_page, {-65000, -50000, 100, 80});
+    syncGeometry(left);
+    {
+        ProjectModelTransaction transaction{m_model, "Select"};
+        const NodeId ids[]{left};
+        m_model.replaceSelection(m_page, ids);
+    }
+    ASSERT_EQ(selected(), QList<NodeId>{left});
+    view()->setZoom(1.0);
+    view()->centerOn(0, 0);
+    move({0, 0});
+    view()->zoomToSelection();
+    EXPECT_TRUE(centreShown(left));
+}
+
 TEST_F(ToolsOnAView, PanningScrollsAgainstThePointerAtAnyZoom)
 {
     createPage();

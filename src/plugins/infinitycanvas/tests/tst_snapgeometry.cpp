@@ -11,6 +11,7 @@
 #include <QGraphicsLineItem>
 
 #include <format>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -426,6 +427,9 @@ TEST(Rounding, FortiethsAndSizeLabels)
     EXPECT_DOUBLE_EQ(roundToFortieth(-0.0125), -0.025);
     EXPECT_EQ(sizeLabelText(99.5, 20.4), QStringLiteral("100 \u00d7 20"));
     EXPECT_EQ(sizeLabelText(-0.5, 12.49), QStringLiteral("-1 \u00d7 12"));
+    // Beyond a 64-bit integer the label still shows the stored number.
+    EXPECT_EQ(sizeLabelText(1e19, -0.4), QStringLiteral("10000000000000000000 \u00d7 0"));
+    EXPECT_EQ(sizeLabelText(-2e19, std::numeric_limits<double>::infinity()), QStringLiteral("-20000000000000000000 \u00d7 inf"));
 }
 
 ItemStartState unrotated(QRectF rect)
