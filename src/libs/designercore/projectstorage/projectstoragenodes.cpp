@@ -4,8 +4,10 @@
 #include "projectstoragedata.h"
 
 #include <designercore/model/exceptions.h>
+#include <sqlite/sqliteexception.h>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -94,12 +96,32 @@ NodeIds ProjectStorage::propertyObjectSubtrees(std::span<const PropertyId> prope
 void ProjectStorage::removeNodes(std::span<const NodeId> nodes)
 {
     Data &data = this->data();
-    for (NodeId node : nodes) {
-        if (data.deleteNodeStatement.optionalValue<NodeId>(node))
-            continue;
+    // A node that is still referred to may be freed by a later node of the
+    // same list (a component and its instances): it is tried again once the
+    // others went, and refused only when a whole round frees nothing.
+    std::vector<NodeId> referred;
+    std::exception_ptr refusal;
+    const auto remove = [&](NodeId node) {
+        try {
+            if (data.deleteNodeStatement.optionalValue<NodeId>(node))
+                return;
+        } catch (const Sqlite::ForeignKeyConstraintPreventsModification &) {
+            referred.push_back(node);
+            refusal = std::current_exception();
+            return;
+        }
         const auto parentId = data.selectParentIdStatement.optionalValue<std::uint64_t>(node);
         if (parentId && isPropertyParent(*parentId))
             throw InvalidParentKind::propertyObject(node);
+    };
+    for (NodeId node : nodes)
+        remove(node);
+    while (!referred.empty()) {
+        const std::vector<NodeId> round = std::exchange(referred, {});
+        for (NodeId node : round)
+            remove(node);
+        if (referred.size() == round.size())
+            std::rethrow_exception(refusal);
     }
 }
 

@@ -436,6 +436,35 @@ TEST_F(NodesTest, RemovingAComponentThatIsStillInstantiatedFails)
     EXPECT_THROW(storage.removeNodes(ids({component})), Sqlite::ForeignKeyConstraintPreventsModification);
 }
 
+TEST_F(NodesTest, AComponentRemovedTogetherWithAllItsInstancesGoesInAnyOrder)
+{
+    // The component's id comes first, as in every removal list sorted by id.
+    const ComponentId component = addComponent(page);
+    const ObjectId first = addInstance(page, component);
+    const ObjectId second = addInstance(page, component);
+    const ObjectId keep = addObject(page);
+
+    storage.removeNodes(ids({component, first, second}));
+
+    EXPECT_EQ(rows("SELECT id FROM nodes ORDER BY id"),
+              (std::vector<std::string>{std::to_string(page.internalId()), std::to_string(keep.internalId())}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM components"), std::vector<std::string>{"0"});
+}
+
+TEST_F(NodesTest, AComponentWithAnInstanceLeftOutIsStillRefusedAfterTheOthersWent)
+{
+    const ComponentId component = addComponent(page);
+    const ObjectId removed = addInstance(page, component);
+    const ObjectId left = addInstance(page, component);
+
+    EXPECT_THROW(storage.removeNodes(ids({component, removed})), Sqlite::ForeignKeyConstraintPreventsModification);
+
+    EXPECT_EQ(rows("SELECT id FROM nodes ORDER BY id"),
+              (std::vector<std::string>{std::to_string(page.internalId()),
+                                        std::to_string(component.internalId()),
+                                        std::to_string(left.internalId())}));
+}
+
 TEST_F(NodesTest, KindsChangeOnlyUpward)
 {
     const ObjectId object = addObject(page);
