@@ -7,10 +7,9 @@
 #include <actionmanagement/menuregistry.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
-#include <sqlite/sqliteexception.h>
+#include <uicomponents/noderemoval.h>
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QTreeView>
 
 #include <format>
@@ -59,16 +58,7 @@ void LayersTreeModel::deleteNodes()
     std::vector<NodeId> nodes;
     for (int id : ids)
         nodes.push_back(NodeId{id});
-    try {
-        ProjectModelTransaction transaction{m_model, std::format("Delete {} nodes", nodes.size())};
-        m_model.removeNodes(nodes);
-    } catch (const Sqlite::ConstraintPreventsModification &) {
-        QMessageBox box(QMessageBox::Warning, tr("Item in Use"),
-                        tr("The selected items cannot be deleted because other items in the project still reference "
-                           "them. Remove those references first."),
-                        QMessageBox::Ok, m_view);
-        box.exec();
-    }
+    UIComponents::removeNodesUnlessInUse(m_model, nodes, std::format("Delete {} nodes", nodes.size()), m_view);
 }
 
 void LayersTreeModel::moveNodesToPage(int target)

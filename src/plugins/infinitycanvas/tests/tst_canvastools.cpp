@@ -416,6 +416,62 @@ TEST_F(ToolsOnAView, KeysAfterANudgeActOnTheSelection)
     EXPECT_FALSE(m_model.isInTransaction());
 }
 
+// Delete of a component whose instance stays on the page: the project
+// refuses, and the user is told once, as in the layers panel.
+TEST_F(ToolsOnAView, DeletingAReferencedComponentTellsTheUserAndKeepsIt)
+{
+    createScene();
+    {
+        ProjectModelTransaction transaction{m_model, "Make component"};
+        m_model.changeToComponent(m_g, "Card");
+    }
+    ObjectId instance;
+    {
+        ProjectModelTransaction transaction{m_model, "Add instance"};
+        ObjectCreationRequest request;
+        request.typeId = TypeId(m_g.internalId());
+        request.placement = Placement::under(m_page);
+        request.properties = {{declaration("x"), 700.0},
+                              {declaration("y"), 300.0},
+                              {declaration("width"), 50.0},
+                              {declaration("height"), 50.0}};
+        instance = m_model.createObjects(request);
+    }
+    syncGeometry(m_g);
+    syncGeometry(instance);
+    show();
+    click({450, 50});
+    ASSERT_EQ(selected(), QList<NodeId>{id(m_g)});
+    const std::size_t before = history().size();
+    QStringList titles;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            titles.append(box->windowTitle());
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(5);
+    TestSupport::MessageCapture capture;
+
+    QTest::keyClick(viewport(), Qt::Key_Delete);
+
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Item in Use")});
+    EXPECT_FALSE(capture.contains(QStringLiteral("failed")));
+    EXPECT_EQ(history().size(), before);
+    EXPECT_FALSE(m_model.isInTransaction());
+    EXPECT_NE(m_scene.itemForNodeId(m_g), nullptr);
+    EXPECT_NE(m_scene.itemForNodeId(instance), nullptr);
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_g)});
+    // Together with its instance it goes.
+    click({720, 320}, Qt::ShiftModifier);
+    ASSERT_EQ(selected().size(), 2);
+    QTest::keyClick(viewport(), Qt::Key_Delete);
+    EXPECT_EQ(titles.size(), 1);
+    EXPECT_EQ(history().back(), "Remove 2 items");
+    EXPECT_EQ(m_scene.itemForNodeId(m_g), nullptr);
+}
+
 TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
 {
     createScene();

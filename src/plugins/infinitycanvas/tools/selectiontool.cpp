@@ -10,6 +10,7 @@
 
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <uicomponents/noderemoval.h>
 #include <utils/theme/theme.h>
 
 #include <QApplication>
@@ -562,9 +563,8 @@ void SelectionTool::handleKey(QKeyEvent *event)
         if (m_scene->m_selectedNodeIds.isEmpty())
             return;
         const std::vector<NodeId> nodes(m_scene->m_selectedNodeIds.begin(), m_scene->m_selectedNodeIds.end());
-        m_projectModel->transact(std::format("Remove {} items", nodes.size()), [&] {
-            m_projectModel->removeNodes(nodes);
-        });
+        UIComponents::removeNodesUnlessInUse(*m_projectModel, nodes, std::format("Remove {} items", nodes.size()),
+                                             view());
         return;
     }
     case Qt::Key_Left:
