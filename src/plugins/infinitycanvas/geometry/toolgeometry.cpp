@@ -418,6 +418,12 @@ double rotationDragAngle(QPointF centre, QPointF press, QPointF pointer, double 
     constexpr double degrees = 57.29577951308232;
     double angle = std::atan2(centre.y() - pointer.y(), centre.x() - pointer.x()) * degrees
                    - std::atan2(centre.y() - press.y(), centre.x() - press.x()) * degrees;
+    // Each atan2 lies in (-180, 180]: their difference does not, and a turn
+    // past the half-turn line would come out a full turn off, as -270 for 90.
+    if (angle > 180)
+        angle -= 360;
+    else if (angle <= -180)
+        angle += 360;
     const double step = alt ? 45 : shift ? 5 : 0;
     if (step > 0)
         angle = roundAwayFromZero((angle + baseRotation) / step) * step - baseRotation;

@@ -520,6 +520,30 @@ INSTANTIATE_TEST_SUITE_P(Steps,
                                            AngleCase{12, true, false, -10},
                                            AngleCase{12, true, true, -10}));
 
+// A press right of the centre starts on the half-turn line of atan2: a turn
+// across it is still the short way round the pointer went.
+TEST(Rotate, ATurnAcrossTheHalfTurnLineIsTheShortWay)
+{
+    const QPointF centre(0, 0);
+    const QPointF press(100, 0);
+    const struct
+    {
+        QPointF pointer;
+        bool shift;
+        double expected;
+    } cases[] = {
+        {{0, 100}, false, 90},
+        {{0, -100}, false, -90},
+        {{-100, 1}, false, 179.42706130231652},
+        {{100, -1}, false, -0.5729386976834859},
+        {{0, 100}, true, 90},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointer.x() << ", " << c.pointer.y());
+        EXPECT_NEAR(rotationDragAngle(centre, press, c.pointer, 10, false, c.shift), c.expected, 1e-9);
+    }
+}
+
 TEST(Rotate, AQuarterTurnKeepsTheCentre)
 {
     ItemStartState state = unrotated({0, 0, 100, 50});
