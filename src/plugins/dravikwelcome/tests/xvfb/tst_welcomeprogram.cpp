@@ -57,8 +57,9 @@ const Accessible *mainMenuButton(const Accessible &page)
     return found;
 }
 
-// Opens "Analytics" of the main menu; its window's geometry.
-QRect openAnalyticsMenu(WelcomeProgram &program, const Accessible &page)
+// Opens "Analytics" of the main menu; its window's geometry. `beneath`
+// gets the screen from just before it opened.
+QRect openAnalyticsMenu(WelcomeProgram &program, const Accessible &page, QImage *beneath = nullptr)
 {
     const Accessible *menuButton = mainMenuButton(page);
     if (!menuButton) {
@@ -70,8 +71,11 @@ QRect openAnalyticsMenu(WelcomeProgram &program, const Accessible &page)
         return {};
     // Entries are 32 high, the separator 9, the padding 8; "Analytics" is the
     // sixth entry, after one separator.
-    return program.openedWindow(
-        [&] { program.clickAt(QPoint(menu.center().x(), menu.y() + 8 + 5 * 32 + 9 + 16)); });
+    return program.openedWindow([&] {
+        if (beneath)
+            *beneath = program.screen();
+        program.clickAt(QPoint(menu.center().x(), menu.y() + 8 + 5 * 32 + 9 + 16));
+    });
 }
 
 // Where "Share Usage Data", the first entry of "Analytics", draws its tick:
@@ -81,19 +85,32 @@ QRect shareUsageDataTick(const QRect &analytics)
     return QRect(analytics.x() + 14, analytics.y() + 8 + 4, 20, 24);
 }
 
-// The tick's marks once the place shows the same in two readings: a menu
-// that has just mapped may still show what lay beneath it there.
-int settledTickMarks(WelcomeProgram &program, const QRect &analytics)
+// The tick's marks once the menu has drawn itself and shows the same in two
+// readings. A menu that has just mapped still shows what lay beneath it,
+// and on a loaded machine it can do so for more than one reading.
+int settledTickMarks(WelcomeProgram &program, const QRect &analytics, const QImage &beneath)
 {
     const QRect tick = shareUsageDataTick(analytics);
+    const QImage under = beneath.copy(analytics);
     QImage last;
     program.waitUntil([&] {
-        const QImage now = program.screen().copy(tick);
-        const bool steady = !last.isNull() && now == last;
+        const QImage screen = program.screen();
+        const QImage now = screen.copy(tick);
+        const bool steady = !last.isNull() && now == last && screen.copy(analytics) != under;
         last = now;
         return steady;
     });
-    return WelcomeProgram::markPixels(last, last.rect());
+    // The tick is drawn light; the menu, its borders and the current item's
+    // highlight are all dark, and the highlight may still be moving in.
+    int marks = 0;
+    for (int y = 0; y < last.height(); ++y) {
+        for (int x = 0; x < last.width(); ++x) {
+            const QRgb pixel = last.pixel(x, y);
+            if (std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >= 128)
+                ++marks;
+        }
+    }
+    return marks;
 }
 
 // Closes the menus opened since `windowsBefore`, one level per Escape, and
@@ -172,10 +189,11 @@ TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
     // accepting test sees one at the same place), asks again when clicked,
     // and "Decline" keeps everything off.
     const QStringList windowsBefore = windows();
-    QRect analytics = openAnalyticsMenu(*this, page);
+    QImage beneath;
+    QRect analytics = openAnalyticsMenu(*this, page, &beneath);
     ASSERT_FALSE(analytics.isEmpty());
     saveScreen("welcome-analytics-declined");
-    EXPECT_EQ(settledTickMarks(*this, analytics), 0) << "unchecked after declining";
+    EXPECT_EQ(settledTickMarks(*this, analytics, beneath), 0) << "unchecked after declining";
     clickAt(QPoint(analytics.center().x(), analytics.y() + 8 + 16));
     page = waitFor([](const Accessible &ui) { return button(ui, "Decline"); });
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool()) << "opening the dialog changes nothing";
@@ -185,9 +203,9 @@ TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
     EXPECT_FALSE(setting("CrashReportingEnabled").toBool());
     ASSERT_TRUE(waitUntil([&] { return windows().size() == windowsBefore.size(); })) << "the menus closed";
-    analytics = openAnalyticsMenu(*this, page);
+    analytics = openAnalyticsMenu(*this, page, &beneath);
     ASSERT_FALSE(analytics.isEmpty());
-    EXPECT_EQ(settledTickMarks(*this, analytics), 0) << "still unchecked after declining again";
+    EXPECT_EQ(settledTickMarks(*this, analytics, beneath), 0) << "still unchecked after declining again";
     closeMenus(*this, windowsBefore);
     quit();
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
@@ -222,10 +240,11 @@ TEST_F(WelcomeProgram, AcceptTurnsUsageDataAndCrashReportsOn)
 
     // The checked look of "Share Usage Data": its tick.
     const QStringList windowsBefore = windows();
-    const QRect analytics = openAnalyticsMenu(*this, ui());
+    QImage beneath;
+    const QRect analytics = openAnalyticsMenu(*this, ui(), &beneath);
     ASSERT_FALSE(analytics.isEmpty());
     saveScreen("welcome-analytics-accepted");
-    EXPECT_GT(settledTickMarks(*this, analytics), 10) << "checked after accepting";
+    EXPECT_GT(settledTickMarks(*this, analytics, beneath), 10) << "checked after accepting";
     closeMenus(*this, windowsBefore);
     quit();
     if (!seen)
