@@ -87,6 +87,8 @@ void PropertyInspectorImageModel::setObject(ObjectId object)
     m_fillModePropertyId = PropertyId{object, fillMode};
     m_mirrorPropertyId = PropertyId{object, mirror};
     m_mirrorVerticallyPropertyId = PropertyId{object, mirrorVertically};
+    if (object != m_objectId || !object.isValid())
+        ++m_binding;
     m_objectId = object;
     const bool loading = std::exchange(m_loading, true);
     const auto restore = qScopeGuard([&] { m_loading = loading; });
@@ -228,12 +230,16 @@ void PropertyInspectorImageModel::writeMirroredVertically()
 
 void PropertyInspectorImageModel::importImage()
 {
+    // The dialogs wait for the user while selections and projects may change
+    // elsewhere; the files are meant for the image shown when they opened.
+    const quint64 binding = m_binding;
+    const auto stillBound = [&] { return binding == m_binding && m_objectId.isValid() && m_available; };
     setChoosingFile(true);
     const QString title = QCoreApplication::translate("PropertyInspector::PropertyInspectorImageModel", "Add Image");
     const QStringList files = m_fileChooser ? m_fileChooser(m_dialogParent, title)
                                             : Assets::chooseImageFiles(m_dialogParent, title);
     setChoosingFile(false);
-    if (!m_objectId.isValid() || !m_available || files.isEmpty())
+    if (!stillBound() || files.isEmpty())
         return;
 
     const Assets::ImageFileReader defaultReader;
@@ -244,7 +250,7 @@ void PropertyInspectorImageModel::importImage()
         Assets::showImportFailed(m_dialogParent);
         return;
     }
-    if (!read)
+    if (!read || !stillBound())
         return;
 
     DesignerCore::ProjectModel &model = *m_projectModel;

@@ -86,6 +86,9 @@ private:
     bool m_choosingFile = false;
     bool m_loading = false;
     bool m_writing = false;
+    // Counts the bindings to another object (or to none), so that an import
+    // whose dialogs were open across one can tell.
+    quint64 m_binding = 0;
     FileChooser m_fileChooser;
     const Assets::ImageFileReader *m_fileReader = nullptr;
 };

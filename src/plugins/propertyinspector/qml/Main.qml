@@ -10,6 +10,24 @@ Rectangle {
     objectName: "propertyInspector"
     color: Themes.TokenInterface.semantics.background_default
 
+    // Text typed into a field and not yet confirmed was meant for the object
+    // shown then. When the inspector moves on to another object (a selection
+    // made elsewhere, another page or project) the field may keep its focus;
+    // confirming the text later would write it to the new object, so it is
+    // taken back to what was shown. Only the text is touched: no write may
+    // happen here, the change arrives inside a model notification.
+    QtObject {
+        readonly property var shownObject: PropertyInspectorBackend.projectObject
+
+        onShownObjectChanged: {
+            const field = root.Window.activeFocusItem
+            if (!field || field.canUndo === undefined)
+                return
+            while (field.canUndo)
+                field.undo()
+        }
+    }
+
     Flickable {
         id: flickable
 

@@ -120,4 +120,40 @@ TEST_F(ImageModelTest, ImportingWithoutABoundImageStoresNothing)
     EXPECT_TRUE(storage().fetchAssetsOfType("image").empty());
 }
 
+// The chooser waits for the user while the rest of the program goes on: a
+// selection made elsewhere, or a switch to another project whose image has
+// the same id, must not receive the file chosen for the first image.
+TEST_F(ImageModelTest, AFileChosenForOneImageIsNotStoredIntoAnotherOne)
+{
+    const ObjectId first = create(imageType);
+    const ObjectId second = create(imageType);
+    for (const bool sameObjectAgain : {false, true}) {
+        select({first});
+        PropertyInspectorImageModel *model = backend.imageModel();
+        int before = 0;
+        model->setFileChooser([&](QWidget *, const QString &) {
+            if (sameObjectAgain) {
+                // What a project switch does: unbound, then bound to an id
+                // that may be the same in the other project.
+                backend.clearSelection();
+                backend.updateSelection();
+            } else {
+                select({second});
+            }
+            before = historyCount();
+            // Files of their own: a file already stored would ask a question.
+            return QStringList{pngFile(sameObjectAgain ? "again.png" : "chosen.png",
+                                       sameObjectAgain ? Qt::green : Qt::red)};
+        });
+        const PropertyValue firstSource = value(first, "source");
+        const PropertyValue secondSource = value(second, "source");
+
+        model->importImage();
+
+        EXPECT_EQ(historyCount(), before) << sameObjectAgain;
+        EXPECT_EQ(value(first, "source"), firstSource) << sameObjectAgain;
+        EXPECT_EQ(value(second, "source"), secondSource) << sameObjectAgain;
+    }
+}
+
 } // namespace

@@ -58,6 +58,14 @@ public:
         m_fixture->model.replaceSelection(m_fixture->page, nodes);
     }
 
+    // Another part of the program (an undo, another client) deletes it.
+    Q_INVOKABLE void remove(int object)
+    {
+        const NodeId nodes[] = {NodeId{object}};
+        ProjectModelTransaction transaction{m_fixture->model, "Remove"};
+        m_fixture->model.removeNodes(nodes);
+    }
+
     Q_INVOKABLE QStringList history()
     {
         QStringList rows;

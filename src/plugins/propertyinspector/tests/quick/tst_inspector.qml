@@ -390,6 +390,49 @@ Item {
             compare(inspectorSetup.stored(input, "text"), "hi")
         }
 
+        // A value typed for one object and confirmed after another part of the
+        // program changed the selection, or deleted the object, lands nowhere;
+        // the two objects show the same value, so the field's text stays.
+        function test_typed_value_stays_with_its_object_data() {
+            const width = {kind: "rectangle", panel: "rectanglePanel", field: "widthSpinBox", property: "width",
+                           shown: 100, typed: "250"}
+            const text = {kind: "textInput", panel: "textInputPanel", field: "textTextField", property: "text",
+                          shown: "same", typed: "typed"}
+            return [Object.assign({tag: "spin box, selection moves on", remove: false}, width),
+                    Object.assign({tag: "spin box, object deleted", remove: true}, width),
+                    Object.assign({tag: "text field, selection moves on", remove: false}, text),
+                    Object.assign({tag: "text field, object deleted", remove: true}, text)]
+        }
+
+        function test_typed_value_stays_with_its_object(data) {
+            const main = createTemporaryObject(mainComponent, window)
+            const first = inspectorSetup.create(data.kind)
+            const second = inspectorSetup.create(data.kind)
+            inspectorSetup.write(first, data.property, data.shown)
+            inspectorSetup.write(second, data.property, data.shown)
+            inspectorSetup.select([first])
+            tryCompare(panel(main), "objectName", data.panel)
+            let field = findByName(panel(main), data.field)
+            tryCompare(field, data.field === "widthSpinBox" ? "value" : "text", data.shown)
+            const input = field.contentItem instanceof TextInput ? field.contentItem : field
+            input.forceActiveFocus()
+            keySequence(StandardKey.SelectAll)
+            for (const ch of data.typed)
+                keyClick(ch)
+            compare(input.text, data.typed)
+            if (data.remove)
+                inspectorSetup.remove(first)
+            inspectorSetup.select([second])
+            tryCompare(panel(main), "objectName", data.panel)
+            const before = inspectorSetup.history().length
+            field = findByName(panel(main), data.field)
+            if (field.activeFocus)
+                keyClick(Qt.Key_Return)
+            field.focus = false
+            compare(inspectorSetup.stored(second, data.property), data.shown)
+            compare(inspectorSetup.history().slice(before), [])
+        }
+
         // Before, the model's exception crossed the QML engine uncaught.
         function test_failed_write_is_a_script_error() {
             const rectangles = [inspectorSetup.create("rectangle"), inspectorSetup.create("rectangle")]
