@@ -521,9 +521,11 @@ Item {
                     objectName: "connectionCard"
                     width: entry.width - Themes.Primitives.spacing.sp200
                     visible: entry.asksForAConnection
-                    question: (root.chat.canReconnectTools
-                               ? qsTr("%1\nConnect it on claude.ai, then select Reconnect:\n%2")
-                               : qsTr("%1\nConnect it on claude.ai:\n%2")).arg(entry.message).arg(root.connectorSettingsUrl)
+                    question: !entry.asksForAConnection
+                              ? ""
+                              : (root.chat.canReconnectTools
+                                 ? qsTr("%1\nConnect it on claude.ai, then select Reconnect:\n%2")
+                                 : qsTr("%1\nConnect it on claude.ai:\n%2")).arg(entry.message).arg(root.connectorSettingsUrl)
                     answers: root.chat.canReconnectTools
                              ? [{ answerId: "open", name: qsTr("Open claude.ai") },
                                 { answerId: "reconnect", name: qsTr("Reconnect") }]
