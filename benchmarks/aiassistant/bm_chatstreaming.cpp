@@ -37,18 +37,18 @@ constexpr int answerLength = 20000;
 
 // A Markdown answer with the usual mix: headings, lists, emphasis, code and
 // links, cut into equal chunks.
-QStringList chunks()
+QStringList chunks(int length = answerLength, int count = chunkCount)
 {
     const QString paragraph = QStringLiteral(
         "## Step\n\nThe **Start** button now uses the `primary` colour; see [the guide](https://example.org/guide).\n\n"
         "- first item with *emphasis*\n- second item with `code`\n\n```\nconst x = 1\n```\n\n");
     QString answer;
-    while (answer.size() < answerLength)
+    while (answer.size() < length)
         answer += paragraph;
-    answer.truncate(answerLength);
+    answer.truncate(length);
     QStringList parts;
-    const int size = answerLength / chunkCount;
-    for (int i = 0; i < chunkCount; ++i)
+    const int size = length / count;
+    for (int i = 0; i < count; ++i)
         parts.append(answer.mid(i * size, size));
     return parts;
 }
@@ -140,6 +140,36 @@ void streamIntoChatView(benchmark::State &state)
     }
 }
 
+// A long answer whose chunks arrive as the agent writes them: many of them
+// in one read of its output, taken in one pass of the event loop. The
+// argument is the answer's length; a chunk has 50 characters and a read 40
+// chunks.
+void streamReadsIntoChatView(benchmark::State &state)
+{
+    Chat &chat = sharedChat();
+    if (!chat.view) {
+        state.SkipWithError("the chat view did not load");
+        return;
+    }
+    const QStringList parts = chunks(int(state.range(0)), int(state.range(0)) / 50);
+    constexpr int chunksPerRead = 40;
+    for (auto _ : state) {
+        state.PauseTiming();
+        chat.conversation.clear();
+        chat.conversation.appendUserText(QStringLiteral("Make the start button blue."));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            chat.conversation.appendChunk(ConversationEntry::Assistant, parts.at(i));
+            if ((i + 1) % chunksPerRead == 0)
+                QCoreApplication::processEvents();
+        }
+        chat.conversation.endStreaming();
+        QCoreApplication::processEvents();
+    }
+    state.counters["chunks"] = double(parts.size());
+}
+
 void markdownAlone(benchmark::State &state)
 {
     ConversationModel conversation;
@@ -155,6 +185,7 @@ void markdownAlone(benchmark::State &state)
 
 BENCHMARK(streamIntoChatView)->Unit(benchmark::kMillisecond);
 BENCHMARK(markdownAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(streamReadsIntoChatView)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -299,6 +299,28 @@ Item {
                 readonly property bool isInABubble: entry.isFromTheUser || entry.isFromTheAgent
                 readonly property int bubblePadding: entry.isInABubble ? Themes.Primitives.spacing.sp100 : 0
                 property bool editing: false
+                // What the message text shows. The chunks of a reply that arrive
+                // within one pass of the event loop (one read of the agent's output)
+                // are converted once rather than once each, as every conversion
+                // takes the whole reply so far.
+                property string shownMessage
+
+                function showMessage() {
+                    entry.shownMessage = entry.isWrittenByTheAgent
+                                         ? root.conversation.markdownAsHtmlWithoutImages(entry.message)
+                                         : entry.message
+                }
+
+                onMessageChanged: messageChange.restart()
+                onIsWrittenByTheAgentChanged: entry.showMessage()
+                Component.onCompleted: entry.showMessage()
+
+                Timer {
+                    id: messageChange
+
+                    interval: 0
+                    onTriggered: entry.showMessage()
+                }
 
                 function editMessage() {
                     messageEditor.text = entry.message
@@ -352,8 +374,7 @@ Item {
                         styles: [entry.isAThought ? Controls.LabelStyle.muted : Controls.LabelStyle.primary,
                             Controls.LabelStyle.body02]
                         textFormat: entry.isWrittenByTheAgent ? TextEdit.RichText : TextEdit.PlainText
-                        text: entry.isWrittenByTheAgent ? root.conversation.markdownAsHtmlWithoutImages(entry.message)
-                                                        : entry.message
+                        text: entry.shownMessage
                         onLinkActivated: link => root.openWebLink(link)
                     }
                 }
@@ -450,7 +471,9 @@ Item {
                     }
 
                     Controls.Label {
-                        text: entry.message
+                        // Hidden labels still lay out their text: a streaming reply
+                        // would be laid out here again with every chunk.
+                        text: entry.isAToolCall ? entry.message : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         styles: [Controls.LabelStyle.muted, Controls.LabelStyle.small]
@@ -489,7 +512,7 @@ Item {
                     objectName: "openQuestionBanner"
                     width: entry.width - Themes.Primitives.spacing.sp200
                     visible: entry.waitsForAnAnswer
-                    question: entry.message
+                    question: entry.waitsForAnAnswer ? entry.message : ""
                     answers: entry.answers
                     onAnswered: answerId => root.answerOpenQuestion(entry.openQuestionId, answerId)
                 }
@@ -498,9 +521,11 @@ Item {
                     objectName: "connectionCard"
                     width: entry.width - Themes.Primitives.spacing.sp200
                     visible: entry.asksForAConnection
-                    question: (root.chat.canReconnectTools
-                               ? qsTr("%1\nConnect it on claude.ai, then select Reconnect:\n%2")
-                               : qsTr("%1\nConnect it on claude.ai:\n%2")).arg(entry.message).arg(root.connectorSettingsUrl)
+                    question: !entry.asksForAConnection
+                              ? ""
+                              : (root.chat.canReconnectTools
+                                 ? qsTr("%1\nConnect it on claude.ai, then select Reconnect:\n%2")
+                                 : qsTr("%1\nConnect it on claude.ai:\n%2")).arg(entry.message).arg(root.connectorSettingsUrl)
                     answers: root.chat.canReconnectTools
                              ? [{ answerId: "open", name: qsTr("Open claude.ai") },
                                 { answerId: "reconnect", name: qsTr("Reconnect") }]
