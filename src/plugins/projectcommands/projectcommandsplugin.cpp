@@ -129,6 +129,12 @@ void ProjectCommandsPlugin::initialize(const QStringList &)
                 data->manager.importProject(current->path);
             } catch (const std::exception &error) {
                 qCWarning(commandsLog) << "Failed to duplicate project:" << error.what();
+                // Worded as on the welcome page, where the same command fails the same way.
+                data->manager.report(Tr::tr("Duplicate Project").toStdString(),
+                                     Tr::tr("\"%1\" could not be duplicated: %2")
+                                         .arg(QString::fromStdString(current->name),
+                                              QString::fromStdString(ProjectManagement::failureReason(error)))
+                                         .toStdString());
             }
         });
 

@@ -402,4 +402,30 @@ TEST_F(Program, ANewProjectThatCannotBeMadeIsShown)
     EXPECT_EQ(manager().projects().size(), before);
 }
 
+// A duplicate that fails is shown with its reason too: here the open
+// project's file was moved away, so there is nothing to copy.
+TEST_F(Program, ADuplicateThatCannotBeMadeIsShown)
+{
+    start();
+    trigger("ProjectCommands.NewProject");
+    const ProjectEntry current = entryNamed("Untitled");
+    ASSERT_EQ(manager().currentProject(), current);
+    const fs::path moved = folder().parent_path() / "moved.orvex";
+    fs::rename(current.path, moved);
+    const std::size_t before = manager().projects().size();
+
+    EXPECT_NO_THROW(trigger("ProjectCommands.DuplicateProject"));
+
+    QStringList shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            shown << box->windowTitle() + "|" + box->text();
+    }
+    fs::rename(moved, current.path);
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.front().startsWith("Duplicate Project|\"Untitled\" could not be duplicated: "))
+        << shown.front().toStdString();
+    EXPECT_EQ(manager().projects().size(), before);
+}
+
 } // namespace
