@@ -350,6 +350,17 @@ TEST_F(Program, TheFolderAccessQuestionOffersRetryAndAbort)
 
 namespace {
 
+// "title|text" of each message box on screen.
+QStringList shownBoxes()
+{
+    QStringList shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            shown << box->windowTitle() + "|" + box->text();
+    }
+    return shown;
+}
+
 // Closing the tab moves to the next project; a broken one used to throw out
 // of the action's slot and end the program. The close does not happen: the
 // user stays on the project, told once which file failed.
@@ -366,11 +377,7 @@ TEST_F(Program, ClosingBesideABrokenProjectShowsWhyAndKeepsTheTab)
 
     EXPECT_NO_THROW(trigger("ProjectCommands.CloseProject"));
 
-    QStringList shown;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            shown << box->windowTitle() + "|" + box->text();
-    }
+    const QStringList shown = shownBoxes();
     ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown.front().contains(Utils::toQString(broken) + "\" cannot be opened")) << shown.front().toStdString();
     EXPECT_EQ(manager().openProjects().size(), 2u);
@@ -390,11 +397,7 @@ TEST_F(Program, ANewProjectThatCannotBeMadeIsShown)
 
     EXPECT_NO_THROW(trigger("ProjectCommands.NewProject"));
 
-    QStringList shown;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            shown << box->windowTitle() + "|" + box->text();
-    }
+    const QStringList shown = shownBoxes();
     ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown.front().startsWith("New Project|The project could not be created: ")) << shown.front().toStdString();
     EXPECT_FALSE(shown.front().contains("Sqlite::")) << shown.front().toStdString();
@@ -416,11 +419,7 @@ TEST_F(Program, ADuplicateThatCannotBeMadeIsShown)
 
     EXPECT_NO_THROW(trigger("ProjectCommands.DuplicateProject"));
 
-    QStringList shown;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            shown << box->windowTitle() + "|" + box->text();
-    }
+    const QStringList shown = shownBoxes();
     fs::rename(moved, current.path);
     ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown.front().startsWith("Duplicate Project|\"Untitled\" could not be duplicated: "))
