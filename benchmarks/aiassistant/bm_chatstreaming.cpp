@@ -105,20 +105,36 @@ Chat &sharedChat()
     return chat;
 }
 
-void streamIntoChatView(benchmark::State &state)
+// The shared view, or null with the run marked skipped.
+Chat *loadedChat(benchmark::State &state)
 {
     Chat &chat = sharedChat();
     if (!chat.view) {
         state.SkipWithError("the chat view did not load");
-        return;
+        return nullptr;
     }
+    return &chat;
+}
+
+// A new turn of the user's, outside the timing.
+void startTurn(Chat &chat, benchmark::State &state)
+{
+    state.PauseTiming();
+    chat.conversation.clear();
+    chat.conversation.appendUserText(QStringLiteral("Make the start button blue."));
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
+
+void streamIntoChatView(benchmark::State &state)
+{
+    Chat *loaded = loadedChat(state);
+    if (!loaded)
+        return;
+    Chat &chat = *loaded;
     const QStringList parts = chunks();
     for (auto _ : state) {
-        state.PauseTiming();
-        chat.conversation.clear();
-        chat.conversation.appendUserText(QStringLiteral("Make the start button blue."));
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        startTurn(chat, state);
         for (const QString &part : parts) {
             chat.conversation.appendChunk(ConversationEntry::Assistant, part);
             // The list lays out and the window renders as the event loop
@@ -146,19 +162,14 @@ void streamIntoChatView(benchmark::State &state)
 // chunks.
 void streamReadsIntoChatView(benchmark::State &state)
 {
-    Chat &chat = sharedChat();
-    if (!chat.view) {
-        state.SkipWithError("the chat view did not load");
+    Chat *loaded = loadedChat(state);
+    if (!loaded)
         return;
-    }
+    Chat &chat = *loaded;
     const QStringList parts = chunks(int(state.range(0)), int(state.range(0)) / 50);
     constexpr int chunksPerRead = 40;
     for (auto _ : state) {
-        state.PauseTiming();
-        chat.conversation.clear();
-        chat.conversation.appendUserText(QStringLiteral("Make the start button blue."));
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        startTurn(chat, state);
         for (qsizetype i = 0; i < parts.size(); ++i) {
             chat.conversation.appendChunk(ConversationEntry::Assistant, parts.at(i));
             if ((i + 1) % chunksPerRead == 0)
