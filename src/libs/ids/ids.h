@@ -180,6 +180,13 @@ inline constexpr int objectIdBit = 25;
 // Type and declaration ids from here on are the project's own.
 inline constexpr int firstProjectId = 0x100000;
 
+// A type or declaration id of the project's own, kept in its database; the
+// ones below name rows of the built-in tables.
+constexpr bool isProjectId(int id) noexcept
+{
+    return id >= firstProjectId;
+}
+
 constexpr bool isObjectRange(int id) noexcept
 {
     return highestSetBit(id) == objectIdBit;

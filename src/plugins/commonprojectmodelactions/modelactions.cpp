@@ -311,11 +311,6 @@ private:
     std::map<int, std::optional<DesignerCore::AssetContentHash>> m_hashes;
 };
 
-bool isProjectOwn(int id)
-{
-    return id >= Ids::firstProjectId;
-}
-
 // Calls visit with every request, top-level or child, and assign with every
 // property assignment among them.
 template<typename Requests, typename Visit, typename Assign>
@@ -339,12 +334,12 @@ struct ReferencedIds
 
     void declaration(DesignerCore::PropertyDeclarationId id)
     {
-        if (isProjectOwn(id.internalId()))
+        if (Ids::isProjectId(id.internalId()))
             declarations.insert(id.internalId());
     }
     void type(DesignerCore::TypeId id)
     {
-        if (isProjectOwn(id.internalId()))
+        if (Ids::isProjectId(id.internalId()))
             types.insert(id.internalId());
     }
 };

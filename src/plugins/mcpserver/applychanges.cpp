@@ -33,10 +33,7 @@ bool allowAllTypes()
     return std::getenv("ALLOW_ALL_MCP_TYPES") != nullptr;
 }
 
-bool isProjectId(int id)
-{
-    return id >= Ids::firstProjectId;
-}
+using Ids::isProjectId;
 
 DC::NodeId nodeId(std::int32_t id)
 {

@@ -17,7 +17,7 @@ class QmlObjectWriter;
 // components stored in the project.
 inline bool isBuiltIn(DesignerCore::TypeId type)
 {
-    return type.internalId() < Ids::firstProjectId;
+    return !Ids::isProjectId(type.internalId());
 }
 
 // The object to write: its node, stored type and traits, and the page whose

@@ -413,7 +413,7 @@ void checkCanContain(NodeId parent, NodeKind parentKind, NodeKind childKind)
 void checkTypeId(TypeId type, std::string_view operation)
 {
     const int id = type.internalId();
-    if (SystemStorage::isTypeId(id) || id >= Ids::firstProjectId)
+    if (SystemStorage::isTypeId(id) || Ids::isProjectId(id))
         return;
     throw TypeDoesNotExist(operation, type);
 }

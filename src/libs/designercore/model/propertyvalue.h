@@ -72,7 +72,7 @@ PropertyValueView viewOf(const PropertyValue &value) noexcept;
 inline bool isKnownPropertyDeclarationId(PropertyDeclarationId declaration) noexcept
 {
     const int id = declaration.internalId();
-    return SystemStorage::isPropertyDeclarationId(id) || id >= Ids::firstProjectId;
+    return SystemStorage::isPropertyDeclarationId(id) || Ids::isProjectId(id);
 }
 
 using SystemStorage::listPropertyTrait;

@@ -38,12 +38,7 @@ void ProjectStorage::reserved2()
 
 namespace {
 
-// Ids above 0xFFFFF are the project's own and live in the database; the ones
-// below name rows of the built-in tables.
-bool isProjectId(int id) noexcept
-{
-    return id >= Ids::firstProjectId;
-}
+using Ids::isProjectId;
 
 template<typename Id>
 Id fromSystem(std::uint32_t id) noexcept

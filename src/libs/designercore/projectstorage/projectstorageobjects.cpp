@@ -137,7 +137,7 @@ private:
     {
         checkTypeId(type, createObjectOperation);
         // Above the system range only components are types.
-        if (type.internalId() >= Ids::firstProjectId && !m_data.selectComponentIdStatement.optionalValue<ComponentId>(type))
+        if (Ids::isProjectId(type.internalId()) && !m_data.selectComponentIdStatement.optionalValue<ComponentId>(type))
             throw TypeDoesNotExist(createObjectOperation, type);
     }
 
@@ -156,7 +156,7 @@ private:
         const NodePosition position = placeNode(m_data, placement);
         const NodeId parent = position.parentNode();
 
-        if (spec.type.internalId() >= Ids::firstProjectId) {
+        if (Ids::isProjectId(spec.type.internalId())) {
             const ComponentId component = enclosingComponent(m_data, parent);
             if (component.isValid())
                 checkInstantiationCycle(m_data, NodeId{spec.type.internalId()}, parent, component);

@@ -71,7 +71,7 @@ void checkWritable(ProjectStorage::Data &data, PropertyId property, const Proper
 // value types only one to their own type.
 bool takesDerivedTypes(ProjectStorage::Data &data, TypeId type)
 {
-    if (type.internalId() >= Ids::firstProjectId)
+    if (Ids::isProjectId(type.internalId()))
         return true;
     if (!SystemStorage::isTypeId(type.internalId()))
         return false;
