@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QSettings>
@@ -104,6 +105,10 @@ int main(int argc, char **argv)
     // The theme list is only read by the main menu, made after the first frame.
     QObject themes;
 
+    // The program's style fills the font database before any QML runs; the
+    // interface fonts added afterwards then take their family's names, and
+    // their weights follow the variable axes the labels ask for.
+    (void) QFontDatabase::families();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral(ORVEX_QML_MODULES_DIR));
     // The fonts load before any window exists, as in the program.
@@ -112,8 +117,14 @@ int main(int argc, char **argv)
     QWidget window;
     window.resize(1260, 700);
     auto layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // The main window's splitters keep a line of the strip's colour between
+    // the strip and the page, and between the page and the empty bottom area.
+    layout->setContentsMargins(0, 0, 0, 1);
+    layout->setSpacing(1);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0x26, 0x26, 0x26));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
     QQuickWidget *strip = panel(engine,
                                 {{"projectManager", QVariant::fromValue(&projects.manager)},
                                  {"tileManager", QVariant::fromValue(&tiles)}},
