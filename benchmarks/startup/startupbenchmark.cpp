@@ -4,7 +4,8 @@
 // line on it when ORVEX_REPORT_FIRST_FRAME is set). A widgets window hosting
 // Qt Quick the way the main window does is measured too: what it costs above
 // the minimal window is Qt's, not the program's; orvex with only the plugins
-// the first frame shows tells the first frame's own cost from the rest. Every
+// the first frame shows tells the first frame's own cost from the rest, and
+// the first page's own QML in a bare window is the floor of that page. Every
 // measured start follows one unmeasured one, so all meet warm file caches.
 
 #include <benchmarksupport/ratioreporter.h>
@@ -195,6 +196,16 @@ void BM_OrvexFirstFramePlugins(benchmark::State &state)
 }
 BENCHMARK(BM_OrvexFirstFramePlugins)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+#ifdef FIRST_PAGE_WINDOW_PROGRAM
+// The strip and the welcome page as the first frame shows them, without the
+// program around them.
+void BM_FirstPageWindow(benchmark::State &state)
+{
+    measureStarts(state, QStringLiteral(FIRST_PAGE_WINDOW_PROGRAM), {});
+}
+BENCHMARK(BM_FirstPageWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -223,6 +234,11 @@ int main(int argc, char **argv)
     reporter.printRatio("orvex with only the first frame's plugins / minimal Qt Quick window",
                         "BM_OrvexFirstFramePlugins/iterations:1/manual_time",
                         "BM_MinimalQuickWindow/iterations:1/manual_time");
+#ifdef FIRST_PAGE_WINDOW_PROGRAM
+    reporter.printRatio("the first page in a bare window / minimal Qt Quick window",
+                        "BM_FirstPageWindow/iterations:1/manual_time",
+                        "BM_MinimalQuickWindow/iterations:1/manual_time");
+#endif
     reporter.printRatio("a widgets window hosting Qt Quick / minimal Qt Quick window",
                         "BM_MinimalWidgetWindow/iterations:1/manual_time",
                         "BM_MinimalQuickWindow/iterations:1/manual_time");
