@@ -249,15 +249,20 @@ void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId ro
     // document of its own, the export each root into a file.
     m_documentNodes.clear();
     collectDocument(root, module);
+    // The assets singleton is a name of the file as well: a page's
+    // component or a namespace called so would hide it or be hidden by it.
+    const bool importsAssets = usesAssets && !m_assetsModule.empty();
+    if (importsAssets)
+        typeNames.insert("Assets");
     m_moduleAliases.clear();
     m_shadowedLocalTypes.clear();
     for (const std::string &name : localTypes) {
-        if (isImportedBuiltInTypeName(modules, name))
+        if (isImportedBuiltInTypeName(modules, name) || (importsAssets && name == "Assets"))
             m_shadowedLocalTypes.insert(name);
     }
     for (const std::string &name : modules)
         stream.write(indent, "import {}\n", name);
-    if (usesAssets && !m_assetsModule.empty())
+    if (importsAssets)
         stream.write(indent, "import {}\n", m_assetsModule);
     for (const std::string &name : aliases) {
         // A namespace named like a type the file uses hides that type.

@@ -17,7 +17,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QApplication>
@@ -402,6 +404,50 @@ TEST_F(Exporter, AComponentNamedLikeABuiltInTypeIsItsOwnTypeInItsPagesFilesAndTh
     const QString shown = dir.filePath("preview");
     ASSERT_TRUE(writePreview(model, shown, "Demo"));
     EXPECT_EQ(widthOfUse(shown + "/Preview.qml"), "77 component") << readFile(shown + "/Preview.qml");
+}
+
+// The assets singleton is imported by name, before the document's own
+// directory: a page's component called Assets is reached through the alias,
+// and a page called Assets is imported under another namespace.
+TEST_F(Exporter, TheAssetsSingletonKeepsItsNameBesideAComponentAndAPageCalledAssets)
+{
+    ObjectId use, picture;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ComponentId assets = makeComponent(itemType, home, "Assets");
+        model.setProperty(property(ObjectId{assets.internalId()}, "width"), 77.0);
+        const ComponentId badge = makeComponent(itemType, page("Assets"), "Badge");
+        const ObjectId card = create(itemType, home, "Card", 1);
+        use = create(TypeId{assets.internalId()}, card, "Use");
+        create(TypeId{badge.internalId()}, card, "Mark");
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+        const AssetId logo = model.addAsset({"image", "png", std::as_bytes(std::span(png.constData(), png.size())),
+                                             "logo.png"});
+        picture = create(BuiltinIds::Type::Image, card, "Picture");
+        model.setProperty(property(picture, "source"), logo);
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    const std::string text = readFile(out + "/Home/card.qml");
+    EXPECT_NE(text.find("import Demo.Assets\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("import Assets as Assets_\n"), std::string::npos) << text;
+    expectAllLoad(out);
+
+    QQmlEngine engine;
+    engine.addImportPath(out);
+    QQmlComponent component(&engine, QUrl::fromLocalFile(out + "/Home/card.qml"));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString() << text;
+    const auto object = [&](std::string_view name, ObjectId node) {
+        return qmlContext(root.get())->objectForName(QString::fromStdString(std::format("{}_{}", name, node.internalId())));
+    };
+    ASSERT_TRUE(object("use", use) && object("picture", picture)) << text;
+    EXPECT_EQ(object("use", use)->property("width").toDouble(), 77.0) << text;
+    EXPECT_TRUE(object("picture", picture)->property("source").toUrl().path().endsWith("/images/Logo.png")) << text;
 }
 
 TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
