@@ -162,4 +162,16 @@ bool isIdentifier(std::string_view text)
     return std::ranges::all_of(text, [](char c) { return isLetter(c) || isDigit(c) || c == '_'; });
 }
 
+bool isPropertyPath(std::string_view text)
+{
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = text.find('.', start);
+        if (!isIdentifier(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start)))
+            return false;
+        if (dot == std::string_view::npos)
+            return true;
+        start = dot + 1;
+    }
+}
+
 } // namespace QmlExport

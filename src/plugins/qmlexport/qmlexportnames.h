@@ -26,5 +26,8 @@ std::string asciiLower(std::string_view text);
 // Whether the text is a QML identifier: a letter or underscore, then
 // letters, digits and underscores.
 bool isIdentifier(std::string_view text);
+// A property name or a grouped one (font.pixelSize, border.color):
+// identifiers joined by dots, so no stored name carries script into a file.
+bool isPropertyPath(std::string_view text);
 
 } // namespace QmlExport

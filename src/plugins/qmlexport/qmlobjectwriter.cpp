@@ -26,22 +26,6 @@ std::uint32_t declarationOfParent(std::uint64_t packedParent)
     return static_cast<std::uint32_t>(packedParent);
 }
 
-// Names that go into the text as they are must be QML's own kind of name;
-// the only dotted ones are those the rectangle mapping makes.
-// A name or a grouped name (font.pixelSize, border.color): identifiers
-// joined by dots, so no stored name can carry script into the text.
-bool isWritableName(std::string_view name)
-{
-    for (std::size_t start = 0;;) {
-        const std::size_t dot = name.find('.', start);
-        if (!isIdentifier(name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start)))
-            return false;
-        if (dot == std::string_view::npos)
-            return true;
-        start = dot + 1;
-    }
-}
-
 // Whether one of the imported built-in modules, or one that QtQuick brings
 // with it, has a type of that name.
 bool isImportedBuiltInTypeName(const std::vector<std::string> &modules, std::string_view name)
@@ -158,11 +142,28 @@ void QmlObjectWriter::writeObject(IndentedStream &stream, int indent, NodeId nod
     stream.write(indent, "}\n");
 }
 
+std::string QmlObjectWriter::writtenPropertyName(NodeId node, PageId module, PropertyDeclarationId declaration,
+                                                 std::string name)
+{
+    const ElementInfo info = elementInfo(node, module);
+    ElementWriter &writer = m_elementWriters.find(info);
+    std::string written = writer.mapPropertyName(info, declaration, name);
+    if (!written.empty())
+        return written;
+    // Left out of the lines only: the written type may still have it, as a
+    // plain Rectangle has a radius.
+    if (storage().propertyDeclarationId(writer.exportType(info), name).isValid())
+        return name;
+    return {};
+}
+
 void QmlObjectWriter::writePropertyLines(IndentedStream &stream, int indent, const ElementInfo &info, ElementWriter &elementWriter)
 {
     const bool isFileRoot = nodeKindOfId(storage().parentNode(info.node)) == NodeKind::Page;
-    const LiteralContext context{storage(), m_assetNames, [this](NodeId target) {
-                                     return m_documentNodes.empty() || m_documentNodes.contains(target);
+    const LiteralContext context{storage(), m_assetNames,
+                                 [this](NodeId target) { return m_documentNodes.contains(target); },
+                                 [this, &info](NodeId target, PropertyDeclarationId declaration, std::string name) {
+                                     return writtenPropertyName(target, info.module, declaration, std::move(name));
                                  }};
     const std::map<int, NodeId> nested = propertyObjects(info.node);
 
@@ -175,7 +176,7 @@ void QmlObjectWriter::writePropertyLines(IndentedStream &stream, int indent, con
                                                          storedName ? storedName->toStdString() : std::string());
         if (name.empty())
             continue;
-        if (!isWritableName(name)) {
+        if (!isPropertyPath(name)) {
             // A name from a foreign file could carry script into the text.
             qCWarning(exportLog).noquote() << "Skipped a property whose name is not a QML name:"
                                            << QString::fromUtf8(name.data(), qsizetype(name.size()));
@@ -244,15 +245,24 @@ void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId ro
         pending.insert(pending.end(), next.rbegin(), next.rend());
     }
 
+    // The imports open the document: the preview writes its root into a
+    // document of its own, the export each root into a file.
+    m_documentNodes.clear();
+    collectDocument(root, module);
+    // The assets singleton is a name of the file as well: a page's
+    // component or a namespace called so would hide it or be hidden by it.
+    const bool importsAssets = usesAssets && !m_assetsModule.empty();
+    if (importsAssets)
+        typeNames.insert("Assets");
     m_moduleAliases.clear();
     m_shadowedLocalTypes.clear();
     for (const std::string &name : localTypes) {
-        if (isImportedBuiltInTypeName(modules, name))
+        if (isImportedBuiltInTypeName(modules, name) || (importsAssets && name == "Assets"))
             m_shadowedLocalTypes.insert(name);
     }
     for (const std::string &name : modules)
         stream.write(indent, "import {}\n", name);
-    if (usesAssets && !m_assetsModule.empty())
+    if (importsAssets)
         stream.write(indent, "import {}\n", m_assetsModule);
     for (const std::string &name : aliases) {
         // A namespace named like a type the file uses hides that type.
@@ -275,21 +285,27 @@ void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId ro
     }
 }
 
-void QmlObjectWriter::collectDocument(NodeId node)
+// The objects the document will hold, by the rules writeObject follows: a
+// binding may name only these.
+void QmlObjectWriter::collectDocument(NodeId node, PageId module)
 {
+    const ElementInfo info = elementInfo(node, module);
+    ElementWriter &writer = m_elementWriters.find(info);
+    if (writer.typeName(info).second.empty())
+        return;
     m_documentNodes.insert(node);
     for (const auto &[declaration, object] : propertyObjects(node))
-        collectDocument(object);
+        collectDocument(object, module);
+    if (!writer.writesChildren(info))
+        return;
     for (NodeId child : childObjects(node))
-        collectDocument(child);
+        collectDocument(child, module);
 }
 
 void QmlObjectWriter::writeDocument(IndentedStream &stream, NodeId root, PageId module, bool centerInParent)
 {
     if (root.internalId() <= 0)
         return;
-    m_documentNodes.clear();
-    collectDocument(root);
     writeImports(stream, 0, root, module);
     stream.write(0, "\n");
     writeObject(stream, 0, root, module, centerInParent);

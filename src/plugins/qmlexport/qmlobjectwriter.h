@@ -72,7 +72,13 @@ public:
 
 private:
     std::string qualifiedTypeName(const std::pair<std::string, std::string> &typeName, DesignerCore::TypeId type) const;
-    void collectDocument(DesignerCore::NodeId node);
+    void collectDocument(DesignerCore::NodeId node, DesignerCore::PageId module);
+    // The name under which the node's written type has the stored property;
+    // empty when it has none.
+    std::string writtenPropertyName(DesignerCore::NodeId node,
+                                    DesignerCore::PageId module,
+                                    DesignerCore::PropertyDeclarationId declaration,
+                                    std::string name);
 
     DesignerCore::ProjectModel &m_model;
     ElementWriters m_elementWriters;

@@ -99,12 +99,17 @@ std::optional<std::string> valueLiteral(const PropertyValue &value,
                 if (context.isInDocument && !context.isInDocument(target))
                     return std::nullopt;
                 const std::string id = objectId(target.internalId(), context.storage.displayName(target));
-                const std::optional<Utils::ShortString> name = context.storage.propertyName(alternative.declarationId());
-                // The target's name goes into the text as it is: only an identifier,
-                // whatever a file from elsewhere holds.
-                if (id.empty() || !name || !isIdentifier(name->toStringView()))
+                const std::optional<Utils::ShortString> stored = context.storage.propertyName(alternative.declarationId());
+                if (id.empty() || !stored)
                     return std::nullopt;
-                return std::format("{}.{}", id, name->toStringView());
+                std::string name = stored->toStdString();
+                if (context.targetPropertyName)
+                    name = context.targetPropertyName(target, alternative.declarationId(), std::move(name));
+                // The target's name goes into the text as it is: only a QML name,
+                // whatever a file from elsewhere holds.
+                if (!isPropertyPath(name))
+                    return std::nullopt;
+                return std::format("{}.{}", id, name);
             } else if constexpr (std::is_same_v<Type, long long>) {
                 if (!isNumberProperty())
                     return std::nullopt;

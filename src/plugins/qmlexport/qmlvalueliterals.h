@@ -15,12 +15,16 @@ namespace QmlExport {
 
 // What a literal may refer to: names come from the storage, assets from
 // the export's assets singleton, bindings only to objects of the document
-// being written.
+// being written, and to their properties as those objects are written.
 struct LiteralContext
 {
     const DesignerCore::ProjectStorageInterface &storage;
     const std::unordered_map<DesignerCore::AssetId, std::string> &assetNames;
     std::function<bool(DesignerCore::NodeId)> isInDocument;
+    // The target's property under its written name, empty when the written
+    // type lacks it; without it the stored name.
+    std::function<std::string(DesignerCore::NodeId, DesignerCore::PropertyDeclarationId, std::string)>
+        targetPropertyName;
 };
 
 // The text after "name: ", or nothing when no line is written for the value.

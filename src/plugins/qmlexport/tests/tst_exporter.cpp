@@ -17,7 +17,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QApplication>
@@ -404,6 +406,50 @@ TEST_F(Exporter, AComponentNamedLikeABuiltInTypeIsItsOwnTypeInItsPagesFilesAndTh
     EXPECT_EQ(widthOfUse(shown + "/Preview.qml"), "77 component") << readFile(shown + "/Preview.qml");
 }
 
+// The assets singleton is imported by name, before the document's own
+// directory: a page's component called Assets is reached through the alias,
+// and a page called Assets is imported under another namespace.
+TEST_F(Exporter, TheAssetsSingletonKeepsItsNameBesideAComponentAndAPageCalledAssets)
+{
+    ObjectId use, picture;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ComponentId assets = makeComponent(itemType, home, "Assets");
+        model.setProperty(property(ObjectId{assets.internalId()}, "width"), 77.0);
+        const ComponentId badge = makeComponent(itemType, page("Assets"), "Badge");
+        const ObjectId card = create(itemType, home, "Card", 1);
+        use = create(TypeId{assets.internalId()}, card, "Use");
+        create(TypeId{badge.internalId()}, card, "Mark");
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+        const AssetId logo = model.addAsset({"image", "png", std::as_bytes(std::span(png.constData(), png.size())),
+                                             "logo.png"});
+        picture = create(BuiltinIds::Type::Image, card, "Picture");
+        model.setProperty(property(picture, "source"), logo);
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    const std::string text = readFile(out + "/Home/card.qml");
+    EXPECT_NE(text.find("import Demo.Assets\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("import Assets as Assets_\n"), std::string::npos) << text;
+    expectAllLoad(out);
+
+    QQmlEngine engine;
+    engine.addImportPath(out);
+    QQmlComponent component(&engine, QUrl::fromLocalFile(out + "/Home/card.qml"));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString() << text;
+    const auto object = [&](std::string_view name, ObjectId node) {
+        return qmlContext(root.get())->objectForName(QString::fromStdString(std::format("{}_{}", name, node.internalId())));
+    };
+    ASSERT_TRUE(object("use", use) && object("picture", picture)) << text;
+    EXPECT_EQ(object("use", use)->property("width").toDouble(), 77.0) << text;
+    EXPECT_TRUE(object("picture", picture)->property("source").toUrl().path().endsWith("/images/Logo.png")) << text;
+}
+
 TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
 {
     ObjectId first, second, inner, use;
@@ -443,6 +489,73 @@ TEST_F(Exporter, OnlyQmlNamesAndBindingsWithinTheFileAreWritten)
     EXPECT_NE(text.find("        opacity: 0.5\n"), std::string::npos) << text;
     EXPECT_NE(text.find("        font.pixelSize: 20\n"), std::string::npos) << text;
     expectAllLoad(out);
+}
+
+// A binding reads the target's property under the name the target is
+// written with: a grouped name as it is, a design rectangle's fill as the
+// plain Rectangle's color, and none at all where the written type lacks it
+// or the document lacks the target.
+TEST_F(Exporter, ABindingReadsTheTargetPropertyAsTheTargetIsWritten)
+{
+    PageId home;
+    ObjectId card, plate, box, hidden, inner, label, ghost, star;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        home = page("Home");
+        card = create(itemType, home, "Card", 1);
+        plate = create(rectangleType, card, "Plate");
+        model.setProperty(property(plate, "border.width"), 3.0);
+        box = create(rectangleShapeType, card, "Box");
+        model.setProperty(property(box, "fillColor"), QColor(200, 0, 0));
+        // Transparent fill and stroke: written as a plain Item.
+        hidden = create(rectangleShapeType, card, "Hidden");
+        model.setProperty(property(hidden, "fillColor"), QColor(0, 0, 0, 0));
+        model.setProperty(property(hidden, "strokeColor"), QColor(0, 0, 0, 0));
+        inner = create(itemType, card, "Inner");
+        model.setProperty(property(inner, "width"), property(plate, "border.width"));
+        label = create(textType, card, "Label");
+        model.setProperty(property(label, "color"), property(box, "fillColor"));
+        ghost = create(textType, card, "Ghost");
+        model.setProperty(property(ghost, "color"), property(hidden, "fillColor"));
+        // Another layer: the preview of the card holds no object of it.
+        const ObjectId other = create(itemType, home, "Other");
+        model.setProperty(property(other, "width"), 9.0);
+        model.setProperty(property(inner, "height"), property(other, "width"));
+        // A component made of another one is written without its children.
+        const ComponentId button = makeComponent(itemType, home, "Button");
+        const ComponentId fancy = makeComponent(TypeId{button.internalId()}, home, "Fancy");
+        star = create(itemType, NodeId{fancy.internalId()}, "Star");
+        model.setProperty(property(ObjectId{fancy.internalId()}, "width"), property(star, "width"));
+        const NodeId selected[] = {card};
+        model.replaceSelection(home, selected);
+        model.setActivePage(home);
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    const std::string text = readFile(out + "/Home/card.qml");
+    EXPECT_NE(text.find(std::format("        width: plate_{}.border.width\n", plate.internalId())), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(std::format("        color: box_{}.color\n", box.internalId())), std::string::npos) << text;
+    EXPECT_EQ(text.find(std::format("hidden_{}.", hidden.internalId())), std::string::npos) << text;
+    EXPECT_EQ(readFile(out + "/Home/Fancy.qml").find("star_"), std::string::npos) << readFile(out + "/Home/Fancy.qml");
+    expectAllLoad(out);
+
+    const QString shown = dir.filePath("preview");
+    ASSERT_TRUE(writePreview(model, shown, "Demo"));
+    EXPECT_EQ(readFile(shown + "/Preview.qml").find("other_"), std::string::npos) << readFile(shown + "/Preview.qml");
+    expectAllLoad(shown);
+
+    QQmlEngine engine;
+    engine.addImportPath(out);
+    QQmlComponent component(&engine, QUrl::fromLocalFile(out + "/Home/card.qml"));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    const auto object = [&](std::string_view name, ObjectId node) {
+        return qmlContext(root.get())->objectForName(QString::fromStdString(std::format("{}_{}", name, node.internalId())));
+    };
+    ASSERT_TRUE(object("inner", inner) && object("label", label));
+    EXPECT_EQ(object("inner", inner)->property("width").toDouble(), 3.0);
+    EXPECT_EQ(object("label", label)->property("color").value<QColor>(), QColor(200, 0, 0));
 }
 
 QStringList *g_messages = nullptr;
