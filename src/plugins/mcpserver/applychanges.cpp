@@ -636,7 +636,11 @@ ToolResult applyChanges(Commands &commands, std::string_view arguments)
         return {writeToolError("No project is open. Ask the user to open a project first."), {}};
     std::optional<DC::ProjectModelTransaction> transaction;
     try {
-        transaction.emplace(model, std::format("Apply {} changes", total));
+        // An agent's call is a step of its own, also when it lands between two
+        // steps of the designer's drag.
+        transaction.emplace(model,
+                            std::format("Apply {} changes", total),
+                            DC::ProjectModelTransaction::Commit::Apart);
     } catch (const std::exception &error) {
         return {writeToolError(std::format("Applying changes failed: {}", error.what())), {}};
     }

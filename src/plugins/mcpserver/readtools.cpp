@@ -4,6 +4,7 @@
 #include "tools.h"
 
 #include <designercore/model/projectmodel.h>
+#include <designercore/model/projectmodeltransaction.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QString>
@@ -259,7 +260,8 @@ ToolResult createPage(Commands &commands, std::string_view arguments)
     try {
         PageCreationRequest request;
         request.displayName = params.displayName;
-        const DesignerCore::PageId page = model.transact(description, [&] { return model.createPage(request); });
+        const DesignerCore::PageId page = model.transact(
+            description, [&] { return model.createPage(request); }, DesignerCore::ProjectModelTransaction::Commit::Apart);
         CreatePageSuccess result;
         result.pageId = {page.internalId()};
         return {writeRecord(result), {}};

@@ -373,6 +373,11 @@ StorageAlreadyAttached::StorageAlreadyAttached()
     : std::logic_error("clear the storages before attaching new ones")
 {}
 
+TransactionInProgress::TransactionInProgress()
+    : std::runtime_error("another change to the project is still in progress, such as a drag on the canvas; try "
+                         "again once it has ended")
+{}
+
 ReplayForbiddenDuringTransaction ReplayForbiddenDuringTransaction::undo()
 {
     return ReplayForbiddenDuringTransaction("undo would be recorded into the open transaction");

@@ -355,6 +355,13 @@ public:
     StorageAlreadyAttached();
 };
 
+// A transaction began while another, a gesture's, is still open.
+class TransactionInProgress : public std::runtime_error
+{
+public:
+    TransactionInProgress();
+};
+
 class ReplayForbiddenDuringTransaction : public std::logic_error
 {
 public:

@@ -92,6 +92,7 @@ void ProjectModel::detachProject()
     m_projectStorage = nullptr;
     m_cacheStorage = nullptr;
     m_inTransaction = false;
+    m_lastStepApart = false;
     if (m_instanceNotifier)
         m_instanceNotifier->clearScene();
     clearSceneHandOver();
@@ -110,6 +111,11 @@ void ProjectModel::beginTransaction()
     {
         auto lock = lockForWriting();
         ProjectStorageInterface &projectStorage = storage();
+        // A gesture keeps its transaction open between events, and a writer
+        // that comes meanwhile (an agent) has to wait: refused before the
+        // storage, since nothing failed to save.
+        if (m_inTransaction)
+            throw TransactionInProgress();
         try {
             projectStorage.beginTransaction();
         } catch (...) {
@@ -135,11 +141,22 @@ void ProjectModel::beginTransaction()
 void ProjectModel::commitTransaction(std::string_view description)
 {
     commitWith(&ProjectStorageInterface::commitTransaction, description);
+    m_lastStepApart = false;
 }
 
 void ProjectModel::commitTransactionMerged(std::string_view description)
 {
-    commitWith(&ProjectStorageInterface::commitTransactionMerged, description);
+    // After a step kept apart the merged write begins a step of its own.
+    commitWith(m_lastStepApart ? &ProjectStorageInterface::commitTransaction
+                               : &ProjectStorageInterface::commitTransactionMerged,
+               description);
+    m_lastStepApart = false;
+}
+
+void ProjectModel::commitTransactionApart(std::string_view description)
+{
+    commitWith(&ProjectStorageInterface::commitTransaction, description);
+    m_lastStepApart = true;
 }
 
 void ProjectModel::commitWith(StorageCommit commit, std::string_view description)

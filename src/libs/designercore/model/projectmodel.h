@@ -153,6 +153,8 @@ public:
     void beginTransaction();
     void commitTransaction(std::string_view description);
     void commitTransactionMerged(std::string_view description);
+    // A step that the next merged commit does not fold into.
+    void commitTransactionApart(std::string_view description);
     void rollbackTransaction();
     bool isInTransaction() const noexcept { return m_inTransaction; }
     // Told of every transaction the storage could not begin or commit (a
@@ -339,6 +341,7 @@ private:
     SceneHandOver *m_sceneHandOver;
     bool m_writing = false;
     bool m_inTransaction = false;
+    bool m_lastStepApart = false;
     SaveFailureHandler m_saveFailureHandler;
     // Kept alive so that its address names only this error.
     std::exception_ptr m_reportedSaveFailure;

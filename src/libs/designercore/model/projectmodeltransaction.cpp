@@ -76,10 +76,17 @@ void ProjectModelTransaction::commit()
         return;
     m_open = false;
     // Rolls back and tells the observers when it fails.
-    if (m_commit == Commit::Merged)
+    switch (m_commit) {
+    case Commit::Merged:
         m_model.commitTransactionMerged(m_description);
-    else
+        break;
+    case Commit::Apart:
+        m_model.commitTransactionApart(m_description);
+        break;
+    case Commit::Plain:
         m_model.commitTransaction(m_description);
+        break;
+    }
 }
 
 void ProjectModelTransaction::commit(std::string_view description)

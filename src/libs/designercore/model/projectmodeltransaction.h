@@ -26,8 +26,11 @@ class ProjectModelTransaction
 {
 public:
     // Merged folds the commit into the newest history entry where it can,
-    // as the steps of one slider drag.
-    enum class Commit { Plain, Merged };
+    // as the steps of one slider drag. Apart is a step that no later merged
+    // write folds into: a writer from outside the designer's gestures (an
+    // agent) may land between two steps of a drag, and the drag's undo must
+    // not take its step too.
+    enum class Commit { Plain, Merged, Apart };
 
     static constexpr Commit merging(bool continuesPreviousChange) noexcept
     {

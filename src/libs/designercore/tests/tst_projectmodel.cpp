@@ -359,6 +359,34 @@ TEST_F(ProjectModelFacade, AGestureIsOneTransactionFromPressToRelease)
     EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre("Two"));
 }
 
+// Another writer between the steps of a drag: while the drag holds its
+// transaction the writer is refused, nothing failed to save; a step it
+// commits apart between two steps is not folded into by the next one.
+TEST_F(ProjectModelFacade, AWriterBesideADragIsRefusedWhileItIsOpenAndKeptApartBetweenItsSteps)
+{
+    using Commit = ProjectModelTransaction::Commit;
+    const PageId home = createPage("Home");
+    int saveFailures = 0;
+    model.setSaveFailureHandler([&](const std::exception &) { ++saveFailures; });
+    ProjectModelGesture gesture{model};
+    gesture.begin();
+    model.setDisplayName(home, "Dragged");
+    EXPECT_THROW(model.transact("Agent", [&] { model.setDisplayName(home, "Agent"); }, Commit::Apart),
+                 TransactionInProgress);
+    EXPECT_EQ(saveFailures, 0);
+    EXPECT_TRUE(model.isInTransaction());
+    gesture.commit("Drag");
+
+    model.transact("Agent", [&] { model.setDisplayName(home, "Agent"); }, Commit::Apart);
+    model.transact("Drag", [&] { model.setDisplayName(home, "Two"); }, Commit::Merged);
+    model.transact("Drag", [&] { model.setDisplayName(home, "Three"); }, Commit::Merged);
+    model.setSaveFailureHandler({});
+
+    EXPECT_THAT(history(), ElementsAre("1 Create page", "2 Drag", "3 Agent", "4 Drag"));
+    model.undo();
+    EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre("Agent"));
+}
+
 TEST_F(ProjectModelFacade, AttachingAnotherProjectWithoutDetachingIsRefused)
 {
     ProjectResources other(filePath("Other.orvex"), &observers, &notifier, context);

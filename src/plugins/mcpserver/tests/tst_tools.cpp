@@ -261,6 +261,52 @@ TEST_F(Tools, AFailedCommitIsReportedWithTheStoragesMessageAndChangesNothing)
     EXPECT_EQ(apply(rectangle(page, "B")).size(), 1u);
 }
 
+// The designer drags a value: the first step commits plainly, each later one
+// folds into the step before. An agent's call that lands between two steps
+// must stay an undo step of its own, and the drag's undo must not take it.
+TEST_F(Tools, AnAgentsCallBetweenTwoStepsOfADragStaysItsOwnUndoStep)
+{
+    using DesignerCore::ProjectModelTransaction;
+    const int page = createPage("Home");
+    const DesignerCore::NodeId pageNode{page};
+    model.transact("Drag", [&] { model.setDisplayName(pageNode, "One"); });
+    apply(std::format(R"({{"op":"set_display_name","nodeId":{},"displayName":"Agent"}})", page));
+    model.transact("Drag", [&] { model.setDisplayName(pageNode, "Two"); }, ProjectModelTransaction::Commit::Merged);
+
+    EXPECT_EQ(history(), (std::vector<std::string>{"Create page 'Home'", "Drag", "Apply 1 changes", "Drag"}));
+    model.undo();
+    EXPECT_EQ(rows("SELECT display_name FROM nodes"), std::vector<std::string>{"Agent"});
+    model.undo();
+    EXPECT_EQ(rows("SELECT display_name FROM nodes"), std::vector<std::string>{"One"});
+}
+
+// A canvas drag keeps its transaction open from press to release; an agent's
+// call meanwhile is refused without touching the drag, and the designer is not
+// told of a save that never failed.
+TEST_F(Tools, AnAgentsCallDuringAnOpenDragIsRefusedAndTheDragGoesOn)
+{
+    const int page = createPage("Home");
+    std::vector<std::string> saveFailures;
+    model.setSaveFailureHandler([&](const std::exception &error) { saveFailures.emplace_back(error.what()); });
+    DesignerCore::ProjectModelGesture drag{model};
+    drag.begin();
+    model.setDisplayName(DesignerCore::NodeId{page}, "Dragged");
+
+    const CallAnswer answer = call("apply_changes", "{\"changes\":[" + rectangle(page, "A") + "]}");
+    const CallAnswer pageAnswer = call("create_page", R"({"displayName":"Other"})");
+
+    EXPECT_EQ(answer.error().toStdString(),
+              "Applying changes failed: another change to the project is still in progress, such as a drag on "
+              "the canvas; try again once it has ended");
+    EXPECT_TRUE(pageAnswer.isError());
+    EXPECT_TRUE(saveFailures.empty()) << saveFailures.front();
+    EXPECT_TRUE(model.isInTransaction());
+    drag.commit("Drag");
+    model.setSaveFailureHandler({});
+    EXPECT_EQ(history(), (std::vector<std::string>{"Create page 'Home'", "Drag"}));
+    EXPECT_EQ(rows("SELECT display_name FROM nodes"), std::vector<std::string>{"Dragged"});
+}
+
 TEST_F(Tools, TheChangeListIsReadWholeBeforeAnythingRuns)
 {
     const int page = createPage("Home");
