@@ -1057,7 +1057,14 @@ void HierarchyItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         writeOrShowRefusal(line, model, [&] { return model->setData(index, line->text(), Qt::DisplayRole); });
-        line->clearFocus();
+        // The keyboard goes back to the view, not to nowhere: after Return the
+        // next key (Delete, an arrow, F2) must still reach the rows. An editor
+        // that lost its focus elsewhere leaves that focus alone.
+        auto *view = qobject_cast<QWidget *>(parent());
+        if (line->hasFocus() && view && view->focusPolicy() != Qt::NoFocus)
+            view->setFocus(Qt::OtherFocusReason);
+        else
+            line->clearFocus();
     }
 }
 

@@ -269,6 +269,26 @@ TEST_F(HierarchyViews, AClickOnTheLockStripTogglesTheRowsLock)
     EXPECT_TRUE(layers.data(layers.indexOfNode(b), Hierarchy::LockedRole).toBool());
 }
 
+// A rename confirmed with Return leaves the keyboard in the layers view, so
+// the next key (Delete, an arrow, F2) reaches the layers.
+TEST_F(HierarchyViews, ARenameConfirmedWithReturnGivesTheFocusBackToTheView)
+{
+    addLayers();
+    auto *view = widget->layersView();
+    widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
+    view->setFocus();
+    QLineEdit *editor = typeLayerName(b, "Renamed");
+    ASSERT_TRUE(editor);
+    editor->setFocus();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return editor->hasFocus(); }));
+
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !view->findChild<QLineEdit *>("NameItemEditor"); }));
+    EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
 // Another actor removed the layer behind the panel's back while its name
 // editor was open: the refused rename is shown, and nothing leaves through
 // the key event.
