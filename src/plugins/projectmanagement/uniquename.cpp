@@ -89,8 +89,11 @@ std::filesystem::path uniqueProjectFilePath(std::string_view name, const std::fi
 {
     checkProjectName(name);
     const std::string unique = makeUniqueName(name, [&](std::string_view candidate) {
+        // The entry itself, not what it points to: a link whose target is
+        // gone still takes the name.
         std::error_code error;
-        return std::filesystem::exists(folder / (std::string(candidate) + projectFileExtension), error);
+        return std::filesystem::exists(
+            std::filesystem::symlink_status(folder / (std::string(candidate) + projectFileExtension), error));
     });
     std::filesystem::path path = folder / (unique + projectFileExtension);
     // The name must not lead out of the folder.

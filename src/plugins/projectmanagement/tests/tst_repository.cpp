@@ -95,6 +95,25 @@ TEST_F(RepositoryTest, CreatingWritesNoFileAndSkipsTakenNames)
     EXPECT_EQ(names(repository.entries()), (std::vector<std::string>{"Untitled 1", "Untitled"}));
 }
 
+// A link whose target is gone still holds its name: a new or renamed
+// project there would be written through the link, outside the folder, or
+// would replace the link.
+TEST_F(RepositoryTest, ALinkWhoseTargetIsGoneKeepsItsName)
+{
+    const fs::path outside = folder().parent_path() / "outside";
+    fs::create_directories(outside);
+    for (const char *name : {"Untitled.orvex", "B.orvex"})
+        fs::create_symlink(outside / name, folder() / name);
+    ProjectEntry a = project("A");
+
+    EXPECT_EQ(repository.createProject("Untitled").path, folder() / "Untitled 1.orvex");
+    repository.renameProject(a, "B");
+
+    EXPECT_EQ(a.path, folder() / "B 1.orvex");
+    EXPECT_TRUE(fs::is_symlink(folder() / "B.orvex"));
+    EXPECT_TRUE(fs::is_empty(outside));
+}
+
 TEST_F(RepositoryTest, RenamingPicksAFreeNameAndKeepsTheStemAlone)
 {
     ProjectEntry a = project("A");
