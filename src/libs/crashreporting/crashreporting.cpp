@@ -18,6 +18,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <exception>
@@ -46,6 +47,8 @@ std::mutex s_errorReporterMutex;
 
 using Internal::crashReportDirectory;
 using Internal::userResourceDirectory;
+
+constexpr qsizetype maxExceptionDetailBytes = 2048;
 
 QString sessionsDirectory()
 {
@@ -244,8 +247,16 @@ int askToSendReports(bool previousSessionCrashed, int pendingPuppetRuns, int &an
         return answer = 0;
 
     QString details;
-    if (QFile file(exceptionFile); file.open(QIODevice::ReadOnly))
-        details = QString::fromUtf8(file.readAll());
+    if (QFile file(exceptionFile); file.open(QIODevice::ReadOnly)) {
+        // The file may be anything left from before: a box with megabytes
+        // of text never comes up, so only its start is shown.
+        const QByteArray start = file.read(maxExceptionDetailBytes + 1);
+        // A character cut at the end is held back by the decoder, not shown.
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        details = decoder(start.left(maxExceptionDetailBytes));
+        if (start.size() > maxExceptionDetailBytes)
+            details += QChar(0x2026);
+    }
     if ((previousSessionCrashed || exists) && details.isEmpty())
         details = QObject::tr("No further details were recorded.");
 

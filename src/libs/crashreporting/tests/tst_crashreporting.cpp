@@ -370,6 +370,11 @@ TEST_F(CrashReportingTest, ConsentQuestionFromTheInjectedAnswer)
          "Send a crash report?"},
         {"helper reports only", false, {}, 3, nullptr, 2,
          "3 crash report(s) from helper processes are pending.\n\nSend a crash report?"},
+        // A huge file left from before shows its start, cut between
+        // characters, instead of a box that never comes up.
+        {"huge exception file", false, "a" + QByteArray("\xc3\xa9").repeated(4 * 1024 * 1024), 0, sendText, 1,
+         "Orvex stopped unexpectedly the last time it ran:\n\na" + QString(u'\u00e9').repeated(1023)
+             + QString(u'\u2026') + "\n\nSend a crash report?"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -42,8 +42,13 @@ void PuppetRestarter::restart()
     if (m_restartCount > 0) {
         if (now - m_lastRestart > std::chrono::seconds(60))
             m_restartCount = 0;
-        else if (m_restartCount > 2)
+        else if (m_restartCount > 2) {
+            // No further restart until the next project: the canvas would
+            // just stop updating without a word.
+            if (m_stopped)
+                m_stopped(QStringLiteral("they stopped again after 3 restarts within a minute"));
             return;
+        }
     }
     m_lastRestart = now;
     ++m_restartCount;

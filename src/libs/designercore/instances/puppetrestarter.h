@@ -27,8 +27,8 @@ public:
 
     void setNotificationHook(std::function<void(int restartCount)> hook) { m_hook = std::move(hook); }
     void setAfterRestart(std::function<void()> afterRestart) { m_afterRestart = std::move(afterRestart); }
-    // Told when a restart failed and no further one will be tried: rendering
-    // has stopped.
+    // Told when a restart failed, or the limit refused one, and no further
+    // one will be tried: rendering has stopped.
     void setStoppedHook(std::function<void(const QString &reason)> stopped) { m_stopped = std::move(stopped); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
     int restartCount() const { return m_restartCount; }

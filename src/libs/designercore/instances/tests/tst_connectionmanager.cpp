@@ -172,10 +172,8 @@ TEST_F(PuppetConnections, StartsAnEditorAndARenderPuppetThatSynchronizeAndEndNor
 
 TEST_F(PuppetConnections, AKilledRenderPuppetRestartsBothAtMostThreeTimesWithinAMinute)
 {
-    auto manager = makeManager();
-    Instances::PuppetRestarter restarter(manager.get());
-    manager->setCrashCallback(restarter.crashCallback());
-    manager->setUp();
+    RestartedConnection restarted(makeManager());
+    auto &[manager, restarter, stopped] = restarted;
 
     for (int kill = 1; kill <= 4; ++kill) {
         TestSupport::MessageCapture capture;
@@ -193,6 +191,7 @@ TEST_F(PuppetConnections, AKilledRenderPuppetRestartsBothAtMostThreeTimesWithinA
             EXPECT_FALSE(linesWith(capture, QStringLiteral("Process \"Render")).filter("crashed: with exitCode:").isEmpty())
                 << capture.messages().join(u'\n').toStdString();
             EXPECT_TRUE(m_proxy.synchronize());
+            EXPECT_TRUE(stopped.isEmpty()) << stopped.join(u' ').toStdString();
         } else {
             ASSERT_TRUE(waitFor([&] { return manager->isDown() && pid(*manager, 1) == 0; }));
             // The queued restart runs and refuses.
@@ -201,6 +200,8 @@ TEST_F(PuppetConnections, AKilledRenderPuppetRestartsBothAtMostThreeTimesWithinA
             EXPECT_EQ(restarter.restartCount(), 3);
             EXPECT_EQ(pid(*manager, 1), 0);
             EXPECT_TRUE(manager->isDown());
+            // The canvas stops updating from here on: the user is told, once.
+            EXPECT_EQ(stopped, QStringList{QStringLiteral("they stopped again after 3 restarts within a minute")});
         }
     }
 }
