@@ -24,7 +24,6 @@
 #include <designercore/settings/designersettings.h>
 #include <extensionsystem/pluginspec.h>
 #include <utils/fileutils.h>
-#include <utils/infobar.h>
 #include <utils/proxyaction.h>
 #include <utils/settings.h>
 
@@ -128,14 +127,13 @@ public:
         restarter.emplace(&*puppetConnection);
         // Restarted puppets start empty: they need the open project again.
         restarter->setAfterRestart([this] { projectModel.handOverSceneAgain(); });
-        restarter->setStoppedHook([](const QString &reason) {
-            Utils::InfoBarEntry entry(Utils::Id("Orvex.RenderingStopped"),
-                                      Tr::tr("The canvas is no longer updated: the render processes could not be "
-                                             "restarted (%1).")
-                                          .arg(reason),
-                                      Tr::tr("Rendering Stopped"));
-            entry.setKind(Utils::InfoKind::Warning);
-            Core::ICore::infoBar()->addInfo(entry);
+        // The core info bar is never on screen: the designer must see that
+        // the canvas stopped following the design.
+        restarter->setStoppedHook([this](const QString &reason) {
+            if (manager)
+                manager->report("Rendering Stopped",
+                                "The canvas is no longer updated: the render processes could not be restarted ("
+                                    + reason.toStdString() + "). Reopen the project to start them again.");
         });
         puppetConnection->setCrashCallback(restarter->crashCallback());
 

@@ -145,10 +145,15 @@ protected:
     bool waitForRenderCrashAfter(qsizetype from)
     {
         static const QRegularExpression crash(R"(Process "Render(_channel_broken)?" crashed: with exitCode:)");
+        return waitForErrorsAfter(from, crash);
+    }
+
+    bool waitForErrorsAfter(qsizetype from, const QRegularExpression &pattern)
+    {
         const QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
             errors += process.readAllStandardError();
-            if (crash.match(QString::fromUtf8(errors.mid(from))).hasMatch())
+            if (pattern.match(QString::fromUtf8(errors.mid(from))).hasMatch())
                 return true;
             process.waitForReadyRead(100);
         }
@@ -195,6 +200,10 @@ TEST_F(PuppetStartup, RunsAnEditorAndARenderPuppetAndRestartsThemThreeTimesAMinu
     ASSERT_TRUE(roundTrip()) << errors.toStdString();
     EXPECT_FALSE(puppetsOf(process.processId()).contains("rendermode"));
     EXPECT_EQ(process.state(), QProcess::Running);
+    // The designer is told in a message box, as of every other project
+    // failure, which logs its title: the canvas no longer follows.
+    EXPECT_TRUE(waitForErrorsAfter(m_killedAt, QRegularExpression(R"("?Rendering Stopped"? "?The canvas is no longer updated)")))
+        << errors.toStdString();
 }
 
 TEST_F(Startup, AnEmptyDocumentsFolderGetsTheSampleProject)
