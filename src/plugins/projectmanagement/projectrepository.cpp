@@ -38,12 +38,17 @@ fs::path withSuffix(const fs::path &path, const char *suffix)
 
 // A session that ended without closing the file left its last edits in the
 // log: the copy takes the log along (SQLite rebuilds the -shm file). A copy
-// that could not take it is removed again.
+// that could not take it is removed again. Companions of an earlier file at
+// the destination go: SQLite cannot tell a log of another database and
+// would replay it into the copy.
 void copyProjectFile(const fs::path &source, const fs::path &destination, fs::copy_options options, std::error_code &error)
 {
     fs::copy_file(source, destination, options, error);
     if (error)
         return;
+    std::error_code ignored;
+    for (const char *suffix : projectFileCompanions)
+        fs::remove(withSuffix(destination, suffix), ignored);
     std::error_code sizeError;
     const fs::path log = withSuffix(source, "-wal");
     if (fs::file_size(log, sizeError) == 0 || sizeError)

@@ -252,8 +252,13 @@ TEST_F(RepositoryTest, ExportCopiesAndReportsAFailedCopy)
     const ProjectEntry a = project("A");
     const fs::path target = Utils::toPath(home.path()) / "copy.orvex";
 
+    // The log of an earlier file there would be replayed into the copy.
+    write(withSuffix(target, "-wal"), "log of another database");
+    write(withSuffix(target, "-shm"));
     repository.exportProject(a, target);
     EXPECT_EQ(TestSupport::readFile(Utils::toQString(target)), "x");
+    EXPECT_FALSE(exists(withSuffix(target, "-wal")));
+    EXPECT_FALSE(exists(withSuffix(target, "-shm")));
 
     // Onto itself: nothing.
     repository.exportProject(a, a.path);
