@@ -566,41 +566,55 @@ QString localFileOf(const QVariant &value)
 
 namespace {
 
-bool finite(double value)
+// The scene graph draws in floats, which hold whole pixels only up to 2^24;
+// far beyond that Qt's path triangulation overflows (a corner radius of 1e18
+// crashes it) and a shape of 1e9 pixels keeps the render process busy for
+// good. A number past this bound cannot be drawn faithfully in any case.
+constexpr double drawableLimit = 16777216.0;
+
+bool drawable(double value)
 {
-    return std::isfinite(value);
+    return std::isfinite(value) && std::abs(value) <= drawableLimit;
 }
 
-// A hand-edited project file can hold numbers that no item can take: a NaN
-// width never compares equal to itself, and the items' size updates then
-// call each other without end.
-bool holdsNonFiniteNumber(const QVariant &value)
+// A hand-edited or generated project file can hold numbers that no item can
+// take: a NaN width never compares equal to itself, and the items' size
+// updates then call each other without end; huge ones are above.
+bool holdsUndrawableNumber(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return !finite(value.toDouble());
+        return !drawable(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const qint64 number = value.toLongLong();
+        return number < -qint64(drawableLimit) || number > qint64(drawableLimit);
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toULongLong() > quint64(drawableLimit);
     case QMetaType::QPointF: {
         const QPointF point = value.toPointF();
-        return !finite(point.x()) || !finite(point.y());
+        return !drawable(point.x()) || !drawable(point.y());
     }
     case QMetaType::QSizeF: {
         const QSizeF size = value.toSizeF();
-        return !finite(size.width()) || !finite(size.height());
+        return !drawable(size.width()) || !drawable(size.height());
     }
     case QMetaType::QRectF: {
         const QRectF rect = value.toRectF();
-        return !finite(rect.x()) || !finite(rect.y()) || !finite(rect.width()) || !finite(rect.height());
+        return !drawable(rect.x()) || !drawable(rect.y()) || !drawable(rect.width()) || !drawable(rect.height());
     }
     default:
         break;
     }
     if (value.metaType() == QMetaType::fromType<QList<double>>())
-        return !std::ranges::all_of(value.value<QList<double>>(), finite);
+        return !std::ranges::all_of(value.value<QList<double>>(), drawable);
     return false;
 }
 
-// Text for a number would become NaN on the way in.
+// Text for a number would become NaN, or the number it spells, on the way in.
 bool isTextForANumber(const QQmlProperty &property, const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString)
@@ -611,7 +625,7 @@ bool isTextForANumber(const QQmlProperty &property, const QVariant &value)
         return false;
     bool isNumber = false;
     const double number = value.toString().toDouble(&isNumber);
-    return !isNumber || !finite(number);
+    return !isNumber || !drawable(number);
 }
 
 } // namespace
@@ -628,7 +642,7 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
     QQmlProperty property(ownObject, QString::fromUtf8(name), context());
     if (!property.isValid())
         return;
-    if (holdsNonFiniteNumber(value) || isTextForANumber(property, value)) {
+    if (holdsUndrawableNumber(value) || isTextForANumber(property, value)) {
         qWarning() << "ObjectNodeInstance.setPropertyVariant: left unset, the value does not fit:" << ownObject
                    << name << value;
         return;

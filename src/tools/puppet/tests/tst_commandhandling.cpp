@@ -536,7 +536,8 @@ TEST_F(InstanceProperties, WrittenValuesAreFixedBeforeTheyReachQml)
 }
 
 // What a hand-edited project file can hold: text for a number, numbers that
-// are no numbers. Each is left unset; the rest of the scene arrives.
+// are no numbers or too large to draw. Each is left unset; the rest of the
+// scene arrives.
 TEST_F(InstanceProperties, ValuesNoItemCanTakeAreLeftUnsetAndTheRestArrives)
 {
     const std::int32_t shape = builtInType("QtQuick.Shapes", "Shape");
@@ -562,6 +563,16 @@ TEST_F(InstanceProperties, ValuesNoItemCanTakeAreLeftUnsetAndTheRestArrives)
     server.changeValues({{entry(1, width, 25.0)}});
     EXPECT_EQ(quickItem(4)->width(), 40.0);
     EXPECT_EQ(quickItem(1)->width(), 25.0);
+
+    // Past 2^24 the scene graph's floats hold no whole pixels; the bound
+    // itself still lands.
+    for (const QmlPuppetCommunication::PropertyValue &huge :
+         std::vector<QmlPuppetCommunication::PropertyValue>{1e18, -1e308, std::string("1e18"), std::int64_t(1) << 40})
+        server.changeValues({{entry(4, width, huge)}});
+    EXPECT_EQ(quickItem(4)->width(), 40.0);
+    server.changeValues({{entry(4, width, 16777216.0), entry(4, x, -16777216.0)}});
+    EXPECT_EQ(quickItem(4)->width(), 16777216.0);
+    EXPECT_EQ(quickItem(4)->x(), -16777216.0);
 }
 
 TEST_F(InstanceProperties, ResetsPutTheDocumentsStateBack)

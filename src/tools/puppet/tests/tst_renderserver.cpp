@@ -179,3 +179,47 @@ TEST_F(EditorServer, AMoveSendsInformationThenTheValueInOnePassAndUnknownNamesAr
     const QString errors = QString::fromLocal8Bit(m_harness->process().readAllStandardError());
     EXPECT_EQ(errors.count(QStringLiteral("1048577")), 1) << errors.toStdString();
 }
+
+// Numbers a hand-edited or generated project can hold: Qt's path
+// triangulation crashes on a corner radius of 1e18 and a width of 1e9 keeps
+// the render process busy for good. Neither is drawn; the scene renders, and
+// sane values written later render again.
+TEST_F(RenderServer, HugeNumbersAreNotDrawnAndSaneOnesRenderAgain)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    ASSERT_GT(shape, 0);
+    const std::int32_t shapeWidth = propertyOf(shape, "width");
+    const std::int32_t shapeHeight = propertyOf(shape, "height");
+    const std::int32_t fill = propertyOf(shape, "fillColor");
+    const std::int32_t corner = propertyOf(shape, "topLeftRadius");
+    const std::int32_t sides = propertyOf(builtInType("QtQuick.Shapes.DesignHelpers", "RegularPolygonShape"),
+                                          "sideCount");
+    SceneBuilder builder;
+    builder.add(1, shape).add(2, shape).add(3, builtInType("QtQuick.Shapes.DesignHelpers", "RegularPolygonShape"));
+    for (const int id : {1, 2, 3})
+        builder.set(id, shapeWidth, 40.0).set(id, shapeHeight, 20.0).set(id, fill, QColor(Qt::red));
+    builder.set(1, corner, 1e18);
+    builder.set(2, shapeWidth, 1e9);
+    // Wider than an int: written to the int property it would wrap around
+    // to more than a billion sides.
+    builder.set(3, sides, std::int64_t(-1000000000000000000));
+    send(builder.scene);
+
+    std::size_t from = 0;
+    auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    for (const int id : {1, 2, 3})
+        EXPECT_NE(batch->imageOf(id), nullptr) << id;
+
+    send(ChangeValues{{entry(1, corner, 4.0), entry(2, shapeWidth, 60.0), entry(3, sides, std::int64_t(5))}});
+    // The new sizes can come a pass after the values.
+    std::optional<ImageRendered> wide;
+    while (!wide || wide->image.size() != QSize(120, 40)) {
+        batch = nextBatch(from);
+        ASSERT_TRUE(batch.has_value());
+        if (const ImageRendered *image = batch->imageOf(2))
+            wide = *image;
+    }
+    EXPECT_EQ(pixel(wide->image, 60, 20), QColor(Qt::red));
+    EXPECT_EQ(m_harness->process().state(), QProcess::Running);
+}
