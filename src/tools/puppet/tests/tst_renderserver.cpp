@@ -179,3 +179,41 @@ TEST_F(EditorServer, AMoveSendsInformationThenTheValueInOnePassAndUnknownNamesAr
     const QString errors = QString::fromLocal8Bit(m_harness->process().readAllStandardError());
     EXPECT_EQ(errors.count(QStringLiteral("1048577")), 1) << errors.toStdString();
 }
+
+// A shape's path, and with it its bounding rectangle, follows its stroke
+// width: the image that comes with the scene, as when a project opens, is
+// the one an edit to the same width renders.
+TEST_F(RenderServer, AShapeWithItsStrokeFromTheSceneLooksAsAfterAnEdit)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t strokeWidth = propertyOf(shape, "strokeWidth");
+    SceneBuilder builder;
+    builder.add(1, shape).set(1, propertyOf(shape, "width"), 200.0).set(1, propertyOf(shape, "height"), 150.0);
+    builder.set(1, propertyOf(shape, "radius"), 0);
+    builder.set(1, propertyOf(shape, "fillColor"), QColor(Qt::red));
+    builder.set(1, propertyOf(shape, "strokeColor"), QColor(Qt::black));
+    builder.set(1, strokeWidth, 24.0);
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto imageAfter = [&]() -> QImage {
+        const auto batch = nextBatch(from);
+        const ImageRendered *shown = batch ? batch->imageOf(1) : nullptr;
+        return shown ? shown->image : QImage();
+    };
+    const QImage fromScene = imageAfter();
+    ASSERT_FALSE(fromScene.isNull());
+    send(ChangeValues{{entry(1, strokeWidth, 20.0)}});
+    ASSERT_FALSE(imageAfter().isNull());
+    send(ChangeValues{{entry(1, strokeWidth, 24.0)}});
+    const QImage edited = imageAfter();
+    ASSERT_FALSE(edited.isNull());
+
+    EXPECT_EQ(fromScene.size(), edited.size());
+    EXPECT_TRUE(fromScene == edited);
+    // The edited image is the inside stroke: black along the edge, red within.
+    const QPoint centre(edited.width() / 2, edited.height() / 2);
+    EXPECT_EQ(edited.pixelColor(centre), QColor(Qt::red));
+    EXPECT_EQ(edited.pixelColor(centre.x(), int(edited.height() - 12 * edited.devicePixelRatio())),
+              QColor(Qt::black));
+}
