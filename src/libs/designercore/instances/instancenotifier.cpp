@@ -73,6 +73,11 @@ std::optional<Puppet::PropertyValue> InstanceNotifier::sendableValue(const Puppe
 {
     if (std::holds_alternative<Puppet::Int64Record>(value) || std::holds_alternative<Ids::ObjectId>(value))
         return std::nullopt;
+    // A property that holds an object reads as no value: the object reaches
+    // it through its placement, as in a new scene, and an empty value sent
+    // after that (an undo brings both back) would take the object away again.
+    if (std::holds_alternative<std::monostate>(value))
+        return std::nullopt;
     if (const Ids::AssetId *asset = std::get_if<Ids::AssetId>(&value)) {
         if (!m_storage)
             return Puppet::PropertyValue{};

@@ -225,3 +225,41 @@ TEST_F(InstanceNotifierTest, AnImageSharedByTwoAssetsGoesOnceAndDetachingClearsT
 }
 
 } // namespace
+
+// An object held by a property reaches it through its placement; its
+// property reads as no value, which would take the object away again.
+TEST_F(InstanceNotifierTest, AnObjectBroughtBackIntoAPropertyIsNotTakenAwayByItsValue)
+{
+    ObjectId shape;
+    {
+        ProjectModelTransaction transaction{model, "Create"};
+        shape = create(BuiltinIds::Type::RectangleShape, page);
+    }
+    const PropertyDeclarationId fillGradient = currentStorage->propertyDeclarationId(BuiltinIds::Type::RectangleShape,
+                                                                                    "fillGradient");
+    const PropertyId fill(shape, fillGradient);
+    ObjectId gradient;
+    {
+        ProjectModelTransaction transaction{model, "Create gradient"};
+        DesignerCore::ObjectDescription description;
+        description.typeId = BuiltinIds::Type::LinearGradient;
+        description.kind = 1;
+        description.children.push_back({.typeId = BuiltinIds::Type::GradientStop});
+        gradient = model.createObjectInProperty(fill, description);
+    }
+    {
+        ProjectModelTransaction transaction{model, "Solid"};
+        model.resetProperty(fill);
+    }
+    log.clear();
+    model.undo();
+    model.redo();
+    model.undo();
+
+    const int g = gradient.internalId();
+    const std::string shapeFill = std::format("{}.{}", shape.internalId(), fillGradient.internalId());
+    const std::string added = std::format("addToScene [{}:231, {}:162] [{} 0.0>{} 0, {} 0.0>{}.0 0] []", g, g + 1,
+                                          g, shapeFill, g + 1, g);
+    const std::string removed = std::format("removeInstances [{}, {}]", g, g + 1);
+    EXPECT_THAT(log, ElementsAre(added, removed, "removeProperties [" + shapeFill + "]", added));
+}

@@ -369,6 +369,16 @@ bool isObjectProperty(const QQmlProperty &property)
     return property.propertyTypeCategory() == QQmlProperty::Object || typeName == "QVariant" || typeName == "QJSValue";
 }
 
+// Whether an object property still holds the object: an undo may place
+// the object that replaces it before it takes this one out.
+bool holdsObject(const QQmlProperty &property, const QObject *object)
+{
+    const QVariant value = property.read();
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toQObject() == object;
+    return value.value<QObject *>() == object;
+}
+
 void warnListInterface(const QQmlProperty &property, const QByteArray &name)
 {
     qWarning() << "QmlPuppetCommunication::Property list interface not fully implemented for Class "
@@ -417,7 +427,7 @@ void ObjectNodeInstance::reparent(const Pointer &oldParent, const QByteArray &ol
                 }
                 if (oldParent->isValid())
                     oldParent->listPropertyChanged(property.name().toUtf8());
-            } else if (isObjectProperty(property)) {
+            } else if (isObjectProperty(property) && holdsObject(property, ownObject)) {
                 if (oldParent->isValid())
                     oldParent->resetProperty(property.name().toUtf8());
             }

@@ -313,6 +313,9 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
     if (m_renderTargetDirty && !initRhi())
         return {};
 
+    // A shape's bounding rectangle follows its path, which a polish brings
+    // up to date: measured before it, the image shows last pass's region.
+    control->polishItems();
     const InstancePointer instance = hasInstanceForObject(item) ? instanceForObject(item) : InstancePointer();
     const QRectF rect = instance ? instance->boundingRect() : effectBoundingRect(item);
     const double scale = captureScale(rect);

@@ -223,3 +223,82 @@ TEST_F(RenderServer, HugeNumbersAreNotDrawnAndSaneOnesRenderAgain)
     EXPECT_EQ(pixel(wide->image, 60, 20), QColor(Qt::red));
     EXPECT_EQ(m_harness->process().state(), QProcess::Running);
 }
+
+// A shape's path, and with it its bounding rectangle, follows its stroke
+// width: the image that comes with the scene, as when a project opens, is
+// the one an edit to the same width renders.
+TEST_F(RenderServer, AShapeWithItsStrokeFromTheSceneLooksAsAfterAnEdit)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t strokeWidth = propertyOf(shape, "strokeWidth");
+    SceneBuilder builder;
+    builder.add(1, shape).set(1, propertyOf(shape, "width"), 200.0).set(1, propertyOf(shape, "height"), 150.0);
+    builder.set(1, propertyOf(shape, "radius"), 0);
+    builder.set(1, propertyOf(shape, "fillColor"), QColor(Qt::red));
+    builder.set(1, propertyOf(shape, "strokeColor"), QColor(Qt::black));
+    builder.set(1, strokeWidth, 24.0);
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto imageAfter = [&]() -> QImage {
+        const auto batch = nextBatch(from);
+        const ImageRendered *shown = batch ? batch->imageOf(1) : nullptr;
+        return shown ? shown->image : QImage();
+    };
+    const QImage fromScene = imageAfter();
+    ASSERT_FALSE(fromScene.isNull());
+    send(ChangeValues{{entry(1, strokeWidth, 20.0)}});
+    ASSERT_FALSE(imageAfter().isNull());
+    send(ChangeValues{{entry(1, strokeWidth, 24.0)}});
+    const QImage edited = imageAfter();
+    ASSERT_FALSE(edited.isNull());
+
+    EXPECT_EQ(fromScene.size(), edited.size());
+    EXPECT_TRUE(fromScene == edited);
+    // The edited image is the inside stroke: black along the edge, red within.
+    const QPoint centre(edited.width() / 2, edited.height() / 2);
+    EXPECT_EQ(edited.pixelColor(centre), QColor(Qt::red));
+    EXPECT_EQ(edited.pixelColor(centre.x(), int(edited.height() - 12 * edited.devicePixelRatio())),
+              QColor(Qt::black));
+}
+
+// An undo of a change of gradient type places the old gradient into the
+// property before it takes out the new one: taking that out leaves the
+// property to the object now in it.
+TEST_F(RenderServer, AnObjectTakenOutOfAPropertyLeavesTheOneThatReplacedIt)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t gradient = builtInType("QtQuick.Shapes", "LinearGradient");
+    const std::int32_t stop = builtInType("QtQuick", "GradientStop");
+    const std::int32_t fillGradient = propertyOf(shape, "fillGradient");
+    SceneBuilder builder;
+    builder.add(1, shape).set(1, propertyOf(shape, "width"), 100.0).set(1, propertyOf(shape, "height"), 50.0);
+    builder.set(1, propertyOf(shape, "radius"), 0);
+    builder.set(1, propertyOf(shape, "strokeWidth"), 0.0);
+    builder.set(1, propertyOf(shape, "fillColor"), QColor(Qt::red));
+    send(builder.scene);
+    std::size_t from = 0;
+    const auto centreAfter = [&]() -> QColor {
+        const auto batch = nextBatch(from);
+        const ImageRendered *shown = batch ? batch->imageOf(1) : nullptr;
+        return shown ? shown->image.pixelColor(shown->image.width() / 2, shown->image.height() / 2) : QColor();
+    };
+    ASSERT_EQ(centreAfter(), QColor(Qt::red));
+
+    // A gradient of one colour, its stop the next id.
+    const auto gradientOf = [&](std::int32_t id, QColor colour) {
+        AddToScene add;
+        add.instances = {{id, gradient}, {id + 1, stop}};
+        add.reparents = {{id, 0, makePropertyKey(1, fillGradient), 0}, {id + 1, 0, makePropertyKey(id, 0), 0}};
+        add.values = {entry(id, propertyOf(gradient, "x2"), 100.0), entry(id + 1, propertyOf(stop, "color"), colour)};
+        return add;
+    };
+    send(gradientOf(2, Qt::blue));
+    ASSERT_EQ(centreAfter(), QColor(Qt::blue));
+
+    send(gradientOf(4, Qt::green));
+    send(RemoveInstances{{2, 3}});
+    EXPECT_EQ(centreAfter(), QColor(Qt::green));
+    send(ChangeValues{{entry(1, propertyOf(shape, "width"), 80.0)}});
+    EXPECT_EQ(centreAfter(), QColor(Qt::green));
+}
