@@ -115,8 +115,15 @@ void ProjectActivator::deactivate()
     // The next project starts with fresh puppets; none at exit.
     if (m_data.puppetConnection) {
         m_data.puppetConnection->shutDown();
-        if (!m_data.shuttingDown)
-            m_data.puppetConnection->setUp();
+        if (!m_data.shuttingDown) {
+            try {
+                m_data.puppetConnection->setUp();
+            } catch (const std::exception &error) {
+                if (!m_data.puppetStartFailed)
+                    throw;
+                m_data.puppetStartFailed(error);
+            }
+        }
     }
 }
 

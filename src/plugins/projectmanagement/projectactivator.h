@@ -4,6 +4,7 @@
 
 #include <designercore/projectstorage/projectstorage.h>
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,9 @@ struct ProjectActivatorData
     UndoAvailability availability = [](bool, bool) {};
     // Starts the puppets if they wait for the first frame still.
     std::function<void()> startPuppets = [] {};
+    // Takes over puppets that did not start again after a project was
+    // closed; unset, the failure passes to the caller.
+    std::function<void(const std::exception &)> puppetStartFailed;
     bool shuttingDown = false;
 };
 

@@ -167,6 +167,7 @@ public:
         // The puppets start after the main window's first frame (see
         // initialize), or before a project is activated, if that comes first.
         activatorData.startPuppets = [this] { startPuppets(); };
+        activatorData.puppetStartFailed = [this](const std::exception &error) { retryPuppetStart(error); };
 
         std::error_code error;
         fs::create_directories(folder.path(), error);
@@ -190,11 +191,19 @@ public:
         try {
             puppetConnection->setUp();
         } catch (const std::exception &error) {
-            // Too late to stop the start: tried again as after a crash, and
-            // reported as stopped rendering when that fails too.
-            qCWarning(pluginLog).noquote() << "Starting the render processes failed:" << error.what();
-            QMetaObject::invokeMethod(&*restarter, &Instances::PuppetRestarter::restart, Qt::QueuedConnection);
+            retryPuppetStart(error);
         }
+    }
+
+    // Too late to stop the start: tried again as after a crash, and reported
+    // as stopped rendering when that fails too. The half-started puppets end
+    // first, so that the exit of one that never connected is not taken for
+    // a crash and restarted a second time.
+    void retryPuppetStart(const std::exception &error)
+    {
+        qCWarning(pluginLog).noquote() << "Starting the render processes failed:" << error.what();
+        puppetConnection->shutDown();
+        QMetaObject::invokeMethod(&*restarter, &Instances::PuppetRestarter::restart, Qt::QueuedConnection);
     }
 
     bool puppetsStarted = false;

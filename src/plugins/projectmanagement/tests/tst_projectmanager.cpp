@@ -991,3 +991,28 @@ TEST_F(ProjectManagerTest, AFailingRenderRestartLeavesTheInterfaceInStepWithWhat
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProjectManagerTest, RenderProcessesThatDoNotStartAfterASwitchAreLeftToTheRestartNotReportedAsStopped)
+{
+    UnstartablePuppets puppets(data, home.path());
+    const ProjectEntry a = manager.createProject("A");
+    manager.createProject("B");
+    puppets.use();
+    std::vector<std::string> failures;
+    data.puppetStartFailed = [&](const std::exception &error) { failures.emplace_back(error.what()); };
+    messages.clear();
+
+    manager.openProject(a);
+    manager.deactivateCurrentProject();
+
+    // The restart still comes and says so if it fails: the switch itself
+    // has nothing to tell.
+    EXPECT_EQ(failures, (std::vector<std::string>{"Editor puppet did not connect", "Editor puppet did not connect"}));
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_FALSE(manager.currentProject());
+    data.puppetStartFailed = {};
+}
+
+} // namespace
