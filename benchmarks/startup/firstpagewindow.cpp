@@ -10,6 +10,8 @@
 // ORVEX_REPORT_FIRST_FRAME set it prints the line the benchmark waits for
 // once its first exposure is painted.
 
+#include "firstframe.h"
+
 #include <extensionsystem/pluginmanager.h>
 #include <projectmanagement/testsupport/projectmanagerstack.h>
 #include <tilemanagement/tilemanager.h>
@@ -18,48 +20,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
-
-#include <cstdio>
 
 namespace {
-
-class FirstFrame : public QObject
-{
-public:
-    explicit FirstFrame(QWidget *window)
-        : m_window(window)
-    {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && !m_pending && watched == m_window->windowHandle()
-            && m_window->windowHandle()->isExposed()) {
-            // The exposure is painted and flushed before the timer fires.
-            m_pending = true;
-            QTimer::singleShot(0, this, [] {
-                if (qEnvironmentVariableIsSet("ORVEX_REPORT_FIRST_FRAME")) {
-                    std::fprintf(stderr, "first page window: first frame\n");
-                    std::fflush(stderr);
-                }
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    bool m_pending = false;
-};
 
 class NoRetry : public ProjectManagement::FolderAccessQuestion
 {
@@ -141,7 +110,7 @@ int main(int argc, char **argv)
     layout->addWidget(strip);
     layout->addWidget(page, 1);
 
-    FirstFrame watcher(&window);
+    FirstFrame watcher(&window, "first page window: first frame");
     application.installEventFilter(&watcher);
     window.show();
     return QApplication::exec();

@@ -4,49 +4,15 @@
 // window of the main window's size). With ORVEX_REPORT_FIRST_FRAME set it
 // prints the line the benchmark waits for once its first exposure is painted.
 
+#include "firstframe.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QQuickWidget>
 #include <QTemporaryFile>
-#include <QTimer>
-#include <QWindow>
 
-#include <cstdio>
-
-namespace {
-
-class FirstFrame : public QObject
-{
-public:
-    explicit FirstFrame(QWidget *window)
-        : m_window(window)
-    {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && !m_pending && watched == m_window->windowHandle()
-            && m_window->windowHandle()->isExposed()) {
-            // The exposure is painted and flushed before the timer fires.
-            m_pending = true;
-            QTimer::singleShot(0, this, [] {
-                if (qEnvironmentVariableIsSet("ORVEX_REPORT_FIRST_FRAME")) {
-                    std::fprintf(stderr, "minimal widget window: first frame\n");
-                    std::fflush(stderr);
-                }
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    bool m_pending = false;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -68,7 +34,7 @@ int main(int argc, char **argv)
     if (quick->status() != QQuickWidget::Ready)
         return 1;
     window.setCentralWidget(quick);
-    FirstFrame watcher(&window);
+    FirstFrame watcher(&window, "minimal widget window: first frame");
     application.installEventFilter(&watcher);
     window.show();
     return QApplication::exec();
