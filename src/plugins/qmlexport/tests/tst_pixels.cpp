@@ -232,6 +232,10 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
                           "pentagon.qml"});
         layers.push_back(
             {cornered(BuiltinIds::Type::StarShape, "Seven", "pointCount", 7, QColor(240, 210, 60)), "seven.qml"});
+        // A count no one could see drawn: both draw it as the same 1000.
+        layers.push_back({cornered(BuiltinIds::Type::StarShape, "Burst", "pointCount", 10000000,
+                                   QColor(200, 80, 200)),
+                          "burst.qml"});
 
         // Text: only the glyphs' insides are compared, the centre may fall
         // between letters.
