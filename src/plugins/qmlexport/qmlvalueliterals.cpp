@@ -29,6 +29,21 @@ std::string joinedNumbers(Numbers... numbers)
     return text;
 }
 
+// The canvas draws a polygon's or a star's corner count past 1000 as 1000:
+// Qt outlines such a shape in time growing with the square of the count, so
+// a generated 1e7 written out as it is keeps the preview, which runs in this
+// process, and any program loading the file busy for good.
+constexpr long long drawnCornerLimit = 1000;
+
+bool isCornerCount(const std::optional<PropertyDeclarationRecord> &record)
+{
+    if (!record)
+        return false;
+    const int owner = record->ownerTypeId.internalId();
+    return (owner == BuiltinIds::Type::RegularPolygonShape && record->name == "sideCount")
+           || (owner == BuiltinIds::Type::StarShape && record->name == "pointCount");
+}
+
 } // namespace
 
 std::string numberLiteral(double number)
@@ -115,10 +130,15 @@ std::optional<std::string> valueLiteral(const PropertyValue &value,
                     return std::nullopt;
                 if (declaredType() == boolType)
                     return alternative != 0 ? "true" : "false";
+                if (alternative > drawnCornerLimit && isCornerCount(context.storage.fetchPropertyDeclaration(declaration)))
+                    return std::to_string(drawnCornerLimit);
                 return std::to_string(alternative);
             } else if constexpr (std::is_same_v<Type, double>) {
                 if (!isNumberProperty())
                     return std::nullopt;
+                if (alternative > double(drawnCornerLimit)
+                    && isCornerCount(context.storage.fetchPropertyDeclaration(declaration)))
+                    return std::to_string(drawnCornerLimit);
                 return numberLiteral(alternative);
             } else if constexpr (std::is_same_v<Type, Utils::ShortString>) {
                 if (!isTextProperty())

@@ -339,6 +339,45 @@ TEST_F(Exporter, ADesignRectangleBecomesAPlainRectangle)
     expectAllLoad(out);
 }
 
+// A corner count far past what the inspector offers, as a generated project
+// can hold, is written as the canvas draws it: Qt would take for ever to
+// outline 1e7 corners in the preview or any program that loads the file.
+// Counts within that reach are written as they are; the project keeps its own.
+TEST_F(Exporter, CornerCountsPastWhatIsDrawnAreWrittenAsDrawn)
+{
+    const struct
+    {
+        TypeId type;
+        const char *name;
+        const char *count;
+        PropertyValue stored;
+        const char *written;
+    } cases[] = {
+        {BuiltinIds::Type::RegularPolygonShape, "Round", "sideCount", 10000000LL, "sideCount: 1000\n"},
+        {BuiltinIds::Type::StarShape, "Burst", "pointCount", 10000000LL, "pointCount: 1000\n"},
+        {BuiltinIds::Type::StarShape, "Spiky", "pointCount", 1000LL, "pointCount: 1000\n"},
+        {BuiltinIds::Type::RegularPolygonShape, "Heptagon", "sideCount", 7LL, "sideCount: 7\n"},
+    };
+    std::vector<ObjectId> shapes;
+    {
+        ProjectModelTransaction transaction{model, "Shapes"};
+        const PageId home = page("Home");
+        for (const auto &shape : cases) {
+            shapes.push_back(create(shape.type, home, shape.name));
+            model.setProperty(property(shapes.back(), shape.count), shape.stored);
+        }
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const std::string text = readFile(out + "/Home/" + QString::fromLatin1(cases[index].name).toLower() + ".qml");
+        ASSERT_NE(text.find(cases[index].written), std::string::npos) << text;
+        EXPECT_EQ(storage().fetchPropertyValue(property(shapes[index], cases[index].count)), cases[index].stored);
+    }
+    expectAllLoad(out);
+}
+
 TEST_F(Exporter, ANamedPageLikeAUsedTypeIsImportedUnderAnAlias)
 {
     {

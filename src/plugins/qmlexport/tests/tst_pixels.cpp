@@ -118,7 +118,17 @@ protected:
         view.setSource(QUrl::fromLocalFile(file));
         EXPECT_EQ(view.status(), QQuickView::Ready) << file.toStdString();
         view.show();
-        const QImage grabbed = view.grabWindow();
+        // A polygon or star can take its path a few frames after the first.
+        const auto inked = [](const QImage &image) {
+            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < argb.height(); ++y)
+                for (int x = 0; x < argb.width(); ++x)
+                    if (qAlpha(argb.pixel(x, y)) != 0)
+                        return true;
+            return false;
+        };
+        QImage grabbed;
+        EXPECT_TRUE(waitFor([&] { return inked(grabbed = view.grabWindow()); })) << file.toStdString();
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         QImage frame(boundingRect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
         frame.fill(Qt::transparent);
@@ -197,6 +207,35 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
                              {shapeDeclaration("strokeStyle"), EnumeratorId::create(*dashLine)},
                              {shapeDeclaration("radius"), 0LL}};
         layers.push_back({m_model.createObjects(dashed), "dashed.qml"});
+
+        // The polygon and the star keep their Qt Quick types, corner counts
+        // and stroke.
+        const auto cornered = [&](TypeId type, std::string_view name, const char *count, long long corners,
+                                  QColor fill) {
+            const auto typeDeclaration = [&](const char *property) {
+                return m_resources->storage().propertyDeclarationId(type, property);
+            };
+            ObjectCreationRequest request;
+            request.typeId = type;
+            request.placement = Placement::under(page);
+            request.displayName = name;
+            request.properties = {{typeDeclaration("width"), 110.0},
+                                  {typeDeclaration("height"), 100.0},
+                                  {typeDeclaration("fillColor"), fill},
+                                  {typeDeclaration("strokeColor"), QColor(20, 20, 20)},
+                                  {typeDeclaration("strokeWidth"), 3.0},
+                                  {typeDeclaration(count), corners}};
+            return m_model.createObjects(request);
+        };
+        layers.push_back({cornered(BuiltinIds::Type::RegularPolygonShape, "Pentagon", "sideCount", 5,
+                                   QColor(60, 200, 120)),
+                          "pentagon.qml"});
+        layers.push_back(
+            {cornered(BuiltinIds::Type::StarShape, "Seven", "pointCount", 7, QColor(240, 210, 60)), "seven.qml"});
+        // A count no one could see drawn: both draw it as the same 1000.
+        layers.push_back({cornered(BuiltinIds::Type::StarShape, "Burst", "pointCount", 10000000,
+                                   QColor(200, 80, 200)),
+                          "burst.qml"});
 
         // Text: only the glyphs' insides are compared, the centre may fall
         // between letters.

@@ -638,6 +638,30 @@ bool isTextForANumber(const QQmlProperty &property, const QVariant &value)
     return !isNumber || !drawable(number);
 }
 
+// Qt outlines a polygon or star with one path element per corner, in time
+// growing with the square of their count: 10000 corners took five seconds,
+// 1e7 kept the render process busy for minutes. Past the inspector's 1000
+// the outline of an item of any drawable size looks the same, so a larger
+// count is drawn as 1000; the project keeps its own number.
+constexpr qint64 drawnCornerLimit = 1000;
+
+bool isCornerCount(const QObject *object, const QByteArray &name)
+{
+    return (name == "sideCount" && object->inherits("QQuickRegularPolygonShape"))
+           || (name == "pointCount" && object->inherits("QQuickStarShape"));
+}
+
+QVariant boundedForDrawing(const QObject *object, const QByteArray &name, const QVariant &value)
+{
+    if (!isCornerCount(object, name))
+        return value;
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    if (!isNumber || number <= double(drawnCornerLimit))
+        return value;
+    return QVariant(int(drawnCornerLimit));
+}
+
 } // namespace
 
 void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVariant &value)
@@ -658,7 +682,7 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         return;
     }
 
-    QVariant fixed = value;
+    QVariant fixed = boundedForDrawing(ownObject, name, value);
     if (value.metaType() == QMetaType::fromType<Ids::EnumeratorId>()) {
         const auto enumerator = value.value<Ids::EnumeratorId>();
         const std::string_view enumeratorName = ::SystemStorage::enumeratorNameByNumber(enumerator.number());

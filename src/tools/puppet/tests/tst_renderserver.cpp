@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <map>
+
 using namespace PuppetTesting;
 using namespace QmlPuppetCommunication;
 
@@ -221,6 +223,60 @@ TEST_F(RenderServer, HugeNumbersAreNotDrawnAndSaneOnesRenderAgain)
             wide = *image;
     }
     EXPECT_EQ(pixel(wide->image, 60, 20), QColor(Qt::red));
+    EXPECT_EQ(m_harness->process().state(), QProcess::Running);
+}
+
+// A side or point count far beyond what the inspector offers, as a
+// generated or hand-edited file can hold: Qt builds a path of that many
+// corners on every change, which kept the render process busy for minutes.
+// The shape is drawn, as the round outline such a count makes, and a later
+// edit renders at once.
+TEST_F(RenderServer, HugeCornerCountsAreDrawnBoundedAndEditsRenderAfterThem)
+{
+    const std::int32_t polygon = builtInType("QtQuick.Shapes.DesignHelpers", "RegularPolygonShape");
+    const std::int32_t star = builtInType("QtQuick.Shapes.DesignHelpers", "StarShape");
+    ASSERT_GT(polygon, 0);
+    ASSERT_GT(star, 0);
+    const std::int32_t sides = propertyOf(polygon, "sideCount");
+    const std::int32_t points = propertyOf(star, "pointCount");
+    SceneBuilder builder;
+    builder.add(1, polygon).add(2, star);
+    for (const auto &[id, type] : {std::pair{1, polygon}, std::pair{2, star}}) {
+        builder.set(id, propertyOf(type, "width"), 100.0).set(id, propertyOf(type, "height"), 100.0);
+        builder.set(id, propertyOf(type, "fillColor"), QColor(Qt::red));
+        builder.set(id, propertyOf(type, "strokeColor"), QColor(Qt::transparent));
+    }
+    builder.set(1, sides, std::int64_t(10000000)).set(2, points, std::int64_t(10000000));
+    send(builder.scene);
+
+    // The outline can come a pass after the first image.
+    std::size_t from = 0;
+    std::map<int, QImage> shown;
+    const auto filled = [&](int id) {
+        return shown.contains(id) && pixel(shown[id], 100, 100) == QColor(Qt::red);
+    };
+    while (!filled(1) || !filled(2)) {
+        const auto batch = nextBatch(from);
+        ASSERT_TRUE(batch.has_value());
+        for (const ImageRendered &image : batch->images)
+            shown[image.instanceId] = image.image;
+    }
+    // Round: filled just inside the middle of each edge, empty in the
+    // corners of the bounds.
+    EXPECT_EQ(pixel(shown[1], 100, 6), QColor(Qt::red));
+    EXPECT_EQ(pixel(shown[1], 6, 100), QColor(Qt::red));
+    for (const int id : {1, 2})
+        EXPECT_EQ(pixel(shown[id], 8, 8).alpha(), 0) << id;
+
+    send(ChangeValues{{entry(1, sides, std::int64_t(4)), entry(2, points, std::int64_t(20000000))}});
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    const ImageRendered *square = batch->imageOf(1);
+    ASSERT_NE(square, nullptr);
+    // A square standing on a corner: its side midpoints lie in, the bounds'
+    // corners out.
+    EXPECT_EQ(pixel(square->image, 100, 100), QColor(Qt::red));
+    EXPECT_EQ(pixel(square->image, 20, 20).alpha(), 0);
     EXPECT_EQ(m_harness->process().state(), QProcess::Running);
 }
 
