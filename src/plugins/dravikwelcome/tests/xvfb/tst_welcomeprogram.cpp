@@ -57,9 +57,8 @@ const Accessible *mainMenuButton(const Accessible &page)
     return found;
 }
 
-// Opens "Analytics" of the main menu; its window's geometry. `beneath`
-// gets the screen from just before it opened.
-QRect openAnalyticsMenu(WelcomeProgram &program, const Accessible &page, QImage *beneath = nullptr)
+// Opens "Analytics" of the main menu; its window's geometry.
+QRect openAnalyticsMenu(WelcomeProgram &program, const Accessible &page)
 {
     const Accessible *menuButton = mainMenuButton(page);
     if (!menuButton) {
@@ -71,11 +70,8 @@ QRect openAnalyticsMenu(WelcomeProgram &program, const Accessible &page, QImage 
         return {};
     // Entries are 32 high, the separator 9, the padding 8; "Analytics" is the
     // sixth entry, after one separator.
-    return program.openedWindow([&] {
-        if (beneath)
-            *beneath = program.screen();
-        program.clickAt(QPoint(menu.center().x(), menu.y() + 8 + 5 * 32 + 9 + 16));
-    });
+    return program.openedWindow(
+        [&] { program.clickAt(QPoint(menu.center().x(), menu.y() + 8 + 5 * 32 + 9 + 16)); });
 }
 
 // Where "Share Usage Data", the first entry of "Analytics", draws its tick:
@@ -85,21 +81,22 @@ QRect shareUsageDataTick(const QRect &analytics)
     return QRect(analytics.x() + 14, analytics.y() + 8 + 4, 20, 24);
 }
 
-// The tick's marks once the menu has drawn itself and shows the same in two
-// readings. A menu that has just mapped still shows what lay beneath it,
-// and on a loaded machine it can do so for more than one reading.
-int settledTickMarks(WelcomeProgram &program, const QRect &analytics, const QImage &beneath)
+// The tick's marks of the drawn menu once its place shows the same in two
+// readings; the screen read is saved as `shot` for a look.
+int settledTickMarks(WelcomeProgram &program, const QRect &analytics, const QString &shot)
 {
     const QRect tick = shareUsageDataTick(analytics);
-    const QImage under = beneath.copy(analytics);
+    QImage screen;
     QImage last;
     program.waitUntil([&] {
-        const QImage screen = program.screen();
+        screen = program.screen();
         const QImage now = screen.copy(tick);
-        const bool steady = !last.isNull() && now == last && screen.copy(analytics) != under;
+        const bool steady = !last.isNull() && now == last;
         last = now;
         return steady;
     });
+    if (const QString folder = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !folder.isEmpty())
+        screen.save(folder + '/' + shot + ".png");
     // The tick is drawn light; the menu, its borders and the current item's
     // highlight are all dark, and the highlight may still be moving in.
     int marks = 0;
@@ -189,11 +186,9 @@ TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
     // accepting test sees one at the same place), asks again when clicked,
     // and "Decline" keeps everything off.
     const QStringList windowsBefore = windows();
-    QImage beneath;
-    QRect analytics = openAnalyticsMenu(*this, page, &beneath);
+    QRect analytics = openAnalyticsMenu(*this, page);
     ASSERT_FALSE(analytics.isEmpty());
-    saveScreen("welcome-analytics-declined");
-    EXPECT_EQ(settledTickMarks(*this, analytics, beneath), 0) << "unchecked after declining";
+    EXPECT_EQ(settledTickMarks(*this, analytics, "welcome-analytics-declined"), 0) << "unchecked after declining";
     clickAt(QPoint(analytics.center().x(), analytics.y() + 8 + 16));
     page = waitFor([](const Accessible &ui) { return button(ui, "Decline"); });
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool()) << "opening the dialog changes nothing";
@@ -203,9 +198,10 @@ TEST_F(WelcomeProgram, FirstStartAsksOnceAndDeclineKeepsEverythingOff)
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
     EXPECT_FALSE(setting("CrashReportingEnabled").toBool());
     ASSERT_TRUE(waitUntil([&] { return windows().size() == windowsBefore.size(); })) << "the menus closed";
-    analytics = openAnalyticsMenu(*this, page, &beneath);
+    analytics = openAnalyticsMenu(*this, page);
     ASSERT_FALSE(analytics.isEmpty());
-    EXPECT_EQ(settledTickMarks(*this, analytics, beneath), 0) << "still unchecked after declining again";
+    EXPECT_EQ(settledTickMarks(*this, analytics, "welcome-analytics-declined-again"), 0)
+        << "still unchecked after declining again";
     closeMenus(*this, windowsBefore);
     quit();
     EXPECT_FALSE(setting("Telemetry/TrackingEnabled").toBool());
@@ -240,11 +236,9 @@ TEST_F(WelcomeProgram, AcceptTurnsUsageDataAndCrashReportsOn)
 
     // The checked look of "Share Usage Data": its tick.
     const QStringList windowsBefore = windows();
-    QImage beneath;
-    const QRect analytics = openAnalyticsMenu(*this, ui(), &beneath);
+    const QRect analytics = openAnalyticsMenu(*this, ui());
     ASSERT_FALSE(analytics.isEmpty());
-    saveScreen("welcome-analytics-accepted");
-    EXPECT_GT(settledTickMarks(*this, analytics, beneath), 10) << "checked after accepting";
+    EXPECT_GT(settledTickMarks(*this, analytics, "welcome-analytics-accepted"), 10) << "checked after accepting";
     closeMenus(*this, windowsBefore);
     quit();
     if (!seen)

@@ -178,16 +178,29 @@ QRect WelcomeProgram::openedWindow(const std::function<void()> &action, int mini
         ADD_FAILURE() << "no window opened";
         return {};
     }
-    // Drawn: next to no black inside the rounded corners (the pointer's
-    // outline may lie on it), and some light text. A popup window can be
-    // mapped small first and show another window's pixels until it takes
-    // its size, so it counts only once it is as tall as the caller needs.
+    // Drawn: black at its corner pixels, next to no black inside the rounded
+    // corners (the pointer's outline may lie on it), and some light text.
+    // A menu's window is translucent, and without a compositor its clear
+    // corners show black once it has drawn itself. Qt maps it at the
+    // screen's top-left and then moves it to its place, and until it draws
+    // it shows the picture of that corner, icons and all, carried along.
+    // The pointer may rest on one corner, as where a right tap opens a menu.
+    // A popup window can also be mapped small first and show another
+    // window's pixels until it takes its size, so it counts only once it is
+    // as tall as the caller needs.
     QRect geometry;
     const bool drawn = waitUntil([&] {
         geometry = windowGeometry(menu);
         if (geometry.height() < minimumHeight)
             return false;
-        const QImage image = screen().copy(geometry.adjusted(6, 6, -6, -6));
+        const QImage shot = screen();
+        int clearCorners = 0;
+        for (const QPoint corner : {geometry.topLeft(), geometry.topRight(), geometry.bottomLeft(),
+                                    geometry.bottomRight()})
+            clearCorners += shot.rect().contains(corner) && (shot.pixel(corner) & 0xffffff) == 0;
+        if (clearCorners < 3)
+            return false;
+        const QImage image = shot.copy(geometry.adjusted(6, 6, -6, -6));
         if (image.isNull() || image.width() < 20 || image.height() < 20)
             return false;
         int light = 0;

@@ -67,9 +67,10 @@ public:
     // does not show, so the entry is found from the window's geometry.
     void clickMenuEntry(QPoint at, int button, int fromBottom, int entryHeight) const;
     // The geometry of the window that the action opens, once it is drawn: a
-    // new window is black until its first frame, and may grow after it. It
-    // counts once it is minimumHeight tall; the default is the smallest menu,
-    // one entry of 32 and the padding of 8 above and below.
+    // new window is black or shows stale pixels until its first frame, and
+    // may grow after it. It counts once it is minimumHeight tall; the
+    // default is the smallest menu, one entry of 32 and the padding of 8
+    // above and below.
     QRect openedWindow(const std::function<void()> &action, int minimumHeight = 48) const;
     QRect windowGeometry(const QString &window) const;
     QStringList windows() const;
