@@ -94,6 +94,9 @@ std::optional<std::string> valueLiteral(const PropertyValue &value,
         const std::optional<PropertyDeclarationRecord> record = context.storage.fetchPropertyDeclaration(declaration);
         return record ? record->propertyTypeId.internalId() : 0;
     };
+    const auto isCornerCountPastDrawn = [&](double number) {
+        return number > double(drawnCornerLimit) && isCornerCount(context.storage.fetchPropertyDeclaration(declaration));
+    };
     const auto isNumberProperty = [&] {
         const int type = declaredType();
         return !(type == colorType || SystemStorage::isEnumerationType(type));
@@ -130,14 +133,13 @@ std::optional<std::string> valueLiteral(const PropertyValue &value,
                     return std::nullopt;
                 if (declaredType() == boolType)
                     return alternative != 0 ? "true" : "false";
-                if (alternative > drawnCornerLimit && isCornerCount(context.storage.fetchPropertyDeclaration(declaration)))
+                if (isCornerCountPastDrawn(double(alternative)))
                     return std::to_string(drawnCornerLimit);
                 return std::to_string(alternative);
             } else if constexpr (std::is_same_v<Type, double>) {
                 if (!isNumberProperty())
                     return std::nullopt;
-                if (alternative > double(drawnCornerLimit)
-                    && isCornerCount(context.storage.fetchPropertyDeclaration(declaration)))
+                if (isCornerCountPastDrawn(alternative))
                     return std::to_string(drawnCornerLimit);
                 return numberLiteral(alternative);
             } else if constexpr (std::is_same_v<Type, Utils::ShortString>) {
