@@ -120,4 +120,19 @@ template<typename DatabaseType>
 ExclusiveNonThrowingDestructorTransaction(DatabaseType &, const SourceLocation &)
     -> ExclusiveNonThrowingDestructorTransaction<DatabaseType>;
 
+// Runs a run of reads in one read transaction: on their own, each of
+// thousands of reads takes and gives back the file's read lock. Within a
+// transaction already open (which holds the lock flag) the reads just run.
+template<typename DatabaseType, typename Reads>
+void inOneRead(DatabaseType *database, Reads &&reads)
+{
+    if (!database || database->isLocked()) {
+        reads();
+        return;
+    }
+    DeferredTransaction transaction{*database};
+    reads();
+    transaction.commit();
+}
+
 } // namespace Sqlite

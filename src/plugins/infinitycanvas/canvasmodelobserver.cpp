@@ -24,21 +24,11 @@ NodeId objectIdOrNull(NodeId node)
     return Ids::isObjectRange(node.internalId()) ? node : NodeId{};
 }
 
-// Runs the reads of a page's items in one read transaction of the cache: on
-// their own, each of a large page's thousands of reads takes and gives back
-// the file's read lock. Nothing is opened while a transaction (which holds
-// the lock flag) is open already.
+// The reads of a page's items in one read transaction of the cache.
 template<typename Reads>
 void inOneCacheRead(ProjectCacheStorage *cache, Reads &&reads)
 {
-    Sqlite::SingleThreadedDatabase *database = cache ? &cache->database() : nullptr;
-    if (!database || database->isLocked()) {
-        reads();
-        return;
-    }
-    Sqlite::DeferredTransaction transaction{*database};
-    reads();
-    transaction.commit();
+    Sqlite::inOneRead(cache ? &cache->database() : nullptr, std::forward<Reads>(reads));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 
 namespace QmlExport {
 
@@ -100,10 +101,14 @@ fs::path QmlExporter::outputPath(const fs::path &relative) const
 void QmlExporter::exportProject()
 {
     assignExportNames();
-    checkStoredNames();
-    writeAssets();
-    for (const PageName &page : m_model.projectStorage()->pages())
-        writePage(page.id);
+    // The export reads every node and property of the project: in one read
+    // of the file, a large page does not take and give back its lock per row.
+    m_model.projectStorage()->readTogether([&] {
+        checkStoredNames();
+        writeAssets();
+        for (const PageName &page : m_model.projectStorage()->pages())
+            writePage(page.id);
+    });
 }
 
 void QmlExporter::assignExportNames()
@@ -233,6 +238,10 @@ void QmlExporter::writePage(PageId page)
         }
     }
 
+    // Names are only ever added to `used`, so every counter below the one a
+    // base last took is still taken: the search goes on from there, which
+    // keeps a page of many same-named layers linear.
+    std::unordered_map<std::string, int> nextCounter;
     std::vector<std::pair<NodeId, std::string>> namedLayers;
     for (NodeId layer : layers) {
         const Utils::ShortString displayName = storage.displayName(layer);
@@ -240,10 +249,12 @@ void QmlExporter::writePage(PageId page)
                                                                                       : identifierName(displayName);
         if (base.empty())
             base = std::format("layer{}", layer.internalId());
-        for (int counter = 1;; ++counter) {
+        int &counter = nextCounter.try_emplace(base, 1).first->second;
+        for (;; ++counter) {
             std::string name = countedName(base, counter);
             if (used.insert(asciiLower(name)).second) {
                 namedLayers.emplace_back(layer, std::move(name));
+                ++counter;
                 break;
             }
         }

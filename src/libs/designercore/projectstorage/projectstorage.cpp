@@ -3,6 +3,7 @@
 #include "projectstoragedata.h"
 
 #include <designercore/model/exceptions.h>
+#include <sqlite/sqlitetransaction.h>
 #include <systemstorage/systemstorage.h>
 
 #include <algorithm>
@@ -17,6 +18,11 @@ ProjectStorage::ProjectStorage(Sqlite::SingleThreadedDatabase &database)
 {}
 
 ProjectStorage::~ProjectStorage() = default;
+
+void ProjectStorage::readTogether(const std::function<void()> &reads) const
+{
+    Sqlite::inOneRead(&m_database, reads);
+}
 
 void ProjectStorage::setData(std::unique_ptr<Data> data)
 {

@@ -46,6 +46,8 @@ public:
     explicit ProjectStorage(Sqlite::SingleThreadedDatabase &database);
     ~ProjectStorage() override;
 
+    void readTogether(const std::function<void()> &reads) const override;
+
     // Takes the data block, destroying any earlier one.
     void setData(std::unique_ptr<Data> data);
     bool hasData() const noexcept { return m_data != nullptr; }

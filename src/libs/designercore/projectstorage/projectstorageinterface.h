@@ -3,6 +3,7 @@
 #include "projectstoragetypes.h"
 
 #include <concepts>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -27,6 +28,10 @@ public:
     ProjectStorageInterface(const ProjectStorageInterface &) = delete;
     ProjectStorageInterface &operator=(const ProjectStorageInterface &) = delete;
     virtual ~ProjectStorageInterface() = default;
+
+    // Runs the reads in one read transaction of the file, so that a run of
+    // thousands of reads sees one state of it and locks it once.
+    virtual void readTogether(const std::function<void()> &reads) const { reads(); }
 
     // Assets and types.
     virtual std::optional<AssetRecord> fetchAsset(AssetId asset) const = 0;
