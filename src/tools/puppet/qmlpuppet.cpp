@@ -12,7 +12,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
+
+#include <unistd.h>
 
 namespace ZizIdozivez {
 
@@ -41,6 +45,19 @@ void armPlannedCrash(QCoreApplication *application)
     QTimer::singleShot(delay, application, [delay] {
         qFatal("Planned crash after %d ms (set via QML_PUPPET_CRASH_IN_RANDOM_SECONDS)", delay);
     });
+}
+
+// A killed main program cannot end us, and a busy event loop would not see
+// its socket close: a thread of our own ends the process once the parent is
+// gone (we are handed to another process then).
+void endWithParent()
+{
+    const pid_t parent = ::getppid();
+    std::thread([parent] {
+        while (::getppid() == parent)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::_exit(0);
+    }).detach();
 }
 
 } // namespace
@@ -84,6 +101,7 @@ void QmlPuppet::initQmlRunner()
         parser().showHelp(1);
     }
 
+    endWithParent();
     setUpPuppetCrashReporting();
 
     delete m_endpoint.data();
