@@ -1,6 +1,11 @@
 #include "stageharness.h"
 
+#include <instances/localonlynetwork.h>
+
 #include <QColor>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QImage>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -76,3 +81,52 @@ TEST_P(RemoteImages, AreNeverFetchedWhileLocalOnesLoad)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProcesses, RemoteImages, ::testing::Values("rendermode", "editormode"));
+
+// The engine itself: a remote image fails at once and nothing reaches the
+// listener, while an engine left as Qt makes it does fetch (so the listener
+// would tell).
+TEST(LocalOnlyNetwork, RemoteImagesFailWithoutARequestAndLocalOnesLoad)
+{
+    int argc = 1;
+    char arg0[] = "tests";
+    char *argv[] = {arg0, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QTemporaryDir folder;
+    QImage local(4, 4, QImage::Format_ARGB32);
+    local.fill(Qt::blue);
+    const QString localPath = folder.filePath(QStringLiteral("local.png"));
+    ASSERT_TRUE(local.save(localPath));
+
+    for (const bool restricted : {false, true}) {
+        SCOPED_TRACE(restricted);
+        QTcpServer listener;
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+        QQmlEngine engine;
+        if (restricted)
+            ZizIdozivez::restrictToLocalFiles(engine);
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\n"
+                                         "Item {\n"
+                                         "    property alias remote: remote.status\n"
+                                         "    property alias local: local.status\n"
+                                         "    Image { id: remote; source: \"http://127.0.0.1:%1/remote.png\" }\n"
+                                         "    Image { id: local; source: \"%2\" }\n"
+                                         "}\n")
+                              .arg(listener.serverPort())
+                              .arg(QUrl::fromLocalFile(localPath).toString())
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        const auto status = [&](const char *name) { return root->property(name).toInt(); };
+        constexpr int ready = 1, error = 3;
+        if (!restricted) {
+            EXPECT_TRUE(listener.waitForNewConnection(Timeout));
+            continue;
+        }
+        ASSERT_TRUE(QmlPuppetCommunication::Testing::PuppetHarness::waitFor(
+            [&] { return status("remote") == error && status("local") == ready; }));
+        EXPECT_FALSE(listener.waitForNewConnection(0));
+    }
+}
