@@ -157,6 +157,17 @@ void ComponentInstances::clear()
     m_renewAll = false;
 }
 
+bool ComponentInstances::isCopied(std::int32_t instanceId) const
+{
+    if (m_users.empty())
+        return false;
+    for (InstancePointer current = m_server.instanceForId(instanceId); current; current = current->parentInstance()) {
+        if (m_users.contains(current->instanceId()))
+            return true;
+    }
+    return false;
+}
+
 const ComponentInstances::Values *ComponentInstances::valuesOf(std::int32_t instanceId) const
 {
     const auto found = m_values.find(instanceId);

@@ -56,6 +56,10 @@ public:
     void touched(std::int32_t instanceId);
     void structureChanged() { m_renewAll = true; }
 
+    // Whether the instance lies in the tree of a component that has
+    // instances: then even its position shows in their images.
+    bool isCopied(std::int32_t instanceId) const;
+
     // Brings the copies up to date with everything touched since.
     void refresh();
     void clear();

@@ -497,7 +497,7 @@ NodeInstanceServer::InstanceList NodeInstanceServer::makeInstances(
         try {
             instance = createInstanceFromEntry(this, entry);
         } catch (const std::out_of_range &) {
-            // Types the project defines are unknown here: the node stays
+            // An id neither built in nor the project's own: the node stays
             // without an instance, the rest of the scene is built.
             qWarning().nospace() << "Skipping instance " << entry.instanceId << ": unknown type id " << entry.typeId;
             continue;

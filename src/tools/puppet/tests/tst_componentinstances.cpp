@@ -21,20 +21,10 @@ constexpr std::int32_t selfHolding = 0x2000008;
 constexpr std::int32_t selfInstance = 0x2000009;
 constexpr std::int32_t absentComponent = 0x20000ff;
 
-class ComponentInstances : public StageFixture
+class ComponentInstances : public StageFixture, protected RectangleIds
 {
 protected:
-    void SetUp() override
-    {
-        startStage(QStringLiteral("rendermode"));
-        item = builtInType("QtQuick", "Item");
-        rectangle = builtInType("QtQuick", "Rectangle");
-        width = propertyOf(rectangle, "width");
-        height = propertyOf(rectangle, "height");
-        color = propertyOf(rectangle, "color");
-        x = propertyOf(rectangle, "x");
-        y = propertyOf(rectangle, "y");
-    }
+    void SetUp() override { startStage(QStringLiteral("rendermode")); }
 
     // The instance comes before its component, as a page listed earlier
     // would bring it.
@@ -47,8 +37,6 @@ protected:
         builder.set(redChild, x, 20.0).set(redChild, color, QColor(Qt::red));
         return builder;
     }
-
-    std::int32_t item = 0, rectangle = 0, width = 0, height = 0, color = 0, x = 0, y = 0;
 };
 
 QColor pixel(const ImageRendered *image, int px, int py)
@@ -81,6 +69,14 @@ TEST_F(ComponentInstances, AnInstanceIsDrawnAsItsComponentAndFollowsIt)
         const auto next = nextBatch(from);
         const ImageRendered *image = next ? next->imageOf(cardInstance) : nullptr;
         return image && image->image.width() == 120 && pixel(image, 60, 30) == QColor(Qt::blue);
+    }));
+    // A move inside the component moves the copy, though the render process
+    // draws no image again for a move alone.
+    send(ChangeValues{{entry(redChild, x, 0.0)}});
+    ASSERT_TRUE(Harness::waitFor([&] {
+        const auto next = nextBatch(from);
+        const ImageRendered *image = next ? next->imageOf(cardInstance) : nullptr;
+        return image && pixel(image, 20, 30) == QColor(Qt::blue) && pixel(image, 60, 30).alpha() == 0;
     }));
 }
 
