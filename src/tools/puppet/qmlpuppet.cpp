@@ -49,13 +49,15 @@ void armPlannedCrash(QCoreApplication *application)
 
 // A killed main program cannot end us, and a busy event loop would not see
 // its socket close: a thread of our own ends the process once the parent is
-// gone (we are handed to another process then).
+// gone (we are handed to another process then). It ends as a normal quit
+// would, taking the crash run along, without waiting for the event loop.
 void endWithParent()
 {
     const pid_t parent = ::getppid();
     std::thread([parent] {
         while (::getppid() == parent)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        endPuppetCrashReporting();
         ::_exit(0);
     }).detach();
 }
@@ -101,8 +103,8 @@ void QmlPuppet::initQmlRunner()
         parser().showHelp(1);
     }
 
-    endWithParent();
     setUpPuppetCrashReporting();
+    endWithParent();
 
     delete m_endpoint.data();
     m_endpoint = new QuickNodeInstanceClientProxy(application());

@@ -20,14 +20,11 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <charconv>
 #include <filesystem>
 
@@ -240,22 +237,11 @@ void ConnectionManager::startProcess(PuppetConnection &connection)
     }
 
     const QString program = directory + QStringLiteral("/orvexstage");
-    // The puppet ends with us, also when we are killed. The kernel sends the
-    // signal when the thread that started the child ends, so only a start on
-    // the main thread asks for it; the puppet watches its parent as well.
-    const pid_t parent = ::getpid();
-    const bool onMainThread = ::gettid() == parent;
-    process->setChildProcessModifier([commandDescriptor, answerDescriptor, parent, onMainThread] {
+    process->setChildProcessModifier([commandDescriptor, answerDescriptor] {
         for (const int descriptor : {commandDescriptor, answerDescriptor}) {
             const int flags = ::fcntl(descriptor, F_GETFD);
             if (flags >= 0)
                 ::fcntl(descriptor, F_SETFD, flags & ~FD_CLOEXEC);
-        }
-        if (onMainThread) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            // We may have gone before the request was made.
-            if (::getppid() != parent)
-                ::_exit(127);
         }
     });
     process->start(program, arguments, QIODevice::ReadWrite);
