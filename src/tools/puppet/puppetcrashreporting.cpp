@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <atomic>
+
 namespace ZizIdozivez {
 
 namespace {
@@ -44,13 +46,17 @@ sentry_value_t onCrash(const sentry_ucontext_t *, sentry_value_t event, void *)
     return event;
 }
 
-void closeAndRemoveRun()
+} // namespace
+
+void endPuppetCrashReporting()
 {
+    // The quit and the end after a lost parent may meet; one of them closes.
+    static std::atomic_bool ended = false;
+    if (runDirectory().isEmpty() || ended.exchange(true))
+        return;
     sentry_close();
     QDir(runDirectory()).removeRecursively();
 }
-
-} // namespace
 
 QString scrubHomePath(const QString &text, const QString &home)
 {
@@ -98,7 +104,7 @@ void setUpPuppetCrashReporting()
     sentry_set_tag("build-number", ORVEX_BUILD_NUMBER);
 
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
-                     closeAndRemoveRun, Qt::DirectConnection);
+                     endPuppetCrashReporting, Qt::DirectConnection);
 }
 
 } // namespace ZizIdozivez

@@ -9,6 +9,9 @@ namespace ZizIdozivez {
 // nothing. A normal quit closes it and removes the run directory. Failures
 // are silent.
 void setUpPuppetCrashReporting();
+// Closes the crash layer and removes the run directory, once; the quit does
+// it, and the end of a puppet whose program is gone.
+void endPuppetCrashReporting();
 
 // root + "/puppet/" + pid + "-" + start seconds; the root is
 // QML_PUPPET_CRASH_REPORTS_PATH, or the default next to the settings file.

@@ -12,7 +12,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
+
+#include <unistd.h>
 
 namespace ZizIdozivez {
 
@@ -41,6 +45,21 @@ void armPlannedCrash(QCoreApplication *application)
     QTimer::singleShot(delay, application, [delay] {
         qFatal("Planned crash after %d ms (set via QML_PUPPET_CRASH_IN_RANDOM_SECONDS)", delay);
     });
+}
+
+// A killed main program cannot end us, and a busy event loop would not see
+// its socket close: a thread of our own ends the process once the parent is
+// gone (we are handed to another process then). It ends as a normal quit
+// would, taking the crash run along, without waiting for the event loop.
+void endWithParent()
+{
+    const pid_t parent = ::getppid();
+    std::thread([parent] {
+        while (::getppid() == parent)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        endPuppetCrashReporting();
+        ::_exit(0);
+    }).detach();
 }
 
 } // namespace
@@ -85,6 +104,7 @@ void QmlPuppet::initQmlRunner()
     }
 
     setUpPuppetCrashReporting();
+    endWithParent();
 
     delete m_endpoint.data();
     m_endpoint = new QuickNodeInstanceClientProxy(application());

@@ -1,5 +1,7 @@
 #include "qmlrenderer.h"
 
+#include "instances/localonlynetwork.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -141,6 +143,7 @@ void QmlRenderer::initQmlRunner()
     QQuickDesignerSupport::activateDesignerMode();
 
     m_engine = std::make_unique<QQmlEngine>();
+    restrictToLocalFiles(*m_engine);
     for (const QString &path : std::as_const(m_importPaths))
         m_engine->addImportPath(path);
 

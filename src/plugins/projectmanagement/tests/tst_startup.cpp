@@ -4,6 +4,7 @@
 #include <testsupport/wholeprogram.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
@@ -204,6 +205,43 @@ TEST_F(PuppetStartup, RunsAnEditorAndARenderPuppetAndRestartsThemThreeTimesAMinu
     // failure, which logs its title: the canvas no longer follows.
     EXPECT_TRUE(waitForErrorsAfter(m_killedAt, QRegularExpression(R"("?Rendering Stopped"? "?The canvas is no longer updated)")))
         << errors.toStdString();
+}
+
+// A puppet has ended once nothing runs under its pid: gone, or a zombie
+// that whoever adopted it has not reaped yet.
+bool hasEnded(qint64 pid)
+{
+    const QByteArray stat = readProcFile("/proc/" + QString::number(pid) + "/stat");
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 || stat.mid(close + 2, 1) == "Z";
+}
+
+TEST_F(PuppetStartup, BothPuppetsEndWithinTwoSecondsOfTheProgramsKill)
+{
+    start({});
+    const std::map<QString, Puppet> puppets = waitForPuppets();
+    ASSERT_EQ(puppets.size(), 2u) << process.readAllStandardError().toStdString();
+
+    QElapsedTimer sinceKill;
+    ::kill(pid_t(process.processId()), SIGKILL);
+    sinceKill.start();
+    ASSERT_TRUE(process.waitForFinished());
+
+    // Waits for the observed end with a far later deadline; the bound is
+    // checked on the time it took.
+    const QDeadlineTimer deadline(30000);
+    auto allEnded = [&] {
+        return std::ranges::all_of(puppets, [](const auto &entry) { return hasEnded(entry.second.pid); });
+    };
+    while (!allEnded() && !deadline.hasExpired())
+        QThread::msleep(10);
+    const qint64 elapsed = sinceKill.elapsed();
+    for (const auto &[mode, puppet] : puppets) {
+        if (!hasEnded(puppet.pid))
+            ::kill(pid_t(puppet.pid), SIGKILL);
+    }
+    ASSERT_TRUE(allEnded());
+    EXPECT_LT(elapsed, 2000);
 }
 
 TEST_F(Startup, AnEmptyDocumentsFolderGetsTheSampleProject)

@@ -335,4 +335,64 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
     EXPECT_EQ(readAll(out + "/Home/dashed.qml").count("import QtQuick.Shapes.DesignHelpers\n"), 1);
 }
 
+TEST_F(ExportPixels, AnInstanceOfAComponentOnAnotherPageDrawsAsItsComponent)
+{
+    const TypeId item = BuiltinIds::Type::Item;
+    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    ObjectId instance;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        const PageId library = m_model.createPage(PageCreationRequest{NodeId{}, false, "Library", {}});
+        const PageId home = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        // A card of 40 x 30 whose right half is a red child.
+        ObjectCreationRequest cardRequest;
+        cardRequest.typeId = item;
+        cardRequest.placement = Placement::under(library);
+        cardRequest.displayName = "Card";
+        cardRequest.componentName = "Card";
+        cardRequest.properties = {{declaration(item, "width"), 40.0}, {declaration(item, "height"), 30.0}};
+        const ComponentId card = m_model.createComponent(cardRequest);
+        ASSERT_TRUE(card.isValid());
+        ObjectCreationRequest child;
+        child.typeId = rectangle;
+        child.placement = Placement::under(NodeId(card));
+        child.displayName = "Half";
+        child.properties = {{declaration(rectangle, "x"), 20.0},
+                            {declaration(rectangle, "width"), 20.0},
+                            {declaration(rectangle, "height"), 30.0},
+                            {declaration(rectangle, "color"), QColor(Qt::red)}};
+        m_model.createObjects(child);
+
+        ObjectCreationRequest use;
+        use.typeId = TypeId(card);
+        use.placement = Placement::under(home);
+        use.displayName = "cardcopy";
+        instance = m_model.createObjects(use);
+        ASSERT_TRUE(instance.isValid());
+        m_model.setActivePage(home);
+    }
+
+    ASSERT_TRUE(waitFor([&] {
+        return m_images.images.contains(instance)
+               && !m_resources->cacheStorage().fetchInstanceInfo(instance).boundingRect.isEmpty();
+    }));
+    const QRectF bounds = m_resources->cacheStorage().fetchInstanceInfo(instance).boundingRect;
+    EXPECT_EQ(bounds, QRectF(0, 0, 40, 30));
+
+    const QString out = m_dir.filePath("export");
+    QmlExport::QmlExporter exporter(m_model, out.toStdString(), "Demo");
+    exporter.exportProject();
+    ASSERT_TRUE(readAll(out + "/Home/cardcopy.qml").contains("Library.Card {"));
+
+    const QImage puppet = m_images.images.at(instance).scaled(bounds.size().toSize(), Qt::IgnoreAspectRatio,
+                                                              Qt::SmoothTransformation);
+    const QImage exported = render(out + "/Home/cardcopy.qml", bounds);
+    for (const QImage &image : {puppet, exported}) {
+        EXPECT_EQ(image.pixelColor(30, 15), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(10, 15).alpha(), 0);
+    }
+    EXPECT_GE(matchingShare(exported, puppet, 24), 0.98);
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "nodeinstanceserver.h"
 
+#include "componentinstances.h"
 #include "designercustomobjectdatafork.h"
 #include "dummycontextobject.h"
+#include "localonlynetwork.h"
 #include "objectcreation.h"
 #include "objectnodeinstance.h"
 #include "projectfileenginehandler.h"
@@ -81,6 +83,7 @@ bool Internal::ChildrenChangeEventFilter::eventFilter(QObject *, QEvent *event)
 
 NodeInstanceServer::NodeInstanceServer(QmlPuppetCommunication::NodeInstanceClientInterface *client)
     : m_client(client)
+    , m_componentInstances(std::make_unique<ComponentInstances>(*this))
 {
     m_childrenChangeEventFilter = new Internal::ChildrenChangeEventFilter(this);
     m_idInstances.reserve(1000);
@@ -98,6 +101,7 @@ NodeInstanceServer::~NodeInstanceServer()
 {
     if (currentServer == this)
         currentServer = nullptr;
+    m_componentInstances->clear();
     // Instances tear their objects down while the engine still exists; the
     // tables are empty by then, so their look-ups during tear-down find
     // nothing half destroyed.
@@ -197,6 +201,7 @@ void NodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication::Crea
     m_renderControl->initialize();
 
     m_engine = std::make_unique<QQmlEngine>();
+    restrictToLocalFiles(*m_engine);
     m_engine->addImageProvider(QStringLiteral("assets"), new AssetImageProvider(m_imageTable));
 
     if (qEnvironmentVariableIsSet("QML_FILE_SELECTORS")) {
@@ -267,6 +272,7 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
         setRootItem(m_contentRootItem.data());
         for (const InstancePointer &instance : instances)
             parentToContentRoot(instance);
+        m_componentInstances->refresh();
         resizeCanvasToRootItem();
         m_buildingScene = wasBuilding;
     }
@@ -482,12 +488,16 @@ NodeInstanceServer::InstanceList NodeInstanceServer::makeInstances(
 {
     InstanceList instances;
     instances.reserve(entries.size());
+    for (const QmlPuppetCommunication::InstanceEntry &entry : entries)
+        m_componentInstances->noteEntryType(entry.instanceId, entry.typeId);
+    if (!entries.empty())
+        m_componentInstances->structureChanged();
     for (const QmlPuppetCommunication::InstanceEntry &entry : entries) {
         InstancePointer instance;
         try {
             instance = createInstanceFromEntry(this, entry);
         } catch (const std::out_of_range &) {
-            // Types the project defines are unknown here: the node stays
+            // An id neither built in nor the project's own: the node stays
             // without an instance, the rest of the scene is built.
             qWarning().nospace() << "Skipping instance " << entry.instanceId << ": unknown type id " << entry.typeId;
             continue;
@@ -521,10 +531,13 @@ void NodeInstanceServer::applyPropertyValue(const QmlPuppetCommunication::Proper
         const InstancePointer state = m_activeState;
         if (state && state->isValid()
             && !QQuickDesignerSupportMetaInfo::isSubclassOf(target->object(), "QtQuick/PropertyChanges")) {
-            if (!state->updateStateVariant(target, name, value))
+            if (!state->updateStateVariant(target, name, value)) {
                 target->setPropertyVariant(name, value);
+                m_componentInstances->valueWritten(instanceId, name, value);
+            }
         } else {
             target->setPropertyVariant(name, value);
+            m_componentInstances->valueWritten(instanceId, name, value);
         }
         // Reported even when the value stays the same, as every write was.
         if (tracksPropertyChanges())
@@ -547,6 +560,8 @@ void NodeInstanceServer::parentToContentRoot(const InstancePointer &instance)
 
 void NodeInstanceServer::applyReparentEntries(const std::vector<QmlPuppetCommunication::ReparentEntry> &entries)
 {
+    if (!entries.empty())
+        m_componentInstances->structureChanged();
     auto propertyOf = [](QmlPuppetCommunication::PropertyKey key) -> QByteArray {
         const std::int32_t nameId = QmlPuppetCommunication::propertyNameIdOf(key);
         if (nameId <= 0)
@@ -616,6 +631,7 @@ NodeInstanceServer::InstanceList NodeInstanceServer::addToSceneCommon(const QmlP
     applyReparentEntries(command.reparents);
     for (const InstancePointer &instance : instances)
         parentToContentRoot(instance);
+    m_componentInstances->refresh();
     m_buildingScene = wasBuilding;
     if (m_client)
         m_client->puppetAlive();
@@ -634,6 +650,7 @@ void NodeInstanceServer::addToScene(const QmlPuppetCommunication::AddToScene &co
 void NodeInstanceServer::reparentInstances(const QmlPuppetCommunication::ReparentInstances &command)
 {
     applyReparentEntries(command.reparents);
+    m_componentInstances->refresh();
     refreshAllExpressions();
     scheduleChangePass();
 }
@@ -642,6 +659,7 @@ void NodeInstanceServer::changeValuesCommon(const std::vector<QmlPuppetCommunica
 {
     for (const QmlPuppetCommunication::PropertyEntry &entry : values)
         applyPropertyValue(entry);
+    m_componentInstances->refresh();
     scheduleChangePass();
     if (!m_zeroDelayPassPending) {
         m_zeroDelayPassPending = true;
@@ -672,8 +690,10 @@ void NodeInstanceServer::removeInstancesCommon(const std::vector<std::int32_t> &
         instance->setId({});
         m_idInstances[id] = nullptr;
         m_objectInstances.remove(instance->object());
+        m_componentInstances->instanceRemoved(id);
         instance->tearDown();
     }
+    m_componentInstances->refresh();
 
     if (state && state->isValid())
         state->activateState();
@@ -706,6 +726,7 @@ void NodeInstanceServer::removeProperties(const QmlPuppetCommunication::RemovePr
             } else {
                 target->resetProperty(name);
             }
+            m_componentInstances->valueRemoved(target->instanceId(), name);
             if (tracksPropertyChanges())
                 recordPropertyChange(target, QmlPuppetCommunication::propertyNameIdOf(key));
         } catch (const std::out_of_range &) {
@@ -713,6 +734,7 @@ void NodeInstanceServer::removeProperties(const QmlPuppetCommunication::RemovePr
                                  << ": unknown property name id " << QmlPuppetCommunication::propertyNameIdOf(key);
         }
     }
+    m_componentInstances->refresh();
     scheduleChangePass();
 }
 
@@ -725,6 +747,8 @@ void NodeInstanceServer::clearScene()
     // Stopped until the next command schedules a pass.
     m_idleUntilTouched = false;
     m_clearingScene = true;
+    // The copies go while the objects they were placed in still exist.
+    m_componentInstances->clear();
     // No state is switched off or on again while its objects go.
     m_activeState.reset();
     delete m_contentRootItem.data();

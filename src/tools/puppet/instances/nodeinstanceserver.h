@@ -35,6 +35,8 @@ QT_END_NAMESPACE
 
 namespace ZizIdozivez {
 
+class ComponentInstances;
+
 namespace Internal {
 class ChildrenChangeEventFilter;
 class ObjectNodeInstance;
@@ -110,6 +112,7 @@ public:
     QQuickRenderControl *renderControl() const { return m_renderControl.get(); }
     ImageTable &imageTable() { return m_imageTable; }
     QQuickItem *contentRootItem() const { return m_contentRootItem.data(); }
+    ComponentInstances &componentInstances() { return *m_componentInstances; }
 
     // The instance tables. Id 0 and below is never found.
     void registerInstance(const InstancePointer &instance);
@@ -245,6 +248,8 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unordered_map<int, InstancePointer> m_idInstances;
     QHash<QObject *, InstancePointer> m_objectInstances;
+    // Goes before the instances and the engine it copies into.
+    std::unique_ptr<ComponentInstances> m_componentInstances;
     std::vector<PropertyChange> m_changedProperties;
     int m_timerId = 0;
     TimerState m_timerState = TimerState::Fast;

@@ -1,6 +1,10 @@
 #include "objectcreation.h"
 
+#include "componentinstances.h"
 #include "objectnodeinstance.h"
+
+#include <ids/ids.h>
+#include <systemstorage/builtinids.h>
 
 #include <systemstorage/systemstorage.h>
 
@@ -187,11 +191,9 @@ QObject *createObjectByTypeName(const QString &qualifiedName, int major, int min
     return object;
 }
 
-NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *server,
-                                                            const QmlPuppetCommunication::InstanceEntry &entry)
+QObject *createObjectForType(std::int32_t typeId, QQmlContext *context)
 {
-    QQmlContext *context = server->sceneContext();
-    const QString formed = qualifiedTypeName(entry.typeId);
+    const QString formed = qualifiedTypeName(typeId);
     const QString name = isPlainItemName(formed) ? QStringLiteral("QtQuick/Item") : formed;
 
     QObject *object = nullptr;
@@ -211,13 +213,38 @@ NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *
     }
     if (!object)
         object = new QQuickItem;
+    return object;
+}
+
+NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *server,
+                                                            const QmlPuppetCommunication::InstanceEntry &entry)
+{
+    QQmlContext *context = server->sceneContext();
+    // An instance of a project component is an object of its root's type;
+    // the component's tree is added once the whole scene has arrived.
+    std::int32_t typeId = entry.typeId;
+    QObject *object = nullptr;
+    if (Ids::isProjectId(entry.typeId)) {
+        ComponentInstances &components = server->componentInstances();
+        typeId = components.rootTypeOf(entry.typeId);
+        if (typeId) {
+            object = createObjectForType(typeId, context);
+        } else {
+            object = components.createPlaceholder(entry.typeId, context);
+            typeId = BuiltinIds::Type::Item.internalId();
+        }
+    } else {
+        object = createObjectForType(typeId, context);
+    }
 
     QQuickDesignerSupportProperties::getPropertyCache(object);
     NodeInstanceServer::InstancePointer instance = Internal::ObjectNodeInstance::create(object);
     instance->setNodeInstanceServer(server);
     instance->setInstanceId(entry.instanceId);
-    instance->setTypeId(entry.typeId);
+    instance->setTypeId(typeId);
     instance->initialize(instance);
+    if (Ids::isProjectId(entry.typeId))
+        server->componentInstances().instanceCreated(entry.instanceId, entry.typeId);
     server->instanceCreated(instance);
     return instance;
 }

@@ -17,6 +17,10 @@ namespace ZizIdozivez {
 // lack.
 QString qualifiedTypeName(std::int32_t typeId);
 
+// The object of a built-in type, through the same replacements and
+// fall-backs as a node's; a plain item when nothing else can be made.
+QObject *createObjectForType(std::int32_t typeId, QQmlContext *context);
+
 // Makes the object of one node and the instance around it; every entry gets
 // an object, a plain item when nothing else can be made.
 NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *server,

@@ -1,5 +1,6 @@
 #include "quicknodeinstanceserver.h"
 
+#include "componentinstances.h"
 #include "objectnodeinstance.h"
 
 #include <QDebug>
@@ -44,6 +45,7 @@ void QuickNodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication:
 void QuickNodeInstanceServer::reparentInstances(const QmlPuppetCommunication::ReparentInstances &command)
 {
     applyReparentEntries(command.reparents);
+    componentInstances().refresh();
     scheduleChangePass();
 }
 

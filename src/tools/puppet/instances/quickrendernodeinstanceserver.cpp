@@ -1,5 +1,6 @@
 #include "quicknodeinstanceserver.h"
 
+#include "componentinstances.h"
 #include "objectnodeinstance.h"
 
 #include <systemstorage/puppetsystemstorage.h>
@@ -109,11 +110,13 @@ void QuickRenderNodeInstanceServer::reparentInstances(const QmlPuppetCommunicati
 
 void QuickRenderNodeInstanceServer::changeValues(const QmlPuppetCommunication::ChangeValues &command)
 {
-    // An image does not depend on where its item stands.
+    // An image does not depend on where its item stands, unless the item is
+    // part of a component whose instances draw a copy of it.
     std::vector<QmlPuppetCommunication::PropertyEntry> values;
     values.reserve(command.values.size());
     for (const QmlPuppetCommunication::PropertyEntry &entry : command.values) {
-        if (!isPositionName(QmlPuppetCommunication::propertyNameIdOf(entry.key)))
+        if (!isPositionName(QmlPuppetCommunication::propertyNameIdOf(entry.key))
+            || componentInstances().isCopied(QmlPuppetCommunication::instanceIdOf(entry.key)))
             values.push_back(entry);
     }
     if (!values.empty())

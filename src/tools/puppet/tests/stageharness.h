@@ -29,6 +29,18 @@ inline QmlPuppetCommunication::PropertyEntry entry(std::int32_t instance, std::i
     return {QmlPuppetCommunication::makePropertyKey(instance, nameId), std::move(value)};
 }
 
+// The ids the scenes of rectangles use.
+struct RectangleIds
+{
+    std::int32_t item = builtInType("QtQuick", "Item");
+    std::int32_t rectangle = builtInType("QtQuick", "Rectangle");
+    std::int32_t width = propertyOf(rectangle, "width");
+    std::int32_t height = propertyOf(rectangle, "height");
+    std::int32_t color = propertyOf(rectangle, "color");
+    std::int32_t x = propertyOf(rectangle, "x");
+    std::int32_t y = propertyOf(rectangle, "y");
+};
+
 // A scene of built-in objects: each object goes into its parent's default
 // property, top-level ones onto the canvas.
 struct SceneBuilder

@@ -463,21 +463,23 @@ TEST_F(CommandHandling, ObjectsForReplacedAndUnknownTypes)
     EXPECT_TRUE(object(4)->metaObject()->indexOfProperty("title") >= 0);
 }
 
-TEST_F(CommandHandling, AProjectDefinedTypeOrNameIsSkippedWithOneWarning)
+// A component the scene lacks still gets an instance (drawn as a
+// placeholder); a name the project defines is skipped.
+TEST_F(CommandHandling, AnUnknownComponentGetsAnInstanceAndAProjectDefinedNameIsSkippedWithOneWarning)
 {
     SceneBuilder builder;
     builder.add(1, item).add(2, 0x100001).add(3, item);
     TestSupport::MessageCapture capture;
     server.createScene(builder.scene);
     EXPECT_TRUE(server.hasInstanceForId(1));
-    EXPECT_FALSE(server.hasInstanceForId(2));
+    EXPECT_TRUE(server.hasInstanceForId(2));
     EXPECT_TRUE(server.hasInstanceForId(3));
 
     server.changeValues({{entry(1, 0x100002, 4.0), entry(1, width, 42.0)}});
     EXPECT_EQ(quickItem(1)->width(), 42.0);
     const QStringList warnings = capture.messages().filter(QStringLiteral("1048578"));
     EXPECT_EQ(warnings.size(), 1) << capture.messages().join(u'\n').toStdString();
-    EXPECT_EQ(capture.messages().filter(QStringLiteral("1048577")).size(), 1);
+    EXPECT_TRUE(capture.messages().filter(QStringLiteral("1048577")).isEmpty());
 }
 
 namespace {

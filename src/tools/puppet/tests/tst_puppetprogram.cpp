@@ -4,7 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
 
 #include <qmlpuppetcommunication/testsupport/puppetharness.h>
 
@@ -119,4 +124,76 @@ TEST(PuppetProgram, TheEndMessageEndsThePuppetWithZeroAndRemovesItsCrashRun)
     EXPECT_TRUE(QDir(run).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     ASSERT_FALSE(harness.frames().empty());
     EXPECT_EQ(harness.frames().back().message.index(), 16u);
+}
+
+namespace {
+
+QByteArray procStat(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Gone, or a zombie its new parent has not reaped yet.
+bool hasEnded(qint64 pid)
+{
+    const QByteArray stat = procStat(pid);
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 || stat.mid(close + 2, 1) == "Z";
+}
+
+qint64 childOf(qint64 parent)
+{
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        const QByteArray stat = procStat(pid);
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close >= 0 && stat.mid(close + 2).split(' ').value(1).toLongLong() == parent)
+            return pid;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A killed main program cannot end its puppets, and a puppet busy with a long
+// pass does not see its socket close: it ends by itself once its parent is
+// gone, here with the socket still open.
+TEST(PuppetProgram, EndsWithinTwoSecondsOfItsParentsKillWhileItsSocketStaysOpen)
+{
+    int argc = 1;
+    char arg0[] = "tests";
+    char *argv[] = {arg0, nullptr};
+    QCoreApplication application(argc, argv);
+    QTemporaryDir folder;
+    const QString wrapper = folder.filePath(QStringLiteral("parent.sh"));
+    {
+        QFile script(wrapper);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n\"$ORVEXSTAGE_UNDER_TEST\" \"$@\" &\nwait\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QmlPuppetCommunication::Testing::PuppetHarness harness({.program = wrapper});
+    QProcessEnvironment environment = offscreen();
+    environment.insert(QStringLiteral("ORVEXSTAGE_UNDER_TEST"), QStringLiteral(ORVEXSTAGE_PROGRAM));
+    harness.process().setProcessEnvironment(environment);
+    ASSERT_TRUE(harness.start()) << harness.errorString().toStdString();
+    const qint64 puppet = childOf(harness.process().processId());
+    ASSERT_GT(puppet, 0);
+
+    QElapsedTimer sinceKill;
+    ::kill(pid_t(harness.process().processId()), SIGKILL);
+    sinceKill.start();
+    ASSERT_TRUE(harness.waitForFinished());
+    // The observed end, with a far later deadline; the bound is checked on
+    // the time it took.
+    const bool ended = harness.waitFor([&] { return hasEnded(puppet); }, std::chrono::seconds(30));
+    const qint64 elapsed = sinceKill.elapsed();
+    if (!ended)
+        ::kill(pid_t(puppet), SIGKILL);
+    ASSERT_TRUE(ended);
+    EXPECT_LT(elapsed, 2000);
 }

@@ -10,19 +10,10 @@ using namespace QmlPuppetCommunication;
 
 namespace {
 
-class RenderServer : public StageFixture
+class RenderServer : public StageFixture, protected RectangleIds
 {
 protected:
-    void SetUp() override
-    {
-        startStage(QStringLiteral("rendermode"));
-        rectangle = builtInType("QtQuick", "Rectangle");
-        width = propertyOf(rectangle, "width");
-        height = propertyOf(rectangle, "height");
-        color = propertyOf(rectangle, "color");
-        x = propertyOf(rectangle, "x");
-        y = propertyOf(rectangle, "y");
-    }
+    void SetUp() override { startStage(QStringLiteral("rendermode")); }
 
     // A 100 x 50 red rectangle (1) holding a 30 x 30 green one (2) at (60, 10).
     CreateScene redWithGreenChild()
@@ -34,8 +25,6 @@ protected:
         builder.set(2, color, QColor(Qt::green));
         return builder.scene;
     }
-
-    std::int32_t rectangle = 0, width = 0, height = 0, color = 0, x = 0, y = 0;
 };
 
 QColor pixel(const QImage &image, int px, int py)

@@ -1,0 +1,376 @@
+#include "componentinstances.h"
+
+#include "nodeinstanceserver.h"
+#include "objectcreation.h"
+#include "objectnodeinstance.h"
+
+#include <ids/ids.h>
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <private/qquickdesignersupportproperties_p.h>
+
+#include <algorithm>
+
+namespace ZizIdozivez {
+
+namespace {
+
+// Copies per instance: a component that holds many instances of one that
+// holds many more grows by their product; past this it is cut short rather
+// than keep the render process busy.
+constexpr int copyBudget = 20000;
+
+bool isPosition(const QByteArray &name)
+{
+    return name == "x" || name == "y";
+}
+
+bool hasName(const QList<QPair<QByteArray, QVariant>> *values, const QByteArray &name)
+{
+    if (!values)
+        return false;
+    return std::ranges::any_of(*values, [&](const auto &value) { return value.first == name; });
+}
+
+QString escapedForQml(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return escaped;
+}
+
+} // namespace
+
+ComponentInstances::ComponentInstances(NodeInstanceServer &server)
+    : m_server(server)
+{}
+
+ComponentInstances::~ComponentInstances() = default;
+
+void ComponentInstances::noteEntryType(std::int32_t instanceId, std::int32_t typeId)
+{
+    m_entryTypes[instanceId] = typeId;
+}
+
+std::int32_t ComponentInstances::rootTypeOf(std::int32_t componentId) const
+{
+    std::unordered_set<std::int32_t> seen;
+    std::int32_t current = componentId;
+    while (Ids::isProjectId(current)) {
+        if (!seen.insert(current).second)
+            return 0;
+        const auto found = m_entryTypes.find(current);
+        if (found == m_entryTypes.end())
+            return 0;
+        current = found->second;
+    }
+    return current;
+}
+
+QObject *ComponentInstances::createPlaceholder(std::int32_t componentId, QQmlContext *context) const
+{
+    // The scene carries no names: the label says what is wrong.
+    const QString label = m_entryTypes.contains(componentId) ? QStringLiteral("Component loop")
+                                                             : QStringLiteral("Missing component");
+    const QString source = QStringLiteral(
+                               "import QtQuick\n"
+                               "Item {\n"
+                               "    implicitWidth: 100\n"
+                               "    implicitHeight: 100\n"
+                               "    Rectangle {\n"
+                               "        anchors.fill: parent\n"
+                               "        color: \"#26e5177e\"\n"
+                               "        border.color: \"#e5177e\"\n"
+                               "        border.width: 1\n"
+                               "    }\n"
+                               "    Text {\n"
+                               "        anchors.fill: parent\n"
+                               "        anchors.margins: 4\n"
+                               "        text: \"%1\"\n"
+                               "        color: \"#e5177e\"\n"
+                               "        font.pixelSize: 12\n"
+                               "        wrapMode: Text.Wrap\n"
+                               "        elide: Text.ElideRight\n"
+                               "        horizontalAlignment: Text.AlignHCenter\n"
+                               "        verticalAlignment: Text.AlignVCenter\n"
+                               "    }\n"
+                               "}\n")
+                               .arg(escapedForQml(label));
+    QObject *object = Internal::ObjectNodeInstance::createCustomParserObject(source, {}, context);
+    return object ? object : new QQuickItem;
+}
+
+void ComponentInstances::instanceCreated(std::int32_t instanceId, std::int32_t componentId)
+{
+    m_uses[instanceId].componentId = componentId;
+    m_users[componentId].insert(instanceId);
+    m_renewAll = true;
+}
+
+void ComponentInstances::valueWritten(std::int32_t instanceId, const QByteArray &name, const QVariant &value)
+{
+    Values &values = m_values[instanceId];
+    const auto found = std::ranges::find_if(values, [&](const auto &entry) { return entry.first == name; });
+    if (found == values.end())
+        values.append({name, value});
+    else
+        found->second = value;
+    touched(instanceId);
+}
+
+void ComponentInstances::valueRemoved(std::int32_t instanceId, const QByteArray &name)
+{
+    if (const auto found = m_values.find(instanceId); found != m_values.end())
+        found->second.removeIf([&](const auto &entry) { return entry.first == name; });
+    touched(instanceId);
+}
+
+void ComponentInstances::instanceRemoved(std::int32_t instanceId)
+{
+    m_values.erase(instanceId);
+    m_entryTypes.erase(instanceId);
+    if (const auto use = m_uses.find(instanceId); use != m_uses.end()) {
+        if (const auto users = m_users.find(use->second.componentId); users != m_users.end()) {
+            users->second.erase(instanceId);
+            if (users->second.empty())
+                m_users.erase(users);
+        }
+        m_uses.erase(use);
+    }
+    m_renewAll = true;
+}
+
+void ComponentInstances::touched(std::int32_t instanceId)
+{
+    if (!m_uses.empty())
+        m_touched.insert(instanceId);
+}
+
+void ComponentInstances::clear()
+{
+    m_uses.clear();
+    m_users.clear();
+    m_values.clear();
+    m_entryTypes.clear();
+    m_touched.clear();
+    m_renewAll = false;
+}
+
+bool ComponentInstances::isCopied(std::int32_t instanceId) const
+{
+    if (m_users.empty())
+        return false;
+    for (InstancePointer current = m_server.instanceForId(instanceId); current; current = current->parentInstance()) {
+        if (m_users.contains(current->instanceId()))
+            return true;
+    }
+    return false;
+}
+
+const ComponentInstances::Values *ComponentInstances::valuesOf(std::int32_t instanceId) const
+{
+    const auto found = m_values.find(instanceId);
+    return found == m_values.end() ? nullptr : &found->second;
+}
+
+void ComponentInstances::refresh()
+{
+    if (m_uses.empty()) {
+        m_touched.clear();
+        m_renewAll = false;
+        return;
+    }
+
+    std::unordered_set<std::int32_t> dirty;
+    if (m_renewAll) {
+        for (const auto &[id, use] : m_uses)
+            dirty.insert(id);
+    } else {
+        // A change inside a component's tree reaches every instance of it,
+        // and through those every component holding one of them.
+        std::vector<std::int32_t> work(m_touched.begin(), m_touched.end());
+        std::unordered_set<std::int32_t> dirtyComponents;
+        while (!work.empty()) {
+            const std::int32_t id = work.back();
+            work.pop_back();
+            if (m_uses.contains(id))
+                dirty.insert(id);
+            for (InstancePointer current = m_server.instanceForId(id); current; current = current->parentInstance()) {
+                const std::int32_t ancestor = current->instanceId();
+                const auto users = m_users.find(ancestor);
+                if (users == m_users.end() || !dirtyComponents.insert(ancestor).second)
+                    continue;
+                for (const std::int32_t user : users->second) {
+                    if (dirty.insert(user).second)
+                        work.push_back(user);
+                }
+            }
+        }
+    }
+    m_touched.clear();
+    m_renewAll = false;
+    if (dirty.empty())
+        return;
+
+    Building building;
+    const QList<InstancePointer> instances = m_server.allInstances();
+    for (const InstancePointer &instance : instances) {
+        if (instance->isQuickItem())
+            continue;
+        if (const InstancePointer parent = instance->parentInstance())
+            building.propertyChildren[parent->instanceId()].push_back(instance);
+    }
+    for (const std::int32_t id : dirty) {
+        if (const auto use = m_uses.find(id); use != m_uses.end())
+            renew(id, use->second, building);
+    }
+}
+
+ComponentInstances::Values ComponentInstances::rootDefaults(std::int32_t componentId) const
+{
+    // A component based on another one starts from that one's root.
+    std::vector<std::int32_t> chain;
+    std::unordered_set<std::int32_t> seen;
+    for (std::int32_t current = componentId; Ids::isProjectId(current) && seen.insert(current).second;) {
+        chain.push_back(current);
+        const auto found = m_entryTypes.find(current);
+        if (found == m_entryTypes.end())
+            break;
+        current = found->second;
+    }
+    Values defaults;
+    for (auto component = chain.rbegin(); component != chain.rend(); ++component) {
+        const Values *values = valuesOf(*component);
+        if (!values)
+            continue;
+        for (const auto &[name, value] : *values) {
+            if (isPosition(name))
+                continue;
+            const auto found = std::ranges::find_if(defaults, [&](const auto &entry) { return entry.first == name; });
+            if (found == defaults.end())
+                defaults.append({name, value});
+            else
+                found->second = value;
+        }
+    }
+    return defaults;
+}
+
+void ComponentInstances::renew(std::int32_t instanceId, Use &use, Building &building)
+{
+    use.copies.clear();
+    const InstancePointer instance = m_server.instanceForId(instanceId);
+    if (!instance || !rootTypeOf(use.componentId)) {
+        use.defaults.clear();
+        return;
+    }
+
+    const Values *own = valuesOf(instanceId);
+    QList<QByteArray> applied;
+    for (const auto &[name, value] : rootDefaults(use.componentId)) {
+        if (hasName(own, name))
+            continue;
+        instance->setPropertyVariant(name, value);
+        applied.append(name);
+    }
+    for (const QByteArray &name : std::as_const(use.defaults)) {
+        if (!applied.contains(name) && !hasName(own, name))
+            instance->resetProperty(name);
+    }
+    use.defaults = applied;
+
+    building.components = {use.componentId};
+    building.copies = &use.copies;
+    building.budget = copyBudget;
+    copyComponentTree(use.componentId, instance, building);
+}
+
+void ComponentInstances::copyComponentTree(std::int32_t componentId, const InstancePointer &target, Building &building)
+{
+    const auto type = m_entryTypes.find(componentId);
+    if (type != m_entryTypes.end() && Ids::isProjectId(type->second)) {
+        const std::int32_t base = type->second;
+        if (!building.components.insert(base).second) {
+            attach(placeholderCopy(base, building), target, {});
+            return;
+        }
+        copyComponentTree(base, target, building);
+        building.components.erase(base);
+    }
+    if (const InstancePointer definition = m_server.instanceForId(componentId))
+        copyChildren(definition, target, building);
+}
+
+void ComponentInstances::copyChildren(const InstancePointer &source, const InstancePointer &target, Building &building)
+{
+    QList<InstancePointer> children = source->childItems();
+    if (const auto found = building.propertyChildren.find(source->instanceId()); found != building.propertyChildren.end())
+        children.append(QList<InstancePointer>(found->second.begin(), found->second.end()));
+    for (const InstancePointer &child : std::as_const(children)) {
+        if (building.budget <= 0)
+            return;
+        if (const InstancePointer copy = copyOf(child, building))
+            attach(copy, target, child->parentProperty());
+    }
+}
+
+void ComponentInstances::attach(const InstancePointer &copy, const InstancePointer &target, const QByteArray &property)
+{
+    if (copy && target)
+        copy->reparent({}, {}, target, property);
+}
+
+ComponentInstances::InstancePointer ComponentInstances::makeCopy(QObject *object, Building &building)
+{
+    QQuickDesignerSupportProperties::getPropertyCache(object);
+    InstancePointer copy = Internal::ObjectNodeInstance::create(object);
+    // Known to the server for its context, never by an id of its own.
+    copy->setNodeInstanceServer(&m_server);
+    building.copies->push_back(copy);
+    --building.budget;
+    return copy;
+}
+
+ComponentInstances::InstancePointer ComponentInstances::placeholderCopy(std::int32_t componentId, Building &building)
+{
+    return makeCopy(createPlaceholder(componentId, m_server.sceneContext()), building);
+}
+
+ComponentInstances::InstancePointer ComponentInstances::copyOf(const InstancePointer &source, Building &building)
+{
+    const std::int32_t id = source->instanceId();
+    const auto use = m_uses.find(id);
+    if (use == m_uses.end()) {
+        const InstancePointer copy = makeCopy(createObjectForType(source->typeId(), m_server.sceneContext()), building);
+        if (const Values *values = valuesOf(id)) {
+            for (const auto &[name, value] : *values)
+                copy->setPropertyVariant(name, value);
+        }
+        copyChildren(source, copy, building);
+        return copy;
+    }
+
+    // An instance of a component inside a component.
+    const std::int32_t component = use->second.componentId;
+    const std::int32_t type = rootTypeOf(component);
+    if (!type || building.components.contains(component))
+        return placeholderCopy(component, building);
+    const InstancePointer copy = makeCopy(createObjectForType(type, m_server.sceneContext()), building);
+    const Values *own = valuesOf(id);
+    for (const auto &[name, value] : rootDefaults(component)) {
+        if (!hasName(own, name))
+            copy->setPropertyVariant(name, value);
+    }
+    if (own) {
+        for (const auto &[name, value] : *own)
+            copy->setPropertyVariant(name, value);
+    }
+    building.components.insert(component);
+    copyComponentTree(component, copy, building);
+    building.components.erase(component);
+    copyChildren(source, copy, building);
+    return copy;
+}
+
+} // namespace ZizIdozivez

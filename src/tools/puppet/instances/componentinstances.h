@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QObject;
+class QQmlContext;
+QT_END_NAMESPACE
+
+namespace ZizIdozivez {
+
+class NodeInstanceServer;
+
+namespace Internal {
+class ObjectNodeInstance;
+}
+
+// The instances of the project's own components. The type id of such an
+// instance is the id of the component's node, which the scene holds like any
+// other: the instance is an object of the component's root type, showing
+// the root's values where it has none of its own, and a copy of the
+// component's tree below it that the server knows no instance of, so it is
+// drawn as part of the instance. A component the scene lacks, or one that
+// contains itself, is drawn as a placeholder instead.
+class ComponentInstances
+{
+public:
+    explicit ComponentInstances(NodeInstanceServer &server);
+    ~ComponentInstances();
+
+    // Every entry's type, before any of the entries' objects is made, so that
+    // an instance can find a component that comes later in the same scene.
+    void noteEntryType(std::int32_t instanceId, std::int32_t typeId);
+    // The built-in type the component's root has; 0 when it is missing or
+    // its type leads back to itself.
+    std::int32_t rootTypeOf(std::int32_t componentId) const;
+    QObject *createPlaceholder(std::int32_t componentId, QQmlContext *context) const;
+    void instanceCreated(std::int32_t instanceId, std::int32_t componentId);
+
+    // The values the design wrote, which a copy takes over.
+    void valueWritten(std::int32_t instanceId, const QByteArray &name, const QVariant &value);
+    void valueRemoved(std::int32_t instanceId, const QByteArray &name);
+    void instanceRemoved(std::int32_t instanceId);
+    // A change the copies may have to follow; a structural one (an instance
+    // added, moved or removed) renews all of them.
+    void touched(std::int32_t instanceId);
+    void structureChanged() { m_renewAll = true; }
+
+    // Whether the instance lies in the tree of a component that has
+    // instances: then even its position shows in their images.
+    bool isCopied(std::int32_t instanceId) const;
+
+    // Brings the copies up to date with everything touched since.
+    void refresh();
+    void clear();
+
+private:
+    using Values = QList<QPair<QByteArray, QVariant>>;
+    using InstancePointer = std::shared_ptr<Internal::ObjectNodeInstance>;
+
+    struct Use
+    {
+        std::int32_t componentId = 0;
+        std::vector<InstancePointer> copies;
+        QList<QByteArray> defaults;
+    };
+    struct Building
+    {
+        std::unordered_set<std::int32_t> components;
+        std::unordered_map<std::int32_t, std::vector<InstancePointer>> propertyChildren;
+        std::vector<InstancePointer> *copies = nullptr;
+        int budget = 0;
+    };
+
+    void renew(std::int32_t instanceId, Use &use, Building &building);
+    Values rootDefaults(std::int32_t componentId) const;
+    void copyComponentTree(std::int32_t componentId, const InstancePointer &target, Building &building);
+    void copyChildren(const InstancePointer &source, const InstancePointer &target, Building &building);
+    static void attach(const InstancePointer &copy, const InstancePointer &target, const QByteArray &property);
+    InstancePointer makeCopy(QObject *object, Building &building);
+    InstancePointer copyOf(const InstancePointer &source, Building &building);
+    InstancePointer placeholderCopy(std::int32_t componentId, Building &building);
+    const Values *valuesOf(std::int32_t instanceId) const;
+
+    NodeInstanceServer &m_server;
+    std::unordered_map<std::int32_t, std::int32_t> m_entryTypes;
+    std::unordered_map<std::int32_t, Values> m_values;
+    std::unordered_map<std::int32_t, Use> m_uses;
+    std::unordered_map<std::int32_t, std::unordered_set<std::int32_t>> m_users;
+    std::unordered_set<std::int32_t> m_touched;
+    bool m_renewAll = false;
+};
+
+} // namespace ZizIdozivez
