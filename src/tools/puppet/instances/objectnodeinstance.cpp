@@ -1,13 +1,7 @@
 #include "objectnodeinstance.h"
 
-#include "animationnodeinstances.h"
-#include "componentnodeinstance.h"
 #include "designercustomobjectdatafork.h"
-#include "gradientnodeinstance.h"
-#include "itemnodeinstance.h"
-#include "layoutnodeinstances.h"
 #include "nodeinstanceserver.h"
-#include "statenodeinstances.h"
 
 #include <systemstorage/puppetsystemstorage.h>
 #include <systemstorage/systemstorage.h>
@@ -134,52 +128,6 @@ ObjectNodeInstance::~ObjectNodeInstance()
 {
     tearDown();
     QObject::disconnect(m_destroyedConnection);
-}
-
-ObjectNodeInstance::Pointer ObjectNodeInstance::create(QObject *object)
-{
-    using Meta = QQuickDesignerSupportMetaInfo;
-    QQuickDesignerSupportProperties::getPropertyCache(object);
-
-    auto asItem = [](QObject *candidate) -> QQuickItem * {
-        return candidate && candidate->isQuickItemType() ? static_cast<QQuickItem *>(candidate) : nullptr;
-    };
-    auto registered = [](Pointer instance) {
-        if (QObject *registeredObject = instance->object())
-            DesignerCustomObjectDataFork::registerData(registeredObject);
-        return instance;
-    };
-
-    if (Meta::isSubclassOf(object, "QQuickBasePositioner"))
-        return std::make_shared<PositionerItemNodeInstance>(asItem(object));
-    if (Meta::isSubclassOf(object, "QQuickLayout"))
-        return std::make_shared<LayoutItemNodeInstance>(asItem(object));
-    if (Meta::isSubclassOf(object, "QQuickItem"))
-        return std::make_shared<ItemNodeInstance>(asItem(object));
-    if (Meta::isSubclassOf(object, "QQmlComponent"))
-        return registered(std::make_shared<ComponentObjectNodeInstance>(qobject_cast<QQmlComponent *>(object)));
-    // Qt 6 names the class QQuickAnchorChanges.
-    if (object && (object->qt_metacast("QQmlAnchorChanges") || object->qt_metacast("QQuickAnchorChanges")))
-        return std::make_shared<AnchorChangesObjectNodeInstance>(object);
-    if (Meta::isSubclassOf(object, "QQuickPropertyChanges"))
-        return registered(std::make_shared<PropertyChangesObjectNodeInstance>(object));
-    if (Meta::isSubclassOf(object, "QQuickState"))
-        return registered(std::make_shared<StateObjectNodeInstance>(object));
-    if (Meta::isSubclassOf(object, "QQuickTransition")) {
-        QQuickDesignerSupportItems::disableTransition(object);
-        return registered(std::make_shared<TransitionObjectNodeInstance>(object));
-    }
-    if (Meta::isSubclassOf(object, "QQuickBehavior")) {
-        QQuickDesignerSupportItems::disableBehaivour(object);
-        auto instance = registered(std::make_shared<BehaviorObjectNodeInstance>(object));
-        instance->setBehaviorEnabled(true);
-        return instance;
-    }
-    if (Meta::isSubclassOf(object, "QQuickGradient"))
-        return registered(std::make_shared<GradientObjectNodeInstance>(object));
-    if (Meta::isSubclassOf(object, "QObject"))
-        return registered(std::make_shared<ObjectNodeInstance>(object));
-    return std::make_shared<PlaceholderNodeInstance>();
 }
 
 QObject *ObjectNodeInstance::object() const
