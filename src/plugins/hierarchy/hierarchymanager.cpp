@@ -82,6 +82,26 @@ void HierarchyModelObserver::transactionBegan()
     m_manager.closeMenus();
 }
 
+// A row clicked in a view is selected there before the model is written:
+// when the file refuses the write, the view would keep a selection the
+// model does not have. Queued, as the rollback may come from inside the
+// view's own write.
+void HierarchyModelObserver::transactionRolledBack()
+{
+    const Pending pending = std::exchange(m_pending, {});
+    if (pending.canvasSelection || pending.hiddenOrLocked) {
+        LayersTreeModel &layers = m_manager.layersModel();
+        QMetaObject::invokeMethod(&layers, [&layers] {
+            layers.refreshSelectionSets();
+            layers.syncSelectionToView();
+        }, Qt::QueuedConnection);
+    }
+    if (pending.pageSelection) {
+        PagesTreeModel &pages = m_manager.pagesModel();
+        QMetaObject::invokeMethod(&pages, [&pages] { pages.syncSelectionToView(); }, Qt::QueuedConnection);
+    }
+}
+
 void HierarchyModelObserver::transactionEnded()
 {
     const Pending pending = std::exchange(m_pending, {});

@@ -25,7 +25,8 @@ class HierarchyWidget;
 class ToolTipFilter;
 
 // Collects what a transaction changed and brings both trees up to date once
-// it is committed; a rolled-back transaction changes nothing.
+// it is committed; after a rolled-back one the views show the model's
+// selection again.
 class HierarchyModelObserver final : public DesignerCore::ProjectModelObserver
 {
 public:
@@ -48,7 +49,7 @@ public:
     void projectDetached() override;
     void transactionBegan() override;
     void transactionEnded() override;
-    void transactionRolledBack() override { m_pending = {}; }
+    void transactionRolledBack() override;
 
 private:
     struct Pending

@@ -573,11 +573,17 @@ void LayersTreeView::updateColumnWidth()
     if (m_resizing || !model())
         return;
     m_resizing = true;
-    const int width = std::max(viewport()->width(), sizeHintForColumn(0) + tokenPixels(Theme::Token_Space_300)
+    const int width = std::max(viewport()->width(), sizeHintForColumn(0) + iconStripWidth()
                                                         + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     if (header()->sectionSize(0) != width)
         header()->resizeSection(0, width);
     m_resizing = false;
+}
+
+// The strip's two toggle columns, eye and lock.
+int LayersTreeView::iconStripWidth() const
+{
+    return 2 * tokenPixels(Theme::Token_Space_300);
 }
 
 void LayersTreeView::placeIconView()
@@ -587,7 +593,7 @@ void LayersTreeView::placeIconView()
     const QRect port = viewport()->geometry();
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int right = port.right() - extent;
-    const int left = right - tokenPixels(Theme::Token_Space_300) + 1;
+    const int left = right - iconStripWidth() + 1;
     m_iconView->setGeometry(QRect(QPoint(left, port.top()), QPoint(right, port.bottom())));
     m_iconView->raise();
 }
@@ -894,8 +900,8 @@ void LayersIconView::setUpView()
 {
     setItemDelegateForColumn(1, new LayersIconDelegate(QChar(0x00BB), QChar(0x00BA), this));
     setItemDelegateForColumn(2, new LayersIconDelegate(QChar(0x00F7), QChar(0x00F6), this));
+    // The eye and the lock of each row: hidden layers are told apart here.
     setColumnHidden(0, true);
-    setColumnHidden(1, true);
     header()->setSectionResizeMode(1, QHeaderView::Fixed);
     header()->setSectionResizeMode(2, QHeaderView::Fixed);
     header()->resizeSection(1, tokenPixels(Theme::Token_Space_300));
@@ -999,7 +1005,8 @@ int HierarchyItemDelegate::rightMargin() const
 
 int LayersItemDelegate::rightMargin() const
 {
-    return HierarchyItemDelegate::rightMargin() + tokenPixels(Theme::Token_Space_300);
+    // Clear of the icon strip's eye and lock.
+    return HierarchyItemDelegate::rightMargin() + 2 * tokenPixels(Theme::Token_Space_300);
 }
 
 void HierarchyItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -151,6 +151,7 @@ protected:
 
 private:
     void placeIconView();
+    int iconStripWidth() const;
     void syncIconView();
     void copyExpansion();
     void scheduleColumnWidth();

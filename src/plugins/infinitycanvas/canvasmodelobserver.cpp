@@ -86,7 +86,7 @@ void CanvasModelObserver::rebuild(NodeId pageId)
         for (NodeId child : storage.childNodes(pageId))
             m_scene->createItem(child, nullptr);
     });
-    refreshLockedMarks();
+    refreshPageMarks();
     const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, pageId);
     applySelection(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));
 }
@@ -103,13 +103,18 @@ void CanvasModelObserver::applySelection(std::span<const NodeId> selection)
         m_zoomToSelectionAction->setEnabled(!selection.empty());
 }
 
-void CanvasModelObserver::refreshLockedMarks()
+void CanvasModelObserver::refreshPageMarks()
 {
     if (!m_scene->m_activePageId.isValid() || !m_model->projectStorage())
         return;
-    for (NodeId node : m_model->projectStorage()->selection(SelectionKind::LockedNodes, m_scene->m_activePageId)) {
+    ProjectStorageInterface &storage = *m_model->projectStorage();
+    for (NodeId node : storage.selection(SelectionKind::LockedNodes, m_scene->m_activePageId)) {
         if (LayerItem *item = m_scene->itemForNodeId(node))
             item->m_locked = true;
+    }
+    for (NodeId node : storage.selection(SelectionKind::HiddenNodes, m_scene->m_activePageId)) {
+        if (LayerItem *item = m_scene->itemForNodeId(node))
+            item->setHiddenOnPage(true);
     }
     m_scene->refreshHover();
 }
@@ -134,7 +139,7 @@ void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
         else if (LayerItem *parentItem = m_scene->itemForNodeId(parent))
             m_scene->createItem(node, parentItem);
     }
-    refreshLockedMarks();
+    refreshPageMarks();
     syncToolSelection();
 }
 
@@ -167,7 +172,7 @@ void CanvasModelObserver::componentsChanged(std::span<const ComponentId> compone
         }
     });
     if (created)
-        refreshLockedMarks();
+        refreshPageMarks();
     syncToolSelection();
 }
 
@@ -278,7 +283,7 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
             delete item;
     }
     if (created) {
-        refreshLockedMarks();
+        refreshPageMarks();
         syncToolSelection();
     }
     for (const NodeMove &move : moves) {
@@ -329,6 +334,18 @@ void CanvasModelObserver::selectionChanged(SelectionKind kind,
         for (NodeId node : removed) {
             if (LayerItem *item = m_scene->itemForNodeId(node))
                 item->m_locked = false;
+        }
+        m_scene->refreshHover();
+        if (CanvasTool *tool = activeTool())
+            tool->setSelectedItems(m_scene->selectedLayerItems());
+    } else if (kind == SelectionKind::HiddenNodes) {
+        for (NodeId node : added) {
+            if (LayerItem *item = m_scene->itemForNodeId(node))
+                item->setHiddenOnPage(true);
+        }
+        for (NodeId node : removed) {
+            if (LayerItem *item = m_scene->itemForNodeId(node))
+                item->setHiddenOnPage(false);
         }
         m_scene->refreshHover();
         if (CanvasTool *tool = activeTool())
@@ -413,6 +430,37 @@ namespace InfinityCanvas {
 void CanvasModelObserver::transactionBegan()
 {
     closeContextMenu();
+}
+
+} // namespace InfinityCanvas
+
+namespace InfinityCanvas {
+
+// Selections are told as they are written: a transaction the file did not
+// take (a full disk, a moved file) takes them back, and the canvas shows
+// what the model holds again.
+void CanvasModelObserver::transactionRolledBack()
+{
+    if (!m_model->projectStorage())
+        return;
+    ProjectStorageInterface &storage = *m_model->projectStorage();
+    if (NodeId(m_model->activePage()) != m_scene->m_activePageId) {
+        rebuild(m_model->activePage());
+        return;
+    }
+    if (!m_scene->m_activePageId.isValid())
+        return;
+    for (LayerItem *item : std::as_const(m_scene->m_nodeIdItemHash)) {
+        item->m_locked = false;
+        item->setHiddenOnPage(false);
+    }
+    refreshPageMarks();
+    const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, m_scene->m_activePageId);
+    QList<NodeId> held;
+    for (NodeId node : selection)
+        held.append(objectIdOrNull(node));
+    if (held != m_scene->m_selectedNodeIds)
+        applySelection(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));
 }
 
 } // namespace InfinityCanvas

@@ -54,12 +54,14 @@ public:
     void projectAttached() override;
     void projectDetached() override;
     void transactionBegan() override;
+    void transactionRolledBack() override;
 
     void rebuild(DesignerCore::NodeId pageId);
 
 private:
     void applySelection(std::span<const DesignerCore::NodeId> selection);
-    void refreshLockedMarks();
+    // Sets the marks of the page's locked and hidden nodes on their items.
+    void refreshPageMarks();
     // Hands the scene's selected items to the active tool when they differ
     // from its list.
     void syncToolSelection();

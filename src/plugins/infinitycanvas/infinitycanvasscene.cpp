@@ -114,13 +114,17 @@ void InfinityCanvasScene::toolCall(const char *where, Call &&call)
 
 LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerItem *parent)
 {
-    auto item = new LayerItem(nodeId, m_lowerGuideLayer);
     // A second item for a node would stay drawn and its later deletion would
-    // take the new item's entry: the old one goes first.
+    // take the new item's entry: the old one goes first. A node met again
+    // below its own item (a parent cycle) keeps that item: deleting it
+    // would delete the parent the new one was to go under.
     if (LayerItem *old = m_nodeIdItemHash.value(nodeId)) {
         SOFT_CHECK(!m_nodeIdItemHash.contains(nodeId));
+        if (parent && (parent == old || old->isAncestorOf(parent)))
+            return old;
         delete old;
     }
+    auto item = new LayerItem(nodeId, m_lowerGuideLayer);
     m_nodeIdItemHash.insert(nodeId, item);
     if (parent)
         item->setParentItem(parent);

@@ -114,6 +114,11 @@ NodeRecord ProjectStorage::Data::fetchNode(NodeId node) const
 NodeIds ProjectStorage::Data::childNodes(NodeId node) const
 {
     NodeIds children = selectChildNodeIdsStatement.values<NodeId, 32>(node, nullptr);
+    if (strandedRoots.empty())
+        return children;
+    // A stranded node has one parent, the page it is shown on: listed also
+    // under its parent in the file, a parent cycle would be walked for good.
+    children.removeIf([&](NodeId child) { return isStranded(child); });
     if (node == strandedPage) {
         for (NodeId root : strandedRoots) {
             if (isStranded(root))

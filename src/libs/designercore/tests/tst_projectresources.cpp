@@ -580,6 +580,8 @@ TEST_F(ProjectResourcesTest, HandEditedFilesOpenAndSayWhatIsMissing)
         EXPECT_EQ(storage.parentNode(files.ids().card), NodeId(files.ids().page));
         const NodeIds cardChildren = storage.childNodes(files.ids().card);
         EXPECT_EQ(std::ranges::count(cardChildren, NodeId(files.ids().title)), 1);
+        // Shown on the page, the card is no longer listed below its title.
+        EXPECT_EQ(std::ranges::count(storage.childNodes(files.ids().title), NodeId(files.ids().card)), 0);
         resources.reset();
         if (c.name != "dropped history")
             EXPECT_EQ(fileBytes(path), c.bytes);

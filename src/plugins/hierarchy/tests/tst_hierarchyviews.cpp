@@ -255,18 +255,32 @@ TEST_F(HierarchyViews, ARightClickPreparesTheMenuForTheRowUnderIt)
     EXPECT_FALSE(pageActions.deleteAction.isEnabled());
 }
 
-TEST_F(HierarchyViews, AClickOnTheLockStripTogglesTheRowsLock)
+// The strip shows an eye and a lock per row; a click on either toggles it.
+TEST_F(HierarchyViews, AClickOnTheStripTogglesTheRowsVisibilityOrLock)
 {
     addLayers();
     auto *strip = widget->layersView()->iconView();
     auto &layers = manager.layersModel();
-    const QRect cell = strip->visualRect(layers.index(layers.indexOfNode(b).row(), 2));
-    ASSERT_TRUE(cell.isValid());
+    const struct
+    {
+        int column;
+        const char *step;
+        int role;
+    } toggles[] = {{1, "hide", Hierarchy::HiddenRole}, {2, "lock", Hierarchy::LockedRole}};
+    for (const auto &toggle : toggles) {
+        SCOPED_TRACE(toggle.step);
+        const QModelIndex index = layers.index(layers.indexOfNode(b).row(), toggle.column);
+        const QRect cell = strip->visualRect(index);
+        ASSERT_TRUE(cell.isValid());
+        ASSERT_TRUE(strip->viewport()->rect().contains(cell));
+        EXPECT_EQ(index.data(Qt::CheckStateRole).toInt(), 0);
 
-    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, cell.center());
 
-    EXPECT_EQ(lastStep(), std::format("invertSelection(lock) node Node({})", b));
-    EXPECT_TRUE(layers.data(layers.indexOfNode(b), Hierarchy::LockedRole).toBool());
+        EXPECT_EQ(lastStep(), std::format("invertSelection({}) node Node({})", toggle.step, b));
+        EXPECT_TRUE(layers.data(layers.indexOfNode(b), toggle.role).toBool());
+        EXPECT_EQ(index.data(Qt::CheckStateRole).toInt(), 2);
+    }
 }
 
 // A rename confirmed with Return leaves the keyboard in the layers view, so
@@ -346,6 +360,35 @@ TEST_F(HierarchyViews, ARenameTheFileCannotTakeShowsOneBox)
     EXPECT_EQ(boxes.titles, QStringList{"Changes Not Saved"});
     EXPECT_EQ(history(), before);
     model.setSaveFailureHandler({});
+}
+
+// A row clicked while the file refuses the write (moved away here, as a full
+// disk refuses it too): the view shows the model's selection again.
+TEST_F(HierarchyViews, ASelectionTheFileRefusesLeavesTheModelsSelectionShown)
+{
+    addLayers();
+    auto *view = widget->layersView();
+    auto &layers = manager.layersModel();
+    const auto selectedRows = [&] {
+        std::vector<int> nodes;
+        for (const QModelIndex &index : view->selectionModel()->selectedRows())
+            nodes.push_back(int(index.internalId()));
+        return nodes;
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(layers.indexOfNode(a)).center());
+    ASSERT_EQ(selectedRows(), std::vector<int>{a});
+    std::filesystem::rename(projectPath, projectPath + ".moved");
+    const auto before = history();
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(layers.indexOfNode(b)).center());
+
+    EXPECT_EQ(history(), before);
+    const auto held = model.projectStorage()->selection(SelectionKind::Nodes, NodeId{page.internalId()});
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held.front(), NodeId{a});
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return selectedRows() == std::vector<int>{a}; }));
+    EXPECT_FALSE(layers.data(layers.indexOfNode(b), Hierarchy::InSelectedSubtreeRole).toBool());
+    std::filesystem::rename(projectPath + ".moved", projectPath);
 }
 
 TEST_F(HierarchyViews, TheSplitterPositionIsKeptForTheNextStart)

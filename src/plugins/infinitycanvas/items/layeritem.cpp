@@ -182,6 +182,17 @@ void LayerItem::setVisibleInModel(bool visible)
     update();
 }
 
+void LayerItem::setHiddenOnPage(bool hidden)
+{
+    if (m_hiddenOnPage == hidden)
+        return;
+    m_hiddenOnPage = hidden;
+    // The children's drawing depends on it too.
+    if (QGraphicsScene *itemScene = scene())
+        itemScene->update(sceneBoundingRect() | mapRectToScene(childrenBoundingRect()));
+    update();
+}
+
 namespace {
 
 double toDouble(const QmlPuppetCommunication::PropertyValue &value)
@@ -277,7 +288,16 @@ LayerItem *LayerItem::parentLayerItem() const
 bool LayerItem::hiddenInTree() const
 {
     for (const LayerItem *item = this; item; item = item->parentLayerItem()) {
-        if (!item->m_visible)
+        if (!item->m_visible || item->m_hiddenOnPage)
+            return true;
+    }
+    return false;
+}
+
+bool LayerItem::hiddenOnPageInTree() const
+{
+    for (const LayerItem *item = this; item; item = item->parentLayerItem()) {
+        if (item->m_hiddenOnPage)
             return true;
     }
     return false;
@@ -334,7 +354,7 @@ void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
 
     if (parentLayer && parentLayer->hiddenInTree()) {
         // nothing of a hidden ancestor's subtree
-    } else if (!m_visible || m_image.isNull()) {
+    } else if (!m_visible || m_hiddenOnPage || m_image.isNull()) {
         if (showBounds && w > 15 && h > 15) {
             painter->save();
             const QRect outer = bounds.toRect();

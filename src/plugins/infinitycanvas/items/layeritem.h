@@ -68,6 +68,9 @@ public:
     void setName(const QString &name);
     void setKind(int kind);
     void setVisibleInModel(bool visible);
+    // Among the page's hidden nodes: drawn and hit as hidden, whatever the
+    // puppet reports for `visible`.
+    void setHiddenOnPage(bool hidden);
     // A model value of x, y, width, height or an anchor line: a binding
     // (the puppet form of a property reference) marks it bound.
     void setModelProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
@@ -75,7 +78,10 @@ public:
     void setInstanceProperty(std::string_view name, const QmlPuppetCommunication::PropertyValue &value);
 
     LayerItem *parentLayerItem() const;
+    // Hidden by its `visible` value or on the page, or below such an item.
     bool hiddenInTree() const;
+    // Hidden on the page, or below an item that is: never hit.
+    bool hiddenOnPageInTree() const;
     bool lockedInTree() const;
     bool inComponent() const;
     // Movable as the puppet reports it, not fixed in a layout, not locked.
@@ -92,6 +98,7 @@ public:
     bool m_visible = true;
     bool m_isContainer = false;
     bool m_locked = false;
+    bool m_hiddenOnPage = false;
     int m_transformOrigin = 4;
     double m_rotation = 0;
     double m_scale = 1;

@@ -4,7 +4,9 @@
 
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/items/createpreviewitem.h>
 #include <infinitycanvas/items/guidelayer.h>
+#include <infinitycanvas/items/handleitems.h>
 #include <infinitycanvas/tools/createtool.h>
 #include <infinitycanvas/tools/droptool.h>
 #include <infinitycanvas/tools/movetool.h>
@@ -13,6 +15,7 @@
 
 #include <assets/assetdragdata.h>
 #include <systemstorage/builtinids.h>
+#include <testsupport/damagedprojects.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
 #include <utils/applicationinfo.h>
@@ -22,6 +25,7 @@
 #include <QBuffer>
 #include <QGraphicsRectItem>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -392,6 +396,213 @@ TEST_F(ToolsOnAView, ArrowKeysNudgeAndAHeldKeyIsOneRow)
     const std::vector<std::string> rows = history();
     ASSERT_EQ(rows.size(), before + 3);
     EXPECT_EQ(rows.back(), "Move 1 items");
+}
+
+// A frame in the page's hidden set is drawn and hit as hidden with its
+// children, without a `visible` value written for it.
+TEST_F(ToolsOnAView, AHiddenNestedFrameAndItsChildrenAreNotDrawnNorHit)
+{
+    createScene();
+    const ObjectId nested = createRectangle(m_f, {150, 100, 100, 60}, true);
+    const ObjectId inner = createRectangle(nested, {10, 10, 30, 30});
+    syncGeometry(nested);
+    syncGeometry(inner);
+    m_model.instanceImageChanged(m_f, filled({300, 200}, Qt::red));
+    m_model.instanceImageChanged(nested, filled({100, 60}, Qt::blue));
+    m_model.instanceImageChanged(inner, filled({30, 30}, Qt::green));
+    show();
+    const QPointF onNested(230, 150);
+    const QPointF onInner(170, 120);
+    const auto colourAt = [&](QPointF scenePos) { return viewport()->grab().toImage().pixelColor(at(scenePos)); };
+    // A sibling selected first: a click on the nested frame selects it, on
+    // the frame's own area the frame.
+    const auto clickFromSibling = [&](QPointF scenePos) {
+        click({40, 40});
+        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at({40, 40}));
+        EXPECT_EQ(selected(), QList<NodeId>{id(m_r)});
+        click(scenePos);
+        return selected();
+    };
+    ASSERT_EQ(colourAt(onNested), QColor(Qt::blue));
+    ASSERT_EQ(colourAt(onInner), QColor(Qt::green));
+    ASSERT_EQ(clickFromSibling(onNested), QList<NodeId>{id(nested)});
+
+    ASSERT_TRUE(m_model.toggleHidden(m_page, nested));
+    EXPECT_EQ(colourAt(onNested), QColor(Qt::red));
+    EXPECT_EQ(colourAt(onInner), QColor(Qt::red));
+    EXPECT_EQ(clickFromSibling(onNested), QList<NodeId>{id(m_f)});
+    EXPECT_EQ(clickFromSibling(onInner), QList<NodeId>{id(m_f)});
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(m_model.propertyValue(PropertyId(nested, declaration("visible")))));
+
+    ASSERT_TRUE(m_model.toggleHidden(m_page, nested));
+    EXPECT_EQ(colourAt(onNested), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(onInner), QColor(Qt::green));
+    EXPECT_EQ(clickFromSibling(onNested), QList<NodeId>{id(nested)});
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(m_model.propertyValue(PropertyId(nested, declaration("visible")))));
+
+    // A page built again reads the hidden set.
+    ASSERT_TRUE(m_model.toggleHidden(m_page, nested));
+    m_observer.projectAttached();
+    ASSERT_NE(m_scene.itemForNodeId(inner), nullptr);
+    EXPECT_TRUE(m_scene.itemForNodeId(inner)->hiddenOnPageInTree());
+    EXPECT_FALSE(m_scene.itemForNodeId(m_r)->hiddenOnPageInTree());
+}
+
+// A selection the file does not take (here the file moved away, as a full
+// disk refuses it too): the canvas and its tool show the model's selection.
+TEST_F(ToolsOnAView, ASelectionTheFileRefusesLeavesTheModelsSelectionShown)
+{
+    createScene();
+    show();
+    click({450, 50});
+    ASSERT_EQ(selected(), QList<NodeId>{id(m_g)});
+    const std::string path = m_dir.filePath(QStringLiteral("Project.orvex")).toStdString();
+    std::filesystem::rename(path, path + ".moved");
+    const std::size_t before = history().size();
+
+    click({720, 20});
+
+    EXPECT_FALSE(m_model.isInTransaction());
+    EXPECT_EQ(history().size(), before);
+    const SelectionNodeIds held = m_resources->storage().selection(SelectionKind::Nodes, m_page);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held.front(), NodeId(m_g));
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_g)});
+    EXPECT_EQ(tools().activeTool()->selectedItems(), ToolItems{m_scene.itemForNodeId(m_g)});
+
+    std::filesystem::rename(path + ".moved", path);
+    click({720, 20});
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_k)});
+}
+
+// Handles, the size badge and the creation preview show only what is there:
+// a paste taken back and made again, and the rectangle tool left with
+// Escape while the keyboard was elsewhere.
+TEST_F(ToolsOnAView, OverlaysShowOnlyWhatIsThere)
+{
+    createScene();
+    show();
+    // Visible resize handles not on the rectangle's outline.
+    const auto strayHandles = [&](QRectF rect) {
+        int stray = 0;
+        for (QGraphicsItem *item : m_scene.items()) {
+            if (item->type() != ResizeHandleItem::Type || !item->isVisible())
+                continue;
+            const QPointF p = item->scenePos();
+            const bool onOutline = rect.adjusted(-1, -1, 1, 1).contains(p)
+                                   && !rect.adjusted(1, 1, -1, -1).contains(p);
+            stray += !onOutline;
+        }
+        return stray;
+    };
+    const auto visibleHandles = [&] {
+        return std::ranges::count_if(m_scene.items(), [](QGraphicsItem *item) {
+            return item->type() == ResizeHandleItem::Type && item->isVisible();
+        });
+    };
+
+    const NodeId copied[] = {NodeId(m_k)};
+    std::vector<ObjectCreationRequest> records = m_model.instantiateNodes(copied);
+    for (ObjectCreationRequest &record : records)
+        record.placement = Placement::under(m_page);
+    ObjectIds pasted;
+    {
+        ProjectModelTransaction transaction{m_model, "Paste 1 nodes"};
+        pasted = m_model.createObjectsFromClipboard(records);
+    }
+    ASSERT_EQ(pasted.size(), 1u);
+    const ObjectId star = pasted.front();
+    syncGeometry(star);
+    {
+        ProjectModelTransaction transaction{m_model, "Select pasted nodes"};
+        const NodeId nodes[] = {NodeId(star)};
+        m_model.replaceSelection(m_page, nodes);
+    }
+    ASSERT_GT(visibleHandles(), 0);
+    drag({720, 20}, {{740, 120}, {760, 220}});
+    ASSERT_EQ(value(star, "y"), 200);
+    syncGeometry(star);
+
+    for (int step = 0; step < 3; ++step) {
+        m_model.undo();
+        if (m_scene.itemForNodeId(star))
+            syncGeometry(star);
+    }
+    ASSERT_EQ(m_scene.itemForNodeId(star), nullptr);
+    EXPECT_EQ(visibleHandles(), 0);
+    for (int step = 0; step < 3; ++step) {
+        m_model.redo();
+        syncGeometry(star);
+    }
+    ASSERT_EQ(selected(), QList<NodeId>{NodeId(star)});
+    const QRectF shown = m_scene.itemForNodeId(star)->sceneBoundingRect();
+    EXPECT_EQ(shown, QRectF(value(star, "x"), 200, 50, 50));
+    EXPECT_GT(visibleHandles(), 0);
+    EXPECT_EQ(strayHandles(shown), 0);
+    const GuideLabelItem *badge = selection().sizeLabel().label();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_LT(std::abs(badge->sceneBoundingRect().center().x() - shown.center().x()), 1.0);
+
+    // The rectangle tool from the keyboard while another widget holds it.
+    QLineEdit elsewhere(&m_widget);
+    elsewhere.show();
+    elsewhere.setFocus();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return elsewhere.hasFocus(); }));
+    const auto previewShown = [&] {
+        return std::ranges::any_of(m_scene.items(), [](QGraphicsItem *item) {
+            return dynamic_cast<CreatePreviewItem *>(item) && item->isVisible();
+        });
+    };
+    tools().useCreateTool(FloatingToolboxItemType::Rectangle);
+    ASSERT_TRUE(previewShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(previewShown());
+    EXPECT_EQ(tools().activeTool(), tools().selectionTool());
+}
+
+// Presses faster than the puppet answers: no report reaches the item
+// between them, and each still moves one step.
+TEST_F(ToolsOnAView, EveryNudgeFasterThanThePuppetMovesOneStep)
+{
+    struct Case
+    {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        bool held;
+        double distance;
+        std::size_t rows;
+    };
+    const Case cases[] = {{"separate presses", {}, false, 20, 20},
+                          {"held", {}, true, 20, 1},
+                          {"separate presses with Shift", Qt::ShiftModifier, false, 200, 20}};
+    createScene();
+    show();
+    click({450, 50});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double x = value(m_g, "x");
+        const std::size_t before = history().size();
+        for (int press = 0; press < 20; ++press) {
+            if (!c.held) {
+                QTest::keyClick(viewport(), Qt::Key_Right, c.modifiers);
+                continue;
+            }
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, c.modifiers, QString(), press > 0);
+            QApplication::sendEvent(viewport(), &down);
+            if (press < 19) {
+                // X11 repeats a held key as release and press pairs.
+                QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, c.modifiers, QString(), true);
+                QApplication::sendEvent(viewport(), &up);
+            }
+        }
+        if (c.held)
+            QTest::keyRelease(viewport(), Qt::Key_Right, c.modifiers);
+        EXPECT_EQ(value(m_g, "x"), x + c.distance);
+        EXPECT_EQ(history().size(), before + c.rows);
+        EXPECT_FALSE(m_model.isInTransaction());
+    }
 }
 
 // A nudge ends with its key's release; the keys that follow, with the
@@ -1051,6 +1262,48 @@ TEST_F(ToolsOnAView, AGestureThatWroteNothingLeavesNoRowAndUndoRevertsTheEditBef
 
     m_model.undo();
     EXPECT_EQ(value(m_g, "x"), 400);
+}
+
+// Two layers that are each other's parent in a hand-edited file: the page
+// opened into freed items. The smaller one is shown at the top of the page,
+// the other below it, each once.
+TEST_F(CanvasSync, AParentCycleInTheFileOpensWithTheCycleBroken)
+{
+    TestSupport::DamagedProjects files(std::filesystem::path(m_dir.filePath(QStringLiteral("made")).toStdString()));
+    std::vector<TestSupport::ProjectFileCase> opening = files.opening();
+    const auto cycle = std::ranges::find(opening, std::string("parent cycle"), &TestSupport::ProjectFileCase::name);
+    ASSERT_NE(cycle, opening.end());
+    const std::string path = m_dir.filePath(QStringLiteral("Cycle.orvex")).toStdString();
+    ASSERT_TRUE(TestSupport::DamagedProjects::write(path, cycle->bytes));
+    m_resources.reset();
+    m_resources = std::make_unique<ProjectResources>(path, &m_observers, &m_notifier, m_context);
+    m_currentStorage = &m_resources->storage();
+    ASSERT_EQ(m_resources->openingNotes().size(), 1u);
+    EXPECT_TRUE(m_resources->openingNotes().front().find("parent cycle") != std::string::npos);
+
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    {
+        ProjectModelTransaction transaction{m_model, "Show page"};
+        m_model.setActivePage(files.ids().page);
+    }
+
+    ASSERT_EQ(m_scene.m_activePageId, NodeId(files.ids().page));
+    LayerItem *card = m_scene.itemForNodeId(files.ids().card);
+    LayerItem *title = m_scene.itemForNodeId(files.ids().title);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(card->parentLayerItem(), nullptr);
+    EXPECT_EQ(title->parentLayerItem(), card);
+    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    qsizetype layerItems = 0;
+    for (QGraphicsItem *item : m_scene.items())
+        layerItems += layerItemCast(item) != nullptr;
+    EXPECT_EQ(layerItems, 2);
+    // The canvas keeps working on it.
+    m_observer.nodesCreated(std::array{NodeId(files.ids().card)});
+    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    m_model.detachProject();
+    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
 }
 
 } // namespace

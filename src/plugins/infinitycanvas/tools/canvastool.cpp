@@ -217,7 +217,7 @@ InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF sceneP
     const QList<QGraphicsItem *> under = scene.items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
     for (QGraphicsItem *item : under) {
         LayerItem *layerItem = layerItemCast(item);
-        if (!layerItem || !layerItem->m_isContainer || layerItem->lockedInTree())
+        if (!layerItem || !layerItem->m_isContainer || layerItem->lockedInTree() || layerItem->hiddenOnPageInTree())
             continue;
         bool invertible = false;
         const QTransform toContent = layerItem->contentToSceneTransform().inverted(&invertible);

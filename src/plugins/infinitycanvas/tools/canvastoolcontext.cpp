@@ -255,6 +255,8 @@ void CanvasToolContext::recoverFromException(const char *where, const std::excep
     if (m_activeTool) {
         try {
             m_activeTool->reset();
+            // The handles show the selection the model holds, not nothing.
+            m_activeTool->setSelectedItems(m_scene ? m_scene->selectedLayerItems() : ToolItems{});
         } catch (const std::exception &resetFailure) {
             logFailure("resetting the active tool", &resetFailure);
         }

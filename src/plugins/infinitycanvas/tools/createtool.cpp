@@ -179,6 +179,11 @@ void CreateTool::activate()
         m_preview.setZValue(1000);
         m_preview.show();
     }
+    // Chosen from the toolbox or by its key while another panel had the
+    // keyboard, the tool would not hear Escape, nor lose the focus when the
+    // user goes on elsewhere: the preview would stay with nothing to end it.
+    if (view && view->isVisible() && !view->hasFocus())
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void CreateTool::hoverMove(const ToolItems &, QGraphicsSceneMouseEvent *event)

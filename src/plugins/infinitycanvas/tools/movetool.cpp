@@ -208,11 +208,35 @@ void MoveTool::writeMargins(NodeId nodeId, const AnchorMargins &margins)
         m_projectModel->setProperty(PropertyId(nodeId, PropertyDeclarationId{margin.property}), margin.value);
 }
 
+namespace {
+
+double numberOr(const DesignerCore::PropertyValue &value, double fallback)
+{
+    if (const double *number = std::get_if<double>(&value))
+        return *number;
+    if (const long long *integer = std::get_if<long long>(&value))
+        return double(*integer);
+    return fallback;
+}
+
+} // namespace
+
 void MoveTool::moveBy(double dx, double dy)
 {
+    // The puppet reports a written position a render pass later: a step read
+    // from the item would undo the steps that went before it unreported.
+    // The model holds every step already written; the item's position
+    // stands in only where the model has no number (unset or bound).
     for (LayerItem *item : layerItemsOf(m_movedItems)) {
-        writeMargins(item->m_nodeId, adjustedMargins(item->anchorMargins(), dx, dy));
-        writePosition(item->m_nodeId, item->position().x() + dx, item->position().y() + dy);
+        const NodeId node = item->m_nodeId;
+        const double x = numberOr(m_projectModel->propertyValue(PropertyId(node, Item::x)), item->position().x());
+        const double y = numberOr(m_projectModel->propertyValue(PropertyId(node, Item::y)), item->position().y());
+        AnchorMargins margins = item->anchorMargins();
+        for (AnchorMargin &margin : margins)
+            margin.value = numberOr(m_projectModel->propertyValue(PropertyId(node, PropertyDeclarationId{margin.property})),
+                                    margin.value);
+        writeMargins(node, adjustedMargins(margins, dx, dy));
+        writePosition(node, x + dx, y + dy);
     }
 }
 

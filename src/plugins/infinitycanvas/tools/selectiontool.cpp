@@ -105,7 +105,7 @@ LayerItem *pickItem(const ToolItems &items, QPointF scenePos)
     LayerItem *candidate = nullptr;
     for (QGraphicsItem *graphicsItem : items) {
         LayerItem *item = layerItemCast(graphicsItem);
-        if (!item || item->lockedInTree())
+        if (!item || item->lockedInTree() || item->hiddenOnPageInTree())
             continue;
         if (item->claimsPoint(scenePos))
             return item;

@@ -93,9 +93,11 @@ int main(int argc, char **argv)
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     {
-        ProjectModelTransaction transaction{model, "Lock"};
+        ProjectModelTransaction transaction{model, "Lock and hide"};
         const NodeId locked[] = {NodeId{33554434}};
         model.lockNodes(NodeId{page.internalId()}, locked);
+        const NodeId hidden[] = {NodeId{33554435}};
+        model.hideNodes(NodeId{page.internalId()}, hidden);
     }
 
     QTimer::singleShot(500, [&] {
