@@ -35,6 +35,7 @@
 #include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickdesignersupportmetainfo_p.h>
 #include <systemstorage/puppetsystemstorage.h>
+#include <systemstorage/systemstorage.h>
 
 #include <stdexcept>
 #include <unordered_set>
@@ -51,25 +52,17 @@ void notifyPropertyChangeCallBack(QObject *object, const QQuickDesignerSupport::
         currentServer->notifyPropertyChange(object, propertyName);
 }
 
-constexpr const char *builtInModules[] = {
-    "QML",
-    "QtQml",
-    "QtQml.Models",
-    "QtQml.WorkerScript",
-    "QtQml.StateMachine",
-    "QtQml.XmlListModel",
-    "QtQml.DesignSupport",
-    "QtQuick",
-    "QtQuick.Timeline",
-    "QtQuick.Timeline.BlendTrees",
-    "QtQuick.VectorImage",
-    "QtQuick.Templates",
-    "QtQuick.Shapes",
-    "QtQuick.Shapes.DesignHelpers",
-    "QtQuick.Layouts",
-    "QtQuick.Effects",
-    "QtQuick.Controls.Basic",
-};
+// Every module of the built-in type tables, in their order: the scene's
+// types come from these and no others.
+QList<QByteArray> builtInModules()
+{
+    QList<QByteArray> names;
+    for (std::uint32_t id = 1; id <= SystemStorage::moduleCount; ++id) {
+        const std::string_view name = SystemStorage::module(id).name;
+        names.append(QByteArray(name.data(), qsizetype(name.size())));
+    }
+    return names;
+}
 
 } // namespace
 
@@ -148,8 +141,8 @@ QQmlContext *NodeInstanceServer::sceneContext() const
 QByteArray NodeInstanceServer::builtInImportHeader()
 {
     QByteArray header;
-    for (const char *module : builtInModules)
-        header += QByteArray("import ") + module + '\n';
+    for (const QByteArray &module : builtInModules())
+        header += "import " + module + '\n';
     return header;
 }
 
@@ -214,9 +207,7 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
 {
     // A module this Qt lacks would fail the whole warm-up and leave the
     // scene without any imports; the header goes without it then.
-    QList<QByteArray> modules;
-    for (const char *module : builtInModules)
-        modules.append(module);
+    QList<QByteArray> modules = builtInModules();
     for (;;) {
         m_importHeader.clear();
         for (const QByteArray &module : std::as_const(modules))
