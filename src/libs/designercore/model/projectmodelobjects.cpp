@@ -2,6 +2,7 @@
 
 #include "exceptions.h"
 #include "propertyvalue.h"
+#include "transformorigin.h"
 
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <systemstorage/builtinids.h>
@@ -438,7 +439,6 @@ namespace {
 // Item.TransformOrigin: TopLeft ... BottomRight are consecutive enumerators.
 constexpr std::uint32_t firstTransformOrigin = BuiltinIds::Enumerator::TopLeft;
 constexpr std::uint32_t lastTransformOrigin = BuiltinIds::Enumerator::BottomRight;
-constexpr int centerTransformOrigin = 4;
 
 std::optional<double> numberOf(const PropertyValue &value)
 {
@@ -469,11 +469,11 @@ NodePlacementRecord ProjectModel::placementRecord(NodeId node) const
     record.rotation = numberOf(storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::rotation))).value_or(0);
     record.scale = numberOf(storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::scale))).value_or(1);
     const PropertyValue origin = storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::transformOrigin));
-    record.transformOrigin = centerTransformOrigin;
+    record.transformOrigin = centreTransformOrigin;
     if (const EnumeratorId *enumerator = std::get_if<EnumeratorId>(&origin)) {
         if (enumerator->typeId() == BuiltinIds::Type::Item_TransformOrigin && enumerator->number() >= firstTransformOrigin
             && enumerator->number() <= lastTransformOrigin) {
-            record.transformOrigin = static_cast<int>(enumerator->number() - firstTransformOrigin);
+            record.transformOrigin = transformOriginPosition(enumerator->number());
         }
     }
     return record;
