@@ -2,8 +2,8 @@
 // properties from the storage alone: what naming, formatting and writing
 // the files add to the reads.
 #include <benchmarksupport/ratioreporter.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <qmlexport/qmlexporter.h>
 #include <sqlite/sqlitelibraryinitializer.h>

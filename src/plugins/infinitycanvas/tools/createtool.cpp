@@ -8,7 +8,7 @@
 #include "tools/canvastoolcontext.h"
 #include "tools/selectiontool.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <posthog/telemetry.h>
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>

@@ -1,10 +1,11 @@
 #include "projectmodel.h"
 
-#include "exceptions.h"
-#include "propertyvalue.h"
-#include "transformorigin.h"
+#include <designercore/model/exceptions.h>
+#include <designercore/model/propertyvalue.h>
+#include <designercore/model/transformorigin.h>
 
 #include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/projectmodel/variantvalue.h>
 #include <systemstorage/builtinids.h>
 
 #include <QJSValue>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "projectmodelobserver.h"
-#include "instancevalues.h"
+#include <designercore/model/projectmodelobserver.h>
+#include <designercore/model/instancevalues.h>
 #include "projectmodeltransaction.h"
 #include "projectvalueregistry.h"
-#include "transformorigin.h"
+#include <designercore/model/transformorigin.h>
 
 #include <designercore/projectstorage/projectstorage.h>
 
