@@ -7,7 +7,7 @@
 #include <assets/assetsmodel.h>
 
 #include <benchmarksupport/ratioreporter.h>
-#include <testsupport/pluginhost.h>
+#include <extensionsystem/testsupport/pluginhost.h>
 #include <utils/theme/theme.h>
 
 #include <benchmark/benchmark.h>

@@ -25,9 +25,9 @@
 #include <designercore/instances/instancenotifier.h>
 #include <designercore/instances/nodeinstanceserverproxy.h>
 #include <designercore/instances/puppetanswerhandler.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/model/projectmodelobserver.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <designercore/settings/designersettings.h>

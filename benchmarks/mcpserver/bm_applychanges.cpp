@@ -2,7 +2,7 @@
 // same creations made straight through the project model in one
 // transaction: what reading the change list and checking every change cost.
 #include <benchmarksupport/ratioreporter.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <mcpserver/commands.h>
 #include <sqlite/sqlitelibraryinitializer.h>

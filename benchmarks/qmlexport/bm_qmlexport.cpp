@@ -4,8 +4,8 @@
 // top-level rectangles that all carry the rectangle tool's name, at three
 // sizes, so that naming many same-named layers shows how it grows.
 #include <benchmarksupport/ratioreporter.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <qmlexport/qmlexporter.h>
 #include <sqlite/sqlitelibraryinitializer.h>

@@ -5,8 +5,8 @@
 
 #include <qmlmodelintegration/projectpropertyvaluetype.h>
 
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 
 #include <sqlite/sqlitelibraryinitializer.h>

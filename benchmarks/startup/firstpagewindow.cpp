@@ -10,7 +10,7 @@
 // ORVEX_REPORT_FIRST_FRAME set it prints the line the benchmark waits for
 // once its first exposure is painted.
 
-#include "firstframe.h"
+#include "widgetfirstframe.h"
 
 #include <extensionsystem/pluginmanager.h>
 #include <projectmanagement/testsupport/projectmanagerstack.h>

@@ -4,7 +4,7 @@
 // window of the main window's size). With ORVEX_REPORT_FIRST_FRAME set it
 // prints the line the benchmark waits for once its first exposure is painted.
 
-#include "firstframe.h"
+#include "widgetfirstframe.h"
 
 #include <QApplication>
 #include <QDir>

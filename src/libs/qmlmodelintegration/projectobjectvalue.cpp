@@ -1,7 +1,7 @@
 #include "projectobjectvalue.h"
 
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectvalueregistry.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectvalueregistry.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 
 #include <stdexcept>

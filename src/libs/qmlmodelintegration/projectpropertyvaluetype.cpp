@@ -2,9 +2,9 @@
 
 #include "scripterrors.h"
 
-#include <designercore/model/projectmodeltransaction.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectvalueregistry.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectvalueregistry.h>
 
 #include <QLoggingCategory>
 #include <QQmlEngine>

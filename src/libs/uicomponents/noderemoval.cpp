@@ -1,6 +1,6 @@
 #include "noderemoval.h"
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <sqlite/sqliteexception.h>
 
 #include <QCoreApplication>

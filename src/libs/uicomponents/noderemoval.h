@@ -1,6 +1,6 @@
 #pragma once
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 
 #include <span>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "assetimport.h"
 
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <projectmanagement/uniquename.h>
 #include <sqlite/sqliteexception.h>
 

@@ -2,7 +2,7 @@
 
 #include "imagefiles.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 
 #include <QBuffer>
 #include <QImageReader>

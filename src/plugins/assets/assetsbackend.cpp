@@ -5,8 +5,8 @@
 #include "assetsmodel.h"
 
 #include <coreplugin/actionmanager/commandbuilder.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <sqlite/sqliteexception.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 

@@ -4,7 +4,7 @@
 #include "assetsbackend.h"
 #include "imagefiles.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 
 #include <QCollator>
 #include <QCoreApplication>

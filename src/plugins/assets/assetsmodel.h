@@ -2,7 +2,7 @@
 
 #include <designercore/model/modelids.h>
 #include <designercore/model/projectmodelobserver.h>
-#include <designercore/projectstorage/projectstoragetypes.h>
+#include <designercore/model/projectstoragetypes.h>
 
 #include <QAbstractItemModel>
 #include <QCollator>

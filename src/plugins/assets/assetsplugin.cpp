@@ -5,7 +5,7 @@
 #include "connectmodelchanges.h"
 
 #include <coreplugin/icontext.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <projectmanagement/projectmanagementplugin.h>

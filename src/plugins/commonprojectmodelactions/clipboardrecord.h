@@ -1,6 +1,6 @@
 #pragma once
 
-#include <designercore/projectstorage/projectstoragetypes.h>
+#include <designercore/model/projectstoragetypes.h>
 
 #include <QByteArray>
 #include <QByteArrayView>

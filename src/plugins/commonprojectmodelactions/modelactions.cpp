@@ -6,7 +6,7 @@
 
 #include <assets/assetimport.h>
 #include <coreplugin/actionmanager/command.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 
 #include <QBuffer>

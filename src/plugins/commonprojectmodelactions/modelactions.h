@@ -3,7 +3,7 @@
 #include <assets/imagefiles.h>
 #include <coreplugin/actionmanager/command.h>
 #include <designercore/model/projectmodelobserver.h>
-#include <designercore/projectstorage/projectstoragetypes.h>
+#include <designercore/model/projectstoragetypes.h>
 
 #include <utils/action.h>
 

@@ -1,6 +1,6 @@
 #include "stackingorder.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 #include <systemstorage/builtinids.h>

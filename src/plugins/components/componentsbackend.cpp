@@ -1,6 +1,6 @@
 #include "componentsbackend.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 
 #include <utils/dialogparent.h>

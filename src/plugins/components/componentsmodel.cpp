@@ -1,7 +1,7 @@
 #include "componentsmodel.h"
 
 #include <assets/assetsmodel.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 
 #include <QCollatorSortKey>

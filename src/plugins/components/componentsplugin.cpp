@@ -5,7 +5,7 @@
 
 #include <assets/connectmodelchanges.h>
 #include <coreplugin/actionmanager/commandbuilder.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <projectmanagement/projectmanagementplugin.h>

@@ -5,7 +5,7 @@
 #include "tooltipfilter.h"
 
 #include <actionmanagement/menuregistry.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <QQuickItem>

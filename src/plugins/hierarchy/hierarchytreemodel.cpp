@@ -2,8 +2,8 @@
 
 #include "hierarchytreeview.h"
 
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 
 #include <QItemSelectionModel>
 

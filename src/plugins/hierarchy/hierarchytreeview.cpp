@@ -6,7 +6,7 @@
 #include "tooltipfilter.h"
 
 #include <coreplugin/icontext.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <utils/stylehelper.h>
 #include <zizidozivez/dravikstyle.h>
 

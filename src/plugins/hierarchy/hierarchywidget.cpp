@@ -7,7 +7,7 @@
 #include <coreplugin/icontext.h>
 #include <coreplugin/icore.h>
 #include <coreplugin/minisplitter.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <uicomponents/designertheme.h>
 #include <utils/fileutils.h>
 #include <utils/settings.h>

@@ -9,8 +9,8 @@
 
 #include <commonprojectmodelactions/stackingorder.h>
 #include <designercore/model/exceptions.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <systemstorage/builtinids.h>
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "pagemanager.h"
 
 #include <actionmanagement/menuregistry.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <uicomponents/noderemoval.h>
 
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 
 #include <actionmanagement/menuregistry.h>
 #include <coreplugin/actionmanager/command.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <projectmanagement/uniquename.h>
 #include <sqlite/sqliteexception.h>
 

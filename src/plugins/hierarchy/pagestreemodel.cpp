@@ -5,7 +5,7 @@
 #include "pagemanager.h"
 
 #include <designercore/model/exceptions.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <projectmanagement/uniquename.h>
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "tools/createtoolbase.h"
 
 #include <assets/assetimport.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 
 namespace InfinityCanvas {
 

@@ -5,7 +5,7 @@
 #include "items/layeritem.h"
 #include "tools/canvastoolcontext.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitetransaction.h>

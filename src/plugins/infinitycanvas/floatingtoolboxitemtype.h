@@ -8,8 +8,8 @@ Q_NAMESPACE
 Q_CLASSINFO("QML.Element", "FloatingToolboxItemType")
 
 // What the canvas is set to: the floating toolbox's choice and the tool
-// commands' too. Frame to Image name what the create tool makes (kind =
-// number - 2).
+// commands' too. Frame to Image name what the create tool makes (its
+// CreationKind, through creationTemplate()).
 enum class FloatingToolboxItemType : int {
     Pointer = 0,
     Pan = 1,

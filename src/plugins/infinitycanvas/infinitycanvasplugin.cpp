@@ -13,7 +13,7 @@
 #include <coreplugin/actionmanager/command.h>
 #include <coreplugin/actionmanager/commandbuilder.h>
 #include <coreplugin/icontext.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <tilemanagement/tilemanagementplugin.h>
 #include <tilemanagement/tilemanager.h>

@@ -4,7 +4,7 @@
 #include "items/layeritem.h"
 #include "tools/canvastoolcontext.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/settings/designersettings.h>
 #include <utils/softassert.h>

@@ -4,7 +4,7 @@
 #include "tools.h"
 
 #include <designercore/model/exceptions.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 

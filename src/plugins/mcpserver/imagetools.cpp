@@ -2,7 +2,7 @@
 
 #include "tools.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <systemstorage/systemstorage.h>
 

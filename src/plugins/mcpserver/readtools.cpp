@@ -3,8 +3,8 @@
 #include "records.h"
 #include "tools.h"
 
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "records.h"
 #include "tooltable.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <posthog/telemetry.h>
 
 #include <format>

@@ -6,7 +6,7 @@
 #include <designercore/instances/connectionmanagerinterface.h>
 #include <designercore/instances/instancenotifier.h>
 #include <designercore/instances/puppetanswerhandler.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachepath.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>

@@ -5,7 +5,7 @@
 #include "projectrepository.h"
 
 #include <designercore/model/exceptions.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <posthog/telemetry.h>
 #include <sqlite/sqliteexception.h>
 

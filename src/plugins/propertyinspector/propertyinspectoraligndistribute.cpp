@@ -2,7 +2,7 @@
 
 #include "propertyinspectorbackend.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>

@@ -4,8 +4,8 @@
 #include "propertyinspectorimagemodel.h"
 #include "propertyinspectorpaintmodel.h"
 
-#include <designercore/model/projectmodeltransaction.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/model/propertyvalue.h>
 #include <qmlmodelintegration/projectpropertyvaluetype.h>
 #include <qmlmodelintegration/scripterrors.h>

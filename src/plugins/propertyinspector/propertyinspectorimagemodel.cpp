@@ -4,8 +4,8 @@
 
 #include <assets/assetimport.h>
 #include <assets/assetpreviews.h>
-#include <designercore/model/projectmodeltransaction.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <qmlmodelintegration/qmlenumerations.h>
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>

@@ -2,8 +2,8 @@
 
 #include "propertyinspectorbackend.h"
 
-#include <designercore/model/projectmodeltransaction.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 

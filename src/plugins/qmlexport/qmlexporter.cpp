@@ -3,8 +3,8 @@
 #include "qmlexportnames.h"
 
 #include <designercore/model/exceptions.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/namerules.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 

@@ -3,7 +3,7 @@
 #include "qmlexportnames.h"
 #include "qmlvalueliterals.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 
 #include <systemstorage/systemstorage.h>

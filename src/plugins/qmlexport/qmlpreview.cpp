@@ -3,7 +3,7 @@
 #include "qmlexporter.h"
 #include "qmlexportnames.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 #include <utils/theme/theme.h>

@@ -13,7 +13,7 @@
 
 #include <fuzz/fuzzsupport.h>
 #include <systemstorage/builtinids.h>
-#include <testsupport/damagedprojects.h>
+#include <designercore/testsupport/damagedprojects.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "puppetanswerhandler.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 
 #include <QDebug>

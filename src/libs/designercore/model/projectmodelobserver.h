@@ -1,7 +1,7 @@
 #pragma once
 
 #include <designercore/model/modelids.h>
-#include <designercore/projectstorage/projectstoragetypes.h>
+#include <designercore/model/projectstoragetypes.h>
 
 #include <qmlpuppetcommunication/messages.h>
 #include <qmlpuppetcommunication/puppetpropertyvalue.h>

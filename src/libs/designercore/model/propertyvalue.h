@@ -29,8 +29,6 @@ QT_END_NAMESPACE
 
 namespace DesignerCore {
 
-class ProjectStorageInterface;
-
 // The value of one property. The alternatives keep their indices in every
 // form of the value: 0 no value, 1 binding (the bound-to property), 2
 // integer, 3 number, 4 text, 5 enumerator, 6 colour, 7 point, 8 rectangle,
@@ -77,14 +75,6 @@ inline bool isKnownPropertyDeclarationId(PropertyDeclarationId declaration) noex
 
 using SystemStorage::listPropertyTrait;
 using SystemStorage::readOnlyPropertyTrait;
-
-// A value handed over by QML or the property inspector, as the property
-// takes it: numbers follow the declared int or double, a number array into a
-// list of doubles becomes that list. A QJSValue is unwrapped first. Throws
-// std::invalid_argument for a url and for types no property holds.
-PropertyValue propertyValueFromVariant(PropertyId property,
-                                       const QVariant &value,
-                                       const ProjectStorageInterface &storage);
 
 // The forms the puppet and the QML side receive. The model never produces a
 // url; an object value is the puppet's ObjectId alternative, made by the

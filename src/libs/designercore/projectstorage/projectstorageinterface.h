@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projectstoragetypes.h"
+#include <designercore/model/projectstoragetypes.h>
 
 #include <concepts>
 #include <functional>

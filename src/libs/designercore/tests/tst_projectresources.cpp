@@ -9,7 +9,7 @@
 #include <sqlite/sqlitetransaction.h>
 
 #include <systemstorage/builtinids.h>
-#include <testsupport/damagedprojects.h>
+#include <designercore/testsupport/damagedprojects.h>
 #include <testsupport/files.h>
 #include <testsupport/messagecapture.h>
 

@@ -3,6 +3,7 @@
 #include <designercore/model/exceptions.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
+#include <designercore/projectmodel/variantvalue.h>
 #include <systemstorage/builtinids.h>
 
 #include <gmock/gmock.h>

@@ -5,7 +5,7 @@
 #include <sqlite/testsupport/sqlitetesthelpers.h>
 
 #include <designercore/projectstorage/projectresources.h>
-#include <designercore/projectstorage/projectstoragetypes.h>
+#include <designercore/model/projectstoragetypes.h>
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <designercore/testsupport/designercoretesthelpers.h>
 
 #include <designercore/model/exceptions.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
 #include <designercore/projectstorage/scenehandover.h>

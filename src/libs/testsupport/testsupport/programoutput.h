@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace TestSupport {
@@ -17,6 +19,13 @@ public:
     {
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setStandardOutputFile(m_directory.filePath(QStringLiteral("output.log")), QIODevice::Append);
+    }
+
+    // All that was printed since the first start.
+    QByteArray all() const
+    {
+        QFile file(m_directory.filePath(QStringLiteral("output.log")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // What was printed since the last call.
@@ -34,5 +43,18 @@ private:
     QTemporaryDir m_directory;
     qint64 m_read = 0;
 };
+
+// The lines of a program's output that are warnings of its QML engine: a
+// place in a .qml file ("Foo.qml:375:35: ..."), as the engine prints them.
+inline QList<QByteArray> qmlWarnings(const QByteArray &output)
+{
+    static const QRegularExpression place(QStringLiteral("\\.qml:\\d+(:\\d+)?: "));
+    QList<QByteArray> warnings;
+    for (const QByteArray &line : output.split('\n')) {
+        if (place.match(QString::fromUtf8(line)).hasMatch())
+            warnings.append(line);
+    }
+    return warnings;
+}
 
 } // namespace TestSupport

@@ -26,6 +26,8 @@
 
 #include <optional>
 
+#include <gtest/gtest.h>
+
 namespace TestSupport {
 
 inline constexpr int WholeProgramTimeout = 60000;
@@ -118,6 +120,8 @@ public:
         , m_screen(screen)
     {}
 
+    // A test whose program printed a QML warning fails: the warning is a
+    // panel that does not do what its file says.
     ~WholeProgram()
     {
         if (m_orvex.state() != QProcess::NotRunning) {
@@ -126,6 +130,8 @@ public:
                 m_orvex.kill();
             m_orvex.waitForFinished(WholeProgramTimeout);
         }
+        for (const QByteArray &warning : qmlWarnings(m_output.all()))
+            ADD_FAILURE() << "QML warning in the program's output: " << warning.toStdString();
     }
 
     // Where the welcome page looks for projects.

@@ -7,7 +7,7 @@
 #include <assets/assetpreviews.h>
 
 #include <extensionsystem/pluginmanager.h>
-#include <testsupport/pluginhost.h>
+#include <extensionsystem/testsupport/pluginhost.h>
 #include <utils/theme/theme.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 

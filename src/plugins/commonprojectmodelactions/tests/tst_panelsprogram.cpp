@@ -8,8 +8,8 @@
 #include <coreplugin/actionmanager/command.h>
 #include <coreplugin/icontext.h>
 #include <coreplugin/icore.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
 #include <sqlite/sqlitelibraryinitializer.h>

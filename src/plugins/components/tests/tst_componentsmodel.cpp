@@ -5,7 +5,7 @@
 #include <components/componentsbackend.h>
 #include <components/componentsmodel.h>
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <systemstorage/builtinids.h>
 
 #include <QAbstractItemModelTester>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/model/transformorigin.h>
 
 #include <QTransform>
 
@@ -20,7 +21,7 @@ struct PlacementRecord
     double width = 0;
     double height = 0;
     // TopLeft 0 ... BottomRight 8; anything else counts as Center.
-    int transformOrigin = 4;
+    int transformOrigin = DesignerCore::centreTransformOrigin;
     double rotation = 0;
     double scale = 1;
 };

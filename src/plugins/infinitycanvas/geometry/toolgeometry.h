@@ -3,6 +3,7 @@
 #include "geometry/anchors.h"
 
 #include <designercore/model/modelids.h>
+#include <designercore/model/transformorigin.h>
 
 #include <QPointF>
 #include <QRectF>
@@ -57,7 +58,7 @@ struct ResizeStep
     bool hCentreAnchored = false;
     bool vCentreAnchored = false;
     QTransform itemTransform;
-    int transformOrigin = 4;
+    int transformOrigin = DesignerCore::centreTransformOrigin;
 };
 
 struct ResizeResult
@@ -102,7 +103,7 @@ struct ItemStartState
     QPointF yAxis{0, 1};
     QSizeF size;
     double rotation = 0;
-    int transformOrigin = 4;
+    int transformOrigin = DesignerCore::centreTransformOrigin;
 };
 
 struct ItemGeometry

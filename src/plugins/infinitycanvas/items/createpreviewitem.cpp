@@ -16,24 +16,24 @@ std::optional<CreationTemplate> creationTemplate(FloatingToolboxItemType type)
 {
     switch (type) {
     case FloatingToolboxItemType::Frame:
-        return CreationTemplate{{-325, -225, 650, 450}, "Frame", BuiltinIds::Type::RectangleShape, 0, 0};
+        return CreationTemplate{{-325, -225, 650, 450}, "Frame", BuiltinIds::Type::RectangleShape, 0, CreateFrame};
     case FloatingToolboxItemType::Rectangle:
-        return CreationTemplate{{-50, -50, 100, 100}, "Rectangle", BuiltinIds::Type::RectangleShape, 0, 1};
+        return CreationTemplate{{-50, -50, 100, 100}, "Rectangle", BuiltinIds::Type::RectangleShape, 0, CreateRectangle};
     case FloatingToolboxItemType::Ellipse:
-        return CreationTemplate{{-50, -50, 100, 100}, "Ellipse", BuiltinIds::Type::EllipseShape, 0, 2};
+        return CreationTemplate{{-50, -50, 100, 100}, "Ellipse", BuiltinIds::Type::EllipseShape, 0, CreateEllipse};
     case FloatingToolboxItemType::Polygon:
-        return CreationTemplate{{-50, -50, 100, 100}, "Polygon", BuiltinIds::Type::RegularPolygonShape, 0, 3};
+        return CreationTemplate{{-50, -50, 100, 100}, "Polygon", BuiltinIds::Type::RegularPolygonShape, 0, CreatePolygon};
     case FloatingToolboxItemType::Star:
-        return CreationTemplate{{-50, -50, 100, 100}, "Star", BuiltinIds::Type::StarShape, 0, 4};
+        return CreationTemplate{{-50, -50, 100, 100}, "Star", BuiltinIds::Type::StarShape, 0, CreateStar};
     case FloatingToolboxItemType::Text:
         // Not centred vertically: -7 for a height of 15.
-        return CreationTemplate{{-30, -7, 60, 15}, "Text", BuiltinIds::Type::Text, 0, 5};
+        return CreationTemplate{{-30, -7, 60, 15}, "Text", BuiltinIds::Type::Text, 0, CreateText};
     case FloatingToolboxItemType::TextInput:
-        return CreationTemplate{{-30, -7, 60, 15}, "Text Input", BuiltinIds::Type::TextInput, 0, 6};
+        return CreationTemplate{{-30, -7, 60, 15}, "Text Input", BuiltinIds::Type::TextInput, 0, CreateTextInput};
     case FloatingToolboxItemType::TextEdit:
-        return CreationTemplate{{-30, -15, 60, 30}, "Text Edit", BuiltinIds::Type::TextEdit, 0, 7};
+        return CreationTemplate{{-30, -15, 60, 30}, "Text Edit", BuiltinIds::Type::TextEdit, 0, CreateTextEdit};
     case FloatingToolboxItemType::Image:
-        return CreationTemplate{{-50, -50, 100, 100}, "Image", BuiltinIds::Type::Image, 0, 8};
+        return CreationTemplate{{-50, -50, 100, 100}, "Image", BuiltinIds::Type::Image, 0, CreateImage};
     case FloatingToolboxItemType::Pointer:
     case FloatingToolboxItemType::Pan:
         break;
@@ -104,9 +104,9 @@ QPolygonF polygonAround(const QRectF &rect, int vertices, bool star)
 
 QPolygonF previewPolygon(const QRectF &rect, int kind)
 {
-    if (kind == 3)
+    if (kind == CreatePolygon)
         return polygonAround(rect, 6, false);
-    if (kind == 4)
+    if (kind == CreateStar)
         return polygonAround(rect, 12, true);
     return {};
 }
@@ -123,14 +123,14 @@ void CreatePreviewItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     fill.setAlpha(50);
     painter->setBrush(fill);
     switch (m_kind) {
-    case 1:
+    case CreateRectangle:
         painter->drawRect(m_rect);
         break;
-    case 2:
+    case CreateEllipse:
         painter->drawEllipse(m_rect);
         break;
-    case 3:
-    case 4:
+    case CreatePolygon:
+    case CreateStar:
         painter->drawPolygon(previewPolygon(m_rect, m_kind));
         break;
     default: {

@@ -22,6 +22,19 @@ class GuideLayer;
 QPolygonF previewPolygon(const QRectF &rect, int kind);
 
 // What the next click or drag of the create tool makes.
+// What the create tool makes, each of the toolbox's creating items.
+enum CreationKind : unsigned char {
+    CreateFrame,
+    CreateRectangle,
+    CreateEllipse,
+    CreatePolygon,
+    CreateStar,
+    CreateText,
+    CreateTextInput,
+    CreateTextEdit,
+    CreateImage,
+};
+
 struct CreationTemplate
 {
     // Used for a click without a drag, relative to the click.
@@ -30,8 +43,7 @@ struct CreationTemplate
     int typeId = BuiltinIds::Type::RectangleShape;
     // The image asset to place; only the Image kind reads it.
     int assetId = 0;
-    // 0 frame ... 8 image: the toolbox item type's number minus 2.
-    unsigned char kind = 1;
+    CreationKind kind = CreateRectangle;
 
     friend bool operator==(const CreationTemplate &, const CreationTemplate &) = default;
 };
@@ -65,7 +77,7 @@ public:
     std::string_view m_typeName = "Rectangle";
     int m_typeId = BuiltinIds::Type::RectangleShape;
     int m_assetId = 0;
-    unsigned char m_kind = 1;
+    CreationKind m_kind = CreateRectangle;
 };
 
 } // namespace InfinityCanvas

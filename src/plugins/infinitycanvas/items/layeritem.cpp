@@ -270,7 +270,9 @@ void LayerItem::setInstanceProperty(std::string_view name, const QmlPuppetCommun
         // TopLeft ... BottomRight are the enumerators 296 to 304.
         const auto *enumerator = std::get_if<Ids::EnumeratorId>(&value);
         const int position = enumerator ? enumerator->internalId() - 296 : 4;
-        m_transformOrigin = position >= 0 && position <= 8 ? position : 4;
+        m_transformOrigin = position >= 0 && position <= DesignerCore::lastTransformOriginPosition
+                                ? position
+                                : DesignerCore::centreTransformOrigin;
     } else if (auto line = anchorMarginLine(name)) {
         m_anchors[*line].margin = toDouble(value);
     } else if (name == "clip") {

@@ -4,6 +4,7 @@
 #include "geometry/snapping.h"
 
 #include <designercore/model/modelids.h>
+#include <designercore/model/transformorigin.h>
 #include <qmlpuppetcommunication/messages.h>
 #include <qmlpuppetcommunication/puppetpropertyvalue.h>
 
@@ -99,7 +100,7 @@ public:
     bool m_isContainer = false;
     bool m_locked = false;
     bool m_hiddenOnPage = false;
-    int m_transformOrigin = 4;
+    int m_transformOrigin = DesignerCore::centreTransformOrigin;
     double m_rotation = 0;
     double m_scale = 1;
     bool m_xBound = false;

@@ -15,7 +15,7 @@
 
 #include <assets/assetdragdata.h>
 #include <systemstorage/builtinids.h>
-#include <testsupport/damagedprojects.h>
+#include <designercore/testsupport/damagedprojects.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
 #include <utils/applicationinfo.h>

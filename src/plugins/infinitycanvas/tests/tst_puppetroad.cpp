@@ -7,7 +7,7 @@
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/items/layeritem.h>
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 
 #include <QApplication>
 #include <QColor>

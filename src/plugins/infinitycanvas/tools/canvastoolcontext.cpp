@@ -5,7 +5,7 @@
 #include "items/layeritem.h"
 #include "tools/createtoolbase.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 
 #include <QLoggingCategory>
 

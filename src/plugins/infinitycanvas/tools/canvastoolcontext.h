@@ -3,7 +3,7 @@
 #include "floatingtoolboxitemtype.h"
 #include "tools/canvastool.h"
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 
 #include <array>
 #include <exception>

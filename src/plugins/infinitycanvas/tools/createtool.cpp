@@ -8,7 +8,7 @@
 #include "tools/canvastoolcontext.h"
 #include "tools/selectiontool.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <posthog/telemetry.h>
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
@@ -83,33 +83,33 @@ void addCentring(DesignerCore::PropertyAssignments &properties, int horizontal, 
 // dark themes and would vanish there. This is the light theme's text colour.
 constexpr QRgb NewTextColour = 0x1f1f1f;
 
-DesignerCore::PropertyAssignments defaultProperties(int kind, int assetId)
+DesignerCore::PropertyAssignments defaultProperties(CreationKind kind, int assetId)
 {
     auto colour = [](const char *name) { return DesignerCore::PropertyValue(QColor(QString::fromLatin1(name))); };
     const QColor text{NewTextColour};
     switch (kind) {
-    case 0:
+    case CreateFrame:
         return {{BuiltinIds::Property::RectangleShape::fillColor, colour("#FFFFFF")},
                 {BuiltinIds::Property::RectangleShape::radius, 0LL}};
-    case 1:
+    case CreateRectangle:
         return {{BuiltinIds::Property::RectangleShape::fillColor, colour("#55FFFF")},
                 {BuiltinIds::Property::RectangleShape::radius, 0LL}};
-    case 2:
+    case CreateEllipse:
         return {{BuiltinIds::Property::EllipseShape::fillColor, colour("#FFAACC")}};
-    case 3:
+    case CreatePolygon:
         return {{BuiltinIds::Property::RegularPolygonShape::fillColor, colour("#AAFFAA")},
                 {BuiltinIds::Property::RegularPolygonShape::cornerRadius, 0.0}};
-    case 4:
+    case CreateStar:
         return {{BuiltinIds::Property::StarShape::fillColor, colour("#FFEE88")},
                 {BuiltinIds::Property::StarShape::cornerRadius, 0.0}};
-    case 5: {
+    case CreateText: {
         DesignerCore::PropertyAssignments properties{{BuiltinIds::Property::Text::text, Utils::ShortString("Text")},
                                                      {BuiltinIds::Property::Text::color, text}};
         addCentring(properties, BuiltinIds::Property::Text::horizontalAlignment, BuiltinIds::Type::Text_HAlignment,
                     BuiltinIds::Property::Text::verticalAlignment, BuiltinIds::Type::Text_VAlignment);
         return properties;
     }
-    case 6: {
+    case CreateTextInput: {
         DesignerCore::PropertyAssignments properties{
             {BuiltinIds::Property::TextInput::text, Utils::ShortString("Text Input")},
             {BuiltinIds::Property::TextInput::color, text}};
@@ -118,7 +118,7 @@ DesignerCore::PropertyAssignments defaultProperties(int kind, int assetId)
                     BuiltinIds::Type::TextInput_VAlignment);
         return properties;
     }
-    case 7: {
+    case CreateTextEdit: {
         DesignerCore::PropertyAssignments properties{
             {BuiltinIds::Property::TextEdit::text, Utils::ShortString("Text\nEdit")},
             {BuiltinIds::Property::TextEdit::color, text}};
@@ -127,7 +127,7 @@ DesignerCore::PropertyAssignments defaultProperties(int kind, int assetId)
                     BuiltinIds::Type::TextEdit_VAlignment);
         return properties;
     }
-    case 8:
+    case CreateImage:
         if (assetId > 0)
             return {{BuiltinIds::Property::ImageBase::source, DesignerCore::AssetId{assetId}}};
         return {};
@@ -270,7 +270,7 @@ void CreateTool::createObject(QPointF q)
 
     DesignerCore::ObjectCreationRequest request;
     request.typeId = DesignerCore::TypeId{creation.typeId};
-    request.kind = creation.kind == 0 ? 1 : 0;
+    request.kind = creation.kind == CreateFrame ? 1 : 0;
     request.placement = DesignerCore::Placement::under(insertion.parentNodeId);
     request.displayName = Utils::ShortString(creation.typeName);
     request.properties = {{Item::x, insertion.position.x()},

@@ -15,8 +15,8 @@
 #include <assets/assetdragdata.h>
 #include <assets/assetimport.h>
 #include <assets/imagefiles.h>
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <systemstorage/builtinids.h>
 
 #include <QBuffer>

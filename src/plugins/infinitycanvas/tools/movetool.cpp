@@ -9,7 +9,7 @@
 #include "items/guidelayer.h"
 #include "tools/canvastoolcontext.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <systemstorage/builtinids.h>
 
 #include <QGraphicsSceneMouseEvent>

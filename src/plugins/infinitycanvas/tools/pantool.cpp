@@ -6,7 +6,7 @@
 #include "items/layeritem.h"
 #include "tools/canvastoolcontext.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <systemstorage/builtinids.h>
 
 #include <QGraphicsSceneMouseEvent>

@@ -6,7 +6,7 @@
 #include "tools/canvastoolcontext.h"
 #include "tools/movetool.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <systemstorage/builtinids.h>
 
 #include <QGraphicsSceneMouseEvent>

@@ -5,6 +5,8 @@
 #include "items/selectionfeedback.h"
 #include "tools/canvastool.h"
 
+#include <designercore/model/transformorigin.h>
+
 #include <vector>
 
 namespace InfinityCanvas {
@@ -76,7 +78,7 @@ private:
     QTransform m_sceneToContent;
     bool m_hCentreAnchored = false;
     bool m_vCentreAnchored = false;
-    int m_transformOrigin = 4;
+    int m_transformOrigin = DesignerCore::centreTransformOrigin;
     int m_handle = HandleBottomRight;
     bool m_resizingItem = false;
     QWeakPointer<ResizeHandleSet> m_handleSet;

@@ -8,7 +8,7 @@
 #include "tools/canvastoolcontext.h"
 #include "tools/movetool.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 #include <uicomponents/noderemoval.h>
 #include <utils/theme/theme.h>

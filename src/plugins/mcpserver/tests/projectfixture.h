@@ -5,7 +5,7 @@
 
 #include "mcptestsupport.h"
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <mcpserver/commands.h>
 #include <sqlite/sqlitelibraryinitializer.h>

@@ -8,7 +8,7 @@
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/coreconstants.h>
 #include <coreplugin/actionmanager/command.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <mcpserver/commands.h>
 #include <mcpserver/mcpserver.h>
 #include <projectmanagement/projectmanagementplugin.h>

@@ -5,7 +5,7 @@
 
 #include <mcpserver/tools.h>
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <posthog/telemetry.h>
 #include <systemstorage/builtinids.h>

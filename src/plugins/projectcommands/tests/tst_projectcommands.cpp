@@ -5,7 +5,7 @@
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
 #include <coreplugin/icore.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <projectcommands/projectcommandsplugin.h>
 #include <projectcommands/projecttransferdialog.h>
 #include <projectmanagement/projectmanagementplugin.h>

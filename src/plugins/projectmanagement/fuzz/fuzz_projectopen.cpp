@@ -5,7 +5,7 @@
 
 #include <projectmanagement/testsupport/projectmanagerstack.h>
 
-#include <testsupport/damagedprojects.h>
+#include <designercore/testsupport/damagedprojects.h>
 
 #include <fuzz/fuzzsupport.h>
 

@@ -3,7 +3,7 @@
 // is left as it was.
 #include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 
-#include <testsupport/damagedprojects.h>
+#include <designercore/testsupport/damagedprojects.h>
 #include <testsupport/wholeprogram.h>
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include <projectmanagement/projectactivator.h>
 #include <projectmanagement/projectmanager.h>
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <posthog/telemetry.h>
@@ -14,7 +14,7 @@
 #include <designercore/instances/nodeinstanceserverproxy.h>
 #include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/settings/designersettings.h>
-#include <testsupport/damagedprojects.h>
+#include <designercore/testsupport/damagedprojects.h>
 #include <testsupport/fulldisk.h>
 #include <utils/settings.h>
 

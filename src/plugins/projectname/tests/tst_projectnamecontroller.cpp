@@ -5,7 +5,7 @@
 #include <projectmanagement/projectrepository.h>
 #include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <sqlite/sqlitelibraryinitializer.h>

@@ -4,7 +4,7 @@
 
 #include <propertyinspector/propertyinspectorbackend.h>
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <systemstorage/builtinids.h>
 
 #include <QApplication>

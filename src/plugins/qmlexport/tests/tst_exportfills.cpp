@@ -3,8 +3,8 @@
 #include <qmlexport/qmlexporter.h>
 #include <qmlexport/qmlpreview.h>
 
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstorage.h>
 #include <sqlite/sqlitelibraryinitializer.h>

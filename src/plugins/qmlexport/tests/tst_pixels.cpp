@@ -5,7 +5,7 @@
 
 #include <qmlexport/qmlexporter.h>
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <systemstorage/builtinids.h>
 
 #include <QApplication>

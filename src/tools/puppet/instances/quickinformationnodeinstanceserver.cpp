@@ -16,9 +16,18 @@ namespace ZizIdozivez {
 
 namespace {
 
-constexpr auto geometryMask = QQuickDesignerSupport::DirtyType(8223);
-constexpr auto subtreeMask = QQuickDesignerSupport::DirtyType(74239);
-constexpr auto parentMask = QQuickDesignerSupport::DirtyType(2048);
+using Dirty = QQuickDesignerSupport;
+constexpr auto dirtyMask(int flags)
+{
+    return Dirty::DirtyType(flags);
+}
+// What moves or sizes the item itself.
+constexpr auto geometryMask = dirtyMask(Dirty::TransformUpdateMask);
+// What changes what the item and its children report.
+constexpr auto subtreeMask = dirtyMask(Dirty::TransformUpdateMask | Dirty::ContentUpdateMask | Dirty::ZValue
+                                       | Dirty::OpacityValue | Dirty::Visible);
+constexpr auto parentMask = dirtyMask(Dirty::ParentChanged);
+static_assert(geometryMask == 8223 && subtreeMask == 74239 && parentMask == 2048);
 
 // Properties whose change moves or sizes the item without touching its
 // own geometry flags.

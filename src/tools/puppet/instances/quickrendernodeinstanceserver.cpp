@@ -16,9 +16,20 @@ namespace ZizIdozivez {
 
 namespace {
 
-constexpr auto contentMask = QQuickDesignerSupport::DirtyType(8400);
-constexpr auto layerSourceMask = QQuickDesignerSupport::DirtyType(73951);
-constexpr auto plainItemMask = QQuickDesignerSupport::DirtyType(108543);
+using Dirty = QQuickDesignerSupport;
+constexpr auto dirtyMask(int flags)
+{
+    return Dirty::DirtyType(flags);
+}
+// What changes an item's own picture.
+constexpr auto contentMask = dirtyMask(Dirty::ContentUpdateMask);
+// What changes the picture of an item another item shows as a layer.
+constexpr auto layerSourceMask = dirtyMask(Dirty::TransformUpdateMask | Dirty::ContentUpdateMask | Dirty::Visible);
+// What changes the picture of any other item, its stacking and children too.
+constexpr auto plainItemMask = dirtyMask(Dirty::TransformUpdateMask | Dirty::ContentUpdateMask | Dirty::ZValue
+                                         | Dirty::OpacityValue | Dirty::Visible | Dirty::ChildrenChanged
+                                         | Dirty::ChildrenStackingChanged | Dirty::EffectReference);
+static_assert(contentMask == 8400 && layerSourceMask == 73951 && plainItemMask == 108543);
 
 bool passRunning = false;
 

@@ -4,10 +4,10 @@
 #include <designercore/testsupport/instancestesthelpers.h>
 #include <designercore/testsupport/puppetroad.h>
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 
 #include <systemstorage/builtinids.h>
-#include <testsupport/damagedprojects.h>
+#include <designercore/testsupport/damagedprojects.h>
 #include <testsupport/messagecapture.h>
 
 #include <QImage>

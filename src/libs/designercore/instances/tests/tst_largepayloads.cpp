@@ -1,7 +1,7 @@
 #include <designercore/testsupport/instancestesthelpers.h>
 #include <designercore/testsupport/puppetroad.h>
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 
 #include <QBuffer>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include <designercore/instances/nodeinstanceserverproxy.h>
 #include <designercore/instances/puppetanswerhandler.h>
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/testsupport/designercoretesthelpers.h>
 #include <sqlite/sqlitelibraryinitializer.h>

@@ -2,8 +2,8 @@
 #include <qmlmodelintegration/propertysetvalue.h>
 #include <qmlmodelintegration/scripterrors.h>
 
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 
 #include <sqlite/sqlitedatabase.h>

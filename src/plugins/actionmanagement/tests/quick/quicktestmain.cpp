@@ -6,7 +6,7 @@
 #include <coreplugin/icontext.h>
 #include <coreplugin/icore.h>
 #include <extensionsystem/pluginmanager.h>
-#include <testsupport/pluginhost.h>
+#include <extensionsystem/testsupport/pluginhost.h>
 #include <extensionsystem/pluginspec.h>
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>

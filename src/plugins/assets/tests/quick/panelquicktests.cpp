@@ -6,7 +6,7 @@
 #include <assets/assetpreviews.h>
 
 #include <extensionsystem/pluginmanager.h>
-#include <testsupport/pluginhost.h>
+#include <extensionsystem/testsupport/pluginhost.h>
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
 #include <utils/theme/theme.h>

@@ -7,9 +7,9 @@
 #include <components/componentsbackend.h>
 #include <components/componentsmodel.h>
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <extensionsystem/pluginmanager.h>
-#include <testsupport/pluginhost.h>
+#include <extensionsystem/testsupport/pluginhost.h>
 #include <utils/theme/theme.h>
 
 #include <QApplication>

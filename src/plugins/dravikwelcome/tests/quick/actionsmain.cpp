@@ -6,7 +6,7 @@
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/files.h>
-#include <testsupport/pluginhost.h>
+#include <extensionsystem/testsupport/pluginhost.h>
 #include <utils/theme/theme.h>
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include <extensionsystem/pluginmanager.h>
-#include <testsupport/pluginhost.h>
+#include <extensionsystem/testsupport/pluginhost.h>
 #include <utils/theme/theme.h>
 
 #include <QApplication>

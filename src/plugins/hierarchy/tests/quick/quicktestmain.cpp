@@ -2,7 +2,7 @@
 // plugins: the tool tip's phases, the move-to sub-menus and both context
 // menus opened by id.
 #include <actionmanagement/menuregistry.h>
-#include <testsupport/pluginhost.h>
+#include <extensionsystem/testsupport/pluginhost.h>
 
 #include <QApplication>
 #include <QQmlContext>

@@ -9,8 +9,8 @@
 
 #include "showcasecanvas.h"
 
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <sqlite/sqlitelibraryinitializer.h>

@@ -13,7 +13,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/eventloop.h>

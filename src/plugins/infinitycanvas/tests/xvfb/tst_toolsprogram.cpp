@@ -13,8 +13,8 @@
 #include <infinitycanvas/tools/canvastoolcontext.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
-#include <designercore/model/projectmodel.h>
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
 #include <systemstorage/builtinids.h>

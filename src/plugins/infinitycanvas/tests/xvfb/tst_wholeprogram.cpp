@@ -2,8 +2,8 @@
 // page is opened from the welcome page with the mouse; R, a click, a drag of
 // the new rectangle by 100 pixels with the real pointer and Ctrl+Z leave
 // the creation and the move in the file's history, and the undo puts x back.
-#include <designercore/model/projectmodeltransaction.h>
-#include <designercore/projectstorage/projectstoragetypes.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/model/projectstoragetypes.h>
 #include <designercore/testsupport/projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>

@@ -1,7 +1,7 @@
 #include <testsupport/designtheme.h>
 #include <projectname/projectnamecontroller.h>
 
-#include <designercore/model/projectmodel.h>
+#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <projectmanagement/projectactivator.h>

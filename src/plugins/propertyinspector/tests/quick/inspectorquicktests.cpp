@@ -4,6 +4,7 @@
 #include <propertyinspector/propertyinspectorimagemodel.h>
 
 #include <designercore/instances/puppetanswerhandler.h>
+#include <designercore/projectmodel/variantvalue.h>
 #include <qmlpuppetcommunication/messages.h>
 
 #include <qmlmodelintegration/scripterrors.h>

@@ -7,9 +7,9 @@
 // and shows as 100 %. Each drag leaves one history row and, in the file, the
 // value the spin box ended on.
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstorage.h>
-#include <designercore/projectstorage/projectstoragetypes.h>
+#include <designercore/model/projectstoragetypes.h>
 #include <designercore/testsupport/projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>

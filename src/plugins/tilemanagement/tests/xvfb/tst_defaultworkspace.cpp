@@ -7,7 +7,7 @@
 // button of its set-up lies inside its panel. With ORVEX_SCREENSHOT_DIR set
 // (tools/screenshot workspace) the screens are saved there as well.
 
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstorage.h>
 #include <designercore/testsupport/projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>

@@ -1,7 +1,7 @@
 #include "projectvalueregistry.h"
 
 #include "projectmodel.h"
-#include "propertyvalue.h"
+#include <designercore/model/propertyvalue.h>
 
 #include <designercore/projectstorage/projectstorageinterface.h>
 #include <systemstorage/builtinids.h>

@@ -1,9 +1,11 @@
 #include "projectmodel.h"
 
-#include "exceptions.h"
-#include "propertyvalue.h"
+#include <designercore/model/exceptions.h>
+#include <designercore/model/propertyvalue.h>
+#include <designercore/model/transformorigin.h>
 
 #include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/projectmodel/variantvalue.h>
 #include <systemstorage/builtinids.h>
 
 #include <QJSValue>
@@ -438,7 +440,6 @@ namespace {
 // Item.TransformOrigin: TopLeft ... BottomRight are consecutive enumerators.
 constexpr std::uint32_t firstTransformOrigin = BuiltinIds::Enumerator::TopLeft;
 constexpr std::uint32_t lastTransformOrigin = BuiltinIds::Enumerator::BottomRight;
-constexpr int centerTransformOrigin = 4;
 
 std::optional<double> numberOf(const PropertyValue &value)
 {
@@ -469,11 +470,11 @@ NodePlacementRecord ProjectModel::placementRecord(NodeId node) const
     record.rotation = numberOf(storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::rotation))).value_or(0);
     record.scale = numberOf(storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::scale))).value_or(1);
     const PropertyValue origin = storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::transformOrigin));
-    record.transformOrigin = centerTransformOrigin;
+    record.transformOrigin = centreTransformOrigin;
     if (const EnumeratorId *enumerator = std::get_if<EnumeratorId>(&origin)) {
         if (enumerator->typeId() == BuiltinIds::Type::Item_TransformOrigin && enumerator->number() >= firstTransformOrigin
             && enumerator->number() <= lastTransformOrigin) {
-            record.transformOrigin = static_cast<int>(enumerator->number() - firstTransformOrigin);
+            record.transformOrigin = transformOriginPosition(enumerator->number());
         }
     }
     return record;

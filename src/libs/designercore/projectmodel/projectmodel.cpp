@@ -1,6 +1,6 @@
 #include "projectmodel.h"
 
-#include "exceptions.h"
+#include <designercore/model/exceptions.h>
 #include "projectmodeltransaction.h"
 
 #include <designercore/projectstorage/projectcachestorage.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "modelids.h"
-#include "projectmodelobserver.h"
+#include <designercore/model/modelids.h>
+#include <designercore/model/projectmodelobserver.h>
 
 #include <QProperty>
 #include <QString>

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "projectmodelobserver.h"
-#include "instancevalues.h"
+#include <designercore/model/projectmodelobserver.h>
+#include <designercore/model/instancevalues.h>
 #include "projectmodeltransaction.h"
 #include "projectvalueregistry.h"
+#include <designercore/model/transformorigin.h>
 
 #include <designercore/projectstorage/projectstorage.h>
 
@@ -80,7 +81,7 @@ struct NodePlacementRecord
     double rotation = 0;
     double scale = 1;
     // TopLeft 0 ... BottomRight 8; Center 4 when nothing else is set.
-    int transformOrigin = 4;
+    int transformOrigin = centreTransformOrigin;
 };
 
 // The one way the program changes the open project. Reads go to the

@@ -1,0 +1,20 @@
+#include <testsupport/programoutput.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramOutput, QmlWarningsAreTheLinesThatNameAPlaceInAQmlFile)
+{
+    const QByteArray output = "zel.core: started\n"
+                              "qrc:/qt/qml/ZizIdozivez/Controls/ComboBox.qml:375:35: QML ScrollBar: Cannot find member data\n"
+                              "file:///tmp/Card.qml:12: TypeError: Cannot read property 'x' of null\n"
+                              "the file Export.qml was written\n"
+                              "Page.qml:notaline: nothing\n";
+    const QList<QByteArray> warnings = TestSupport::qmlWarnings(output);
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].endsWith("Cannot find member data"));
+    EXPECT_TRUE(warnings[1].startsWith("file:///tmp/Card.qml:12:"));
+}
+
+} // namespace
