@@ -29,6 +29,8 @@ QT_END_NAMESPACE
 
 namespace DesignerCore {
 
+class ProjectStorageInterface;
+
 // The value of one property. The alternatives keep their indices in every
 // form of the value: 0 no value, 1 binding (the bound-to property), 2
 // integer, 3 number, 4 text, 5 enumerator, 6 colour, 7 point, 8 rectangle,
