@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -31,6 +32,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace ProjectManagement;
 using namespace ProjectManagementTest;
@@ -343,6 +346,31 @@ TEST_F(ProjectManagerTest, AFailedNewProjectLeavesNothingBehind)
 }
 
 // The open project's last edits sit in its log until a checkpoint.
+// Under a usual umask the project and what is kept of it were readable to
+// every user, while the sample project was the user's alone.
+TEST_F(ProjectManagerTest, ANewProjectItsLogAndItsCacheAreTheUsersAlone)
+{
+    const mode_t umask = ::umask(022);
+    const ProjectEntry entry = manager.createProject("Private");
+    edit();
+    // What a render leaves in the cache.
+    DesignerCore::ProjectCacheStorage &cache = *model.cacheStorage();
+    QImage rendered(4, 4, QImage::Format_ARGB32_Premultiplied);
+    rendered.fill(Qt::red);
+    cache.setInstanceImage(DesignerCore::NodeId{0x2000001}, rendered);
+    cache.beginTransaction();
+    cache.storeInstanceImages();
+    cache.commitTransaction();
+    ::umask(umask);
+
+    for (const fs::path &file : {entry.path, withSuffix(entry.path, "-wal"), withSuffix(entry.path, "-shm"),
+                                 cacheFile(entry.path)}) {
+        SCOPED_TRACE(file.string());
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+    }
+}
+
 TEST_F(ProjectManagerTest, CopiesOfTheOpenProjectHoldItsLastEdits)
 {
     const ProjectEntry a = manager.createProject("A");
@@ -866,6 +894,37 @@ INSTANTIATE_TEST_SUITE_P(Moves,
                          MovedFileTest,
                          ::testing::Values(MovedFileCase{"Renamed", "Renamed.orvex"}, MovedFileCase{"Deleted", ""}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Another program cuts the open file to nothing. Its pages were mapped into
+// memory, and the next edit's read ended the program with SIGBUS.
+TEST_F(ProjectManagerTest, AnEditAfterAnotherProgramCutTheFileShortIsRefusedAndSaysSo)
+{
+    const ProjectEntry entry = manager.createProject("Cut");
+    edit("Second");
+    // Written back into the file at the close: the edit reads from the file.
+    manager.closeProject(entry);
+    manager.openProject(entry);
+    messages.clear();
+
+    QProcess cutter;
+    cutter.start(QStringLiteral("truncate"), {"-s", "0", Utils::toQString(entry.path)});
+    ASSERT_TRUE(cutter.waitForFinished(60000));
+    ASSERT_EQ(cutter.exitCode(), 0);
+
+    EXPECT_THROW(edit("Third"), Sqlite::DatabaseChangedByAnotherProgram);
+    EXPECT_EQ(messages,
+              std::vector<std::string>{std::format("Changes Not Saved: \"{}\" could not be saved: the file was changed "
+                                                   "by another program while it was open; nothing more is saved into "
+                                                   "it, close the project and open it again. The last change was "
+                                                   "taken back; everything saved before it is kept.",
+                                                   entry.path.string())});
+    EXPECT_FALSE(model.isInTransaction());
+    EXPECT_THROW(edit("Fourth"), Sqlite::DatabaseChangedByAnotherProgram);
+
+    // Nothing is written into what the other program left.
+    manager.closeAllProjects();
+    EXPECT_EQ(fs::file_size(entry.path), 0u);
+}
 
 namespace {
 
