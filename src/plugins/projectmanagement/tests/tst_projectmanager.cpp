@@ -895,9 +895,19 @@ INSTANTIATE_TEST_SUITE_P(Moves,
                          ::testing::Values(MovedFileCase{"Renamed", "Renamed.orvex"}, MovedFileCase{"Deleted", ""}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Another program cuts the open file to nothing. Its pages were mapped into
+struct CutCase
+{
+    const char *name;
+    const char *size; // as truncate takes it
+    const char *reason;
+};
+
+class CutFileTest : public ProjectManagerTest, public ::testing::WithParamInterface<CutCase>
+{};
+
+// Another program cuts the open file short. Its pages were mapped into
 // memory, and the next edit's read ended the program with SIGBUS.
-TEST_F(ProjectManagerTest, AnEditAfterAnotherProgramCutTheFileShortIsRefusedAndSaysSo)
+TEST_P(CutFileTest, AnEditAfterAnotherProgramCutTheFileShortIsRefusedAndSaysSo)
 {
     const ProjectEntry entry = manager.createProject("Cut");
     edit("Second");
@@ -905,26 +915,37 @@ TEST_F(ProjectManagerTest, AnEditAfterAnotherProgramCutTheFileShortIsRefusedAndS
     manager.closeProject(entry);
     manager.openProject(entry);
     messages.clear();
+    const std::uintmax_t size = fs::file_size(entry.path);
 
     QProcess cutter;
-    cutter.start(QStringLiteral("truncate"), {"-s", "0", Utils::toQString(entry.path)});
+    cutter.start(QStringLiteral("truncate"), {"-s", GetParam().size, Utils::toQString(entry.path)});
     ASSERT_TRUE(cutter.waitForFinished(60000));
     ASSERT_EQ(cutter.exitCode(), 0);
+    const std::uintmax_t cut = fs::file_size(entry.path);
+    ASSERT_LT(cut, size);
 
-    EXPECT_THROW(edit("Third"), Sqlite::DatabaseChangedByAnotherProgram);
+    EXPECT_THROW(edit("Third"), Sqlite::Exception);
     EXPECT_EQ(messages,
-              std::vector<std::string>{std::format("Changes Not Saved: \"{}\" could not be saved: the file was changed "
-                                                   "by another program while it was open; nothing more is saved into "
-                                                   "it, close the project and open it again. The last change was "
-                                                   "taken back; everything saved before it is kept.",
-                                                   entry.path.string())});
+              std::vector<std::string>{std::format("Changes Not Saved: \"{}\" could not be saved: {}. The last change "
+                                                   "was taken back; everything saved before it is kept.",
+                                                   entry.path.string(),
+                                                   GetParam().reason)});
     EXPECT_FALSE(model.isInTransaction());
-    EXPECT_THROW(edit("Fourth"), Sqlite::DatabaseChangedByAnotherProgram);
+    EXPECT_THROW(edit("Fourth"), Sqlite::Exception);
 
     // Nothing is written into what the other program left.
     manager.closeAllProjects();
-    EXPECT_EQ(fs::file_size(entry.path), 0u);
+    EXPECT_EQ(fs::file_size(entry.path), cut);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts,
+    CutFileTest,
+    ::testing::Values(CutCase{"ToNothing", "0",
+                              "the file was changed by another program while it was open; nothing more is saved into "
+                              "it, close the project and open it again"},
+                      CutCase{"ToItsFirstPage", "4096", "the file is damaged"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 namespace {
 
