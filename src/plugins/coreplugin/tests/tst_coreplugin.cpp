@@ -464,6 +464,10 @@ protected:
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (auto messageBox = qobject_cast<QMessageBox *>(widget); messageBox && messageBox->isVisible()) {
                     box = Box{messageBox->windowTitle(), messageBox->text(), messageBox->icon()};
+                    if (const QString folder = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                        messageBox->grab().save(
+                            folder + '/' + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+                    }
                     messageBox->accept();
                 }
             }
@@ -508,7 +512,7 @@ TEST_F(SettingsFileTest, UnreadableSettingsFileIsReportedAfterStart)
 
 // A folder the file cannot be made in used to be reported as an unreadable
 // file, and an invalid file was replaced without a copy.
-TEST_F(SettingsFileTest, AnUnwritableFolderAndAnInvalidFileAreEachNamed)
+TEST_F(SettingsFileTest, AnUnwritableSettingsFolderIsNamed)
 {
     installProgramThemes();
     const QString folder = QFileInfo(settingsPath()).absolutePath();

@@ -169,6 +169,15 @@ protected:
         return entry;
     }
 
+    // The one message of a step that could not be saved.
+    static std::vector<std::string> notSaved(const ProjectEntry &entry, std::string_view reason)
+    {
+        return {std::format("Changes Not Saved: \"{}\" could not be saved: {}. The last change was taken back; "
+                            "everything saved before it is kept.",
+                            entry.path.string(),
+                            reason)};
+    }
+
     // What the user was shown, as "<title>: <text>".
     std::vector<std::string> messages;
     Recorder recorder;
@@ -926,10 +935,7 @@ TEST_P(CutFileTest, AnEditAfterAnotherProgramCutTheFileShortIsRefusedAndSaysSo)
 
     EXPECT_THROW(edit("Third"), Sqlite::Exception);
     EXPECT_EQ(messages,
-              std::vector<std::string>{std::format("Changes Not Saved: \"{}\" could not be saved: {}. The last change "
-                                                   "was taken back; everything saved before it is kept.",
-                                                   entry.path.string(),
-                                                   GetParam().reason)});
+              notSaved(entry, GetParam().reason));
     EXPECT_FALSE(model.isInTransaction());
     EXPECT_THROW(edit("Fourth"), Sqlite::Exception);
 
@@ -979,10 +985,7 @@ TEST_P(FullDiskTest, AStepThatCannotBeWrittenIsTakenBackAndShown)
     disk.makeRoom();
 
     EXPECT_EQ(messages,
-              std::vector<std::string>{std::format("Changes Not Saved: \"{}\" could not be saved: {}. The last change "
-                                                   "was taken back; everything saved before it is kept.",
-                                                   entry.path.string(),
-                                                   GetParam().reason)});
+              notSaved(entry, GetParam().reason));
     EXPECT_FALSE(model.isInTransaction());
     // Undo offers the step that was saved, not the lost one.
     ASSERT_FALSE(availability.empty());
