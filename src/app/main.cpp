@@ -326,6 +326,8 @@ int main(int argc, char **argv)
     App::setupQmlDiskCache();
 
     std::unique_ptr<Utils::Settings> settings(Utils::Settings::create());
+    // Before anything writes it over.
+    settings->keepInvalidFile();
 
     const qreal ratio = qGuiApp->devicePixelRatio();
     QPixmapCache::setCacheLimit(int(QPixmapCache::cacheLimit() * std::clamp(ratio * ratio, 1.0, 4.0)));

@@ -29,6 +29,15 @@ void removeFile(const std::string &path)
 
 } // namespace
 
+void makeDatabaseFilesPrivate(const std::string &path) noexcept
+{
+    namespace fs = std::filesystem;
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        std::error_code error;
+        fs::permissions(path + suffix, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, error);
+    }
+}
+
 class BasicDatabase::TransactionStatements
 {
 public:
@@ -151,6 +160,7 @@ void BasicDatabase::deferredBegin(const SourceLocation &location)
 void BasicDatabase::immediateBegin(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
+    refuseWhenCutShort(here);
     transactionStatements(here).immediateBegin.step(here);
 }
 
@@ -172,10 +182,34 @@ bool BasicDatabase::hasMoved() const noexcept
     return moved != 0;
 }
 
+bool BasicDatabase::isCutShort() const noexcept
+{
+    sqlite3 *connection = sqliteDatabaseHandle();
+    if (!connection)
+        return false;
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods) {
+        return false;
+    }
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    // Switching to WAL writes the first page, and no page is smaller.
+    return m_journalMode == JournalMode::Wal && size < 512;
+}
+
+void BasicDatabase::refuseWhenCutShort(const SourceLocation &location)
+{
+    if (m_refusesCommitWhenMoved && isCutShort())
+        throw DatabaseChangedByAnotherProgram("the database file was cut short by another program", location);
+}
+
 void BasicDatabase::commit(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
     TransactionStatements &statements = transactionStatements(here);
+    refuseWhenCutShort(here);
     if (m_refusesCommitWhenMoved && hasMoved()) {
         m_refusedCommitAsMoved = true;
         throw CannotWriteToMovedDatabase("the database file was renamed, moved or deleted after it was opened", here);
@@ -194,6 +228,17 @@ void BasicDatabase::rollback(const SourceLocation &location)
             m_backend.walCheckpointFull(here);
         } catch (const StatementIsBusy &) {
         }
+    }
+}
+
+void BasicDatabase::setJournalMode(JournalMode journalMode, const SourceLocation &location)
+{
+    const JournalMode previous = std::exchange(m_journalMode, journalMode);
+    try {
+        m_backend.setJournalMode(location.orHere());
+    } catch (...) {
+        m_journalMode = previous;
+        throw;
     }
 }
 

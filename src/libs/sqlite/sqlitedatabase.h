@@ -79,6 +79,8 @@ public:
     bool isInitialized() const noexcept { return m_initializedLevel >= m_settingsInitializedLevel; }
     const Utils::InlinePathString &databaseFilePath() const noexcept { return m_path; }
     JournalMode journalMode() const noexcept { return m_journalMode; }
+    // Needs the lock, and no transaction open.
+    void setJournalMode(JournalMode journalMode, const SourceLocation &location = {});
     OpenMode openMode() const noexcept { return m_openMode; }
     long long busyTimeout() const noexcept { return m_busyTimeout; }
     const SourceLocation &creationLocation() const noexcept { return m_creationLocation; }
@@ -92,8 +94,12 @@ public:
     // transaction open for the rollback: the log sits beside the old name,
     // where a crash would leave it and nobody would look. The rollback then
     // writes what the log holds into the file, wherever it is now.
+    // A file another program cut short is refused the same way, and at the
+    // begin already: what is left of it reads as nothing.
     void setRefusesCommitWhenMoved(bool refuses) noexcept { m_refusesCommitWhenMoved = refuses; }
     bool hasMoved() const noexcept;
+    // The file no longer holds its first page.
+    bool isCutShort() const noexcept;
 
     int version(const SourceLocation &location = {}) { return m_backend.version(location.orHere()); }
     void setVersion(int version, const SourceLocation &location = {})
@@ -120,6 +126,7 @@ private:
     void prepareTransactionStatements();
     void destroyTransactionStatements() noexcept;
     void deleteDatabaseFiles();
+    void refuseWhenCutShort(const SourceLocation &location);
 
     SqliteDatabaseBackend m_backend;
     BusyHandler m_busyHandler;
@@ -135,6 +142,11 @@ private:
     bool m_refusesCommitWhenMoved = false;
     bool m_refusedCommitAsMoved = false;
 };
+
+// Takes the group's and others' access from a database file and its -wal
+// and -shm files, for a file an earlier version made as the umask allowed.
+// A missing file is no error.
+void makeDatabaseFilesPrivate(const std::string &path) noexcept;
 
 // Guarded by a mutex: for databases used from more than one thread.
 class Database final : public BasicDatabase

@@ -12,6 +12,9 @@
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Sqlite {
 
 namespace {
@@ -117,6 +120,14 @@ void SqliteDatabaseBackend::open(LockingMode lockingMode, Synchronous synchronou
     }
 
     const std::string terminatedPath = path.toStdString();
+    // What the program keeps (projects, their caches, thumbnails) is the
+    // user's alone: SQLite would make a new file as readable as the umask
+    // lets it, and its -wal and -shm files follow the file.
+    if (!isMemory && m_database.m_openMode == OpenMode::ReadWrite) {
+        const int descriptor = ::open(terminatedPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
     sqlite3 *connection = nullptr;
     const int resultCode = sqlite3_open_v2(terminatedPath.c_str(),
                                            &connection,
@@ -146,13 +157,18 @@ void SqliteDatabaseBackend::open(LockingMode lockingMode, Synchronous synchronou
     if (!isMemory && lockingMode != LockingMode::Default)
         setPragmaValue("main.locking_mode", lockingMode == LockingMode::Normal ? "normal" : "exclusive", location);
 
-    setPragmaValue("journal_mode", journalModeName(m_database.m_journalMode), location);
+    setJournalMode(location);
 
     if (synchronous != Synchronous::Default)
         execute(std::string("PRAGMA main.synchronous=").append(synchronousDigit(synchronous)), location);
 
     m_database.prepareTransactionStatements();
     m_database.m_isOpen = true;
+}
+
+void SqliteDatabaseBackend::setJournalMode(const SourceLocation &location)
+{
+    setPragmaValue("journal_mode", journalModeName(m_database.m_journalMode), location);
 }
 
 void SqliteDatabaseBackend::close(const SourceLocation &passedLocation)

@@ -35,6 +35,8 @@ public:
     int version(const SourceLocation &location = {});
     void setVersion(int version, const SourceLocation &location = {});
     void walCheckpointFull(const SourceLocation &location = {});
+    // Applies the database's journal mode.
+    void setJournalMode(const SourceLocation &location = {});
 
     sqlite3 *sqliteDatabaseHandle() const noexcept { return m_connection; }
 

@@ -1,11 +1,30 @@
 #include "settings.h"
 
+#include <QFile>
+
+#include <utility>
+
 namespace Utils {
 
 Settings *Settings::create(QObject *parent)
 {
     return new Settings(QSettings::IniFormat, QSettings::UserScope,
                         QStringLiteral("Tarnwick"), QStringLiteral("ZIZIdozivez"), parent);
+}
+
+QString Settings::keepInvalidFile()
+{
+    if (std::exchange(m_invalidFileChecked, true) || status() != QSettings::FormatError)
+        return m_invalidFileCopy;
+    const QString file = fileName();
+    if (!QFile::exists(file))
+        return {};
+    QString copy = file + QStringLiteral(".invalid");
+    for (int number = 1; QFile::exists(copy); ++number)
+        copy = file + QStringLiteral(".invalid.%1").arg(number);
+    if (QFile::copy(file, copy))
+        m_invalidFileCopy = copy;
+    return m_invalidFileCopy;
 }
 
 QVariant mapEntryFromStoreEntry(const QVariant &value)

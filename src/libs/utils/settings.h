@@ -21,6 +21,17 @@ public:
     void remove(const Key &key) { QSettings::remove(key.toString()); }
     void beginGroup(const Key &prefix) { QSettings::beginGroup(prefix.toString()); }
     bool contains(const Key &key) const { return QSettings::contains(key.toString()); }
+
+    // A file QSettings cannot parse is replaced at the next write: it is
+    // copied beside first ("<file>.invalid", numbered when taken). Returns
+    // where the copy is, empty when the file is fine or the copy failed;
+    // later calls return the same copy.
+    QString keepInvalidFile();
+    QString invalidFileCopy() const { return m_invalidFileCopy; }
+
+private:
+    QString m_invalidFileCopy;
+    bool m_invalidFileChecked = false;
 };
 
 // Converts stores (and lists holding them) into QVariantMaps with QString

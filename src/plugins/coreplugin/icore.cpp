@@ -44,6 +44,8 @@ namespace {
 ICore *m_core = nullptr;
 Internal::ICoreData *d = nullptr;
 bool s_closing = false;
+// Set once coreOpened was sent: the main window is up.
+bool s_opened = false;
 QMetaObject::Connection s_focusTracking;
 
 // The four status-bar slots, built once, and the context objects made for
@@ -129,6 +131,8 @@ ICore::ICore()
 {
     m_core = this;
     d = new Internal::ICoreData;
+    s_opened = false;
+    connect(this, &ICore::coreOpened, this, [] { s_opened = true; });
 
     QApplication::setWindowIcon(
         Utils::ThemedIcon({{QStringLiteral(":/core/images/zizidozivezlogo-big.png"), Utils::Theme::IconsBaseColor}},
@@ -269,28 +273,42 @@ void ICore::updateCleanReportsAction()
         Internal::updateCleanReportsAction(d);
 }
 
+namespace {
+
+void closeForExit()
+{
+    // Modal dialogs would keep the window from closing. Reject them:
+    // accepting would confirm whatever they ask (an overwrite, a deletion).
+    QList<QPointer<QDialog>> dialogs;
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        if (auto dialog = qobject_cast<QDialog *>(widget); dialog && dialog->windowModality() != Qt::NonModal)
+            dialogs.append(dialog);
+    }
+    for (const QPointer<QDialog> &dialog : std::as_const(dialogs)) {
+        if (dialog)
+            dialog->reject();
+    }
+    const auto closeMainWindow = [] {
+        if (QWidget *window = ICore::mainWindow())
+            window->close();
+    };
+    // Asked during the start (Abort in a question of a plugin), the main
+    // window is still to be shown: closed now, it would be shown afterwards
+    // and the program go on. The core opens once the window is shown.
+    if (s_opened)
+        closeMainWindow();
+    else
+        QObject::connect(ICore::instance(), &ICore::coreOpened, ICore::instance(), closeMainWindow,
+                         Qt::SingleShotConnection);
+}
+
+} // namespace
+
 void ICore::exit()
 {
     SOFT_ASSERT(m_core, return);
-    QMetaObject::invokeMethod(
-        m_core,
-        [] {
-            // Modal dialogs would keep the window from closing. Reject them:
-            // accepting would confirm whatever they ask (an overwrite, a deletion).
-            QList<QPointer<QDialog>> dialogs;
-            const QWidgetList topLevels = QApplication::topLevelWidgets();
-            for (QWidget *widget : topLevels) {
-                if (auto dialog = qobject_cast<QDialog *>(widget); dialog && dialog->windowModality() != Qt::NonModal)
-                    dialogs.append(dialog);
-            }
-            for (const QPointer<QDialog> &dialog : std::as_const(dialogs)) {
-                if (dialog)
-                    dialog->reject();
-            }
-            if (QWidget *window = mainWindow())
-                window->close();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_core, &closeForExit, Qt::QueuedConnection);
 }
 
 void ICore::promptRestart(const QString &text, const QString &postponeLabel)
@@ -477,15 +495,37 @@ void ICore::settingsErrorDialog()
     const QString displayName = QGuiApplication::applicationDisplayName();
     QString message;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    if (settings->status() != QSettings::NoError) {
-        const QString detail = settings->status() == QSettings::AccessError ? Tr::tr("The file is not readable.")
-                                                                            : Tr::tr("The file is invalid.");
-        message = Tr::tr("Error reading settings file \"%1\": %2\n"
-                         "You will likely experience further problems using this instance of %3.")
-                      .arg(path, detail, displayName);
+    const QFileInfo file(settings->fileName());
+    // The nearest folder that exists is the one a missing file is made in.
+    QFileInfo folder(file.absolutePath());
+    while (!folder.exists() && folder.absoluteFilePath() != folder.absolutePath())
+        folder = QFileInfo(folder.absolutePath());
+    if (settings->status() == QSettings::FormatError) {
+        const QString copy = settings->keepInvalidFile();
+        const QString kept = copy.isEmpty()
+                                 ? Tr::tr("It could not be kept: the next change replaces it with default settings.")
+                                 : Tr::tr("It is replaced with default settings; the unreadable file is kept as \"%1\".")
+                                       .arg(QDir::toNativeSeparators(copy));
+        message = Tr::tr("Error reading settings file \"%1\": The file is invalid.\n%2").arg(path, kept);
         icon = QMessageBox::Critical;
-    } else if (const QFileInfo file(settings->fileName()); file.exists() && !file.isWritable()) {
+    } else if (file.exists() && !file.isReadable()) {
+        message = Tr::tr("Error reading settings file \"%1\": The file is not readable.\n"
+                         "You will likely experience further problems using this instance of %2.")
+                      .arg(path, displayName);
+        icon = QMessageBox::Critical;
+    } else if (!file.exists() && !folder.isWritable()) {
+        message = Tr::tr("The settings folder \"%1\" is not writable.\n"
+                         "You will not be able to store any %2 settings: every answer, such as whether to send "
+                         "usage data, is asked again at the next start.")
+                      .arg(QDir::toNativeSeparators(folder.absoluteFilePath()), displayName);
+        icon = QMessageBox::Warning;
+    } else if (file.exists() && !file.isWritable()) {
         message = Tr::tr("The settings file \"%1\" is not writable.\n"
+                         "You will not be able to store any %2 settings.")
+                      .arg(path, displayName);
+        icon = QMessageBox::Warning;
+    } else if (settings->status() == QSettings::AccessError) {
+        message = Tr::tr("The settings file \"%1\" could not be written.\n"
                          "You will not be able to store any %2 settings.")
                       .arg(path, displayName);
         icon = QMessageBox::Warning;

@@ -125,7 +125,10 @@ bool MessageBoxFolderAccessQuestion::askRetry(const QString &title, const QStrin
     box.setTextFormat(Qt::RichText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
                                 | Qt::LinksAccessibleByKeyboard);
-    return box.exec() != QMessageBox::Abort;
+    box.exec();
+    // Only Retry tries again: a box closed by the program's exit (which
+    // rejects modal boxes) counts as Abort, or the question would come back.
+    return box.clickedButton() == box.button(QMessageBox::Retry);
 }
 
 ProjectRepository::ProjectRepository(fs::path folder, FolderAccessQuestion &accessQuestion, std::function<void()> abort)
@@ -277,6 +280,8 @@ const ProjectEntries &ProjectRepository::entries() const
 
 void ProjectRepository::rescan()
 {
+    if (m_aborted)
+        return;
     std::error_code error;
     fs::create_directories(m_folder, error);
 
@@ -294,6 +299,7 @@ void ProjectRepository::rescan()
                                              QString::fromLocal8Bit(failure.code().message()));
             if (m_accessQuestion.askRetry(Tr::tr("Cannot access the projects folder"), message))
                 continue;
+            m_aborted = true;
             if (m_abort)
                 m_abort();
             return;

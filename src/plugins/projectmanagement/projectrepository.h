@@ -64,6 +64,8 @@ private:
     std::filesystem::path m_folder;
     FolderAccessQuestion &m_accessQuestion;
     std::function<void()> m_abort;
+    // Abort ends the program: the folder is not asked for again meanwhile.
+    bool m_aborted = false;
 };
 
 // Whether a regular file (following links) with exactly the extension .orvex.

@@ -28,7 +28,9 @@ std::unique_ptr<Sqlite::Database> openInMemory()
 std::unique_ptr<Sqlite::Database> openFile(const std::filesystem::path &folder)
 {
     Sqlite::DatabaseSettings settings;
-    settings.path = Utils::InlinePathString((folder / "projectThumbnails.db").generic_string());
+    const std::string path = (folder / "projectThumbnails.db").generic_string();
+    Sqlite::makeDatabaseFilesPrivate(path);
+    settings.path = Utils::InlinePathString(path);
     settings.journalMode = Sqlite::JournalMode::Wal;
     settings.busyTimeout = 1000;
     return std::make_unique<Sqlite::Database>(settings);

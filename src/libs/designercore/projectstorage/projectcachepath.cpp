@@ -2,6 +2,8 @@
 
 #include "projectfilecheck.h"
 
+#include <sqlite/sqlitedatabase.h>
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QLoggingCategory>
@@ -60,6 +62,9 @@ std::optional<std::filesystem::path> projectCacheDatabasePath(const std::filesys
         }
     }
 
+    // The cache holds every layer's pixels and texts: no more readable than
+    // a private project.
+    Sqlite::makeDatabaseFilesPrivate(cacheFile.string());
     return cacheFile;
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <format>
 #include <fstream>
 #include <string_view>
 
@@ -97,6 +98,16 @@ void checkWritable(const std::string &path)
     const fs::path folder = fs::path(path).parent_path();
     if (mayNotWrite(folder.empty() ? fs::path(".") : folder))
         throw ProjectFileRefused(Reason::ReadOnly, "its folder may not be written");
+    // SQLite would say no more than that the file is read-only.
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const fs::path companion = path + suffix;
+        std::error_code error;
+        if (fs::exists(companion, error) && mayNotWrite(companion)) {
+            throw ProjectFileRefused(Reason::ReadOnly,
+                                     std::format("the file \"{}\" beside it may not be written",
+                                                 companion.filename().string()));
+        }
+    }
 }
 
 class Inspection
@@ -166,7 +177,7 @@ ProjectFileLock::ProjectFileLock(const std::string &path)
 {
     if (path.empty())
         return;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return;
     // flock, not fcntl: SQLite's own locks are fcntl locks, which this must
@@ -239,6 +250,13 @@ std::vector<std::string> checkProjectFile(const std::string &path)
     if (!hasTable("history"))
         notes.emplace_back("its undo history is missing; the project opens without undo history");
     return notes;
+}
+
+bool usesRollbackJournal(const std::string &path)
+{
+    const std::string header = readHeader(path);
+    return header.size() == 100 && std::string_view(header).starts_with(sqliteMagic) && header[18] == 1
+           && header[19] == 1;
 }
 
 } // namespace DesignerCore

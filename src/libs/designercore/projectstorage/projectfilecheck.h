@@ -37,4 +37,7 @@ bool mayNotWrite(const std::filesystem::path &path);
 // Returns what the user should still be told about a file that opens.
 std::vector<std::string> checkProjectFile(const std::string &path);
 
+// Whether the file is a database in rollback-journal mode.
+bool usesRollbackJournal(const std::string &path);
+
 } // namespace DesignerCore

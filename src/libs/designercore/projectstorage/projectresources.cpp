@@ -7,6 +7,8 @@
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitetransaction.h>
 
+#include <sqlite3.h>
+
 #include <QImageReader>
 #include <QLoggingCategory>
 
@@ -40,7 +42,10 @@ bool fileExists(const std::string &path)
     return std::filesystem::exists(std::filesystem::path(path), error);
 }
 
-Sqlite::DatabaseSettings projectDatabaseSettings(const std::string &path)
+// A file in rollback-journal mode is set up in that mode and switched to WAL
+// only once it opened: a refusal during the set-up leaves its bytes as they
+// were.
+Sqlite::DatabaseSettings projectDatabaseSettings(const std::string &path, bool rollbackJournal)
 {
     Sqlite::DatabaseSettings settings;
     settings.lockingMode = Sqlite::LockingMode::Normal;
@@ -48,7 +53,7 @@ Sqlite::DatabaseSettings projectDatabaseSettings(const std::string &path)
         settings.journalMode = Sqlite::JournalMode::Memory;
     } else {
         settings.path = Utils::InlinePathString(path);
-        settings.journalMode = Sqlite::JournalMode::Wal;
+        settings.journalMode = rollbackJournal ? Sqlite::JournalMode::Delete : Sqlite::JournalMode::Wal;
         // A lock another program holds is waited out for a while, not for
         // ever: the opening or the edit then fails as busy and says so.
         settings.busyTimeout = projectBusyTimeout;
@@ -161,12 +166,20 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     // Nothing may write to a file before it is known to be a project.
     , m_openingNotes(m_projectFileExisted ? checkProjectFile(projectDatabasePath(projectPath))
                                           : std::vector<std::string>{})
-    , m_projectDatabase(projectDatabaseSettings(projectDatabasePath(projectPath)))
+    , m_projectDatabase(projectDatabaseSettings(projectDatabasePath(projectPath),
+                                                m_projectFileExisted
+                                                    && usesRollbackJournal(projectDatabasePath(projectPath))))
     , m_cacheDatabase(cacheDatabaseSettings(projectPath, context, m_projectFileExisted))
     , m_storage(m_projectDatabase)
     , m_cacheStorage(m_cacheDatabase)
 {
     m_projectDatabase.setRefusesCommitWhenMoved(true);
+    if (m_projectDatabase.journalMode() != Sqlite::JournalMode::Memory) {
+        // A mapped file that another program cuts short ends the program
+        // with SIGBUS at the next read; read, it only reads as missing.
+        Sqlite::DatabaseLockGuard lock{m_projectDatabase};
+        m_projectDatabase.backend().setPragmaValue("main.mmap_size", "0");
+    }
     {
         Sqlite::ExclusiveTransaction transaction{m_projectDatabase};
         ProjectStorageSchema::initialize(m_projectDatabase);
@@ -178,6 +191,10 @@ ProjectResources::ProjectResources(std::string_view projectPath,
             strandUnreachableNodes(m_storage.data(), m_projectDatabase, unreachable);
         }
         transaction.commit();
+    }
+    if (m_projectDatabase.journalMode() == Sqlite::JournalMode::Delete) {
+        Sqlite::DatabaseLockGuard lock{m_projectDatabase};
+        m_projectDatabase.setJournalMode(Sqlite::JournalMode::Wal);
     }
 
     {
@@ -195,6 +212,14 @@ ProjectResources::~ProjectResources()
     // Closing writes the log back only into a file that still has its name:
     // renamed behind the project, the edits would stay in a log beside the
     // old name. A checkpoint writes into the open file, wherever it is now.
+    // Into a file another program cut short nothing is written: the log
+    // stays beside it with the edits.
+    if (m_projectDatabase.isCutShort()) {
+        qCWarning(resourcesLog) << "The project file was cut short by another program; its log is kept:"
+                                << m_projectPath.c_str();
+        sqlite3_db_config(m_projectDatabase.sqliteDatabaseHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return;
+    }
     try {
         m_projectDatabase.walCheckpointFull();
     } catch (const std::exception &error) {

@@ -72,13 +72,23 @@ std::optional<SceneProperty> nextSceneProperty(void *context)
     const auto &statement = data.selectScenePropertiesStatement;
     if (!statement.next(Sqlite::SourceLocation{__FILE__, "nextSceneProperty", __LINE__}))
         return std::nullopt;
+    const Sqlite::ValueView kind = statement.fetchValueView(1);
     const Sqlite::ValueView stored = statement.fetchValueView(2);
-    const PropertyValue decoded = propertyValueFromStorage(statement.fetchValueView(1), stored);
+    const PropertyValue decoded = propertyValueFromStorage(kind, stored);
     const PropertyId property = statement.fetchValue<PropertyId>(0);
     const PropertyValueView value = sceneValueView(data, decoded, stored);
+    // A stored value that its kind cannot read (a number as text, a colour
+    // blob of the wrong size, an invalid colour, which is never written) is
+    // as wrong as one its property cannot take.
+    const bool isChildObject = kind.type() == Sqlite::ValueType::Integer
+                               && kind.toInteger() == static_cast<long long>(PropertyKind::ChildObject);
+    const auto *colour = std::get_if<QColor>(&decoded);
+    const bool unreadable = (std::holds_alternative<std::monostate>(decoded) && stored.type() != Sqlite::ValueType::Null
+                             && !isChildObject)
+                            || (colour && !colour->isValid());
     // A hand-edited file can hold any value; a render process must not get
     // one its property cannot take.
-    if (!valueFitsDeclaration(data, property, value)) {
+    if (unreadable || !valueFitsDeclaration(data, property, value)) {
         if (data.wrongTypedProperties.insert(property.internalId()).second) {
             const auto record = data.storage.fetchPropertyDeclaration(property.declarationId());
             qCWarning(sceneLog).noquote() << QString::fromStdString(

@@ -615,30 +615,49 @@ std::map<long long, std::string> scenePropertiesOf(ProjectStorage &storage)
 
 } // namespace
 
-TEST_F(ProjectResourcesTest, AWrongTypedValueReachesTheSceneUnsetWithOneWarning)
+// The card's width as a hand-edited file may hold it: each reaches the scene
+// unset, with one warning. Values their own kind cannot read used to vanish
+// without a word.
+TEST_F(ProjectResourcesTest, EveryWrongTypedValueReachesTheSceneUnsetWithOneWarning)
 {
     TestSupport::DamagedProjects files(filePath("made"));
-    const std::string path = filePath("WrongType.orvex");
-    for (const TestSupport::ProjectFileCase &c : files.opening()) {
-        if (c.name == "wrong-typed value")
-            ASSERT_TRUE(TestSupport::DamagedProjects::write(path, c.bytes));
-    }
-    auto resources = open(path);
     const long long card = static_cast<long long>(std::uint64_t(files.ids().card.internalId()) << 32);
     const long long width = card | files.ids().width.internalId();
-    TestSupport::MessageCapture capture;
+    const std::vector<std::pair<std::string, std::string>> cases{{"text for a number", "kind = 3, value = 'zzz'"},
+                                                                 {"a number stored as text", "kind = 2, value = '120'"},
+                                                                 {"a colour blob of the wrong size", "kind = 5, value = x'0102'"},
+                                                                 {"a colour for a number", "kind = 5, value = zeroblob(16)"},
+                                                                 {"a list stored as a number", "kind = 10, value = 4"},
+                                                                 {"an unknown kind", "kind = 99, value = 120"},
+                                                                 {"no kind", "kind = NULL, value = 120"}};
+    for (const auto &[name, assignment] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = filePath(("WrongType " + name + ".orvex").c_str());
+        ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
+        {
+            Sqlite::DatabaseSettings settings;
+            settings.path = Utils::InlinePathString(path);
+            settings.journalMode = Sqlite::JournalMode::Wal;
+            settings.lockingMode = Sqlite::LockingMode::Normal;
+            Sqlite::Database database(settings);
+            Sqlite::DatabaseLockGuard lock{database};
+            database.execute(std::format("UPDATE properties SET {} WHERE id = {}", assignment, width));
+        }
+        auto resources = open(path);
+        TestSupport::MessageCapture capture;
 
-    const auto first = scenePropertiesOf(resources->storage());
-    const auto second = scenePropertiesOf(resources->storage());
+        const auto first = scenePropertiesOf(resources->storage());
+        const auto second = scenePropertiesOf(resources->storage());
 
-    EXPECT_EQ(first.at(width), "unset");
-    EXPECT_EQ(std::ranges::count(first | std::views::values, "90"), 1) << "the card's height still arrives";
-    EXPECT_EQ(std::ranges::count(first | std::views::values, "Hello"), 1) << "the title's text still arrives";
-    EXPECT_EQ(first, second);
-    const QStringList warnings = capture.messages().filter(QStringLiteral("wrong type"));
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings.front().contains(QStringLiteral("property 'width'")));
-    EXPECT_TRUE(warnings.front().contains(QString::fromStdString(std::format("{}", files.ids().card))));
+        EXPECT_EQ(first.at(width), "unset");
+        EXPECT_EQ(std::ranges::count(first | std::views::values, "90"), 1) << "the card's height still arrives";
+        EXPECT_EQ(std::ranges::count(first | std::views::values, "Hello"), 1) << "the title's text still arrives";
+        EXPECT_EQ(first, second);
+        const QStringList warnings = capture.messages().filter(QStringLiteral("wrong type"));
+        ASSERT_EQ(warnings.size(), 1) << capture.messages().join('\n').toStdString();
+        EXPECT_TRUE(warnings.front().contains(QStringLiteral("property 'width'")));
+        EXPECT_TRUE(warnings.front().contains(QString::fromStdString(std::format("{}", files.ids().card))));
+    }
 }
 
 TEST_F(ProjectResourcesTest, ASecondOpeningOfTheSameFileIsRefusedUntilTheFirstCloses)
@@ -769,6 +788,8 @@ TEST_F(ProjectResourcesTest, AProjectThatMayNotBeWrittenIsRefusedAsReadOnlyAndLe
         std::filesystem::perms file;
         std::filesystem::perms folder;
         const char *refusal;
+        // Read-only -wal and -shm files beside the project.
+        bool readOnlyLog = false;
     };
     using std::filesystem::perms;
     const perms readable = perms::owner_read | perms::group_read | perms::others_read;
@@ -776,6 +797,8 @@ TEST_F(ProjectResourcesTest, AProjectThatMayNotBeWrittenIsRefusedAsReadOnlyAndLe
     const Case cases[] = {
         {"read-only file", readable, listable | perms::owner_write, "read-only (the file may not be written)"},
         {"read-only folder", readable | perms::owner_write, listable, "read-only (its folder may not be written)"},
+        {"read-only log", readable | perms::owner_write, listable | perms::owner_write,
+         "read-only (the file \"Project.orvex-wal\" beside it may not be written)", true},
     };
     TestSupport::DamagedProjects files(filePath("made"));
     for (const Case &c : cases) {
@@ -790,6 +813,14 @@ TEST_F(ProjectResourcesTest, AProjectThatMayNotBeWrittenIsRefusedAsReadOnlyAndLe
             ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
         }
+        for (const char *suffix : {"-wal", "-shm"}) {
+            if (!c.readOnlyLog)
+                continue;
+            ASSERT_TRUE(TestSupport::DamagedProjects::write(path + suffix, {}));
+            if (::geteuid() == 0)
+                ASSERT_EQ(::chown((path + suffix).c_str(), 65534, 65534), 0);
+            std::filesystem::permissions(path + suffix, readable);
+        }
         std::filesystem::permissions(path, c.file);
         std::filesystem::permissions(folder, c.folder);
         context.cacheFolder = folder.parent_path() / "cache";
@@ -798,8 +829,11 @@ TEST_F(ProjectResourcesTest, AProjectThatMayNotBeWrittenIsRefusedAsReadOnlyAndLe
 
         std::filesystem::permissions(folder, listable | perms::owner_write);
         EXPECT_EQ(fileBytes(path), files.realProject());
-        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
-        EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+        for (const char *suffix : {"-wal", "-shm"}) {
+            EXPECT_EQ(std::filesystem::exists(path + suffix), c.readOnlyLog) << suffix;
+            if (c.readOnlyLog)
+                EXPECT_EQ(std::filesystem::file_size(path + suffix), 0u) << suffix;
+        }
     }
 }
 

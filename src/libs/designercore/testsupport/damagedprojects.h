@@ -121,9 +121,12 @@ public:
         cases.push_back({"png image", png(), "not an Orvex project"});
         cases.push_back({"random bytes", randomBytes(8192), "not an Orvex project"});
         cases.push_back({"empty file", QByteArray(), "not an Orvex project"});
-        cases.push_back({"id out of range", edited("range", {std::format("INSERT INTO nodes(id, traits) VALUES({}, 5)", 1LL << 40),
-                                                             std::format("INSERT INTO pages(id) VALUES({})", 1LL << 40)}),
-                         "ids out of range"});
+        const std::vector<std::string> outOfRange{std::format("INSERT INTO nodes(id, traits) VALUES({}, 5)", 1LL << 40),
+                                                  std::format("INSERT INTO pages(id) VALUES({})", 1LL << 40)};
+        cases.push_back({"id out of range", edited("range", outOfRange), "ids out of range"});
+        // Refused only once the database is open: nothing may have switched it to WAL.
+        cases.push_back({"id out of range in rollback-journal mode",
+                         edited("rangejournal", outOfRange, Sqlite::JournalMode::Delete), "ids out of range"});
         cases.push_back({"foreign database", database("foreign", {"CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT)",
                                                                     "CREATE TABLE orders(id INTEGER PRIMARY KEY, user_id INTEGER)",
                                                                     "INSERT INTO users VALUES(1, 'Ada')"}),
@@ -247,11 +250,13 @@ private:
     }
 
     // The real project with statements run on it, as a hand-editing user would.
-    QByteArray edited(const std::string &name, const std::vector<std::string> &statements) const
+    QByteArray edited(const std::string &name,
+                      const std::vector<std::string> &statements,
+                      Sqlite::JournalMode mode = Sqlite::JournalMode::Wal) const
     {
         const std::filesystem::path path = m_folder / (name + ".orvex");
         write(path, m_bytes);
-        run(path, Sqlite::JournalMode::Wal, statements);
+        run(path, mode, statements);
         return read(path);
     }
 

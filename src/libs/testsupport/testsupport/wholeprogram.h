@@ -150,8 +150,10 @@ public:
 
     // `extra` adds to or replaces the program's environment. The display
     // starts with the first start; a later one starts the program again
-    // once it has ended.
-    bool start(const QString &program, const QProcessEnvironment &extra = {})
+    // once it has ended. Returns once a window named `firstWindow` shows.
+    bool start(const QString &program,
+               const QProcessEnvironment &extra = {},
+               const QString &firstWindow = QStringLiteral("Orvex"))
     {
         if (!m_displayStarted) {
             if (!m_framebuffer.isValid() || !m_display.start(m_framebuffer.path(), m_screen))
@@ -175,7 +177,7 @@ public:
         m_orvex.start(program, {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
                                 m_home + QStringLiteral("/settings")});
         return m_orvex.waitForStarted(WholeProgramTimeout)
-               && xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"});
+               && xdotool({"search", "--sync", "--onlyvisible", "--name", firstWindow});
     }
 
     bool xdotool(const QStringList &arguments) const { return run(arguments).has_value(); }

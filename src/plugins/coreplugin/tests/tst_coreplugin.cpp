@@ -22,6 +22,8 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -462,6 +464,10 @@ protected:
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (auto messageBox = qobject_cast<QMessageBox *>(widget); messageBox && messageBox->isVisible()) {
                     box = Box{messageBox->windowTitle(), messageBox->text(), messageBox->icon()};
+                    if (const QString folder = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                        messageBox->grab().save(
+                            folder + '/' + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+                    }
                     messageBox->accept();
                 }
             }
@@ -502,6 +508,46 @@ TEST_F(SettingsFileTest, UnreadableSettingsFileIsReportedAfterStart)
                                         "You will likely experience further problems using this instance of Orvex.")
                              .arg(settingsPath()));
     EXPECT_EQ(box->icon, QMessageBox::Critical);
+}
+
+// A folder the file cannot be made in used to be reported as an unreadable
+// file, and an invalid file was replaced without a copy.
+TEST_F(SettingsFileTest, AnUnwritableSettingsFolderIsNamed)
+{
+    installProgramThemes();
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    ExtensionSystem::PluginManager::setSettings(new Utils::Settings(settingsPath(), QSettings::IniFormat));
+    start();
+    const std::optional<Box> box = boxAfterStart();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, QStringLiteral("The settings folder \"%1\" is not writable.\n"
+                                        "You will not be able to store any Orvex settings: every answer, such as "
+                                        "whether to send usage data, is asked again at the next start.")
+                             .arg(folder));
+    EXPECT_EQ(box->icon, QMessageBox::Warning);
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+TEST_F(SettingsFileTest, AnInvalidSettingsFileIsKeptBesideAndTheBoxSaysWhere)
+{
+    installProgramThemes();
+    const QByteArray garbage("[General\nkey=\"1\n\xff\xfe\x00\x01[[[\n=\n", 26);
+    useSettingsFile(garbage, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(ExtensionSystem::PluginManager::settings()->status(), QSettings::FormatError);
+    start();
+    const std::optional<Box> box = boxAfterStart();
+    ASSERT_TRUE(box);
+    const QString copy = settingsPath() + ".invalid";
+    EXPECT_EQ(box->text, QStringLiteral("Error reading settings file \"%1\": The file is invalid.\n"
+                                        "It is replaced with default settings; the unreadable file is kept as "
+                                        "\"%2\".")
+                             .arg(settingsPath(), copy));
+    EXPECT_EQ(box->icon, QMessageBox::Critical);
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
 }
 
 TEST_F(SettingsFileTest, WritableSettingsFileGivesNoBox)

@@ -111,6 +111,26 @@ TEST(GoneProgram, AFileDeletedWhileThePageShowsItIsToldNotMadeAgain)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// The projects folder cannot be made: its Documents folder is a file. Abort
+// used to bring the same question back, and an end asked for then freed
+// what it did not own.
+TEST(UnreachableFolderProgram, AbortInTheFolderQuestionEndsTheProgram)
+{
+    QTemporaryDir home;
+    TestSupport::WholeProgram program(home.path());
+    ASSERT_TRUE(TestSupport::DamagedProjects::write(std::filesystem::path(home.path().toStdString()) / "Documents",
+                                                    "not a folder"));
+    const QString title = QStringLiteral("^Cannot access the projects folder$");
+    const QStringList question{"search", "--onlyvisible", "--name", title};
+
+    ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM), {}, title)) << program.output().toStdString();
+    // Escape chooses Abort, the box's escape button.
+    ASSERT_TRUE(program.xdotool(question + QStringList{"windowfocus", "--sync"}));
+    ASSERT_TRUE(program.xdotool({"key", "Escape"}));
+
+    EXPECT_EQ(program.exitCode(TestSupport::WholeProgramTimeout), 0) << program.output().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Files,
                          DamagedProgram,
                          ::testing::Values("foreign database", "truncated to half", "png image"),

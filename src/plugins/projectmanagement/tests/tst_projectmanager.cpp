@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -31,6 +32,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace ProjectManagement;
 using namespace ProjectManagementTest;
@@ -164,6 +167,15 @@ protected:
         manager.closeProject(entry);
         messages.clear();
         return entry;
+    }
+
+    // The one message of a step that could not be saved.
+    static std::vector<std::string> notSaved(const ProjectEntry &entry, std::string_view reason)
+    {
+        return {std::format("Changes Not Saved: \"{}\" could not be saved: {}. The last change was taken back; "
+                            "everything saved before it is kept.",
+                            entry.path.string(),
+                            reason)};
     }
 
     // What the user was shown, as "<title>: <text>".
@@ -343,6 +355,31 @@ TEST_F(ProjectManagerTest, AFailedNewProjectLeavesNothingBehind)
 }
 
 // The open project's last edits sit in its log until a checkpoint.
+// Under a usual umask the project and what is kept of it were readable to
+// every user, while the sample project was the user's alone.
+TEST_F(ProjectManagerTest, ANewProjectItsLogAndItsCacheAreTheUsersAlone)
+{
+    const mode_t umask = ::umask(022);
+    const ProjectEntry entry = manager.createProject("Private");
+    edit();
+    // What a render leaves in the cache.
+    DesignerCore::ProjectCacheStorage &cache = *model.cacheStorage();
+    QImage rendered(4, 4, QImage::Format_ARGB32_Premultiplied);
+    rendered.fill(Qt::red);
+    cache.setInstanceImage(DesignerCore::NodeId{0x2000001}, rendered);
+    cache.beginTransaction();
+    cache.storeInstanceImages();
+    cache.commitTransaction();
+    ::umask(umask);
+
+    for (const fs::path &file : {entry.path, withSuffix(entry.path, "-wal"), withSuffix(entry.path, "-shm"),
+                                 cacheFile(entry.path)}) {
+        SCOPED_TRACE(file.string());
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+    }
+}
+
 TEST_F(ProjectManagerTest, CopiesOfTheOpenProjectHoldItsLastEdits)
 {
     const ProjectEntry a = manager.createProject("A");
@@ -867,6 +904,55 @@ INSTANTIATE_TEST_SUITE_P(Moves,
                          ::testing::Values(MovedFileCase{"Renamed", "Renamed.orvex"}, MovedFileCase{"Deleted", ""}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+struct CutCase
+{
+    const char *name;
+    const char *size; // as truncate takes it
+    const char *reason;
+};
+
+class CutFileTest : public ProjectManagerTest, public ::testing::WithParamInterface<CutCase>
+{};
+
+// Another program cuts the open file short. Its pages were mapped into
+// memory, and the next edit's read ended the program with SIGBUS.
+TEST_P(CutFileTest, AnEditAfterAnotherProgramCutTheFileShortIsRefusedAndSaysSo)
+{
+    const ProjectEntry entry = manager.createProject("Cut");
+    edit("Second");
+    // Written back into the file at the close: the edit reads from the file.
+    manager.closeProject(entry);
+    manager.openProject(entry);
+    messages.clear();
+    const std::uintmax_t size = fs::file_size(entry.path);
+
+    QProcess cutter;
+    cutter.start(QStringLiteral("truncate"), {"-s", GetParam().size, Utils::toQString(entry.path)});
+    ASSERT_TRUE(cutter.waitForFinished(60000));
+    ASSERT_EQ(cutter.exitCode(), 0);
+    const std::uintmax_t cut = fs::file_size(entry.path);
+    ASSERT_LT(cut, size);
+
+    EXPECT_THROW(edit("Third"), Sqlite::Exception);
+    EXPECT_EQ(messages,
+              notSaved(entry, GetParam().reason));
+    EXPECT_FALSE(model.isInTransaction());
+    EXPECT_THROW(edit("Fourth"), Sqlite::Exception);
+
+    // Nothing is written into what the other program left.
+    manager.closeAllProjects();
+    EXPECT_EQ(fs::file_size(entry.path), cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts,
+    CutFileTest,
+    ::testing::Values(CutCase{"ToNothing", "0",
+                              "the file was changed by another program while it was open; nothing more is saved into "
+                              "it, close the project and open it again"},
+                      CutCase{"ToItsFirstPage", "4096", "the file is damaged"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 namespace {
 
 struct FullDiskCase
@@ -899,10 +985,7 @@ TEST_P(FullDiskTest, AStepThatCannotBeWrittenIsTakenBackAndShown)
     disk.makeRoom();
 
     EXPECT_EQ(messages,
-              std::vector<std::string>{std::format("Changes Not Saved: \"{}\" could not be saved: {}. The last change "
-                                                   "was taken back; everything saved before it is kept.",
-                                                   entry.path.string(),
-                                                   GetParam().reason)});
+              notSaved(entry, GetParam().reason));
     EXPECT_FALSE(model.isInTransaction());
     // Undo offers the step that was saved, not the lost one.
     ASSERT_FALSE(availability.empty());

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using ProjectManagement::ProjectEntry;
@@ -58,6 +60,30 @@ TEST_F(ThumbnailsTest, FirstRunCreatesTheDatabaseAtVersionOne)
     EXPECT_EQ(resources.database().version(), 1);
     EXPECT_EQ(resources.database().databaseFilePath().toStringView(),
               (folder() / "projectThumbnails.db").generic_string());
+}
+
+// The thumbnails show every project: readable by the user alone, whatever
+// the umask, also a file an earlier version made readable to all.
+TEST_F(ThumbnailsTest, TheDatabaseAndItsLogAreTheUsersAlone)
+{
+    namespace fs = std::filesystem;
+    const mode_t umask = ::umask(022);
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "made by an earlier version" : "new");
+        if (existed)
+            fs::permissions(folder() / "projectThumbnails.db", fs::perms(0644));
+        ThumbnailResources resources(folder());
+        resources.storage().storeImage("a", 1, image(Qt::red), image(Qt::green), image(Qt::blue));
+
+        // Held exclusively, the database keeps no -shm file.
+        for (const char *suffix : {"", "-wal"}) {
+            SCOPED_TRACE(suffix);
+            const fs::path file = folder() / (std::string("projectThumbnails.db") + suffix);
+            ASSERT_TRUE(fs::exists(file));
+            EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+        }
+    }
+    ::umask(umask);
 }
 
 TEST_F(ThumbnailsTest, RenameCopiesTheThumbnailWithItsTimeStampAndKeepsTheOldRow)
