@@ -112,14 +112,8 @@ const std::unordered_set<int> &editableDeclarations()
         };
         std::unordered_set<int> ids;
         for (const EditableProperties &entry : table) {
-            const std::uint32_t module = SystemStorage::moduleId(entry.module);
-            const std::uint32_t type = module ? SystemStorage::typeId(module, entry.type) : 0;
-            if (!type)
-                continue;
-            for (std::string_view name : entry.names) {
-                if (const std::uint32_t declaration = SystemStorage::propertyDeclarationId(type, name))
-                    ids.insert(int(declaration));
-            }
+            for (std::uint32_t declaration : builtinDeclarations(entry.module, entry.type, entry.names))
+                ids.insert(int(declaration));
         }
         return ids;
     }();

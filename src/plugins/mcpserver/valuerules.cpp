@@ -91,14 +91,8 @@ const std::unordered_map<std::uint32_t, Range> &declarationRanges()
 
         std::unordered_map<std::uint32_t, Range> byDeclaration;
         for (const RangedProperties &entry : table) {
-            const std::uint32_t module = SystemStorage::moduleId(entry.module);
-            const std::uint32_t type = module ? SystemStorage::typeId(module, entry.type) : 0;
-            if (!type)
-                continue;
-            for (std::string_view name : entry.names) {
-                if (const std::uint32_t declaration = SystemStorage::propertyDeclarationId(type, name))
-                    byDeclaration.insert_or_assign(declaration, entry.range);
-            }
+            for (std::uint32_t declaration : builtinDeclarations(entry.module, entry.type, entry.names))
+                byDeclaration.insert_or_assign(declaration, entry.range);
         }
         return byDeclaration;
     }();
@@ -153,6 +147,22 @@ void checkText(std::string_view name, std::string_view text, std::size_t longest
 }
 
 } // namespace
+
+std::vector<std::uint32_t> builtinDeclarations(std::string_view module,
+                                               std::string_view type,
+                                               std::span<const std::string_view> names)
+{
+    std::vector<std::uint32_t> declarations;
+    const std::uint32_t moduleId = SystemStorage::moduleId(module);
+    const std::uint32_t typeId = moduleId ? SystemStorage::typeId(moduleId, type) : 0;
+    if (!typeId)
+        return declarations;
+    for (std::string_view name : names) {
+        if (const std::uint32_t declaration = SystemStorage::propertyDeclarationId(typeId, name))
+            declarations.push_back(declaration);
+    }
+    return declarations;
+}
 
 void checkNumberValue(std::uint32_t declaration, std::string_view name, double given, bool isInt)
 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace Mcp {
 
@@ -15,6 +16,12 @@ namespace Mcp {
 inline constexpr double LargestDrawnNumber = 16777216;
 inline constexpr std::size_t LongestDisplayName = 1024;
 inline constexpr std::size_t LongestText = 1048576;
+
+// The declaration ids of the named properties of a built-in type, as the
+// tables of properties the tools know are keyed; names it lacks are left out.
+std::vector<std::uint32_t> builtinDeclarations(std::string_view module,
+                                               std::string_view type,
+                                               std::span<const std::string_view> names);
 
 // Each throws std::runtime_error naming the property, the value and what is
 // allowed. declaration is the property's declaration id (0 when unknown);
