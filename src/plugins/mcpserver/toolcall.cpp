@@ -68,8 +68,7 @@ bool is(const std::exception &error)
 
 std::string failureText(const std::exception &error)
 {
-    const auto *storage = dynamic_cast<const Sqlite::Exception *>(&error);
-    if (!storage)
+    if (!is<Sqlite::Exception>(error))
         return error.what();
     constexpr std::string_view Kept = "Nothing of this call was saved.";
     const auto *withMessage = dynamic_cast<const Sqlite::ExceptionWithMessage *>(&error);
