@@ -1,7 +1,9 @@
 // apply_changes: the change list read whole, then run in one transaction of
 // the project model that is rolled back at the first failure.
 
+#include "recordsjson_p.h"
 #include "tools.h"
+#include "valuerules.h"
 
 #include <designercore/model/exceptions.h>
 #include <designercore/projectmodel/projectmodel.h>
@@ -110,14 +112,8 @@ const std::unordered_set<int> &editableDeclarations()
         };
         std::unordered_set<int> ids;
         for (const EditableProperties &entry : table) {
-            const std::uint32_t module = SystemStorage::moduleId(entry.module);
-            const std::uint32_t type = module ? SystemStorage::typeId(module, entry.type) : 0;
-            if (!type)
-                continue;
-            for (std::string_view name : entry.names) {
-                if (const std::uint32_t declaration = SystemStorage::propertyDeclarationId(type, name))
-                    ids.insert(int(declaration));
-            }
+            for (std::uint32_t declaration : builtinDeclarations(entry.module, entry.type, entry.names))
+                ids.insert(int(declaration));
         }
         return ids;
     }();
@@ -192,8 +188,13 @@ private:
     {
         const TypeId type = m_storage.objectType(object);
         if (!type.isValid()) {
-            throw std::runtime_error(
-                std::format("Cannot {} property '{}' {} {}: it has no valid type", verb, name, preposition, object));
+            throw std::runtime_error(std::format("Cannot {} property '{}' {} {}: no such object exists; it may have "
+                                                 "been removed, by the designer or another agent. Read the page "
+                                                 "again with get_node for the ids it holds now",
+                                                 verb,
+                                                 name,
+                                                 preposition,
+                                                 object));
         }
         const PropertyDeclarationId declaration = findDeclaration(type, name);
         const std::string typeName = typeNameOf(type);
@@ -210,17 +211,22 @@ private:
         return declaration;
     }
 
-    DC::PropertyValue toPropertyValue(const Value &value, TypeId type) const
+    // The value as the property stores it, checked against what the
+    // property takes.
+    DC::PropertyValue toPropertyValue(const Value &value,
+                                      PropertyDeclarationId declaration,
+                                      std::string_view name) const
     {
+        const TypeId type = propertyTypeOf(declaration);
         return std::visit(
             [&](const auto &alternative) -> DC::PropertyValue {
                 using Type = std::decay_t<decltype(alternative)>;
                 if constexpr (std::is_same_v<Type, bool>) {
                     return alternative;
                 } else if constexpr (std::is_same_v<Type, double>) {
-                    return fromNumber(alternative, type);
+                    return fromNumber(alternative, type, declaration, name);
                 } else if constexpr (std::is_same_v<Type, std::string>) {
-                    return fromString(alternative, type);
+                    return fromString(alternative, type, name);
                 } else if constexpr (std::is_same_v<Type, Binding>) {
                     const DC::ObjectId target = objectId(alternative.object.value);
                     const TypeId targetType = target.isValid() ? m_storage.objectType(target) : TypeId{};
@@ -234,32 +240,35 @@ private:
                         "create_property_object op, and remove_property deletes it again",
                         objectId(alternative.nodeId.value)));
                 } else {
+                    checkNumberListValue(declaration.internalId(), name, alternative);
                     return QList<double>(alternative.begin(), alternative.end());
                 }
             },
             value);
     }
 
-    static DC::PropertyValue fromNumber(double number, TypeId type)
+    static DC::PropertyValue fromNumber(double number,
+                                        TypeId type,
+                                        PropertyDeclarationId declaration,
+                                        std::string_view name)
     {
         if (type == BuiltinIds::Type::Bool) {
             throw std::runtime_error(
                 std::format("Cannot set a bool property from the number {}: write true or false instead", number));
         }
-        if (type == BuiltinIds::Type::Int) {
-            const double truncated = std::trunc(number);
-            constexpr double limit = 9.2e18;
-            if (!std::isfinite(truncated) || truncated > limit || truncated < -limit)
-                throw std::runtime_error(std::format("Cannot set an int property from the number {}", number));
-            return static_cast<long long>(truncated);
-        }
+        const bool isInt = type == BuiltinIds::Type::Int;
+        checkNumberValue(declaration.internalId(), name, number, isInt);
+        if (isInt)
+            return static_cast<long long>(std::trunc(number));
         return number;
     }
 
-    DC::PropertyValue fromString(const std::string &value, TypeId type) const
+    DC::PropertyValue fromString(const std::string &value, TypeId type, std::string_view name) const
     {
-        if (type == BuiltinIds::Type::Color)
+        if (type == BuiltinIds::Type::Color) {
+            checkColorValue(name, value);
             return QColor::fromString(QString::fromStdString(value));
+        }
         if (type == BuiltinIds::Type::Url)
             throw std::runtime_error(
                 std::format("Cannot set a url property from the string '{}': name an asset instead", value));
@@ -271,6 +280,7 @@ private:
             throw std::runtime_error(
                 std::format("'{}' is not an enumerator of '{}'", value, typeNameOf(type)));
         }
+        checkTextValue(name, value);
         return Utils::ShortString(std::string_view(value));
     }
 
@@ -285,7 +295,7 @@ private:
                 "Cannot assign property '{}': type '{}' {} has no such property", name, givenTypeName, type));
         }
         checkEditableProperty(declaration, name, givenTypeName);
-        return {declaration, toPropertyValue(value, propertyTypeOf(declaration)), {}};
+        return {declaration, toPropertyValue(value, declaration, name), {}};
     }
 
     DC::PropertyAssignments resolveProperties(TypeId type,
@@ -304,8 +314,8 @@ private:
     {
         const DC::ObjectId object = objectId(change.objectId.value);
         const TypeId earlyType = object.isValid() ? m_storage.objectType(object) : TypeId{};
-        const DC::PropertyValue value = toPropertyValue(change.value,
-                                                        propertyTypeOf(findDeclaration(earlyType, change.name)));
+        const DC::PropertyValue value = toPropertyValue(change.value, findDeclaration(earlyType, change.name),
+                                                        change.name);
 
         if (!Ids::isObjectRange(object.internalId())) {
             throw std::runtime_error(std::format("Cannot set property '{}' on {}: it is not an object",
@@ -377,6 +387,7 @@ private:
             checkEditableProperty(declaration, *spec.propertyName, holderName);
             request.propertyDeclaration = declaration;
         }
+        checkDisplayName(spec.displayName);
         request.displayName = Utils::ShortString(std::string_view(spec.displayName));
         request.properties = resolveProperties(resolved.type, spec.typeName, spec.properties);
         request.children = buildChildRequests(spec.children, resolved.type);
@@ -433,6 +444,7 @@ private:
         request.typeId = resolved.type;
         request.kind = kind;
         request.placement = placement;
+        checkDisplayName(change.displayName);
         request.displayName = Utils::ShortString(std::string_view(change.displayName));
         request.properties = resolveProperties(resolved.type, change.typeName, change.properties);
         request.children = buildChildRequests(change.children, resolved.type);
@@ -525,6 +537,7 @@ private:
         const DC::NodeId node = nodeId(change.nodeId.value);
         if (!node.isValid())
             throw std::runtime_error(std::format("Cannot set the display name of {}: it is not a valid node", node));
+        checkDisplayName(change.displayName);
         m_model.setDisplayName(node, change.displayName);
     }
 
@@ -558,6 +571,7 @@ private:
         const DC::AssetId asset{change.assetId.value};
         if (!m_storage.fetchAsset(asset))
             throw std::runtime_error(std::format("Cannot rename asset {}: it does not exist", asset));
+        checkDisplayName(change.displayName);
         m_model.setAssetDisplayName(asset, change.displayName);
     }
 
@@ -570,6 +584,7 @@ private:
 
     void apply(const AddAsset &change)
     {
+        checkDisplayName(change.displayName);
         const QByteArray bytes = readAssetContent(change.content, change.mimeType, change.mimeSubtype);
         DC::NewAsset asset;
         asset.mimeType = change.mimeType;
@@ -600,11 +615,170 @@ struct ReadFailure
     std::string text;
 };
 
+// What each change may hold, before it is read as its record: a change
+// without an op, with an unknown one, or with members of another op says
+// something other than what it would do, so the whole call is refused.
+
+template<typename Record>
+bool declaresMember(std::string_view member)
+{
+    return std::ranges::contains(glz::reflect<Record>::keys, member);
+}
+
+template<std::size_t... Index>
+bool operationDeclares(std::size_t operation, std::string_view member, std::index_sequence<Index...>)
+{
+    bool found = false;
+    ((operation == Index ? (found = declaresMember<std::variant_alternative_t<Index, Change>>(member), true) : false),
+     ...);
+    return found;
+}
+
+bool operationDeclares(std::size_t operation, std::string_view member)
+{
+    return operationDeclares(operation, member, std::make_index_sequence<std::variant_size_v<Change>>{});
+}
+
+bool anyOperationDeclares(std::string_view member)
+{
+    for (std::size_t operation = 0; operation < changeOperationNames.size(); ++operation) {
+        if (operationDeclares(operation, member))
+            return true;
+    }
+    return false;
+}
+
+template<std::size_t... Index>
+std::string operationMembers(std::size_t operation, std::index_sequence<Index...>)
+{
+    std::string members;
+    const auto join = [&]<typename Record>() {
+        for (std::string_view key : glz::reflect<Record>::keys)
+            members += (members.empty() ? "" : ", ") + std::string(key);
+    };
+    ((operation == Index ? (join.template operator()<std::variant_alternative_t<Index, Change>>(), true) : false), ...);
+    return members;
+}
+
+std::string operationList()
+{
+    std::string names;
+    for (std::string_view name : changeOperationNames)
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
+}
+
+using JsonValue = glz::generic;
+
+std::string jsonText(const JsonValue &value)
+{
+    std::string out;
+    if (glz::write_json(value, out))
+        return "?";
+    return out;
+}
+
+// A property value object must say which kind it is by its members.
+std::optional<std::string> valueObjectProblem(std::string_view property, const JsonValue &value)
+{
+    if (!value.is_object())
+        return std::nullopt;
+    for (std::string_view member : {"asset", "nodeId", "object", "property"}) {
+        if (value.get_object().contains(member))
+            return std::nullopt;
+    }
+    return std::format("gives '{}' the value {}, which is no property value: write a boolean, a number, a "
+                       "string, an array of numbers, an asset reference {{\"asset\": <id>}} or a binding "
+                       "{{\"object\": <id>, \"property\": \"<name>\"}}",
+                       property,
+                       jsonText(value));
+}
+
+std::optional<std::string> propertiesProblem(const JsonValue &object)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    if (const auto found = object.get_object().find("properties");
+        found != object.get_object().end() && found->second.is_object()) {
+        for (const auto &[name, value] : found->second.get_object()) {
+            if (auto problem = valueObjectProblem(name, value))
+                return problem;
+        }
+    }
+    if (const auto found = object.get_object().find("children");
+        found != object.get_object().end() && found->second.is_array()) {
+        for (const JsonValue &child : found->second.get_array()) {
+            if (auto problem = propertiesProblem(child))
+                return problem;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> changeProblem(const JsonValue &change)
+{
+    if (!change.is_object())
+        return std::nullopt;
+    const auto &members = change.get_object();
+    const auto op = members.find("op");
+    if (op == members.end())
+        return std::format("has no \"op\": name what it does, one of {}", operationList());
+    const auto known = op->second.is_string() ? std::ranges::find(changeOperationNames, op->second.get_string())
+                                              : changeOperationNames.end();
+    if (known == changeOperationNames.end())
+        return std::format("has the unknown op {}; supported types: {}", jsonText(op->second), operationList());
+    const std::size_t operation = std::size_t(known - changeOperationNames.begin());
+    for (const auto &[member, value] : members) {
+        if (member != "op" && !operationDeclares(operation, member) && anyOperationDeclares(member)) {
+            return std::format("('{}') has the member '{}', which belongs to another op; {} takes {}",
+                               *known,
+                               member,
+                               *known,
+                               operationMembers(operation, std::make_index_sequence<std::variant_size_v<Change>>{}));
+        }
+    }
+    if (*known == "set_property") {
+        if (const auto value = members.find("value"); value != members.end()) {
+            const auto name = members.find("name");
+            const std::string property = name != members.end() && name->second.is_string() ? name->second.get_string()
+                                                                                             : std::string("value");
+            if (auto problem = valueObjectProblem(property, value->second))
+                return problem;
+        }
+    }
+    return propertiesProblem(change);
+}
+
+struct ChangeShapes
+{
+    std::vector<JsonValue> changes;
+};
+
+// Elements that are not objects, and lists that do not read at all, are
+// left to the record reader, which names what it met.
+std::optional<ReadFailure> checkChangeShapes(std::string_view arguments)
+{
+    ChangeShapes shapes;
+    constexpr glz::opts Options{.error_on_unknown_keys = false};
+    if (glz::read<Options>(shapes, arguments))
+        return std::nullopt;
+    const std::size_t total = shapes.changes.size();
+    for (std::size_t index = 0; index < total; ++index) {
+        if (auto problem = changeProblem(shapes.changes[index])) {
+            return ReadFailure{invalidParameterText(
+                "changes", std::format("change {} of {} {}. Nothing was applied.", index + 1, total, *problem))};
+        }
+    }
+    return std::nullopt;
+}
+
 // The whole list is read before anything runs.
 std::variant<ApplyChangesParams, ReadFailure> readChangeList(std::string_view arguments)
 {
     ApplyChangesParams params;
     try {
+        if (auto failure = checkChangeShapes(arguments))
+            return *failure;
         const auto error = readRecord(arguments, params);
         if (!error)
             return params;
@@ -642,7 +816,7 @@ ToolResult applyChanges(Commands &commands, std::string_view arguments)
                             std::format("Apply {} changes", total),
                             DC::ProjectModelTransaction::Commit::Apart);
     } catch (const std::exception &error) {
-        return {writeToolError(std::format("Applying changes failed: {}", error.what())), {}};
+        return {writeToolError(std::format("Applying changes failed: {}", failureText(error))), {}};
     }
 
     ApplySuccess result;
@@ -659,7 +833,7 @@ ToolResult applyChanges(Commands &commands, std::string_view arguments)
                                            number,
                                            total,
                                            changeOperationNames[changes[number - 1].index()],
-                                           error.what())),
+                                           failureText(error))),
                 {}};
     }
 
@@ -668,7 +842,7 @@ ToolResult applyChanges(Commands &commands, std::string_view arguments)
     try {
         transaction->commit();
     } catch (const std::exception &error) {
-        return {writeToolError(std::format("Applying changes failed: {}", error.what())), {}};
+        return {writeToolError(std::format("Applying changes failed: {}", failureText(error))), {}};
     }
     return {writeRecord(result), {}};
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,17 @@ class TileManager;
 
 namespace Mcp {
 
+// Which project is open: ids read from one project name other objects, or
+// none, in another.
+struct ProjectIdentity
+{
+    std::string path;
+    std::string name;
+
+    bool isEmpty() const { return path.empty(); }
+    friend bool operator==(const ProjectIdentity &, const ProjectIdentity &) = default;
+};
+
 // What the tools may ask of the project manager.
 class ProjectAccess
 {
@@ -28,6 +40,8 @@ public:
     // The opened project's path, or empty when no listed project has that path.
     virtual QString openProject(const QString &path) { return {}; }
     virtual bool isProjectOpen() const { return false; }
+    // Empty when none is open.
+    virtual ProjectIdentity currentProject() const { return {}; }
 };
 
 // The main window's workspace mode as the tools may see it: mode 1 is the
@@ -71,7 +85,13 @@ public:
     // Throws std::logic_error when there is none.
     DesignerCore::ProjectModel &projectModel() const;
 
+    // The project a client session last read from; empty before its first
+    // read.
+    ProjectIdentity projectReadBy(std::string_view session) const;
+    void noteProjectRead(std::string_view session, ProjectIdentity project);
+
 private:
+    std::map<std::string, ProjectIdentity, std::less<>> m_projectsRead;
     ProjectAccess *m_projectAccess;
     DesignerCore::ProjectModel *m_projectModel;
     WorkspaceModeSwitch *m_workspace;
@@ -87,6 +107,10 @@ struct ToolResult
 
 // The tools/call result object for one call. Failures come back inside it
 // with "isError" set; it throws only when the answer cannot be written.
-std::string callTool(Commands &commands, std::string_view name, std::string_view arguments);
+// session tells client sessions apart; each keeps the project it read from.
+std::string callTool(Commands &commands,
+                     std::string_view name,
+                     std::string_view arguments,
+                     std::string_view session = {});
 
 } // namespace Mcp

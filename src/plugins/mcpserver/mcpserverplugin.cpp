@@ -60,6 +60,14 @@ public:
 
     bool isProjectOpen() const override { return m_manager.currentProject().has_value(); }
 
+    ProjectIdentity currentProject() const override
+    {
+        const auto entry = m_manager.currentProject();
+        if (!entry)
+            return {};
+        return {entry->path.string(), entry->name};
+    }
+
 private:
     ProjectManagement::ProjectManager &m_manager;
 };

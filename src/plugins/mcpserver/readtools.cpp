@@ -2,6 +2,7 @@
 
 #include "records.h"
 #include "tools.h"
+#include "valuerules.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
@@ -254,6 +255,7 @@ ToolResult listAssets(Commands &commands, std::string_view arguments)
 ToolResult createPage(Commands &commands, std::string_view arguments)
 {
     const auto params = readParameters<CreatePageParams>(arguments);
+    checkDisplayName(params.displayName);
     const std::string description = std::format("Create page '{}'", params.displayName);
 
     ProjectModel &model = commands.projectModel();
@@ -266,7 +268,7 @@ ToolResult createPage(Commands &commands, std::string_view arguments)
         result.pageId = {page.internalId()};
         return {writeRecord(result), {}};
     } catch (const std::exception &error) {
-        return {writeToolError(error.what()), {}};
+        return {writeToolError(failureText(error)), {}};
     }
 }
 

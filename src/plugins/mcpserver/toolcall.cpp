@@ -5,6 +5,7 @@
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <posthog/telemetry.h>
+#include <sqlite/sqliteexception.h>
 
 #include <format>
 
@@ -53,11 +54,60 @@ ToolResult runTool(ToolFunction tool, Commands &commands, std::string_view argum
     } catch (const ParameterReadError &error) {
         return {writeToolError(std::format("Cannot read the tool parameters: {}", error.what())), {}};
     } catch (const std::exception &error) {
-        return {writeToolError(error.what()), {}};
+        return {writeToolError(failureText(error)), {}};
     }
 }
 
+template<typename Failure>
+bool is(const std::exception &error)
+{
+    return dynamic_cast<const Failure *>(&error) != nullptr;
+}
+
 } // namespace
+
+std::string failureText(const std::exception &error)
+{
+    if (!is<Sqlite::Exception>(error))
+        return error.what();
+    constexpr std::string_view Kept = "Nothing of this call was saved.";
+    const auto *withMessage = dynamic_cast<const Sqlite::ExceptionWithMessage *>(&error);
+    const std::string_view message = withMessage ? std::string_view(withMessage->message()) : std::string_view();
+    if (is<Sqlite::CannotWriteToMovedDatabase>(error)) {
+        return std::format("The project file was moved, renamed or deleted while it is open, so no change can be "
+                           "saved to it. {} Ask the user to reopen the project or save it again.",
+                           Kept);
+    }
+    if (is<Sqlite::CannotWriteToReadOnlyConnection>(error)) {
+        return std::format("The project file is read-only, so no change can be saved to it. {} Ask the user to make "
+                           "the file writable or to save the project somewhere else.",
+                           Kept);
+    }
+    if (is<Sqlite::UnknowError>(error) && message.contains("full")) {
+        return std::format("The disk holding the project file is full. {} Ask the user to free disk space, then try "
+                           "again.",
+                           Kept);
+    }
+    if (is<Sqlite::InputOutputError>(error)) {
+        return std::format("The project file could not be written or read: the disk or its file system refused it "
+                           "(it may be read-only, full or failing). {} Ask the user to check the disk and to save "
+                           "the project somewhere writable.",
+                           Kept);
+    }
+    if (is<Sqlite::DatabaseExceedsMaximumFileSize>(error) || is<Sqlite::TooBig>(error)) {
+        return std::format("The project file would grow past what it can hold. {} Make the call smaller, with fewer "
+                           "or smaller changes.",
+                           Kept);
+    }
+    if (is<Sqlite::DatabaseIsBusy>(error) || is<Sqlite::StatementIsBusy>(error)
+        || is<Sqlite::ConnectionIsLocked>(error) || is<Sqlite::DeadLock>(error)) {
+        return std::format("The project file is locked by another program for the moment. {} Try again shortly.", Kept);
+    }
+    if (is<Sqlite::DatabaseIsCorrupt>(error) || is<Sqlite::NotADatabase>(error)) {
+        return std::format("The project file is damaged. {} Ask the user to restore the project from a copy.", Kept);
+    }
+    return std::format("The project file could not be changed ({}). {}", message.empty() ? error.what() : message, Kept);
+}
 
 DesignerCore::ProjectModel &Commands::projectModel() const
 {
@@ -96,7 +146,18 @@ std::string_view nodeKindPhrase(int kind) noexcept
     }
 }
 
-std::string callTool(Commands &commands, std::string_view name, std::string_view arguments)
+ProjectIdentity Commands::projectReadBy(std::string_view session) const
+{
+    const auto found = m_projectsRead.find(session);
+    return found == m_projectsRead.end() ? ProjectIdentity{} : found->second;
+}
+
+void Commands::noteProjectRead(std::string_view session, ProjectIdentity project)
+{
+    m_projectsRead.insert_or_assign(std::string(session), std::move(project));
+}
+
+std::string callTool(Commands &commands, std::string_view name, std::string_view arguments, std::string_view session)
 {
     const ToolDefinition *entry = findTool(name);
     if (!entry) {
@@ -105,10 +166,25 @@ std::string callTool(Commands &commands, std::string_view name, std::string_view
     }
 
     ToolResult result;
-    if (!entry->projectLevel && (!commands.projectAccess() || !commands.projectAccess()->isProjectOpen()))
+    const ProjectIdentity project = commands.projectAccess() ? commands.projectAccess()->currentProject()
+                                                             : ProjectIdentity{};
+    const ProjectIdentity read = commands.projectReadBy(session);
+    if (!entry->projectLevel && (!commands.projectAccess() || !commands.projectAccess()->isProjectOpen())) {
         result.json = writeToolError("No project is open. Ask the user to open a project first.");
-    else
+    } else if (entry->takesReadIds && !read.isEmpty() && !project.isEmpty() && read != project) {
+        result.json = writeToolError(std::format(
+            "The project changed: the ids of this session were read from the project '{}' ({}), but the open "
+            "project is now '{}' ({}). Nothing was applied. Read the open project again (get_pages, get_node) "
+            "and use the ids it gives.",
+            read.name,
+            read.path,
+            project.name,
+            project.path));
+    } else {
         result = runTool(entry->run, commands, arguments);
+        if (!isToolError(result.json) && !project.isEmpty())
+            commands.noteProjectRead(session, project);
+    }
 
     const bool failed = isToolError(result.json);
     if (failed)

@@ -54,6 +54,11 @@ public:
 
 inline constexpr std::string_view RequiredReason = "It is required.";
 
+// The sentence an agent reads for a failure: the storage's failures, whose
+// own texts only name their class, say what happened and what to do; any
+// other failure keeps its text.
+std::string failureText(const std::exception &error);
+
 std::string missingParameterText(std::string_view name, std::string_view reason);
 std::string invalidParameterText(std::string_view name, std::string_view reason);
 

@@ -57,7 +57,7 @@ constexpr std::array<ToolDefinition, 9> Table{{
      &jsonSchema<EmptyParams>, &jsonSchema<SelectionResult>, Reading, &getSelection},
     {"apply_changes", "Apply model changes", Description::apply_changes,
      &jsonSchema<ApplyChangesParams>, &jsonSchema<ApplySuccess>,
-     hints({}, true), &applyChanges},
+     hints({}, true), &applyChanges, false, true, true},
     {"get_instance_image", "Read rendered image", Description::get_instance_image,
      &jsonSchema<NodeIdParams>, &jsonSchema<InstanceImageResult>, Reading, &getInstanceImage},
     {"list_assets", "List assets", Description::list_assets, &jsonSchema<ListAssetsParams>,

@@ -29,6 +29,9 @@ struct ToolDefinition
     bool projectLevel = false;
     // Listed when only release tools are wanted.
     bool releaseTool = true;
+    // Takes ids the client read before, so they must come from the open
+    // project.
+    bool takesReadIds = false;
 };
 
 // The nine designer tools, in the order tools/list shows them.

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <format>
 #include <memory>
 #include <string>
@@ -30,7 +31,9 @@ class OpenProjectAccess : public Mcp::ProjectAccess
 {
 public:
     bool isProjectOpen() const override { return open; }
+    Mcp::ProjectIdentity currentProject() const override { return open ? project : Mcp::ProjectIdentity{}; }
     bool open = false;
+    Mcp::ProjectIdentity project;
 };
 
 // One tools/call answer, taken apart.
@@ -65,6 +68,7 @@ protected:
         current = &resources->storage();
         model.attachProject(resources->storage(), resources->cacheStorage());
         access.open = true;
+        access.project = {path, std::filesystem::path(path).stem().string()};
     }
 
     void close()

@@ -18,6 +18,10 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <sqlite/sqliteexception.h>
+
+#include <filesystem>
+
 #include <sys/stat.h>
 
 using namespace McpTest;
@@ -224,7 +228,9 @@ TEST_F(Tools, AFailingChangeTakesTheWholeCallBack)
                     page));
     EXPECT_TRUE(answer.isError());
     EXPECT_EQ(answer.error(),
-              "Change 2 of 3 ('set_property') failed: Cannot set property 'x' on Object(33554999): it has no valid type");
+              "Change 2 of 3 ('set_property') failed: Cannot set property 'x' on Object(33554999): no such object "
+              "exists; it may have been removed, by the designer or another agent. Read the page again with get_node "
+              "for the ids it holds now");
     EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), QJsonArray());
     EXPECT_EQ(history(), historyBefore);
 }
@@ -254,7 +260,7 @@ TEST_F(Tools, AFailedCommitIsReportedWithTheStoragesMessageAndChangesNothing)
     execute("PRAGMA query_only=0");
 
     EXPECT_TRUE(answer.error().startsWith("Applying changes failed: ")) << answer.text().toStdString();
-    EXPECT_TRUE(answer.error().contains("Sqlite::CannotWriteToReadOnlyConnection")) << answer.text().toStdString();
+    EXPECT_TRUE(answer.error().contains("The project file is read-only")) << answer.text().toStdString();
     EXPECT_FALSE(model.isInTransaction());
     EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), QJsonArray());
     EXPECT_EQ(history(), historyBefore);
@@ -314,12 +320,12 @@ TEST_F(Tools, TheChangeListIsReadWholeBeforeAnythingRuns)
         "apply_changes",
         std::format(R"({{"changes":[{},{},{{"op":"Remove_node","nodeId":1}}]}})", rectangle(page, "A"),
                     rectangle(page, "B")));
-    EXPECT_TRUE(unknown.error().startsWith("Invalid parameter 'changes': read_json error: "));
+    EXPECT_TRUE(unknown.error().startsWith("Invalid parameter 'changes': change 3 of 3 has the unknown op"));
     EXPECT_TRUE(unknown.error().endsWith(
         "supported types: create_object, create_object_before, create_property_object, remove_node, set_property, "
         "reparent_node, move_node_before, remove_property, set_display_name, change_to_frame, "
         "change_to_exported_only_component, change_to_component, add_asset, update_asset, remove_asset, "
-        "set_asset_display_name"))
+        "set_asset_display_name. Nothing was applied."))
         << unknown.error().toStdString();
     EXPECT_EQ(call("apply_changes", "{}").error(), "Missing parameter 'changes': It is required.");
     EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"create_object","displayName":"A","parentId":3}]})").error(),
@@ -328,41 +334,71 @@ TEST_F(Tools, TheChangeListIsReadWholeBeforeAnythingRuns)
     EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), QJsonArray());
 }
 
-// How one element of the list is recognised and read.
-TEST_F(Tools, ChangesAreToldApartByTheirTagOrTheirMembers)
+// How one element of the list is recognised and read. A change must name
+// its op and hold only that op's members: one that does not is refused with
+// its index, and nothing of the call runs.
+TEST_F(Tools, ChangesAreReadByTheirOpAndHoldOnlyItsMembers)
 {
+    const int page = createPage("Home");
+    const int kept = apply(rectangle(page, "Kept")).front();
     struct Case
     {
         std::string change;
         std::string answer; // the error, or what a successful read then fails with
     };
     const std::string invalid = "Invalid parameter 'changes': read_json error: ";
+    const std::string second = "Invalid parameter 'changes': change 2 of 2 ";
+    const std::string operations =
+        "create_object, create_object_before, create_property_object, remove_node, set_property, reparent_node, "
+        "move_node_before, remove_property, set_display_name, change_to_frame, change_to_exported_only_component, "
+        "change_to_component, add_asset, update_asset, remove_asset, set_asset_display_name";
+    const std::string noOp = second + "has no \"op\": name what it does, one of " + operations + ". Nothing was applied.";
+    const std::string rest = ". Nothing was applied.";
     const std::vector<Case> cases = {
-        {R"({"nodeId":7,"op":"remove_node"})", "Change 1 of 1 ('remove_node') failed: Cannot remove node Node(7): it does not exist"},
-        {R"({"nodeId":7})", "Change 1 of 1 ('remove_node') failed: Cannot remove node Node(7): it does not exist"},
-        {R"({"objectId":0,"name":"x"})",
-         "Change 1 of 1 ('remove_property') failed: Cannot remove property 'x' from Object(null): it is not an object"},
+        {R"({"nodeId":7,"op":"remove_node"})", "Change 2 of 2 ('remove_node') failed: Cannot remove node Node(7): it does not exist"},
+        {std::format(R"({{"nodeId":{}}})", kept), noOp},
+        {R"({"objectId":0,"name":"x"})", noOp},
+        {"{}", noOp},
+        {R"({"op":"Remove_node","nodeId":1})", second + "has the unknown op \"Remove_node\"; supported types: " + operations + rest},
+        {R"({"op":5,"nodeId":1})", second + "has the unknown op 5; supported types: " + operations + rest},
         {R"({"op":"set_property","typeName":"x","objectId":0,"name":"x","value":true})",
-         "Change 1 of 1 ('set_property') failed: Cannot set property 'x' on Node(null): it is not an object"},
-        {R"({"typeName":"x","op":"set_property","objectId":5,"name":"x","value":1})", invalid + "no_matching_variant_type"},
-        {"{}", "Missing parameter 'nodeId': It is required."},
+         second + "('set_property') has the member 'typeName', which belongs to another op; set_property takes objectId, "
+                  "name, value" + rest},
+        {std::format(R"({{"op":"set_display_name","nodeId":{},"displayName":"B","parentId":3}})", kept),
+         second + "('set_display_name') has the member 'parentId', which belongs to another op; set_display_name takes "
+                  "nodeId, displayName" + rest},
+        {R"({"op":"remove_node","nodeId":7,"comment":"members no op has are skipped"})",
+         "Change 2 of 2 ('remove_node') failed: Cannot remove node Node(7): it does not exist"},
         {R"({"op":"reparent_node","nodeId":5})", "Missing parameter 'newParentId': It is required."},
         {R"({"op":"create_object","typeName":"A","displayName":"A","parentId":3,"kind":"Frame"})", invalid + "unexpected_enum"},
         {R"({"op":"set_property","objectId":5,"name":"x","value":null})", invalid + "no_matching_variant_type"},
-        {R"({"op":"set_property","objectId":5,"name":"x","value":{}})", "Missing parameter 'asset': It is required."},
+        {R"({"op":"set_property","objectId":5,"name":"x","value":{"a":1}})",
+         second + "gives 'x' the value {\"a\":1}, which is no property value: write a boolean, a number, a string, an "
+                  "array of numbers, an asset reference {\"asset\": <id>} or a binding {\"object\": <id>, \"property\": "
+                  "\"<name>\"}" + rest},
+        {std::format(R"({{"op":"create_object","typeName":"{}","displayName":"Deep","parentId":{},"kind":"frame",)"
+                     R"("children":[{{"typeName":"T","displayName":"C","properties":{{"width":{{}}}}}}]}})",
+                     Rectangle, page),
+         second + "gives 'width' the value {}, which is no property value: write a boolean, a number, a string, an "
+                  "array of numbers, an asset reference {\"asset\": <id>} or a binding {\"object\": <id>, \"property\": "
+                  "\"<name>\"}" + rest},
         {R"({"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"A","content":5})",
          invalid + "no_matching_variant_type"},
         {R"({"op":"remove_node","nodeId":"5"})", invalid},
         {R"({"op":"remove_node","nodeId":5.0})", invalid},
     };
+    const auto historyBefore = history();
     for (const Case &entry : cases) {
-        const std::string error = call("apply_changes", "{\"changes\":[" + entry.change + "]}").error().toStdString();
+        const std::string changes = "{\"changes\":[" + rectangle(page, "First") + "," + entry.change + "]}";
+        const std::string error = call("apply_changes", changes).error().toStdString();
         if (entry.answer.starts_with(invalid))
             EXPECT_TRUE(error.starts_with(invalid) && error.contains(entry.answer.substr(invalid.size())))
                 << entry.change << ": " << error;
         else
             EXPECT_EQ(error, entry.answer) << entry.change;
     }
+    EXPECT_EQ(history(), historyBefore);
+    EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), QJsonArray({kept}));
 }
 
 TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
@@ -380,7 +416,7 @@ TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
         std::string failure; // empty: succeeds
     };
     const std::vector<Case> cases = {
-        {text, "font.pixelSize", "-3.7", ""},
+        {text, "font.pixelSize", "-3.7", "Cannot set 'font.pixelSize' to -3.7: it takes a whole number from 1 to 1000"},
         {shape, "visible", "1", "Cannot set a bool property from the number 1: write true or false instead"},
         {shape, "visible", "0.5", "Cannot set a bool property from the number 0.5: write true or false instead"},
         {text, "horizontalAlignment", R"("alignhcenter")", "'alignhcenter' is not an enumerator of 'Text.HAlignment'"},
@@ -406,7 +442,6 @@ TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
         else
             EXPECT_EQ(answer.error().toStdString(), "Change 1 of 1 ('set_property') failed: " + entry.failure);
     }
-    EXPECT_EQ(node(text)["properties"].toObject()["font.pixelSize"].toInt(), -3);
     EXPECT_EQ(node(shape)["properties"].toObject()["dashPattern"].toArray(), QJsonArray({4, 2}));
 
     // Entries apply in document order, a repeated name twice.
@@ -422,6 +457,151 @@ TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
         apply(std::format(R"({{"op":"set_property","objectId":{},"name":"wrapMode","value":"WordWrap"}})", text));
     }
     EXPECT_EQ(node(text)["properties"].toObject()["wrapMode"].toString(), "WordWrap");
+}
+
+// A value is checked against what its property takes before anything is
+// stored: the inspector's field ranges, what the render process draws, and
+// texts it can hold. The ends of each range are taken.
+TEST_F(Tools, ValuesOutsideWhatThePropertyTakesAreRefusedAndNothingIsStored)
+{
+    const int page = createPage("Home");
+    const int shape = apply(rectangle(page, "Shape")).front();
+    const int text = apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":"T","parentId":{}}})", page))
+                         .front();
+    const int polygon = apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RegularPolygonShape",)"
+                                          R"("displayName":"P","parentId":{}}})",
+                                          page))
+                            .front();
+    const int star = apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.StarShape",)"
+                                       R"("displayName":"S","parentId":{}}})",
+                                       page))
+                         .front();
+    const int gradient = apply(std::format(R"({{"op":"create_property_object","typeName":"QtQuick.Shapes.LinearGradient",)"
+                                           R"("objectId":{},"propertyName":"fillGradient","displayName":"G"}})",
+                                           shape))
+                             .front();
+    const std::string longText(5 * 1024 * 1024, 'a');
+
+    struct Case
+    {
+        int object;
+        std::string name;
+        std::string value;
+        std::string failure; // empty: taken
+    };
+    const std::string whole = "it takes a whole number from ";
+    const std::string number = "it takes a number from ";
+    const std::vector<Case> cases = {
+        {shape, "fillColor", R"("banana")",
+         "Cannot set 'fillColor' to 'banana': it takes a colour such as '#ff0000', '#80ff0000' (alpha first) or a "
+         "colour name such as 'red'"},
+        {shape, "fillColor", R"("transparent")", ""},
+        {shape, "width", "-100", "Cannot set 'width' to -100: " + number + "0 to 65535"},
+        {shape, "width", "1e308", "Cannot set 'width' to 1e+308: " + number + "0 to 65535"},
+        {shape, "width", "65535", ""},
+        {shape, "height", "-1e9", "Cannot set 'height' to -1000000000: " + number + "0 to 65535"},
+        {shape, "opacity", "7", "Cannot set 'opacity' to 7: " + number + "0 to 1"},
+        {shape, "opacity", "1", ""},
+        {shape, "rotation", "1e300", "Cannot set 'rotation' to 1e+300: " + number + "-65535 to 65535"},
+        {shape, "strokeWidth", "-5", "Cannot set 'strokeWidth' to -5: " + number + "0 to 100"},
+        {shape, "radius", "-20", "Cannot set 'radius' to -20: " + whole + "0 to 1000"},
+        {shape, "dashPattern", "[4,-2]", "Cannot set 'dashPattern' to a list holding -2: its numbers must lie from 0 to 16777216"},
+        {text, "font.pixelSize", "0", "Cannot set 'font.pixelSize' to 0: " + whole + "1 to 1000"},
+        {text, "font.pixelSize", "-3", "Cannot set 'font.pixelSize' to -3: " + whole + "1 to 1000"},
+        {text, "font.pixelSize", "100000", "Cannot set 'font.pixelSize' to 100000: " + whole + "1 to 1000"},
+        {text, "font.pixelSize", "1", ""},
+        {polygon, "sideCount", "1e7", "Cannot set 'sideCount' to 10000000: " + whole + "3 to 1000"},
+        {polygon, "sideCount", "1000.5", ""},
+        {star, "pointCount", "2", "Cannot set 'pointCount' to 2: " + whole + "3 to 1000"},
+        {gradient, "x1", "16777217", "Cannot set 'x1' to 16777217: " + number + "-16777216 to 16777216"},
+        {gradient, "x1", "-16777216", ""},
+        {text, "text", R"("a\u0000b")", "Cannot set 'text' to 'a\\0b': it takes a text without NUL characters"},
+        {text, "text", "\"" + longText + "\"", "Cannot set 'text' to a text of 5242880 bytes: it takes at most 1048576 bytes"},
+    };
+    const auto historyBefore = history();
+    int taken = 0;
+    for (const Case &entry : cases) {
+        const QJsonObject before = node(entry.object)["properties"].toObject();
+        const CallAnswer answer = call("apply_changes",
+                                       std::format(R"({{"changes":[{{"op":"set_property","objectId":{},"name":"{}","value":{}}}]}})",
+                                                   entry.object, entry.name, entry.value));
+        if (entry.failure.empty()) {
+            EXPECT_FALSE(answer.isError()) << entry.name << " " << entry.value << ": " << answer.text().toStdString();
+            ++taken;
+            continue;
+        }
+        EXPECT_EQ(answer.error().toStdString(), "Change 1 of 1 ('set_property') failed: " + entry.failure);
+        EXPECT_EQ(node(entry.object)["properties"].toObject(), before) << entry.name << " " << entry.value.substr(0, 20);
+    }
+    EXPECT_EQ(history().size(), historyBefore.size() + taken);
+    EXPECT_EQ(node(polygon)["properties"].toObject()["sideCount"].toInt(), 1000);
+
+    // The same rules hold for the properties a new object is made with, and
+    // for display names wherever one enters.
+    const auto rootsBefore = succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray();
+    EXPECT_EQ(call("apply_changes", "{\"changes\":[" + rectangle(page, "Bad", R"({"opacity":7})") + "]}").error(),
+              "Change 1 of 1 ('create_object') failed: Cannot set 'opacity' to 7: it takes a number from 0 to 1");
+    const std::string nulName = "Cannot set 'displayName' to 'a\\0b': it takes a text without NUL characters";
+    EXPECT_EQ(call("apply_changes", "{\"changes\":[" + rectangle(page, "a\\u0000b") + "]}").error().toStdString(),
+              "Change 1 of 1 ('create_object') failed: " + nulName);
+    EXPECT_EQ(call("apply_changes",
+                   std::format(R"({{"changes":[{{"op":"set_display_name","nodeId":{},"displayName":"a\u0000b"}}]}})", shape))
+                  .error()
+                  .toStdString(),
+              "Change 1 of 1 ('set_display_name') failed: " + nulName);
+    EXPECT_EQ(call("create_page", R"({"displayName":"a\u0000b"})").error().toStdString(), nulName);
+    EXPECT_EQ(call("create_page", "{\"displayName\":\"" + std::string(1025, 'n') + "\"}").error().toStdString(),
+              "Cannot set 'displayName' to a text of 1025 bytes: it takes at most 1024 bytes");
+    EXPECT_EQ(succeed("get_pages")["pages"].toArray().size(), 1);
+    EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), rootsBefore);
+    EXPECT_EQ(node(shape)["displayName"].toString(), "Shape");
+}
+
+// Turns every write of new objects into the file system's refusal.
+class WriteRefusedOnCreation : public DesignerCore::ProjectModelObserver
+{
+public:
+    void nodesCreated(std::span<const DesignerCore::NodeId>) override { throw Sqlite::InputOutputCannotWrite(); }
+};
+
+// The storage's failures reach the agent as what happened and what to do,
+// never as the name of an exception.
+TEST_F(Tools, StorageFailuresAreToldAsTheirCause)
+{
+    const int page = createPage("Home");
+    const auto rootsOf = [&] { return succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(); };
+    const std::string bigText = std::format(
+        R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":"Big","parentId":{},"properties":{{"text":"{}"}}}})",
+        page,
+        std::string(1000000, 'x'));
+
+    // The file may not grow: the disk is full as far as SQLite can tell.
+    const std::string pages = rows("SELECT page_count FROM pragma_page_count()").front();
+    rows("PRAGMA max_page_count=" + pages);
+    const QString full = call("apply_changes", "{\"changes\":[" + bigText + "]}").error();
+    rows("PRAGMA max_page_count=1073741823");
+    EXPECT_TRUE(full.contains("The disk holding the project file is full. Nothing of this call was saved. Ask the "
+                              "user to free disk space, then try again."))
+        << full.toStdString();
+    EXPECT_FALSE(full.contains("Sqlite::")) << full.toStdString();
+    EXPECT_EQ(rootsOf(), QJsonArray());
+
+    WriteRefusedOnCreation refused;
+    model.addObserver(&refused);
+    const QString cannotWrite = call("apply_changes", "{\"changes\":[" + rectangle(page, "A") + "]}").error();
+    model.removeObserver(&refused);
+    EXPECT_TRUE(cannotWrite.contains("The project file could not be written or read: the disk or its file system "
+                                     "refused it (it may be read-only, full or failing)."))
+        << cannotWrite.toStdString();
+    EXPECT_EQ(rootsOf(), QJsonArray());
+
+    // The file is deleted under the open project.
+    std::filesystem::remove(path);
+    const QString moved = call("apply_changes", "{\"changes\":[" + rectangle(page, "B") + "]}").error();
+    EXPECT_TRUE(moved.contains("The project file was moved, renamed or deleted while it is open, so no change can be "
+                               "saved to it. Nothing of this call was saved. Ask the user to reopen the project or "
+                               "save it again."))
+        << moved.toStdString();
 }
 
 TEST(EditableProperties, EveryListedPropertyNamesADeclarationOfItsType)

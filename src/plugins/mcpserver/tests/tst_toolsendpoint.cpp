@@ -43,6 +43,52 @@ protected:
         return process.state() == QProcess::NotRunning;
     }
 
+    // Posts each body in turn as a client of its own process would, and
+    // gives back the tool results, the call results' first text items.
+    std::vector<CallAnswer> post(const std::vector<std::string> &calls)
+    {
+        QJsonArray bodies;
+        int id = 0;
+        for (const std::string &call : calls) {
+            const QJsonObject params = QJsonDocument::fromJson(QByteArray::fromStdString(call)).object();
+            bodies.append(QJsonObject{{"jsonrpc", "2.0"}, {"id", ++id}, {"method", "tools/call"}, {"params", params}});
+        }
+        QProcess node;
+        const QString script = QStringLiteral(
+            "(async () => { const out = []; for (const body of JSON.parse(process.argv[2])) { const r = await "
+            "fetch(process.argv[1], {method: 'POST', headers: {'Content-Type': 'application/json'}, body: "
+            "JSON.stringify(body)}); out.push((await r.json()).result); } console.log(JSON.stringify(out)); })()");
+        node.start("node",
+                   {"-e", script, QStringLiteral("http://127.0.0.1:%1/").arg(server.port()),
+                    QString::fromUtf8(QJsonDocument(bodies).toJson(QJsonDocument::Compact))});
+        EXPECT_TRUE(node.waitForStarted()) << "node is missing";
+        EXPECT_TRUE(waitFor(node));
+        const QByteArray out = node.readAllStandardOutput();
+        EXPECT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
+        std::vector<CallAnswer> answers;
+        for (const QJsonValue result : QJsonDocument::fromJson(out).array())
+            answers.push_back({result.toObject()});
+        EXPECT_EQ(answers.size(), calls.size()) << out.toStdString();
+        answers.resize(calls.size());
+        return answers;
+    }
+
+    static std::string applyCall(std::string_view changes)
+    {
+        return std::format(R"({{"name":"apply_changes","arguments":{{"changes":[{}]}}}})", changes);
+    }
+
+    // The project file's bytes once it is closed, which writes all it holds.
+    QByteArray fileBytes()
+    {
+        close();
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        open();
+        return bytes;
+    }
+
     Mcp::McpServer server;
 };
 
@@ -120,6 +166,106 @@ TEST_F(ToolsEndpoint, TheOfficialClientEditsTheProjectAndOneUndoTakesTheChangesB
     EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["id"].toInt(), page);
     model.redo();
     EXPECT_EQ(node(created[0].toInt())["displayName"].toString(), "Card");
+}
+
+// What an agent sends that does not say what it does, or would store what
+// the design cannot show, is refused with the change's index, and the file
+// stays as it was.
+TEST_F(ToolsEndpoint, RefusedChangesLeaveTheFileAsItWas)
+{
+    ASSERT_TRUE(server.start());
+    const int page = createPage("Home");
+    const int shape = apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape",)"
+                                        R"("displayName":"Shape","parentId":{}}})",
+                                        page))
+                          .front();
+    const QByteArray before = fileBytes();
+    const std::string rename = std::format(R"({{"op":"set_display_name","nodeId":{},"displayName":"Renamed"}})", shape);
+    const auto set = [&](std::string_view name, std::string_view value) {
+        return applyCall(rename + std::format(R"(,{{"op":"set_property","objectId":{},"name":"{}","value":{}}})", shape,
+                                              name, value));
+    };
+
+    const std::vector<CallAnswer> answers = post({
+        applyCall(rename + std::format(R"(,{{"nodeId":{}}})", shape)),
+        applyCall(rename + std::format(R"(,{{"op":"delete_node","nodeId":{}}})", shape)),
+        applyCall(rename + std::format(R"(,{{"op":"remove_node","nodeId":{},"displayName":"X"}})", shape)),
+        set("fillColor", R"("banana")"),
+        set("width", "-100"),
+        set("opacity", "7"),
+        set("radius", "-20"),
+        set("width", R"({"a":1})"),
+    });
+    const std::vector<std::string> expected = {
+        "Invalid parameter 'changes': change 2 of 2 has no \"op\"",
+        "Invalid parameter 'changes': change 2 of 2 has the unknown op \"delete_node\"",
+        "Invalid parameter 'changes': change 2 of 2 ('remove_node') has the member 'displayName'",
+        "Change 2 of 2 ('set_property') failed: Cannot set 'fillColor' to 'banana': it takes a colour",
+        "Change 2 of 2 ('set_property') failed: Cannot set 'width' to -100: it takes a number from 0 to 65535",
+        "Change 2 of 2 ('set_property') failed: Cannot set 'opacity' to 7: it takes a number from 0 to 1",
+        "Change 2 of 2 ('set_property') failed: Cannot set 'radius' to -20: it takes a whole number from 0 to 1000",
+        "Invalid parameter 'changes': change 2 of 2 gives 'width' the value {\"a\":1}, which is no property value",
+    };
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_TRUE(answers[index].isError()) << index;
+        EXPECT_TRUE(answers[index].error().startsWith(QString::fromStdString(expected[index])))
+            << answers[index].error().toStdString();
+    }
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(node(shape)["displayName"].toString(), "Shape");
+}
+
+// Ids name objects of the project they were read from. After the designer
+// opens another project, a change with the old ids would move or delete
+// whatever shares their numbers there; it is refused until the agent reads
+// again.
+TEST_F(ToolsEndpoint, IdsReadFromAnotherProjectAreRefusedUntilTheAgentReadsAgain)
+{
+    ASSERT_TRUE(server.start());
+    const std::string first = path;
+    const std::string second = dir.filePath("Second.orvex").toStdString();
+    const auto makeShape = [&](std::string_view name) {
+        const int page = createPage("Home");
+        return apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape",)"
+                                 R"("displayName":"{}","parentId":{}}})",
+                                 name,
+                                 page))
+            .front();
+    };
+    const auto switchTo = [&](const std::string &file) {
+        close();
+        path = file;
+        open();
+    };
+    switchTo(second);
+    const int secondShape = makeShape("Second's");
+    switchTo(first);
+    const int firstShape = makeShape("First's");
+    ASSERT_EQ(firstShape, secondShape); // both files number their objects alike
+
+    const std::string move = applyCall(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":40}})", firstShape));
+    const std::string remove = applyCall(std::format(R"({{"op":"remove_node","nodeId":{}}})", firstShape));
+    const std::string pages = R"({"name":"get_pages"})";
+    EXPECT_FALSE(post({pages, move}).at(1).isError());
+    EXPECT_EQ(node(firstShape)["properties"].toObject()["x"].toDouble(), 40);
+
+    switchTo(second);
+    const QByteArray before = fileBytes();
+    const std::vector<CallAnswer> stale = post({move, remove});
+    const QString changed = QString("The project changed: the ids of this session were read from the project 'Project' "
+                                    "(%1), but the open project is now 'Second' (%2). Nothing was applied. Read the "
+                                    "open project again (get_pages, get_node) and use the ids it gives.")
+                                .arg(QString::fromStdString(first), QString::fromStdString(second));
+    EXPECT_EQ(stale[0].error(), changed);
+    EXPECT_EQ(stale[1].error(), changed);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(node(secondShape)["displayName"].toString(), "Second's");
+
+    // Read again, the agent's calls work on what it has read.
+    const std::vector<CallAnswer> fresh = post({pages, move});
+    EXPECT_FALSE(fresh[1].isError()) << fresh[1].text().toStdString();
+    EXPECT_EQ(node(secondShape)["properties"].toObject()["x"].toDouble(), 40);
+    switchTo(first);
 }
 
 } // namespace
