@@ -1,6 +1,8 @@
 // apply_changes creating 100 rectangles with five properties each, beside the
 // same creations made straight through the project model in one
 // transaction: what reading the change list and checking every change cost.
+// And one call of 10,000 such creations (1,000 in the short CI run), whose
+// goal is an absolute time: within 2 s.
 #include <benchmarksupport/ratioreporter.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -59,10 +61,10 @@ Project &project()
     return instance;
 }
 
-std::string changeList(PageId page)
+std::string changeList(PageId page, int count = Count)
 {
     std::string changes = R"({"changes":[)";
-    for (int i = 0; i < Count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i)
             changes += ',';
         changes += std::format(
@@ -116,7 +118,27 @@ void BM_ProjectModel(benchmark::State &state)
     }
 }
 
+int largeCallCount()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT") ? 1000 : 10000;
+}
+
+void BM_LargeApplyChanges(benchmark::State &state)
+{
+    Project &bench = project();
+    const std::string arguments = changeList(bench.page, largeCallCount());
+    for (auto _ : state) {
+        const std::string answer = Mcp::callTool(bench.commands, "apply_changes", arguments);
+        if (answer.find("\"isError\"") != std::string::npos) {
+            state.SkipWithError(answer);
+            return;
+        }
+        benchmark::DoNotOptimize(answer.data());
+    }
+}
+
 BENCHMARK(BM_ApplyChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeApplyChanges)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ProjectModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -138,6 +160,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::cout << *ratio << "x (goal: within 1.5x)\n";
+    if (const auto median = reporter.median("BM_LargeApplyChanges/iterations:3/real_time"))
+        std::cout << "One call of " << largeCallCount() << " creations: " << *median * 1000 << " ms (goal: within 2 s for 10,000)\n";
     benchmark::Shutdown();
     return 0;
 }

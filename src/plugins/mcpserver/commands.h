@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +72,17 @@ public:
     // Throws std::logic_error when there is none.
     DesignerCore::ProjectModel &projectModel() const;
 
+    // A tool that runs long calls this between its steps; the server lets
+    // the event loop take a turn there, or throws when the program closes.
+    void setBetweenSteps(std::function<void()> hook) { m_betweenSteps = std::move(hook); }
+    void betweenSteps() const
+    {
+        if (m_betweenSteps)
+            m_betweenSteps();
+    }
+
 private:
+    std::function<void()> m_betweenSteps;
     ProjectAccess *m_projectAccess;
     DesignerCore::ProjectModel *m_projectModel;
     WorkspaceModeSwitch *m_workspace;
