@@ -142,6 +142,28 @@ NodeIds ProjectStorage::childNodes(NodeId node) const
     return data().childNodes(node);
 }
 
+std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) const
+{
+    const Data &data = this->data();
+    if (!data.strandedRoots.empty())
+        return std::nullopt;
+    NodeTree tree;
+    data.selectNodeTreeStatement.readCallback(
+        [&](NodeId id, NodeId parent, NodeKind kind, std::string_view displayName, TypeId type,
+            bool childrenLeftOut) {
+            tree.nodes.push_back({id, parent, kind, Utils::ShortString(displayName), type, childrenLeftOut});
+        },
+        node,
+        depth);
+    data.selectNodeTreePropertiesStatement.readCallback(
+        [&](PropertyId property, Sqlite::ValueView kind, Sqlite::ValueView value) {
+            tree.properties.push_back({property, propertyValueFromStorage(kind, value)});
+        },
+        node,
+        depth);
+    return tree;
+}
+
 NodeMoves ProjectStorage::moveNodesUnder(std::span<const NodeId> nodes, NodeId parent)
 {
     if (nodes.empty())
