@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Mcp {
@@ -72,6 +73,7 @@ void ToolCallQueue::runWaiting()
             m_waiting.pop_front();
         }
         m_sinceTurn.restart();
+        m_lastTurn = 0;
         try {
             job->answer.set_value(isClosed() ? closingAnswer() : (*job->work)());
         } catch (...) {
@@ -87,11 +89,16 @@ void ToolCallQueue::letEventsThrough()
         return;
     if (isClosed())
         throw std::runtime_error(std::string(ClosingText));
-    if (m_sinceTurn.elapsed() < TurnInterval)
+    // A turn that paints a large page costs time too: the call keeps at
+    // least three quarters of it.
+    if (m_sinceTurn.elapsed() < std::max(TurnInterval, 3 * m_lastTurn))
         return;
     // Input waits: an edit of the designer's own cannot start while the
     // call holds the project's transaction.
+    QElapsedTimer turn;
+    turn.start();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_lastTurn = turn.elapsed();
     m_sinceTurn.restart();
     if (isClosed())
         throw std::runtime_error(std::string(ClosingText));

@@ -54,6 +54,7 @@ private:
     bool m_closed = false;
     bool m_running = false;
     QElapsedTimer m_sinceTurn;
+    qint64 m_lastTurn = 0;
 };
 
 } // namespace Mcp
