@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -161,6 +162,19 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
         },
         node,
         depth);
+    // Each node's range is read whole, so its properties lie together; only
+    // a plan that mixed them would need a sort.
+    std::unordered_set<int> seen;
+    for (std::size_t index = 0; index < tree.properties.size(); ++index) {
+        const int owner = tree.properties[index].id.nodeId().internalId();
+        if ((index == 0 || tree.properties[index - 1].id.nodeId().internalId() != owner)
+            && !seen.insert(owner).second) {
+            std::ranges::stable_sort(tree.properties, {}, [](const NodeTreeProperty &property) {
+                return property.id.nodeId().internalId();
+            });
+            break;
+        }
+    }
     return tree;
 }
 
