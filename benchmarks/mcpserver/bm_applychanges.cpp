@@ -3,6 +3,8 @@
 // transaction: what reading the change list and checking every change cost.
 // And one call of 10,000 such creations (1,000 in the short CI run), whose
 // goal is an absolute time: within 2 s.
+#include "toolbench.h"
+
 #include <benchmarksupport/ratioreporter.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -22,17 +24,8 @@ using namespace DesignerCore;
 
 constexpr int Count = 100;
 
-class OpenProject : public Mcp::ProjectAccess
-{
-public:
-    bool isProjectOpen() const override { return true; }
-};
-
-// Before any database is opened.
-struct SqliteReady
-{
-    SqliteReady() { Sqlite::LibraryInitializer::initialize(); }
-};
+using ToolBench::OpenProject;
+using ToolBench::SqliteReady;
 
 struct Project : SqliteReady
 {
@@ -80,16 +73,7 @@ std::string changeList(PageId page, int count = Count)
 
 void BM_ApplyChanges(benchmark::State &state)
 {
-    Project &bench = project();
-    const std::string arguments = changeList(bench.page);
-    for (auto _ : state) {
-        const std::string answer = Mcp::callTool(bench.commands, "apply_changes", arguments);
-        if (answer.find("\"isError\"") != std::string::npos) {
-            state.SkipWithError(answer);
-            return;
-        }
-        benchmark::DoNotOptimize(answer.data());
-    }
+    ToolBench::callTool(state, project().commands, "apply_changes", changeList(project().page));
 }
 
 void BM_ProjectModel(benchmark::State &state)
@@ -125,16 +109,7 @@ int largeCallCount()
 
 void BM_LargeApplyChanges(benchmark::State &state)
 {
-    Project &bench = project();
-    const std::string arguments = changeList(bench.page, largeCallCount());
-    for (auto _ : state) {
-        const std::string answer = Mcp::callTool(bench.commands, "apply_changes", arguments);
-        if (answer.find("\"isError\"") != std::string::npos) {
-            state.SkipWithError(answer);
-            return;
-        }
-        benchmark::DoNotOptimize(answer.data());
-    }
+    ToolBench::callTool(state, project().commands, "apply_changes", changeList(project().page, largeCallCount()));
 }
 
 BENCHMARK(BM_ApplyChanges)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,6 +3,8 @@
 // writing the same result's JSON alone, in the same run: what reading the
 // project costs on top of what the answer itself costs. Prints the ratios
 // and the medians at the end.
+#include "toolbench.h"
+
 #include <benchmarksupport/ratioreporter.h>
 #include <designercore/model/projectmodel.h>
 #include <designercore/model/projectmodeltransaction.h>
@@ -31,16 +33,8 @@ int rectangleCount()
     return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT") ? 5000 : 50000;
 }
 
-class OpenProject : public Mcp::ProjectAccess
-{
-public:
-    bool isProjectOpen() const override { return true; }
-};
-
-struct SqliteReady
-{
-    SqliteReady() { Sqlite::LibraryInitializer::initialize(); }
-};
+using ToolBench::OpenProject;
+using ToolBench::SqliteReady;
 
 // One page of rectangles with the properties the rectangle tool gives them.
 struct RectanglePage : SqliteReady
@@ -102,15 +96,7 @@ std::string pageArguments()
 
 void callTool(benchmark::State &state, std::string_view tool, const std::string &arguments)
 {
-    RectanglePage &bench = project();
-    for (auto _ : state) {
-        const std::string answer = Mcp::callTool(bench.commands, tool, arguments);
-        if (answer.find("\"isError\"") != std::string::npos) {
-            state.SkipWithError(answer);
-            return;
-        }
-        benchmark::DoNotOptimize(answer.data());
-    }
+    ToolBench::callTool(state, project().commands, tool, arguments);
 }
 
 template<typename Record>

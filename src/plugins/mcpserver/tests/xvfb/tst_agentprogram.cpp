@@ -120,6 +120,18 @@ protected:
         });
     }
 
+    // The screen once it has stayed the same for a while; null if it never does.
+    QImage restingScreen() const
+    {
+        QImage before = program.screen();
+        const bool rests = pollUntil(QDeadlineTimer(Timeout), [&] {
+            QThread::msleep(300);
+            const QImage now = program.screen();
+            return std::exchange(before, now) == now;
+        });
+        return rests ? before : QImage();
+    }
+
     QString objectsOnPage() const
     {
         return TestSupport::sqliteQuery(
@@ -139,13 +151,8 @@ constexpr std::string_view ToolsList = R"({"jsonrpc":"2.0","id":2,"method":"tool
 
 TEST_F(AgentProgram, DuringALongCallTheWindowPaintsAndAnotherClientIsAnswered)
 {
-    // The screen as it rests before the call.
-    QImage before = program.screen();
-    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
-        QThread::msleep(300);
-        const QImage now = program.screen();
-        return std::exchange(before, now) == now;
-    }));
+    const QImage before = restingScreen();
+    ASSERT_FALSE(before.isNull());
 
     constexpr int count = 10000;
     const std::string body = createMany(count);
@@ -176,12 +183,8 @@ TEST_F(AgentProgram, DuringALongCallTheWindowPaintsAndAnotherClientIsAnswered)
 
 TEST_F(AgentProgram, SigtermDuringALongCallEndsTheProgramWithTheCallWhollyAppliedOrAbsent)
 {
-    QImage before = program.screen();
-    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
-        QThread::msleep(300);
-        const QImage now = program.screen();
-        return std::exchange(before, now) == now;
-    }));
+    const QImage before = restingScreen();
+    ASSERT_FALSE(before.isNull());
 
     constexpr int count = 40000;
     const std::string body = createMany(count);
