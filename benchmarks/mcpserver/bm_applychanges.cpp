@@ -1,6 +1,10 @@
 // apply_changes creating 100 rectangles with five properties each, beside the
 // same creations made straight through the project model in one
 // transaction: what reading the change list and checking every change cost.
+// And one call of 10,000 such creations (1,000 in the short CI run), whose
+// goal is an absolute time: within 2 s.
+#include "toolbench.h"
+
 #include <benchmarksupport/ratioreporter.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -20,17 +24,8 @@ using namespace DesignerCore;
 
 constexpr int Count = 100;
 
-class OpenProject : public Mcp::ProjectAccess
-{
-public:
-    bool isProjectOpen() const override { return true; }
-};
-
-// Before any database is opened.
-struct SqliteReady
-{
-    SqliteReady() { Sqlite::LibraryInitializer::initialize(); }
-};
+using ToolBench::OpenProject;
+using ToolBench::SqliteReady;
 
 struct Project : SqliteReady
 {
@@ -59,10 +54,10 @@ Project &project()
     return instance;
 }
 
-std::string changeList(PageId page)
+std::string changeList(PageId page, int count = Count)
 {
     std::string changes = R"({"changes":[)";
-    for (int i = 0; i < Count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i)
             changes += ',';
         changes += std::format(
@@ -78,16 +73,7 @@ std::string changeList(PageId page)
 
 void BM_ApplyChanges(benchmark::State &state)
 {
-    Project &bench = project();
-    const std::string arguments = changeList(bench.page);
-    for (auto _ : state) {
-        const std::string answer = Mcp::callTool(bench.commands, "apply_changes", arguments);
-        if (answer.find("\"isError\"") != std::string::npos) {
-            state.SkipWithError(answer);
-            return;
-        }
-        benchmark::DoNotOptimize(answer.data());
-    }
+    ToolBench::callTool(state, project().commands, "apply_changes", changeList(project().page));
 }
 
 void BM_ProjectModel(benchmark::State &state)
@@ -116,7 +102,18 @@ void BM_ProjectModel(benchmark::State &state)
     }
 }
 
+int largeCallCount()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT") ? 1000 : 10000;
+}
+
+void BM_LargeApplyChanges(benchmark::State &state)
+{
+    ToolBench::callTool(state, project().commands, "apply_changes", changeList(project().page, largeCallCount()));
+}
+
 BENCHMARK(BM_ApplyChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeApplyChanges)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ProjectModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -138,6 +135,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::cout << *ratio << "x (goal: within 1.5x)\n";
+    if (const auto median = reporter.median("BM_LargeApplyChanges/iterations:3/real_time"))
+        std::cout << "One call of " << largeCallCount() << " creations: " << *median * 1000 << " ms (goal: within 2 s for 10,000)\n";
     benchmark::Shutdown();
     return 0;
 }

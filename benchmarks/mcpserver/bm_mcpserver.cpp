@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::string_view PingBody = R"({"jsonrpc":"2.0","method":"ping","id":1})";
 constexpr std::string_view ListBody = R"({"jsonrpc":"2.0","method":"tools/list","id":2})";
+constexpr char Secret[] = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
 Mcp::JsonRpcServer rpcServer()
 {
@@ -71,7 +72,7 @@ public:
 protected:
     void run() override
     {
-        Mcp::McpServer mcp(rpcServer());
+        Mcp::McpServer mcp(rpcServer(), Secret);
         mcp.start();
         mcpPort = mcp.port();
 
@@ -108,7 +109,9 @@ void roundTrips(benchmark::State &state, quint16 port, std::string_view body)
         state.SkipWithError("cannot connect");
         return;
     }
-    const std::string request = httpRequest("POST", "/", port, {"Content-Type: application/json"}, body);
+    const std::string request = httpRequest("POST", "/", port,
+                                            {"Content-Type: application/json", std::string("Authorization: Bearer ") + Secret},
+                                            body);
     for (auto _ : state) {
         const auto reply = client.exchange(request);
         if (!reply || reply->status != 200) {

@@ -1131,7 +1131,7 @@ void AcpAgentEngine::finishRefresh()
         reportSettings();
 }
 
-AcpMcpServer ownMcpServer(const QString &url)
+AcpMcpServer ownMcpServer(const QString &url, const QString &authorization)
 {
     const QUrl address(url);
     QString host = address.host();
@@ -1141,7 +1141,10 @@ AcpMcpServer ownMcpServer(const QString &url)
     }
     // Letters, digits, blanks and underscores only: every agent forms the
     // same tool names from it.
-    return {QStringLiteral("Orvex MCP Server %1_%2").arg(host).arg(address.port()), url};
+    QList<AcpHttpHeader> headers;
+    if (!authorization.isEmpty())
+        headers.append({QStringLiteral("Authorization"), authorization});
+    return {QStringLiteral("Orvex MCP Server %1_%2").arg(host).arg(address.port()), url, headers};
 }
 
 QString AcpAgentEngine::ownToolName(const QString &name) const

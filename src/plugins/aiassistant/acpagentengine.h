@@ -34,7 +34,8 @@ namespace AiAssistant {
 // server's tools after the server, and the engine allows the tools of this
 // name without asking: the name carries the server's address and port, so a
 // server of the agent's own configuration named like ours is asked about.
-AcpMcpServer ownMcpServer(const QString &url);
+// The agent sends the server's credential as the Authorization header.
+AcpMcpServer ownMcpServer(const QString &url, const QString &authorization = {});
 
 struct AcpAgentEngineConfig
 {

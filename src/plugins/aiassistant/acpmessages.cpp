@@ -233,12 +233,18 @@ struct WireMeta
     std::optional<WireAppend> systemPrompt;
 };
 
+struct WireHeader
+{
+    std::string name;
+    std::string value;
+};
+
 struct WireServer
 {
     std::string_view type = "http";
     std::string name;
     std::string url;
-    std::array<int, 0> headers{};
+    std::vector<WireHeader> headers;
 };
 
 struct WireNewSession
@@ -449,8 +455,12 @@ WireMeta meta(const AcpSessionSetup &setup)
 std::vector<WireServer> servers(const AcpSessionSetup &setup)
 {
     std::vector<WireServer> servers;
-    for (const AcpMcpServer &server : setup.mcpServers)
-        servers.push_back({"http", utf8(server.name), utf8(server.url), {}});
+    for (const AcpMcpServer &server : setup.mcpServers) {
+        std::vector<WireHeader> headers;
+        for (const AcpHttpHeader &header : server.headers)
+            headers.push_back({utf8(header.name), utf8(header.value)});
+        servers.push_back({"http", utf8(server.name), utf8(server.url), std::move(headers)});
+    }
     return servers;
 }
 

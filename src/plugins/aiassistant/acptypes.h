@@ -81,10 +81,18 @@ struct AcpPermissionRequest
     bool operator==(const AcpPermissionRequest &) const = default;
 };
 
+// A header the agent sends with every request to an HTTP MCP server.
+struct AcpHttpHeader
+{
+    QString name;
+    QString value;
+};
+
 struct AcpMcpServer
 {
     QString name;
     QString url;
+    QList<AcpHttpHeader> headers;
 };
 
 // What opening or reopening a session hands to the agent.

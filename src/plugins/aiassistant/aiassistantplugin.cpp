@@ -46,6 +46,8 @@ QString tr(const char *text)
 
 // The MCP server publishes its address on the application object while it serves.
 constexpr char httpUrlProperty[] = "McpServer.HttpUrl";
+// ... and the Authorization value its requests must carry.
+constexpr char authorizationProperty[] = "McpServer.Authorization";
 // Where the agent packages come from; a setting so that a mirror can be used.
 constexpr char registryKey[] = "AiAssistant/npmRegistry";
 // The agents' npm manifests; a setting beside the registry, so that a mirror
@@ -215,7 +217,8 @@ void AiAssistantPlugin::initialize(const QStringList &)
         qCWarning(pluginLog).noquote() << "the working directory of the agent cannot be created:" << workingPath;
     config.mcpServer = [] {
         const QString url = qApp ? qApp->property(httpUrlProperty).toString() : QString();
-        return url.isEmpty() ? AcpMcpServer{} : ownMcpServer(url);
+        return url.isEmpty() ? AcpMcpServer{}
+                             : ownMcpServer(url, qApp->property(authorizationProperty).toString());
     };
 
     QString dataFolder;

@@ -10,6 +10,8 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitetransaction.h>
 
+#include <utility>
+
 #include <QAction>
 #include <QWidget>
 
@@ -116,7 +118,12 @@ void CanvasModelObserver::refreshPageMarks()
         if (LayerItem *item = m_scene->itemForNodeId(node))
             item->setHiddenOnPage(true);
     }
-    m_scene->refreshHover();
+    // Each refresh looks at every item under the pointer: a call that makes
+    // thousands of items in one transaction refreshes once, at its end.
+    if (m_model->isInTransaction())
+        m_hoverPending = true;
+    else
+        m_scene->refreshHover();
 }
 
 void CanvasModelObserver::pageCreated(PageId)
@@ -430,6 +437,17 @@ namespace InfinityCanvas {
 void CanvasModelObserver::transactionBegan()
 {
     closeContextMenu();
+}
+
+void CanvasModelObserver::transactionEnded()
+{
+    if (std::exchange(m_hoverPending, false))
+        m_scene->refreshHover();
+}
+
+void CanvasModelObserver::transactionRolledBack()
+{
+    transactionEnded();
 }
 
 } // namespace InfinityCanvas

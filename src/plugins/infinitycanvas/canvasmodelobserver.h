@@ -54,6 +54,7 @@ public:
     void projectAttached() override;
     void projectDetached() override;
     void transactionBegan() override;
+    void transactionEnded() override;
     void transactionRolledBack() override;
 
     void rebuild(DesignerCore::NodeId pageId);
@@ -80,6 +81,8 @@ private:
     QPointer<QAction> m_zoomToSelectionAction;
     const ToolContextHolder *m_toolContext = nullptr;
     std::function<void()> m_closeContextMenu;
+    // The hover under the pointer, once the open transaction has ended.
+    bool m_hoverPending = false;
 };
 
 } // namespace InfinityCanvas

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <utils/owneronlyfile.h>
 
-#include <optional>
+#include <QByteArray>
 
 namespace KyraAccount {
 
@@ -13,33 +12,6 @@ namespace KyraAccount {
 QByteArray scramble(const QByteArray &data);
 
 // The token file, owner-only, never through a symbolic link.
-namespace TokenFile {
-
-struct Failure
-{
-    QString errorString;
-    int errorCode = 0;
-};
-
-enum class ReadState { Missing, Read, Failed };
-
-struct ReadResult
-{
-    ReadState state = ReadState::Missing;
-    QByteArray bytes;
-    Failure failure;
-};
-
-// Reads the whole file when it is a regular file (not a link to one).
-ReadResult read(const QString &path);
-
-// Replaces the file with the bytes through a temporary file of mode 0600
-// and a rename; a missing folder is made, an existing one left as it is.
-std::optional<Failure> write(const QString &path, const QByteArray &bytes);
-
-// Removes the file; a missing file is not a failure.
-std::optional<Failure> remove(const QString &path);
-
-} // namespace TokenFile
+namespace TokenFile = Utils::OwnerOnlyFile;
 
 } // namespace KyraAccount

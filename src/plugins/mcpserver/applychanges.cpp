@@ -825,6 +825,7 @@ ToolResult applyChanges(Commands &commands, std::string_view arguments)
         ChangeRunner runner(model, result);
         for (const Change &change : changes) {
             ++number;
+            commands.betweenSteps();
             runner.run(change);
         }
     } catch (const std::exception &error) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -90,8 +91,18 @@ public:
     ProjectIdentity projectReadBy(std::string_view session) const;
     void noteProjectRead(std::string_view session, ProjectIdentity project);
 
+    // A tool that runs long calls this between its steps; the server lets
+    // the event loop take a turn there, or throws when the program closes.
+    void setBetweenSteps(std::function<void()> hook) { m_betweenSteps = std::move(hook); }
+    void betweenSteps() const
+    {
+        if (m_betweenSteps)
+            m_betweenSteps();
+    }
+
 private:
     std::map<std::string, ProjectIdentity, std::less<>> m_projectsRead;
+    std::function<void()> m_betweenSteps;
     ProjectAccess *m_projectAccess;
     DesignerCore::ProjectModel *m_projectModel;
     WorkspaceModeSwitch *m_workspace;

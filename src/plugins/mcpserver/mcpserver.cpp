@@ -1,12 +1,15 @@
 #include "mcpserver.h"
 
 #include "serverinfo.h"
+#include "serversecret.h"
+#include "toolcallqueue.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QHttpHeaders>
 #include <QHttpServer>
 #include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,7 +42,7 @@ protected:
 
 void logRefusedOrigin(const char *kind, const QHttpServerRequest &request)
 {
-    qCWarning(mcpHttpLog).noquote() << kind << "was refused because its origin is not local:"
+    qCWarning(mcpHttpLog).noquote() << kind << "was refused because its origin is not this server:"
                                     << originHeader(request);
 }
 
@@ -51,23 +54,41 @@ void logRefusedHost(const char *kind, const QHttpServerRequest &request)
 
 } // namespace
 
-McpServer::McpServer(JsonRpcServer rpc, QObject *parent)
+McpServer::McpServer(JsonRpcServer rpc, QByteArray secret, QObject *parent)
     : QObject(parent)
+    , m_calls(std::make_unique<ToolCallQueue>())
     , m_rpc(std::move(rpc))
+    , m_secret(std::move(secret))
     , m_httpServer(std::make_unique<QHttpServer>())
     , m_tcpServer(new LowDelayTcpServer)
 {
+    if (m_rpc.callTool) {
+        m_rpc.callTool = [calls = m_calls.get(), call = std::move(m_rpc.callTool)](std::string_view name,
+                                                                                  std::string_view arguments) {
+            return calls->run([&] { return call(name, arguments); });
+        };
+    }
+    // Each waiting tool call holds a worker; the rest answer the others.
+    m_workers.setMaxThreadCount(16);
     m_httpServer->route("/", QHttpServerRequest::Method::Get, m_httpServer.get(),
                         [this](const QHttpServerRequest &request) { return answerGet(request); });
     m_httpServer->route("/", QHttpServerRequest::Method::Post, m_httpServer.get(),
-                        [this](const QHttpServerRequest &request) { return answerPost(request); });
+                        [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                            answerPost(request, std::move(responder));
+                        });
     m_httpServer->route("/", QHttpServerRequest::Method::Options, m_httpServer.get(),
                         [this](const QHttpServerRequest &request) { return answerOptions(request); });
-    m_httpServer->addAfterRequestHandler(m_httpServer.get(), &addCorsHeaders);
+    m_httpServer->addAfterRequestHandler(m_httpServer.get(),
+                                         [this](const QHttpServerRequest &request, QHttpServerResponse &response) {
+                                             addCorsHeaders(request, response, m_port);
+                                         });
 }
 
 McpServer::~McpServer()
 {
+    // Workers waiting for a tool call get the closing answer and end.
+    m_calls->close();
+    m_workers.waitForDone();
     // The TCP server goes first, while the HTTP server it feeds still exists.
     delete m_tcpServer;
     m_httpServer.reset();
@@ -75,6 +96,11 @@ McpServer::~McpServer()
 
 bool McpServer::start()
 {
+    if (m_secret.isEmpty()) {
+        qCWarning(mcpHttpLog).noquote() << "the designer tools server has no credential to ask for and stays off";
+        publishHttpUrl(m_port, m_secret);
+        return false;
+    }
     for (quint16 port = FirstPort; port <= LastPort; ++port) {
         if (!m_tcpServer->listen(QHostAddress::LocalHost, port)) {
             qCInfo(mcpHttpLog).noquote() << "the designer tools server cannot listen on port" << port
@@ -93,10 +119,10 @@ bool McpServer::start()
         }
         m_port = m_tcpServer->serverPort();
         qCInfo(mcpHttpLog).noquote() << "the designer tools server listens on port" << m_port;
-        publishHttpUrl(m_port);
+        publishHttpUrl(m_port, m_secret);
         return true;
     }
-    publishHttpUrl(m_port);
+    publishHttpUrl(m_port, m_secret);
     return false;
 }
 
@@ -107,7 +133,7 @@ void McpServer::stop()
         qCInfo(mcpHttpLog).noquote() << "the designer tools server stopped listening on port" << m_port;
         m_port = 0;
     }
-    publishHttpUrl(m_port);
+    publishHttpUrl(m_port, m_secret);
 }
 
 bool McpServer::isListening() const
@@ -122,16 +148,35 @@ bool McpServer::isHostAllowed(const QHttpServerRequest &request) const
     return host == "127.0.0.1:" + port || host == "localhost:" + port;
 }
 
-QHttpServerResponse McpServer::answerGet(const QHttpServerRequest &request) const
+std::optional<QHttpServerResponse> McpServer::refusal(const char *kind, const QHttpServerRequest &request) const
 {
-    if (!isOriginAllowed(request)) {
-        logRefusedOrigin("a GET", request);
+    if (!isOriginAllowed(request, m_port)) {
+        logRefusedOrigin(kind, request);
         return QHttpServerResponse(Status::Forbidden);
     }
     if (!isHostAllowed(request)) {
-        logRefusedHost("a GET", request);
+        logRefusedHost(kind, request);
         return QHttpServerResponse(Status::Forbidden);
     }
+    const QByteArray authorization = request.headers().value(QHttpHeaders::WellKnownHeader::Authorization).toByteArray();
+    if (!isAuthorizationFor(authorization, m_secret)) {
+        // The value sent stays out of the log: it may be a real secret sent
+        // to the wrong server.
+        qCWarning(mcpHttpLog).noquote() << kind << "was refused because it carries"
+                                        << (authorization.isEmpty() ? "no credential" : "a wrong credential");
+        QHttpServerResponse response(Status::Unauthorized);
+        QHttpHeaders headers;
+        headers.append(QHttpHeaders::WellKnownHeader::WWWAuthenticate, "Bearer");
+        response.setHeaders(std::move(headers));
+        return response;
+    }
+    return std::nullopt;
+}
+
+QHttpServerResponse McpServer::answerGet(const QHttpServerRequest &request) const
+{
+    if (auto refused = refusal("a GET", request))
+        return std::move(*refused);
     qCDebug(mcpHttpLog).noquote()
         << "a GET was turned down because this endpoint only answers POST and OPTIONS";
     QHttpServerResponse response(Status::MethodNotAllowed);
@@ -143,61 +188,88 @@ QHttpServerResponse McpServer::answerGet(const QHttpServerRequest &request) cons
 
 QHttpServerResponse McpServer::answerOptions(const QHttpServerRequest &request) const
 {
-    if (!isOriginAllowed(request)) {
-        logRefusedOrigin("an OPTIONS", request);
-        return QHttpServerResponse(Status::Forbidden);
-    }
-    if (!isHostAllowed(request)) {
-        logRefusedHost("an OPTIONS", request);
-        return QHttpServerResponse(Status::Forbidden);
-    }
+    if (auto refused = refusal("an OPTIONS", request))
+        return std::move(*refused);
     return QHttpServerResponse(Status::NoContent);
 }
 
-QHttpServerResponse McpServer::answerPost(const QHttpServerRequest &request) const
+void McpServer::answerPost(const QHttpServerRequest &request, QHttpServerResponder &&responder)
 {
     const QByteArray body = request.body();
+    const QByteArray origin = originHeader(request);
+    const quint16 port = m_port;
+    const auto answer = [&responder, &origin, port](QHttpServerResponse response) {
+        addCorsHeaders(origin, response, port);
+        responder.sendResponse(response);
+    };
     qCDebug(mcpHttpLog).noquote() << "a request arrived with" << body.size() << "body bytes";
-    if (!isOriginAllowed(request)) {
-        logRefusedOrigin("a POST", request);
-        return QHttpServerResponse(Status::Forbidden);
-    }
-    if (!isHostAllowed(request)) {
-        logRefusedHost("a POST", request);
-        return QHttpServerResponse(Status::Forbidden);
-    }
+    if (auto refused = refusal("a POST", request))
+        return answer(std::move(*refused));
     const QByteArray version = protocolVersionHeader(request);
     if (!version.isEmpty() && !isSupportedProtocolVersion(std::string_view(version))) {
         qCDebug(mcpHttpLog).noquote()
             << "a POST was refused because it names an MCP protocol version this server does not speak:"
             << version;
-        return QHttpServerResponse(Status::BadRequest);
+        return answer(QHttpServerResponse(Status::BadRequest));
     }
     if (body.isEmpty()) {
         qCWarning(mcpHttpLog).noquote() << "a POST was refused because it carries no body";
-        return QHttpServerResponse(Status::BadRequest);
+        return answer(QHttpServerResponse(Status::BadRequest));
     }
-    const std::string answer = JsonRpc::call(m_rpc, std::string_view(body.constData(), body.size()));
-    if (answer.empty())
-        return QHttpServerResponse(Status::Accepted);
-    return QHttpServerResponse("application/json",
-                               QByteArray(answer.data(), qsizetype(answer.size())), Status::Ok);
+
+    // The answer is sent from this thread once the worker has it.
+    auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
+    m_workers.start([this, body, origin, port, pending] {
+        std::string text;
+        bool failed = false;
+        try {
+            text = JsonRpc::call(m_rpc, std::string_view(body.constData(), body.size()));
+        } catch (const std::exception &error) {
+            qCWarning(mcpHttpLog).noquote() << "a POST could not be answered:" << error.what();
+            failed = true;
+        }
+        QMetaObject::invokeMethod(
+            m_httpServer.get(),
+            [pending, origin, port, failed, answer = QByteArray::fromStdString(text)] {
+                QHttpServerResponse response = failed ? QHttpServerResponse(Status::InternalServerError)
+                                               : answer.isEmpty()
+                                                   ? QHttpServerResponse(Status::Accepted)
+                                                   : QHttpServerResponse("application/json", answer, Status::Ok);
+                addCorsHeaders(origin, response, port);
+                pending->sendResponse(response);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void publishHttpUrl(quint16 port)
+void McpServer::letEventsThrough()
+{
+    m_calls->letEventsThrough();
+}
+
+void McpServer::cancelCalls()
+{
+    m_calls->close();
+}
+
+void publishHttpUrl(quint16 port, const QByteArray &secret)
 {
     if (QCoreApplication *app = QCoreApplication::instance()) {
-        app->setProperty(HttpUrlProperty, port ? QStringLiteral("http://127.0.0.1:%1/").arg(port)
-                                               : QString());
+        const bool serving = port && !secret.isEmpty();
+        app->setProperty(HttpUrlProperty, serving ? QStringLiteral("http://127.0.0.1:%1/").arg(port) : QString());
+        app->setProperty(AuthorizationProperty, serving ? QString::fromLatin1("Bearer " + secret) : QString());
     }
 }
 
-bool isLocalOrigin(const QByteArray &origin)
+bool isOwnOrigin(const QByteArray &origin, quint16 port)
 {
-    if (origin.isEmpty())
+    if (origin.isEmpty() || port == 0)
         return false;
-    const QString host = QUrl(QString::fromUtf8(origin), QUrl::TolerantMode).host(QUrl::FullyDecoded);
-    return host == "localhost" || host == "127.0.0.1" || host == "::1";
+    const QUrl url(QString::fromUtf8(origin), QUrl::StrictMode);
+    const QString host = url.host(QUrl::FullyDecoded);
+    return url.isValid() && url.scheme() == QLatin1String("http") && (host == "127.0.0.1" || host == "localhost")
+           && url.port() == port && url.userInfo().isEmpty() && url.path().isEmpty() && !url.hasQuery()
+           && !url.hasFragment();
 }
 
 QByteArray originHeader(const QHttpServerRequest &request)
@@ -210,22 +282,26 @@ QByteArray protocolVersionHeader(const QHttpServerRequest &request)
     return request.headers().value("MCP-Protocol-Version").toByteArray();
 }
 
-bool isOriginAllowed(const QHttpServerRequest &request)
+bool isOriginAllowed(const QHttpServerRequest &request, quint16 port)
 {
     const QByteArray origin = originHeader(request);
-    return origin.isEmpty() || isLocalOrigin(origin);
+    return origin.isEmpty() || isOwnOrigin(origin, port);
 }
 
-void addCorsHeaders(const QHttpServerRequest &request, QHttpServerResponse &response)
+void addCorsHeaders(const QHttpServerRequest &request, QHttpServerResponse &response, quint16 port)
 {
-    const QByteArray origin = originHeader(request);
+    addCorsHeaders(originHeader(request), response, port);
+}
+
+void addCorsHeaders(const QByteArray &origin, QHttpServerResponse &response, quint16 port)
+{
     QHttpHeaders headers = response.headers();
     headers.append(QHttpHeaders::WellKnownHeader::Vary, "Origin");
-    if (isLocalOrigin(origin)) {
+    if (isOwnOrigin(origin, port)) {
         headers.append(QHttpHeaders::WellKnownHeader::AccessControlAllowOrigin, origin);
         headers.append(QHttpHeaders::WellKnownHeader::AccessControlAllowMethods, "POST, OPTIONS");
         headers.append(QHttpHeaders::WellKnownHeader::AccessControlAllowHeaders,
-                       "Content-Type, MCP-Protocol-Version");
+                       "Content-Type, MCP-Protocol-Version, Authorization");
     }
     response.setHeaders(std::move(headers));
 }
@@ -236,7 +312,8 @@ AgentServerEntry agentServerEntry()
     const QString url = app ? app->property(HttpUrlProperty).toString() : QString();
     if (url.isEmpty())
         return {};
-    return {QString::fromUtf8(serverName.data(), qsizetype(serverName.size())), url};
+    return {QString::fromUtf8(serverName.data(), qsizetype(serverName.size())), url,
+            app->property(AuthorizationProperty).toString()};
 }
 
 } // namespace Mcp

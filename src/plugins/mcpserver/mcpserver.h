@@ -5,12 +5,15 @@
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QThreadPool>
 
 #include <memory>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QHttpServer;
 class QHttpServerRequest;
+class QHttpServerResponder;
 class QHttpServerResponse;
 class QTcpServer;
 QT_END_NAMESPACE
@@ -19,18 +22,26 @@ namespace Mcp {
 
 Q_DECLARE_LOGGING_CATEGORY(mcpHttpLog)
 
+class ToolCallQueue;
+
 inline constexpr quint16 FirstPort = 26700;
 inline constexpr quint16 LastPort = 26719;
 inline constexpr char HttpUrlProperty[] = "McpServer.HttpUrl";
+// "Bearer <secret>" while the server listens, for the agents the program
+// starts; empty otherwise.
+inline constexpr char AuthorizationProperty[] = "McpServer.Authorization";
 
 // The designer tools endpoint: JSON-RPC posted to "/" on 127.0.0.1, on the
-// first free port of its range.
+// first free port of its range, for clients that send the secret. A posted
+// body is answered on a worker thread; its tool calls run on this object's
+// thread, one at a time (see ToolCallQueue).
 class McpServer : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit McpServer(JsonRpcServer rpc, QObject *parent = nullptr);
+    // Without a secret the server does not start.
+    McpServer(JsonRpcServer rpc, QByteArray secret, QObject *parent = nullptr);
     ~McpServer() override;
 
     // True when the server listens afterwards on a port this call opened.
@@ -42,35 +53,52 @@ public:
     const JsonRpcServer &rpc() const { return m_rpc; }
 
     QHttpServerResponse answerGet(const QHttpServerRequest &request) const;
-    QHttpServerResponse answerPost(const QHttpServerRequest &request) const;
+    void answerPost(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     QHttpServerResponse answerOptions(const QHttpServerRequest &request) const;
 
-private:
-    // The endpoint has no login: a page that rebinds a name of its own to
-    // 127.0.0.1 must not reach it, so the Host must name this server.
-    bool isHostAllowed(const QHttpServerRequest &request) const;
+    // For a running tool call: lets the event loop take a turn now and then;
+    // throws once the program is closing.
+    void letEventsThrough();
+    // The program is closing: a running call stops and is taken back, the
+    // waiting and later ones are refused.
+    void cancelCalls();
 
+private:
+    // A page that rebinds a name of its own to 127.0.0.1 must not reach it,
+    // so the Host must name this server.
+    bool isHostAllowed(const QHttpServerRequest &request) const;
+    // The first refusal of the checks every method shares, as a status.
+    std::optional<QHttpServerResponse> refusal(const char *kind, const QHttpServerRequest &request) const;
+
+    std::unique_ptr<ToolCallQueue> m_calls;
     JsonRpcServer m_rpc;
+    QByteArray m_secret;
+    QThreadPool m_workers;
     std::unique_ptr<QHttpServer> m_httpServer;
     QTcpServer *m_tcpServer = nullptr;
     quint16 m_port = 0;
     bool m_bound = false;
 };
 
-// "http://127.0.0.1:<port>/" in the application property, or empty for 0.
-void publishHttpUrl(quint16 port);
+// "http://127.0.0.1:<port>/" and "Bearer <secret>" in the application
+// properties, or both empty for port 0.
+void publishHttpUrl(quint16 port, const QByteArray &secret);
 
-bool isLocalOrigin(const QByteArray &origin);
-bool isOriginAllowed(const QHttpServerRequest &request);
+// The server's own origin: http on 127.0.0.1 or localhost at its port. A
+// page served from anywhere else, another local port included, is foreign.
+bool isOwnOrigin(const QByteArray &origin, quint16 port);
+bool isOriginAllowed(const QHttpServerRequest &request, quint16 port);
 QByteArray originHeader(const QHttpServerRequest &request);
 QByteArray protocolVersionHeader(const QHttpServerRequest &request);
-void addCorsHeaders(const QHttpServerRequest &request, QHttpServerResponse &response);
+void addCorsHeaders(const QHttpServerRequest &request, QHttpServerResponse &response, quint16 port);
+void addCorsHeaders(const QByteArray &origin, QHttpServerResponse &response, quint16 port);
 
-// The server offered to the assistant's agents; both empty while stopped.
+// The server offered to the assistant's agents; all empty while stopped.
 struct AgentServerEntry
 {
     QString name;
     QString url;
+    QString authorization; // the value of the Authorization header
 };
 AgentServerEntry agentServerEntry();
 

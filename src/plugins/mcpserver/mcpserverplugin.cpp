@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "mcpserver.h"
 #include "serveractions.h"
+#include "serversecret.h"
 #include "tooltable.h"
 
 #include <coreplugin/actionmanager/actioncontainer.h>
@@ -10,6 +11,7 @@
 #include <coreplugin/actionmanager/commandbuilder.h>
 #include <coreplugin/coreconstants.h>
 #include <coreplugin/coreplugin.h>
+#include <coreplugin/icore.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <projectmanagement/projectmanagementplugin.h>
@@ -160,10 +162,21 @@ void McpServerPlugin::initialize()
     rpc.callTool = [commands](std::string_view name, std::string_view arguments) {
         return callTool(*commands, name, arguments);
     };
-    d->m_server = std::make_unique<McpServer>(std::move(rpc));
-    McpServer *server = d->m_server.get();
-
     Utils::Settings *settings = ExtensionSystem::PluginManager::settings();
+    const QString secretPath = serverSecretPath(settings);
+    QString secretError;
+    QByteArray secret = readOrCreateServerSecret(secretPath, &secretError);
+    if (secret.isEmpty()) {
+        qCWarning(mcpHttpLog).noquote() << "the designer tools server cannot keep its credential in" << secretPath
+                                        << "-" << secretError;
+    }
+    d->m_server = std::make_unique<McpServer>(std::move(rpc), std::move(secret));
+    McpServer *server = d->m_server.get();
+    commands->setBetweenSteps([server] { server->letEventsThrough(); });
+    // A call still running when the window closes is taken back, so the
+    // program ends at once and the file holds all of a call or nothing.
+    QObject::connect(Core::ICore::instance(), &Core::ICore::coreAboutToClose, server, &McpServer::cancelCalls);
+
     const bool enabled = isServerEnabled(settings);
     if (enabled)
         server->start();
@@ -217,8 +230,10 @@ void McpServerPlugin::initialize()
 
 ExtensionSystem::IPlugin::ShutdownFlag McpServerPlugin::aboutToShutdown()
 {
-    if (d)
+    if (d) {
+        d->m_server->cancelCalls();
         d->m_server->stop();
+    }
     return SynchronousShutdown;
 }
 

@@ -10,7 +10,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <format>
+#include <span>
+#include <unordered_map>
 
 namespace Mcp {
 
@@ -63,7 +66,18 @@ public:
         : m_storage(storage)
     {}
 
-    Node read(DesignerCore::NodeId id, int depth)
+    Node read(DesignerCore::NodeId root, int depth)
+    {
+        // A whole page is tens of thousands of nodes: read in two queries,
+        // not several per node.
+        if (const std::optional<DesignerCore::NodeTree> tree = m_storage.fetchNodeTree(root, depth))
+            return readTree(*tree);
+        return readNode(root, depth);
+    }
+
+private:
+    // One node at a time, for a project the bulk read does not cover.
+    Node readNode(DesignerCore::NodeId id, int depth)
     {
         Node node;
         node.id = {id.internalId()};
@@ -72,7 +86,8 @@ public:
         if (Ids::isObjectRange(id.internalId())) {
             const DesignerCore::ObjectId object{id.internalId()};
             node.typeName = qualifiedTypeName(m_storage.objectType(object));
-            readProperties(id, node.properties);
+            for (PropertyId property : m_storage.propertyIdsOfNode(id))
+                addProperty(node.properties, property, m_storage.fetchPropertyValue(property));
         }
         const DesignerCore::NodeIds children = m_storage.childNodes(id);
         if (depth <= 1) {
@@ -82,44 +97,93 @@ public:
         }
         node.children.reserve(children.size());
         for (DesignerCore::NodeId child : children)
-            node.children.push_back(read(child, depth - 1));
+            node.children.push_back(readNode(child, depth - 1));
         return node;
     }
 
-private:
-    std::string qualifiedTypeName(TypeId type) const
+    Node readTree(const DesignerCore::NodeTree &tree)
     {
-        if (!type.isValid())
+        if (tree.nodes.empty())
             return {};
+        // Each parent's children and each node's properties lie together.
+        std::unordered_map<int, std::span<const DesignerCore::NodeTreeEntry>> children;
+        for (auto entry = tree.nodes.begin() + 1; entry != tree.nodes.end();) {
+            const auto end = std::find_if(entry, tree.nodes.end(), [&](const auto &other) {
+                return other.parent != entry->parent;
+            });
+            children.emplace(entry->parent.internalId(), std::span(entry, end));
+            entry = end;
+        }
+        std::unordered_map<int, std::span<const DesignerCore::NodeTreeProperty>> properties;
+        for (auto property = tree.properties.begin(); property != tree.properties.end();) {
+            const auto end = std::find_if(property, tree.properties.end(), [&](const auto &other) {
+                return other.id.nodeId() != property->id.nodeId();
+            });
+            properties.emplace(property->id.nodeId().internalId(), std::span(property, end));
+            property = end;
+        }
+        return readEntry(tree.nodes.front(), children, properties);
+    }
+
+    Node readEntry(const DesignerCore::NodeTreeEntry &entry,
+                   const std::unordered_map<int, std::span<const DesignerCore::NodeTreeEntry>> &children,
+                   const std::unordered_map<int, std::span<const DesignerCore::NodeTreeProperty>> &properties)
+    {
+        Node node;
+        node.id = {entry.id.internalId()};
+        node.displayName = text(entry.displayName);
+        node.kind = nodeTraits(entry.id, entry.kind);
+        if (Ids::isObjectRange(entry.id.internalId())) {
+            node.typeName = qualifiedTypeName(entry.type);
+            if (const auto found = properties.find(entry.id.internalId()); found != properties.end()) {
+                for (const DesignerCore::NodeTreeProperty &property : found->second)
+                    addProperty(node.properties, property.id, property.value);
+            }
+        }
+        node.truncated = entry.childrenLeftOut ? std::optional<bool>(true) : std::nullopt;
+        if (const auto found = children.find(entry.id.internalId()); found != children.end()) {
+            node.children.reserve(found->second.size());
+            for (const DesignerCore::NodeTreeEntry &child : found->second)
+                node.children.push_back(readEntry(child, children, properties));
+        }
+        return node;
+    }
+
+    // Names repeat across a tree: each type and declaration is looked up once.
+    const std::string &qualifiedTypeName(TypeId type)
+    {
+        const auto [entry, added] = m_typeNames.try_emplace(type.internalId());
+        if (!added || !type.isValid())
+            return entry->second;
         const std::string name = text(m_storage.typeName(type));
         if (name.empty())
-            return {};
+            return entry->second;
         const std::string module = text(m_storage.moduleName(m_storage.moduleIdOfType(type)));
-        return module.empty() ? name : module + '.' + name;
+        entry->second = module.empty() ? name : module + '.' + name;
+        return entry->second;
     }
 
-    std::string declarationName(PropertyDeclarationId declaration) const
+    const std::string &declarationName(PropertyDeclarationId declaration)
     {
-        if (!declaration.isValid())
-            return {};
-        const auto name = m_storage.propertyName(declaration);
-        return name ? text(*name) : std::string();
-    }
-
-    void readProperties(DesignerCore::NodeId node, Properties &properties) const
-    {
-        for (PropertyId property : m_storage.propertyIdsOfNode(node)) {
-            const std::string name = declarationName(property.declarationId());
-            if (name.empty())
-                continue;
-            if (auto value = valueOf(property))
-                properties.emplace_back(name, std::move(*value));
+        const auto [entry, added] = m_declarationNames.try_emplace(declaration.internalId());
+        if (added && declaration.isValid()) {
+            if (const auto name = m_storage.propertyName(declaration))
+                entry->second = text(*name);
         }
+        return entry->second;
     }
 
-    std::optional<Value> valueOf(PropertyId property) const
+    void addProperty(Properties &properties, PropertyId property, const PropertyValue &stored)
     {
-        const PropertyValue stored = m_storage.fetchPropertyValue(property);
+        const std::string &name = declarationName(property.declarationId());
+        if (name.empty())
+            return;
+        if (auto value = valueOf(property, stored))
+            properties.emplace_back(name, std::move(*value));
+    }
+
+    std::optional<Value> valueOf(PropertyId property, const PropertyValue &stored)
+    {
         return std::visit(
             [&](const auto &value) -> std::optional<Value> {
                 using Type = std::decay_t<decltype(value)>;
@@ -160,6 +224,8 @@ private:
     }
 
     const ProjectStorageInterface &m_storage;
+    std::unordered_map<int, std::string> m_typeNames;
+    std::unordered_map<int, std::string> m_declarationNames;
 };
 
 int effectiveDepth(std::optional<std::int32_t> maxDepth)

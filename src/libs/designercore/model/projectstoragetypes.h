@@ -203,6 +203,33 @@ struct NodeMove
 };
 using NodeMoves = std::vector<NodeMove>;
 
+// A node of a tree read in one go (fetchNodeTree).
+struct NodeTreeEntry
+{
+    NodeId id;
+    NodeId parent; // invalid for the root
+    NodeKind kind = NodeKind::None;
+    Utils::ShortString displayName;
+    TypeId type; // of an object; invalid for other nodes
+    // At the depth limit: the node has children that were not read.
+    bool childrenLeftOut = false;
+};
+
+struct NodeTreeProperty
+{
+    PropertyId id;
+    PropertyValue value;
+};
+
+// The root first, then the other nodes grouped by parent, each group in the
+// order of childNodes; the properties of every node read, those of one node
+// together, in the order of propertyIdsOfNode.
+struct NodeTree
+{
+    std::vector<NodeTreeEntry> nodes;
+    std::vector<NodeTreeProperty> properties;
+};
+
 struct NodeRecord
 {
     NodeId id;

@@ -124,6 +124,7 @@ public:
     TypeId objectType(ObjectId object) const override;
     NodeId parentNode(NodeId node) const override;
     NodeIds childNodes(NodeId node) const override;
+    std::optional<NodeTree> fetchNodeTree(NodeId node, int depth) const override;
     NodeMoves moveNodesUnder(std::span<const NodeId> nodes, NodeId parent) override;
     NodeMoves moveNodesBefore(std::span<const NodeId> nodes, NodeId sibling) override;
     void makeFrame(NodeId node) override;

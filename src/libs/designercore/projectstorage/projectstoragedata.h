@@ -112,6 +112,27 @@ public:
         database};
     ReadStatement<1, 2> selectChildNodeIdsStatement{
         "SELECT id FROM nodes WHERE parent_node_id=?1 AND parent_property_id IS ?2 ORDER BY order_index ASC", database};
+    // A node and its hierarchy descendants through ?2 levels, the root at level
+    // 1: parents before children, each parent's children in child order; at
+    // the last level whether children were left out.
+    ReadStatement<6, 2> selectNodeTreeStatement{
+        "WITH RECURSIVE tree(id, depth) AS (  SELECT id, 1 FROM nodes WHERE id = ?1  UNION ALL  SELECT nodes.id, "
+        "tree.depth + 1 FROM nodes JOIN tree ON nodes.parent_node_id = tree.id WHERE nodes.parent_property_id IS "
+        "NULL AND tree.depth < ?2) SELECT nodes.id, IIF(tree.depth = 1, NULL, nodes.parent_node_id), nodes.traits, "
+        "nodes.display_name, objects.type_id, tree.depth = ?2 AND EXISTS (SELECT 1 FROM nodes AS children WHERE "
+        "children.parent_node_id = nodes.id AND children.parent_property_id IS NULL) FROM tree JOIN nodes ON "
+        "nodes.id = tree.id LEFT JOIN objects ON objects.id = nodes.id ORDER BY tree.depth > 1, "
+        "nodes.parent_node_id, nodes.order_index, nodes.id",
+        database};
+    // The properties of the same nodes: a property's id holds its node's in
+    // the high half, so each node's are one range of the table, read in id
+    // order.
+    ReadStatement<3, 2> selectNodeTreePropertiesStatement{
+        "WITH RECURSIVE tree(id, depth) AS (  SELECT id, 1 FROM nodes WHERE id = ?1  UNION ALL  SELECT nodes.id, "
+        "tree.depth + 1 FROM nodes JOIN tree ON nodes.parent_node_id = tree.id WHERE nodes.parent_property_id IS "
+        "NULL AND tree.depth < ?2) SELECT properties.id, properties.kind, properties.value FROM tree JOIN "
+        "properties ON properties.id BETWEEN (tree.id << 32) AND (tree.id << 32) + 4294967295",
+        database};
     ReadStatement<1, 1> selectParentIdStatement{"SELECT parent_id FROM nodes WHERE id=?1", database};
     ReadStatement<1, 1> selectParentNodeIdStatement{"SELECT parent_node_id FROM nodes WHERE id=?1", database};
     ReadStatement<1, 1> selectDirectParentNodeIdStatement{

@@ -104,6 +104,11 @@ public:
     virtual TypeId objectType(ObjectId object) const = 0;
     virtual NodeId parentNode(NodeId node) const = 0;
     virtual NodeIds childNodes(NodeId node) const = 0;
+    // The node and its descendants through `depth` levels (the node is level
+    // 1), with their properties, in two reads instead of one per node. Empty
+    // for a project that shows nodes elsewhere than under their parents (a
+    // damaged file's stranded nodes): then walk it with childNodes.
+    virtual std::optional<NodeTree> fetchNodeTree(NodeId node, int depth) const = 0;
     virtual NodeMoves moveNodesUnder(std::span<const NodeId> nodes, NodeId parent) = 0;
     virtual NodeMoves moveNodesBefore(std::span<const NodeId> nodes, NodeId sibling) = 0;
     virtual void makeFrame(NodeId node) = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,41 @@ NodeId ProjectStorage::parentNode(NodeId node) const
 NodeIds ProjectStorage::childNodes(NodeId node) const
 {
     return data().childNodes(node);
+}
+
+std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) const
+{
+    const Data &data = this->data();
+    if (!data.strandedRoots.empty())
+        return std::nullopt;
+    NodeTree tree;
+    data.selectNodeTreeStatement.readCallback(
+        [&](NodeId id, NodeId parent, NodeKind kind, std::string_view displayName, TypeId type,
+            bool childrenLeftOut) {
+            tree.nodes.push_back({id, parent, kind, Utils::ShortString(displayName), type, childrenLeftOut});
+        },
+        node,
+        depth);
+    data.selectNodeTreePropertiesStatement.readCallback(
+        [&](PropertyId property, Sqlite::ValueView kind, Sqlite::ValueView value) {
+            tree.properties.push_back({property, propertyValueFromStorage(kind, value)});
+        },
+        node,
+        depth);
+    // Each node's range is read whole, so its properties lie together; only
+    // a plan that mixed them would need a sort.
+    std::unordered_set<int> seen;
+    for (std::size_t index = 0; index < tree.properties.size(); ++index) {
+        const int owner = tree.properties[index].id.nodeId().internalId();
+        if ((index == 0 || tree.properties[index - 1].id.nodeId().internalId() != owner)
+            && !seen.insert(owner).second) {
+            std::ranges::stable_sort(tree.properties, {}, [](const NodeTreeProperty &property) {
+                return property.id.nodeId().internalId();
+            });
+            break;
+        }
+    }
+    return tree;
 }
 
 NodeMoves ProjectStorage::moveNodesUnder(std::span<const NodeId> nodes, NodeId parent)

@@ -498,6 +498,15 @@ public:
         return m_orvex.waitForFinished(WholeProgramTimeout) && m_orvex.exitStatus() == QProcess::NormalExit;
     }
 
+    // SIGTERM, as a logout or a system shutdown sends it.
+    void terminate() { m_orvex.terminate(); }
+
+    // Whether the program has ended within the time, waiting for it.
+    bool ended(int timeout)
+    {
+        return m_orvex.state() == QProcess::NotRunning || m_orvex.waitForFinished(timeout);
+    }
+
     // The program's exit code once it has ended on its own in time.
     std::optional<int> exitCode(int timeout = 30000)
     {

@@ -64,9 +64,10 @@ TEST(AcpMessages, InitializeResultReading)
 
 TEST(AcpMessages, SessionParamsAreExact)
 {
-    const AcpSessionSetup withServer{"/w", {{"Orvex MCP Server", "http://127.0.0.1:26700/"}}, "a\n\"b\""};
+    const AcpSessionSetup withServer{
+        "/w", {{"Orvex MCP Server", "http://127.0.0.1:26700/", {{"Authorization", "Bearer 0a"}}}}, "a\n\"b\""};
     EXPECT_EQ(newSessionParams(withServer),
-              R"({"cwd":"/w","mcpServers":[{"type":"http","name":"Orvex MCP Server","url":"http://127.0.0.1:26700/","headers":[]}],"_meta":{"claudeCode":{"emitRawSDKMessages":[{"type":"system","subtype":"init"}]},"systemPrompt":{"append":"a\n\"b\""}}})");
+              R"({"cwd":"/w","mcpServers":[{"type":"http","name":"Orvex MCP Server","url":"http://127.0.0.1:26700/","headers":[{"name":"Authorization","value":"Bearer 0a"}]}],"_meta":{"claudeCode":{"emitRawSDKMessages":[{"type":"system","subtype":"init"}]},"systemPrompt":{"append":"a\n\"b\""}}})");
     EXPECT_EQ(sessionReloadParams("s1", {"/w", {}, {}}),
               R"({"sessionId":"s1","cwd":"/w","mcpServers":[],"_meta":{"claudeCode":{"emitRawSDKMessages":[{"type":"system","subtype":"init"}]}}})");
     EXPECT_EQ(promptParams("s1", "hi ü"), R"({"sessionId":"s1","prompt":[{"type":"text","text":"hi ü"}]})");

@@ -1,5 +1,6 @@
 // The agent reaches the program's own MCP server at the address the server
-// publishes, and lists its tools with the official MCP client.
+// publishes, with the credential it publishes, and lists its tools with the
+// official MCP client.
 #include "acptestsupport.h"
 
 #include <aiassistant/acpagentengine.h>
@@ -32,7 +33,7 @@ TEST(OwnMcpServer, AQuestionCarriesTheServersAddressAndTheAgentListsItsTools)
     Mcp::JsonRpcServer rpc;
     rpc.listTools = &Mcp::listTools;
     rpc.callTool = [](std::string_view, std::string_view) { return std::string("{\"content\":[],\"isError\":true}"); };
-    Mcp::McpServer server(std::move(rpc));
+    Mcp::McpServer server(std::move(rpc), "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
     ASSERT_TRUE(server.start());
     const QString url = app.property(Mcp::HttpUrlProperty).toString();
     ASSERT_FALSE(url.isEmpty());
@@ -44,9 +45,11 @@ TEST(OwnMcpServer, AQuestionCarriesTheServersAddressAndTheAgentListsItsTools)
     auto client = std::make_unique<AcpClient>(transport.get(), "Orvex", "0.6.0");
     AcpAgentEngineConfig config;
     config.workingDirectory = directory.path();
+    // As the assistant's plugin offers it.
     config.mcpServer = [&app] {
         const QString address = app.property(Mcp::HttpUrlProperty).toString();
-        return address.isEmpty() ? AcpMcpServer{} : AcpMcpServer{"Orvex MCP Server", address};
+        return address.isEmpty() ? AcpMcpServer{}
+                                 : ownMcpServer(address, app.property(Mcp::AuthorizationProperty).toString());
     };
     const auto resolver = [&] {
         AgentResolution r;

@@ -16,6 +16,10 @@ inline QCoreApplication &testApplication()
     return *app;
 }
 
+// The credential of the servers the tests start, and the header naming it.
+inline constexpr char TestSecret[] = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+inline const std::string TestAuthorization = std::string("Authorization: Bearer ") + TestSecret;
+
 // For fixtures whose members need the application object: a base made
 // before the members.
 struct WithApplication

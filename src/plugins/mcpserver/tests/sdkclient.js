@@ -1,5 +1,5 @@
 // Connects the official MCP TypeScript SDK client to the URL given as the
-// only argument, lists the tools and prints what it learnt as one JSON line.
+// first argument, sending the second as its Authorization header, lists the tools and prints what it learnt as one JSON line.
 'use strict';
 
 const { Client } = require('@modelcontextprotocol/sdk/client/index.js');
@@ -8,7 +8,9 @@ const { AjvJsonSchemaValidator } = require('@modelcontextprotocol/sdk/validation
 
 async function main() {
     const client = new Client({ name: 'orvex-tests', version: '1.0.0' });
-    const transport = new StreamableHTTPClientTransport(new URL(process.argv[2]));
+    const transport = new StreamableHTTPClientTransport(new URL(process.argv[2]), {
+        requestInit: { headers: { Authorization: process.argv[3] } },
+    });
     await client.connect(transport);
 
     // Listing compiles every output schema with the client's own validator.

@@ -1,4 +1,5 @@
-// Drives the designer tools through the official MCP TypeScript SDK client:
+// Drives the designer tools through the official MCP TypeScript SDK client
+// (the URL and the Authorization header value are the arguments):
 // creates a page, applies a set of changes and reads them back. The client
 // checks every structured result against the tool's output schema. Prints
 // what it learnt as one JSON line.
@@ -16,7 +17,9 @@ async function call(client, name, args) {
 
 async function main() {
     const client = new Client({ name: 'orvex-tests', version: '1.0.0' });
-    await client.connect(new StreamableHTTPClientTransport(new URL(process.argv[2])));
+    await client.connect(new StreamableHTTPClientTransport(new URL(process.argv[2]), {
+        requestInit: { headers: { Authorization: process.argv[3] } },
+    }));
     await client.listTools();
 
     const { pageId } = await call(client, 'create_page', { displayName: 'Home' });

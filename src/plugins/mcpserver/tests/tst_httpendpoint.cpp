@@ -4,6 +4,7 @@
 
 #include <mcpserver/mcpserver.h>
 #include <mcpserver/serveractions.h>
+#include <mcpserver/serversecret.h>
 
 #include <testsupport/messagecapture.h>
 #include <utils/settings.h>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -57,10 +60,19 @@ protected:
 
     std::optional<HttpReply> post(std::vector<std::string> headers, std::string_view body)
     {
+        headers.push_back(TestAuthorization);
         return ask(server.port(), httpRequest("POST", "/", server.port(), std::move(headers), body));
     }
 
-    McpServer server{rpcServer()};
+    std::optional<HttpReply> send(std::string_view method, std::vector<std::string> headers)
+    {
+        headers.push_back(TestAuthorization);
+        return ask(server.port(), httpRequest(method, "/", server.port(), std::move(headers)));
+    }
+
+    std::string ownOrigin() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
+
+    McpServer server{rpcServer(), TestSecret};
 };
 
 constexpr std::string_view Ping = R"({"jsonrpc":"2.0","method":"ping","id":1})";
@@ -83,31 +95,43 @@ TEST_F(Endpoint, PostAnswersJsonAndNotificationsGetAcceptedWithoutBody)
 
 TEST_F(Endpoint, GetIsNotAllowed)
 {
-    const auto reply = ask(server.port(), httpRequest("GET", "/", server.port(), {"Origin: http://localhost:3000"}));
+    const auto reply = send("GET", {"Origin: " + ownOrigin()});
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 405);
     EXPECT_EQ(reply->value("Allow"), "POST, OPTIONS");
     EXPECT_TRUE(reply->body.empty());
 }
 
-TEST_F(Endpoint, PreflightFromALocalPageGetsTheCrossOriginHeaders)
+TEST_F(Endpoint, PreflightFromTheServersOwnOriginGetsTheCrossOriginHeaders)
 {
-    const auto reply = ask(server.port(), httpRequest("OPTIONS", "/", server.port(), {"Origin: http://localhost:5173"}));
+    const auto reply = send("OPTIONS", {"Origin: " + ownOrigin()});
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 204);
     EXPECT_EQ(reply->value("Vary"), "Origin");
-    EXPECT_EQ(reply->value("Access-Control-Allow-Origin"), "http://localhost:5173");
+    EXPECT_EQ(reply->value("Access-Control-Allow-Origin"), ownOrigin());
     EXPECT_EQ(reply->value("Access-Control-Allow-Methods"), "POST, OPTIONS");
-    EXPECT_EQ(reply->value("Access-Control-Allow-Headers"), "Content-Type, MCP-Protocol-Version");
+    EXPECT_EQ(reply->value("Access-Control-Allow-Headers"), "Content-Type, MCP-Protocol-Version, Authorization");
     EXPECT_TRUE(reply->body.empty());
 }
 
-TEST_F(Endpoint, OriginsAreAdmittedOnlyForTheLocalMachine)
+// A page served by any other local web server must not drive the design.
+TEST_F(Endpoint, OnlyTheServersOwnOriginIsAdmitted)
 {
+    const std::string port = std::to_string(server.port());
+    const std::string otherPort = std::to_string(server.port() == 8080 ? 8081 : 8080);
     const std::pair<std::string, int> origins[] = {
-        {"http://localhost:5173", 200}, {"https://127.0.0.1", 200},     {"http://[::1]:8080", 200},
-        {"", 200},                      {"http://localhost.evil.example", 403}, {"http://127.0.0.2", 403},
-        {"null", 403},                  {"https://evil.example", 403},
+        {"http://127.0.0.1:" + port, 200},
+        {"http://localhost:" + port, 200},
+        {"", 200},
+        {"http://localhost:" + otherPort, 403},
+        {"http://127.0.0.1:" + otherPort, 403},
+        {"http://localhost", 403},
+        {"https://127.0.0.1:" + port, 403},
+        {"http://[::1]:" + port, 403},
+        {"http://127.0.0.2:" + port, 403},
+        {"http://localhost." + port, 403},
+        {"http://evil.example:" + port, 403},
+        {"null", 403},
     };
     for (const auto &[origin, status] : origins) {
         MessageCapture capture;
@@ -115,22 +139,116 @@ TEST_F(Endpoint, OriginsAreAdmittedOnlyForTheLocalMachine)
         ASSERT_TRUE(reply) << origin;
         EXPECT_EQ(reply->status, status) << origin;
         EXPECT_EQ(reply->value("Vary"), "Origin") << origin;
-        const bool local = status == 200 && !origin.empty();
-        EXPECT_EQ(reply->value("Access-Control-Allow-Origin"), local ? origin : std::string()) << origin;
+        const bool echoed = status == 200 && !origin.empty();
+        EXPECT_EQ(reply->value("Access-Control-Allow-Origin"), echoed ? origin : std::string()) << origin;
         if (status == 403) {
             EXPECT_TRUE(reply->body.empty());
-            EXPECT_EQ(capture.warnings(),
-                      QStringList{"a POST was refused because its origin is not local: " + QString::fromStdString(origin)});
+            EXPECT_EQ(capture.warnings(), QStringList{"a POST was refused because its origin is not this server: "
+                                                      + QString::fromStdString(origin)});
         }
     }
     MessageCapture capture;
     for (const char *method : {"GET", "OPTIONS"}) {
-        const auto reply = ask(server.port(), httpRequest(method, "/", server.port(), {"Origin: https://evil.example"}));
+        const auto reply = send(method, {"Origin: http://localhost:" + otherPort});
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 403) << method;
+        EXPECT_TRUE(reply->value("Access-Control-Allow-Origin").empty()) << method;
     }
-    EXPECT_EQ(capture.warnings(), QStringList({"a GET was refused because its origin is not local: https://evil.example",
-                                               "an OPTIONS was refused because its origin is not local: https://evil.example"}));
+    const QString other = QString::fromStdString("http://localhost:" + otherPort);
+    EXPECT_EQ(capture.warnings(), QStringList({"a GET was refused because its origin is not this server: " + other,
+                                               "an OPTIONS was refused because its origin is not this server: " + other}));
+}
+
+// Any local process, another user's among them, could reach the port.
+TEST_F(Endpoint, EveryRequestMustCarryTheSecret)
+{
+    const std::string wrongSecret = std::string(TestSecret).replace(0, 1, "f");
+    const struct
+    {
+        std::vector<std::string> headers;
+        int status;
+        QString warning;
+    } cases[] = {
+        {{}, 401, "a POST was refused because it carries no credential"},
+        {{"Authorization: Bearer " + wrongSecret}, 401, "a POST was refused because it carries a wrong credential"},
+        {{"Authorization: Bearer " + std::string(TestSecret) + "0"}, 401,
+         "a POST was refused because it carries a wrong credential"},
+        {{"Authorization: Basic " + std::string(TestSecret)}, 401,
+         "a POST was refused because it carries a wrong credential"},
+        {{"Authorization: Bearer " + std::string(TestSecret)}, 200, {}},
+        {{"Authorization: bearer " + std::string(TestSecret)}, 200, {}},
+    };
+    for (const auto &c : cases) {
+        const std::string sent = c.headers.empty() ? std::string("none") : c.headers.front();
+        MessageCapture capture;
+        const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), c.headers, Ping));
+        ASSERT_TRUE(reply) << sent;
+        EXPECT_EQ(reply->status, c.status) << sent;
+        if (c.status == 401) {
+            EXPECT_EQ(reply->value("WWW-Authenticate"), "Bearer") << sent;
+            EXPECT_TRUE(reply->body.empty()) << sent;
+            EXPECT_EQ(capture.warnings(), QStringList{c.warning}) << sent;
+        } else {
+            EXPECT_EQ(reply->body, R"({"jsonrpc":"2.0","result":{},"id":1})");
+            EXPECT_TRUE(capture.warnings().isEmpty());
+        }
+        // What was sent never reaches the log.
+        for (const QString &line : capture.warnings())
+            EXPECT_FALSE(line.contains(QString::fromStdString(wrongSecret).left(16))) << line.toStdString();
+    }
+    for (const char *method : {"GET", "OPTIONS"}) {
+        const auto reply = ask(server.port(), httpRequest(method, "/", server.port()));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 401) << method;
+    }
+}
+
+TEST(ServerCredential, TheSecretIsMadeOnceAndOnlyTheUserCanReadIt)
+{
+    testApplication();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config/Tarnwick/mcp-server-secret");
+    const auto mode = [&] { return QFileInfo(path).permissions(); };
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+    const QByteArray secret = readOrCreateServerSecret(path);
+    EXPECT_EQ(secret.size(), 64);
+    EXPECT_EQ(mode(), ownerOnly);
+    EXPECT_EQ(readOrCreateServerSecret(path), secret);
+
+    // One others could read may be known already; one that is no secret is
+    // no use: both are replaced, privately.
+    MessageCapture capture;
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QByteArray replaced = readOrCreateServerSecret(path);
+    EXPECT_EQ(replaced.size(), 64);
+    EXPECT_NE(replaced, secret);
+    EXPECT_EQ(mode(), ownerOnly);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("short");
+    }
+    const QByteArray fromShort = readOrCreateServerSecret(path);
+    EXPECT_EQ(fromShort.size(), 64);
+    EXPECT_NE(fromShort, replaced);
+    EXPECT_EQ(capture.warnings().size(), 2);
+
+    // A file where the folder must be: no secret, and a reason.
+    QString error;
+    EXPECT_TRUE(readOrCreateServerSecret(path + "/inside", &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ServerCredential, AServerWithoutASecretDoesNotStart)
+{
+    testApplication();
+    McpServer server(rpcServer(), {});
+    MessageCapture capture;
+    EXPECT_FALSE(server.start());
+    EXPECT_FALSE(server.isListening());
+    EXPECT_TRUE(qApp->property(HttpUrlProperty).toString().isEmpty());
 }
 
 // A page that rebinds its own name to 127.0.0.1 sends its own name as Host.
@@ -142,12 +260,13 @@ TEST_F(Endpoint, RequestsForAnotherHostAreForbidden)
         {"evil.example:" + port, 403}, {"127.0.0.1", 403}, {"127.0.0.1:1" + port, 403},
     };
     for (const auto &[host, status] : hosts) {
-        const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), {"Host: " + host}, Ping, false));
+        const auto reply
+            = ask(server.port(), httpRequest("POST", "/", server.port(), {"Host: " + host, TestAuthorization}, Ping, false));
         ASSERT_TRUE(reply) << host;
         EXPECT_EQ(reply->status, status) << host;
     }
     const auto reply = ask(server.port(), httpRequest("OPTIONS", "/", server.port(),
-                                                      {"Host: evil.example", "Origin: http://localhost"}, {}, false));
+                                                      {"Host: evil.example", TestAuthorization}, {}, false));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 403);
 }
@@ -164,7 +283,7 @@ TEST_F(Endpoint, ProtocolVersionsOutsideTheTableAndEmptyBodiesAreBadRequests)
         EXPECT_EQ(reply->status, status) << version;
     }
     MessageCapture capture;
-    const auto reply = post({"Origin: http://localhost"}, {});
+    const auto reply = post({"Origin: " + ownOrigin()}, {});
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 400);
     EXPECT_TRUE(reply->body.empty());
@@ -174,7 +293,7 @@ TEST_F(Endpoint, ProtocolVersionsOutsideTheTableAndEmptyBodiesAreBadRequests)
 TEST_F(Endpoint, OtherMethodsAndPathsAreNotRouted)
 {
     for (const auto &[method, path] : {std::pair{"PUT", "/"}, std::pair{"POST", "/mcp"}}) {
-        const auto reply = ask(server.port(), httpRequest(method, path, server.port(), {}, Ping));
+        const auto reply = ask(server.port(), httpRequest(method, path, server.port(), {TestAuthorization}, Ping));
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 404) << method << " " << path;
     }
@@ -198,14 +317,15 @@ TEST(ServerPorts, ATakenPortIsSkipped)
 {
     testApplication();
     PortHolder first(FirstPort, FirstPort); // or someone else holds it already
-    McpServer server(rpcServer());
+    McpServer server(rpcServer(), TestSecret);
     ASSERT_TRUE(server.start());
     EXPECT_GT(server.port(), FirstPort);
     EXPECT_LE(server.port(), LastPort);
     EXPECT_EQ(qApp->property(HttpUrlProperty).toString(), QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
     EXPECT_EQ(agentServerEntry().name, "Orvex MCP Server");
     EXPECT_EQ(agentServerEntry().url, qApp->property(HttpUrlProperty).toString());
-    const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), {}, Ping));
+    EXPECT_EQ(agentServerEntry().authorization, QString("Bearer ") + TestSecret);
+    const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), {TestAuthorization}, Ping));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
 }
@@ -215,7 +335,7 @@ class ServerSwitch : public ::testing::Test, private WithApplication
 protected:
     QTemporaryDir dir;
     Utils::Settings settings{dir.filePath("settings.ini"), QSettings::IniFormat};
-    McpServer server{rpcServer()};
+    McpServer server{rpcServer(), TestSecret};
     ServerStatusAction status{&server, &settings};
     EnableServerAction enable{&server, &settings};
     int reportedFailures = 0;
@@ -236,6 +356,7 @@ TEST_F(ServerSwitch, SwitchedOffNothingListensAndOnAgainItServes)
     EXPECT_EQ(server.port(), 0);
     EXPECT_TRUE(qApp->property(HttpUrlProperty).toString().isEmpty());
     EXPECT_EQ(agentServerEntry().url, QString());
+    EXPECT_TRUE(qApp->property(AuthorizationProperty).toString().isEmpty());
     {
         // The port is free again (checked by taking it at once, since other
         // tests may start servers of their own at any time).
@@ -249,7 +370,7 @@ TEST_F(ServerSwitch, SwitchedOffNothingListensAndOnAgainItServes)
     enable.setServerEnabled(true);
     EXPECT_TRUE(settings.value("McpServer/Enabled").toBool());
     ASSERT_TRUE(server.isListening());
-    const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), {}, Ping));
+    const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), {TestAuthorization}, Ping));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, R"({"jsonrpc":"2.0","result":{},"id":1})");
     EXPECT_EQ(reportedFailures, 0);

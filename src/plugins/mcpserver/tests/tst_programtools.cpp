@@ -64,13 +64,13 @@ protected:
     }
 
     // Runs the event loop, which serves the requests, until the client ends.
-    QJsonObject runClient(const QString &url)
+    QJsonObject runClient(const QString &url, const QString &authorization)
     {
         QProcess client;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("NODE_PATH", MCP_SDK_MODULES);
         client.setProcessEnvironment(env);
-        client.start("node", {SDK_TOOLS_SCRIPT, url});
+        client.start("node", {SDK_TOOLS_SCRIPT, url, authorization});
         EXPECT_TRUE(client.waitForStarted()) << "node is missing";
         QEventLoop loop;
         QObject::connect(&client, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -100,7 +100,9 @@ TEST_F(Program, AnAgentsEditIsOneUndoStepOfTheProgramAndIsKeptInTheFile)
     const ProjectEntry entry = manager.createProject("Tools");
     ASSERT_EQ(manager.currentProject(), entry);
 
-    const QJsonObject seen = runClient(url);
+    const QString authorization = qApp->property(Mcp::AuthorizationProperty).toString();
+    ASSERT_TRUE(authorization.startsWith("Bearer "));
+    const QJsonObject seen = runClient(url, authorization);
     const int page = seen["pageId"].toInt();
     const QJsonArray created = seen["applied"].toObject()["created"].toArray();
     ASSERT_EQ(created.size(), 2);

@@ -1,5 +1,6 @@
 // A started orvex, reached by the official MCP client as an agent would.
 #include <app/testsupport/programtestsupport.h>
+#include <mcpserver/testsupport/httpclient.h>
 
 #include <mcpserver/serverinfo.h>
 #include <mcpserver/tooltable.h>
@@ -69,7 +70,8 @@ TEST_F(RunningOrvex, OfficialClientConnectsAndListsTheNineTools)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("QT_LOGGING_RULES");
     orvex.setProcessEnvironment(env);
-    orvex.start(ORVEX_PROGRAM, {"-clientid", clientId, "-tcs"});
+    // Settings of its own, so the test finds the credential the server made.
+    orvex.start(ORVEX_PROGRAM, {"-clientid", clientId, "-tcs", "-settingspath", home.filePath("settings")});
     ASSERT_TRUE(orvex.waitForStarted());
     const int port = waitForPort();
     ASSERT_GT(port, 0) << log.toStdString();
@@ -77,7 +79,25 @@ TEST_F(RunningOrvex, OfficialClientConnectsAndListsTheNineTools)
     QProcess node;
     env.insert("NODE_PATH", MCP_SDK_MODULES);
     node.setProcessEnvironment(env);
-    node.start("node", {SDK_CLIENT_SCRIPT, QStringLiteral("http://127.0.0.1:%1/").arg(port)});
+    QFile secretFile(home.filePath("settings/Tarnwick/mcp-server-secret"));
+    ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secretFile.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                            | QFileDevice::WriteUser);
+    const QByteArray secret = secretFile.readAll().trimmed();
+
+    // Without the credential a request is refused; with it, answered.
+    constexpr std::string_view ping = R"({"jsonrpc":"2.0","method":"ping","id":1})";
+    for (const auto &[headers, status] : {std::pair{std::vector<std::string>{}, 401},
+                                          std::pair{std::vector<std::string>{"Authorization: Bearer " + secret.toStdString()}, 200}}) {
+        HttpClient http;
+        ASSERT_TRUE(http.connect(quint16(port)));
+        const auto reply = http.exchange(httpRequest("POST", "/", quint16(port), headers, ping));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, status);
+    }
+
+    node.start("node", {SDK_CLIENT_SCRIPT, QStringLiteral("http://127.0.0.1:%1/").arg(port),
+                        QString::fromLatin1("Bearer " + secret)});
     ASSERT_TRUE(node.waitForStarted()) << "node is missing";
     const bool finished = node.waitForFinished(60000);
     if (!finished)

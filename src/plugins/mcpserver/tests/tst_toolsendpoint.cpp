@@ -19,7 +19,7 @@ class ToolsEndpoint : public ProjectFixture
 {
 protected:
     ToolsEndpoint()
-        : server(rpc())
+        : server(rpc(), TestSecret)
     {}
 
     Mcp::JsonRpcServer rpc()
@@ -102,10 +102,11 @@ TEST_F(ToolsEndpoint, AToolCallIsAnsweredOverHttp)
     QProcess node;
     const QString script = QStringLiteral(
                                "fetch('http://127.0.0.1:%1/', {method: 'POST', headers: {'Content-Type': "
-                               "'application/json'}, body: JSON.stringify({jsonrpc: '2.0', id: 7, method: "
+                               "'application/json', Authorization: 'Bearer %2'}, body: JSON.stringify({jsonrpc: '2.0', id: 7, method: "
                                "'tools/call', params: {name: 'get_pages'}})}).then(async r => "
                                "console.log(r.status + ' ' + await r.text()))")
-                               .arg(server.port());
+                               .arg(server.port())
+                               .arg(TestSecret);
     node.start("node", {"-e", script});
     ASSERT_TRUE(node.waitForStarted()) << "node is missing";
     ASSERT_TRUE(waitFor(node));
@@ -130,7 +131,8 @@ TEST_F(ToolsEndpoint, TheOfficialClientEditsTheProjectAndOneUndoTakesTheChangesB
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("NODE_PATH", MCP_SDK_MODULES);
     client.setProcessEnvironment(env);
-    client.start("node", {SDK_TOOLS_SCRIPT, QStringLiteral("http://127.0.0.1:%1/").arg(server.port())});
+    client.start("node", {SDK_TOOLS_SCRIPT, QStringLiteral("http://127.0.0.1:%1/").arg(server.port()),
+                          QStringLiteral("Bearer ") + TestSecret});
     ASSERT_TRUE(client.waitForStarted()) << "node is missing";
     ASSERT_TRUE(waitFor(client));
     const QByteArray out = client.readAllStandardOutput();

@@ -52,14 +52,14 @@ public:
     HttpClient &operator=(const HttpClient &) = delete;
     ~HttpClient() { close(); }
 
-    // Connects to 127.0.0.1; every read and write gives up after 10 s.
-    bool connect(std::uint16_t port)
+    // Connects to 127.0.0.1; every read and write gives up after the time.
+    bool connect(std::uint16_t port, int timeoutSeconds = 10)
     {
         close();
         m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
         if (m_socket < 0)
             return false;
-        timeval timeout{10, 0};
+        timeval timeout{timeoutSeconds, 0};
         ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         ::setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         int one = 1;

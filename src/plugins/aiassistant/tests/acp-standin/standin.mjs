@@ -222,13 +222,15 @@ async function prompt({ params, client }) {
     }
     case "list-tools": {
         // Lists the tools of the session's first server with the official
-        // MCP client, found beside the ACP SDK under --mcp-modules.
+        // MCP client, found beside the ACP SDK under --mcp-modules, sending
+        // the headers the server entry carries.
         const server = (sessionServers.get(sessionId) ?? [])[0];
         const base = join(args["mcp-modules"], "@modelcontextprotocol/sdk/dist/esm/client");
         const { Client } = await import(pathToFileURL(join(base, "index.js")).href);
         const { StreamableHTTPClientTransport } = await import(pathToFileURL(join(base, "streamableHttp.js")).href);
         const mcp = new Client({ name: "acp-standin", version: "1.0.0" });
-        await mcp.connect(new StreamableHTTPClientTransport(new URL(server.url)));
+        const headers = Object.fromEntries((server.headers ?? []).map(header => [header.name, header.value]));
+        await mcp.connect(new StreamableHTTPClientTransport(new URL(server.url), { requestInit: { headers } }));
         const { tools } = await mcp.listTools();
         await mcp.close();
         await client.notify("session/update", chunk(sessionId, server.url + " " + tools.map(tool => tool.name).join(",")));

@@ -1,0 +1,142 @@
+// get_node of a whole page and get_pages over a page of 50,000 rectangles
+// (5,000 in the short CI run) as the rectangle tool draws them, each beside
+// writing the same result's JSON alone, in the same run: what reading the
+// project costs on top of what the answer itself costs. Prints the ratios
+// and the medians at the end.
+#include "toolbench.h"
+
+#include <benchmarksupport/ratioreporter.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <mcpserver/commands.h>
+#include <mcpserver/records.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/builtinids.h>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <format>
+#include <string>
+
+namespace {
+
+using namespace DesignerCore;
+
+int rectangleCount()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT") ? 5000 : 50000;
+}
+
+using ToolBench::OpenProject;
+using ToolBench::SqliteReady;
+
+// One page of rectangles with the properties the rectangle tool gives them.
+struct RectanglePage : SqliteReady
+{
+    RectanglePage()
+    {
+        current = &resources.storage();
+        model.attachProject(resources.storage(), resources.cacheStorage());
+        namespace Shape = BuiltinIds::Property::RectangleShape;
+        namespace Item = BuiltinIds::Property::Item;
+        ProjectModelTransaction transaction{model, "Draw"};
+        page = model.createPage({.anchor = {}, .beforeSibling = false, .pageName = {}, .displayName = "Page 1"});
+        for (int index = 0; index < rectangleCount(); ++index) {
+            ObjectCreationRequest request;
+            request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
+            request.placement = Placement::under(page);
+            request.displayName = "Rectangle";
+            request.properties = {{Item::x, double(index % 250) * 30},
+                                  {Item::y, double(index / 250) * 30},
+                                  {Item::width, 20.0},
+                                  {Item::height, 20.0},
+                                  {Shape::fillColor, QColor("#FFFFFF")},
+                                  {Shape::radius, 0LL}};
+            model.createObjects(request);
+        }
+    }
+
+    QTemporaryDir dir;
+    ProjectModelObservers observers;
+    ProjectResources resources{dir.filePath("Bench.orvex").toStdString(), &observers, nullptr, ProjectActivationContext{}};
+    ProjectStorageInterface *current = nullptr;
+    ProjectModel model{&current, &observers, nullptr, nullptr};
+    OpenProject access;
+    Mcp::Commands commands{&access, &model};
+    PageId page;
+};
+
+RectanglePage &project()
+{
+    static RectanglePage instance;
+    return instance;
+}
+
+// The tool's result record, read back from its answer.
+template<typename Record>
+Record resultOf(const std::string &answer)
+{
+    const QJsonObject call = QJsonDocument::fromJson(QByteArray::fromStdString(answer)).object();
+    const QByteArray json = QJsonDocument(call["structuredContent"].toObject()).toJson(QJsonDocument::Compact);
+    Record record;
+    Mcp::readRecord(std::string_view(json.constData(), std::size_t(json.size())), record);
+    return record;
+}
+
+std::string pageArguments()
+{
+    return std::format(R"({{"nodeId":{}}})", project().page.internalId());
+}
+
+void callTool(benchmark::State &state, std::string_view tool, const std::string &arguments)
+{
+    ToolBench::callTool(state, project().commands, tool, arguments);
+}
+
+template<typename Record>
+void writeAlone(benchmark::State &state, std::string_view tool, const std::string &arguments)
+{
+    const Record record = resultOf<Record>(Mcp::callTool(project().commands, tool, arguments));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Mcp::writeRecord(record).data());
+}
+
+void BM_GetNodeOfPage(benchmark::State &state) { callTool(state, "get_node", pageArguments()); }
+void BM_WriteNodeOfPage(benchmark::State &state) { writeAlone<Mcp::NodeResult>(state, "get_node", pageArguments()); }
+void BM_GetPages(benchmark::State &state) { callTool(state, "get_pages", "{}"); }
+void BM_WritePages(benchmark::State &state) { writeAlone<Mcp::PagesResult>(state, "get_pages", "{}"); }
+
+BENCHMARK(BM_GetNodeOfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteNodeOfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WritePages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    BenchmarkSupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%d rectangles on one page (goals: within 10x of writing the JSON alone; get_node within 500 ms "
+                "at 50,000):\n",
+                rectangleCount());
+    if (const auto median = reporter.median("BM_GetNodeOfPage/real_time"))
+        std::printf("median get_node of the page: %.1f ms\n", *median * 1000);
+    reporter.printRatio("get_node of the page / its JSON written alone", "BM_GetNodeOfPage/real_time",
+                        "BM_WriteNodeOfPage/real_time");
+    reporter.printRatio("get_pages / its JSON written alone", "BM_GetPages/real_time", "BM_WritePages/real_time");
+    benchmark::Shutdown();
+    return reporter.exitCode();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// What the tool benchmarks share: a project access that reports an open
+// project, SQLite set up before any database opens, and a tool called in
+// every iteration.
+
+#include <mcpserver/commands.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+
+namespace ToolBench {
+
+class OpenProject : public Mcp::ProjectAccess
+{
+public:
+    bool isProjectOpen() const override { return true; }
+};
+
+// Before any database is opened.
+struct SqliteReady
+{
+    SqliteReady() { Sqlite::LibraryInitializer::initialize(); }
+};
+
+// The run stops with the answer when the tool fails.
+inline void callTool(benchmark::State &state, Mcp::Commands &commands, std::string_view tool,
+                     const std::string &arguments)
+{
+    for (auto _ : state) {
+        const std::string answer = Mcp::callTool(commands, tool, arguments);
+        if (answer.find("\"isError\"") != std::string::npos) {
+            state.SkipWithError(answer);
+            return;
+        }
+        benchmark::DoNotOptimize(answer.data());
+    }
+}
+
+} // namespace ToolBench

@@ -1,0 +1,217 @@
+// build/bin/orvex on Xvfb with a project open, driven over its MCP endpoint
+// as an agent drives it: during a long apply_changes the window keeps
+// painting and another client is answered, and SIGTERM during one ends the
+// program at once with the call wholly applied or wholly absent in the file,
+// which is read with sqlite3 afterwards.
+
+#include <mcpserver/testsupport/httpclient.h>
+
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/testsupport/projectfilesetup.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <testsupport/wholeprogram.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <format>
+#include <future>
+
+namespace {
+
+using namespace DesignerCore;
+using TestSupport::pollUntil;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Timeout = 60000;
+
+struct Answer
+{
+    std::optional<HttpReply> reply;
+    Clock::time_point at;
+};
+
+class AgentProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "mcpserver_agent_program_tests";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        Sqlite::LibraryInitializer::initialize();
+        registerIdMetaTypes();
+        ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
+        file = program.projectsFolder() + "/Agent.orvex";
+        DesignerCoreTest::editProjectFile(file.toStdString(), home.filePath("prepare-cache").toStdString(),
+                                          [&](ProjectModel &model, ProjectStorage &) {
+                                              ProjectModelTransaction transaction{model, "Set up"};
+                                              page = model.createPage(
+                                                  PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+                                              model.setActivePage(page);
+                                          });
+
+        QProcessEnvironment environment;
+        // The endpoint says when a body has arrived.
+        environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true");
+        ASSERT_TRUE(program.start(ORVEX_PROGRAM, environment));
+        ASSERT_TRUE(program.openFirstProject(QDeadlineTimer(3 * Timeout))) << program.output().toStdString();
+        const QRegularExpression listening("the designer tools server listens on port (\\d+)");
+        ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
+            log += program.output();
+            port = quint16(listening.match(log).captured(1).toUInt());
+            return port != 0;
+        })) << log.toStdString();
+        QFile secretFile(home.filePath("settings/Tarnwick/mcp-server-secret"));
+        ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
+        authorization = "Authorization: Bearer " + secretFile.readAll().trimmed().toStdString();
+    }
+
+    // Posts on a connection of its own, from a thread of its own.
+    std::future<Answer> post(std::string body)
+    {
+        return std::async(std::launch::async, [this, body = std::move(body)] {
+            HttpClient client;
+            Answer answer;
+            if (client.connect(port, 120))
+                answer.reply = client.exchange(httpRequest("POST", "/", port, {authorization}, body));
+            answer.at = Clock::now();
+            return answer;
+        });
+    }
+
+    // `count` rectangles on the page, the first a large red one.
+    std::string createMany(int count) const
+    {
+        std::string changes;
+        for (int i = 0; i < count; ++i) {
+            changes += std::format(
+                R"({}{{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape",)"
+                R"("displayName":"R{}","parentId":{},"properties":{{"x":{},"y":{},"width":{},"height":{},)"
+                R"("fillColor":"{}"}}}})",
+                i ? "," : "", i, page.internalId(), i ? 400 + i % 100 * 3 : 0, i ? i / 100 * 3 : 0, i ? 2 : 300,
+                i ? 2 : 200, i ? "#ff336699" : "#ffff0000");
+        }
+        return std::format(
+            R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":{{"changes":[{}]}}}}}})",
+            changes);
+    }
+
+    // Until the endpoint has logged the arrival of a body of that size.
+    bool arrived(std::size_t bytes)
+    {
+        const QString line = QString("a request arrived with %1 body bytes").arg(bytes);
+        return pollUntil(QDeadlineTimer(Timeout), [&] {
+            log += program.output();
+            return log.contains(line);
+        });
+    }
+
+    // The screen once it has stayed the same for a while; null if it never does.
+    QImage restingScreen() const
+    {
+        QImage before = program.screen();
+        const bool rests = pollUntil(QDeadlineTimer(Timeout), [&] {
+            QThread::msleep(300);
+            const QImage now = program.screen();
+            return std::exchange(before, now) == now;
+        });
+        return rests ? before : QImage();
+    }
+
+    QString objectsOnPage() const
+    {
+        return TestSupport::sqliteQuery(
+            file, QString("SELECT COUNT(*) FROM nodes WHERE parent_id >> 32 = %1").arg(page.internalId()));
+    }
+
+    QTemporaryDir home;
+    TestSupport::WholeProgram program{home.path()};
+    QString file;
+    PageId page;
+    QString log;
+    quint16 port = 0;
+    std::string authorization;
+};
+
+constexpr std::string_view ToolsList = R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})";
+
+TEST_F(AgentProgram, DuringALongCallTheWindowPaintsAndAnotherClientIsAnswered)
+{
+    const QImage before = restingScreen();
+    ASSERT_FALSE(before.isNull());
+
+    constexpr int count = 10000;
+    const std::string body = createMany(count);
+    QElapsedTimer timer;
+    timer.start();
+    std::future<Answer> longCall = post(body);
+    ASSERT_TRUE(arrived(body.size()));
+    std::future<Answer> list = post(std::string(ToolsList));
+    bool painted = false;
+    while (longCall.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        painted = painted || program.screen() != before;
+    const Answer applied = longCall.get();
+    const qint64 elapsed = timer.elapsed();
+    const Answer listed = list.get();
+
+    ASSERT_TRUE(applied.reply);
+    EXPECT_EQ(applied.reply->status, 200);
+    EXPECT_EQ(applied.reply->body.find("isError"), std::string::npos) << applied.reply->body.substr(0, 400);
+    ASSERT_TRUE(listed.reply);
+    EXPECT_EQ(listed.reply->status, 200);
+    EXPECT_NE(listed.reply->body.find("apply_changes"), std::string::npos);
+    EXPECT_LT(listed.at, applied.at) << "tools/list was answered only after the long call";
+    EXPECT_TRUE(painted) << "the screen did not change while the call ran";
+    EXPECT_EQ(objectsOnPage(), QString::number(count));
+    std::printf("a call of %d creations answered after %lld ms\n", count, elapsed);
+    program.saveScreen("agent-long-call.png");
+}
+
+TEST_F(AgentProgram, SigtermDuringALongCallEndsTheProgramWithTheCallWhollyAppliedOrAbsent)
+{
+    const QImage before = restingScreen();
+    ASSERT_FALSE(before.isNull());
+
+    constexpr int count = 40000;
+    const std::string body = createMany(count);
+    std::future<Answer> longCall = post(body);
+    ASSERT_TRUE(arrived(body.size()));
+    // The call runs once its first objects show.
+    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
+        return program.screen() != before
+               || longCall.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+    }));
+    QElapsedTimer timer;
+    timer.start();
+    program.terminate();
+    EXPECT_TRUE(program.ended(10000));
+    const qint64 ending = timer.elapsed();
+    std::printf("the program ended %lld ms after SIGTERM\n", ending);
+    EXPECT_LE(ending, 5000);
+
+    const Answer answer = longCall.get();
+    const bool acknowledged = answer.reply && answer.reply->status == 200
+                              && answer.reply->body.find("isError") == std::string::npos;
+    const QString history = TestSupport::sqliteQuery(file, "SELECT COUNT(*) FROM history");
+    EXPECT_EQ(objectsOnPage(), acknowledged ? QString::number(count) : QString("0"));
+    EXPECT_EQ(TestSupport::sqliteQuery(file, QString("SELECT COUNT(*) FROM nodes WHERE display_name = 'R%1'")
+                                                 .arg(count - 1)),
+              acknowledged ? "1" : "0");
+    EXPECT_FALSE(history.isEmpty());
+}
+
+} // namespace
