@@ -445,20 +445,12 @@ void CanvasModelObserver::transactionEnded()
         m_scene->refreshHover();
 }
 
-void CanvasModelObserver::transactionRolledBack()
-{
-    transactionEnded();
-}
-
-} // namespace InfinityCanvas
-
-namespace InfinityCanvas {
-
 // Selections are told as they are written: a transaction the file did not
 // take (a full disk, a moved file) takes them back, and the canvas shows
 // what the model holds again.
 void CanvasModelObserver::transactionRolledBack()
 {
+    transactionEnded();
     if (!m_model->projectStorage())
         return;
     ProjectStorageInterface &storage = *m_model->projectStorage();
