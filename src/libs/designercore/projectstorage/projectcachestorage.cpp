@@ -5,6 +5,7 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqliteschemabuilder.h>
+#include <sqlite/sqlitetransaction.h>
 #include <sqlite/sqlitewritestatement.h>
 
 #include <QByteArray>
@@ -362,7 +363,7 @@ void ProjectCacheStorage::storeInstanceImages()
     for (const auto &[node, image] : data.pendingImages) {
         if (node.isNull())
             continue;
-        if (image.isNull()) {
+        if (image.isNull() || (m_nodeExists && !m_nodeExists(node))) {
             data.deleteInstanceImageStatement.write(node);
         } else {
             const Sqlite::BlobView pixels(reinterpret_cast<const std::byte *>(image.constBits()),
@@ -377,6 +378,33 @@ void ProjectCacheStorage::storeInstanceImages()
         }
     }
     data.pendingImages.clear();
+}
+
+void ProjectCacheStorage::keepOnlyNodes(std::span<const int> nodes)
+{
+    {
+        Sqlite::ExclusiveTransaction transaction{m_database};
+        Sqlite::WriteStatement<1> images("DELETE FROM instance_images WHERE node_id NOT IN carray(?1)", m_database);
+        images.write(nodes);
+        Sqlite::WriteStatement<1> infos("DELETE FROM instance_infos WHERE node_id NOT IN carray(?1)", m_database);
+        infos.write(nodes);
+        Sqlite::WriteStatement<1> properties(
+            "DELETE FROM instance_properties WHERE (property_id >> 32) NOT IN carray(?1)", m_database);
+        properties.write(nodes);
+        transaction.commit();
+    }
+
+    Sqlite::DatabaseLockGuard lock{m_database};
+    if (m_database.backend().pragmaValue("PRAGMA main.freelist_count").toStringView() == "0")
+        return;
+    // A file made before the cache freed its pages as it goes is rebuilt
+    // once, which also switches it over.
+    if (m_database.backend().pragmaValue("PRAGMA main.auto_vacuum").toStringView() != "2") {
+        m_database.execute("PRAGMA main.auto_vacuum=2");
+        m_database.execute("VACUUM");
+    } else {
+        m_database.execute("PRAGMA main.incremental_vacuum");
+    }
 }
 
 void ProjectCacheStorage::storeInstanceInfo(NodeId node, const InstanceInformation &information)
