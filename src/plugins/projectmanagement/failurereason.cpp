@@ -29,7 +29,9 @@ std::optional<std::string> actionableFailureReason(const std::exception &error)
         return "a folder has the file's name";
     if (is<CannotOpen>(error))
         return "the file cannot be opened; check that its folder exists and may be written to";
-    // Before the read-only check: the class is one of its kinds.
+    // Before the moved and read-only checks: the class is one of their kinds.
+    if (is<DatabaseChangedByAnotherProgram>(error))
+        return "the file was changed by another program while it was open; close the project and open it again";
     if (is<CannotWriteToMovedDatabase>(error))
         return "the file was renamed, moved or deleted while it was open; close the project and open the file "
                "where it is now";
