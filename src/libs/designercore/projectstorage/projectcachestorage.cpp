@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
@@ -395,16 +396,28 @@ void ProjectCacheStorage::keepOnlyNodes(std::span<const int> nodes)
     }
 
     Sqlite::DatabaseLockGuard lock{m_database};
-    if (m_database.backend().pragmaValue("PRAGMA main.freelist_count").toStringView() == "0")
+    auto &backend = m_database.backend();
+    const auto count = [&](std::string_view pragma) {
+        const Utils::ShortString text = backend.pragmaValue(pragma);
+        long long value = 0;
+        std::from_chars(text.toStringView().data(), text.toStringView().data() + text.toStringView().size(), value);
+        return value;
+    };
+    const long long freePages = count("PRAGMA main.freelist_count");
+    if (freePages == 0)
         return;
-    // A file made before the cache freed its pages as it goes is rebuilt
-    // once, which also switches it over.
-    if (m_database.backend().pragmaValue("PRAGMA main.auto_vacuum").toStringView() != "2") {
-        m_database.execute("PRAGMA main.auto_vacuum=2");
-        m_database.execute("VACUUM");
-    } else {
+    if (backend.pragmaValue("PRAGMA main.auto_vacuum").toStringView() == "2") {
         m_database.execute("PRAGMA main.incremental_vacuum");
+        return;
     }
+    // A file from before the cache gave pages back is rebuilt once, which
+    // also switches it over. The rebuild holds what is kept in memory, so
+    // only a file that is mostly free space is worth it.
+    const long long pages = count("PRAGMA main.page_count");
+    if (freePages * 4 < pages)
+        return;
+    m_database.execute("PRAGMA main.auto_vacuum=2");
+    m_database.execute("VACUUM");
 }
 
 void ProjectCacheStorage::storeInstanceInfo(NodeId node, const InstanceInformation &information)
