@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace Sqlite {
 
 namespace {
@@ -73,7 +75,9 @@ BasicDatabase::BasicDatabase(const DatabaseSettings &settings, const SourceLocat
 BasicDatabase::~BasicDatabase()
 {
     m_statements.reset();
+    prepareClose();
     m_backend.closeWithoutException();
+    dropLogOfReplacedFile();
 }
 
 void BasicDatabase::openDatabase(const DatabaseSettings &settings, const SourceLocation &location)
@@ -161,12 +165,15 @@ void BasicDatabase::immediateBegin(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
     refuseWhenCutShort(here);
+    refuseReplacedFile(here);
     transactionStatements(here).immediateBegin.step(here);
 }
 
 void BasicDatabase::exclusiveBegin(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
+    refuseWhenCutShort(here);
+    refuseReplacedFile(here);
     transactionStatements(here).exclusiveBegin.step(here);
 }
 
@@ -205,6 +212,121 @@ void BasicDatabase::refuseWhenCutShort(const SourceLocation &location)
         throw DatabaseChangedByAnotherProgram("the database file was cut short by another program", location);
 }
 
+// Looked up by name: a descriptor of its own, once closed, would drop the
+// process's fcntl locks on the file, SQLite's among them.
+BasicDatabase::FileState BasicDatabase::fileState(const std::string &path) noexcept
+{
+    FileState state;
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0)
+        return state;
+    state.valid = true;
+    state.device = status.st_dev;
+    state.inode = status.st_ino;
+    state.size = status.st_size;
+    state.modified = static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    state.changed = static_cast<long long>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+    return state;
+}
+
+void BasicDatabase::rememberFileState() noexcept
+{
+    if (m_refusesCommitWhenMoved && !m_fileReplaced)
+        m_fileState = fileState(m_path.toStdString());
+}
+
+void BasicDatabase::setRefusesCommitWhenMoved(bool refuses)
+{
+    m_refusesCommitWhenMoved = refuses;
+    if (refuses && m_journalMode == JournalMode::Wal)
+        installLogHook();
+    rememberFileState();
+}
+
+bool BasicDatabase::wasChangedByAnotherProgram()
+{
+    if (m_fileReplaced)
+        return true;
+    if (!m_refusesCommitWhenMoved || !m_fileState.valid)
+        return false;
+    const FileState now = fileState(m_path.toStdString());
+    // A file that is gone is the moved case.
+    if (!now.valid)
+        return false;
+    m_fileReplaced = now != m_fileState;
+    return m_fileReplaced;
+}
+
+// Before a write begins, since its reads would already mix the other
+// content with this connection's log, and again before it is committed.
+void BasicDatabase::refuseReplacedFile(const SourceLocation &location)
+{
+    if (wasChangedByAnotherProgram())
+        throw DatabaseChangedByAnotherProgram("the database file was written by another program after it was opened",
+                                              location);
+}
+
+bool BasicDatabase::mayWriteBack()
+{
+    return !wasChangedByAnotherProgram();
+}
+
+void BasicDatabase::setLogCommitHandler(std::function<void()> handler)
+{
+    m_logCommitHandler = std::move(handler);
+    installLogHook();
+}
+
+void BasicDatabase::installLogHook()
+{
+    if (m_logHookInstalled || !sqliteDatabaseHandle())
+        return;
+    sqlite3_wal_hook(sqliteDatabaseHandle(), &BasicDatabase::afterLogCommit, this);
+    m_logHookInstalled = true;
+}
+
+// Replaces SQLite's own hook, which only runs the automatic checkpoint.
+int BasicDatabase::afterLogCommit(void *database, sqlite3 *connection, const char *databaseName, int frames) noexcept
+{
+    auto &self = *static_cast<BasicDatabase *>(database);
+    constexpr int autoCheckpointFrames = 1000;
+    if (frames >= autoCheckpointFrames && !self.m_fileReplaced)
+        sqlite3_wal_checkpoint(connection, databaseName);
+    self.rememberFileState();
+    if (self.m_logCommitHandler) {
+        try {
+            self.m_logCommitHandler();
+        } catch (...) {
+        }
+    }
+    return SQLITE_OK;
+}
+
+void BasicDatabase::prepareClose() noexcept
+{
+    sqlite3 *connection = sqliteDatabaseHandle();
+    if (!connection || !m_refusesCommitWhenMoved)
+        return;
+    bool changed = false;
+    try {
+        changed = wasChangedByAnotherProgram();
+    } catch (...) {
+    }
+    if (changed)
+        sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+void BasicDatabase::dropLogOfReplacedFile() noexcept
+{
+    // The log of a file cut short holds the only copy of its edits.
+    if (!m_fileReplaced || isCutShort())
+        return;
+    std::error_code error;
+    const std::string path = m_path.toStdString();
+    std::filesystem::remove(std::filesystem::path(path + "-wal"), error);
+    std::filesystem::remove(std::filesystem::path(path + "-shm"), error);
+}
+
 void BasicDatabase::commit(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
@@ -214,18 +336,21 @@ void BasicDatabase::commit(const SourceLocation &location)
         m_refusedCommitAsMoved = true;
         throw CannotWriteToMovedDatabase("the database file was renamed, moved or deleted after it was opened", here);
     }
+    refuseReplacedFile(here);
     statements.commit.step(here);
+    rememberFileState();
 }
 
 void BasicDatabase::rollback(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
     transactionStatements(here).rollback.step(here);
-    if (std::exchange(m_refusedCommitAsMoved, false) && m_journalMode == JournalMode::Wal) {
+    if (std::exchange(m_refusedCommitAsMoved, false) && m_journalMode == JournalMode::Wal && !m_fileReplaced) {
         // The caller holds the lock already; a busy checkpoint is tried
         // again at the next refusal or at the close.
         try {
             m_backend.walCheckpointFull(here);
+            rememberFileState();
         } catch (const StatementIsBusy &) {
         }
     }
@@ -249,7 +374,9 @@ void BasicDatabase::execute(std::string_view sqlStatement, const SourceLocation 
 
 void BasicDatabase::close(const SourceLocation &location)
 {
+    prepareClose();
     m_backend.close(location.orHere());
+    dropLogOfReplacedFile();
 }
 
 Database::Database(const DatabaseSettings &settings, const SourceLocation &location)
@@ -262,8 +389,11 @@ Database::Database(const DatabaseSettings &settings, const SourceLocation &locat
 void Database::walCheckpointFull(const SourceLocation &location)
 {
     std::lock_guard lock{m_mutex};
+    if (!mayWriteBack())
+        return;
     try {
         backend().walCheckpointFull(location.orHere());
+        afterWriteBack();
     } catch (const StatementIsBusy &) {
     }
 }
@@ -283,8 +413,11 @@ SingleThreadedDatabase::SingleThreadedDatabase(const DatabaseSettings &settings,
 
 void SingleThreadedDatabase::walCheckpointFull(const SourceLocation &location)
 {
+    if (!mayWriteBack())
+        return;
     try {
         backend().walCheckpointFull(location.orHere());
+        afterWriteBack();
     } catch (const StatementIsBusy &) {
     }
 }

@@ -94,12 +94,21 @@ public:
     // transaction open for the rollback: the log sits beside the old name,
     // where a crash would leave it and nobody would look. The rollback then
     // writes what the log holds into the file, wherever it is now.
-    // A file another program cut short is refused the same way, and at the
-    // begin already: what is left of it reads as nothing.
-    void setRefusesCommitWhenMoved(bool refuses) noexcept { m_refusesCommitWhenMoved = refuses; }
+    // A file another program wrote in place (same name, new bytes) or cut
+    // short is refused alike, with DatabaseChangedByAnotherProgram, and at
+    // the begin already; from then on nothing of this connection is written
+    // into it. The log of a file written over is dropped at the close, since
+    // it belongs to the content that is gone; the log of a file cut short is
+    // kept beside it with the edits.
+    void setRefusesCommitWhenMoved(bool refuses);
     bool hasMoved() const noexcept;
+    bool wasChangedByAnotherProgram();
     // The file no longer holds its first page.
     bool isCutShort() const noexcept;
+
+    // Called after every commit of a database in WAL mode; SQLite's own
+    // automatic checkpoint is kept.
+    void setLogCommitHandler(std::function<void()> handler);
 
     int version(const SourceLocation &location = {}) { return m_backend.version(location.orHere()); }
     void setVersion(int version, const SourceLocation &location = {})
@@ -127,6 +136,32 @@ private:
     void destroyTransactionStatements() noexcept;
     void deleteDatabaseFiles();
     void refuseWhenCutShort(const SourceLocation &location);
+    void installLogHook();
+    static int afterLogCommit(void *database, sqlite3 *connection, const char *databaseName, int frames) noexcept;
+    void rememberFileState() noexcept;
+    void refuseReplacedFile(const SourceLocation &location);
+    void prepareClose() noexcept;
+    void dropLogOfReplacedFile() noexcept;
+
+protected:
+    // False once the file was replaced behind the connection: a checkpoint
+    // would write the old content's pages into the new one.
+    bool mayWriteBack();
+    void afterWriteBack() noexcept { rememberFileState(); }
+
+private:
+    // What identifies the file's content as this connection last wrote it.
+    struct FileState
+    {
+        bool valid = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modified = 0;
+        long long changed = 0;
+        friend bool operator==(const FileState &, const FileState &) = default;
+    };
+    static FileState fileState(const std::string &path) noexcept;
 
     SqliteDatabaseBackend m_backend;
     BusyHandler m_busyHandler;
@@ -141,6 +176,10 @@ private:
     bool m_isOpen = false;
     bool m_refusesCommitWhenMoved = false;
     bool m_refusedCommitAsMoved = false;
+    bool m_fileReplaced = false;
+    bool m_logHookInstalled = false;
+    FileState m_fileState;
+    std::function<void()> m_logCommitHandler;
 };
 
 // Takes the group's and others' access from a database file and its -wal

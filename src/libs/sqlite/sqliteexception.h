@@ -214,7 +214,8 @@ SQLITE_DECLARE_EXCEPTION_WITH_MESSAGE(DatabaseNeedsToBeRecovered, CannotWriteToR
 SQLITE_DECLARE_EXCEPTION_WITH_MESSAGE(CannotLockReadOnlyConnection, CannotWriteToReadOnlyConnection);
 SQLITE_DECLARE_EXCEPTION_WITH_MESSAGE(CannotRollbackToReadOnlyConnection, CannotWriteToReadOnlyConnection);
 SQLITE_DECLARE_EXCEPTION_WITH_MESSAGE(CannotWriteToMovedDatabase, CannotWriteToReadOnlyConnection);
-// Another program cut the file short behind the open connection.
+// Another program cut the file short or wrote it in place behind the open
+// connection.
 SQLITE_DECLARE_EXCEPTION_WITH_MESSAGE(DatabaseChangedByAnotherProgram, CannotWriteToMovedDatabase);
 SQLITE_DECLARE_EXCEPTION_WITH_MESSAGE(CannotInitializeReadOnlyConnection, CannotWriteToReadOnlyConnection);
 SQLITE_DECLARE_EXCEPTION_WITH_MESSAGE(CannotCreateLogInReadonlyDirectory, CannotWriteToReadOnlyConnection);

@@ -760,7 +760,9 @@ const char *projectReferencesMimeType()
 QByteArray encodeClipboardReferences(const ClipboardReferences &references)
 {
     Writer writer;
-    writer.object(3);
+    writer.object(4);
+    writer.key("source");
+    writer.string(references.source);
     writer.key("assets");
     writer.array(references.assets.size());
     for (const ClipboardAsset &asset : references.assets) {
@@ -814,7 +816,9 @@ ClipboardReferences decodeClipboardReferences(QByteArrayView bytes)
     DepthGuard guard(reader);
     for (auto fields = reader.checkedCount(reader.objectHeader()); fields; --fields) {
         const auto key = reader.key();
-        if (key == "assets") {
+        if (key == "source") {
+            references.source = readText(reader);
+        } else if (key == "assets") {
             references.assets = readObjects<ClipboardAsset>(reader, [&](std::string_view field, ClipboardAsset &asset) {
                 if (field == "assetId")
                     asset.id = DesignerCore::AssetId(int(reader.integer()));

@@ -51,6 +51,9 @@ struct ClipboardDeclaration
 
 struct ClipboardReferences
 {
+    // Which project the objects were copied from; empty from a program
+    // that did not say.
+    std::string source;
     std::vector<ClipboardAsset> assets;
     std::vector<ClipboardType> types;
     std::vector<ClipboardDeclaration> declarations;

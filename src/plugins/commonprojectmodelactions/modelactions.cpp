@@ -7,10 +7,13 @@
 #include <assets/assetimport.h>
 #include <coreplugin/actionmanager/command.h>
 #include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectstorage/projectstorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <sqlite/sqlitedatabase.h>
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QImage>
 #include <QGuiApplication>
@@ -25,6 +28,8 @@
 #include <set>
 #include <stdexcept>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace CommonProjectModelActions {
 
@@ -364,12 +369,54 @@ ReferencedIds referencedIds(std::span<const DesignerCore::ObjectCreationRequest>
     return ids;
 }
 
+// Which project a copy comes from: its file, as long as the file is the
+// same, else the open storage itself.
+std::string projectIdentity(const ProjectStorageInterface &storage)
+{
+    if (const auto *project = dynamic_cast<const DesignerCore::ProjectStorage *>(&storage)) {
+        const std::string path = project->database().databaseFilePath().toStdString();
+        struct stat status{};
+        if (path != ":memory:" && ::stat(path.c_str(), &status) == 0)
+            return std::format("file {} {} {}", status.st_dev, status.st_ino, path);
+    }
+    return std::format("open {} {}", QCoreApplication::applicationPid(), static_cast<const void *>(&storage));
+}
+
+// A binding that is not to a copied object names an object of the source
+// project; in another project that id is an unrelated object or none.
+void dropBindingsToOtherObjects(std::vector<DesignerCore::ObjectCreationRequest> &records)
+{
+    const auto dropFrom = [](DesignerCore::PropertyAssignments &assignments) {
+        std::erase_if(assignments, [](const DesignerCore::PropertyAssignment &assignment) {
+            return !assignment.localBinding.localObject.isValid()
+                   && std::holds_alternative<DesignerCore::PropertyId>(assignment.value);
+        });
+    };
+    forEachRequest(records, [&](auto &request) { dropFrom(request.properties); }, [](auto &) {});
+}
+
+// What the dropped bindings alone named does not keep the paste out.
+void keepReferencesInUse(ClipboardReferences &references,
+                         std::span<const DesignerCore::ObjectCreationRequest> records)
+{
+    ReferencedIds ids = referencedIds(records);
+    std::erase_if(references.declarations, [&](const ClipboardDeclaration &declaration) {
+        return !ids.declarations.contains(declaration.id.internalId());
+    });
+    for (const ClipboardDeclaration &declaration : references.declarations) {
+        ids.type(declaration.record.ownerTypeId);
+        ids.type(declaration.record.propertyTypeId);
+    }
+    std::erase_if(references.types, [&](const ClipboardType &type) { return !ids.types.contains(type.id.internalId()); });
+}
+
 // Reads each referenced asset once, however many records use it.
 ClipboardReferences referencesOf(const ProjectStorageInterface &storage,
                                  std::span<const DesignerCore::ObjectCreationRequest> records)
 {
     ReferencedIds ids = referencedIds(records);
     ClipboardReferences references;
+    references.source = projectIdentity(storage);
     for (const int id : ids.declarations) {
         const DesignerCore::PropertyDeclarationId declaration(id);
         if (auto record = storage.fetchPropertyDeclaration(declaration)) {
@@ -568,8 +615,13 @@ void PasteAction::pasteObjects(const QMimeData &data, const QStringList &formats
             qCWarning(actionsLog) << "Ignoring the references of the copied objects:" << error.what();
             readable = false;
         }
-        if (readable)
+        if (readable) {
+            if (references.source != projectIdentity(*model.projectStorage())) {
+                dropBindingsToOtherObjects(records);
+                keepReferencesInUse(references, records);
+            }
             plan = planReferences(*model.projectStorage(), references);
+        }
     }
 
     DesignerCore::ObjectIds created;

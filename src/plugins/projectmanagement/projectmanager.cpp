@@ -413,6 +413,17 @@ void ProjectManager::refreshProjects()
 {
     const ProjectEntries old = m_shared->repository.entries();
     m_shared->repository.rescan();
+    // A session that ended before its project closed left the new name.
+    const OptionalProjectEntry open = currentProject();
+    for (ProjectEntry entry : ProjectEntries(m_shared->repository.entries())) {
+        if ((!open || open->path != entry.path) && m_shared->repository.isRenamePending(entry)) {
+            try {
+                m_shared->repository.renameProject(entry, entry.name);
+            } catch (const std::exception &error) {
+                qCWarning(managerLog) << "Giving a project its new name failed:" << error.what();
+            }
+        }
+    }
     const ProjectEntries current = m_shared->repository.entries();
 
     if (std::ranges::equal(old, current, {}, &ProjectEntry::path, &ProjectEntry::path))

@@ -4,14 +4,17 @@
 #include "uniquename.h"
 
 #include <coreplugin/icore.h>
+#include <sqlite/sqlitebackup.h>
 #include <utils/fileutils.h>
 
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -36,27 +39,26 @@ fs::path withSuffix(const fs::path &path, const char *suffix)
     return result;
 }
 
-// A session that ended without closing the file left its last edits in the
-// log: the copy takes the log along (SQLite rebuilds the -shm file). A copy
-// that could not take it is removed again. Companions of an earlier file at
-// the destination go: SQLite cannot tell a log of another database and
-// would replay it into the copy.
-void copyProjectFile(const fs::path &source, const fs::path &destination, fs::copy_options options, std::error_code &error)
+// Another program may write the source meanwhile, and a session that ended
+// without closing it left its last edits in the log: SQLite copies one
+// committed state, log included. The copy is made beside the destination
+// and moved into place, so a failure leaves an earlier file there as it
+// was. Companions of that earlier file go: SQLite cannot tell a log of
+// another database and would replay it into the copy.
+void copyProjectFile(const fs::path &source, const fs::path &destination)
 {
-    fs::copy_file(source, destination, options, error);
-    if (error)
-        return;
-    std::error_code ignored;
+    constexpr long long busyTimeout = 3000;
+    fs::path partial = destination;
+    partial += ".copying";
+    removeProjectFiles(partial);
+    Sqlite::copyDatabaseFile(source.string(), partial.string(), busyTimeout);
+    std::error_code error;
     for (const char *suffix : projectFileCompanions)
-        fs::remove(withSuffix(destination, suffix), ignored);
-    std::error_code sizeError;
-    const fs::path log = withSuffix(source, "-wal");
-    if (fs::file_size(log, sizeError) == 0 || sizeError)
-        return;
-    fs::copy_file(log, withSuffix(destination, "-wal"), fs::copy_options::overwrite_existing, error);
+        fs::remove(withSuffix(destination, suffix), error);
+    fs::rename(partial, destination, error);
     if (error) {
-        std::error_code ignored;
-        fs::remove(destination, ignored);
+        removeProjectFiles(partial);
+        throw std::system_error(error);
     }
 }
 
@@ -88,6 +90,36 @@ bool moveToTrash(const fs::path &path)
     return QFile::moveToTrash(Utils::toQString(path));
 }
 
+// The name the open project takes once it closes, kept beside its file so
+// that a session killed before then still gives it that name.
+fs::path pendingNamePath(const fs::path &path)
+{
+    return withSuffix(path, "-rename");
+}
+
+std::optional<std::string> pendingName(const fs::path &path)
+{
+    QFile file(Utils::toQString(pendingNamePath(path)));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString name = QString::fromUtf8(file.readAll()).trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name.toStdString();
+}
+
+void keepPendingName(const fs::path &path, const std::string &name)
+{
+    std::error_code error;
+    if (path.stem().string() == name) {
+        fs::remove(pendingNamePath(path), error);
+        return;
+    }
+    QSaveFile file(Utils::toQString(pendingNamePath(path)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(name)) < 0 || !file.commit())
+        throw std::runtime_error("Failed to keep the new project name: " + file.errorString().toStdString());
+}
+
 bool lessByPath(const ProjectEntry &first, const ProjectEntry &second)
 {
     return first.path < second.path;
@@ -107,6 +139,7 @@ void removeProjectFiles(const fs::path &path)
     fs::remove(path, error);
     for (const char *suffix : projectFileCompanions)
         fs::remove(withSuffix(path, suffix), error);
+    fs::remove(pendingNamePath(path), error);
 }
 
 bool MessageBoxFolderAccessQuestion::askRetry(const QString &title, const QString &message)
@@ -176,8 +209,11 @@ void ProjectRepository::renameProject(ProjectEntry &entry, std::string_view newN
     const auto found = find(entry.path);
     if (found == m_entries.end())
         throwNotFound();
-    if (entry.path.stem() == fs::path(newName))
+    if (entry.path.stem() == fs::path(newName)) {
+        std::error_code error;
+        fs::remove(pendingNamePath(entry.path), error);
         return;
+    }
 
     const fs::path newPath = uniqueProjectFilePath(newName, m_folder);
     std::error_code error;
@@ -194,6 +230,8 @@ void ProjectRepository::renameProject(ProjectEntry &entry, std::string_view newN
         }
     }
 
+    fs::remove(pendingNamePath(entry.path), error);
+
     m_entries.erase(found);
     entry = ProjectEntry::fromPath(newPath);
     insertSorted(entry);
@@ -208,6 +246,7 @@ void ProjectRepository::renameProjectLater(ProjectEntry &entry, std::string_view
     std::string name(newName);
     if (entry.path.stem() != fs::path(newName))
         name = uniqueProjectFilePath(newName, m_folder).stem().string();
+    keepPendingName(entry.path, name);
     found->name = name;
     entry.name = name;
 }
@@ -231,6 +270,7 @@ void ProjectRepository::removeProject(const ProjectEntry &entry)
         if (fs::exists(companion, error) && !moveToTrash(companion))
             fs::remove(companion, error);
     }
+    fs::remove(pendingNamePath(entry.path), error);
     m_entries.erase(found);
 }
 
@@ -243,9 +283,11 @@ void ProjectRepository::exportProject(const ProjectEntry &entry, const fs::path 
     if (fs::equivalent(entry.path, destination, error))
         return;
 
-    copyProjectFile(entry.path, destination, fs::copy_options::overwrite_existing, error);
-    if (error)
-        throw std::runtime_error("Failed to export project file: " + error.message());
+    try {
+        copyProjectFile(entry.path, destination);
+    } catch (const std::exception &failure) {
+        throw std::runtime_error(std::string("Failed to export project file: ") + failure.what());
+    }
 }
 
 ProjectEntry ProjectRepository::importProject(const fs::path &source)
@@ -265,10 +307,11 @@ ProjectEntry ProjectRepository::importProject(const fs::path &source)
     }
 
     ProjectEntry entry = createProject(source.stem().string());
-    copyProjectFile(source, entry.path, fs::copy_options::none, error);
-    if (error) {
+    try {
+        copyProjectFile(source, entry.path);
+    } catch (const std::exception &failure) {
         std::erase(m_entries, entry);
-        throw std::runtime_error("Failed to copy project file: " + error.message());
+        throw std::runtime_error(std::string("Failed to copy project file: ") + failure.what());
     }
     return entry;
 }
@@ -289,8 +332,12 @@ void ProjectRepository::rescan()
         ProjectEntries entries;
         try {
             for (const fs::directory_entry &entry : fs::directory_iterator(m_folder)) {
-                if (isProjectFile(entry))
-                    entries.push_back(ProjectEntry::fromPath(entry.path()));
+                if (!isProjectFile(entry))
+                    continue;
+                ProjectEntry project = ProjectEntry::fromPath(entry.path());
+                if (std::optional<std::string> name = pendingName(project.path))
+                    project.name = *std::move(name);
+                entries.push_back(std::move(project));
             }
         } catch (const fs::filesystem_error &failure) {
             const QString message = Tr::tr("Access to the projects folder was denied:\n%1\n\nSystem message: %2\n\n"

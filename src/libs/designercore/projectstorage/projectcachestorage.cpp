@@ -5,11 +5,13 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqliteschemabuilder.h>
+#include <sqlite/sqlitetransaction.h>
 #include <sqlite/sqlitewritestatement.h>
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
@@ -362,7 +364,7 @@ void ProjectCacheStorage::storeInstanceImages()
     for (const auto &[node, image] : data.pendingImages) {
         if (node.isNull())
             continue;
-        if (image.isNull()) {
+        if (image.isNull() || (m_nodeExists && !m_nodeExists(node))) {
             data.deleteInstanceImageStatement.write(node);
         } else {
             const Sqlite::BlobView pixels(reinterpret_cast<const std::byte *>(image.constBits()),
@@ -377,6 +379,45 @@ void ProjectCacheStorage::storeInstanceImages()
         }
     }
     data.pendingImages.clear();
+}
+
+void ProjectCacheStorage::keepOnlyNodes(std::span<const int> nodes)
+{
+    {
+        Sqlite::ExclusiveTransaction transaction{m_database};
+        Sqlite::WriteStatement<1> images("DELETE FROM instance_images WHERE node_id NOT IN carray(?1)", m_database);
+        images.write(nodes);
+        Sqlite::WriteStatement<1> infos("DELETE FROM instance_infos WHERE node_id NOT IN carray(?1)", m_database);
+        infos.write(nodes);
+        Sqlite::WriteStatement<1> properties(
+            "DELETE FROM instance_properties WHERE (property_id >> 32) NOT IN carray(?1)", m_database);
+        properties.write(nodes);
+        transaction.commit();
+    }
+
+    Sqlite::DatabaseLockGuard lock{m_database};
+    auto &backend = m_database.backend();
+    const auto count = [&](std::string_view pragma) {
+        const Utils::ShortString text = backend.pragmaValue(pragma);
+        long long value = 0;
+        std::from_chars(text.toStringView().data(), text.toStringView().data() + text.toStringView().size(), value);
+        return value;
+    };
+    const long long freePages = count("PRAGMA main.freelist_count");
+    if (freePages == 0)
+        return;
+    if (backend.pragmaValue("PRAGMA main.auto_vacuum").toStringView() == "2") {
+        m_database.execute("PRAGMA main.incremental_vacuum");
+        return;
+    }
+    // A file from before the cache gave pages back is rebuilt once, which
+    // also switches it over. The rebuild holds what is kept in memory, so
+    // only a file that is mostly free space is worth it.
+    const long long pages = count("PRAGMA main.page_count");
+    if (freePages * 4 < pages)
+        return;
+    m_database.execute("PRAGMA main.auto_vacuum=2");
+    m_database.execute("VACUUM");
 }
 
 void ProjectCacheStorage::storeInstanceInfo(NodeId node, const InstanceInformation &information)

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -88,6 +89,15 @@ public:
     void commitTransaction() override;
     void rollbackTransaction() override;
 
+    // Asked before an image is stored: an image of a node the project no
+    // longer has is dropped, however late the render process sent it.
+    void setNodeFilter(std::function<bool(NodeId)> exists) { m_nodeExists = std::move(exists); }
+
+    // Removes everything stored for nodes other than the given ones and
+    // gives the freed space back to the file system. Takes the lock and a
+    // transaction of its own; call it with no transaction open.
+    void keepOnlyNodes(std::span<const int> nodes);
+
     Sqlite::SingleThreadedDatabase &database() const noexcept { return m_database; }
 
 private:
@@ -95,6 +105,7 @@ private:
 
     Sqlite::SingleThreadedDatabase &m_database;
     std::unique_ptr<Data> m_data;
+    std::function<bool(NodeId)> m_nodeExists;
 };
 
 } // namespace DesignerCore

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QLoggingCategory>
 
@@ -203,12 +204,60 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         transaction.commit();
     }
     m_cacheStorage.createData();
+    m_cacheStorage.setNodeFilter([this](NodeId node) { return m_storage.fetchNode(node).id.isValid(); });
+    dropCacheOfRemovedNodes();
 
     m_supportedImageMimeTypes = QImageReader::supportedMimeTypes();
+
+    if (m_projectDatabase.journalMode() == Sqlite::JournalMode::Wal) {
+        m_logSyncTimer.setSingleShot(true);
+        m_logSyncTimer.setInterval(logSyncDelay);
+        QObject::connect(&m_logSyncTimer, &QTimer::timeout, [this] { syncLog(); });
+        m_projectDatabase.setLogCommitHandler([this] {
+            // Without an event loop (a tool) the close alone syncs.
+            if (QCoreApplication::instance())
+                m_logSyncTimer.start();
+        });
+    }
+}
+
+// Images of removed layers would otherwise stay for good, and with them
+// their share of the file.
+void ProjectResources::dropCacheOfRemovedNodes() noexcept
+{
+    try {
+        std::vector<int> nodes;
+        {
+            Sqlite::DatabaseLockGuard lock{m_projectDatabase};
+            Sqlite::ReadStatement<1> statement("SELECT id FROM nodes", m_projectDatabase);
+            nodes = statement.values<int>();
+        }
+        m_cacheStorage.keepOnlyNodes(nodes);
+    } catch (const std::exception &error) {
+        qCWarning(resourcesLog) << "Clearing the project cache of removed layers failed:" << error.what();
+    }
+}
+
+// A checkpoint syncs the log before it copies it and the file after, so an
+// edit acknowledged before a pause survives a crash of the system too.
+void ProjectResources::syncLog()
+{
+    if (!sqlite3_get_autocommit(m_projectDatabase.sqliteDatabaseHandle())) {
+        // A gesture is still writing; its commit starts the wait again.
+        m_logSyncTimer.start();
+        return;
+    }
+    try {
+        m_projectDatabase.walCheckpointFull();
+    } catch (const std::exception &error) {
+        qCWarning(resourcesLog) << "Writing the project's log back failed:" << error.what();
+    }
 }
 
 ProjectResources::~ProjectResources()
 {
+    m_logSyncTimer.stop();
+    dropCacheOfRemovedNodes();
     // Closing writes the log back only into a file that still has its name:
     // renamed behind the project, the edits would stay in a log beside the
     // old name. A checkpoint writes into the open file, wherever it is now.

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QTimer>
 
 #include <filesystem>
 #include <string>
@@ -53,7 +54,14 @@ public:
     // undo history, layers the node tree does not reach.
     const std::vector<std::string> &openingNotes() const noexcept { return m_openingNotes; }
 
+    // Commits are not synced one by one; this many milliseconds after the
+    // last one the log is written back and synced.
+    static constexpr int logSyncDelay = 1000;
+
 private:
+    void syncLog();
+    void dropCacheOfRemovedNodes() noexcept;
+
     bool m_projectFileExisted;
     std::string m_projectPath;
     // Before the databases: held until both are closed.
@@ -64,6 +72,7 @@ private:
     ProjectStorage m_storage;
     ProjectCacheStorage m_cacheStorage;
     QList<QByteArray> m_supportedImageMimeTypes;
+    QTimer m_logSyncTimer;
 };
 
 } // namespace DesignerCore

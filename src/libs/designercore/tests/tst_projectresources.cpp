@@ -10,20 +10,25 @@
 
 #include <systemstorage/builtinids.h>
 #include <designercore/testsupport/damagedprojects.h>
+#include <testsupport/eventloop.h>
 #include <testsupport/files.h>
 #include <testsupport/messagecapture.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
 #include <QCryptographicHash>
 
 #include <filesystem>
+#include <format>
 #include <functional>
 #include <map>
 #include <ranges>
 #include <memory>
 #include <random>
+
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -910,4 +915,218 @@ TEST_F(ProjectResourcesTest, ACacheThatMayNotBeWrittenLeavesTheProjectOpeningWit
 
         std::filesystem::permissions(context.cacheFolder, listable | perms::owner_write);
     }
+}
+
+namespace {
+
+// A VFS over the default one that counts the syncs of each file.
+class SyncCountingVfs
+{
+public:
+    SyncCountingVfs()
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        s_counts.clear();
+        m_vfs = *s_real;
+        m_vfs.zName = "synccounting";
+        m_vfs.szOsFile = static_cast<int>(sizeof(File)) + s_real->szOsFile;
+        m_vfs.xOpen = &open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~SyncCountingVfs()
+    {
+        sqlite3_vfs_unregister(&m_vfs);
+        sqlite3_vfs_register(s_real, 1);
+    }
+
+    static int syncs(const std::string &path) { return s_counts[path]; }
+
+private:
+    struct File
+    {
+        sqlite3_file base;
+        const char *name;
+        sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
+    };
+
+    static File &file(sqlite3_file *base) { return *reinterpret_cast<File *>(base); }
+
+    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *base, int flags, int *outFlags)
+    {
+        File &self = file(base);
+        self.name = name;
+        const int result = s_real->xOpen(s_real, name, self.real(), flags, outFlags);
+        if (self.real()->pMethods) {
+            static sqlite3_io_methods methods;
+            methods = *self.real()->pMethods;
+            methods.xClose = [](sqlite3_file *f) { return file(f).real()->pMethods->xClose(file(f).real()); };
+            methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return file(f).real()->pMethods->xRead(file(f).real(), b, n, o); };
+            methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) { return file(f).real()->pMethods->xWrite(file(f).real(), b, n, o); };
+            methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return file(f).real()->pMethods->xTruncate(file(f).real(), s); };
+            methods.xSync = [](sqlite3_file *f, int flags) {
+                if (file(f).name)
+                    ++s_counts[file(f).name];
+                return file(f).real()->pMethods->xSync(file(f).real(), flags);
+            };
+            methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return file(f).real()->pMethods->xFileSize(file(f).real(), s); };
+            methods.xLock = [](sqlite3_file *f, int l) { return file(f).real()->pMethods->xLock(file(f).real(), l); };
+            methods.xUnlock = [](sqlite3_file *f, int l) { return file(f).real()->pMethods->xUnlock(file(f).real(), l); };
+            methods.xCheckReservedLock = [](sqlite3_file *f, int *r) { return file(f).real()->pMethods->xCheckReservedLock(file(f).real(), r); };
+            methods.xFileControl = [](sqlite3_file *f, int op, void *a) { return file(f).real()->pMethods->xFileControl(file(f).real(), op, a); };
+            methods.xSectorSize = [](sqlite3_file *f) { return file(f).real()->pMethods->xSectorSize(file(f).real()); };
+            methods.xDeviceCharacteristics = [](sqlite3_file *f) { return file(f).real()->pMethods->xDeviceCharacteristics(file(f).real()); };
+            methods.xShmMap = [](sqlite3_file *f, int r, int s, int e, void volatile **p) { return file(f).real()->pMethods->xShmMap(file(f).real(), r, s, e, p); };
+            methods.xShmLock = [](sqlite3_file *f, int o, int n, int fl) { return file(f).real()->pMethods->xShmLock(file(f).real(), o, n, fl); };
+            methods.xShmBarrier = [](sqlite3_file *f) { file(f).real()->pMethods->xShmBarrier(file(f).real()); };
+            methods.xShmUnmap = [](sqlite3_file *f, int d) { return file(f).real()->pMethods->xShmUnmap(file(f).real(), d); };
+            methods.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return file(f).real()->pMethods->xFetch(file(f).real(), o, n, p); };
+            methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return file(f).real()->pMethods->xUnfetch(file(f).real(), o, p); };
+            base->pMethods = &methods;
+        } else {
+            base->pMethods = nullptr;
+        }
+        return result;
+    }
+
+    static inline sqlite3_vfs *s_real = nullptr;
+    static inline std::map<std::string, int> s_counts;
+    sqlite3_vfs m_vfs{};
+};
+
+} // namespace
+
+// An edit costs no sync of its own; a pause, or the close, syncs what came
+// before it, so a crash of the system loses at most the last second.
+TEST_F(ProjectResourcesTest, TheLogIsSyncedOnceTheEditsPauseAndAtTheClose)
+{
+    static int argc = 1;
+    static char name[] = "designercore_tests";
+    static char *argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    if (!QCoreApplication::instance())
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    SyncCountingVfs vfs;
+    const std::string log = projectPath + "-wal";
+
+    auto resources = open(projectPath);
+    ProjectStorage &storage = resources->storage();
+    const int before = SyncCountingVfs::syncs(log);
+    storage.beginTransaction();
+    storage.createPage({.pageName = "First", .displayName = "First"});
+    storage.commitTransaction("Add a page");
+    EXPECT_EQ(SyncCountingVfs::syncs(log), before);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return SyncCountingVfs::syncs(log) > before; }));
+
+    const int afterPause = SyncCountingVfs::syncs(projectPath);
+    storage.beginTransaction();
+    storage.createPage({.pageName = "Second", .displayName = "Second"});
+    storage.commitTransaction("Add a page");
+    resources.reset();
+    EXPECT_GT(SyncCountingVfs::syncs(projectPath), afterPause);
+}
+
+// Another program writing the open file in place (same name, new bytes)
+// used to go unnoticed: the next edit and the close wrote the old
+// content's pages into it.
+TEST_F(ProjectResourcesTest, AFileOverwrittenInPlaceIsRefusedAndLeftAsTheOtherProgramWroteIt)
+{
+    const std::string otherPath = filePath("Other.orvex");
+    {
+        // Of another size: the clock may not have moved since the last write.
+        auto other = open(otherPath);
+        other->storage().beginTransaction();
+        for (int page = 0; page < 200; ++page) {
+            const std::string name = std::format("Theirs_{}", page);
+            other->storage().createPage({.pageName = name, .displayName = name});
+        }
+        other->storage().commitTransaction("Add pages");
+    }
+    const QByteArray theirs = fileBytes(otherPath);
+
+    auto resources = open(projectPath);
+    ProjectStorage &storage = resources->storage();
+    storage.beginTransaction();
+    storage.createPage({.pageName = "Mine", .displayName = "Mine"});
+    storage.commitTransaction("Add a page");
+    struct stat before{};
+    ASSERT_EQ(::stat(projectPath.c_str(), &before), 0);
+    {
+        QFile file(QString::fromStdString(projectPath));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(theirs), theirs.size());
+    }
+    struct stat after{};
+    ASSERT_EQ(::stat(projectPath.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+
+    EXPECT_THROW(storage.beginTransaction(), Sqlite::DatabaseChangedByAnotherProgram);
+    resources.reset();
+
+    EXPECT_EQ(fileBytes(projectPath), theirs);
+    EXPECT_FALSE(std::filesystem::exists(projectPath + "-wal"));
+    auto reopened = open(projectPath);
+    EXPECT_EQ(queryTexts(reopened->projectDatabase(), "SELECT count(*) FROM pages WHERE name GLOB 'Theirs_*'"),
+              std::vector<std::string>{"200"});
+    EXPECT_EQ(queryTexts(reopened->projectDatabase(), "SELECT count(*) FROM pages WHERE name = 'Mine'"),
+              std::vector<std::string>{"0"});
+}
+
+namespace {
+
+QImage renderedImage(QRgb colour)
+{
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+void storeImage(ProjectCacheStorage &cache, NodeId node, const QImage &image)
+{
+    cache.beginTransaction();
+    cache.setInstanceImage(node, image);
+    cache.storeInstanceImages();
+    cache.commitTransaction();
+}
+
+} // namespace
+
+// The cache used to keep the images of removed layers for good, and a
+// reopen did not give their space back.
+TEST_F(ProjectResourcesTest, ImagesOfRemovedLayersLeaveTheCacheAndTheirSpaceTheFile)
+{
+    auto resources = open(projectPath);
+    const auto createObject = [&](PageId page) {
+        resources->storage().beginTransaction();
+        const ObjectCreationRequest request{.typeId = BuiltinIds::Type::Rectangle, .placement = Placement::under(page)};
+        const ObjectId object = resources->storage().createObjects(std::span(&request, 1)).objectIds.front();
+        resources->storage().commitTransaction("Add a layer");
+        return NodeId{object.internalId()};
+    };
+    resources->storage().beginTransaction();
+    const PageId page = resources->storage().createPage({.pageName = "Page", .displayName = "Page"});
+    resources->storage().commitTransaction("Add a page");
+    const NodeId kept = createObject(page);
+    storeImage(resources->cacheStorage(), kept, renderedImage(qRgb(0, 0, 255)));
+    const std::filesystem::path cacheFile(resources->cacheDatabase().databaseFilePath().toStdString());
+    resources.reset();
+    resources = open(projectPath);
+    const auto sizeBefore = std::filesystem::file_size(cacheFile);
+
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        const NodeId node = createObject(page);
+        storeImage(resources->cacheStorage(), node, renderedImage(qRgb(cycle, 0, 0)));
+        resources->storage().beginTransaction();
+        resources->storage().removeNodes(std::span(&node, 1));
+        resources->storage().commitTransaction("Remove a layer");
+        // The render process's answer to an edit before the removal.
+        storeImage(resources->cacheStorage(), node, renderedImage(qRgb(cycle, 255, 0)));
+        ASSERT_TRUE(resources->cacheStorage().fetchInstanceImage(node).isNull()) << cycle;
+    }
+    resources.reset();
+    resources = open(projectPath);
+
+    EXPECT_EQ(queryTexts(resources->cacheDatabase(), "SELECT node_id FROM instance_images"),
+              std::vector<std::string>{std::to_string(kept.internalId())});
+    EXPECT_LE(std::filesystem::file_size(cacheFile), sizeBefore + sizeBefore / 10);
+    EXPECT_EQ(resources->cacheStorage().fetchInstanceImage(kept), renderedImage(qRgb(0, 0, 255)));
 }

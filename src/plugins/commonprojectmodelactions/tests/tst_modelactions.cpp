@@ -520,3 +520,58 @@ TEST_F(CrossProjectPasteTest, AnInstanceOfAComponentTheTargetLacksIsRefusedWithA
 }
 
 } // namespace
+
+namespace {
+
+constexpr PropertyDeclarationId xOfItem = BuiltinIds::Property::Item::x;
+constexpr PropertyDeclarationId yOfItem = BuiltinIds::Property::Item::y;
+
+} // namespace
+
+// A binding to an object outside the copy named that object by its id in
+// the source project: in another one it bound to whatever had the id.
+TEST_F(CrossProjectPasteTest, BindingsToObjectsOutsideTheCopyStayInTheirOwnProject)
+{
+    {
+        ProjectModelTransaction transaction{model, "Bind"};
+        model.setProperty(PropertyId(inner, xOfItem), PropertyId(rectangle, xOfItem));
+        model.setProperty(PropertyId(inner, yOfItem), PropertyId(frame, yOfItem));
+    }
+    select({frame});
+    actions.copy.trigger();
+    // Not into the selected frame: onto the page.
+    select({rectangle});
+    const auto pastedInner = [&] {
+        const auto frames = children(page);
+        const ObjectId frameCopy{std::stoi(frames.back())};
+        const auto inside = children(frameCopy);
+        EXPECT_EQ(inside.size(), 1u);
+        return std::pair{frameCopy, ObjectId{std::stoi(inside.front())}};
+    };
+
+    // The same project: both bindings as they were.
+    actions.paste.trigger();
+    {
+        const auto [frameCopy, innerCopy] = pastedInner();
+        EXPECT_EQ(model.propertyValue(PropertyId(innerCopy, xOfItem)), PropertyValue{PropertyId(rectangle, xOfItem)});
+        EXPECT_EQ(model.propertyValue(PropertyId(innerCopy, yOfItem)), PropertyValue{PropertyId(frameCopy, yOfItem)});
+    }
+
+    // Another project whose objects have the same ids.
+    openOther("Other");
+    {
+        ProjectModelTransaction transaction{model, "Set up"};
+        const ObjectId otherFrame = create(itemType, page, 1);
+        ASSERT_EQ(create(rectangleType, page), rectangle);
+        create(rectangleType, otherFrame);
+    }
+    const auto before = history().size();
+
+    actions.paste.trigger();
+
+    EXPECT_THAT(historySince(before), ElementsAre("Paste 1 nodes", "Select pasted nodes"));
+    EXPECT_TRUE(failures.empty());
+    const auto [frameCopy, innerCopy] = pastedInner();
+    EXPECT_FALSE(std::holds_alternative<PropertyId>(model.propertyValue(PropertyId(innerCopy, xOfItem))));
+    EXPECT_EQ(model.propertyValue(PropertyId(innerCopy, yOfItem)), PropertyValue{PropertyId(frameCopy, yOfItem)});
+}

@@ -3,7 +3,8 @@
 // project manager of its own, adds the page "Before", renames the file to
 // the second argument (deletes it when that is empty), adds the page
 // "After", prints what the user was shown and kills itself, so nothing is
-// written back at a close.
+// written back at a close. With "--rename=NAME" as the second argument it
+// renames the open project through the manager instead, then adds "After".
 #include <projectmanagement/testsupport/projectmanagerstack.h>
 
 #include <QCoreApplication>
@@ -36,7 +37,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     const std::filesystem::path project = Utils::toPath(QString::fromLocal8Bit(argv[1]));
-    const std::filesystem::path target = Utils::toPath(QString::fromLocal8Bit(argv[2]));
+    const QString second = QString::fromLocal8Bit(argv[2]);
+    const QString renameOption = QStringLiteral("--rename=");
+    const bool renames = second.startsWith(renameOption);
+    const std::filesystem::path target = renames ? std::filesystem::path() : Utils::toPath(second);
     const QString home = Utils::toQString(project.parent_path().parent_path());
     useOwnHome(home + "/writer");
     NoRetry answers;
@@ -56,7 +60,9 @@ int main(int argc, char *argv[])
         std::printf("setup failed: %s\n", error.what());
         return 1;
     }
-    if (target.empty())
+    if (renames)
+        stack.manager.renameProject(*stack.manager.currentProject(), second.mid(renameOption.size()).toStdString());
+    else if (target.empty())
         std::filesystem::remove(project);
     else
         std::filesystem::rename(project, target);

@@ -899,6 +899,32 @@ TEST_P(MovedFileTest, AnEditAfterTheFileMovedIsRefusedAndWhatWasSavedFollowsTheF
     }
 }
 
+// The open project's new name used to live only in memory until it closed.
+TEST_F(ProjectManagerTest, TheOpenProjectsNewNameSurvivesAKilledSession)
+{
+    const ProjectEntry entry = manager.createProject("Old");
+    manager.closeProject(entry);
+    manager.refreshProjects();
+
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    writer.start(QStringLiteral(MOVED_WRITER), {Utils::toQString(entry.path), QStringLiteral("--rename=New")});
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    const std::string output = QString::fromLocal8Bit(writer.readAll()).toStdString();
+    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << output;
+    ASSERT_NE(output.find("after: saved"), std::string::npos) << output;
+    recorder.take();
+
+    manager.refreshProjects();
+
+    EXPECT_EQ(describe(manager.projects()), "New@New.orvex");
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"changed -Old@Old.orvex +New@New.orvex"}));
+    EXPECT_EQ(queryText(folder() / "New.orvex", "SELECT group_concat(name) FROM (SELECT name FROM pages ORDER BY name)"),
+              "After,Before,Design");
+    for (const char *suffix : {"", "-wal", "-shm", "-rename"})
+        EXPECT_FALSE(exists(withSuffix(entry.path, suffix))) << suffix;
+}
+
 INSTANTIATE_TEST_SUITE_P(Moves,
                          MovedFileTest,
                          ::testing::Values(MovedFileCase{"Renamed", "Renamed.orvex"}, MovedFileCase{"Deleted", ""}),

@@ -2,8 +2,15 @@
 #include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 
 #include <projectmanagement/uniquename.h>
+#include <sqlite/sqlitelibraryinitializer.h>
 
 #include <QSet>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <format>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -24,7 +31,12 @@ std::vector<std::string> names(const ProjectEntries &entries)
 class RepositoryTest : public FolderTest
 {
 protected:
-    RepositoryTest() { fs::create_directories(folder()); }
+    RepositoryTest()
+    {
+        // Copies go through SQLite.
+        Sqlite::LibraryInitializer::initialize();
+        fs::create_directories(folder());
+    }
 
     ProjectEntry project(const std::string &name)
     {
@@ -36,6 +48,19 @@ protected:
         }
         ADD_FAILURE() << name;
         return {};
+    }
+
+    // A project file that is a database holding the value.
+    ProjectEntry projectDatabase(const std::string &name, const char *value = "x")
+    {
+        const fs::path path = folder() / (name + ".orvex");
+        sqlite3 *connection = nullptr;
+        sqlite3_open(path.c_str(), &connection);
+        const std::string sql = std::format("PRAGMA journal_mode=wal; CREATE TABLE t(v); INSERT INTO t VALUES('{}')", value);
+        EXPECT_EQ(sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(connection);
+        repository.rescan();
+        return ProjectEntry::fromPath(path);
     }
 
     AccessAnswers answers;
@@ -249,20 +274,20 @@ TEST_F(RepositoryTest, CompanionsGoAlongWithARenameAndStaleOnesLeaveANewPath)
 
 TEST_F(RepositoryTest, ExportCopiesAndReportsAFailedCopy)
 {
-    const ProjectEntry a = project("A");
+    const ProjectEntry a = projectDatabase("A");
     const fs::path target = Utils::toPath(home.path()) / "copy.orvex";
 
     // The log of an earlier file there would be replayed into the copy.
     write(withSuffix(target, "-wal"), "log of another database");
     write(withSuffix(target, "-shm"));
     repository.exportProject(a, target);
-    EXPECT_EQ(TestSupport::readFile(Utils::toQString(target)), "x");
     EXPECT_FALSE(exists(withSuffix(target, "-wal")));
     EXPECT_FALSE(exists(withSuffix(target, "-shm")));
+    EXPECT_EQ(queryText(target, "SELECT v FROM t"), "x");
 
     // Onto itself: nothing.
     repository.exportProject(a, a.path);
-    EXPECT_EQ(TestSupport::readFile(Utils::toQString(a.path)), "x");
+    EXPECT_EQ(queryText(a.path, "SELECT v FROM t"), "x");
 
     try {
         repository.exportProject(a, Utils::toPath(home.path()) / "missing" / "copy.orvex");
@@ -276,7 +301,7 @@ TEST_F(RepositoryTest, ExportCopiesAndReportsAFailedCopy)
 
 TEST_F(RepositoryTest, ImportTakesOnlyRegularProjectFiles)
 {
-    const ProjectEntry a = project("A");
+    const ProjectEntry a = projectDatabase("A");
     const fs::path outside = Utils::toPath(home.path()) / "in";
     fs::create_directories(outside / "folder.orvex");
     write(outside / "notes.txt");
@@ -299,8 +324,64 @@ TEST_F(RepositoryTest, ImportTakesOnlyRegularProjectFiles)
     // From inside the folder: a copy under a new name.
     const ProjectEntry copy = repository.importProject(a.path);
     EXPECT_EQ(copy.path, folder() / "A 1.orvex");
-    EXPECT_EQ(TestSupport::readFile(Utils::toQString(copy.path)), "x");
+    EXPECT_EQ(queryText(copy.path, "SELECT v FROM t"), "x");
     EXPECT_EQ(names(repository.entries()), (std::vector<std::string>{"A 1", "A"}));
+}
+
+// A plain copy of the file and its log while another program writes could
+// take pages of two states, or a log restarted after a checkpoint.
+TEST_F(RepositoryTest, CopiesMadeWhileAnotherConnectionWritesAreOneCommittedState)
+{
+    const ProjectEntry source = projectDatabase("Busy");
+    sqlite3 *connection = nullptr;
+    sqlite3_open(source.path.c_str(), &connection);
+    // Frequent checkpoints, so the file itself changes under a copy too.
+    ASSERT_EQ(sqlite3_exec(connection,
+                           "PRAGMA locking_mode=normal; PRAGMA wal_autocheckpoint=16; "
+                           "CREATE TABLE rounds(r, payload); CREATE TABLE meta(n); INSERT INTO meta VALUES(0)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_busy_timeout(connection, 5000);
+    std::atomic<bool> stop = false;
+    std::atomic<int> commits = 0;
+    std::thread writer([&] {
+        // Each state holds the rows of its round and the one before, 20
+        // rows of a few pages each.
+        for (int round = 1; !stop; ++round) {
+            const std::string sql = std::format(
+                "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                "INSERT INTO rounds SELECT {0}, zeroblob(3000) FROM n; DELETE FROM rounds WHERE r = {0} - 2; "
+                "UPDATE meta SET n = {0}; COMMIT",
+                round);
+            if (sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                ++commits;
+            else
+                sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    });
+
+    std::vector<fs::path> copies;
+    for (int copy = 0; copy < 15; ++copy) {
+        while (commits < copy * 3)
+            std::this_thread::yield();
+        const fs::path target = Utils::toPath(home.path()) / std::format("copy {}.orvex", copy);
+        repository.exportProject(source, target);
+        copies.push_back(target);
+        copies.push_back(repository.importProject(source.path).path);
+    }
+    stop = true;
+    writer.join();
+    sqlite3_close(connection);
+
+    for (const fs::path &copy : copies) {
+        SCOPED_TRACE(copy.filename().string());
+        EXPECT_EQ(queryText(copy, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(queryText(copy,
+                            "SELECT (SELECT count(*) FROM rounds) = (SELECT min(n, 2) * 20 FROM meta) "
+                            "AND (SELECT count(*) FROM rounds, meta WHERE r < n - 1 OR r > n) = 0 "
+                            "AND (SELECT count(DISTINCT r) FROM rounds) = (SELECT min(n, 2) FROM meta)"),
+                  "1");
+    }
 }
 
 TEST_F(RepositoryTest, AnUnreadableFolderAsksUntilTheUserGivesUp)

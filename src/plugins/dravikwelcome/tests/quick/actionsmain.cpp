@@ -5,6 +5,7 @@
 #include <projectcommands/projecttransferdialog.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <sqlite/sqlitelibraryinitializer.h>
 #include <testsupport/files.h>
 #include <extensionsystem/testsupport/pluginhost.h>
 #include <utils/theme/theme.h>
@@ -24,6 +25,8 @@
 
 #include <memory>
 
+#include <sqlite3.h>
+
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
 Q_IMPORT_PLUGIN(ProjectManagementPlugin)
@@ -31,7 +34,8 @@ Q_IMPORT_PLUGIN(ProjectCommandsPlugin)
 
 namespace {
 
-// Each project file holds its own name, so a copy tells which project it came from.
+// Each project file is a database holding its own name, so a copy tells
+// which project it came from.
 class ProjectsFixture : public QObject
 {
     Q_OBJECT
@@ -69,11 +73,17 @@ public:
         }
         const QDateTime start = QDateTime::currentDateTime().addDays(-1);
         for (qsizetype i = 0; i < names.size(); ++i) {
-            QFile file(QDir(m_folder).filePath(names[i] + ".orvex"));
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write(names[i].toUtf8());
-                file.setFileTime(start.addSecs(60 * i), QFileDevice::FileModificationTime);
+            const QString path = QDir(m_folder).filePath(names[i] + ".orvex");
+            sqlite3 *connection = nullptr;
+            if (sqlite3_open(QFile::encodeName(path).constData(), &connection) == SQLITE_OK) {
+                const QByteArray sql = "CREATE TABLE project(name); INSERT INTO project VALUES('" + names[i].toUtf8()
+                                       + "')";
+                sqlite3_exec(connection, sql.constData(), nullptr, nullptr, nullptr);
             }
+            sqlite3_close(connection);
+            QFile file(path);
+            if (file.open(QIODevice::ReadWrite))
+                file.setFileTime(start.addSecs(60 * i), QFileDevice::FileModificationTime);
         }
         m_manager.refreshProjects();
     }
@@ -107,9 +117,19 @@ private:
         QVariantMap result;
         const QDir dir(folder);
         for (const QString &name : dir.entryList({"*.orvex"}, QDir::Files)) {
-            QFile file(dir.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                result.insert(QFileInfo(name).completeBaseName(), QString::fromUtf8(file.readAll()));
+            sqlite3 *connection = nullptr;
+            sqlite3_stmt *statement = nullptr;
+            QString held;
+            if (sqlite3_open_v2(QFile::encodeName(dir.filePath(name)).constData(), &connection, SQLITE_OPEN_READONLY,
+                                nullptr)
+                    == SQLITE_OK
+                && sqlite3_prepare_v2(connection, "SELECT name FROM project", -1, &statement, nullptr) == SQLITE_OK
+                && sqlite3_step(statement) == SQLITE_ROW) {
+                held = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            }
+            sqlite3_finalize(statement);
+            sqlite3_close(connection);
+            result.insert(QFileInfo(name).completeBaseName(), held);
         }
         return result;
     }
@@ -163,6 +183,7 @@ private:
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "dravikwelcome_actiontests", QUICK_TEST_SOURCE_DIR, &setup);
 }
