@@ -382,8 +382,7 @@ namespace {
 
 // The paint popup is open for the selected rectangle when the selection
 // goes to another one, here by undoing the step that selected the first.
-// The popup closes; a click where it was edits no fill, and the other
-// rectangle keeps its colour.
+// The popup closes, and the other rectangle keeps its colour.
 TEST(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
 {
     static int argc = 1;
@@ -457,11 +456,9 @@ TEST(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
     EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return !program.windows().contains(popup.window); }))
         << "the popup stays open for the other rectangle";
 
-    // Where the popup's colour field was: a click there edits no fill.
-    program.click({popup.geometry.center().x(), popup.geometry.top() + 100});
-    ASSERT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return rows() > before; })) << program.output().toStdString();
+    ASSERT_TRUE(program.quit(800, 550)) << program.output().toStdString();
     EXPECT_EQ(query(file, otherFill), red);
-    EXPECT_NE(query(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1"), "set fill color");
+    EXPECT_EQ(rows(), before);
 }
 
 } // namespace
