@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -232,6 +233,48 @@ TEST_F(CorePluginTest, FocusedContextChoosesTheForwardedAction)
     delete panel;
     ASSERT_FALSE(contextChanges.isEmpty());
     EXPECT_FALSE(contextChanges.last().first().value<Context>().contains(Panel));
+    ICore::setMainWindow(nullptr);
+}
+
+TEST_F(CorePluginTest, ABarKeepsTheContextItTookTheFocusFromAndHandsTheKeyboardBack)
+{
+    installProgramThemes();
+    start();
+    QWidget window;
+    auto panel = new QLineEdit(&window);
+    auto bar = new QWidget(&window);
+    auto barControl = new QLineEdit(bar);
+    auto other = new QLineEdit(&window);
+    ICore::setMainWindow(&window);
+    const Utils::Id barContext("Bar");
+    IContext::attach(panel, Context(Panel));
+    IContext::attach(bar, Context(barContext));
+    ICore::keepContextOnFocus(bar);
+    QSignalSpy contextChanges(ICore::instance(), &ICore::contextChanged);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    panel->setFocus();
+    QCoreApplication::processEvents();
+    barControl->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(contextChanges.last().first().value<Context>(), Context(barContext, Panel, Global));
+
+    ICore::returnFocus(bar);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), panel);
+    EXPECT_EQ(contextChanges.last().first().value<Context>(), Context(Panel, Global));
+
+    // Focus that came from a place without context keeps none behind the bar;
+    // a widget that keeps nothing is left as it is.
+    other->setFocus();
+    QCoreApplication::processEvents();
+    barControl->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(contextChanges.last().first().value<Context>(), Context(barContext, Global));
+    ICore::returnFocus(other);
+    EXPECT_EQ(QApplication::focusWidget(), barControl);
     ICore::setMainWindow(nullptr);
 }
 
