@@ -64,6 +64,15 @@ protected:
         return command ? static_cast<Utils::ProxyAction *>(command->action())->action() : nullptr;
     }
 
+    // The window as the shell's main window, shown and active.
+    static bool showAsMainWindow(QWidget &window)
+    {
+        ICore::setMainWindow(&window);
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
     std::unique_ptr<CorePlugin> m_plugin;
 };
 
@@ -201,16 +210,13 @@ TEST_F(CorePluginTest, FocusedContextChoosesTheForwardedAction)
     QWidget window;
     auto panel = new QLineEdit(&window);
     auto other = new QLineEdit(&window);
-    ICore::setMainWindow(&window);
     IContext::attach(panel, Context(Panel));
 
     QAction undoMove("Undo Move");
     ActionManager::registerAction(&undoMove, Constants::UNDO, Context(Panel));
     QSignalSpy contextChanges(ICore::instance(), &ICore::contextChanged);
 
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(showAsMainWindow(window));
     panel->setFocus();
     QCoreApplication::processEvents();
     ASSERT_FALSE(contextChanges.isEmpty());
@@ -245,15 +251,12 @@ TEST_F(CorePluginTest, ABarKeepsTheContextItTookTheFocusFromAndHandsTheKeyboardB
     auto bar = new QWidget(&window);
     auto barControl = new QLineEdit(bar);
     auto other = new QLineEdit(&window);
-    ICore::setMainWindow(&window);
     const Utils::Id barContext("Bar");
     IContext::attach(panel, Context(Panel));
     IContext::attach(bar, Context(barContext));
     ICore::keepContextOnFocus(bar);
     QSignalSpy contextChanges(ICore::instance(), &ICore::contextChanged);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(showAsMainWindow(window));
 
     panel->setFocus();
     QCoreApplication::processEvents();

@@ -41,6 +41,19 @@ using TestSupport::screenImage;
 
 constexpr int Timeout = InspectorScreen::Timeout;
 
+// What every test needs before its program starts: an application object
+// for the file helpers, SQLite and the id types.
+void setUpProcess()
+{
+    static int argc = 1;
+    static char name[] = "propertyinspector_xvfb_tests";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
+    registerIdMetaTypes();
+}
+
 struct PreparedProject
 {
     ObjectId textInput;
@@ -84,13 +97,7 @@ QString query(const QString &file, const QString &sql)
 
 TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
 {
-    static int argc = 1;
-    static char name[] = "propertyinspector_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
+    setUpProcess();
     QTemporaryDir home;
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
@@ -169,13 +176,7 @@ std::pair<ObjectId, PropertyDeclarationId> prepareRectangle(const QString &file,
 
 TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
 {
-    static int argc = 1;
-    static char name[] = "propertyinspector_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
+    setUpProcess();
     QTemporaryDir home;
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
@@ -252,13 +253,7 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
 
 TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
 {
-    static int argc = 1;
-    static char name[] = "propertyinspector_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
+    setUpProcess();
     QTemporaryDir home;
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
@@ -385,13 +380,7 @@ namespace {
 // The popup closes, and the other rectangle keeps its colour.
 TEST(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
 {
-    static int argc = 1;
-    static char name[] = "propertyinspector_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
+    setUpProcess();
     QTemporaryDir home;
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));

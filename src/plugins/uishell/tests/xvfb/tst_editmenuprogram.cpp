@@ -110,6 +110,7 @@ protected:
         });
         if (lines.size() != EditEntries)
             return false;
+        program.saveScreen(QString("editmenu-%1.png").arg(int(entry)));
         program.click({submenu.geometry.left() + 40, lines[entry]});
         return true;
     }
