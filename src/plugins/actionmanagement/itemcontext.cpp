@@ -45,19 +45,29 @@ void ItemContext::setIds(const QStringList &ids)
     emit idsChanged();
 }
 
-void ItemContext::onWindowChanged()
+static QQuickWidget *quickWidgetShowing(const QQuickItem *item)
 {
-    m_widget = nullptr;
-    if (QQuickWindow *window = m_item->window()) {
+    if (QQuickWindow *window = item->window()) {
         for (QWidget *widget : QApplication::allWidgets()) {
             auto quickWidget = qobject_cast<QQuickWidget *>(widget);
-            if (quickWidget && quickWidget->quickWindow() == window) {
-                m_widget = quickWidget;
-                break;
-            }
+            if (quickWidget && quickWidget->quickWindow() == window)
+                return quickWidget;
         }
     }
+    return nullptr;
+}
+
+void ItemContext::onWindowChanged()
+{
+    m_widget = quickWidgetShowing(m_item);
     updateContext();
+}
+
+void ItemContext::returnFocus()
+{
+    if (!m_widget)
+        m_widget = quickWidgetShowing(m_item);
+    Core::ICore::returnFocus(m_widget);
 }
 
 void ItemContext::updateContext()

@@ -35,6 +35,10 @@ public:
     QStringList ids() const { return m_ids; }
     void setIds(const QStringList &ids);
 
+    // Gives the keyboard back to where it was before the item's quick
+    // widget took it, as a menu that closes does.
+    Q_INVOKABLE void returnFocus();
+
 signals:
     void idsChanged();
 

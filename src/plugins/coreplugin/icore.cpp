@@ -35,6 +35,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(coreLog, "zel.core", QtWarningMsg)
 
 namespace Core {
@@ -362,6 +364,7 @@ void ICore::removeContextObject(IContext *context)
             break;
         }
     }
+    d->m_keptContext.removeAll(context);
     QList<IContext *> remaining = d->m_activeContext;
     if (remaining.removeAll(context) > 0)
         updateContextObject(remaining);
@@ -384,6 +387,33 @@ void ICore::updateAdditionalContexts(const Context &remove, const Context &add, 
     updateContext();
 }
 
+void ICore::keepContextOnFocus(QWidget *widget)
+{
+    if (!d || !widget || d->m_contextKeepers.contains(widget))
+        return;
+    d->m_contextKeepers.removeAll(nullptr);
+    d->m_contextKeepers.append(widget);
+}
+
+static bool keepsContext(const QList<QPointer<QWidget>> &keepers, const QWidget *focus)
+{
+    return std::ranges::any_of(keepers, [focus](const QPointer<QWidget> &keeper) {
+        return keeper && focus && (keeper == focus || keeper->isAncestorOf(focus));
+    });
+}
+
+void ICore::returnFocus(QWidget *widget)
+{
+    if (!d || !widget)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != widget && !widget->isAncestorOf(focus)) || !keepsContext(d->m_contextKeepers, focus))
+        return;
+    QWidget *target = d->m_keptFocus;
+    if (target && target->isVisible() && target->isEnabled() && target->window() == widget->window())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
 void ICore::updateFocusWidget(QWidget *old, QWidget *now)
 {
     Q_UNUSED(old)
@@ -391,16 +421,27 @@ void ICore::updateFocusWidget(QWidget *old, QWidget *now)
     if (qobject_cast<QMenuBar *>(now) || qobject_cast<QMenu *>(now))
         return;
 
+    QWidget *focus = QApplication::focusWidget();
     QList<IContext *> newContext;
-    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+    for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
         const auto it = d->m_contextWidgets.constFind(widget);
         if (it != d->m_contextWidgets.constEnd())
             newContext += it.value();
     }
+    if (keepsContext(d->m_contextKeepers, focus)) {
+        for (IContext *kept : std::as_const(d->m_keptContext)) {
+            if (!newContext.contains(kept))
+                newContext.append(kept);
+        }
+        updateContextObject(newContext);
+        return;
+    }
     // Focus went somewhere without a context (a floating window, a dialog).
     const QWidget *window = mainWindow();
-    if (newContext.isEmpty() && QApplication::focusWidget() != (window ? window->focusWidget() : nullptr))
+    if (newContext.isEmpty() && focus != (window ? window->focusWidget() : nullptr))
         return;
+    d->m_keptContext = newContext;
+    d->m_keptFocus = focus;
     updateContextObject(newContext);
 }
 

@@ -65,6 +65,13 @@ public:
     static void removeContextObject(IContext *context);
     // priority 0 is high (before the focused widgets' contexts), 1 low (after).
     static void updateAdditionalContexts(const Context &remove, const Context &add, int priority = 1);
+    // The focus in the widget, or in a child of it, keeps the context of the
+    // widget it came from behind the widget's own: a bar's controls act
+    // where the designer works.
+    static void keepContextOnFocus(QWidget *widget);
+    // Hands the keyboard from the widget back to where it came from, when
+    // the focus is still inside the widget.
+    static void returnFocus(QWidget *widget);
 
     // Inside the settings group "MainWindow".
     static void loadCustomColors();

@@ -44,6 +44,11 @@ public:
     QStatusBar *m_statusBar = nullptr;
     QList<IContext *> m_activeContext;
     QHash<QWidget *, QList<IContext *>> m_contextWidgets;
+    // Widgets whose focus keeps the context it came from (the tool bar), the
+    // context objects of the last focus outside them and that focus.
+    QList<QPointer<QWidget>> m_contextKeepers;
+    QList<IContext *> m_keptContext;
+    QPointer<QWidget> m_keptFocus;
 
     QPointer<QMenuBar> m_menuBar;
     QPointer<QAction> m_cleanReportsAction;

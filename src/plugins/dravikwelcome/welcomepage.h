@@ -2,6 +2,9 @@
 
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
+#include <QPointF>
+#include <QPointer>
+
 namespace DesignerCore {
 class ImageCacheQueue;
 }
@@ -25,10 +28,19 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class RestOfClickGuard;
+
     ProjectManagement::ProjectManager *m_projectManager;
     DesignerCore::ImageCacheQueue *m_imageCache;
+    // The last release of a button on the page, in the input events' clock.
+    quint64 m_releaseTime = 0;
+    QPointF m_releasePosition;
+    bool m_released = false;
+    QPointer<RestOfClickGuard> m_guard;
 };
 
 } // namespace DravikWelcome

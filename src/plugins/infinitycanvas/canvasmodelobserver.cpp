@@ -47,9 +47,17 @@ void CanvasModelObserver::setWidget(QWidget *widget)
     m_widget = widget;
 }
 
-void CanvasModelObserver::setZoomToSelectionAction(QAction *action)
+void CanvasModelObserver::addSelectionAction(QAction *action)
 {
-    m_zoomToSelectionAction = action;
+    m_selectionActions.append(action);
+}
+
+void CanvasModelObserver::enableSelectionActions(bool enabled)
+{
+    for (const QPointer<QAction> &action : std::as_const(m_selectionActions)) {
+        if (action)
+            action->setEnabled(enabled);
+    }
 }
 
 CanvasTool *CanvasModelObserver::activeTool() const
@@ -79,8 +87,7 @@ void CanvasModelObserver::rebuild(NodeId pageId)
     if (CanvasTool *tool = activeTool())
         tool->activate();
     if (!pageId.isValid() || !m_model->projectStorage()) {
-        if (m_zoomToSelectionAction)
-            m_zoomToSelectionAction->setEnabled(false);
+        enableSelectionActions(false);
         return;
     }
     ProjectStorageInterface &storage = *m_model->projectStorage();
@@ -101,8 +108,7 @@ void CanvasModelObserver::applySelection(std::span<const NodeId> selection)
     m_scene->refreshHover();
     if (CanvasTool *tool = activeTool())
         tool->setSelectedItems(m_scene->selectedLayerItems());
-    if (m_zoomToSelectionAction)
-        m_zoomToSelectionAction->setEnabled(!selection.empty());
+    enableSelectionActions(!selection.empty());
 }
 
 void CanvasModelObserver::refreshPageMarks()

@@ -25,7 +25,8 @@ public:
     CanvasModelObserver(DesignerCore::ProjectModel *model, InfinityCanvasScene *scene);
 
     void setWidget(QWidget *widget);
-    void setZoomToSelectionAction(QAction *action);
+    // Actions enabled exactly while the active page has a selection.
+    void addSelectionAction(QAction *action);
     void setToolContext(const ToolContextHolder *toolContext) { m_toolContext = toolContext; }
     // Closes the canvas context menu when the model is about to change.
     void setCloseContextMenu(std::function<void()> closeContextMenu) { m_closeContextMenu = std::move(closeContextMenu); }
@@ -72,13 +73,14 @@ private:
                             DesignerCore::NodeId parent,
                             LayerItem *parentItem);
     void setWidgetEnabled(bool enabled);
+    void enableSelectionActions(bool enabled);
     CanvasTool *activeTool() const;
     void closeContextMenu();
 
     DesignerCore::ProjectModel *m_model;
     InfinityCanvasScene *m_scene;
     QPointer<QWidget> m_widget;
-    QPointer<QAction> m_zoomToSelectionAction;
+    QList<QPointer<QAction>> m_selectionActions;
     const ToolContextHolder *m_toolContext = nullptr;
     std::function<void()> m_closeContextMenu;
     // The hover under the pointer, once the open transaction has ended.

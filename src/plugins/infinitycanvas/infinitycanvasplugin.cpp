@@ -6,12 +6,14 @@
 #include "infinitycanvaswidget.h"
 #include "tools/canvastoolcontext.h"
 #include "tools/canvastoolsetup.h"
+#include "tools/selectiontool.h"
 #include "zoomactions.h"
 
 #include <actionmanagement/actionmanagementplugin.h>
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
 #include <coreplugin/actionmanager/commandbuilder.h>
+#include <coreplugin/coreconstants.h>
 #include <coreplugin/icontext.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <projectmanagement/projectmanagementplugin.h>
@@ -76,7 +78,8 @@ public:
             if (widget)
                 widget->closeContextMenu();
         });
-        modelObserver.setZoomToSelectionAction(&zoomToSelection);
+        modelObserver.addSelectionAction(&zoomToSelection);
+        registerDelete();
         DesignerCore::ProjectModel &model = projectManagement->projectModel();
         model.addObserver(&modelObserver);
         if (!model.hasProject())
@@ -140,6 +143,21 @@ public:
               Tr::tr("Zoom in to the next zoom level"), QKeySequence::keyBindings(QKeySequence::ZoomIn));
     }
 
+    // Delete of the menus removes the canvas selection as the Delete key
+    // does; the key itself stays the active tool's (the scene claims it).
+    void registerDelete()
+    {
+        deleteSelection.setEnabled(false);
+        Core::ActionManager::registerAction(&deleteSelection, Core::Constants::DELETE_, Core::Context(canvasEditorContext));
+        QObject::connect(&deleteSelection, &QAction::triggered, widget, [this] {
+            if (!toolContext)
+                return;
+            if (auto *selection = dynamic_cast<SelectionTool *>(toolContext->selectionTool()))
+                guardedToolCall(&toolContext, "Delete", [&] { selection->deleteSelection(); });
+        });
+        modelObserver.addSelectionAction(&deleteSelection);
+    }
+
     // A widget command in the canvas context: its proxy shows in menus only
     // while enabled, and its tool tip follows the shortcut.
     static void registerCanvasCommand(QAction *action, Utils::Id id, const QKeySequence &key)
@@ -178,6 +196,7 @@ public:
     ZoomAction zoomToFit{nullptr, [](InfinityCanvasGraphicsView &view) { view.zoomToFit(); }};
     ZoomAction zoomOut{nullptr, [](InfinityCanvasGraphicsView &view) { view.zoomOutStep(); }};
     ZoomAction zoomIn{nullptr, [](InfinityCanvasGraphicsView &view) { view.zoomInStep(); }};
+    QAction deleteSelection;
     CanvasModelObserver modelObserver;
     std::unique_ptr<TileManagement::Tile> tile;
 };

@@ -428,6 +428,11 @@ bool InfinityCanvasScene::event(QEvent *event)
                 return true;
             }
         }
+        // Delete of the menus is the command; the keys stay the tool's.
+        if ((keyEvent->key() == Qt::Key_Delete || keyEvent->key() == Qt::Key_Backspace) && activeTool()) {
+            keyEvent->accept();
+            return true;
+        }
     }
     return QGraphicsScene::event(event);
 }

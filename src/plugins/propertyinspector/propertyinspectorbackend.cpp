@@ -442,6 +442,10 @@ void PropertyInspectorBackend::nodesRemoved(const DesignerCore::NodeRemoval &rem
     std::vector<NodeId> all(removal.roots.begin(), removal.roots.end());
     all.insert(all.end(), removal.others.begin(), removal.others.end());
     nodesChanged(all);
+    for (PaintModelEntry &entry : m_paintModels) {
+        if (entry.model->isHeld() && entry.model->object().isValid() && removed(entry.model->object()))
+            entry.model->dropHeldObject();
+    }
 
     if (m_selectedIds.empty())
         return;

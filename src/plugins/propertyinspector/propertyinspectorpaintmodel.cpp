@@ -178,6 +178,43 @@ void PropertyInspectorPaintModel::setPaintTypeLoading(PaintType type)
 
 void PropertyInspectorPaintModel::setObject(ObjectId object)
 {
+    if (m_held && m_projectModel->hasProject()) {
+        m_wantedObject = object;
+        if (object != m_objectId) {
+            m_loading = false;
+            emit heldObjectLeft();
+            return;
+        }
+    }
+    bind(object);
+}
+
+void PropertyInspectorPaintModel::hold()
+{
+    if (m_held)
+        return;
+    m_held = true;
+    m_wantedObject = m_objectId;
+}
+
+void PropertyInspectorPaintModel::release()
+{
+    if (!std::exchange(m_held, false))
+        return;
+    if (m_wantedObject != m_objectId)
+        bind(m_wantedObject);
+}
+
+void PropertyInspectorPaintModel::dropHeldObject()
+{
+    if (!m_held || !m_objectId.isValid())
+        return;
+    bind({});
+    emit heldObjectLeft();
+}
+
+void PropertyInspectorPaintModel::bind(ObjectId object)
+{
     const bool before = available();
     m_objectId = object;
     m_loading = true;

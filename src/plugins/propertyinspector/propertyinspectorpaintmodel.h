@@ -36,6 +36,15 @@ public:
     bool exists() const;
 
     void setObject(Ids::ObjectId object);
+    Ids::ObjectId object() const { return m_objectId; }
+    // An open editor holds the model on its object: a selection that moves
+    // elsewhere meanwhile is followed once the editor lets go, so that what
+    // the editor still commits lands on the object it was opened for.
+    Q_INVOKABLE void hold();
+    Q_INVOKABLE void release();
+    bool isHeld() const { return m_held; }
+    // The held object is gone: nothing more is written until the release.
+    void dropHeldObject();
     void reload();
     void propertyChanged(Ids::PropertyId property);
     void propertyRemoved(Ids::PropertyId property);
@@ -53,8 +62,11 @@ public:
 signals:
     void availableChanged();
     void existsChanged();
+    // The selection left the held object; the editor should close.
+    void heldObjectLeft();
 
 private:
+    void bind(Ids::ObjectId object);
     bool isBound() const;
     Ids::ObjectId gradientObjectId() const;
     void loadColor();
@@ -88,6 +100,8 @@ private:
     Ids::PropertyId m_colorPropertyId;
     Ids::PropertyId m_gradientPropertyId;
     Ids::ObjectId m_gradientObjectId;
+    Ids::ObjectId m_wantedObject;
+    bool m_held = false;
     bool m_available = false;
     bool m_loading = false;
     bool m_writing = false;

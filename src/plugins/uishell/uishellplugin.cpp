@@ -4,6 +4,7 @@
 
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/commandbuilder.h>
+#include <coreplugin/icore.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
 #include <propertyinspector/propertyinspectorplugin.h>
@@ -104,6 +105,10 @@ void UiShellPlugin::initialize()
     data->modeObserver.modeChanged(tiles->mode());
     tiles->addObserver(&data->modeObserver);
     d = std::move(data);
+
+    // The bars' commands act on the canvas or the layers the designer was in.
+    Core::ICore::keepContextOnFocus(d->toolBar);
+    Core::ICore::keepContextOnFocus(d->statusBar);
 
     TileManagement::MainWindow *window = d->tileManagementPlugin->mainWindow();
     window->insertTopAreaWidget(d->toolBar, 1);

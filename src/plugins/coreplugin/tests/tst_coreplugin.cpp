@@ -18,6 +18,7 @@
 #include <utils/stylehelper.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDeadlineTimer>
@@ -63,6 +64,15 @@ protected:
     {
         Command *command = ActionManager::command(id);
         return command ? static_cast<Utils::ProxyAction *>(command->action())->action() : nullptr;
+    }
+
+    // The window as the shell's main window, shown and active.
+    static bool showAsMainWindow(QWidget &window)
+    {
+        ICore::setMainWindow(&window);
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
     }
 
     std::unique_ptr<CorePlugin> m_plugin;
@@ -202,16 +212,13 @@ TEST_F(CorePluginTest, FocusedContextChoosesTheForwardedAction)
     QWidget window;
     auto panel = new QLineEdit(&window);
     auto other = new QLineEdit(&window);
-    ICore::setMainWindow(&window);
     IContext::attach(panel, Context(Panel));
 
     QAction undoMove("Undo Move");
     ActionManager::registerAction(&undoMove, Constants::UNDO, Context(Panel));
     QSignalSpy contextChanges(ICore::instance(), &ICore::contextChanged);
 
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(showAsMainWindow(window));
     panel->setFocus();
     QCoreApplication::processEvents();
     ASSERT_FALSE(contextChanges.isEmpty());
@@ -234,6 +241,45 @@ TEST_F(CorePluginTest, FocusedContextChoosesTheForwardedAction)
     delete panel;
     ASSERT_FALSE(contextChanges.isEmpty());
     EXPECT_FALSE(contextChanges.last().first().value<Context>().contains(Panel));
+    ICore::setMainWindow(nullptr);
+}
+
+TEST_F(CorePluginTest, ABarKeepsTheContextItTookTheFocusFromAndHandsTheKeyboardBack)
+{
+    installProgramThemes();
+    start();
+    QWidget window;
+    auto panel = new QLineEdit(&window);
+    auto bar = new QWidget(&window);
+    auto barControl = new QLineEdit(bar);
+    auto other = new QLineEdit(&window);
+    const Utils::Id barContext("Bar");
+    IContext::attach(panel, Context(Panel));
+    IContext::attach(bar, Context(barContext));
+    ICore::keepContextOnFocus(bar);
+    QSignalSpy contextChanges(ICore::instance(), &ICore::contextChanged);
+    ASSERT_TRUE(showAsMainWindow(window));
+
+    panel->setFocus();
+    QCoreApplication::processEvents();
+    barControl->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(contextChanges.last().first().value<Context>(), Context(barContext, Panel, Global));
+
+    ICore::returnFocus(bar);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), panel);
+    EXPECT_EQ(contextChanges.last().first().value<Context>(), Context(Panel, Global));
+
+    // Focus that came from a place without context keeps none behind the bar;
+    // a widget that keeps nothing is left as it is.
+    other->setFocus();
+    QCoreApplication::processEvents();
+    barControl->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(contextChanges.last().first().value<Context>(), Context(barContext, Global));
+    ICore::returnFocus(other);
+    EXPECT_EQ(QApplication::focusWidget(), barControl);
     ICore::setMainWindow(nullptr);
 }
 

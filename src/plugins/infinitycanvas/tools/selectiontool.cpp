@@ -557,14 +557,8 @@ void SelectionTool::handleKey(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Delete:
     case Qt::Key_Backspace: {
-        if (m_marqueeShown)
-            finishPress(std::nullopt);
         event->accept();
-        if (m_scene->m_selectedNodeIds.isEmpty())
-            return;
-        const std::vector<NodeId> nodes(m_scene->m_selectedNodeIds.begin(), m_scene->m_selectedNodeIds.end());
-        UIComponents::removeNodesUnlessInUse(*m_projectModel, nodes, std::format("Remove {} items", nodes.size()),
-                                             view());
+        deleteSelection();
         return;
     }
     case Qt::Key_Left:
@@ -593,6 +587,18 @@ void SelectionTool::handleKey(QKeyEvent *event)
     default:
         return;
     }
+}
+
+void SelectionTool::deleteSelection()
+{
+    if (!m_scene)
+        return;
+    if (m_marqueeShown)
+        finishPress(std::nullopt);
+    if (m_scene->m_selectedNodeIds.isEmpty())
+        return;
+    const std::vector<NodeId> nodes(m_scene->m_selectedNodeIds.begin(), m_scene->m_selectedNodeIds.end());
+    UIComponents::removeNodesUnlessInUse(*m_projectModel, nodes, std::format("Remove {} items", nodes.size()), view());
 }
 
 void SelectionTool::clearPressState()

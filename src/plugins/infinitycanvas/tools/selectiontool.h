@@ -58,6 +58,8 @@ public:
     void selectItems(const QList<DesignerCore::NodeId> &nodeIds);
     void selectItemsInModel(const QList<DesignerCore::NodeId> &nodeIds);
     void selectAllOnPage();
+    // Removes the selected layers, as Delete does; one undo step.
+    void deleteSelection();
 
     bool marqueeShown() const { return m_marqueeShown; }
     QGraphicsRectItem *marquee() const { return m_marquee; }

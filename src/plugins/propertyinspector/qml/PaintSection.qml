@@ -158,6 +158,26 @@ Section {
                         horizontalPadding: Themes.Primitives.spacing.sp150
                         verticalPadding: Themes.Primitives.spacing.sp150
                         onOpened: popup.focus = true
+                        // While open, the editor stays on the object it was
+                        // opened for; it closes when the selection leaves it,
+                        // later, since a close commits a typed colour and the
+                        // model takes no writes while it reports a change.
+                        onAboutToShow: {
+                            if (root.paintModel)
+                                root.paintModel.hold()
+                        }
+                        onClosed: Qt.callLater(() => {
+                            if (!popup.visible && root.paintModel)
+                                root.paintModel.release()
+                        })
+
+                        Connections {
+                            target: root.paintModel
+
+                            function onHeldObjectLeft() {
+                                Qt.callLater(popup.close)
+                            }
+                        }
 
                         Components.PaintEditor {
                             objectName: "paintEditor"

@@ -14,6 +14,10 @@ Rectangle {
     required property QtObject themeModel
     required property bool developerBuild
 
+    function returnFocus() {
+        Actions.ItemContext.returnFocus()
+    }
+
     color: Themes.TokenInterface.semantics.background_default
 
     RowLayout {
@@ -47,6 +51,9 @@ Rectangle {
                 id: mainMenu
 
                 objectName: "mainMenu"
+                // The click on the button took the keyboard; the menu hands
+                // it back to the canvas or the panel it came from.
+                onClosed: root.returnFocus()
             }
         }
 

@@ -9,6 +9,11 @@ Controls.ComboBox {
         actionId: "ZizIdozivez.InfinityCanvas.ZoomLevel"
     }
 
+    // Once the zoom menu closes, the keyboard goes back where it was.
+    function returnFocus() {
+        Actions.ItemContext.returnFocus()
+    }
+
     Actions.ItemContext.ids: ["UiShell.ToolbarZoomAction"]
     styles: [Controls.ComboBoxStyle.ghost]
     model: [root.zoomLevelAction.text]
@@ -18,6 +23,7 @@ Controls.ComboBox {
 
         objectName: "zoomMenu"
         popupType: Controls.Popup.Window
+        onClosed: root.returnFocus()
 
         Actions.CommandMenuItem { actionId: "ZizIdozivez.InfinityCanvas.ZoomIn" }
         Actions.CommandMenuItem { actionId: "ZizIdozivez.InfinityCanvas.ZoomOut" }

@@ -41,6 +41,19 @@ using TestSupport::screenImage;
 
 constexpr int Timeout = InspectorScreen::Timeout;
 
+// What every test needs before its program starts: an application object
+// for the file helpers, SQLite and the id types.
+void setUpProcess()
+{
+    static int argc = 1;
+    static char name[] = "propertyinspector_xvfb_tests";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
+    registerIdMetaTypes();
+}
+
 struct PreparedProject
 {
     ObjectId textInput;
@@ -84,13 +97,7 @@ QString query(const QString &file, const QString &sql)
 
 TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
 {
-    static int argc = 1;
-    static char name[] = "propertyinspector_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
+    setUpProcess();
     QTemporaryDir home;
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
@@ -169,13 +176,7 @@ std::pair<ObjectId, PropertyDeclarationId> prepareRectangle(const QString &file,
 
 TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
 {
-    static int argc = 1;
-    static char name[] = "propertyinspector_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
+    setUpProcess();
     QTemporaryDir home;
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
@@ -252,13 +253,7 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
 
 TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
 {
-    static int argc = 1;
-    static char name[] = "propertyinspector_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
+    setUpProcess();
     QTemporaryDir home;
     TestSupport::WholeProgram program(home.path());
     ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
@@ -374,6 +369,85 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     xdotool({"mousemove", "75", "52", "click", "1"});
     EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, heights) == "0"; }));
     EXPECT_EQ(query(file, properties), propertiesBefore);
+}
+
+} // namespace
+
+namespace {
+
+// The paint popup is open for the selected rectangle when the selection
+// goes to another one, here by undoing the step that selected the first.
+// The popup closes, and the other rectangle keeps its colour.
+TEST(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
+{
+    setUpProcess();
+    QTemporaryDir home;
+    TestSupport::WholeProgram program(home.path());
+    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
+    const QString file = program.projectsFolder() + "/Popup.orvex";
+    ObjectId other;
+    PropertyDeclarationId fillColor;
+    DesignerCoreTest::editProjectFile(
+        file.toStdString(), home.filePath("prepare-cache").toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+            PageId page;
+            ObjectId box;
+            {
+                ProjectModelTransaction transaction{model, "Set up"};
+                page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+                ObjectCreationRequest request;
+                request.typeId = BuiltinIds::Type::RectangleShape;
+                request.placement = Placement::under(page);
+                request.displayName = "Other";
+                other = model.createObjects(request);
+                request.displayName = "Box";
+                box = model.createObjects(request);
+                fillColor = storage.propertyDeclarationId(storage.objectType(box), "fillColor");
+                model.setProperty(PropertyId{other, fillColor}, QColor(Qt::red));
+                model.setProperty(PropertyId{box, fillColor}, QColor(Qt::blue));
+                model.setActivePage(page);
+                const NodeId selected[] = {other};
+                model.replaceSelection(page, selected);
+            }
+            ProjectModelTransaction transaction{model, "Select Box"};
+            const NodeId selected[] = {box};
+            model.replaceSelection(page, selected);
+        });
+    const QString otherFill = QString("SELECT hex(value) FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                                  .arg(other.internalId())
+                                  .arg(fillColor.internalId());
+    const QString red = query(file, otherFill);
+    ASSERT_FALSE(red.isEmpty());
+    const auto rows = [&] { return query(file, "SELECT COUNT(*) FROM history").toInt(); };
+
+    TestSupport::AccessibilityBus bus(home.path());
+    ASSERT_TRUE(bus.isValid());
+    QProcessEnvironment accessibility;
+    bus.addTo(accessibility);
+    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
+    InspectorScreen::Inspector inspector(program, bus);
+    const QDeadlineTimer deadline(3 * Timeout);
+    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+    ASSERT_TRUE(inspector.reveal(InspectorScreen::fillAlpha, {"Position", "Layout", "Appearance"}))
+        << inspector.lastTree().toStdString();
+    // The swatch at the start of the colour field opens the popup.
+    const Accessible tree = inspector.tree();
+    const auto titles = InspectorScreen::shownOf(tree, "label", "Fill");
+    ASSERT_FALSE(titles.isEmpty()) << inspector.lastTree().toStdString();
+    const Accessible *field = InspectorScreen::below(tree, *titles.last(), "text");
+    ASSERT_TRUE(field) << inspector.lastTree().toStdString();
+    const TestSupport::WholeProgram::Popup popup = program.openPopup(
+        {field->extents.left() + 10, field->extents.center().y()});
+    ASSERT_FALSE(popup.window.isEmpty()) << program.output().toStdString();
+    program.saveScreen("paintpopup-open.png");
+
+    const int before = rows();
+    program.key({"ctrl+z"});
+    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return !program.windows().contains(popup.window); }))
+        << "the popup stays open for the other rectangle";
+
+    ASSERT_TRUE(program.quit(800, 550)) << program.output().toStdString();
+    EXPECT_EQ(query(file, otherFill), red);
+    EXPECT_EQ(rows(), before);
 }
 
 } // namespace
