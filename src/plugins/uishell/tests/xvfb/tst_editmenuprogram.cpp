@@ -3,7 +3,7 @@
 // bar's menu button, and after the menu opened and closed the canvas still
 // takes the keyboard: Ctrl+C, Ctrl+V and an arrow key act on the selection.
 // Every step is read back from the file's history.
-#include <designercore/model/projectmodeltransaction.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/testsupport/projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>
