@@ -137,8 +137,11 @@ function(orvex_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_BIN_DIR})
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${name} PRIVATE ORVEX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-                                             ORVEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # The test's folder relative to the tree: an absolute path would differ in
+  # every clone and keep the compiler cache from serving another clone of the
+  # same commit (TestSupport::sourcePath finds the tree at run time).
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE ORVEX_TEST_SOURCE_PATH="${relative}")
   orvex_test_program_flags(${name})
   orvex_test_unity(${name})
   if(NOT ARG_TIMEOUT)
@@ -338,10 +341,9 @@ function(orvex_add_quick_test name)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_BIN_DIR})
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
-  target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Qml Qt6::Quick ${ARG_LIBS})
-  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${input}"
-                                             ORVEX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-                                             ORVEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Qml Qt6::Quick ${ARG_LIBS} TestSupport)
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${input}" ORVEX_TEST_SOURCE_PATH="${relative}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

@@ -387,6 +387,91 @@ TEST_F(ProjectModelFacade, AWriterBesideADragIsRefusedWhileItIsOpenAndKeptApartB
     EXPECT_THAT(rows("SELECT display_name FROM nodes"), ElementsAre("Agent"));
 }
 
+// A slider or drag step folds into the entry before it only where nothing
+// was replayed since: folding into an entry an undo or redo passed would
+// leave an entry above it whose redo no longer fits, or make one undo take
+// back an edit the designer had redone on purpose.
+TEST_F(ProjectModelFacade, AMergedWriteAfterAReplayUndoesAndRedoesAsTheDesignerEditedIt)
+{
+    using Commit = ProjectModelTransaction::Commit;
+    const int rectangle = 0x2000001;
+    const PropertyId x(NodeId{rectangle}, BuiltinIds::Property::Item::x);
+    const auto setX = [&](double value, Commit commit) {
+        model.transact(commit == Commit::Merged ? "Slider" : "Set property x",
+                       [&] { model.setProperty(x, value); },
+                       commit);
+    };
+    // What the file holds, what the model reads and what its observers
+    // heard last, each as a number.
+    const auto state = [&] {
+        const std::vector<std::string> stored = rows(
+            std::format("SELECT quote(value) FROM properties WHERE id={}", packed(rectangle, BuiltinIds::Property::Item::x)));
+        const PropertyValue value = model.propertyValue(x);
+        const double *number = std::get_if<double>(&value);
+        std::string heard = "nothing";
+        const std::string prefix = std::format("propertyChanged {} ", x);
+        for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
+            if (entry->starts_with(prefix)) {
+                heard = std::format("{:.1f}", std::stod(entry->substr(prefix.size())));
+                break;
+            }
+        }
+        return std::format("file {} model {} heard {}",
+                           stored.empty() ? "none" : stored.front(),
+                           number ? std::format("{:.1f}", *number) : "none",
+                           heard);
+    };
+    const auto expected = [](double value) { return std::format("file {0:.1f} model {0:.1f} heard {0:.1f}", value); };
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> replay;
+        // x after the replay, and again once the slider's step is undone.
+        double before;
+        const char *history;
+    };
+    // Entries 1 and 2 create the page and the rectangle, 3 and 4 set its x
+    // to 1 and 2.
+    const std::vector<Case> cases{
+        {"undo", [&] { model.undo(); }, 1, "1 2 3 4:Slider"},
+        {"redo", [&] { model.undo(); model.undo(); model.redo(); }, 1, "1 2 3 4:Slider"},
+        {"undo then a new edit", [&] { model.undo(); setX(7, Commit::Plain); }, 1, "1 2 3 4:Slider"},
+        {"redo up to the end", [&] { model.undo(); model.redo(); }, 2, "1 2 3 4 5:Slider"},
+        {"undo, then reopening", [&] { model.undo(); open(); }, 1, "1 2 3 4:Slider"},
+    };
+    int number = 0;
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        projectPath = filePath(std::format("Replay{}.orvex", ++number).c_str());
+        open();
+        createPage("Home");
+        model.transact("Create rectangle",
+                       [&] { execute(insertObject(rectangle, firstPage, 1, 4, BuiltinIds::Type::Item)); });
+        setX(1, Commit::Plain);
+        setX(2, Commit::Plain);
+        testCase.replay();
+
+        setX(5, Commit::Merged);
+        std::string entries;
+        for (const std::string &row : rows("SELECT id || iif(description = 'Slider', ':Slider', '') FROM history"))
+            entries += (entries.empty() ? "" : " ") + row;
+        EXPECT_EQ(entries, testCase.history);
+        EXPECT_EQ(state(), expected(5));
+
+        model.undo();
+        EXPECT_EQ(state(), expected(testCase.before));
+        EXPECT_THAT(nodes(), Contains(std::to_string(rectangle)));
+
+        model.redo();
+        EXPECT_EQ(state(), expected(5));
+        // Nothing above the slider's step is left to redo.
+        model.redo();
+        EXPECT_EQ(state(), expected(5));
+        EXPECT_EQ(storage().data().historyCursor, storage().data().historyLastId);
+    }
+}
+
 TEST_F(ProjectModelFacade, AttachingAnotherProjectWithoutDetachingIsRefused)
 {
     ProjectResources other(filePath("Other.orvex"), &observers, &notifier, context);

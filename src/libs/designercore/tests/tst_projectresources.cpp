@@ -569,7 +569,8 @@ TEST_F(ProjectResourcesTest, HandEditedFilesOpenAndSayWhatIsMissing)
          {std::format("its layer tree is damaged by a missing parent, which hides \"Card\" ({}), \"Title\" ({}); "
                       "they are shown at the top of the first page",
                       files.ids().card.internalId(), files.ids().title.internalId())}},
-        {"wrong-typed value", {}}};
+        {"wrong-typed value", {}},
+        {"64 KiB pages", {}}};
     for (const TestSupport::ProjectFileCase &c : files.opening()) {
         SCOPED_TRACE(c.name);
         const std::string path = filePath((c.name + ".orvex").c_str());

@@ -158,6 +158,8 @@ public:
                                                        m_project.card.internalId())}),
                          {}});
         cases.push_back({"dropped history", edited("nohistory", {"DROP TABLE history"}), {}});
+        // The header stores the largest page size SQLite knows, 65536, as 1.
+        cases.push_back({"64 KiB pages", paged("bigpages", 65536), {}});
         cases.push_back({"wrong-typed value",
                          edited("wrongtype", {std::format("UPDATE properties SET kind = 3, value = 'zzz' WHERE id = {}", cardWidth)}),
                          {}});
@@ -257,6 +259,16 @@ private:
         const std::filesystem::path path = m_folder / (name + ".orvex");
         write(path, m_bytes);
         run(path, mode, statements);
+        return read(path);
+    }
+
+    // The real project rewritten with pages of the given size.
+    QByteArray paged(const std::string &name, int pageSize) const
+    {
+        const std::filesystem::path path = m_folder / (name + ".orvex");
+        write(path, m_bytes);
+        run(path, Sqlite::JournalMode::Delete, {std::format("PRAGMA page_size = {}", pageSize), "VACUUM"});
+        run(path, Sqlite::JournalMode::Wal, {});
         return read(path);
     }
 

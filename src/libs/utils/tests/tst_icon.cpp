@@ -1,4 +1,5 @@
 #include "uitestsupport.h"
+#include <testsupport/treepaths.h>
 
 #include <utils/icon.h>
 #include <utils/stdicons.h>
@@ -77,7 +78,7 @@ QImage standardIconsPicture(const QString &fileName)
         painter.drawPixmap(topLeft, pixmap);
     }
     painter.end();
-    const QString directory = QStringLiteral(ORVEX_BUILD_DIR "/test-artifacts");
+    const QString directory = TestSupport::buildPath(QStringLiteral("test-artifacts"));
     QDir().mkpath(directory);
     EXPECT_TRUE(picture.save(directory + "/" + fileName));
     return picture;

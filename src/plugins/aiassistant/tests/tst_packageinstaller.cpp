@@ -9,6 +9,7 @@
 #include <utils/processreaper.h>
 
 #include <testsupport/messagecapture.h>
+#include <testsupport/treepaths.h>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ protected:
     }
     void packFakeAdapter()
     {
-        const QString fixture = QStringLiteral(ORVEX_TEST_SOURCE_DIR "/tests/fake-adapter");
+        const QString fixture = TestSupport::sourcePath(QStringLiteral(ORVEX_TEST_SOURCE_PATH "/tests/fake-adapter"));
         lockBytes = AiAssistantTest::publishClaudeAdapter(
             server, directory.path(), packages,
             {{"package.json", AiAssistantTest::readFile(fixture + "/package.json")},
@@ -280,7 +281,7 @@ with tarfile.open(work + '/package.tgz', 'w:gz') as tar:
     tar.addfile(link)
     add('package/outside/through-link.txt', b'out')
 )",
-                            work, QStringLiteral(ORVEX_TEST_SOURCE_DIR "/tests/fake-adapter"), directory.path()});
+                            work, TestSupport::sourcePath(QStringLiteral(ORVEX_TEST_SOURCE_PATH "/tests/fake-adapter")), directory.path()});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QByteArray climbing = AiAssistantTest::readFile(work + "/package.tgz");

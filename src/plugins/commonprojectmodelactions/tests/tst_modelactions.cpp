@@ -428,6 +428,23 @@ TEST_F(CrossProjectPasteTest, APastedImageShowsTheCopiedBytesWhateverTheTargetHo
     EXPECT_TRUE(shownImages().empty());
 }
 
+// Each copied asset the target lacks is imported once and each pasted image
+// is pointed at the import of its own asset.
+TEST_F(CrossProjectPasteTest, SeveralImportedAssetsEachGoToTheImagesThatUsedThem)
+{
+    const AssetId red = addImage(Qt::red, "Red");
+    const AssetId blue = addImage(Qt::blue, "Blue");
+    select({imageUsing(red), imageUsing(blue), imageUsing(red)});
+    actions.copy.trigger();
+    openOther("Other");
+
+    actions.paste.trigger();
+
+    EXPECT_THAT(shownImages(), ElementsAre(pngOf(Qt::red), pngOf(Qt::blue), pngOf(Qt::red)));
+    EXPECT_EQ(assetRows(), 2u);
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(CrossProjectPasteTest, PastingIntoTheSameProjectKeepsTheAssetIds)
 {
     const AssetId red = addImage(Qt::red, "Red");

@@ -11,6 +11,7 @@
 
 #include <testsupport/files.h>
 #include <testsupport/messagecapture.h>
+#include <testsupport/treepaths.h>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ protected:
         info.userResourceDirectory = (m_dir.path() + "/user").toStdString();
         info.crashReportDirectory = (m_dir.path() + "/crashes").toStdString();
         // Project management starts the built puppets.
-        info.helperDirectory = ORVEX_BUILD_DIR "/libexec/zizidozivez";
+        info.helperDirectory = TestSupport::buildPath(QStringLiteral("libexec/zizidozivez")).toStdString();
         QDir().mkpath(m_dir.path() + "/share/themes");
         QDir().mkpath(m_dir.path() + "/user/themes");
 

@@ -29,6 +29,20 @@ TEST_F(HierarchyModels, LayersShowTopmostFirstAndPassTheModelTester)
     EXPECT_EQ(manager.pagesModel().rowCount(), 1);
 }
 
+// A row the canvas's selection reaches before the view has walked down to
+// it names its parent by the parent's own row, topmost first.
+TEST_F(HierarchyModels, ARowFoundByItsNodeNamesItsParentByItsRow)
+{
+    addLayers();
+    auto &layers = manager.layersModel();
+
+    const QModelIndex parent = layers.parent(layers.indexOfNode(child));
+
+    EXPECT_EQ(parent.internalId(), quintptr(c));
+    EXPECT_EQ(parent.row(), 0);
+    EXPECT_EQ(parent, layers.index(0, 0));
+}
+
 TEST_F(HierarchyModels, FlagsToolTipsAndKinds)
 {
     addLayers();

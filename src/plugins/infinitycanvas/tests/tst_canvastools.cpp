@@ -18,6 +18,7 @@
 #include <designercore/testsupport/damagedprojects.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
+#include <testsupport/treepaths.h>
 #include <utils/applicationinfo.h>
 #include <utils/theme/theme.h>
 
@@ -998,7 +999,7 @@ TEST_F(ToolsOnAView, NewTextIsDarkInEveryInterfaceTheme)
                                                              {FloatingToolboxItemType::TextEdit, BuiltinIds::Property::TextEdit::color}};
     for (const char *themeFile : {"design", "dark", "default"}) {
         auto *theme = new Utils::Theme(QString::fromLatin1(themeFile));
-        QSettings settings(QStringLiteral(ORVEX_TEST_SOURCE_DIR "/../../../share/zizidozivez/themes/%1.theme").arg(themeFile), QSettings::IniFormat);
+        QSettings settings(TestSupport::sourcePath(QStringLiteral("share/zizidozivez/themes/%1.theme").arg(themeFile)), QSettings::IniFormat);
         theme->readSettings(settings);
         Utils::setMavrenTheme(theme);
         for (const auto &[kind, colourProperty] : kinds) {

@@ -592,7 +592,8 @@ TEST_F(ProjectManagerTest, AHandEditedFileOpensAndTheUserIsToldWhatIsMissing)
         {"dropped history", "its undo history is missing; the project opens without undo history."},
         {"parent cycle", "its layer tree is damaged by a parent cycle, which hides \"Card\""},
         {"missing parent", "its layer tree is damaged by a missing parent, which hides \"Card\""},
-        {"wrong-typed value", ""}};
+        {"wrong-typed value", ""},
+        {"64 KiB pages", ""}};
 
     for (const TestSupport::ProjectFileCase &c : cases) {
         SCOPED_TRACE(c.name);

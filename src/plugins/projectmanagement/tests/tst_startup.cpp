@@ -1,6 +1,7 @@
 // orvex itself, started with a home of the test's own.
 #include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 
+#include <testsupport/processes.h>
 #include <testsupport/wholeprogram.h>
 
 #include <QDeadlineTimer>
@@ -78,7 +79,6 @@ struct Puppet
 {
     qint64 pid = 0;
     QStringList arguments;
-    int niceness = 0;
     QStringList ringMappings;
 };
 
@@ -101,7 +101,7 @@ std::map<QString, Puppet> puppetsOf(qint64 parent)
         const qsizetype close = stat.lastIndexOf(')');
         if (close < 0 || !stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1).startsWith("orvexstage"))
             continue;
-        // After the name: state, parent, ... niceness is the 17th.
+        // After the name: state, parent, ...
         const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
         if (fields.size() < 17 || fields[0] == "Z" || fields[1].toLongLong() != parent)
             continue;
@@ -109,7 +109,6 @@ std::map<QString, Puppet> puppetsOf(qint64 parent)
         puppet.pid = pid;
         for (const QByteArray &argument : readProcFile("/proc/" + entry + "/cmdline").split('\0'))
             puppet.arguments << QString::fromUtf8(argument);
-        puppet.niceness = fields[16].toInt();
         for (const QByteArray &line : readProcFile("/proc/" + entry + "/maps").split('\n')) {
             if (line.contains("/dev/shm/"))
                 puppet.ringMappings << QString::fromUtf8(line.mid(line.indexOf("/dev/shm/")));
@@ -179,7 +178,7 @@ TEST_F(PuppetStartup, RunsAnEditorAndARenderPuppetAndRestartsThemThreeTimesAMinu
     for (const QString mode : {"editormode", "rendermode"}) {
         SCOPED_TRACE(mode.toStdString());
         ASSERT_TRUE(puppets.contains(mode));
-        EXPECT_EQ(puppets[mode].niceness, 19);
+        EXPECT_TRUE(TestSupport::runsBelowPriorityOf(puppets[mode].pid, process.processId()));
         // The rings live on only as mappings; no name is left to open them by.
         for (const QString &mapping : puppets[mode].ringMappings)
             EXPECT_TRUE(mapping.endsWith(" (deleted)")) << mapping.toStdString();

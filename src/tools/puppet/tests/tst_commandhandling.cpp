@@ -230,6 +230,14 @@ TEST_F(CommandHandling, PassesReportOnlyWhatChangedSinceTheLastOne)
     // The geometry changed too, and its record came first.
     ASSERT_FALSE(client.messages.empty());
     EXPECT_TRUE(std::holds_alternative<InformationChanged>(client.messages.front()));
+
+    // A write that leaves the value as it was is reported all the same.
+    client.messages.clear();
+    server.changeValues({{entry(1, width, 30.0)}});
+    server.processPendingChanges();
+    const auto same = valuesOf(client.all<ValuesChanged>(), makePropertyKey(1, width));
+    ASSERT_EQ(same.size(), 1u);
+    EXPECT_EQ(same.front().value, PropertyValue{30.0});
 }
 
 TEST_F(CommandHandling, ScriptValuesNeverGoAndAddedChildrenAreReported)

@@ -3,6 +3,7 @@
 #include <designercore/instances/puppetrestarter.h>
 #include <qmlpuppetcommunication/puppetconnectionerror.h>
 #include <testsupport/files.h>
+#include <testsupport/processes.h>
 
 #include <QDir>
 #include <QFile>
@@ -34,13 +35,6 @@ protected:
         return process && process->state() != QProcess::NotRunning ? process->processId() : 0;
     }
 
-    static int niceness(qint64 pid)
-    {
-        const QByteArray stat = TestSupport::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-        // The fields after the command name, which sits in parentheses.
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        return fields.size() > 16 ? fields.at(16).toInt() : -100;
-    }
 
     // The shared memory a process maps; other tests may make their own
     // rings meanwhile, so the folder itself says nothing.
@@ -152,7 +146,7 @@ TEST_F(PuppetConnections, StartsAnEditorAndARenderPuppetThatSynchronizeAndEndNor
         EXPECT_EQ(arguments.at(1), modes.at(index));
         EXPECT_GT(arguments.at(2).toInt(), 2);
         EXPECT_GT(arguments.at(3).toInt(), 2);
-        EXPECT_EQ(niceness(pid(*manager, index)), 19);
+        EXPECT_TRUE(TestSupport::runsBelowPriorityOf(pid(*manager, index), QCoreApplication::applicationPid()));
         // The rings stay only as mappings, without a name to open them by.
         const QStringList mappings = sharedMemoryMappings(pid(*manager, index));
         EXPECT_GE(mappings.size(), 2);

@@ -1,5 +1,6 @@
 #include <testsupport/designtheme.h>
 #include <testsupport/frames.h>
+#include <testsupport/treepaths.h>
 #include "gallerysupport.h"
 
 #include <QCursor>
@@ -108,7 +109,7 @@ QImage GalleryPage::grab(const QString &name)
     EXPECT_TRUE(TestSupport::waitForFrame(m_view.get()));
     EXPECT_TRUE(TestSupport::waitForFrame(m_view.get()));
     m_last = m_view->grabWindow();
-    const QString directory = QStringLiteral(ORVEX_BUILD_DIR "/test-artifacts");
+    const QString directory = TestSupport::buildPath(QStringLiteral("test-artifacts"));
     QDir().mkpath(directory);
     EXPECT_TRUE(m_last.save(directory + "/" + name + ".png"));
     return m_last;

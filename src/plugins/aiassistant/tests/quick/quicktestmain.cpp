@@ -2,6 +2,8 @@
 // with the stand-in agent behind them.
 #include "../fakeregistry.h"
 
+#include <testsupport/treepaths.h>
+
 #include <aiassistant/acpagentengine.h>
 #include <aiassistant/acpclient.h>
 #include <aiassistant/acppackageinstaller.h>
@@ -85,7 +87,7 @@ public:
     {
         if (m_setupAgents)
             return m_setupAgents.get();
-        const QString fixture = QStringLiteral(ORVEX_TEST_SOURCE_DIR "/tests/fake-adapter");
+        const QString fixture = TestSupport::sourcePath(QStringLiteral(ORVEX_TEST_SOURCE_PATH "/tests/fake-adapter"));
         const QString packages = m_directory.filePath("packages");
         AiAssistantTest::publishClaudeAdapter(m_registry, m_directory.filePath("registry"), packages,
                                               {{"package.json", AiAssistantTest::readFile(fixture + "/package.json")},

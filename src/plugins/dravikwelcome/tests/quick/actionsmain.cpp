@@ -8,6 +8,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <testsupport/files.h>
 #include <extensionsystem/testsupport/pluginhost.h>
+#include <testsupport/treepaths.h>
 #include <utils/theme/theme.h>
 
 #include <QApplication>
@@ -151,7 +152,7 @@ public slots:
         const QString home = m_home.path();
         TestSupport::useHome(home);
         // Project management starts the built render processes.
-        Utils::applicationInfo().helperDirectory = ORVEX_BUILD_DIR "/libexec/zizidozivez";
+        Utils::applicationInfo().helperDirectory = TestSupport::buildPath(QStringLiteral("libexec/zizidozivez")).toStdString();
         m_pluginManager = TestSupport::startProgramPlugins(home + "/program", QStringLiteral(ORVEX_THEMES_DIR));
         auto *theme = new Utils::Theme(QStringLiteral("design"));
         QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);

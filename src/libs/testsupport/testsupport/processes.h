@@ -1,0 +1,41 @@
+#pragma once
+
+#include "files.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace TestSupport {
+
+// A running process's niceness, from /proc; nothing once it has gone.
+inline std::optional<int> niceness(qint64 pid)
+{
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    // The fields after the command name, which sits in parentheses and may
+    // hold spaces; the niceness is the 17th of them.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    bool isNumber = false;
+    const int value = fields.size() > 16 ? fields.at(16).toInt(&isNumber) : 0;
+    return isNumber ? std::optional<int>(value) : std::nullopt;
+}
+
+// Whether the child runs at a lower priority than the parent, or at the
+// lowest there is when the parent is there already: what a process that
+// lowers its own priority can promise, whatever niceness it was started
+// with.
+inline bool runsBelowPriorityOf(qint64 child, qint64 parent)
+{
+    constexpr int lowest = 19;
+    const std::optional<int> childNiceness = niceness(child);
+    const std::optional<int> parentNiceness = niceness(parent);
+    return childNiceness && parentNiceness
+           && (*childNiceness > *parentNiceness || (*childNiceness == lowest && *parentNiceness == lowest));
+}
+
+} // namespace TestSupport
