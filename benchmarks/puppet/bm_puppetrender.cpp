@@ -5,7 +5,8 @@
 // offscreen render (render control and read-back) of the same page after the
 // same change, in one process, in the same run. Both render and read back
 // the changed rectangle alone, at the render process's scale of two: the
-// plain window is that image's size and shows the page's first rectangle.
+// plain window is that image's size and holds only that rectangle, the rest
+// of the page standing outside it.
 // The ratios are printed at the end. Everything runs on a display of its own.
 //
 // Besides, what the render processes cost while nothing happens: the CPU
@@ -204,7 +205,7 @@ private:
 
 // The same page in this process: a window on a render control that renders
 // into a texture of the changed rectangle's image size, read back after
-// every frame.
+// every frame. Only the rectangle that changes stands in the window.
 class PlainPage
 {
 public:
@@ -242,7 +243,7 @@ public:
             if (!item)
                 return;
             item->setPosition(QPointF(index % columns * side, index / columns * side));
-            item->setParentItem(page);
+            item->setParentItem(index == 0 ? page : &m_outside);
             m_items.push_back(item);
         }
         ready = renderAndReadBack();
@@ -275,6 +276,7 @@ private:
     }
 
     QQmlEngine m_engine;
+    QQuickItem m_outside;
     QQuickRenderControl m_control;
     std::unique_ptr<QQuickWindow> m_window;
     QRhi *m_rhi = nullptr;
