@@ -1,9 +1,13 @@
-// The cost of seeing a change: from a ChangeValues of one rectangle's colour
-// sent through the node-instance proxy to that rectangle's ImageRendered
-// received back, on pages of 500 and 5,000 rectangles, beside a plain Qt
-// Quick offscreen render (render control and read-back) of the same scene
-// after the same change, in one process, in the same run. The ratios are
-// printed at the end. Everything runs on a display of its own.
+// The cost of seeing a change: from a ChangeValues of one rectangle's fill
+// colour sent through the node-instance proxy to that rectangle's
+// ImageRendered received back, on pages of 5,000, 20,000 and 50,000
+// rectangles as the rectangle tool draws them, beside a plain Qt Quick
+// offscreen render (render control and read-back) of the same page after the
+// same change, in one process, in the same run. Both render and read back
+// the changed rectangle alone, at the render process's scale of two: the
+// plain window is that image's size and holds only that rectangle, the rest
+// of the page standing outside it.
+// The ratios are printed at the end. Everything runs on a display of its own.
 //
 // Besides, what the render processes cost while nothing happens: the CPU
 // time both puppets holding 5,000 rectangles spend in three idle seconds,
@@ -49,6 +53,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -59,6 +64,22 @@ namespace {
 
 constexpr int columns = 100;
 constexpr int side = 10;
+// The render process draws every image at twice the item's size.
+constexpr int imageScale = 2;
+
+bool shortRun()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT");
+}
+
+std::vector<int> changeSizes()
+{
+    return shortRun() ? std::vector<int>{500} : std::vector<int>{5000, 20000, 50000};
+}
+
+// What the rectangle tool draws, and the lighter item the figures of the
+// idle processes were taken with.
+enum class Shape { DrawnRectangle, QuickRectangle };
 
 QColor colourFor(std::int64_t iteration)
 {
@@ -113,7 +134,7 @@ struct WaitingClient final : NodeInstanceClientInterface
 class PuppetPage
 {
 public:
-    explicit PuppetPage(int count)
+    PuppetPage(int count, Shape shape)
     {
         // Another build's render processes can be measured with the same benchmark.
         Utils::applicationInfo().helperDirectory
@@ -129,9 +150,12 @@ public:
         const std::map<qint64, BenchmarkSupport::RenderProcess> earlier = BenchmarkSupport::renderProcesses();
         m_manager->setUp();
 
-        rectangle = std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
-        color = QmlPuppetCommunication::SystemStorage::findProperty(rectangle, "color");
+        const bool drawn = shape == Shape::DrawnRectangle;
+        rectangle = drawn ? std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"),
+                                                               "RectangleShape"))
+                          : std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
         auto property = [&](const char *name) { return QmlPuppetCommunication::SystemStorage::findProperty(rectangle, name); };
+        color = property(drawn ? "fillColor" : "color");
         CreateScene scene;
         for (int id = 1; id <= count; ++id) {
             scene.instances.push_back({id, rectangle});
@@ -140,7 +164,12 @@ public:
             scene.values.push_back({makePropertyKey(id, property("y")), double(index / columns * side)});
             scene.values.push_back({makePropertyKey(id, property("width")), double(side)});
             scene.values.push_back({makePropertyKey(id, property("height")), double(side)});
-            scene.values.push_back({makePropertyKey(id, color), QColor(Qt::red)});
+            if (drawn) {
+                scene.values.push_back({makePropertyKey(id, color), QColor(QStringLiteral("#55FFFF"))});
+                scene.values.push_back({makePropertyKey(id, property("radius")), std::int64_t(0)});
+            } else {
+                scene.values.push_back({makePropertyKey(id, color), QColor(Qt::red)});
+            }
         }
         m_proxy.createScene(scene);
         ready = runEventsUntil([&] { return m_client.images >= count; });
@@ -175,14 +204,14 @@ private:
 };
 
 // The same page in this process: a window on a render control that renders
-// into a texture, read back after every frame.
+// into a texture of the changed rectangle's image size, read back after
+// every frame. Only the rectangle that changes stands in the window.
 class PlainPage
 {
 public:
-    explicit PlainPage(int count)
+    PlainPage(int count, Shape)
     {
-        const int rows = (count + columns - 1) / columns;
-        const QSize size(columns * side, rows * side);
+        const QSize size(side * imageScale, side * imageScale);
         m_window = std::make_unique<QQuickWindow>(&m_control);
         if (!m_control.initialize() || !(m_rhi = m_control.rhi()))
             return;
@@ -201,15 +230,20 @@ public:
         m_window->setRenderTarget(QQuickRenderTarget::fromRhiRenderTarget(m_renderTarget.get()));
         m_window->setGeometry(0, 0, size.width(), size.height());
         m_window->contentItem()->setSize(size);
+        auto *page = new QQuickItem(m_window->contentItem());
+        page->setTransformOrigin(QQuickItem::TopLeft);
+        page->setScale(imageScale);
 
         QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nRectangle { width: 10; height: 10; color: \"red\" }\n", QUrl());
+        component.setData("import QtQuick.Shapes.DesignHelpers\n"
+                          "RectangleShape { width: 10; height: 10; fillColor: \"#55FFFF\"; radius: 0 }\n",
+                          QUrl());
         for (int index = 0; index < count; ++index) {
             auto *item = qobject_cast<QQuickItem *>(component.create());
             if (!item)
                 return;
             item->setPosition(QPointF(index % columns * side, index / columns * side));
-            item->setParentItem(m_window->contentItem());
+            item->setParentItem(index == 0 ? page : &m_outside);
             m_items.push_back(item);
         }
         ready = renderAndReadBack();
@@ -217,7 +251,7 @@ public:
 
     bool changeColour(std::int64_t iteration)
     {
-        m_items.front()->setProperty("color", colourFor(iteration));
+        m_items.front()->setProperty("fillColor", colourFor(iteration));
         return renderAndReadBack();
     }
 
@@ -242,6 +276,7 @@ private:
     }
 
     QQmlEngine m_engine;
+    QQuickItem m_outside;
     QQuickRenderControl m_control;
     std::unique_ptr<QQuickWindow> m_window;
     QRhi *m_rhi = nullptr;
@@ -253,25 +288,28 @@ private:
 };
 
 template<typename Page>
-std::map<int, std::unique_ptr<Page>> &pages()
+std::map<std::pair<int, Shape>, std::unique_ptr<Page>> &pages()
 {
-    static std::map<int, std::unique_ptr<Page>> built;
+    static std::map<std::pair<int, Shape>, std::unique_ptr<Page>> built;
     return built;
 }
 
+// Pages of the largest sizes take gigabytes: one page of each kind at a time.
 template<typename Page>
-Page &pageOf(int count)
+Page &pageOf(int count, Shape shape = Shape::QuickRectangle)
 {
-    auto &page = pages<Page>()[count];
+    auto &built = pages<Page>();
+    std::erase_if(built, [&](const auto &entry) { return entry.first != std::pair{count, shape}; });
+    auto &page = built[{count, shape}];
     if (!page)
-        page = std::make_unique<Page>(count);
+        page = std::make_unique<Page>(count, shape);
     return *page;
 }
 
 template<typename Page>
 void measure(benchmark::State &state)
 {
-    Page &page = pageOf<Page>(int(state.range(0)));
+    Page &page = pageOf<Page>(int(state.range(0)), Shape::DrawnRectangle);
     if (!page.ready) {
         state.SkipWithError("the page could not be built");
         return;
@@ -291,13 +329,19 @@ void BM_PuppetColourChange(benchmark::State &state)
 {
     measure<PuppetPage>(state);
 }
-BENCHMARK(BM_PuppetColourChange)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PuppetColourChange)->Apply([](benchmark::internal::Benchmark *benchmark) {
+    for (const int count : changeSizes())
+        benchmark->Arg(count);
+})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlainColourChange(benchmark::State &state)
 {
     measure<PlainPage>(state);
 }
-BENCHMARK(BM_PlainColourChange)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainColourChange)->Apply([](benchmark::internal::Benchmark *benchmark) {
+    for (const int count : changeSizes())
+        benchmark->Arg(count);
+})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Medians are printed at the end: the share of one core of the busier
 // render process, and of both together.
@@ -385,10 +429,11 @@ int main(int argc, char **argv)
 
     BenchmarkSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("colour change to image through the puppets, 500 rectangles",
-                        "BM_PuppetColourChange/500/real_time", "BM_PlainColourChange/500/real_time");
-    reporter.printRatio("colour change to image through the puppets, 5000 rectangles",
-                        "BM_PuppetColourChange/5000/real_time", "BM_PlainColourChange/5000/real_time");
+    for (const int count : changeSizes()) {
+        const std::string size = std::to_string(count);
+        reporter.printRatio("fill colour change to image through the puppets, " + size + " rectangles",
+                            "BM_PuppetColourChange/" + size + "/real_time", "BM_PlainColourChange/" + size + "/real_time");
+    }
     if (residentKiBByPage.contains(500) && residentKiBByPage.contains(5000)) {
         const std::vector<double> &small = residentKiBByPage[500];
         const std::vector<double> &large = residentKiBByPage[5000];

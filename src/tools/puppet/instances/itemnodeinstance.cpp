@@ -73,7 +73,7 @@ void markContentDirty(QQuickItem *item)
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
         markContentDirty(child);
-    QQuickDesignerSupport::addDirty(item, QQuickDesignerSupport::Content);
+    QuickNodeInstanceServer::addDirty(item, QQuickDesignerSupport::Content);
 }
 
 ItemNodeInstance::ItemNodeInstance(QQuickItem *item)
@@ -439,9 +439,9 @@ void ItemNodeInstance::markRepeaterParentDirty() const
     if (instanceId() < 1 || !item || !item->parentItem())
         return;
     if (isRepeater(item))
-        QQuickDesignerSupport::addDirty(item->parentItem(), QQuickDesignerSupport::Content);
+        QuickNodeInstanceServer::addDirty(item->parentItem(), QQuickDesignerSupport::Content);
     if (isRepeater(item->parentItem()) && item->parentItem()->parentItem())
-        QQuickDesignerSupport::addDirty(item->parentItem()->parentItem(), QQuickDesignerSupport::Content);
+        QuickNodeInstanceServer::addDirty(item->parentItem()->parentItem(), QQuickDesignerSupport::Content);
 }
 
 void ItemNodeInstance::setPropertyVariant(const QByteArray &name, const QVariant &value)

@@ -47,6 +47,8 @@ struct SceneCanvas
     // A child item of the window's content item: gone with the window.
     QPointer<QQuickItem> contentItem;
     QPointer<QQuickItem> rootItem;
+    // The content item while captures keep it hidden from the window.
+    QPointer<QQuickItem> hiddenContentItem;
     QRect rect{0, 0, 0, 0};
 
     SceneCanvas() { rect = QRect(QPoint(0, 0), QPoint(-1, -1)); }

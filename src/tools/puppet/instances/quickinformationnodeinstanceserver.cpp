@@ -10,6 +10,7 @@
 #include <private/qquickdesignersupport_p.h>
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 namespace ZizIdozivez {
@@ -73,6 +74,57 @@ void QuickInformationNodeInstanceServer::createScene(const QmlPuppetCommunicatio
     sendInitialValues(instances, command.values);
 }
 
+std::optional<QList<QQuickItem *>> QuickInformationNodeInstanceServer::dueAfterChanges() const
+{
+    const std::optional<QList<QQuickItem *>> dirty = dirtyCanvasItems();
+    QQuickItem *root = canvasRootItem();
+    if (!dirty || !root)
+        return dirty;
+    // A moved root without an instance moves every item.
+    if (!hasInstanceForObject(root) && isDirty(root, geometryMask))
+        return std::nullopt;
+    QList<QQuickItem *> due;
+    QSet<QQuickItem *> seen;
+    auto add = [&](QQuickItem *item) {
+        if (!seen.contains(item)) {
+            seen.insert(item);
+            due.push_back(item);
+        }
+    };
+    std::function<void(QQuickItem *)> addMoved = [&](QQuickItem *item) {
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (hasInstanceForObject(child))
+                add(child);
+            else
+                addMoved(child);
+        }
+    };
+    for (QQuickItem *item : *dirty) {
+        if (hasInstanceForObject(item)) {
+            if (isDirty(item, QQuickDesignerSupport::DirtyType(subtreeMask | parentMask)))
+                add(item);
+            continue;
+        }
+        // A changed item without an instance shows in the nearest item
+        // above it that has one.
+        if (isDirty(item, subtreeMask)) {
+            QQuickItem *ancestor = item->parentItem();
+            while (ancestor && ancestor != root && !hasInstanceForObject(ancestor))
+                ancestor = ancestor->parentItem();
+            if (ancestor && ancestor != root)
+                add(ancestor);
+        }
+        // Moving it moves the nearest items below it that have one.
+        if (isDirty(item, geometryMask))
+            addMoved(item);
+        if (due.size() > dirtyItemLimit)
+            return std::nullopt;
+    }
+    sortInCanvasOrder(due);
+    return due;
+}
+
 void QuickInformationNodeInstanceServer::processPendingChanges()
 {
     if (passRunning)
@@ -96,30 +148,40 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
         };
 
         QQuickItem *root = canvasRootItem();
-        const QList<QQuickItem *> items = walk ? canvasItems() : QList<QQuickItem *>();
-        for (QQuickItem *item : items) {
-            if (!item || !hasInstanceForObject(item))
-                continue;
-            const InstancePointer instance = instanceForObject(item);
-            if (isDirty(item, subtreeMask) || subtreeWithoutInstanceDirty(item, *this)) {
-                addDue(instance);
-            } else if (isDirty(item, geometryMask)) {
-                addDue(instance);
-            } else {
-                // Up to the canvas root: the items that hold the canvas in
-                // the window are no part of the scene.
-                for (QQuickItem *ancestor = item->parentItem(); ancestor && !hasInstanceForObject(ancestor);
-                     ancestor = ancestor->parentItem()) {
-                    if (isDirty(ancestor, geometryMask)) {
-                        addDue(instance);
-                        break;
+        // After a few changes only their items and those they move are
+        // looked at, in page order; many at once walk the page.
+        std::optional<QList<QQuickItem *>> items;
+        if (walk)
+            items = dueAfterChanges();
+        if (walk && !items) {
+            items = canvasItems();
+            for (QQuickItem *item : std::as_const(*items)) {
+                if (!item || !hasInstanceForObject(item))
+                    continue;
+                const InstancePointer instance = instanceForObject(item);
+                if (isDirty(item, subtreeMask) || subtreeWithoutInstanceDirty(item, *this)) {
+                    addDue(instance);
+                } else if (isDirty(item, geometryMask)) {
+                    addDue(instance);
+                } else {
+                    // Up to the canvas root: the items that hold the canvas in
+                    // the window are no part of the scene.
+                    for (QQuickItem *ancestor = item->parentItem(); ancestor && !hasInstanceForObject(ancestor);
+                         ancestor = ancestor->parentItem()) {
+                        if (isDirty(ancestor, geometryMask)) {
+                            addDue(instance);
+                            break;
+                        }
+                        if (ancestor == root)
+                            break;
                     }
-                    if (ancestor == root)
-                        break;
                 }
+                if (isDirty(item, parentMask))
+                    addDue(instance);
             }
-            if (isDirty(item, parentMask))
-                addDue(instance);
+        } else if (items) {
+            for (QQuickItem *item : std::as_const(*items))
+                addDue(instanceForObject(item));
         }
 
         std::sort(changes.begin(), changes.end());

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickRenderControl>
 #include <QQuickRenderTarget>
@@ -18,6 +19,7 @@
 #include <private/qsgcontext_p.h>
 #include <private/qsgrenderer_p.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -126,13 +128,115 @@ QList<QQuickItem *> QuickNodeInstanceServer::canvasItems() const
     return items;
 }
 
+namespace {
+
+// Items whose dirty state was set by hand, which Qt keeps off its dirty list.
+std::vector<QPointer<QQuickItem>> &handMarkedItems()
+{
+    static std::vector<QPointer<QQuickItem>> items;
+    return items;
+}
+
+bool isBelow(QQuickItem *item, QQuickItem *root)
+{
+    for (QQuickItem *ancestor = item ? item->parentItem() : nullptr; ancestor; ancestor = ancestor->parentItem()) {
+        if (ancestor == root)
+            return true;
+    }
+    return false;
+}
+
+// The child indices from the root down to the item: their order is the
+// order in which canvasItems lists the items.
+std::vector<qsizetype> canvasPath(QQuickItem *item, QQuickItem *root)
+{
+    std::vector<qsizetype> path;
+    for (; item && item != root; item = item->parentItem())
+        path.push_back(QQuickItemPrivate::get(item->parentItem())->childItems.indexOf(item));
+    std::ranges::reverse(path);
+    return path;
+}
+
+} // namespace
+
+void QuickNodeInstanceServer::addDirty(QQuickItem *item, QQuickDesignerSupport::DirtyType type)
+{
+    if (!item)
+        return;
+    QQuickDesignerSupport::addDirty(item, type);
+    handMarkedItems().emplace_back(item);
+}
+
+std::optional<QList<QQuickItem *>> QuickNodeInstanceServer::dirtyCanvasItems() const
+{
+    QList<QQuickItem *> items;
+    QQuickItem *root = canvasRootItem();
+    QQuickWindow *window = offscreenWindow();
+    if (!root || !window)
+        return items;
+    if (qsizetype(handMarkedItems().size()) > dirtyItemLimit)
+        return std::nullopt;
+    QSet<QQuickItem *> seen;
+    auto take = [&](QQuickItem *item) {
+        if (isBelow(item, root) && !seen.contains(item)) {
+            seen.insert(item);
+            items.push_back(item);
+        }
+    };
+    for (const QPointer<QQuickItem> &item : handMarkedItems())
+        take(item.data());
+    qsizetype listed = 0;
+    for (QQuickItem *item = QQuickWindowPrivate::get(window)->dirtyItemList; item;
+         item = QQuickItemPrivate::get(item)->nextDirtyItem) {
+        if (++listed > 4 * dirtyItemLimit)
+            return std::nullopt;
+        take(item);
+    }
+    if (items.size() > dirtyItemLimit)
+        return std::nullopt;
+    sortInCanvasOrder(items);
+    return items;
+}
+
+void QuickNodeInstanceServer::sortInCanvasOrder(QList<QQuickItem *> &items) const
+{
+    if (items.size() < 2)
+        return;
+    QQuickItem *root = canvasRootItem();
+    std::vector<std::pair<std::vector<qsizetype>, QQuickItem *>> ordered;
+    ordered.reserve(std::size_t(items.size()));
+    for (QQuickItem *item : std::as_const(items))
+        ordered.emplace_back(canvasPath(item, root), item);
+    std::ranges::sort(ordered, {}, &std::pair<std::vector<qsizetype>, QQuickItem *>::first);
+    items.clear();
+    for (const auto &entry : ordered)
+        items.push_back(entry.second);
+}
+
+// Only items on Qt's dirty list or marked by hand carry a dirty state: a
+// pass after one change resets those, not the whole page.
 void QuickNodeInstanceServer::clearDirtyFlags()
 {
-    if (QQuickItem *root = canvasRootItem())
+    QQuickItem *root = canvasRootItem();
+    if (root)
         QQuickDesignerSupport::resetDirty(root);
-    const QList<QQuickItem *> items = canvasItems();
-    for (QQuickItem *item : items)
-        QQuickDesignerSupport::resetDirty(item);
+    std::vector<QPointer<QQuickItem>> marked = std::exchange(handMarkedItems(), {});
+    QQuickWindow *window = offscreenWindow();
+    if (!root || !window)
+        return;
+    for (const QPointer<QQuickItem> &item : marked) {
+        if (isBelow(item.data(), root))
+            QQuickDesignerSupport::resetDirty(item.data());
+    }
+    // A reset takes the item off the list.
+    QList<QQuickItem *> listed;
+    for (QQuickItem *item = QQuickWindowPrivate::get(window)->dirtyItemList; item;
+         item = QQuickItemPrivate::get(item)->nextDirtyItem)
+        listed.push_back(item);
+    for (QQuickItem *item : std::as_const(listed)) {
+        if (isBelow(item, root))
+            QQuickDesignerSupport::resetDirty(item);
+    }
 }
 
 // Qt puts every item whose dirty state is set while it stands in the window
@@ -257,6 +361,14 @@ QImage QuickNodeInstanceServer::readBackWindow(SceneCanvas *canvas)
     QQuickRenderControl *control = renderControl();
     if (!control || (m_renderTargetDirty && !initRhi()) || !m_texture)
         return result;
+    // The window shows the scene here, hidden again for the next capture.
+    std::vector<SceneCanvas *> hidden;
+    for (const auto &each : canvases()) {
+        if (each->contentItem && each->hiddenContentItem == each->contentItem) {
+            showInWindow(*each);
+            hidden.push_back(each.get());
+        }
+    }
     control->polishItems();
     control->beginFrame();
     control->sync();
@@ -268,6 +380,8 @@ QImage QuickNodeInstanceServer::readBackWindow(SceneCanvas *canvas)
     batch->readBackTexture(description, &readBack);
     control->commandBuffer()->resourceUpdate(batch);
     control->endFrame();
+    for (SceneCanvas *each : hidden)
+        hideFromWindow(*each);
 
     QImage image(reinterpret_cast<const uchar *>(readBack.data.constData()), readBack.pixelSize.width(),
                  readBack.pixelSize.height(), QImage::Format_RGBA8888_Premultiplied);
@@ -409,18 +523,25 @@ void QuickNodeInstanceServer::prepareCapture(const InstanceList &instances)
         if (!referenced && !layerEnabled)
             itemPrivate->refFromEffectItem(false);
     }
-    for (const auto &canvas : canvases()) {
-        if (canvas->contentItem)
-            QQuickItemPrivate::get(canvas->contentItem.data())->refFromEffectItem(true);
+    // The canvases stay hidden from the window's own rendering between
+    // batches: taking and releasing that reference walks every item below.
+    for (const auto &canvas : canvases())
+        hideFromWindow(*canvas);
+}
+
+void QuickNodeInstanceServer::hideFromWindow(SceneCanvas &canvas)
+{
+    if (canvas.contentItem && canvas.hiddenContentItem != canvas.contentItem) {
+        QQuickItemPrivate::get(canvas.contentItem.data())->refFromEffectItem(true);
+        canvas.hiddenContentItem = canvas.contentItem;
     }
 }
 
-void QuickNodeInstanceServer::finishCapture()
+void QuickNodeInstanceServer::showInWindow(SceneCanvas &canvas)
 {
-    for (const auto &canvas : canvases()) {
-        if (canvas->contentItem)
-            QQuickItemPrivate::get(canvas->contentItem.data())->derefFromEffectItem(true);
-    }
+    if (canvas.contentItem && canvas.hiddenContentItem == canvas.contentItem)
+        QQuickItemPrivate::get(canvas.contentItem.data())->derefFromEffectItem(true);
+    canvas.hiddenContentItem.clear();
 }
 
 void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
@@ -438,7 +559,6 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
             image = instance->renderImage();
         target->imageRendered(instance->instanceId(), image);
     }
-    finishCapture();
     target->imageBatchFinished();
 }
 

@@ -3,10 +3,13 @@
 #include "nodeinstanceserver.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRectF>
 #include <QSet>
 #include <QSize>
+#include <private/qquickdesignersupport_p.h>
 
+#include <optional>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -45,7 +48,18 @@ public:
 
     void fitWindowToCanvases();
     QList<QQuickItem *> canvasItems() const;
+    // The canvas items that may carry a dirty state, in the order of
+    // canvasItems; nothing when so many changed that walking every item is
+    // cheaper.
+    std::optional<QList<QQuickItem *>> dirtyCanvasItems() const;
+    void sortInCanvasOrder(QList<QQuickItem *> &items) const;
+    // Past this many changed items, sorting them into page order costs more
+    // than one walk of the page.
+    static constexpr qsizetype dirtyItemLimit = 64;
     void clearDirtyFlags();
+    // Sets a dirty state Qt keeps off its dirty list and remembers the item,
+    // so that passes find it without walking the page.
+    static void addDirty(QQuickItem *item, QQuickDesignerSupport::DirtyType type);
     // True when an idle pass would find nothing to report: no command since
     // the last pass (commands also set dirty flags without Qt's dirty list)
     // and nothing of the scene on the window's list of dirty items.
@@ -55,7 +69,8 @@ public:
     bool renderFrame();
     QImage readBackWindow(SceneCanvas *canvas);
     void prepareCapture(const InstanceList &instances);
-    void finishCapture();
+    void hideFromWindow(SceneCanvas &canvas);
+    void showInWindow(SceneCanvas &canvas);
     void renderAndSendImages(const InstanceList &instances);
 
     // The image scale for a captured rectangle and the pixel size of its image.
@@ -87,6 +102,11 @@ public:
 
     void createScene(const QmlPuppetCommunication::CreateScene &command) override;
     void processPendingChanges() override;
+
+private:
+    // The items whose information a pass after a few changes sends, in
+    // page order; nothing when the page is to be walked.
+    std::optional<QList<QQuickItem *>> dueAfterChanges() const;
 };
 
 // The "rendermode" server: renders the instances' images.
@@ -116,7 +136,11 @@ private:
     // Marked instances in the order they were marked.
     std::vector<InstancePointer> m_pendingRender;
     QSet<int> m_pendingIds;
+    // The page's items that render through a layer of their own, in canvas
+    // order; nothing until a pass walks the page again.
+    std::optional<std::vector<QPointer<QQuickItem>>> m_layeredItems;
     void insertPending(const InstancePointer &instance);
+    bool changesStructure(const QList<QQuickItem *> &dirtyItems) const;
 };
 
 } // namespace ZizIdozivez

@@ -5,6 +5,7 @@
 
 #include <systemstorage/puppetsystemstorage.h>
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <private/qquickdesignersupport_p.h>
@@ -39,6 +40,10 @@ bool hasLayerSource(QQuickItem *item)
     return layer && layer->enabled() && layer->effectSource();
 }
 
+// Dirty states after which the page's items, their order or their layers
+// may differ.
+constexpr quint32 structureMask = 0x200 | 0x400 | 0x800 | 0x2000 | 0x8000 | 0x20000;
+
 bool isPositionName(std::int32_t nameId)
 {
     try {
@@ -55,6 +60,14 @@ QuickRenderNodeInstanceServer::~QuickRenderNodeInstanceServer()
 {
     m_pendingRender.clear();
     m_pendingIds.clear();
+}
+
+bool QuickRenderNodeInstanceServer::changesStructure(const QList<QQuickItem *> &dirtyItems) const
+{
+    auto changed = [](QQuickItem *item) {
+        return item && (QQuickItemPrivate::get(item)->dirtyAttributes & structureMask);
+    };
+    return changed(canvasRootItem()) || std::ranges::any_of(dirtyItems, changed);
 }
 
 void QuickRenderNodeInstanceServer::insertPending(const InstancePointer &instance)
@@ -82,6 +95,7 @@ void QuickRenderNodeInstanceServer::markSubtreeForRender(const InstancePointer &
 
 void QuickRenderNodeInstanceServer::createScene(const QmlPuppetCommunication::CreateScene &command)
 {
+    m_layeredItems.reset();
     const InstanceList instances = createSceneCommon(command);
     renderAndSendImages(instances);
 }
@@ -89,6 +103,7 @@ void QuickRenderNodeInstanceServer::createScene(const QmlPuppetCommunication::Cr
 void QuickRenderNodeInstanceServer::addToScene(const QmlPuppetCommunication::AddToScene &command)
 {
     addToSceneCommon(command);
+    m_layeredItems.reset();
     for (const QmlPuppetCommunication::InstanceEntry &entry : command.instances)
         markSubtreeForRender(instanceForId(entry.instanceId));
 }
@@ -105,6 +120,7 @@ void QuickRenderNodeInstanceServer::reparentInstances(const QmlPuppetCommunicati
         }
     }
     QuickNodeInstanceServer::reparentInstances(command);
+    m_layeredItems.reset();
     if (effectParent && effectParent->isValid())
         markSubtreeForRender(effectParent);
     if (effect && effect->isValid()) {
@@ -144,6 +160,7 @@ void QuickRenderNodeInstanceServer::removeInstances(const QmlPuppetCommunication
         }
     }
     removeInstancesCommon(command.instanceIds);
+    m_layeredItems.reset();
     if (effectParent && effectParent->isValid())
         markSubtreeForRender(effectParent);
 }
@@ -151,6 +168,7 @@ void QuickRenderNodeInstanceServer::removeInstances(const QmlPuppetCommunication
 void QuickRenderNodeInstanceServer::synchronize(const QmlPuppetCommunication::Synchronize &command)
 {
     NodeInstanceServer::synchronize(command);
+    m_layeredItems.reset();
     m_pendingRender.clear();
     m_pendingIds.clear();
 }
@@ -177,8 +195,16 @@ void QuickRenderNodeInstanceServer::processPendingChanges()
     // Five passes a second on an unchanged scene must not walk it.
     const bool walk = rendering && (!m_pendingRender.empty() || !isSceneUntouchedSinceLastPass());
     if (walk) {
-        InstanceList layered;
-        const QList<QQuickItem *> items = canvasItems();
+        // After a few changes only their items are looked at; the layered
+        // items every batch ends with come from a list that a change of the
+        // page's structure builds again.
+        const std::optional<QList<QQuickItem *>> dirty = dirtyCanvasItems();
+        const QList<QQuickItem *> items = dirty ? *dirty : canvasItems();
+        if (!dirty || changesStructure(items))
+            m_layeredItems.reset();
+        const bool collectLayered = !m_layeredItems;
+        if (collectLayered)
+            m_layeredItems.emplace();
         for (QQuickItem *item : items) {
             if (!item)
                 continue;
@@ -186,8 +212,6 @@ void QuickRenderNodeInstanceServer::processPendingChanges()
                 const InstancePointer instance = instanceForObject(item);
                 if (QQuickDesignerSupport::isDirty(item, contentMask))
                     insertPending(instance);
-                if (hasLayerSource(item))
-                    layered.push_back(instance);
                 for (QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
                     QQuickItemLayer *layer = QQuickItemPrivate::get(ancestor)->layer();
                     if (!layer || !layer->enabled() || !layer->effectSource())
@@ -199,6 +223,18 @@ void QuickRenderNodeInstanceServer::processPendingChanges()
             } else if (QQuickDesignerSupport::isDirty(item, plainItemMask)) {
                 insertPending(nearestInstanceFor(item->parentItem()));
             }
+        }
+        if (collectLayered) {
+            const QList<QQuickItem *> all = dirty ? canvasItems() : items;
+            for (QQuickItem *item : all) {
+                if (item && hasLayerSource(item))
+                    m_layeredItems->emplace_back(item);
+            }
+        }
+        InstanceList layered;
+        for (const QPointer<QQuickItem> &item : *m_layeredItems) {
+            if (item && hasInstanceForObject(item.data()) && hasLayerSource(item.data()))
+                layered.push_back(instanceForObject(item.data()));
         }
 
         if (!m_pendingRender.empty()) {

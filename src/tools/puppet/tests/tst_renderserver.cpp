@@ -171,6 +171,30 @@ TEST_F(EditorServer, AMoveSendsInformationThenTheValueInOnePassAndUnknownNamesAr
     EXPECT_EQ(errors.count(QStringLiteral("1048577")), 1) << errors.toStdString();
 }
 
+// The records of one pass come in page order, whatever order the changes
+// were sent in, and only for the items that changed.
+TEST_F(EditorServer, ChangedItemsAreReportedInPageOrder)
+{
+    const RectangleIds ids;
+    SceneBuilder builder;
+    builder.add(1, ids.rectangle).add(2, ids.rectangle).add(3, ids.rectangle).add(4, ids.rectangle, 2);
+    for (const int id : {1, 2, 3, 4})
+        builder.set(id, ids.width, 10.0).set(id, ids.height, 10.0);
+    send(builder.scene);
+    const auto sceneInformation = waitFor<InformationChanged>(0);
+    ASSERT_TRUE(sceneInformation.has_value());
+    ASSERT_TRUE(waitFor<InformationChanged>(*sceneInformation + 1).has_value());
+
+    const std::size_t from = frames().size();
+    send(ChangeValues{{entry(3, ids.x, 40.0), entry(2, ids.width, 30.0)}});
+    const auto information = waitFor<InformationChanged>(from);
+    ASSERT_TRUE(information.has_value());
+    std::vector<std::int32_t> reported;
+    for (const auto &record : std::get<InformationChanged>(frames()[*information].message).information)
+        reported.push_back(record.instanceId);
+    EXPECT_EQ(reported, (std::vector<std::int32_t>{2, 3}));
+}
+
 // Numbers a hand-edited or generated project can hold: Qt's path
 // triangulation crashes on a corner radius of 1e18 and a width of 1e9 keeps
 // the render process busy for good. Neither is drawn; the scene renders, and
@@ -346,4 +370,44 @@ TEST_F(RenderServer, AnObjectTakenOutOfAPropertyLeavesTheOneThatReplacedIt)
     EXPECT_EQ(centreAfter(), QColor(Qt::green));
     send(ChangeValues{{entry(1, propertyOf(shape, "width"), 80.0)}});
     EXPECT_EQ(centreAfter(), QColor(Qt::green));
+}
+
+// Changes come in page order, whatever order they were sent in, and every
+// batch ends with the items drawn through a layer of their own, also after
+// layers were switched on and off.
+TEST_F(RenderServer, ChangedItemsComeInPageOrderAndLayeredItemsLast)
+{
+    const std::int32_t layered = propertyOf(rectangle, "layer.enabled");
+    ASSERT_GT(layered, 0);
+    SceneBuilder builder;
+    for (const int id : {1, 2, 3, 4}) {
+        builder.add(id, rectangle);
+        builder.set(id, x, 20.0 * id).set(id, width, 10.0).set(id, height, 10.0).set(id, color, QColor(Qt::red));
+    }
+    builder.set(3, layered, true);
+    send(builder.scene);
+    std::size_t from = 0;
+    ASSERT_TRUE(nextBatch(from).has_value());
+
+    struct Step
+    {
+        ChangeValues change;
+        std::vector<std::int32_t> ids;
+    };
+    const std::vector<Step> steps{
+        {ChangeValues{{entry(4, color, QColor(Qt::blue)), entry(1, color, QColor(Qt::blue))}}, {1, 4, 3}},
+        {ChangeValues{{entry(2, layered, true)}}, {2, 3}},
+        {ChangeValues{{entry(1, color, QColor(Qt::green))}}, {1, 2, 3}},
+        {ChangeValues{{entry(3, layered, false)}}, {3, 2}},
+        {ChangeValues{{entry(4, color, QColor(Qt::green))}}, {4, 2}},
+    };
+    for (const Step &step : steps) {
+        send(step.change);
+        const auto batch = nextBatch(from);
+        ASSERT_TRUE(batch.has_value());
+        std::vector<std::int32_t> ids;
+        for (const ImageRendered &image : batch->images)
+            ids.push_back(image.instanceId);
+        EXPECT_EQ(ids, step.ids) << "after the change of " << ids.size() << " images";
+    }
 }
