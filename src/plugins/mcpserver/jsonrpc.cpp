@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <expected>
+#include <utility>
 
 namespace Mcp::JsonRpc {
 
@@ -333,6 +334,32 @@ bool isNotification(std::string_view text)
     return head.id.str.empty() && head.method && head.jsonrpc == "2.0"
            && (head.params.str.empty() || head.params.str.starts_with('[')
                || head.params.str.starts_with('{'));
+}
+
+bool isInitialize(std::string_view body)
+{
+    Head head;
+    if (trimmed(body).starts_with('[') || glz::read<Lenient>(head, body))
+        return false;
+    return head.method && *head.method == "initialize";
+}
+
+namespace {
+thread_local std::string t_session;
+} // namespace
+
+std::string_view currentSession()
+{
+    return t_session;
+}
+
+SessionScope::SessionScope(std::string session)
+    : m_previous(std::exchange(t_session, std::move(session)))
+{}
+
+SessionScope::~SessionScope()
+{
+    t_session = std::move(m_previous);
 }
 
 std::optional<Response> dispatch(const JsonRpcServer &server, std::string_view request)

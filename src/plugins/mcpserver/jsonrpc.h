@@ -57,6 +57,25 @@ std::string writeResponse(const Response &response);
 // A request object with jsonrpc "2.0", a method text, no id and params that
 // are absent, an array or an object. Unknown members are skipped.
 bool isNotification(std::string_view text);
+// A single request (not a batch) whose method is "initialize".
+bool isInitialize(std::string_view body);
+
+// The client session of the call this thread answers, as its Mcp-Session-Id
+// named it; empty for a client that keeps none. A tool call is answered on
+// another thread than its request: the server carries the session along
+// with a SessionScope there.
+std::string_view currentSession();
+class SessionScope
+{
+public:
+    explicit SessionScope(std::string session);
+    SessionScope(const SessionScope &) = delete;
+    SessionScope &operator=(const SessionScope &) = delete;
+    ~SessionScope();
+
+private:
+    std::string m_previous;
+};
 
 // One request text (a whole body or one batch element) to its response, or
 // nothing when a request without id succeeded.

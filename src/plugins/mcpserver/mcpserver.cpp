@@ -9,6 +9,7 @@
 #include <QHttpHeaders>
 #include <QHttpServer>
 #include <QHttpServerRequest>
+#include <QUuid>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QTcpServer>
@@ -40,6 +41,8 @@ protected:
     }
 };
 
+constexpr QByteArrayView SessionHeader = "Mcp-Session-Id";
+
 void logRefusedOrigin(const char *kind, const QHttpServerRequest &request)
 {
     qCWarning(mcpHttpLog).noquote() << kind << "was refused because its origin is not this server:"
@@ -65,7 +68,11 @@ McpServer::McpServer(JsonRpcServer rpc, QByteArray secret, QObject *parent)
     if (m_rpc.callTool) {
         m_rpc.callTool = [calls = m_calls.get(), call = std::move(m_rpc.callTool)](std::string_view name,
                                                                                   std::string_view arguments) {
-            return calls->run([&] { return call(name, arguments); });
+            std::string session(JsonRpc::currentSession());
+            return calls->run([&] {
+                const JsonRpc::SessionScope scope(std::move(session));
+                return call(name, arguments);
+            });
         };
     }
     // Each waiting tool call holds a worker; the rest answer the others.
@@ -217,12 +224,20 @@ void McpServer::answerPost(const QHttpServerRequest &request, QHttpServerRespond
         return answer(QHttpServerResponse(Status::BadRequest));
     }
 
+    // A client that keeps a session gets one at its initialize and names it
+    // in every later request; the ids it read belong to its session alone.
+    QByteArray session = request.headers().value(SessionHeader).toByteArray();
+    QByteArray newSession;
+    if (session.isEmpty() && JsonRpc::isInitialize(std::string_view(body.constData(), body.size())))
+        session = newSession = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+
     // The answer is sent from this thread once the worker has it.
     auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
-    m_workers.start([this, body, origin, port, pending] {
+    m_workers.start([this, body, origin, port, pending, session, newSession] {
         std::string text;
         bool failed = false;
         try {
+            const JsonRpc::SessionScope scope(session.toStdString());
             text = JsonRpc::call(m_rpc, std::string_view(body.constData(), body.size()));
         } catch (const std::exception &error) {
             qCWarning(mcpHttpLog).noquote() << "a POST could not be answered:" << error.what();
@@ -230,11 +245,16 @@ void McpServer::answerPost(const QHttpServerRequest &request, QHttpServerRespond
         }
         QMetaObject::invokeMethod(
             m_httpServer.get(),
-            [pending, origin, port, failed, answer = QByteArray::fromStdString(text)] {
+            [pending, origin, port, failed, newSession, answer = QByteArray::fromStdString(text)] {
                 QHttpServerResponse response = failed ? QHttpServerResponse(Status::InternalServerError)
                                                : answer.isEmpty()
                                                    ? QHttpServerResponse(Status::Accepted)
                                                    : QHttpServerResponse("application/json", answer, Status::Ok);
+                if (!failed && !newSession.isEmpty()) {
+                    QHttpHeaders headers = response.headers();
+                    headers.append(SessionHeader, newSession);
+                    response.setHeaders(std::move(headers));
+                }
                 addCorsHeaders(origin, response, port);
                 pending->sendResponse(response);
             },

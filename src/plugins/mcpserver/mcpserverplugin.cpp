@@ -160,7 +160,7 @@ void McpServerPlugin::initialize()
     JsonRpcServer rpc;
     rpc.listTools = &listTools;
     rpc.callTool = [commands](std::string_view name, std::string_view arguments) {
-        return callTool(*commands, name, arguments);
+        return callTool(*commands, name, arguments, JsonRpc::currentSession());
     };
     Utils::Settings *settings = ExtensionSystem::PluginManager::settings();
     const QString secretPath = serverSecretPath(settings);

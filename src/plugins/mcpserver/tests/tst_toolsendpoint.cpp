@@ -27,7 +27,7 @@ protected:
         Mcp::JsonRpcServer rpc;
         rpc.listTools = &Mcp::listTools;
         rpc.callTool = [this](std::string_view name, std::string_view arguments) {
-            return Mcp::callTool(commands, name, arguments);
+            return Mcp::callTool(commands, name, arguments, Mcp::JsonRpc::currentSession());
         };
         return rpc;
     }
@@ -43,9 +43,28 @@ protected:
         return process.state() == QProcess::NotRunning;
     }
 
-    // Posts each body in turn as a client of its own process would, and
-    // gives back the tool results, the call results' first text items.
-    std::vector<CallAnswer> post(const std::vector<std::string> &calls)
+    // Initializes a client as its own process would; the session the
+    // server gave it, empty when none.
+    QString initialize()
+    {
+        QProcess node;
+        const QString script = QStringLiteral(
+            "(async () => { const r = await fetch(process.argv[1], {method: 'POST', headers: {'Content-Type': "
+            "'application/json', Authorization: 'Bearer ' + process.argv[2]}, body: JSON.stringify({jsonrpc: '2.0', "
+            "id: 1, method: 'initialize', params: {protocolVersion: '2025-06-18', capabilities: {}, clientInfo: "
+            "{name: 'test', version: '1'}}})}); await r.json(); console.log(r.headers.get('mcp-session-id') ?? ''); "
+            "})()");
+        node.start("node", {"-e", script, QStringLiteral("http://127.0.0.1:%1/").arg(server.port()), TestSecret});
+        EXPECT_TRUE(node.waitForStarted()) << "node is missing";
+        EXPECT_TRUE(waitFor(node));
+        EXPECT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
+        return QString::fromUtf8(node.readAllStandardOutput()).trimmed();
+    }
+
+    // Posts each body in turn as a client of its own process would, in the
+    // session given, and gives back the tool results, the call results'
+    // first text items.
+    std::vector<CallAnswer> post(const std::vector<std::string> &calls, const QString &session = {})
     {
         QJsonArray bodies;
         int id = 0;
@@ -55,12 +74,14 @@ protected:
         }
         QProcess node;
         const QString script = QStringLiteral(
-            "(async () => { const out = []; for (const body of JSON.parse(process.argv[2])) { const r = await "
-            "fetch(process.argv[1], {method: 'POST', headers: {'Content-Type': 'application/json'}, body: "
-            "JSON.stringify(body)}); out.push((await r.json()).result); } console.log(JSON.stringify(out)); })()");
+            "(async () => { const out = []; const headers = {'Content-Type': 'application/json', Authorization: "
+            "'Bearer ' + process.argv[3]}; if (process.argv[4]) headers['Mcp-Session-Id'] = process.argv[4]; for "
+            "(const body of JSON.parse(process.argv[2])) { const r = await fetch(process.argv[1], {method: 'POST', "
+            "headers, body: JSON.stringify(body)}); out.push((await r.json()).result); } "
+            "console.log(JSON.stringify(out)); })()");
         node.start("node",
                    {"-e", script, QStringLiteral("http://127.0.0.1:%1/").arg(server.port()),
-                    QString::fromUtf8(QJsonDocument(bodies).toJson(QJsonDocument::Compact))});
+                    QString::fromUtf8(QJsonDocument(bodies).toJson(QJsonDocument::Compact)), TestSecret, session});
         EXPECT_TRUE(node.waitForStarted()) << "node is missing";
         EXPECT_TRUE(waitFor(node));
         const QByteArray out = node.readAllStandardOutput();
@@ -267,6 +288,49 @@ TEST_F(ToolsEndpoint, IdsReadFromAnotherProjectAreRefusedUntilTheAgentReadsAgain
     const std::vector<CallAnswer> fresh = post({pages, move});
     EXPECT_FALSE(fresh[1].isError()) << fresh[1].text().toStdString();
     EXPECT_EQ(node(secondShape)["properties"].toObject()["x"].toDouble(), 40);
+    switchTo(first);
+}
+
+// Each agent's ids are its own session's: another agent reading the new
+// project does not make the first one's old ids fit it.
+TEST_F(ToolsEndpoint, EachSessionKeepsTheProjectItReadFrom)
+{
+    ASSERT_TRUE(server.start());
+    const std::string first = path;
+    const std::string second = dir.filePath("Second.orvex").toStdString();
+    const auto switchTo = [&](const std::string &file) {
+        close();
+        path = file;
+        open();
+    };
+    const auto makeShape = [&] {
+        const int page = createPage("Home");
+        return apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape",)"
+                                 R"("displayName":"Shape","parentId":{}}})",
+                                 page))
+            .front();
+    };
+    switchTo(second);
+    const int shape = makeShape();
+    switchTo(first);
+    ASSERT_EQ(makeShape(), shape);
+
+    const QString agent = initialize();
+    const QString other = initialize();
+    ASSERT_FALSE(agent.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_NE(agent, other);
+    const std::string pages = R"({"name":"get_pages"})";
+    const std::string move = applyCall(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":40}})", shape));
+    EXPECT_FALSE(post({pages}, agent).at(0).isError());
+
+    switchTo(second);
+    EXPECT_FALSE(post({pages}, other).at(0).isError());
+    const QByteArray before = fileBytes();
+    EXPECT_TRUE(post({move}, agent).at(0).error().startsWith("The project changed:"));
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_FALSE(post({move}, other).at(0).isError());
+    EXPECT_EQ(node(shape)["properties"].toObject()["x"].toDouble(), 40);
     switchTo(first);
 }
 

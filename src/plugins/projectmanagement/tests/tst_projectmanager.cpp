@@ -977,7 +977,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CutCase{"ToNothing", "0",
                               "the file was changed by another program while it was open; nothing more is saved into "
                               "it, close the project and open it again"},
-                      CutCase{"ToItsFirstPage", "4096", "the file is damaged"}),
+                      // Its size tells it was changed behind the connection.
+                      CutCase{"ToItsFirstPage", "4096",
+                              "the file was changed by another program while it was open; nothing more is saved into "
+                              "it, close the project and open it again"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 namespace {
