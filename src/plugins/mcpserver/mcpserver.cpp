@@ -96,6 +96,10 @@ McpServer::~McpServer()
     // Workers waiting for a tool call get the closing answer and end.
     m_calls->close();
     m_workers.waitForDone();
+    // Their answers wait as queued calls that own the responders. Left for
+    // the HTTP server's destruction, a responder would end inside Qt's
+    // removal of posted events and post from there, which deadlocks.
+    QCoreApplication::sendPostedEvents(m_httpServer.get(), QEvent::MetaCall);
     // The TCP server goes first, while the HTTP server it feeds still exists.
     delete m_tcpServer;
     m_httpServer.reset();

@@ -3,10 +3,12 @@
 #include "jsonrpc.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace Mcp {
 
@@ -16,6 +18,32 @@ namespace {
 constexpr qint64 TurnInterval = 16;
 
 constexpr std::string_view ClosingText = "The program is closing, so nothing of this call was applied.";
+
+// Holds the application's quit back while a call lets events through: the
+// quit shuts the plugins down at once, and the server would wait for the
+// call that is still running further down the stack.
+class QuitHolder : public QObject
+{
+public:
+    explicit QuitHolder(bool &held)
+        : m_held(held)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~QuitHolder() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit)
+            return false;
+        m_held = true;
+        return true;
+    }
+
+private:
+    bool &m_held;
+};
 
 } // namespace
 
@@ -81,6 +109,8 @@ void ToolCallQueue::runWaiting()
         }
     }
     m_running = false;
+    if (std::exchange(m_quitHeld, false))
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
 }
 
 void ToolCallQueue::letEventsThrough()
@@ -97,7 +127,10 @@ void ToolCallQueue::letEventsThrough()
     // call holds the project's transaction.
     QElapsedTimer turn;
     turn.start();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    {
+        const QuitHolder holder(m_quitHeld);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     m_lastTurn = turn.elapsed();
     m_sinceTurn.restart();
     if (isClosed())

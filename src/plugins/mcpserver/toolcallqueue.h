@@ -53,6 +53,9 @@ private:
     std::deque<std::shared_ptr<Job>> m_waiting;
     bool m_closed = false;
     bool m_running = false;
+    // A quit that arrived while a call let events through, to be sent again
+    // once the call is over.
+    bool m_quitHeld = false;
     QElapsedTimer m_sinceTurn;
     qint64 m_lastTurn = 0;
 };
