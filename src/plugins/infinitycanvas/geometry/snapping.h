@@ -101,6 +101,18 @@ private:
     // list changes only the entries whose rectangle or exclusion changed.
     struct Filled
     {
+        Filled() = default;
+        // A copy's positions would point into the other index's maps.
+        Filled(const Filled &) {}
+        Filled &operator=(const Filled &other)
+        {
+            if (this != &other)
+                *this = Filled();
+            return *this;
+        }
+        Filled(Filled &&) = default;
+        Filled &operator=(Filled &&) = default;
+
         bool valid = false;
         Entry container;
         double paddings[4] = {};

@@ -434,6 +434,15 @@ TEST(SnapIndex, ARefillFollowsAChangedListPaddingOrDirectEdit)
     index.m_lefts.emplace(-100, SnapTarget{});
     index.rebuild(container, others, {});
     EXPECT_EQ(snapIndexContents(index), snapIndexContents(fresh));
+
+    // A copy refills its own maps and leaves those it came from alone.
+    const std::vector<std::string> original = snapIndexContents(index);
+    SnapIndex copy = index;
+    others[0].rect.translate(100, 0);
+    copy.rebuild(container, others, {});
+    fresh.rebuild(container, others, {});
+    EXPECT_EQ(snapIndexContents(copy), snapIndexContents(fresh));
+    EXPECT_EQ(snapIndexContents(index), original);
 }
 
 struct ResizeCase
