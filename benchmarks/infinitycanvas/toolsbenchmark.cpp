@@ -4,7 +4,9 @@
 // SQLite, and one marquee update beside QGraphicsScene::items(rect) on a
 // plain NoIndex scene of the same rectangles, and the render process's answer
 // for a whole moved selection beside the items taking the same geometry
-// alone. The ratios are printed at the end.
+// alone. On pages of 5,000, 20,000 and 50,000 the press with the first
+// step and a drag step of 100 items, beside the same writes through SQLite.
+// The ratios are printed at the end.
 
 #include <infinitycanvas/tools/canvastoolcontext.h>
 #include <infinitycanvas/tools/canvastoolsetup.h>
@@ -83,6 +85,38 @@ struct Canvas
     ProjectModel *model = nullptr;
 };
 
+bool shortRun()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT");
+}
+
+// Pages as large as a designer's: the press and the steps must not grow
+// with them.
+std::vector<int> largeSizes()
+{
+    return shortRun() ? std::vector<int>{500, 2000} : std::vector<int>{5000, 20000, 50000};
+}
+
+constexpr int largeMoved = 100;
+
+ToolItems movedItems(const Canvas &canvas, const Page &project, int moved)
+{
+    ToolItems items;
+    for (int index = 0; index < moved; ++index)
+        items.append(canvas.scene.itemForNodeId(project.nodes[std::size_t(index * 3)]));
+    return items;
+}
+
+QmlPuppetCommunication::Information movedInformation(int index, int step);
+
+MoveTool *activeMoveTool(Canvas &canvas, const ToolItems &selection)
+{
+    auto *tool = static_cast<MoveTool *>(canvas.tools->moveTool());
+    canvas.tools->setActiveTool(tool);
+    tool->setSelectedItems(selection);
+    return tool;
+}
+
 // One pointer move of a drag: snapping, guides and the x and y writes of
 // every moved item inside the pending transaction.
 void canvasDragStep(benchmark::State &state)
@@ -90,17 +124,42 @@ void canvasDragStep(benchmark::State &state)
     Page &project = page(int(state.range(0)));
     const int moved = int(state.range(1));
     Canvas canvas(project);
-    ToolItems items;
-    for (int index = 0; index < moved; ++index)
-        items.append(canvas.scene.itemForNodeId(project.nodes[std::size_t(index * 3)]));
-    auto *tool = static_cast<MoveTool *>(canvas.tools->moveTool());
-    canvas.tools->setActiveTool(tool);
-    tool->setSelectedItems(items);
+    const ToolItems items = movedItems(canvas, project, moved);
+    MoveTool *tool = activeMoveTool(canvas, items);
     tool->beginMoveFrom({10, 10});
     int step = 0;
     for (auto _ : state) {
         ++step;
         tool->moveTo(QPointF(10 + 7 * (step % 50), 10 + 3 * (step % 40)), SnappingMode::SnapWithoutAnchors);
+    }
+}
+
+// The press that starts a drag and its first pointer move, as a designer
+// feels them: between two drags the moved items took their new geometry, as
+// the render process reports it after a release.
+void canvasDragStart(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    const int moved = int(state.range(1));
+    Canvas canvas(project);
+    const ToolItems items = movedItems(canvas, project, moved);
+    MoveTool *tool = activeMoveTool(canvas, items);
+    // The page's first press fills the snap index once; the presses measured
+    // are those a designer makes after it.
+    tool->beginMoveFrom({10, 10});
+    canvas.tools->commitPendingTransaction("Move");
+    tool->clearMoveState();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        tool->beginMoveFrom({10, 10});
+        tool->moveTo(QPointF(17, 13), SnappingMode::SnapWithoutAnchors);
+        state.PauseTiming();
+        canvas.tools->commitPendingTransaction("Move");
+        tool->clearMoveState();
+        for (int index = 0; index < moved; ++index)
+            static_cast<LayerItem *>(items.at(index))->setGeometry(movedInformation(index * 3, step));
+        state.ResumeTiming();
     }
 }
 
@@ -298,6 +357,14 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     Sqlite::LibraryInitializer::initialize();
+    for (int size : largeSizes()) {
+        // The first step's writes through SQLite are the press's baseline.
+        for (auto [name, function] : {std::pair{"canvasDragStart", &canvasDragStart},
+                                      std::pair{"canvasDragStep", &canvasDragStep},
+                                      std::pair{"sqliteDragStep", &sqliteDragStep}}) {
+            benchmark::RegisterBenchmark(std::format("{}/large", name), function)->Args({size, largeMoved})->Unit(benchmark::kMicrosecond);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -320,6 +387,14 @@ int main(int argc, char **argv)
             reporter.printRatio(std::format("the same, record by record, for {} selected rectangles", size),
                                 std::format("canvasRecordByRecord/{}", size), std::format("plainGeometryUpdate/{}", size));
         }
+    }
+    for (int size : largeSizes()) {
+        reporter.printRatio(std::format("press and first drag step of {} items on {} rectangles", largeMoved, size),
+                            std::format("canvasDragStart/large/{}/{}", size, largeMoved),
+                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
+        reporter.printRatio(std::format("drag step of {} items on {} rectangles", largeMoved, size),
+                            std::format("canvasDragStep/large/{}/{}", size, largeMoved),
+                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
     }
     return reporter.exitCode();
 }

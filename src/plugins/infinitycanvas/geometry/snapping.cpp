@@ -1,6 +1,8 @@
 #include "geometry/snapping.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 
@@ -34,21 +36,30 @@ double smallerSigned(double a, double b)
 
 } // namespace
 
-void SnapIndex::clear()
+std::array<SnapMap *, 10> SnapIndex::maps()
 {
-    for (SnapMap *map : {&m_tops, &m_bottoms, &m_lefts, &m_rights, &m_centreYs, &m_centreXs, &m_itemTops,
-                         &m_itemBottoms, &m_itemLefts, &m_itemRights})
-        map->clear();
+    return {&m_tops, &m_bottoms, &m_lefts, &m_rights, &m_centreYs,
+            &m_centreXs, &m_itemTops, &m_itemBottoms, &m_itemLefts, &m_itemRights};
+}
+
+void SnapIndex::invalidateCaches()
+{
+    m_filled.valid = false;
     m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
     for (FlatMap &flat : m_flatMaps)
         flat.builtFrom = std::numeric_limits<std::size_t>::max();
 }
 
+void SnapIndex::clear()
+{
+    for (SnapMap *map : maps())
+        map->clear();
+    invalidateCaches();
+}
+
 void SnapIndex::addRect(const QRectF &keys, const QRectF &value, DesignerCore::NodeId nodeId)
 {
-    m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
-    for (FlatMap &flat : m_flatMaps)
-        flat.builtFrom = std::numeric_limits<std::size_t>::max();
+    invalidateCaches();
     const SnapTarget target{value, nodeId};
     m_tops.emplace(keys.y(), target);
     m_bottoms.emplace(keys.y() + keys.height(), target);
@@ -66,12 +77,112 @@ void SnapIndex::setPaddings(double top, double bottom, double left, double right
     m_rightPadding = right;
 }
 
+namespace {
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool sameRect(const QRectF &a, const QRectF &b)
+{
+    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.width(), b.width())
+           && sameBits(a.height(), b.height());
+}
+
+bool hasNaN(const QRectF &r)
+{
+    return std::isnan(r.x()) || std::isnan(r.y()) || std::isnan(r.width()) || std::isnan(r.height());
+}
+
+bool isExcluded(const SnapIndex::Entry &entry, const std::vector<DesignerCore::NodeId> &sortedExcluded)
+{
+    return entry.nodeId.isValid() && std::ranges::binary_search(sortedExcluded, entry.nodeId);
+}
+
+// Among equal keys the entries stay in the order of the list they came from.
+SnapMap::iterator insertInOrder(SnapMap &map, double key, const SnapTarget &target)
+{
+    auto it = map.lower_bound(key);
+    while (it != map.end() && !(key < it->first) && it->second.order < target.order)
+        ++it;
+    return map.emplace_hint(it, key, target);
+}
+
+} // namespace
+
+void SnapIndex::addOther(const Entry &other,
+                         std::size_t order,
+                         bool last,
+                         std::array<SnapMap::iterator, 10> &positions)
+{
+    const QRectF keys = QRectF(other.rect.toRect());
+    const SnapTarget target{other.rect, other.nodeId, order};
+    const double at[10] = {keys.y(), keys.y() + keys.height(), keys.x(), keys.x() + keys.width(),
+                           keys.y() + keys.height() * 0.5, keys.x() + keys.width() * 0.5,
+                           keys.y(), keys.y() + keys.height(), keys.x(), keys.x() + keys.width()};
+    const std::array<SnapMap *, 10> all = maps();
+    for (std::size_t slot = 0; slot < all.size(); ++slot)
+        positions[slot] = last ? all[slot]->emplace(at[slot], target) : insertInOrder(*all[slot], at[slot], target);
+}
+
+// Changes only what differs from the last fill; false when the list itself
+// changed (or holds NaN, whose place among the keys depends on the order of
+// insertion), so that a full fill is needed.
+bool SnapIndex::updateFilled(const Entry &container,
+                             const std::vector<Entry> &others,
+                             const std::vector<DesignerCore::NodeId> &excluded)
+{
+    Filled &filled = m_filled;
+    if (!filled.valid || filled.others.size() != others.size() || filled.container.nodeId != container.nodeId
+        || !sameRect(filled.container.rect, container.rect) || !sameBits(filled.paddings[0], m_topPadding)
+        || !sameBits(filled.paddings[1], m_bottomPadding) || !sameBits(filled.paddings[2], m_leftPadding)
+        || !sameBits(filled.paddings[3], m_rightPadding))
+        return false;
+    const std::array<SnapMap *, 10> all = maps();
+    for (std::size_t slot = 0; slot < all.size(); ++slot) {
+        if (all[slot]->size() != filled.sizes[slot])
+            return false;
+    }
+    std::vector<std::size_t> changed;
+    for (std::size_t index = 0; index < others.size(); ++index) {
+        const Entry &now = others[index];
+        const Entry &before = filled.others[index];
+        if (now.nodeId != before.nodeId || hasNaN(now.rect))
+            return false;
+        const bool included = !isExcluded(now, excluded);
+        if (included != bool(filled.included[index]) || (included && !sameRect(now.rect, before.rect)))
+            changed.push_back(index);
+    }
+    if (changed.empty())
+        return true;
+    for (std::size_t index : changed) {
+        if (filled.included[index]) {
+            for (std::size_t slot = 0; slot < all.size(); ++slot)
+                all[slot]->erase(filled.positions[index][slot]);
+        }
+        const bool included = !isExcluded(others[index], excluded);
+        if (included)
+            addOther(others[index], index + 2, false, filled.positions[index]);
+        filled.included[index] = included;
+        filled.others[index].rect = others[index].rect;
+    }
+    m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
+    for (FlatMap &flat : m_flatMaps)
+        flat.builtFrom = std::numeric_limits<std::size_t>::max();
+    for (std::size_t slot = 0; slot < all.size(); ++slot)
+        filled.sizes[slot] = all[slot]->size();
+    return true;
+}
+
 void SnapIndex::rebuild(const Entry &container,
                         const std::vector<Entry> &others,
                         std::vector<DesignerCore::NodeId> excluded)
 {
-    clear();
     std::ranges::sort(excluded);
+    if (updateFilled(container, others, excluded))
+        return;
+    clear();
     const QRectF &outer = container.rect;
     if (outer.width() > 0 && outer.height() > 0) {
         addRect(outer, outer, container.nodeId);
@@ -81,17 +192,29 @@ void SnapIndex::rebuild(const Entry &container,
                            outer.height() - m_topPadding - m_bottomPadding);
         addRect(inner, inner, container.nodeId);
     }
-    for (const Entry &other : others) {
-        if (other.nodeId.isValid() && std::ranges::binary_search(excluded, other.nodeId))
+    Filled filled;
+    filled.container = container;
+    filled.paddings[0] = m_topPadding;
+    filled.paddings[1] = m_bottomPadding;
+    filled.paddings[2] = m_leftPadding;
+    filled.paddings[3] = m_rightPadding;
+    filled.others = others;
+    filled.included.assign(others.size(), 0);
+    filled.positions.resize(others.size());
+    bool orderable = true;
+    for (std::size_t index = 0; index < others.size(); ++index) {
+        const Entry &other = others[index];
+        if (isExcluded(other, excluded))
             continue;
-        const QRectF keys = QRectF(other.rect.toRect());
-        addRect(keys, other.rect, other.nodeId);
-        const SnapTarget target{other.rect, other.nodeId};
-        m_itemTops.emplace(keys.y(), target);
-        m_itemBottoms.emplace(keys.y() + keys.height(), target);
-        m_itemLefts.emplace(keys.x(), target);
-        m_itemRights.emplace(keys.x() + keys.width(), target);
+        orderable = orderable && !hasNaN(other.rect);
+        addOther(other, index + 2, true, filled.positions[index]);
+        filled.included[index] = 1;
     }
+    const std::array<SnapMap *, 10> all = maps();
+    for (std::size_t slot = 0; slot < all.size(); ++slot)
+        filled.sizes[slot] = all[slot]->size();
+    filled.valid = orderable && !hasNaN(outer);
+    m_filled = std::move(filled);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRectF>
 
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <map>
@@ -19,6 +20,9 @@ struct SnapTarget
 {
     QRectF rect;
     DesignerCore::NodeId nodeId;
+    // The place in the list the index was filled from, which orders equal
+    // keys when an entry is put back alone.
+    std::size_t order = 0;
 };
 
 // Equal keys keep their insertion order.
@@ -90,6 +94,38 @@ public:
     double m_rightPadding = 0;
 
 private:
+    void invalidateCaches();
+    // `last` when no entry of a later place is in the maps yet.
+    void addOther(const Entry &other, std::size_t order, bool last, std::array<SnapMap::iterator, 10> &positions);
+    // What the last rebuild was given, so that the next one for the same
+    // list changes only the entries whose rectangle or exclusion changed.
+    struct Filled
+    {
+        Filled() = default;
+        // A copy's positions would point into the other index's maps.
+        Filled(const Filled &) {}
+        Filled &operator=(const Filled &other)
+        {
+            if (this != &other)
+                *this = Filled();
+            return *this;
+        }
+        Filled(Filled &&) = default;
+        Filled &operator=(Filled &&) = default;
+
+        bool valid = false;
+        Entry container;
+        double paddings[4] = {};
+        std::vector<Entry> others;
+        std::vector<char> included;
+        std::vector<std::array<SnapMap::iterator, 10>> positions;
+        std::array<std::size_t, 10> sizes = {};
+    };
+    bool updateFilled(const Entry &container, const std::vector<Entry> &others,
+                      const std::vector<DesignerCore::NodeId> &excluded);
+    std::array<SnapMap *, 10> maps();
+    Filled m_filled;
+
     // A tree over the left-edge map's rectangles, split alternately by x and
     // y, so that the enclosing search visits only boxes that can contain the
     // query instead of every rectangle left of it. Built on first use and

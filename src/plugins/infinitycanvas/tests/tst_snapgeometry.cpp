@@ -343,6 +343,108 @@ TEST(Measurements, TheEnclosingSearchFollowsTheIndexWhenItChanges)
     EXPECT_EQ(index.largestEnclosing(cell), QRectF(-100, -100, 1000, 1000));
 }
 
+// Every map entry by entry, in order: key, rectangle bits and node.
+std::vector<std::string> snapIndexContents(const SnapIndex &index)
+{
+    std::vector<std::string> contents;
+    for (const SnapMap *map : {&index.m_tops, &index.m_bottoms, &index.m_lefts, &index.m_rights, &index.m_centreYs,
+                               &index.m_centreXs, &index.m_itemTops, &index.m_itemBottoms, &index.m_itemLefts,
+                               &index.m_itemRights}) {
+        for (const auto &[key, target] : *map) {
+            const QRectF &r = target.rect;
+            contents.push_back(std::format("{} {} {} {} {} {}", key, r.x(), r.y(), r.width(), r.height(),
+                                           target.nodeId.internalId()));
+        }
+        contents.push_back("|");
+    }
+    return contents;
+}
+
+struct RefillCase
+{
+    const char *name;
+    std::vector<int> excludedBefore;
+    std::vector<int> excludedAfter;
+    // Cells given a new rectangle before the second fill.
+    std::vector<std::pair<int, QRectF>> moved;
+};
+
+// A second fill of an index changes only what differs, and must leave the
+// maps exactly as a fresh fill would, equal keys in list order included.
+TEST(SnapIndex, ARefillEqualsAFreshFill)
+{
+    const RefillCase cases[] = {
+        {"nothing changed", {3}, {3}, {}},
+        {"other items excluded", {3, 4}, {7, 40}, {}},
+        {"moved onto keys others share", {3}, {3}, {{5, QRectF(0, 0, 20, 20)}, {60, QRectF(30.4, 29.6, 20, 20)}}},
+        {"moved while excluded, then included", {5}, {}, {{5, QRectF(-0.0, 30, 20, 20)}}},
+        {"a zero turned negative", {}, {}, {{0, QRectF(-0.0, -0.0, 20, 20)}}},
+        {"moved and excluded at once", {}, {1, 2}, {{1, QRectF(90, 0, 20, 20)}, {2, QRectF(7.5, 8.5, 1, 1)}}},
+    };
+    auto cells = [] {
+        std::vector<SnapIndex::Entry> others;
+        for (int index = 0; index < 120; ++index)
+            others.push_back({NodeId{33554433 + index}, QRectF((index % 10) * 30.0, (index / 10) * 30.0, 20, 20)});
+        // An item without a node is never excluded.
+        others.push_back({NodeId{}, QRectF(60, 60, 20, 20)});
+        return others;
+    };
+    auto ids = [](const std::vector<int> &cellIndexes) {
+        std::vector<NodeId> result;
+        for (int cell : cellIndexes)
+            result.push_back(NodeId{33554433 + cell});
+        return result;
+    };
+    const SnapIndex::Entry container{NodeId{33554432}, QRectF(-10, -10, 400, 500)};
+    for (const RefillCase &c : cases) {
+        std::vector<SnapIndex::Entry> others = cells();
+        SnapIndex refilled;
+        refilled.setPaddings(8, 8, 8, 8);
+        refilled.rebuild(container, others, ids(c.excludedBefore));
+        for (const auto &[cell, rect] : c.moved)
+            others[std::size_t(cell)].rect = rect;
+        refilled.rebuild(container, others, ids(c.excludedAfter));
+        SnapIndex fresh;
+        fresh.setPaddings(8, 8, 8, 8);
+        fresh.rebuild(container, others, ids(c.excludedAfter));
+        EXPECT_EQ(snapIndexContents(refilled), snapIndexContents(fresh)) << c.name;
+    }
+}
+
+TEST(SnapIndex, ARefillFollowsAChangedListPaddingOrDirectEdit)
+{
+    std::vector<SnapIndex::Entry> others{{NodeId{33554433}, QRectF(0, 0, 20, 20)},
+                                         {NodeId{33554434}, QRectF(0, 30, 20, 20)}};
+    const SnapIndex::Entry container{NodeId{33554432}, QRectF(-10, -10, 100, 100)};
+    SnapIndex index;
+    index.rebuild(container, others, {});
+    // The same items in another order.
+    std::swap(others[0], others[1]);
+    index.rebuild(container, others, {});
+    SnapIndex fresh;
+    fresh.rebuild(container, others, {});
+    EXPECT_EQ(snapIndexContents(index), snapIndexContents(fresh));
+
+    index.setPaddings(4, 4, 4, 4);
+    fresh.setPaddings(4, 4, 4, 4);
+    index.rebuild(container, others, {});
+    fresh.rebuild(container, others, {});
+    EXPECT_EQ(snapIndexContents(index), snapIndexContents(fresh));
+
+    index.m_lefts.emplace(-100, SnapTarget{});
+    index.rebuild(container, others, {});
+    EXPECT_EQ(snapIndexContents(index), snapIndexContents(fresh));
+
+    // A copy refills its own maps and leaves those it came from alone.
+    const std::vector<std::string> original = snapIndexContents(index);
+    SnapIndex copy = index;
+    others[0].rect.translate(100, 0);
+    copy.rebuild(container, others, {});
+    fresh.rebuild(container, others, {});
+    EXPECT_EQ(snapIndexContents(copy), snapIndexContents(fresh));
+    EXPECT_EQ(snapIndexContents(index), original);
+}
+
 struct ResizeCase
 {
     const char *name;
