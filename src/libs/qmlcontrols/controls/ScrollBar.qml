@@ -34,13 +34,14 @@ T.ScrollBar {
     }
 
     function _watchPointerOnView() {
-        if (control._viewHover) {
-            control._viewHover.destroy()
-            control._viewHover = null
-        }
+        const previous = control._viewHover
+        control._viewHover = null
+        if (previous)
+            previous.destroy()
         if (!control.autoHide)
             return
-        if (!control.parent)
+        // A parent that holds no items (a view on its way out) gets none.
+        if (!control.parent || control.parent.data === undefined)
             return
         control._viewHover = viewHoverComponent.createObject(control.parent)
     }
@@ -98,8 +99,11 @@ T.ScrollBar {
 
     Component.onCompleted: control._watchPointerOnView()
     Component.onDestruction: {
-        if (control._viewHover)
-            control._viewHover.destroy()
+        // The handler may have gone with the view already.
+        const hover = control._viewHover
+        control._viewHover = null
+        if (hover)
+            hover.destroy()
     }
 
     Connections {
