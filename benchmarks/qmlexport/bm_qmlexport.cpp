@@ -3,6 +3,7 @@
 // the files add to the reads. A second pair does the same for pages of
 // top-level rectangles that all carry the rectangle tool's name, at three
 // sizes, so that naming many same-named layers shows how it grows.
+#include <benchmarksupport/pageproject.h>
 #include <benchmarksupport/ratioreporter.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
@@ -92,14 +93,11 @@ struct SameNamedPage : SqliteReady
 {
     explicit SameNamedPage(int count)
     {
-        current = &resources.storage();
-        model.attachProject(resources.storage(), resources.cacheStorage());
-        ProjectModelTransaction transaction{model, "Bench"};
-        page = model.createPage({.anchor = {}, .beforeSibling = false, .pageName = {}, .displayName = "Home"});
+        ProjectModelTransaction transaction{project.model, "Bench"};
         for (int i = 0; i < count; ++i) {
             ObjectCreationRequest request;
             request.typeId = BuiltinIds::Type::RectangleShape;
-            request.placement = Placement::under(page);
+            request.placement = Placement::under(project.page);
             request.displayName = Utils::ShortString("Rectangle");
             request.properties = {{BuiltinIds::Property::Item::x, double((i % 200) * 30)},
                                   {BuiltinIds::Property::Item::y, double((i / 200) * 30)},
@@ -107,16 +105,11 @@ struct SameNamedPage : SqliteReady
                                   {BuiltinIds::Property::Item::height, 20.0},
                                   {BuiltinIds::Property::RectangleShape::fillColor, PropertyValue(QColor("#55FFFF"))},
                                   {BuiltinIds::Property::RectangleShape::radius, 0LL}};
-            model.createObjects(request);
+            project.model.createObjects(request);
         }
     }
 
-    QTemporaryDir dir;
-    ProjectModelObservers observers;
-    ProjectResources resources{dir.filePath("Same.orvex").toStdString(), &observers, nullptr, ProjectActivationContext{}};
-    ProjectStorageInterface *current = nullptr;
-    ProjectModel model{&current, &observers, nullptr, nullptr};
-    PageId page;
+    BenchmarkSupport::PageProject project{BenchmarkSupport::PageProject::Page::Inactive};
 };
 
 SameNamedPage &sameNamedPage(int count)
@@ -138,7 +131,7 @@ void BM_ExportSameNamedLayers(benchmark::State &state)
     SameNamedPage &bench = sameNamedPage(int(state.range(0)));
     for (auto _ : state) {
         QTemporaryDir out;
-        QmlExport::QmlExporter exporter(bench.model, out.path().toStdString(), "Bench");
+        QmlExport::QmlExporter exporter(bench.project.model, out.path().toStdString(), "Bench");
         exporter.exportProject();
     }
 }
@@ -149,12 +142,12 @@ void BM_ExportSameNamedLayers(benchmark::State &state)
 void BM_ReadAndWriteSameNamedLayers(benchmark::State &state)
 {
     SameNamedPage &bench = sameNamedPage(int(state.range(0)));
-    const ProjectStorageInterface &storage = *bench.model.projectStorage();
+    const ProjectStorageInterface &storage = *bench.project.model.projectStorage();
     for (auto _ : state) {
         QTemporaryDir out;
         int index = 0;
         storage.readTogether([&] {
-            for (NodeId child : storage.childNodes(bench.page)) {
+            for (NodeId child : storage.childNodes(bench.project.page)) {
                 benchmark::DoNotOptimize(storage.fetchNode(child));
                 std::string text(storage.displayName(child).toStdString());
                 for (PropertyId property : storage.propertyIdsOfNode(child)) {
