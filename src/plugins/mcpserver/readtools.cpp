@@ -200,7 +200,7 @@ private:
                 } else if constexpr (std::is_same_v<Type, EnumeratorId>) {
                     return Value{std::string(SystemStorage::enumeratorName(value.packed()))};
                 } else if constexpr (std::is_same_v<Type, QColor>) {
-                    return Value{value.name(QColor::HexArgb).toLower().toStdString()};
+                    return Value{std::format("#{:02x}{:02x}{:02x}{:02x}", value.alpha(), value.red(), value.green(), value.blue())};
                 } else if constexpr (std::is_same_v<Type, QList<double>>) {
                     return Value{std::vector<double>(value.begin(), value.end())};
                 } else if constexpr (std::is_same_v<Type, DesignerCore::AssetId>) {

@@ -124,14 +124,13 @@ public:
         "nodes.id = tree.id LEFT JOIN objects ON objects.id = nodes.id ORDER BY tree.depth > 1, "
         "nodes.parent_node_id, nodes.order_index, nodes.id",
         database};
-    // The properties of the same nodes: a property's id holds its node's in
-    // the high half, so each node's are one range of the table, read in id
-    // order.
-    ReadStatement<3, 2> selectNodeTreePropertiesStatement{
-        "WITH RECURSIVE tree(id, depth) AS (  SELECT id, 1 FROM nodes WHERE id = ?1  UNION ALL  SELECT nodes.id, "
-        "tree.depth + 1 FROM nodes JOIN tree ON nodes.parent_node_id = tree.id WHERE nodes.parent_property_id IS "
-        "NULL AND tree.depth < ?2) SELECT properties.id, properties.kind, properties.value FROM tree JOIN "
-        "properties ON properties.id BETWEEN (tree.id << 32) AND (tree.id << 32) + 4294967295",
+    // The properties of the nodes ?1 names: a property's id holds its node's
+    // in the high half, so each node's are one range of the table, read in
+    // id order. CROSS keeps the ids outside: the other way round the plan
+    // scans the whole table once per id.
+    ReadStatement<3, 1> selectNodeTreePropertiesStatement{
+        "SELECT properties.id, properties.kind, properties.value FROM carray(?1) AS tree CROSS JOIN properties "
+        "ON properties.id BETWEEN (tree.value << 32) AND (tree.value << 32) + 4294967295",
         database};
     ReadStatement<1, 1> selectParentIdStatement{"SELECT parent_id FROM nodes WHERE id=?1", database};
     ReadStatement<1, 1> selectParentNodeIdStatement{"SELECT parent_node_id FROM nodes WHERE id=?1", database};

@@ -156,12 +156,16 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
         },
         node,
         depth);
+    // The nodes just read, not the walk again: it costs as much as the read.
+    std::vector<int> ids;
+    ids.reserve(tree.nodes.size());
+    for (const NodeTreeEntry &entry : tree.nodes)
+        ids.push_back(entry.id.internalId());
     data.selectNodeTreePropertiesStatement.readCallback(
         [&](PropertyId property, Sqlite::ValueView kind, Sqlite::ValueView value) {
             tree.properties.push_back({property, propertyValueFromStorage(kind, value)});
         },
-        node,
-        depth);
+        ids);
     // Each node's range is read whole, so its properties lie together; only
     // a plan that mixed them would need a sort.
     std::unordered_set<int> seen;
