@@ -1,7 +1,7 @@
 #pragma once
 
+#include "canvasvocabulary.h"
 #include "items/guidelayer.h"
-#include "tools/canvastool.h"
 
 #include <designercore/model/modelids.h>
 
