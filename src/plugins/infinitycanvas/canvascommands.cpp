@@ -22,7 +22,7 @@ void swapFillAndStroke(ProjectModel &model, const InfinityCanvasScene &scene)
             const LayerItem *item = scene.itemForNodeId(nodeId);
             if (!item)
                 continue;
-            const NodeId node = item->m_nodeId;
+            const NodeId node = item->nodeId();
             const TypeId type = storage.objectType(ObjectId{node.internalId()});
             const PropertyDeclarationId fill = guardedPropertyDeclarationId(storage, type, "fillColor");
             const PropertyDeclarationId stroke = guardedPropertyDeclarationId(storage, type, "strokeColor");

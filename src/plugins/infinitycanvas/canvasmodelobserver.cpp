@@ -118,7 +118,7 @@ void CanvasModelObserver::refreshPageMarks()
     ProjectStorageInterface &storage = *m_model->projectStorage();
     for (NodeId node : storage.selection(SelectionKind::LockedNodes, m_scene->m_activePageId)) {
         if (LayerItem *item = m_scene->itemForNodeId(node))
-            item->m_locked = true;
+            item->setLocked(true);
     }
     for (NodeId node : storage.selection(SelectionKind::HiddenNodes, m_scene->m_activePageId)) {
         if (LayerItem *item = m_scene->itemForNodeId(node))
@@ -287,7 +287,7 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
             }
             continue;
         }
-        item->m_parentId = move.newParent;
+        item->setParentId(move.newParent);
         if (LayerItem *parent = m_scene->itemForNodeId(move.newParent))
             item->setParentItem(parent);
         else if (move.newParent.isValid() && move.newParent == m_scene->m_activePageId)
@@ -341,12 +341,12 @@ void CanvasModelObserver::selectionChanged(SelectionKind kind,
     } else if (kind == SelectionKind::LockedNodes) {
         for (NodeId node : added) {
             if (LayerItem *item = m_scene->itemForNodeId(node))
-                item->m_locked = true;
+                item->setLocked(true);
         }
         m_scene->refreshHover();
         for (NodeId node : removed) {
             if (LayerItem *item = m_scene->itemForNodeId(node))
-                item->m_locked = false;
+                item->setLocked(false);
         }
         m_scene->refreshHover();
         if (CanvasTool *tool = activeTool())
@@ -467,7 +467,7 @@ void CanvasModelObserver::transactionRolledBack()
     if (!m_scene->m_activePageId.isValid())
         return;
     for (LayerItem *item : std::as_const(m_scene->m_nodeIdItemHash)) {
-        item->m_locked = false;
+        item->setLocked(false);
         item->setHiddenOnPage(false);
     }
     refreshPageMarks();

@@ -144,8 +144,8 @@ TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
     ASSERT_NE(frameItem, nullptr);
     ASSERT_NE(rectangleItem, nullptr);
     EXPECT_EQ(rectangleItem->parentLayerItem(), frameItem);
-    EXPECT_EQ(rectangleItem->m_parentId, frame);
-    EXPECT_TRUE(frameItem->m_isContainer);
+    EXPECT_EQ(rectangleItem->parentId(), frame);
+    EXPECT_TRUE(frameItem->isContainer());
     EXPECT_EQ(rectangleItem->sceneBoundingRect(), QRectF(60, 0, 30, 30));
 
     QGraphicsView view(&m_scene);
@@ -202,7 +202,7 @@ TEST_F(CanvasSync, ComponentsAndWhatIsMadeInsideThemAreDrawn)
     LayerItem *cardItem = m_scene.itemForNodeId(NodeId{card.internalId()});
     ASSERT_NE(cardItem, nullptr);
     EXPECT_EQ(m_scene.topLevelLayerItems().size(), 2);
-    EXPECT_TRUE(cardItem->m_isComponent);
+    EXPECT_TRUE(cardItem->isComponent());
 
     ObjectId inside;
     {
@@ -350,13 +350,13 @@ TEST_F(CanvasSync, ReportedInstanceValuesSurviveARebuild)
     }
     LayerItem *item = m_scene.itemForNodeId(rectangle);
     ASSERT_NE(item, nullptr);
-    EXPECT_FALSE(item->m_visible);
+    EXPECT_FALSE(item->visible());
     EXPECT_TRUE(item->hiddenInTree());
 
     m_observer.rebuild(m_page);
     item = m_scene.itemForNodeId(rectangle);
     ASSERT_NE(item, nullptr);
-    EXPECT_FALSE(item->m_visible);
+    EXPECT_FALSE(item->visible());
     EXPECT_DOUBLE_EQ(item->opacity(), 0.5);
 }
 
@@ -473,13 +473,13 @@ TEST_F(CanvasSync, ABindingMarksTheGeometryPropertyBound)
         ProjectModelTransaction transaction{m_model, "Bind"};
         m_model.setProperty(PropertyId(rectangle, declaration("x")), PropertyId(m_frame, declaration("width")));
     }
-    EXPECT_TRUE(item->m_xBound);
-    EXPECT_FALSE(item->m_yBound);
+    EXPECT_TRUE(item->xBound());
+    EXPECT_FALSE(item->yBound());
     {
         ProjectModelTransaction transaction{m_model, "Unbind"};
         m_model.setProperty(PropertyId(rectangle, declaration("x")), 5.0);
     }
-    EXPECT_FALSE(item->m_xBound);
+    EXPECT_FALSE(item->xBound());
 
     // An anchor line bound to the frame's left edge records its target.
     const PropertyId left(m_frame, declaration("left"));
@@ -487,12 +487,12 @@ TEST_F(CanvasSync, ABindingMarksTheGeometryPropertyBound)
         ProjectModelTransaction transaction{m_model, "Anchor"};
         m_model.setProperty(PropertyId(rectangle, declaration("anchors.left")), left);
     }
-    const LayerItem::Anchor &anchor = item->m_anchors[LayerItem::LeftAnchor];
+    const LayerItem::Anchor &anchor = item->anchors()[LayerItem::LeftAnchor];
     EXPECT_TRUE(anchor.anchored);
     ASSERT_TRUE(anchor.target);
     EXPECT_EQ(anchor.target->objectId, NodeId(m_frame));
     EXPECT_EQ(anchor.target->propertyId, declaration("left").internalId());
-    EXPECT_FALSE(item->m_anchors[LayerItem::TopAnchor].anchored);
+    EXPECT_FALSE(item->anchors()[LayerItem::TopAnchor].anchored);
 }
 
 TEST_F(CanvasSync, ModifierKeysOverTheUnfocusedCanvasReachTheSceneOnce)

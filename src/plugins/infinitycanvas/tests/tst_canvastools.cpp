@@ -147,7 +147,7 @@ protected:
         information.isMovable = true;
         m_model.instanceInformationChanged(node, information);
         if (LayerItem *item = m_scene.itemForNodeId(node))
-            item->m_rotation = rotation;
+            item->setInstanceProperty("rotation", QmlPuppetCommunication::PropertyValue{rotation});
     }
 
     // Frame F (0, 0, 300, 200) holding R and S, G apart; K far right.

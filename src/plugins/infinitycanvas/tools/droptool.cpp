@@ -199,7 +199,7 @@ void DistanceMeasurement::update(const ToolItems &items)
     const LayerItem *hovered = nullptr;
     for (QGraphicsItem *graphicsItem : items) {
         const LayerItem *item = layerItemCast(graphicsItem);
-        if (item && item->m_nodeId.isValid() && !selected.contains(item) && !item->hiddenInTree()) {
+        if (item && item->nodeId().isValid() && !selected.contains(item) && !item->hiddenInTree()) {
             hovered = item;
             break;
         }
@@ -229,7 +229,7 @@ void DistanceMeasurement::update(const ToolItems &items)
                 records.append({QLineF(x, s.bottom(), x, h.top()), h.top() - s.bottom(), 2});
             }
         }
-    } else if (container && container->m_nodeId.isValid()) {
+    } else if (container && container->nodeId().isValid()) {
         const QRectF c = sceneRect(container);
         const QPointF centre = s.center();
         auto add = [&](QLineF line, int placement) { records.append({line, line.length(), placement}); };

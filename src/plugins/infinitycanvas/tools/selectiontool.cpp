@@ -31,8 +31,8 @@ NodePath nodePath(const LayerItem *item)
 {
     NodePath path;
     for (const LayerItem *current = item; current; current = current->parentLayerItem()) {
-        if (current->m_nodeId.isValid())
-            path.append(current->m_nodeId);
+        if (current->nodeId().isValid())
+            path.append(current->nodeId());
     }
     std::reverse(path.begin(), path.end());
     return path;
@@ -111,7 +111,7 @@ LayerItem *pickItem(const ToolItems &items, QPointF scenePos)
             return item;
         if (const LayerItem *parent = item->parentLayerItem(); parent && parent->hiddenInTree())
             continue;
-        if (!candidate || (item->m_visible && !candidate->m_visible))
+        if (!candidate || (item->visible() && !candidate->visible()))
             candidate = item;
     }
     return candidate;
@@ -325,7 +325,7 @@ void SelectionTool::buildVisibleRegions()
                                                       Qt::DescendingOrder, QTransform());
     for (QGraphicsItem *graphicsItem : all) {
         LayerItem *item = layerItemCast(graphicsItem);
-        if (!item || !item->m_nodeId.isValid() || item->hiddenInTree() || item->lockedInTree())
+        if (!item || !item->nodeId().isValid() || item->hiddenInTree() || item->lockedInTree())
             continue;
         QPainterPath shape = item->shape();
         if (item->isClipped())
@@ -363,14 +363,14 @@ void SelectionTool::updateMarquee(const QRectF &rect)
                                                                 Qt::DescendingOrder, QTransform());
         for (QGraphicsItem *graphicsItem : contained) {
             const LayerItem *item = layerItemCast(graphicsItem);
-            if (item && item->m_nodeId.isValid() && !item->lockedInTree() && m_visibleRegions->contains(item))
+            if (item && item->nodeId().isValid() && !item->lockedInTree() && m_visibleRegions->contains(item))
                 containedPaths.push_back(nodePath(item));
         }
         result = containedPaths;
     }
     for (QGraphicsItem *graphicsItem : touched) {
         const LayerItem *item = layerItemCast(graphicsItem);
-        if (!item || !item->m_nodeId.isValid() || item->lockedInTree()
+        if (!item || !item->nodeId().isValid() || item->lockedInTree()
             || !m_visibleRegions->value(item).intersects(aligned))
             continue;
         const NodePath path = nodePath(item);
@@ -380,7 +380,7 @@ void SelectionTool::updateMarquee(const QRectF &rect)
             result.push_back(NodePath{path.first()});
         } else {
             const bool leaf = std::ranges::none_of(item->childLayerItems(),
-                                                   [](const LayerItem *child) { return child->m_nodeId.isValid(); });
+                                                   [](const LayerItem *child) { return child->nodeId().isValid(); });
             if (leaf)
                 result.push_back(path);
         }
@@ -521,15 +521,15 @@ void SelectionTool::updateHover(const ToolItems &items, QPointF scenePos, Qt::Ke
     const NodePath target = mode >= 2 ? hit : targetPath(selectedPaths(), hit);
     LayerItem *hovered = target.isEmpty() ? nullptr : m_scene->itemForNodeId(target.last());
     if (InfinityCanvasGraphicsView *view = this->view()) {
-        if (hovered && m_scene->m_selectedNodeIds.contains(hovered->m_nodeId) && hovered->isMovable())
+        if (hovered && m_scene->m_selectedNodeIds.contains(hovered->nodeId()) && hovered->isMovable())
             view->viewport()->setCursor(Qt::SizeAllCursor);
         else
             view->viewport()->unsetCursor();
     }
     for (LayerItem *item : std::as_const(m_scene->m_nodeIdItemHash)) {
         const bool on = item == hovered;
-        if (item->m_hovered != on) {
-            item->m_hovered = on;
+        if (item->hovered() != on) {
+            item->setHovered(on);
             item->update();
         }
     }
