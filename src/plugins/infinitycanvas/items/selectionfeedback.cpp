@@ -129,14 +129,14 @@ QList<LayerItem *> selectedAmong(const InfinityCanvasScene *scene, const ToolIte
     if (layerItems.isEmpty())
         return result;
     if (layerItems.size() == 1) {
-        if (scene->m_selectedNodeIds.contains(layerItems.first()->nodeId()))
+        if (scene->selectedNodeIds().contains(layerItems.first()->nodeId()))
             result.append(layerItems.first());
         return result;
     }
     // A whole answer of the render process may name thousands of items
     // while thousands are selected.
-    const std::unordered_set<DesignerCore::NodeId> selected(scene->m_selectedNodeIds.cbegin(),
-                                                            scene->m_selectedNodeIds.cend());
+    const std::unordered_set<DesignerCore::NodeId> selected(scene->selectedNodeIds().cbegin(),
+                                                            scene->selectedNodeIds().cend());
     for (LayerItem *item : layerItems) {
         if (selected.contains(item->nodeId()))
             result.append(item);

@@ -353,7 +353,7 @@ TEST_F(CanvasTools, UseMoveToolNeedsAMovableSelection)
     item->setGeometry(movable);
     EXPECT_FALSE(tools().useMoveTool()); // nothing selected
     m_model.replaceSelection(m_page, std::span<const NodeId>(&frame, 1));
-    ASSERT_EQ(m_scene.m_selectedNodeIds.size(), 1);
+    ASSERT_EQ(m_scene.selectedNodeIds().size(), 1);
     item->setLocked(true);
     EXPECT_FALSE(tools().useMoveTool());
     EXPECT_EQ(tools().activeTool(), tools().selectionTool());
@@ -405,7 +405,7 @@ TEST_F(CanvasTools, APageSwitchDuringADragCommitsItAsManipulateItems)
     const std::vector<std::string> rows = history();
     ASSERT_EQ(rows.size(), rowsBefore + 1);
     EXPECT_EQ(rows.back(), "Manipulate items");
-    EXPECT_EQ(m_scene.m_activePageId, NodeId(second));
+    EXPECT_EQ(m_scene.activePageId(), NodeId(second));
 }
 
 } // namespace

@@ -225,7 +225,7 @@ InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF sceneP
             continue;
         return {layerItem->nodeId(), toContent.map(scenePos)};
     }
-    return {scene.m_activePageId, scenePos};
+    return {scene.activePageId(), scenePos};
 }
 
 SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifiers modifiers)

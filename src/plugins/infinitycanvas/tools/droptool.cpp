@@ -179,8 +179,8 @@ void DistanceMeasurement::update(const ToolItems &items)
     if (!m_scene || !m_scene->upperGuideLayer())
         return;
     QList<LayerItem *> selected;
-    for (auto it = m_scene->m_nodeIdItemHash.cbegin(); it != m_scene->m_nodeIdItemHash.cend(); ++it) {
-        if (it.key().isValid() && m_scene->m_selectedNodeIds.contains(it.key()))
+    for (auto it = m_scene->nodeIdItemHash().cbegin(); it != m_scene->nodeIdItemHash().cend(); ++it) {
+        if (it.key().isValid() && m_scene->selectedNodeIds().contains(it.key()))
             selected.append(it.value());
     }
     if (selected.isEmpty()) {

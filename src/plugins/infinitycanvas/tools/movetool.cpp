@@ -55,9 +55,9 @@ AnchorMargins adjustedMargins(const AnchorMargins &margins, double dx, double dy
 
 bool isOnSelectionBorder(const InfinityCanvasScene *scene, QPointF p)
 {
-    if (!scene || scene->m_selectedNodeIds.size() != 1)
+    if (!scene || scene->selectedNodeIds().size() != 1)
         return false;
-    const LayerItem *item = scene->itemForNodeId(scene->m_selectedNodeIds.first());
+    const LayerItem *item = scene->itemForNodeId(scene->selectedNodeIds().first());
     if (!item || !item->isMovable())
         return false;
     const QRectF r = item->mapRectToScene(item->boundingRect());
@@ -396,11 +396,11 @@ void MoveTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event
     }
     if (handOverToHandleTool(items))
         return;
-    const qsizetype n = m_scene->m_selectedNodeIds.size();
+    const qsizetype n = m_scene->selectedNodeIds().size();
     if (n == 1 && isOnSelectionBorder(m_scene, event->scenePos()))
         return;
     const bool anyMovableSelected = std::ranges::any_of(layerItemsOf(items), [&](const LayerItem *item) {
-        return item->isMovable() && m_scene->m_selectedNodeIds.contains(item->nodeId());
+        return item->isMovable() && m_scene->selectedNodeIds().contains(item->nodeId());
     });
     const bool modifier = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     if (anyMovableSelected && n != 1 && !modifier)
