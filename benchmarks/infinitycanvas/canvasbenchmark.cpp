@@ -48,7 +48,7 @@ void canvasRebuild(benchmark::State &state)
     InfinityCanvas::CanvasModelObserver observer(&project.model, &scene);
     for (auto _ : state) {
         observer.rebuild(project.page);
-        benchmark::DoNotOptimize(scene.m_nodeIdItemHash.size());
+        benchmark::DoNotOptimize(scene.nodeIdItemHash().size());
     }
 }
 

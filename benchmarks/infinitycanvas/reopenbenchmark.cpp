@@ -269,7 +269,7 @@ private:
 
     bool allShown() const
     {
-        const auto &items = m_scene.m_nodeIdItemHash;
+        const auto &items = m_scene.nodeIdItemHash();
         if (items.size() < m_count)
             return false;
         return std::all_of(items.cbegin(), items.cend(), [](const InfinityCanvas::LayerItem *item) {

@@ -14,15 +14,15 @@ using namespace DesignerCore;
 
 void swapFillAndStroke(ProjectModel &model, const InfinityCanvasScene &scene)
 {
-    if (scene.m_selectedNodeIds.isEmpty() || !model.projectStorage())
+    if (scene.selectedNodeIds().isEmpty() || !model.projectStorage())
         return;
     const ProjectStorageInterface &storage = *model.projectStorage();
     model.transact("Swap fill and stroke", [&] {
-        for (NodeId nodeId : scene.m_selectedNodeIds) {
+        for (NodeId nodeId : scene.selectedNodeIds()) {
             const LayerItem *item = scene.itemForNodeId(nodeId);
             if (!item)
                 continue;
-            const NodeId node = item->m_nodeId;
+            const NodeId node = item->nodeId();
             const TypeId type = storage.objectType(ObjectId{node.internalId()});
             const PropertyDeclarationId fill = guardedPropertyDeclarationId(storage, type, "fillColor");
             const PropertyDeclarationId stroke = guardedPropertyDeclarationId(storage, type, "strokeColor");

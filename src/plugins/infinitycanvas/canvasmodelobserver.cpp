@@ -82,7 +82,7 @@ void CanvasModelObserver::rebuild(NodeId pageId)
     if (m_toolContext && *m_toolContext)
         (*m_toolContext)->resetTools();
     m_scene->clearLayerItems();
-    m_scene->m_activePageId = pageId;
+    m_scene->setActivePageId(pageId);
     setWidgetEnabled(pageId.isValid());
     if (CanvasTool *tool = activeTool())
         tool->activate();
@@ -102,9 +102,10 @@ void CanvasModelObserver::rebuild(NodeId pageId)
 
 void CanvasModelObserver::applySelection(std::span<const NodeId> selection)
 {
-    m_scene->m_selectedNodeIds.clear();
+    QList<NodeId> selected;
     for (NodeId node : selection)
-        m_scene->m_selectedNodeIds.append(objectIdOrNull(node));
+        selected.append(objectIdOrNull(node));
+    m_scene->setSelectedNodeIds(selected);
     m_scene->refreshHover();
     if (CanvasTool *tool = activeTool())
         tool->setSelectedItems(m_scene->selectedLayerItems());
@@ -113,14 +114,14 @@ void CanvasModelObserver::applySelection(std::span<const NodeId> selection)
 
 void CanvasModelObserver::refreshPageMarks()
 {
-    if (!m_scene->m_activePageId.isValid() || !m_model->projectStorage())
+    if (!m_scene->activePageId().isValid() || !m_model->projectStorage())
         return;
     ProjectStorageInterface &storage = *m_model->projectStorage();
-    for (NodeId node : storage.selection(SelectionKind::LockedNodes, m_scene->m_activePageId)) {
+    for (NodeId node : storage.selection(SelectionKind::LockedNodes, m_scene->activePageId())) {
         if (LayerItem *item = m_scene->itemForNodeId(node))
-            item->m_locked = true;
+            item->setLocked(true);
     }
-    for (NodeId node : storage.selection(SelectionKind::HiddenNodes, m_scene->m_activePageId)) {
+    for (NodeId node : storage.selection(SelectionKind::HiddenNodes, m_scene->activePageId())) {
         if (LayerItem *item = m_scene->itemForNodeId(node))
             item->setHiddenOnPage(true);
     }
@@ -134,7 +135,7 @@ void CanvasModelObserver::refreshPageMarks()
 
 void CanvasModelObserver::pageCreated(PageId)
 {
-    if (m_scene->m_nodeIdItemHash.isEmpty())
+    if (m_scene->nodeIdItemHash().isEmpty())
         rebuild(m_model->activePage());
 }
 
@@ -147,7 +148,7 @@ void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
         if (!node.isValid())
             continue;
         const NodeId parent = storage.parentNode(node);
-        if (parent.isValid() && parent == m_scene->m_activePageId)
+        if (parent.isValid() && parent == m_scene->activePageId())
             m_scene->createItem(node, nullptr);
         else if (LayerItem *parentItem = m_scene->itemForNodeId(parent))
             m_scene->createItem(node, parentItem);
@@ -173,7 +174,7 @@ void CanvasModelObserver::componentsChanged(std::span<const ComponentId> compone
     if (!m_model->projectStorage())
         return;
     ProjectStorageInterface &storage = *m_model->projectStorage();
-    const NodeId page = m_scene->m_activePageId;
+    const NodeId page = m_scene->activePageId();
     bool created = false;
     inOneCacheRead(m_model->cacheStorage(), [&] {
         for (ComponentId component : components) {
@@ -249,7 +250,7 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
 {
     const auto staysOnThePage = [this](const NodeMove &move) {
         return m_scene->itemForNodeId(move.newParent)
-               || (move.newParent.isValid() && move.newParent == m_scene->m_activePageId);
+               || (move.newParent.isValid() && move.newParent == m_scene->activePageId());
     };
     // Items that leave the page go with their child items; the tools drop
     // them first, as before a removal, so a drag holds no deleted item.
@@ -287,10 +288,10 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
             }
             continue;
         }
-        item->m_parentId = move.newParent;
+        item->setParentId(move.newParent);
         if (LayerItem *parent = m_scene->itemForNodeId(move.newParent))
             item->setParentItem(parent);
-        else if (move.newParent.isValid() && move.newParent == m_scene->m_activePageId)
+        else if (move.newParent.isValid() && move.newParent == m_scene->activePageId())
             item->setParentItem(m_scene->lowerGuideLayer());
         else
             delete item;
@@ -334,19 +335,19 @@ void CanvasModelObserver::selectionChanged(SelectionKind kind,
         rebuild(onePage ? selection.front() : NodeId{});
         return;
     }
-    if (!scope.isValid() || scope != m_scene->m_activePageId)
+    if (!scope.isValid() || scope != m_scene->activePageId())
         return;
     if (kind == SelectionKind::Nodes) {
         applySelection(selection);
     } else if (kind == SelectionKind::LockedNodes) {
         for (NodeId node : added) {
             if (LayerItem *item = m_scene->itemForNodeId(node))
-                item->m_locked = true;
+                item->setLocked(true);
         }
         m_scene->refreshHover();
         for (NodeId node : removed) {
             if (LayerItem *item = m_scene->itemForNodeId(node))
-                item->m_locked = false;
+                item->setLocked(false);
         }
         m_scene->refreshHover();
         if (CanvasTool *tool = activeTool())
@@ -432,7 +433,7 @@ void CanvasModelObserver::projectDetached()
     if (m_toolContext && *m_toolContext)
         (*m_toolContext)->resetTools();
     m_scene->clearLayerItems();
-    m_scene->m_activePageId = NodeId{};
+    m_scene->setActivePageId(NodeId{});
     setWidgetEnabled(false);
 }
 
@@ -460,22 +461,22 @@ void CanvasModelObserver::transactionRolledBack()
     if (!m_model->projectStorage())
         return;
     ProjectStorageInterface &storage = *m_model->projectStorage();
-    if (NodeId(m_model->activePage()) != m_scene->m_activePageId) {
+    if (NodeId(m_model->activePage()) != m_scene->activePageId()) {
         rebuild(m_model->activePage());
         return;
     }
-    if (!m_scene->m_activePageId.isValid())
+    if (!m_scene->activePageId().isValid())
         return;
-    for (LayerItem *item : std::as_const(m_scene->m_nodeIdItemHash)) {
-        item->m_locked = false;
+    for (LayerItem *item : std::as_const(m_scene->nodeIdItemHash())) {
+        item->setLocked(false);
         item->setHiddenOnPage(false);
     }
     refreshPageMarks();
-    const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, m_scene->m_activePageId);
+    const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, m_scene->activePageId());
     QList<NodeId> held;
     for (NodeId node : selection)
         held.append(objectIdOrNull(node));
-    if (held != m_scene->m_selectedNodeIds)
+    if (held != m_scene->selectedNodeIds())
         applySelection(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));
 }
 

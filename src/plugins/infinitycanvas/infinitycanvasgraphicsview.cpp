@@ -153,7 +153,7 @@ void InfinityCanvasGraphicsView::zoomToSelection()
     if (!canvasScene)
         return;
     QRectF united;
-    for (DesignerCore::NodeId nodeId : std::as_const(canvasScene->m_selectedNodeIds)) {
+    for (DesignerCore::NodeId nodeId : std::as_const(canvasScene->selectedNodeIds())) {
         if (LayerItem *item = canvasScene->itemForNodeId(nodeId))
             united |= item->sceneBoundingRect();
     }

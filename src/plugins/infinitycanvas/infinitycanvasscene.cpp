@@ -137,8 +137,8 @@ LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerIte
     const DesignerCore::NodeId node = nodeId;
     item->setName(QString::fromUtf8(storage.displayName(node)));
     item->setKind(static_cast<int>(storage.nodeKind(node)));
-    if (item->m_nodeId.isValid()) {
-        item->m_parentId = storage.parentNode(node);
+    if (item->nodeId().isValid()) {
+        item->setParentId(storage.parentNode(node));
         if (DesignerCore::ProjectCacheStorage *cache = m_projectModel->cacheStorage()) {
             item->setGeometry(cache->fetchInstanceInfo(node));
             item->setImage(cache->fetchInstanceImage(node));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "canvasvocabulary.h"
 #include "items/guidelayer.h"
-#include "tools/canvastool.h"
 
 #include <designercore/model/modelids.h>
 
@@ -96,9 +96,11 @@ public:
     const QList<int> &pressedKeys() const { return m_pressedKeys; }
     bool contextMenuArmed() const { return m_contextMenuArmed; }
 
-    DesignerCore::NodeId m_activePageId;
-    QList<DesignerCore::NodeId> m_selectedNodeIds;
-    QHash<DesignerCore::NodeId, LayerItem *> m_nodeIdItemHash;
+    DesignerCore::NodeId activePageId() const { return m_activePageId; }
+    void setActivePageId(DesignerCore::NodeId pageId) { m_activePageId = pageId; }
+    const QList<DesignerCore::NodeId> &selectedNodeIds() const { return m_selectedNodeIds; }
+    void setSelectedNodeIds(const QList<DesignerCore::NodeId> &nodeIds) { m_selectedNodeIds = nodeIds; }
+    const QHash<DesignerCore::NodeId, LayerItem *> &nodeIdItemHash() const { return m_nodeIdItemHash; }
 
 protected:
     bool event(QEvent *event) override;
@@ -122,6 +124,9 @@ private:
     template<typename Call>
     void toolCall(const char *where, Call &&call);
 
+    DesignerCore::NodeId m_activePageId;
+    QList<DesignerCore::NodeId> m_selectedNodeIds;
+    QHash<DesignerCore::NodeId, LayerItem *> m_nodeIdItemHash;
     ZizIdozivez::DesignerSettings *m_settings = nullptr;
     const ToolContextHolder *m_toolContext = nullptr;
     DesignerCore::ProjectModel *m_projectModel = nullptr;

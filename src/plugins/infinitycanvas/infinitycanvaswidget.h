@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/canvastool.h"
+#include "canvasvocabulary.h"
 #include "infinitycanvasgraphicsview.h"
 #include "tools/modifierwatcher.h"
 #include "floatingtoolboxitemtype.h"

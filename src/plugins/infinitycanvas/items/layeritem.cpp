@@ -111,7 +111,7 @@ SnapIndex::Entry snapEntry(const LayerItem *item, const LayerItem *relativeTo)
     QTransform transform = item->itemToSceneTransform();
     if (relativeTo)
         transform = transform * relativeTo->itemToSceneTransform().inverted();
-    return {item->m_nodeId, transform.mapRect(item->boundingRect())};
+    return {item->nodeId(), transform.mapRect(item->boundingRect())};
 }
 
 } // namespace

@@ -89,8 +89,48 @@ public:
     bool isMovable() const;
     InfinityCanvasScene *canvasScene() const;
 
-    SnapIndex m_snapIndex;
+    struct AnchorTarget
+    {
+        DesignerCore::NodeId objectId;
+        int propertyId = 0;
+        friend bool operator==(const AnchorTarget &, const AnchorTarget &) = default;
+    };
+    struct Anchor
+    {
+        bool anchored = false;
+        double margin = 0;
+        std::optional<AnchorTarget> target;
+    };
+    using enum AnchorLine;
+
+    const SnapIndex &snapIndex() const { return m_snapIndex; }
     // Null for a node outside the object range.
+    DesignerCore::NodeId nodeId() const { return m_nodeId; }
+    DesignerCore::NodeId parentId() const { return m_parentId; }
+    void setParentId(DesignerCore::NodeId parentId) { m_parentId = parentId; }
+    const QString &name() const { return m_name; }
+    bool hovered() const { return m_hovered; }
+    void setHovered(bool hovered) { m_hovered = hovered; }
+    bool isComponent() const { return m_isComponent; }
+    // The model's `visible`, not QGraphicsItem::isVisible.
+    bool visible() const { return m_visible; }
+    bool isContainer() const { return m_isContainer; }
+    bool locked() const { return m_locked; }
+    void setLocked(bool locked) { m_locked = locked; }
+    bool hiddenOnPage() const { return m_hiddenOnPage; }
+    int transformOrigin() const { return m_transformOrigin; }
+    // The `rotation` and `scale` the puppet reports; named apart from
+    // QGraphicsItem's own, which placement leaves at 0 and 1.
+    double instanceRotation() const { return m_rotation; }
+    double instanceScale() const { return m_scale; }
+    bool xBound() const { return m_xBound; }
+    bool yBound() const { return m_yBound; }
+    bool widthBound() const { return m_widthBound; }
+    bool heightBound() const { return m_heightBound; }
+    const std::array<Anchor, 6> &anchors() const { return m_anchors; }
+
+private:
+    SnapIndex m_snapIndex;
     DesignerCore::NodeId m_nodeId;
     DesignerCore::NodeId m_parentId;
     QString m_name;
@@ -107,23 +147,7 @@ public:
     bool m_yBound = false;
     bool m_widthBound = false;
     bool m_heightBound = false;
-
-    struct AnchorTarget
-    {
-        DesignerCore::NodeId objectId;
-        int propertyId = 0;
-        friend bool operator==(const AnchorTarget &, const AnchorTarget &) = default;
-    };
-    struct Anchor
-    {
-        bool anchored = false;
-        double margin = 0;
-        std::optional<AnchorTarget> target;
-    };
-    using enum AnchorLine;
     std::array<Anchor, 6> m_anchors;
-
-private:
     QmlPuppetCommunication::Information m_geometry;
     QImage m_image;
 };

@@ -129,16 +129,16 @@ QList<LayerItem *> selectedAmong(const InfinityCanvasScene *scene, const ToolIte
     if (layerItems.isEmpty())
         return result;
     if (layerItems.size() == 1) {
-        if (scene->m_selectedNodeIds.contains(layerItems.first()->m_nodeId))
+        if (scene->selectedNodeIds().contains(layerItems.first()->nodeId()))
             result.append(layerItems.first());
         return result;
     }
     // A whole answer of the render process may name thousands of items
     // while thousands are selected.
-    const std::unordered_set<DesignerCore::NodeId> selected(scene->m_selectedNodeIds.cbegin(),
-                                                            scene->m_selectedNodeIds.cend());
+    const std::unordered_set<DesignerCore::NodeId> selected(scene->selectedNodeIds().cbegin(),
+                                                            scene->selectedNodeIds().cend());
     for (LayerItem *item : layerItems) {
-        if (selected.contains(item->m_nodeId))
+        if (selected.contains(item->nodeId()))
             result.append(item);
     }
     return result;
@@ -222,7 +222,7 @@ void SelectionOverlay::setItems(const QList<LayerItem *> &items)
     QRectF bounds;
     qsizetype used = 0;
     for (LayerItem *item : items) {
-        if (!item->m_nodeId.isValid() || m_outlines.contains(item))
+        if (!item->nodeId().isValid() || m_outlines.contains(item))
             continue;
         if (used == m_pool.size()) {
             auto created = new QGraphicsPolygonItem(m_layer);
@@ -244,9 +244,9 @@ void SelectionOverlay::setItems(const QList<LayerItem *> &items)
     m_boundsItem->setFlag(QGraphicsItem::ItemIsSelectable, false);
     m_boundsItem->setAcceptedMouseButtons(Qt::NoButton);
     m_boundsItem->setPen(cosmeticPen(color, Qt::DashLine));
-    if (items.size() == 1 && items.first()->m_isContainer) {
+    if (items.size() == 1 && items.first()->isContainer()) {
         m_labelItem = new QGraphicsPolygonItem(m_layer);
-        auto text = new QGraphicsTextItem(items.first()->m_name, m_labelItem);
+        auto text = new QGraphicsTextItem(items.first()->name(), m_labelItem);
         static const QColor textColor = themeColor(Utils::Theme::Token_Text_Default, Qt::white);
         text->setDefaultTextColor(textColor);
         const QRectF textRect = text->boundingRect();
@@ -383,7 +383,7 @@ void RotationHandleSet::place(const FramePoints &points, const LayerItem *single
 {
     for (int i = 0; i < 4; ++i) {
         zones[i]->setPos(points[i]);
-        zones[i]->setRotation(single ? single->m_rotation : 0);
+        zones[i]->setRotation(single ? single->instanceRotation() : 0);
     }
 }
 
@@ -597,7 +597,7 @@ void AnchorIndicatorGroup::refresh(const ToolItems &items)
 
 void AnchorIndicatorGroup::updateIndicator(QPointer<AnchorIndicatorGraphicsItem> &slot, int line)
 {
-    const LayerItem::Anchor &anchor = m_item->m_anchors[line];
+    const LayerItem::Anchor &anchor = m_item->anchors()[line];
     if (!anchor.anchored) {
         delete slot.data();
         return;
@@ -670,13 +670,13 @@ bool boundFlag(const LayerItem *item, int which)
 {
     switch (which) {
     case 0:
-        return item->m_xBound;
+        return item->xBound();
     case 1:
-        return item->m_yBound;
+        return item->yBound();
     case 2:
-        return item->m_widthBound;
+        return item->widthBound();
     default:
-        return item->m_heightBound;
+        return item->heightBound();
     }
 }
 
@@ -686,7 +686,7 @@ void BindingIndicatorGroup::setItems(const ToolItems &items)
 {
     clear();
     m_item = items.size() == 1 ? layerItemCast(items.first()) : nullptr;
-    if (!m_item || !m_item->m_nodeId.isValid())
+    if (!m_item || !m_item->nodeId().isValid())
         return;
     for (int which = 0; which < 4; ++which) {
         if (boundFlag(m_item, which)) {
@@ -698,7 +698,7 @@ void BindingIndicatorGroup::setItems(const ToolItems &items)
 
 void BindingIndicatorGroup::refresh(const ToolItems &items)
 {
-    if (!m_item || !items.contains(m_item) || !m_item->m_nodeId.isValid())
+    if (!m_item || !items.contains(m_item) || !m_item->nodeId().isValid())
         return;
     for (int which = 0; which < 4; ++which) {
         if (boundFlag(m_item, which)) {
@@ -764,7 +764,7 @@ void SelectionSizeLabel::refresh()
 {
     QList<LayerItem *> kept;
     for (LayerItem *item : layerItemsOf(m_items)) {
-        if (item->m_nodeId.isValid() && !item->m_isContainer)
+        if (item->nodeId().isValid() && !item->isContainer())
             kept.append(item);
     }
     if (kept.isEmpty() || !m_layer) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "canvasvocabulary.h"
 #include "items/handleitems.h"
-#include "tools/canvastool.h"
 
 #include <QCursor>
 #include <QGraphicsObject>

@@ -131,21 +131,21 @@ TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
         m_model.detachProject();
         answers.setStore(nullptr);
     }
-    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+    EXPECT_TRUE(m_scene.nodeIdItemHash().isEmpty());
     m_resources.reset();
     m_resources = std::make_unique<ProjectResources>(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
                                                      &m_observers, &m_notifier, m_context);
     m_currentStorage = &m_resources->storage();
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
 
-    ASSERT_EQ(m_scene.m_activePageId, NodeId(m_page));
+    ASSERT_EQ(m_scene.activePageId(), NodeId(m_page));
     LayerItem *frameItem = m_scene.itemForNodeId(frame);
     LayerItem *rectangleItem = m_scene.itemForNodeId(rectangle);
     ASSERT_NE(frameItem, nullptr);
     ASSERT_NE(rectangleItem, nullptr);
     EXPECT_EQ(rectangleItem->parentLayerItem(), frameItem);
-    EXPECT_EQ(rectangleItem->m_parentId, frame);
-    EXPECT_TRUE(frameItem->m_isContainer);
+    EXPECT_EQ(rectangleItem->parentId(), frame);
+    EXPECT_TRUE(frameItem->isContainer());
     EXPECT_EQ(rectangleItem->sceneBoundingRect(), QRectF(60, 0, 30, 30));
 
     QGraphicsView view(&m_scene);
@@ -167,7 +167,7 @@ TEST_F(CanvasSync, UndoOfACreationRemovesItsItemAndRedoAddsItOnce)
 {
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
     createFrameWithRectangle();
-    ASSERT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    ASSERT_EQ(m_scene.nodeIdItemHash().size(), 2);
     {
         ProjectModelTransaction transaction{m_model, "Create"};
         ObjectCreationRequest request;
@@ -175,11 +175,11 @@ TEST_F(CanvasSync, UndoOfACreationRemovesItsItemAndRedoAddsItOnce)
         request.placement = Placement::under(m_page);
         m_model.createObjects(request);
     }
-    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 3);
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 3);
     m_model.undo();
-    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 2);
     m_model.redo();
-    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 3);
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 3);
     EXPECT_EQ(m_scene.topLevelLayerItems().size(), 2);
 }
 
@@ -202,7 +202,7 @@ TEST_F(CanvasSync, ComponentsAndWhatIsMadeInsideThemAreDrawn)
     LayerItem *cardItem = m_scene.itemForNodeId(NodeId{card.internalId()});
     ASSERT_NE(cardItem, nullptr);
     EXPECT_EQ(m_scene.topLevelLayerItems().size(), 2);
-    EXPECT_TRUE(cardItem->m_isComponent);
+    EXPECT_TRUE(cardItem->isComponent());
 
     ObjectId inside;
     {
@@ -229,19 +229,19 @@ TEST_F(CanvasSync, ComponentsAndWhatIsMadeInsideThemAreDrawn)
     ASSERT_NE(pastedItem, nullptr);
     EXPECT_EQ(m_scene.topLevelLayerItems().size(), 3);
     EXPECT_EQ(pastedItem->childItems().size(), 1);
-    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 6);
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 6);
 
     {
         ProjectModelTransaction transaction{m_model, "Delete"};
         const NodeId removed[] = {NodeId{card.internalId()}, pasted.front()};
         m_model.removeNodes(removed);
     }
-    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 2);
     m_model.undo();
     ASSERT_NE(m_scene.itemForNodeId(NodeId{card.internalId()}), nullptr);
     ASSERT_NE(m_scene.itemForNodeId(inside), nullptr);
     EXPECT_EQ(m_scene.itemForNodeId(inside)->parentLayerItem(), m_scene.itemForNodeId(NodeId{card.internalId()}));
-    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 6);
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 6);
     // The page's order: the frame, the component, its pasted copy on top.
     const QList<QGraphicsItem *> expected{m_scene.itemForNodeId(m_frame),
                                           m_scene.itemForNodeId(NodeId{card.internalId()}),
@@ -279,8 +279,8 @@ TEST_F(CanvasSync, UndoOfAMoveToAnotherPageDrawsTheLayersAgain)
         ProjectModelTransaction transaction{m_model, "Move 1 nodes to page"};
         m_model.moveNodesUnder(std::span<const NodeId>(&frame, 1), NodeId{other.internalId()});
     }
-    EXPECT_EQ(m_scene.m_activePageId, NodeId(m_page));
-    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+    EXPECT_EQ(m_scene.activePageId(), NodeId(m_page));
+    EXPECT_TRUE(m_scene.nodeIdItemHash().isEmpty());
 
     m_model.undo();
     LayerItem *frameItem = m_scene.itemForNodeId(frame);
@@ -288,10 +288,10 @@ TEST_F(CanvasSync, UndoOfAMoveToAnotherPageDrawsTheLayersAgain)
     EXPECT_EQ(m_scene.topLevelLayerItems(), QList<LayerItem *>{frameItem});
     ASSERT_NE(m_scene.itemForNodeId(rectangle), nullptr);
     EXPECT_EQ(m_scene.itemForNodeId(rectangle)->parentLayerItem(), frameItem);
-    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 2);
 
     m_model.redo();
-    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+    EXPECT_TRUE(m_scene.nodeIdItemHash().isEmpty());
 }
 
 TEST_F(CanvasSync, ASecondItemForANodeReplacesTheFirstAndKeepsItsEntry)
@@ -321,17 +321,17 @@ TEST_F(CanvasSync, SwitchingOrRemovingTheActivePageRebuilds)
         second = m_model.createPage(PageCreationRequest{NodeId{}, false, "Second", {}});
     }
     m_model.setActivePage(second);
-    EXPECT_EQ(m_scene.m_activePageId, NodeId(second));
-    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+    EXPECT_EQ(m_scene.activePageId(), NodeId(second));
+    EXPECT_TRUE(m_scene.nodeIdItemHash().isEmpty());
     m_model.setActivePage(m_page);
-    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 2);
     {
         ProjectModelTransaction transaction{m_model, "Remove"};
         const NodeId page = m_page;
         m_model.removeNodes(std::span<const NodeId>(&page, 1));
     }
-    EXPECT_NE(m_scene.m_activePageId, NodeId(m_page));
-    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+    EXPECT_NE(m_scene.activePageId(), NodeId(m_page));
+    EXPECT_TRUE(m_scene.nodeIdItemHash().isEmpty());
 }
 
 TEST_F(CanvasSync, ReportedInstanceValuesSurviveARebuild)
@@ -350,13 +350,13 @@ TEST_F(CanvasSync, ReportedInstanceValuesSurviveARebuild)
     }
     LayerItem *item = m_scene.itemForNodeId(rectangle);
     ASSERT_NE(item, nullptr);
-    EXPECT_FALSE(item->m_visible);
+    EXPECT_FALSE(item->visible());
     EXPECT_TRUE(item->hiddenInTree());
 
     m_observer.rebuild(m_page);
     item = m_scene.itemForNodeId(rectangle);
     ASSERT_NE(item, nullptr);
-    EXPECT_FALSE(item->m_visible);
+    EXPECT_FALSE(item->visible());
     EXPECT_DOUBLE_EQ(item->opacity(), 0.5);
 }
 
@@ -473,13 +473,13 @@ TEST_F(CanvasSync, ABindingMarksTheGeometryPropertyBound)
         ProjectModelTransaction transaction{m_model, "Bind"};
         m_model.setProperty(PropertyId(rectangle, declaration("x")), PropertyId(m_frame, declaration("width")));
     }
-    EXPECT_TRUE(item->m_xBound);
-    EXPECT_FALSE(item->m_yBound);
+    EXPECT_TRUE(item->xBound());
+    EXPECT_FALSE(item->yBound());
     {
         ProjectModelTransaction transaction{m_model, "Unbind"};
         m_model.setProperty(PropertyId(rectangle, declaration("x")), 5.0);
     }
-    EXPECT_FALSE(item->m_xBound);
+    EXPECT_FALSE(item->xBound());
 
     // An anchor line bound to the frame's left edge records its target.
     const PropertyId left(m_frame, declaration("left"));
@@ -487,12 +487,12 @@ TEST_F(CanvasSync, ABindingMarksTheGeometryPropertyBound)
         ProjectModelTransaction transaction{m_model, "Anchor"};
         m_model.setProperty(PropertyId(rectangle, declaration("anchors.left")), left);
     }
-    const LayerItem::Anchor &anchor = item->m_anchors[LayerItem::LeftAnchor];
+    const LayerItem::Anchor &anchor = item->anchors()[LayerItem::LeftAnchor];
     EXPECT_TRUE(anchor.anchored);
     ASSERT_TRUE(anchor.target);
     EXPECT_EQ(anchor.target->objectId, NodeId(m_frame));
     EXPECT_EQ(anchor.target->propertyId, declaration("left").internalId());
-    EXPECT_FALSE(item->m_anchors[LayerItem::TopAnchor].anchored);
+    EXPECT_FALSE(item->anchors()[LayerItem::TopAnchor].anchored);
 }
 
 TEST_F(CanvasSync, ModifierKeysOverTheUnfocusedCanvasReachTheSceneOnce)

@@ -147,7 +147,7 @@ protected:
         information.isMovable = true;
         m_model.instanceInformationChanged(node, information);
         if (LayerItem *item = m_scene.itemForNodeId(node))
-            item->m_rotation = rotation;
+            item->setInstanceProperty("rotation", QmlPuppetCommunication::PropertyValue{rotation});
     }
 
     // Frame F (0, 0, 300, 200) holding R and S, G apart; K far right.
@@ -209,7 +209,7 @@ protected:
         QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, at(path.last()));
     }
 
-    QList<NodeId> selected() const { return m_scene.m_selectedNodeIds; }
+    QList<NodeId> selected() const { return m_scene.selectedNodeIds(); }
     QList<NodeId> sortedSelection() const
     {
         QList<NodeId> ids = selected();
@@ -1288,23 +1288,23 @@ TEST_F(CanvasSync, AParentCycleInTheFileOpensWithTheCycleBroken)
         m_model.setActivePage(files.ids().page);
     }
 
-    ASSERT_EQ(m_scene.m_activePageId, NodeId(files.ids().page));
+    ASSERT_EQ(m_scene.activePageId(), NodeId(files.ids().page));
     LayerItem *card = m_scene.itemForNodeId(files.ids().card);
     LayerItem *title = m_scene.itemForNodeId(files.ids().title);
     ASSERT_NE(card, nullptr);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(card->parentLayerItem(), nullptr);
     EXPECT_EQ(title->parentLayerItem(), card);
-    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 2);
     qsizetype layerItems = 0;
     for (QGraphicsItem *item : m_scene.items())
         layerItems += layerItemCast(item) != nullptr;
     EXPECT_EQ(layerItems, 2);
     // The canvas keeps working on it.
     m_observer.nodesCreated(std::array{NodeId(files.ids().card)});
-    EXPECT_EQ(m_scene.m_nodeIdItemHash.size(), 2);
+    EXPECT_EQ(m_scene.nodeIdItemHash().size(), 2);
     m_model.detachProject();
-    EXPECT_TRUE(m_scene.m_nodeIdItemHash.isEmpty());
+    EXPECT_TRUE(m_scene.nodeIdItemHash().isEmpty());
 }
 
 } // namespace

@@ -90,7 +90,7 @@ protected:
 TEST_F(CanvasCommands, SwapFillAndStrokeIsOneRowSwappingOnlyItemsWithBothColours)
 {
     createRectangleAndText();
-    ASSERT_EQ(m_scene.m_selectedNodeIds.size(), 2);
+    ASSERT_EQ(m_scene.selectedNodeIds().size(), 2);
     const std::size_t rowsBefore = history().size();
     m_widget.swapFillAndStrokeAction()->trigger();
     EXPECT_EQ(shapeValue("fillColor"), PropertyValue(QColor(Qt::blue)));

@@ -353,11 +353,11 @@ TEST_F(CanvasTools, UseMoveToolNeedsAMovableSelection)
     item->setGeometry(movable);
     EXPECT_FALSE(tools().useMoveTool()); // nothing selected
     m_model.replaceSelection(m_page, std::span<const NodeId>(&frame, 1));
-    ASSERT_EQ(m_scene.m_selectedNodeIds.size(), 1);
-    item->m_locked = true;
+    ASSERT_EQ(m_scene.selectedNodeIds().size(), 1);
+    item->setLocked(true);
     EXPECT_FALSE(tools().useMoveTool());
     EXPECT_EQ(tools().activeTool(), tools().selectionTool());
-    item->m_locked = false;
+    item->setLocked(false);
     EXPECT_TRUE(tools().useMoveTool());
     EXPECT_EQ(tools().activeTool(), tools().moveTool());
     // The new tool got the selection at once.
@@ -372,11 +372,11 @@ TEST_F(CanvasTools, InsertionPointOverALockedFrameIsThePage)
     ASSERT_NE(frame, nullptr);
     frame->setGeometry(geometry({100, 100}, {200, 100}));
     const InsertionPoint inside = insertionPointAt(m_scene, {150, 120});
-    EXPECT_EQ(inside.parentNodeId, frame->m_nodeId);
+    EXPECT_EQ(inside.parentNodeId, frame->nodeId());
     EXPECT_EQ(inside.position, QPointF(50, 20));
     const NodeId locked = m_frame;
     m_model.lockNodes(m_page, std::span<const NodeId>(&locked, 1));
-    ASSERT_TRUE(frame->m_locked);
+    ASSERT_TRUE(frame->locked());
     const InsertionPoint onPage = insertionPointAt(m_scene, {150, 120});
     EXPECT_EQ(onPage.parentNodeId, NodeId(m_page));
     EXPECT_EQ(onPage.position, QPointF(150, 120));
@@ -405,7 +405,7 @@ TEST_F(CanvasTools, APageSwitchDuringADragCommitsItAsManipulateItems)
     const std::vector<std::string> rows = history();
     ASSERT_EQ(rows.size(), rowsBefore + 1);
     EXPECT_EQ(rows.back(), "Manipulate items");
-    EXPECT_EQ(m_scene.m_activePageId, NodeId(second));
+    EXPECT_EQ(m_scene.activePageId(), NodeId(second));
 }
 
 } // namespace
@@ -476,7 +476,7 @@ TEST_F(CanvasTools, RenamingASelectedLayerHandsTheSelectionToTheToolAgain)
     }
     ASSERT_EQ(selection->m_handed.size(), 1);
     ASSERT_EQ(selection->m_handed.first().size(), 1);
-    EXPECT_EQ(layerItemCast(selection->m_handed.first().first())->m_name, "Header");
+    EXPECT_EQ(layerItemCast(selection->m_handed.first().first())->name(), "Header");
 
     // A layer that is not selected changes no overlay.
     selection->m_handed.clear();
@@ -502,7 +502,7 @@ TEST_F(CanvasTools, TopLevelMovableItemsLeaveOutLockedAndNestedOnes)
     QGraphicsRectItem other(0, 0, 5, 5);
     EXPECT_EQ(topLevelMovableItems({child, frame, &other}), ToolItems{frame});
     EXPECT_EQ(topLevelMovableItems({child}), ToolItems{child});
-    frame->m_locked = true;
+    frame->setLocked(true);
     EXPECT_TRUE(topLevelMovableItems({child, frame}).isEmpty());
 }
 

@@ -217,15 +217,15 @@ InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF sceneP
     const QList<QGraphicsItem *> under = scene.items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
     for (QGraphicsItem *item : under) {
         LayerItem *layerItem = layerItemCast(item);
-        if (!layerItem || !layerItem->m_isContainer || layerItem->lockedInTree() || layerItem->hiddenOnPageInTree())
+        if (!layerItem || !layerItem->isContainer() || layerItem->lockedInTree() || layerItem->hiddenOnPageInTree())
             continue;
         bool invertible = false;
         const QTransform toContent = layerItem->contentToSceneTransform().inverted(&invertible);
         if (!invertible)
             continue;
-        return {layerItem->m_nodeId, toContent.map(scenePos)};
+        return {layerItem->nodeId(), toContent.map(scenePos)};
     }
-    return {scene.m_activePageId, scenePos};
+    return {scene.activePageId(), scenePos};
 }
 
 SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifiers modifiers)
@@ -238,14 +238,14 @@ SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifi
 ItemStartState captureItemState(const LayerItem *item)
 {
     ItemStartState state;
-    state.nodeId = item->m_nodeId;
+    state.nodeId = item->nodeId();
     if (const LayerItem *parent = item->parentLayerItem())
         state.parentToScene = parent->contentToSceneTransform();
     state.scenePos = state.parentToScene.map(item->position());
     const QTransform toScene = item->itemToSceneTransform();
     state.size = item->size();
-    state.transformOrigin = item->m_transformOrigin;
-    state.rotation = item->m_rotation;
+    state.transformOrigin = item->transformOrigin();
+    state.rotation = item->instanceRotation();
     state.originInScene = toScene.map(transformOriginPoint(state.transformOrigin, state.size.width(),
                                                            state.size.height()));
     // The item's own rectangle, as the selection frame and its handles show

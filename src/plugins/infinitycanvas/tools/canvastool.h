@@ -1,15 +1,9 @@
 #pragma once
 
-#include <designercore/model/modelids.h>
+#include "canvasvocabulary.h"
 
-#include <QList>
-#include <QPointF>
 #include <QPointer>
-#include <QTransform>
 
-#include <memory>
-
-class QGraphicsItem;
 class QGraphicsSceneDragDropEvent;
 class QGraphicsSceneMouseEvent;
 class QKeyEvent;
@@ -19,19 +13,7 @@ namespace DesignerCore { class ProjectModel; }
 
 namespace InfinityCanvas {
 
-class CanvasToolContext;
-class InfinityCanvasGraphicsView;
-class InfinityCanvasScene;
-class InfinityCanvasWidget;
-class LayerItem;
-enum class SnappingMode;
 struct ItemStartState;
-
-// The plugin owns the context through this holder; the scene, the widget,
-// the observer and every tool keep a pointer to the holder, so they see
-// "no tools yet" as a null context.
-using ToolContextHolder = std::unique_ptr<CanvasToolContext>;
-using ToolItems = QList<QGraphicsItem *>;
 
 // The base of every canvas tool. The scene turns each scene event into one
 // call on the active tool; `items` is always the scene's itemsAt for the
@@ -135,28 +117,6 @@ public:
 
 // True when the drag carries an image asset or local image files.
 bool carriesImages(const QMimeData *mimeData);
-
-// The movable layer items of the list, in list order, without those that
-// have another of them as an ancestor.
-ToolItems topLevelMovableItems(const ToolItems &items);
-
-// Where a new object created at the scene position belongs: the topmost
-// unlocked container under it (position in its content coordinates), or
-// the active page (position unchanged). A null parent: no page.
-struct InsertionPoint
-{
-    DesignerCore::NodeId parentNodeId;
-    QPointF position;
-};
-InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF scenePos);
-
-// The viewport transform of the first view of the item's scene; its
-// horizontal scale is the zoom. Identity, with a soft assertion, without.
-QTransform viewTransform(const LayerItem *item);
-
-// The mode of the widget's snapping commands under the modifiers; without a
-// widget neither command counts as checked.
-SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifiers modifiers);
 
 // An item of a group resize or a rotation as it is now, at the press.
 ItemStartState captureItemState(const LayerItem *item);

@@ -173,9 +173,9 @@ void CanvasToolContext::useCreateTool(FloatingToolboxItemType type)
 
 bool CanvasToolContext::selectionIsMovable() const
 {
-    if (!m_scene || m_scene->m_selectedNodeIds.isEmpty())
+    if (!m_scene || m_scene->selectedNodeIds().isEmpty())
         return false;
-    for (DesignerCore::NodeId nodeId : std::as_const(m_scene->m_selectedNodeIds)) {
+    for (DesignerCore::NodeId nodeId : std::as_const(m_scene->selectedNodeIds())) {
         const LayerItem *item = m_scene->itemForNodeId(nodeId);
         if (!item || !item->isMovable())
             return false;

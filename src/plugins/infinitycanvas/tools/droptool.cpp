@@ -179,8 +179,8 @@ void DistanceMeasurement::update(const ToolItems &items)
     if (!m_scene || !m_scene->upperGuideLayer())
         return;
     QList<LayerItem *> selected;
-    for (auto it = m_scene->m_nodeIdItemHash.cbegin(); it != m_scene->m_nodeIdItemHash.cend(); ++it) {
-        if (it.key().isValid() && m_scene->m_selectedNodeIds.contains(it.key()))
+    for (auto it = m_scene->nodeIdItemHash().cbegin(); it != m_scene->nodeIdItemHash().cend(); ++it) {
+        if (it.key().isValid() && m_scene->selectedNodeIds().contains(it.key()))
             selected.append(it.value());
     }
     if (selected.isEmpty()) {
@@ -199,7 +199,7 @@ void DistanceMeasurement::update(const ToolItems &items)
     const LayerItem *hovered = nullptr;
     for (QGraphicsItem *graphicsItem : items) {
         const LayerItem *item = layerItemCast(graphicsItem);
-        if (item && item->m_nodeId.isValid() && !selected.contains(item) && !item->hiddenInTree()) {
+        if (item && item->nodeId().isValid() && !selected.contains(item) && !item->hiddenInTree()) {
             hovered = item;
             break;
         }
@@ -229,7 +229,7 @@ void DistanceMeasurement::update(const ToolItems &items)
                 records.append({QLineF(x, s.bottom(), x, h.top()), h.top() - s.bottom(), 2});
             }
         }
-    } else if (container && container->m_nodeId.isValid()) {
+    } else if (container && container->nodeId().isValid()) {
         const QRectF c = sceneRect(container);
         const QPointF centre = s.center();
         auto add = [&](QLineF line, int placement) { records.append({line, line.length(), placement}); };

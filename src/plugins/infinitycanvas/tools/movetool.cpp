@@ -55,9 +55,9 @@ AnchorMargins adjustedMargins(const AnchorMargins &margins, double dx, double dy
 
 bool isOnSelectionBorder(const InfinityCanvasScene *scene, QPointF p)
 {
-    if (!scene || scene->m_selectedNodeIds.size() != 1)
+    if (!scene || scene->selectedNodeIds().size() != 1)
         return false;
-    const LayerItem *item = scene->itemForNodeId(scene->m_selectedNodeIds.first());
+    const LayerItem *item = scene->itemForNodeId(scene->selectedNodeIds().first());
     if (!item || !item->isMovable())
         return false;
     const QRectF r = item->mapRectToScene(item->boundingRect());
@@ -90,7 +90,7 @@ void MoveTool::setContainer(const ToolItems &moved)
         return;
     const LayerItem *first = layerItemCast(moved.first());
     m_container = first ? first->parentLayerItem() : nullptr;
-    m_snapper.index = m_container ? &m_container->m_snapIndex : &m_topLevelSnapIndex;
+    m_snapper.index = m_container ? &m_container->snapIndex() : &m_topLevelSnapIndex;
 }
 
 void MoveTool::beginMoveFrom(QPointF pressScenePos)
@@ -115,11 +115,11 @@ void MoveTool::startMove(QPointF p)
     if (!m_container) {
         std::vector<NodeId> excluded;
         for (const LayerItem *item : moved)
-            excluded.push_back(item->m_nodeId);
+            excluded.push_back(item->nodeId());
         std::vector<SnapIndex::Entry> others;
         for (const LayerItem *item : m_scene->topLevelLayerItems()) {
-            if (item->m_nodeId.isValid())
-                others.push_back({item->m_nodeId, item->itemToSceneTransform().mapRect(item->boundingRect())});
+            if (item->nodeId().isValid())
+                others.push_back({item->nodeId(), item->itemToSceneTransform().mapRect(item->boundingRect())});
         }
         m_topLevelSnapIndex.rebuild({}, others, excluded);
         m_sceneToContainer = QTransform();
@@ -131,12 +131,12 @@ void MoveTool::startMove(QPointF p)
     std::vector<MovedItemState> states;
     for (const LayerItem *item : moved) {
         MovedItemState state;
-        state.nodeId = item->m_nodeId;
+        state.nodeId = item->nodeId();
         state.sceneRect = item->itemToSceneTransform().mapRect(QRectF(QPointF(0, 0), item->size()));
         state.scenePosition = contentToScene.map(item->position());
         state.margins = item->anchorMargins();
-        state.xBound = item->m_xBound;
-        state.yBound = item->m_yBound;
+        state.xBound = item->xBound();
+        state.yBound = item->yBound();
         states.push_back(state);
     }
     m_sceneToContent = contentToScene.inverted();
@@ -228,7 +228,7 @@ void MoveTool::moveBy(double dx, double dy)
     // The model holds every step already written; the item's position
     // stands in only where the model has no number (unset or bound).
     for (LayerItem *item : layerItemsOf(m_movedItems)) {
-        const NodeId node = item->m_nodeId;
+        const NodeId node = item->nodeId();
         const double x = numberOr(m_projectModel->propertyValue(PropertyId(node, Item::x)), item->position().x());
         const double y = numberOr(m_projectModel->propertyValue(PropertyId(node, Item::y)), item->position().y());
         AnchorMargins margins = item->anchorMargins();
@@ -331,7 +331,7 @@ void MoveTool::dropIntoContainer(const ToolItems &items)
         std::vector<NodeId> ancestors;
         const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
         for (const LayerItem *item : moved) {
-            for (NodeId parent = storage.parentNode(item->m_nodeId); parent.isValid();
+            for (NodeId parent = storage.parentNode(item->nodeId()); parent.isValid();
                  parent = storage.parentNode(parent)) {
                 if (std::ranges::find(ancestors, parent) != ancestors.end())
                     break;
@@ -344,9 +344,9 @@ void MoveTool::dropIntoContainer(const ToolItems &items)
     LayerItem *target = nullptr;
     for (QGraphicsItem *graphicsItem : items) {
         LayerItem *item = layerItemCast(graphicsItem);
-        if (!item || moved.contains(item) || std::ranges::binary_search(*m_excludedTargetIds, item->m_nodeId)
+        if (!item || moved.contains(item) || std::ranges::binary_search(*m_excludedTargetIds, item->nodeId())
             || std::ranges::any_of(moved, [&](const LayerItem *m) { return m->isAncestorOf(item); })
-            || !item->m_isContainer || item->hiddenInTree() || item->lockedInTree())
+            || !item->isContainer() || item->hiddenInTree() || item->lockedInTree())
             continue;
         target = item;
         break;
@@ -358,30 +358,30 @@ void MoveTool::dropIntoContainer(const ToolItems &items)
     std::vector<DesignerCore::PropertyWrite> writes;
     const QTransform targetTransform = target->contentTransform() * target->itemToSceneTransform();
     for (const LayerItem *item : moved) {
-        if (item->m_parentId.isValid() && item->m_parentId == target->m_nodeId)
+        if (item->parentId().isValid() && item->parentId() == target->nodeId())
             continue;
-        if (item->m_isComponent)
+        if (item->isComponent())
             continue;
-        ids.push_back(item->m_nodeId);
+        ids.push_back(item->nodeId());
         if (!item->geometry().isMovable)
             continue;
         PlacementRecord record;
-        record.node = item->m_nodeId;
+        record.node = item->nodeId();
         record.x = item->position().x();
         record.y = item->position().y();
         record.localTransform = item->localTransform();
         record.sceneTransform = item->itemToSceneTransform();
         record.width = item->size().width();
         record.height = item->size().height();
-        record.transformOrigin = item->m_transformOrigin;
-        record.rotation = item->m_rotation;
-        record.scale = item->m_scale;
+        record.transformOrigin = item->transformOrigin();
+        record.rotation = item->instanceRotation();
+        record.scale = item->instanceScale();
         for (DesignerCore::PropertyWrite &write : decomposeTransform(record, targetTransform))
             writes.push_back(std::move(write));
     }
     if (ids.empty())
         return;
-    m_projectModel->moveNodesUnder(ids, target->m_nodeId);
+    m_projectModel->moveNodesUnder(ids, target->nodeId());
     m_projectModel->setProperties(writes);
 }
 
@@ -396,11 +396,11 @@ void MoveTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *event
     }
     if (handOverToHandleTool(items))
         return;
-    const qsizetype n = m_scene->m_selectedNodeIds.size();
+    const qsizetype n = m_scene->selectedNodeIds().size();
     if (n == 1 && isOnSelectionBorder(m_scene, event->scenePos()))
         return;
     const bool anyMovableSelected = std::ranges::any_of(layerItemsOf(items), [&](const LayerItem *item) {
-        return item->isMovable() && m_scene->m_selectedNodeIds.contains(item->m_nodeId);
+        return item->isMovable() && m_scene->selectedNodeIds().contains(item->nodeId());
     });
     const bool modifier = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     if (anyMovableSelected && n != 1 && !modifier)
@@ -548,7 +548,7 @@ public:
         const LayerItem *found = find(node);
         if (!found)
             return std::nullopt;
-        const LayerItem::Anchor &anchor = found->m_anchors[line];
+        const LayerItem::Anchor &anchor = found->anchors()[line];
         SnapAnchorLine result{anchor.anchored, anchor.margin, std::nullopt};
         if (anchor.target)
             result.targetNode = anchor.target->objectId;
@@ -557,19 +557,19 @@ public:
 
     void writeMargin(int property, double margin) override
     {
-        m_model->setProperty(PropertyId(m_item->m_nodeId, PropertyDeclarationId{property}), margin);
+        m_model->setProperty(PropertyId(m_item->nodeId(), PropertyDeclarationId{property}), margin);
     }
 
     void writeAnchor(int property, NodeId targetNode, int targetLineProperty) override
     {
         const PropertyId reference(targetNode, PropertyDeclarationId{targetLineProperty});
-        m_model->setProperty(PropertyId(m_item->m_nodeId, PropertyDeclarationId{property}), reference);
+        m_model->setProperty(PropertyId(m_item->nodeId(), PropertyDeclarationId{property}), reference);
     }
 
 private:
     const LayerItem *find(NodeId node) const
     {
-        if (node == m_item->m_nodeId)
+        if (node == m_item->nodeId())
             return m_item;
         const InfinityCanvasScene *scene = m_item->canvasScene();
         return scene ? scene->itemForNodeId(node) : nullptr;
@@ -588,9 +588,9 @@ void applySnapAnchors(DesignerCore::ProjectModel *model, LayerItem *container, L
         return;
     LayerItemAnchorHost host(model, container, item);
     const LayerItem *parent = item->parentLayerItem();
-    const SnapAnchorContainer area{&container->m_snapIndex, container->m_nodeId, container->contentRect(),
+    const SnapAnchorContainer area{&container->snapIndex(), container->nodeId(), container->contentRect(),
                                    container->boundingRect()};
-    anchorToSnapLines(area, item->m_nodeId, parent ? parent->m_nodeId : NodeId{}, host);
+    anchorToSnapLines(area, item->nodeId(), parent ? parent->nodeId() : NodeId{}, host);
 }
 
 } // namespace InfinityCanvas

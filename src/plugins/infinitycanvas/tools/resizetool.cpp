@@ -27,19 +27,19 @@ std::vector<ChildGeometry> captureChildGeometry(const LayerItem *item)
 {
     std::vector<ChildGeometry> children;
     for (const LayerItem *child : item->childLayerItems()) {
-        if (!child->m_nodeId.isValid())
+        if (!child->nodeId().isValid())
             continue;
         ChildGeometry record;
-        record.nodeId = child->m_nodeId;
+        record.nodeId = child->nodeId();
         record.x = child->position().x();
         record.y = child->position().y();
         record.width = child->size().width();
         record.height = child->size().height();
-        record.xBound = child->m_xBound;
-        record.yBound = child->m_yBound;
-        record.widthBound = child->m_widthBound;
-        record.heightBound = child->m_heightBound;
-        record.anchored = std::ranges::any_of(child->m_anchors, [](const LayerItem::Anchor &a) { return a.anchored; });
+        record.xBound = child->xBound();
+        record.yBound = child->yBound();
+        record.widthBound = child->widthBound();
+        record.heightBound = child->heightBound();
+        record.anchored = std::ranges::any_of(child->anchors(), [](const LayerItem::Anchor &a) { return a.anchored; });
         children.push_back(record);
     }
     return children;
@@ -160,9 +160,9 @@ void ResizeTool::startSingle(QGraphicsItem *handle, const QSharedPointer<ResizeH
     m_handleSet = set;
     m_handle = set->resizeHandleIndex(handle);
     LayerItem *parent = item->parentLayerItem();
-    m_itemId = item->m_nodeId;
-    m_parentId = parent ? parent->m_nodeId : NodeId{};
-    m_snapper.index = parent ? &parent->m_snapIndex : &m_ownSnapIndex;
+    m_itemId = item->nodeId();
+    m_parentId = parent ? parent->nodeId() : NodeId{};
+    m_snapper.index = parent ? &parent->snapIndex() : &m_ownSnapIndex;
     if (CanvasToolContext *context = toolContext())
         context->beginPendingTransaction();
     const QTransform a = item->contentToSceneTransform();
@@ -171,25 +171,25 @@ void ResizeTool::startSingle(QGraphicsItem *handle, const QSharedPointer<ResizeH
     const double h = item->size().height();
     m_pressOffset = press - a.map(handlePoint(m_handle, w, h));
     m_startSize = QSizeF(w, h);
-    m_childStates = item->m_isContainer ? std::vector<ChildGeometry>{} : captureChildGeometry(item);
+    m_childStates = item->isContainer() ? std::vector<ChildGeometry>{} : captureChildGeometry(item);
     if (parent) {
         parent->rebuildSnapIndex({item}, item);
     } else {
         std::vector<SnapIndex::Entry> others;
         const QTransform sceneToItem = m_itemToScene.inverted();
         for (const LayerItem *other : m_scene->topLevelLayerItems()) {
-            if (other->m_nodeId.isValid())
-                others.push_back({other->m_nodeId,
+            if (other->nodeId().isValid())
+                others.push_back({other->nodeId(),
                                   sceneToItem.mapRect(other->itemToSceneTransform().mapRect(other->boundingRect()))});
         }
-        m_ownSnapIndex.rebuild({}, others, {item->m_nodeId});
+        m_ownSnapIndex.rebuild({}, others, {item->nodeId()});
     }
     m_itemTransform = item->localTransform();
     m_sceneToContent = a.inverted();
     m_startMargins = item->anchorMargins();
-    m_hCentreAnchored = item->m_anchors[LayerItem::HorizontalCenterAnchor].anchored;
-    m_vCentreAnchored = item->m_anchors[LayerItem::VerticalCenterAnchor].anchored;
-    m_transformOrigin = item->m_transformOrigin;
+    m_hCentreAnchored = item->anchors()[LayerItem::HorizontalCenterAnchor].anchored;
+    m_vCentreAnchored = item->anchors()[LayerItem::VerticalCenterAnchor].anchored;
+    m_transformOrigin = item->transformOrigin();
     m_resizingItem = true;
 }
 
@@ -219,16 +219,16 @@ void ResizeTool::startGroup(QGraphicsItem *handle, const QSharedPointer<ResizeHa
     if (sameParent && m_scene) {
         std::vector<NodeId> excluded;
         for (const LayerItem *item : items)
-            excluded.push_back(item->m_nodeId);
+            excluded.push_back(item->nodeId());
         std::vector<SnapIndex::Entry> others;
         const QList<LayerItem *> candidates = parent ? parent->childLayerItems() : m_scene->topLevelLayerItems();
         for (const LayerItem *other : candidates) {
-            if (other->m_nodeId.isValid())
-                others.push_back({other->m_nodeId, other->itemToSceneTransform().mapRect(other->boundingRect())});
+            if (other->nodeId().isValid())
+                others.push_back({other->nodeId(), other->itemToSceneTransform().mapRect(other->boundingRect())});
         }
         SnapIndex::Entry container;
         if (parent)
-            container = {parent->m_nodeId, parent->itemToSceneTransform().mapRect(parent->boundingRect())};
+            container = {parent->nodeId(), parent->itemToSceneTransform().mapRect(parent->boundingRect())};
         m_groupSnapIndex.rebuild(container, others, excluded);
     }
     m_anyRotated = std::ranges::any_of(m_itemStates, [](const ItemStartState &state) {
@@ -369,14 +369,14 @@ void ResizeTool::hoverMove(const ToolItems &items, QGraphicsSceneMouseEvent *)
 void ResizeTool::resizeBy(double dw, double dh)
 {
     for (LayerItem *item : layerItemsOf(topLevelMovableItems(m_items))) {
-        write(item->m_nodeId, Item::width, roundToFortieth(std::max(item->size().width() + dw, 0.0)));
-        write(item->m_nodeId, Item::height, roundToFortieth(std::max(item->size().height() + dh, 0.0)));
-        const LayerItem::Anchor &right = item->m_anchors[LayerItem::RightAnchor];
+        write(item->nodeId(), Item::width, roundToFortieth(std::max(item->size().width() + dw, 0.0)));
+        write(item->nodeId(), Item::height, roundToFortieth(std::max(item->size().height() + dh, 0.0)));
+        const LayerItem::Anchor &right = item->anchors()[LayerItem::RightAnchor];
         if (right.anchored)
-            write(item->m_nodeId, Item::anchors_rightMargin, roundToFortieth(right.margin - dw));
-        const LayerItem::Anchor &bottom = item->m_anchors[LayerItem::BottomAnchor];
+            write(item->nodeId(), Item::anchors_rightMargin, roundToFortieth(right.margin - dw));
+        const LayerItem::Anchor &bottom = item->anchors()[LayerItem::BottomAnchor];
         if (bottom.anchored)
-            write(item->m_nodeId, Item::anchors_bottomMargin, roundToFortieth(bottom.margin - dh));
+            write(item->nodeId(), Item::anchors_bottomMargin, roundToFortieth(bottom.margin - dh));
     }
 }
 

@@ -31,8 +31,8 @@ NodePath nodePath(const LayerItem *item)
 {
     NodePath path;
     for (const LayerItem *current = item; current; current = current->parentLayerItem()) {
-        if (current->m_nodeId.isValid())
-            path.append(current->m_nodeId);
+        if (current->nodeId().isValid())
+            path.append(current->nodeId());
     }
     std::reverse(path.begin(), path.end());
     return path;
@@ -111,7 +111,7 @@ LayerItem *pickItem(const ToolItems &items, QPointF scenePos)
             return item;
         if (const LayerItem *parent = item->parentLayerItem(); parent && parent->hiddenInTree())
             continue;
-        if (!candidate || (item->m_visible && !candidate->m_visible))
+        if (!candidate || (item->visible() && !candidate->visible()))
             candidate = item;
     }
     return candidate;
@@ -191,7 +191,7 @@ std::vector<NodePath> SelectionTool::selectedPaths() const
     std::vector<NodePath> paths;
     if (!m_scene)
         return paths;
-    for (NodeId id : m_scene->m_selectedNodeIds) {
+    for (NodeId id : m_scene->selectedNodeIds()) {
         if (const LayerItem *item = m_scene->itemForNodeId(id))
             paths.push_back(nodePath(item));
     }
@@ -200,7 +200,7 @@ std::vector<NodePath> SelectionTool::selectedPaths() const
 
 void SelectionTool::selectItems(const QList<NodeId> &nodeIds)
 {
-    if (!m_scene || sameSet(nodeIds, m_scene->m_selectedNodeIds))
+    if (!m_scene || sameSet(nodeIds, m_scene->selectedNodeIds()))
         return;
     // A failure takes our own transaction back; the scene's boundary reports.
     m_projectModel->transact(std::format("Select {} items", nodeIds.size()), [&] { selectItemsInModel(nodeIds); });
@@ -208,9 +208,9 @@ void SelectionTool::selectItems(const QList<NodeId> &nodeIds)
 
 void SelectionTool::selectItemsInModel(const QList<NodeId> &nodeIds)
 {
-    if (!m_scene || !m_scene->m_activePageId.isValid() || !m_projectModel->projectStorage())
+    if (!m_scene || !m_scene->activePageId().isValid() || !m_projectModel->projectStorage())
         return;
-    const NodeId page = m_scene->m_activePageId;
+    const NodeId page = m_scene->activePageId();
     const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
     std::vector<NodeId> ancestors;
     for (NodeId id : nodeIds) {
@@ -227,16 +227,16 @@ void SelectionTool::selectItemsInModel(const QList<NodeId> &nodeIds)
 
 void SelectionTool::selectAllOnPage()
 {
-    if (!m_scene || !m_scene->m_activePageId.isValid())
+    if (!m_scene || !m_scene->activePageId().isValid())
         return;
     std::vector<NodeId> nodes;
-    for (auto it = m_scene->m_nodeIdItemHash.cbegin(); it != m_scene->m_nodeIdItemHash.cend(); ++it) {
+    for (auto it = m_scene->nodeIdItemHash().cbegin(); it != m_scene->nodeIdItemHash().cend(); ++it) {
         if (it.key().isValid() && it.value()->isMovable())
             nodes.push_back(it.key());
     }
     DesignerCore::ProjectModelTransaction transaction{*m_projectModel, {}};
-    m_projectModel->replaceSelection(m_scene->m_activePageId, nodes);
-    transaction.commit(std::format("Select all items on Page {}", m_scene->m_activePageId.internalId()));
+    m_projectModel->replaceSelection(m_scene->activePageId(), nodes);
+    transaction.commit(std::format("Select all items on Page {}", m_scene->activePageId().internalId()));
 }
 
 void SelectionTool::mousePress(const ToolItems &items, QGraphicsSceneMouseEvent *event)
@@ -325,7 +325,7 @@ void SelectionTool::buildVisibleRegions()
                                                       Qt::DescendingOrder, QTransform());
     for (QGraphicsItem *graphicsItem : all) {
         LayerItem *item = layerItemCast(graphicsItem);
-        if (!item || !item->m_nodeId.isValid() || item->hiddenInTree() || item->lockedInTree())
+        if (!item || !item->nodeId().isValid() || item->hiddenInTree() || item->lockedInTree())
             continue;
         QPainterPath shape = item->shape();
         if (item->isClipped())
@@ -363,14 +363,14 @@ void SelectionTool::updateMarquee(const QRectF &rect)
                                                                 Qt::DescendingOrder, QTransform());
         for (QGraphicsItem *graphicsItem : contained) {
             const LayerItem *item = layerItemCast(graphicsItem);
-            if (item && item->m_nodeId.isValid() && !item->lockedInTree() && m_visibleRegions->contains(item))
+            if (item && item->nodeId().isValid() && !item->lockedInTree() && m_visibleRegions->contains(item))
                 containedPaths.push_back(nodePath(item));
         }
         result = containedPaths;
     }
     for (QGraphicsItem *graphicsItem : touched) {
         const LayerItem *item = layerItemCast(graphicsItem);
-        if (!item || !item->m_nodeId.isValid() || item->lockedInTree()
+        if (!item || !item->nodeId().isValid() || item->lockedInTree()
             || !m_visibleRegions->value(item).intersects(aligned))
             continue;
         const NodePath path = nodePath(item);
@@ -380,7 +380,7 @@ void SelectionTool::updateMarquee(const QRectF &rect)
             result.push_back(NodePath{path.first()});
         } else {
             const bool leaf = std::ranges::none_of(item->childLayerItems(),
-                                                   [](const LayerItem *child) { return child->m_nodeId.isValid(); });
+                                                   [](const LayerItem *child) { return child->nodeId().isValid(); });
             if (leaf)
                 result.push_back(path);
         }
@@ -521,15 +521,15 @@ void SelectionTool::updateHover(const ToolItems &items, QPointF scenePos, Qt::Ke
     const NodePath target = mode >= 2 ? hit : targetPath(selectedPaths(), hit);
     LayerItem *hovered = target.isEmpty() ? nullptr : m_scene->itemForNodeId(target.last());
     if (InfinityCanvasGraphicsView *view = this->view()) {
-        if (hovered && m_scene->m_selectedNodeIds.contains(hovered->m_nodeId) && hovered->isMovable())
+        if (hovered && m_scene->selectedNodeIds().contains(hovered->nodeId()) && hovered->isMovable())
             view->viewport()->setCursor(Qt::SizeAllCursor);
         else
             view->viewport()->unsetCursor();
     }
-    for (LayerItem *item : std::as_const(m_scene->m_nodeIdItemHash)) {
+    for (LayerItem *item : std::as_const(m_scene->nodeIdItemHash())) {
         const bool on = item == hovered;
-        if (item->m_hovered != on) {
-            item->m_hovered = on;
+        if (item->hovered() != on) {
+            item->setHovered(on);
             item->update();
         }
     }
@@ -595,9 +595,9 @@ void SelectionTool::deleteSelection()
         return;
     if (m_marqueeShown)
         finishPress(std::nullopt);
-    if (m_scene->m_selectedNodeIds.isEmpty())
+    if (m_scene->selectedNodeIds().isEmpty())
         return;
-    const std::vector<NodeId> nodes(m_scene->m_selectedNodeIds.begin(), m_scene->m_selectedNodeIds.end());
+    const std::vector<NodeId> nodes(m_scene->selectedNodeIds().begin(), m_scene->selectedNodeIds().end());
     UIComponents::removeNodesUnlessInUse(*m_projectModel, nodes, std::format("Remove {} items", nodes.size()), view());
 }
 

@@ -132,8 +132,8 @@ TEST_F(ToolsProgram, RClickDragAndUndoLeaveCreateThenMoveInTheFile)
     const QPoint click = view->mapFromScene(QPointF(0, 0));
     QTest::mouseClick(viewport, Qt::LeftButton, {}, click);
     InfinityCanvasScene *scene = widget->scene();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return scene->m_selectedNodeIds.size() == 1; }, 20000));
-    const DesignerCore::NodeId created = scene->m_selectedNodeIds.first();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return scene->selectedNodeIds().size() == 1; }, 20000));
+    const DesignerCore::NodeId created = scene->selectedNodeIds().first();
     // The puppet reports the new rectangle's geometry.
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
@@ -250,8 +250,8 @@ TEST_F(ToolsProgram, TextOnAWhiteFrameReadsInTheDarkAndTheLightTheme)
         QTest::keyClick(view->viewport(), Qt::Key_T);
         ASSERT_EQ(widget->activeFloatingToolboxItem(), FloatingToolboxItemType::Text) << themeName;
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(-150, -100 + 100 * row++)));
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return scene->m_selectedNodeIds.size() == 1; }, 20000));
-        const DesignerCore::NodeId created = scene->m_selectedNodeIds.first();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return scene->selectedNodeIds().size() == 1; }, 20000));
+        const DesignerCore::NodeId created = scene->selectedNodeIds().first();
         // The render process's picture of the new text.
         ASSERT_TRUE(TestSupport::waitUntil(
             [&] {
