@@ -118,8 +118,9 @@ TEST(GoneProgram, AFileDeletedWhileThePageShowsItIsToldNotMadeAgain)
 }
 
 // Another program cuts the open project's file to nothing, then the user
-// draws a rectangle. The file's pages were mapped into memory, and the
-// edit's read ended the program with SIGBUS and no word.
+// draws a rectangle. The edit's read of the mapped file ended the program
+// with SIGBUS; once refused, the pages tree's next paint read the cut file
+// and ended it with an uncaught exception.
 TEST(CutProgram, AnEditAfterTheOpenFileWasCutToNothingIsRefusedAndTheProgramGoesOn)
 {
     static int argc = 1;
