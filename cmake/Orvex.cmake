@@ -407,6 +407,38 @@ function(orvex_add_fuzz_target name)
   add_dependencies(orvex_fuzzers ${name})
 endfunction()
 
+# orvex_add_sanitized_program(<name> SOURCES... LIBS... CASES <case>...
+#                             [ARGUMENTS <argument>...] [TIMEOUT <seconds>])
+# A program that runs one real path end to end and fails on what it finds
+# wrong, for a path whose faults only the sanitizers make plain. Only
+# tools/fuzz builds it, with the libraries it already instruments for the
+# fuzz targets; the ordinary build's CTest runs it once per case as
+# sanitized.<name>.<case> (`<name> <case> <arguments>...`), skipped where
+# that build was not made, required in CI.
+function(orvex_add_sanitized_program name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;CASES;ARGUMENTS" ${ARGN})
+  if(ORVEX_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/sanitized)
+    target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    if(NOT TARGET orvex_fuzzers)
+      add_custom_target(orvex_fuzzers)
+    endif()
+    add_dependencies(orvex_fuzzers ${name})
+  elseif(ORVEX_BUILD_TESTS)
+    if(NOT ARG_TIMEOUT)
+      set(ARG_TIMEOUT 300)
+    endif()
+    foreach(case ${ARG_CASES})
+      add_test(NAME sanitized.${name}.${case}
+               COMMAND bash ${CMAKE_SOURCE_DIR}/tools/fuzz-run --program ${name} ${case} ${ARG_ARGUMENTS})
+      set_tests_properties(sanitized.${name}.${case} PROPERTIES LABELS fuzz TIMEOUT ${ARG_TIMEOUT}
+                           SKIP_RETURN_CODE 77 ENVIRONMENT "ORVEX_FUZZ_BUILD_DIR=${ORVEX_FUZZ_BUILD_DIR}")
+    endforeach()
+  endif()
+endfunction()
+
 # Precompiled headers. Nearly every unit parses the same standard library and
 # Qt headers (well over 100,000 lines each), so three owners compile them
 # once per build: one for libraries and modules (-fPIC), one for programs

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <format>
+#include <utility>
 
 namespace Hierarchy {
 
@@ -78,6 +79,14 @@ void recordExpansion(ProjectModel &model, const QModelIndex &index, bool expande
     } catch (const std::exception &error) {
         qWarning("Hierarchy: recording the expand state failed: %s", error.what());
     }
+}
+
+void logFailedTreeRead(const std::exception &error)
+{
+    // Once: a tree asks for every row at each paint.
+    static bool logged = false;
+    if (!std::exchange(logged, true))
+        qWarning("Hierarchy: reading the project failed: %s", error.what());
 }
 
 HierarchyTreeModel::HierarchyTreeModel(PageManager &pageManager, ProjectModel &model, QObject *parent)

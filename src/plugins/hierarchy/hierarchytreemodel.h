@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <QVarLengthArray>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,22 @@ namespace Hierarchy {
 class PageManager;
 
 using ChildList = QVarLengthArray<int, 32>;
+
+void logFailedTreeRead(const std::exception &error);
+
+// Qt's views ask the trees from code that cannot pass an exception on: a
+// read the project file fails (another program cut it short, say) gives
+// the fallback instead of ending the program.
+template<typename Result, typename Read>
+Result readOr(Result fallback, Read &&read) noexcept
+{
+    try {
+        return read();
+    } catch (const std::exception &error) {
+        logFailedTreeRead(error);
+        return fallback;
+    }
+}
 
 enum HierarchyRole {
     NodeIdRole = Qt::UserRole + 1,

@@ -88,12 +88,12 @@ QString LayersTreeModel::defaultNameOf(int node) const
     const NodeKindInfo info = nodeKind(node);
     if (info.kind == 0) {
         if (ProjectStorageInterface *storage = m_model.projectStorage(); storage && Ids::isObjectRange(node)) {
-            const TypeId type = storage->objectType(ObjectId{node});
-            if (type.isValid()) {
-                const QString name = toQString(storage->typeName(type));
-                if (!name.isEmpty())
-                    return name;
-            }
+            const QString name = readOr(QString(), [&] {
+                const TypeId type = storage->objectType(ObjectId{node});
+                return type.isValid() ? toQString(storage->typeName(type)) : QString();
+            });
+            if (!name.isEmpty())
+                return name;
         }
     }
     return defaultName(info.kind);
@@ -106,11 +106,14 @@ const ChildList &LayersTreeModel::childNodes(int node) const
     auto found = m_children.find(node);
     if (found != m_children.end())
         return *found;
-    ChildList list;
-    if (ProjectStorageInterface *storage = m_model.projectStorage(); storage && node > 0) {
-        for (NodeId child : storage->childNodes(NodeId{node}))
-            list.push_back(child.internalId());
-    }
+    const ChildList list = readOr(ChildList{}, [&] {
+        ChildList list;
+        if (ProjectStorageInterface *storage = m_model.projectStorage(); storage && node > 0) {
+            for (NodeId child : storage->childNodes(NodeId{node}))
+                list.push_back(child.internalId());
+        }
+        return list;
+    });
     return *m_children.insert(node, list);
 }
 
@@ -121,7 +124,7 @@ int LayersTreeModel::parentNode(int node) const
         return 0;
     if (auto found = m_parents.constFind(node); found != m_parents.constEnd())
         return *found;
-    int parent = storage->parentNode(NodeId{node}).internalId();
+    int parent = readOr(0, [&] { return storage->parentNode(NodeId{node}).internalId(); });
     if (Ids::isPageRange(parent))
         parent = 0;
     m_parents.insert(node, parent);
@@ -132,6 +135,11 @@ NodeKindInfo LayersTreeModel::nodeKind(int node) const
 {
     if (auto found = m_kinds.constFind(node); found != m_kinds.constEnd())
         return *found;
+    return readOr(NodeKindInfo{}, [&] { return readNodeKind(node); });
+}
+
+NodeKindInfo LayersTreeModel::readNodeKind(int node) const
+{
     NodeKindInfo info;
     ProjectStorageInterface *storage = m_model.projectStorage();
     if (!storage || node <= 0)
@@ -264,7 +272,8 @@ QVariant LayersTreeModel::data(const QModelIndex &index, int role) const
     case 0:
         if (role == Qt::DisplayRole) {
             ProjectStorageInterface *storage = m_model.projectStorage();
-            return storage ? toQString(storage->displayName(NodeId{node})) : QString();
+            return storage ? readOr(QString(), [&] { return toQString(storage->displayName(NodeId{node})); })
+                           : QString();
         }
         if (role == Qt::ToolTipRole)
             return defaultNameOf(node);
@@ -470,7 +479,7 @@ Qt::ItemFlags LayersTreeModel::flags(const QModelIndex &index) const
     ProjectStorageInterface *storage = m_model.projectStorage();
     if (!storage || node <= 0)
         return Qt::ItemIsDropEnabled;
-    const NodeKind traits = storage->nodeKind(NodeId{node});
+    const NodeKind traits = readOr(NodeKind{}, [&] { return storage->nodeKind(NodeId{node}); });
     Qt::ItemFlags result;
     if (traits == NodeKind::Frame || traits == NodeKind::ExportedOnlyComponent || traits == NodeKind::Component)
         result = Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;

@@ -79,6 +79,7 @@ signals:
     void expandStateRestored();
 
 private:
+    NodeKindInfo readNodeKind(int node) const;
     void clearCaches() override;
     void clearState() override;
     QModelIndex relaidIndex(const QModelIndex &index) const override;

@@ -44,18 +44,21 @@ const ChildList &PagesTreeModel::childNodes(int group) const
     auto found = m_children.find(group);
     if (found != m_children.end())
         return *found;
-    ChildList list;
-    if (ProjectStorageInterface *storage = m_model.projectStorage()) {
-        if (group == 0) {
-            for (NodeId node : storage->topLevelPagesAndGroups())
-                list.push_back(node.internalId());
-        } else {
-            for (NodeId node : storage->childNodes(NodeId{group})) {
-                if (Ids::isPageRange(node.internalId()) || Ids::isPageGroupRange(node.internalId()))
+    const ChildList list = readOr(ChildList{}, [&] {
+        ChildList list;
+        if (ProjectStorageInterface *storage = m_model.projectStorage()) {
+            if (group == 0) {
+                for (NodeId node : storage->topLevelPagesAndGroups())
                     list.push_back(node.internalId());
+            } else {
+                for (NodeId node : storage->childNodes(NodeId{group})) {
+                    if (Ids::isPageRange(node.internalId()) || Ids::isPageGroupRange(node.internalId()))
+                        list.push_back(node.internalId());
+                }
             }
         }
-    }
+        return list;
+    });
     return *m_children.insert(group, list);
 }
 
@@ -93,7 +96,7 @@ QModelIndex PagesTreeModel::parent(const QModelIndex &index) const
     ProjectStorageInterface *storage = m_model.projectStorage();
     if (!index.isValid() || !storage || int(index.internalId()) <= 0)
         return {};
-    const int parent = storage->parentNode(NodeId{int(index.internalId())}).internalId();
+    const int parent = readOr(0, [&] { return storage->parentNode(NodeId{int(index.internalId())}).internalId(); });
     if (parent <= 0)
         return {};
     if (auto found = m_indexes.constFind(parent); found != m_indexes.constEnd())
@@ -112,7 +115,7 @@ QModelIndex PagesTreeModel::indexOfNode(int node) const
     ProjectStorageInterface *storage = m_model.projectStorage();
     if (!storage || node <= 0)
         return {};
-    const int parent = storage->parentNode(NodeId{node}).internalId();
+    const int parent = readOr(0, [&] { return storage->parentNode(NodeId{node}).internalId(); });
     const ChildList &rows = childNodes(parent > 0 ? parent : 0);
     const auto position = std::find(rows.begin(), rows.end(), node);
     if (position == rows.end())
@@ -127,7 +130,7 @@ QVariant PagesTreeModel::data(const QModelIndex &index, int role) const
     const int node = int(index.internalId());
     if (role == Qt::DisplayRole) {
         ProjectStorageInterface *storage = m_model.projectStorage();
-        return storage ? toQString(storage->displayName(NodeId{node})) : QString();
+        return storage ? readOr(QString(), [&] { return toQString(storage->displayName(NodeId{node})); }) : QString();
     }
     if (role == ActivePageRole)
         return node == m_pageManager.currentPage();

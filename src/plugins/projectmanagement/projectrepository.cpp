@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -323,7 +324,9 @@ const ProjectEntries &ProjectRepository::entries() const
 
 void ProjectRepository::rescan()
 {
-    if (m_aborted)
+    // A rescan from the question's own event loop (the welcome page shows
+    // meanwhile) would ask again over it.
+    if (m_aborted || m_asking)
         return;
     std::error_code error;
     fs::create_directories(m_folder, error);
@@ -344,6 +347,8 @@ void ProjectRepository::rescan()
                                            "Grant access, then choose Retry. Abort closes the application.")
                                         .arg(Utils::toNativePath(failure.path1()),
                                              QString::fromLocal8Bit(failure.code().message()));
+            m_asking = true;
+            const auto answered = qScopeGuard([this] { m_asking = false; });
             if (m_accessQuestion.askRetry(Tr::tr("Cannot access the projects folder"), message))
                 continue;
             m_aborted = true;

@@ -66,6 +66,7 @@ private:
     std::function<void()> m_abort;
     // Abort ends the program: the folder is not asked for again meanwhile.
     bool m_aborted = false;
+    bool m_asking = false;
 };
 
 // Whether a regular file (following links) with exactly the extension .orvex.

@@ -1,13 +1,17 @@
 // Damaged and foreign project files opened from the welcome page of the
-// running program: a message naming the file, the program goes on, the file
-// is left as it was.
+// running program, and an open file that another program cuts short: a
+// message naming the file, the program goes on, the file is left as it was.
 #include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
 
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/testsupport/damagedprojects.h>
+#include <designercore/testsupport/projectfilesetup.h>
 #include <testsupport/wholeprogram.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -27,20 +31,22 @@ bool openTheOnlyCard(TestSupport::WholeProgram &program, const QDeadlineTimer &d
     return shown;
 }
 
-// Closes the message and quits normally; false when the program did not
-// answer.
-bool closeTheMessageAndQuit(TestSupport::WholeProgram &program, const QDeadlineTimer &deadline)
+// Closes the message of that title and quits normally; false when the
+// program did not answer.
+bool closeTheMessageAndQuit(TestSupport::WholeProgram &program,
+                            const QDeadlineTimer &deadline,
+                            const QString &title = QStringLiteral("^Open Project$"))
 {
     // Without a window manager a window takes the keyboard by focus, not
     // activation. The key goes to the focus, not to the searched window:
     // sent there, its release would find the window gone.
-    if (!program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$", "windowfocus", "--sync"})
+    if (!program.xdotool({"search", "--onlyvisible", "--name", title, "windowfocus", "--sync"})
         || !program.xdotool({"key", "Return"})) {
         return false;
     }
     bool closed = false;
     while (!closed && !deadline.hasExpired())
-        closed = !program.xdotool({"search", "--onlyvisible", "--name", "^Open Project$"});
+        closed = !program.xdotool({"search", "--onlyvisible", "--name", title});
     // On a busy machine the main window can take a moment to show and take
     // the focus again: both the search and the focus are retried.
     bool focused = false;
@@ -109,6 +115,65 @@ TEST(GoneProgram, AFileDeletedWhileThePageShowsItIsToldNotMadeAgain)
     const std::string expected = std::format("\"{}\" cannot be opened: the file is no longer there", path.string());
     EXPECT_TRUE(output.contains(QString::fromStdString(expected))) << output.toStdString();
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Another program cuts the open project's file to nothing, then the user
+// draws a rectangle. The edit's read of the mapped file ended the program
+// with SIGBUS; once refused, the pages tree's next paint read the cut file
+// and ended it with an uncaught exception.
+TEST(CutProgram, AnEditAfterTheOpenFileWasCutToNothingIsRefusedAndTheProgramGoesOn)
+{
+    static int argc = 1;
+    static char name[] = "projectmanagement_tests";
+    static char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    Sqlite::LibraryInitializer::initialize();
+    DesignerCore::registerIdMetaTypes();
+    QTemporaryDir home;
+    TestSupport::WholeProgram program(home.path());
+    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
+    const QString file = program.projectsFolder() + QStringLiteral("/Cut.orvex");
+    DesignerCoreTest::editProjectFile(file.toStdString(),
+                                      home.filePath(QStringLiteral("prepare-cache")).toStdString(),
+                                      [](DesignerCore::ProjectModel &model, DesignerCore::ProjectStorage &) {
+                                          DesignerCore::ProjectModelTransaction transaction{model, "Set up"};
+                                          model.setActivePage(model.createPage(DesignerCore::PageCreationRequest{
+                                              DesignerCore::NodeId{}, false, "Page1", "Page 1"}));
+                                      });
+
+    ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM)));
+    const QDeadlineTimer deadline(4 * TestSupport::WholeProgramTimeout);
+    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+
+    QProcess cutter;
+    cutter.start(QStringLiteral("truncate"), {"-s", "0", file});
+    ASSERT_TRUE(cutter.waitForFinished(TestSupport::WholeProgramTimeout));
+    ASSERT_EQ(cutter.exitCode(), 0);
+
+    // R and a click on the canvas create a rectangle; both are repeated
+    // until the message shows, in case the first keys came before the
+    // canvas had the keyboard.
+    const QString title = QStringLiteral("^Changes Not Saved$");
+    bool shown = false;
+    while (!shown && !deadline.hasExpired() && !program.ended(0)) {
+        program.xdotool({"mousemove", "800", "550", "click", "1"});
+        program.xdotool({"key", "r"});
+        program.xdotool({"mousemove", "560", "300", "click", "1"});
+        shown = TestSupport::pollUntil(QDeadlineTimer(10000), [&] { return !program.windows(title).isEmpty(); });
+    }
+    ASSERT_TRUE(shown) << program.output().toStdString();
+    EXPECT_FALSE(program.windows(QStringLiteral("^Orvex$")).isEmpty());
+
+    ASSERT_TRUE(closeTheMessageAndQuit(program, deadline, title)) << program.output().toStdString();
+    const QString output = program.output();
+    const std::string expected = std::format("\"{}\" could not be saved: the file was changed by another program "
+                                             "while it was open; nothing more is saved into it, close the project "
+                                             "and open it again.",
+                                             file.toStdString());
+    EXPECT_TRUE(output.contains(QString::fromStdString(expected))) << output.toStdString();
+    // Nothing was written into what the other program left, at the edit or
+    // at the close.
+    EXPECT_EQ(QFileInfo(file).size(), 0);
 }
 
 // The projects folder cannot be made: its Documents folder is a file. Abort

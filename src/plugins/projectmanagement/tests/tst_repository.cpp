@@ -11,6 +11,7 @@
 #include <atomic>
 #include <format>
 #include <thread>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -398,6 +399,35 @@ TEST_F(RepositoryTest, AnUnreadableFolderAsksUntilTheUserGivesUp)
     EXPECT_TRUE(aborted);
     EXPECT_TRUE(answers.lastMessage.startsWith("Access to the projects folder was denied:\n" + Utils::toQString(notAFolder)))
         << answers.lastMessage.toStdString();
+}
+
+// The main window shows while the question's box runs its event loop, and
+// the welcome page reads the folder again as it shows: that used to ask a
+// second time over the first question, and Abort then left one standing.
+TEST_F(RepositoryTest, ARescanWhileTheQuestionShowsDoesNotAskAgain)
+{
+    const fs::path notAFolder = Utils::toPath(home.path()) / "file";
+    write(notAFolder);
+    int aborted = 0;
+    struct Reentering : AccessAnswers
+    {
+        ProjectRepository *repository = nullptr;
+        bool reentered = false;
+        bool askRetry(const QString &title, const QString &message) override
+        {
+            if (!std::exchange(reentered, true))
+                repository->rescan();
+            return AccessAnswers::askRetry(title, message);
+        }
+    } reentering;
+    ProjectRepository broken(notAFolder, reentering, [&] { ++aborted; });
+    reentering.repository = &broken;
+
+    broken.rescan();
+    broken.rescan();
+
+    EXPECT_EQ(reentering.asked, 1);
+    EXPECT_EQ(aborted, 1);
 }
 
 } // namespace
