@@ -1,17 +1,34 @@
-// Runs the tests against an X server of their own, started before the
-// application object and stopped after the last test.
-#include <testsupport/xvfbdisplay.h>
-
+// The main of every GoogleTest program that needs an application object:
+// the test's CMake declaration (orvex_add_test APPLICATION core|gui|widgets)
+// picks the class. The display tests' variant first starts an X server of
+// their own and stops it after the last test; they make their application
+// themselves.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#if defined(ORVEX_TEST_XVFB)
+#include <testsupport/xvfbdisplay.h>
+#elif defined(ORVEX_TEST_APPLICATION_WIDGETS)
+#include <QApplication>
+using TestApplication = QApplication;
+#elif defined(ORVEX_TEST_APPLICATION_GUI)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Listing needs no platform: CTest lists the cases without the tests'
+    // environment.
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
+#if defined(ORVEX_TEST_XVFB)
     TestSupport::XvfbDisplay xvfb;
     if (!xvfb.start({}, {1280, 800})) {
         std::fprintf(stderr, "Xvfb is needed for these tests\n");
@@ -19,6 +36,9 @@ int main(int argc, char **argv)
     }
     qputenv("DISPLAY", xvfb.name().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
-
     return RUN_ALL_TESTS();
+#else
+    TestApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+#endif
 }

@@ -2,16 +2,12 @@
 // page is opened from the welcome page with the mouse; R, a click, a drag of
 // the new rectangle by 100 pixels with the real pointer and Ctrl+Z leave
 // the creation and the move in the file's history, and the undo puts x back.
-#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/model/projectstoragetypes.h>
-#include <designercore/testsupport/projectfilesetup.h>
-#include <sqlite/sqlitelibraryinitializer.h>
+#include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
-#include <testsupport/wholeprogram.h>
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
@@ -44,28 +40,16 @@ QString lastHistoryRow(const QString &file)
     return sqliteQuery(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1");
 }
 
-TEST(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
+class WholeProgram : public DesignerCoreTest::ProgramTest
+{};
+
+TEST_F(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
 {
-    static int argc = 1;
-    static char name[] = "infinitycanvas_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Canvas.orvex";
-    DesignerCoreTest::editProjectFile(
-        file.toStdString(), home.filePath("prepare-cache").toStdString(), [](ProjectModel &model, ProjectStorage &) {
-            ProjectModelTransaction transaction{model, "Set up"};
-            model.setActivePage(model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"}));
-        });
+    writeProject("Canvas");
     const int preparedRows = sqliteQuery(file, "SELECT MAX(id) FROM history").toInt();
 
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM));
     const QDeadlineTimer deadline(4 * Timeout);
-    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+    ASSERT_TRUE(startAndOpen(deadline));
 
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
     const auto failure = [&] {

@@ -10,8 +10,7 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstorage.h>
 #include <designercore/model/projectstoragetypes.h>
-#include <designercore/testsupport/projectfilesetup.h>
-#include <sqlite/sqlitelibraryinitializer.h>
+#include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/screenimage.h>
@@ -23,7 +22,6 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -57,21 +55,15 @@ struct Prepared
     PropertyDeclarationId imageOpacity;
 };
 
-TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
+class SectionDrags : public DesignerCoreTest::ProgramTest
+{};
+
+TEST_F(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
 {
-    static int argc = 1;
-    static char name[] = "propertyinspector_sectiondrag_tests";
-    static char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Sections.orvex";
+    useProject("Sections");
     Prepared p;
     DesignerCoreTest::editProjectFile(
-        file.toStdString(), home.filePath("prepare-cache").toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+        file.toStdString(), prepareCache().toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
             ProjectModelTransaction transaction{model, "Set up"};
             const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
             ObjectCreationRequest request;

@@ -7,21 +7,14 @@
 // from the origin list. The controls' values are read on the accessibility
 // bus: a drag's entries are counted once the file holds the value shown.
 
-#include <designercore/projectmodel/projectmodel.h>
-#include <designercore/projectmodel/projectmodeltransaction.h>
-#include <designercore/projectstorage/projectresources.h>
-#include <designercore/projectstorage/scenehandover.h>
-#include <sqlite/sqlitelibraryinitializer.h>
-#include <designercore/testsupport/projectfilesetup.h>
+#include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/screenimage.h>
-#include <testsupport/wholeprogram.h>
 
 #include <propertyinspector/testsupport/inspectorscreen.h>
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
@@ -41,18 +34,8 @@ using TestSupport::screenImage;
 
 constexpr int Timeout = InspectorScreen::Timeout;
 
-// What every test needs before its program starts: an application object
-// for the file helpers, SQLite and the id types.
-void setUpProcess()
-{
-    static int argc = 1;
-    static char name[] = "propertyinspector_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
-}
+class WholeProgram : public DesignerCoreTest::ProgramTest
+{};
 
 struct PreparedProject
 {
@@ -95,14 +78,10 @@ QString query(const QString &file, const QString &sql)
     return TestSupport::sqliteQuery(file, sql);
 }
 
-TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
+TEST_F(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
 {
-    setUpProcess();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Inspector.orvex";
-    const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), BuiltinIds::Type::TextInput, "Field");
+    useProject("Inspector");
+    const PreparedProject prepared = prepareTextItem(file, prepareCache(), BuiltinIds::Type::TextInput, "Field");
     const QString historyBefore = query(file, "SELECT COUNT(*) FROM history");
     const QString widthDeclaration = query(
         file,
@@ -174,14 +153,10 @@ std::pair<ObjectId, PropertyDeclarationId> prepareRectangle(const QString &file,
     return {rectangle, fillColor};
 }
 
-TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
+TEST_F(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
 {
-    setUpProcess();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Fill.orvex";
-    const auto [rectangle, fillColor] = prepareRectangle(file, home.filePath("prepare-cache"));
+    useProject("Fill");
+    const auto [rectangle, fillColor] = prepareRectangle(file, prepareCache());
     const QString stored = QString("SELECT hex(value) FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
                                .arg(rectangle.internalId())
                                .arg(fillColor.internalId());
@@ -251,14 +226,10 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
         << query(file, stored).toStdString() << " after the undo, " << faded.toStdString() << " before the removal";
 }
 
-TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
+TEST_F(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
 {
-    setUpProcess();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Texts.orvex";
-    const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), BuiltinIds::Type::Text, "Label", 7.0);
+    useProject("Texts");
+    const PreparedProject prepared = prepareTextItem(file, prepareCache(), BuiltinIds::Type::Text, "Label", 7.0);
     const int historyBefore = query(file, "SELECT COUNT(*) FROM history").toInt();
 
     TestSupport::AccessibilityBus bus(home.path());
@@ -378,17 +349,13 @@ namespace {
 // The paint popup is open for the selected rectangle when the selection
 // goes to another one, here by undoing the step that selected the first.
 // The popup closes, and the other rectangle keeps its colour.
-TEST(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
+TEST_F(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
 {
-    setUpProcess();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Popup.orvex";
+    useProject("Popup");
     ObjectId other;
     PropertyDeclarationId fillColor;
     DesignerCoreTest::editProjectFile(
-        file.toStdString(), home.filePath("prepare-cache").toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+        file.toStdString(), prepareCache().toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
             PageId page;
             ObjectId box;
             {
