@@ -140,7 +140,7 @@ TEST_F(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
     };
     // A colour's alpha is the high byte of the 16-bit word after its spec.
     const auto alphaPercent = [&](ObjectId object, PropertyDeclarationId declaration) {
-        return [=] {
+        return [=, this] {
             const QString hex = sqliteQuery(
                 file, QString("SELECT hex(value) FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
                           .arg(object.internalId())
