@@ -1,15 +1,17 @@
 // The main of every GoogleTest program that needs an application object:
-// the test's CMake declaration (orvex_add_test APPLICATION core|gui|widgets)
-// picks the class. The display tests' variant first starts an X server of
-// their own and stops it after the last test; they make their application
-// themselves.
+// the test's CMake declaration (orvex_add_test APPLICATION
+// core|gui|widgets|display) picks the class. The display tests get a
+// QApplication on an X server of their own, started before it and stopped
+// after the last test.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #if defined(ORVEX_TEST_XVFB)
 #include <testsupport/xvfbdisplay.h>
-#elif defined(ORVEX_TEST_APPLICATION_WIDGETS)
+#endif
+
+#if defined(ORVEX_TEST_APPLICATION_WIDGETS)
 #include <QApplication>
 using TestApplication = QApplication;
 #elif defined(ORVEX_TEST_APPLICATION_GUI)
@@ -36,9 +38,9 @@ int main(int argc, char **argv)
     }
     qputenv("DISPLAY", xvfb.name().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    return RUN_ALL_TESTS();
-#else
-    TestApplication application(argc, argv);
-    return RUN_ALL_TESTS();
 #endif
+    // Kept to the end of the process: statics of the tests that hold icons
+    // or pixmaps go after main has returned.
+    new TestApplication(argc, argv);
+    return RUN_ALL_TESTS();
 }
