@@ -3,6 +3,8 @@
 // What the showcases that tools/screenshot runs share: a QML file shown in
 // a real window, and its picture saved at its size and enlarged.
 
+#include "designtheme.h"
+
 #include <QImage>
 #include <QQmlError>
 #include <QQuickItem>
@@ -15,11 +17,13 @@
 
 namespace TestSupport {
 
-// Shows the QML file in the view at the screen's corner and waits until
-// the window is exposed and the file's fonts have loaded (its root's
-// fontsReady); false, with the reason on standard error, when not.
-inline bool showShowcase(QQuickView &view, const QString &qmlFile)
+// Makes the design theme of the themes folder current, shows the QML file
+// in the view at the screen's corner and waits until the window is exposed
+// and the file's fonts have loaded (its root's fontsReady); false, with the
+// reason on standard error, when not.
+inline bool showShowcase(QQuickView &view, const QString &qmlFile, const QString &themesDirectory)
 {
+    useDesignTheme(themesDirectory);
     view.setSource(QUrl::fromLocalFile(qmlFile));
     if (view.status() != QQuickView::Ready) {
         for (const QQmlError &error : view.errors())

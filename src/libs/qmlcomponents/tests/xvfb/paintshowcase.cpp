@@ -1,7 +1,6 @@
 // Shows a colour editor and a gradient picker in a real window and saves a
 // picture of it, and one enlarged three times. Used by
 // tools/screenshot paint-editors.
-#include <testsupport/designtheme.h>
 #include <testsupport/frames.h>
 #include <testsupport/showcase.h>
 
@@ -20,10 +19,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("paint-editors.png");
 
-    TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
-
     QQuickView view;
-    if (!TestSupport::showShowcase(view, QStringLiteral(ORVEX_SHOWCASE_QML)))
+    if (!TestSupport::showShowcase(view, QStringLiteral(ORVEX_SHOWCASE_QML), QStringLiteral(ORVEX_THEMES_DIR)))
         return 1;
     // The opacity sliders paint their checkerboard once its picture has loaded.
     const std::function<bool(QQuickItem *)> picturesLoaded = [&](QQuickItem *item) {

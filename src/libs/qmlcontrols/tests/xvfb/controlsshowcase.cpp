@@ -1,16 +1,13 @@
 // Shows the foundation controls in a real window and saves a picture of it,
 // and one enlarged three times. Used by tools/screenshot controls.
-#include <testsupport/designtheme.h>
 #include <testsupport/frames.h>
 #include <testsupport/showcase.h>
-#include <utils/theme/theme.h>
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
 #include <QTest>
 
 #include <cstdio>
@@ -20,10 +17,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("controls.png");
 
-    TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
-
     QQuickView view;
-    if (!TestSupport::showShowcase(view, QStringLiteral(ORVEX_SHOWCASE_QML)))
+    if (!TestSupport::showShowcase(view, QStringLiteral(ORVEX_SHOWCASE_QML), QStringLiteral(ORVEX_THEMES_DIR)))
         return 1;
     QObject *root = view.rootObject();
     // The pointer over the second indicator shows its hover look.

@@ -12,28 +12,16 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
 using namespace DesignerCore;
+using TestSupport::pollUntil;
 using TestSupport::sqliteQuery;
 
 constexpr int Timeout = 60000;
 // The fill of a new rectangle.
 constexpr int RectangleColor = 0x55FFFF;
-
-// Polls until the condition holds or the deadline passes.
-template<typename Condition>
-bool waitFor(const QDeadlineTimer &deadline, Condition condition)
-{
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
 
 QString lastHistoryRow(const QString &file)
 {
@@ -70,7 +58,7 @@ TEST_F(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBac
         xdotool(QStringList{"mousemove"} + emptySpot + QStringList{"click", "1"});
         xdotool({"key", "r"});
         xdotool(QStringList{"mousemove"} + createAt + QStringList{"click", "1"});
-        waitFor(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
+        pollUntil(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
     }
     const QRegularExpressionMatch match = created.match(lastHistoryRow(file));
     ASSERT_TRUE(match.hasMatch()) << failure();
@@ -84,7 +72,7 @@ TEST_F(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBac
     // The render process draws the rectangle before it can be grabbed. Its
     // colour is looked at away from the pointer, which Xvfb draws into the
     // screen too.
-    ASSERT_TRUE(waitFor(deadline, [&] { return program.pixel(530, 275) == RectangleColor; }))
+    ASSERT_TRUE(pollUntil(deadline, [&] { return program.pixel(530, 275) == RectangleColor; }))
         << QString::number(program.pixel(530, 275), 16).toStdString() << failure();
 
     // The rectangle's first pixel of fill along a row away from the pointer.
@@ -108,18 +96,18 @@ TEST_F(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBac
     for (int step = 1; step <= 10; ++step)
         xdotool({"mousemove", QString::number(540 + 10 * step), "325"});
     while (!deadline.hasExpired()
-           && !waitFor(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 100; })) {
+           && !pollUntil(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 100; })) {
         xdotool({"mousemove", "639", "325"});
-        waitFor(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 99; });
+        pollUntil(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 99; });
         xdotool({"mousemove", "640", "325"});
     }
     ASSERT_EQ(leftEdge(), startEdge + 100) << failure();
     xdotool({"mouseup", "1"});
-    ASSERT_TRUE(waitFor(deadline, [&] { return lastHistoryRow(file) == "Move 1 items"; })) << failure();
+    ASSERT_TRUE(pollUntil(deadline, [&] { return lastHistoryRow(file) == "Move 1 items"; })) << failure();
     EXPECT_EQ(sqliteQuery(file, storedX).toDouble(), createdX + 100) << failure();
 
     xdotool({"key", "ctrl+z"});
-    EXPECT_TRUE(waitFor(deadline, [&] { return sqliteQuery(file, storedX).toDouble() == createdX; })) << failure();
+    EXPECT_TRUE(pollUntil(deadline, [&] { return sqliteQuery(file, storedX).toDouble() == createdX; })) << failure();
 
     ASSERT_TRUE(program.quit(800, 550)) << failure();
 

@@ -16,7 +16,7 @@
 #include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
 
-#include <propertyinspector/testsupport/inspectorscreen.h>
+#include <propertyinspector/testsupport/inspectorprogram.h>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ using InspectorScreen::Accessible;
 using InspectorScreen::Finder;
 using InspectorScreen::shownOf;
 using InspectorScreen::spinBoxUnder;
-using InspectorScreen::waitFor;
+using TestSupport::pollUntil;
 using TestSupport::sqliteQuery;
 using TestSupport::screenImage;
 
@@ -55,7 +55,7 @@ struct Prepared
     PropertyDeclarationId imageOpacity;
 };
 
-class SectionDrags : public DesignerCoreTest::ProgramTest
+class SectionDrags : public InspectorScreen::InspectorProgram
 {};
 
 TEST_F(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
@@ -102,13 +102,8 @@ TEST_F(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
             model.replaceSelection(page, selected);
         });
 
-    TestSupport::AccessibilityBus bus(home.path());
-    ASSERT_TRUE(bus.isValid());
-    QProcessEnvironment accessibility;
-    bus.addTo(accessibility);
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
     const QDeadlineTimer deadline(4 * Timeout);
-    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
 
     const auto stored = [&](ObjectId object, PropertyDeclarationId declaration) {
         return sqliteQuery(file, QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
@@ -117,7 +112,6 @@ TEST_F(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
     };
     const auto rows = [&] { return sqliteQuery(file, "SELECT COUNT(*) FROM history").toInt(); };
     const auto lastRow = [&] { return sqliteQuery(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1"); };
-    InspectorScreen::Inspector inspector(program, bus);
     const auto reveal = [&](const Finder &find, const QStringList &foldable) { return inspector.reveal(find, foldable); };
 
     // A sideways drag over the spin box's number in steps of 4 pixels;
@@ -166,7 +160,7 @@ TEST_F(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
         // takes the text cursor.
         const QRect number = box->children.isEmpty() ? box->extents : box->children.first().extents;
         inspector.drag(QPoint(number.left() + 2, number.center().y()), drag.dx, 10);
-        ASSERT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return !std::isnan(drag.read()) && drag.read() != before; }))
+        ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return !std::isnan(drag.read()) && drag.read() != before; }))
             << program.output().toStdString();
         // The file holds the value the spin box shows last.
         double shown = qQNaN();
@@ -209,7 +203,7 @@ TEST_F(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
     };
     // Without a value of its own the image shows the rendered 100 %, and a
     // drag from there is one step too.
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] {
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
         const std::optional<Accessible> box = reveal(imageOpacity, {"Position", "Layout"});
         return box && box->value.toDouble() == 100;
     })) << inspector.lastTree().toStdString();
