@@ -3,6 +3,8 @@
 // core|gui|widgets|display) picks the class. The display tests get a
 // QApplication on an X server of their own, started before it and stopped
 // after the last test.
+#include <testsupport/testmain.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,8 +41,10 @@ int main(int argc, char **argv)
     qputenv("DISPLAY", xvfb.name().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
 #endif
-    // Kept to the end of the process: statics of the tests that hold icons
-    // or pixmaps go after main has returned.
-    new TestApplication(argc, argv);
+    for (TestSupport::ApplicationSetUp setUp : TestSupport::beforeApplication())
+        setUp();
+    // Ends with main, as the program's own does: what the tests left to it
+    // (objects deleted later, its children) goes while the process is whole.
+    TestApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
