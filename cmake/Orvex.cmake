@@ -123,20 +123,31 @@ function(orvex_use_unity_builds)
   endforeach()
 endfunction()
 
-# orvex_add_test(<name> SOURCES... LIBS... [ENVIRONMENT k=v...] [RESOURCE_LOCK <name>]
+# orvex_add_test(<name> SOURCES... LIBS... [APPLICATION core|gui|widgets|display]
+#                [ENVIRONMENT k=v...] [RESOURCE_LOCK <name>]
 #                [COST program|render] [TIMEOUT <seconds>] [FILTER <gtest filter>])
 # One GoogleTest executable; every test case runs as its own CTest test, in a
 # process of its own, so process-wide state starts fresh for each. FILTER
-# registers only the cases it matches.
+# registers only the cases it matches. APPLICATION gives the tests the main
+# of the test-support library, which makes a QCoreApplication,
+# QGuiApplication or QApplication before the first test; display makes the
+# QApplication on an Xvfb of the tests' own.
 function(orvex_add_test name)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK;COST;FILTER" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK;COST;FILTER;APPLICATION" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  set(main)
+  if(ARG_APPLICATION)
+    if(NOT ARG_APPLICATION MATCHES "^(core|gui|widgets|display)$")
+      message(FATAL_ERROR "unknown test application \"${ARG_APPLICATION}\" (core, gui, widgets or display)")
+    endif()
+    set(main TestMain_${ARG_APPLICATION})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_BIN_DIR})
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # The test's folder relative to the tree: an absolute path would differ in
   # every clone and keep the compiler cache from serving another clone of the
   # same commit (TestSupport::sourcePath finds the tree at run time).
@@ -170,7 +181,8 @@ function(orvex_add_test name)
 endfunction()
 
 # orvex_add_program_test(<name> SOURCES... LIBS... [TIMEOUT <seconds>]
-#                        [RESOURCE_LOCK <name>] [ENVIRONMENT k=v...] [FILTER ...])
+#                        [RESOURCE_LOCK <name>] [ENVIRONMENT k=v...] [FILTER ...]
+#                        [APPLICATION core|gui|widgets|display])
 # Every test that starts build/bin/orvex itself, whether on an Xvfb of its
 # own (TestSupport::WholeProgram) or without a display: built after the
 # program, its render process and its share folder, finds the program
@@ -324,7 +336,8 @@ endfunction()
 # component, with a set-up of its own, runs one file of the same tests/quick/
 # folder as QML_FILE; that file is named without tst_, so that the folder's
 # program leaves it out. Without SOURCES the program has a plain main; a test
-# that needs set-up passes its own source with QUICK_TEST_MAIN_WITH_SETUP.
+# that needs set-up passes its own source, whose main is one of the
+# test-support library's (testsupport/quicktestsetup.h).
 function(orvex_add_quick_test name)
   if(NOT ORVEX_BUILD_TESTS)
     return()
@@ -342,6 +355,9 @@ function(orvex_add_quick_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_BIN_DIR})
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
   target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Qml Qt6::Quick ${ARG_LIBS} TestSupport)
+  if(ARG_SOURCES)
+    target_link_libraries(${name} PRIVATE QuickTestMain)
+  endif()
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${input}" ORVEX_TEST_SOURCE_PATH="${relative}")
   if(NOT ARG_TIMEOUT)

@@ -235,10 +235,6 @@ protected:
         xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
     }
 
-    int m_argc = 1;
-    char m_name[4] = "tst";
-    char *m_argv[2] = {m_name, nullptr};
-    QCoreApplication m_app{m_argc, m_argv}; // for the accessibility bus
     QTemporaryDir m_tmpHolder;
     QTemporaryDir m_tmp{m_tmpHolder.filePath("tmp-XXXXXX")};
     AccessibilityBus m_accessibility{m_tmpHolder.path()};

@@ -15,22 +15,15 @@
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -2;
-    QString out;
-    QString err;
-};
+using Outcome = ProgramOutcome;
 
-class Program : public ::testing::Test
+class Program : public ::testing::Test, protected OffscreenProgram
 {
 protected:
     // Everything the program writes goes below one temporary directory.
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = isolatedEnvironment(tmp.path(), home);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("QT_LOGGING_RULES");
+        QProcessEnvironment env = offscreenEnvironment();
         for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
             env.insert(it.key(), it.value());
         for (const QString &name : removedEnvironment)
@@ -38,8 +31,6 @@ protected:
         return env;
     }
 
-    // Each test has an application id of its own ("-clientid"), so its
-    // instance table is its own too and goes with the test.
     void start(QProcess &process, const QStringList &arguments) const
     {
         process.setProcessEnvironment(environment());
@@ -51,25 +42,11 @@ protected:
     {
         QProcess process;
         start(process, arguments);
-        Outcome result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
-        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        result.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return result;
+        return programOutcome(process, 60000);
     }
 
-    QTemporaryDir tmpHolder;
-    QTemporaryDir tmp{tmpHolder.filePath("tmp-XXXXXX")};
-    QTemporaryDir home;
     QMap<QString, QString> extraEnvironment;
     QStringList removedEnvironment;
-    const QString clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    TestAppId table{QStringLiteral("Orvex") + clientId};
 };
 
 const QList<std::pair<QString, QString>> PluginDescriptions = {

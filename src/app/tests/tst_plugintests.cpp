@@ -12,14 +12,9 @@
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -2;
-    QString out;
-    QString err;
-};
+using Outcome = ProgramOutcome;
 
-class PluginTestRun : public ::testing::Test
+class PluginTestRun : public ::testing::Test, protected OffscreenProgram
 {
 protected:
     // The plugin libraries named go into one directory of their own.
@@ -35,30 +30,11 @@ protected:
     Outcome run(const QStringList &plugins, const QStringList &arguments)
     {
         QProcess process;
-        QProcessEnvironment env = isolatedEnvironment(tmp.path(), home);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("QT_LOGGING_RULES");
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(offscreenEnvironment());
         process.start(QStringLiteral(ORVEX_PROGRAM),
                       QStringList{"-clientid", clientId, "-pluginpath", pluginDirectory(plugins)} + arguments);
-        Outcome result;
-        if (!process.waitForStarted() || !process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            result.err = QString::fromLocal8Bit(process.readAllStandardError());
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
-        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        result.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return result;
+        return programOutcome(process, 120000);
     }
-
-    QTemporaryDir tmpHolder;
-    QTemporaryDir tmp{tmpHolder.filePath("tmp-XXXXXX")};
-    QTemporaryDir home;
-    const QString clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    TestAppId table{QStringLiteral("Orvex") + clientId};
 };
 
 const QString TestRun = QStringLiteral(TESTRUN_PLUGIN);

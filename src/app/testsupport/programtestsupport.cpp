@@ -61,3 +61,31 @@ TestAppId::~TestAppId()
     sem_unlink(name.constData()); // the segment's lock, made alongside it
 
 }
+
+ProgramOutcome programOutcome(QProcess &process, int timeout)
+{
+    ProgramOutcome outcome;
+    if (!process.waitForFinished(timeout)) {
+        process.kill();
+        process.waitForFinished();
+        outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return outcome;
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
+    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return outcome;
+}
+
+OffscreenProgram::OffscreenProgram()
+    : clientId(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , table(QStringLiteral("Orvex") + clientId)
+{}
+
+QProcessEnvironment OffscreenProgram::offscreenEnvironment() const
+{
+    QProcessEnvironment env = isolatedEnvironment(tmp.path(), home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("QT_LOGGING_RULES");
+    return env;
+}

@@ -2,6 +2,7 @@
 
 #include <testsupport/messagecapture.h>
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,38 @@ public:
 
 private:
     QString m_id;
+};
+
+// What a run of the program left: its exit code (-2 when it did not end in
+// time, -3 when it crashed) and what it printed.
+struct ProgramOutcome
+{
+    int exitCode = -2;
+    QString out;
+    QString err;
+};
+
+// Waits until the started program has ended; one that runs longer than
+// `timeout` is killed.
+ProgramOutcome programOutcome(QProcess &process, int timeout);
+
+// What a test's offscreen runs of orvex share: everything they write goes
+// below folders of the test, and they have an application id of the test's
+// own ("-clientid"), so their instance table is the test's too and goes
+// with it.
+class OffscreenProgram
+{
+protected:
+    QProcessEnvironment offscreenEnvironment() const;
+
+    QTemporaryDir tmpHolder;
+    QTemporaryDir tmp{tmpHolder.filePath("tmp-XXXXXX")};
+    QTemporaryDir home;
+    const QString clientId;
+    TestAppId table;
+
+public:
+    OffscreenProgram();
 };
 
 // The start of "orvex -help", before the plugin manager's rows.

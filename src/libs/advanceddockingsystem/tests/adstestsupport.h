@@ -32,23 +32,12 @@ inline void useProgramConfig()
     ADS::DockManager::setConfigFlags(ADS::ConfigFlags(ProgramConfig));
 }
 
-inline QApplication *application()
-{
-    static int argc = 1;
-    static char name[] = "advanceddockingsystem_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-    return qApp;
-}
-
 // A manager as the whole content of a window of a fixed size.
 class ManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        application();
         useProgramConfig();
         m_window = std::make_unique<QWidget>();
         m_window->resize(900, 600);

@@ -136,10 +136,6 @@ protected:
     QTemporaryDir m_dir;
     QString m_userDir;
     QString m_crashDir;
-    int m_argc = 1;
-    char m_name[4] = "tst";
-    char *m_argv[1] = {m_name};
-    QApplication m_app{m_argc, m_argv};
 };
 
 } // namespace

@@ -55,6 +55,10 @@ public:
                                   std::span<const NodeId> added,
                                   std::span<const NodeId> removed)
     {}
+    // The created objects by ascending id, with the values of their
+    // properties, as the rendering side needs them; told after nodesCreated.
+    virtual void objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties)
+    {}
     virtual void propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) {}
     virtual void propertyRemoved(PropertyId property) {}
     // A stored NULL arrives as the integer 0.
@@ -119,6 +123,74 @@ inline void notifyObjectMoves(ProjectModelInstanceNotifier &notifier, std::span<
                                objectOrNull(move.nextSibling));
         }
     }
+}
+
+// The instance notifier as one more observer, so that a write tells it
+// through the same path as the observers (notifyProjectModelObservers).
+class InstanceNotifierObserver final : public ProjectModelObserver
+{
+public:
+    explicit InstanceNotifierObserver(ProjectModelInstanceNotifier *notifier) noexcept
+        : m_notifier(notifier)
+    {}
+
+    void objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties) override
+    {
+        m_notifier->objectsCreated(objects, properties);
+    }
+    void nodesRemoved(const NodeRemoval &removal) override { m_notifier->nodesRemoved(removal); }
+    void nodesMoved(std::span<const NodeMove> moves) override { notifyObjectMoves(*m_notifier, moves); }
+    void propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override
+    {
+        m_notifier->propertyChanged(property, value);
+    }
+    void propertyRemoved(PropertyId property) override { m_notifier->propertyRemoved(property); }
+    void assetsAdded(std::span<const AssetId> assets) override
+    {
+        for (AssetId asset : assets)
+            m_notifier->assetAdded(asset);
+    }
+    void assetContentsChanged(std::span<const AssetContentChange> changes) override
+    {
+        for (const AssetContentChange &change : changes)
+            m_notifier->assetContentChanged(change.asset);
+    }
+    void assetsRemoved(std::span<const AssetId> assets) override
+    {
+        for (AssetId asset : assets)
+            m_notifier->assetRemoved(asset);
+    }
+    void projectDetached() override { m_notifier->clearScene(); }
+
+private:
+    ProjectModelInstanceNotifier *m_notifier;
+};
+
+// When the instance notifier is told, beside the observers: after them,
+// except for assets, which the render processes must hold before an
+// observer's answer to the change can ask for an image that shows them;
+// not at all for what it learns another way.
+enum class InstanceNotifierTurn { AfterObservers, BeforeObservers, Untold };
+
+// Tells every observer and, in its turn, the instance notifier when there
+// is one. By index: an end notification may add or remove observers, and a
+// dangling iterator must not be the way that shows.
+template<typename Observers, typename Notification>
+void notifyProjectModelObservers(const Observers *observers,
+                                 ProjectModelObserver *instanceNotifier,
+                                 Notification &&notification,
+                                 InstanceNotifierTurn turn = InstanceNotifierTurn::AfterObservers)
+{
+    if (instanceNotifier && turn == InstanceNotifierTurn::BeforeObservers)
+        notification(*instanceNotifier);
+    if (observers) {
+        for (std::size_t index = 0; index < observers->size(); ++index) {
+            if (ProjectModelObserver *observer = (*observers)[index])
+                notification(*observer);
+        }
+    }
+    if (instanceNotifier && turn == InstanceNotifierTurn::AfterObservers)
+        notification(*instanceNotifier);
 }
 
 } // namespace DesignerCore

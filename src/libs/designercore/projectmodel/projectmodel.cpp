@@ -22,6 +22,7 @@ ProjectModel::ProjectModel(ProjectStorageInterface *const *currentStorage,
                            ProjectModelInstanceNotifier *instanceNotifier)
     : m_currentStorage(currentStorage)
     , m_instanceNotifier(instanceNotifier)
+    , m_instanceNotifierObserver(instanceNotifier)
     , m_observers(observers)
     , m_sceneHandOver(sceneHandOver)
 {
@@ -93,8 +94,6 @@ void ProjectModel::detachProject()
     m_cacheStorage = nullptr;
     m_inTransaction = false;
     m_lastStepApart = false;
-    if (m_instanceNotifier)
-        m_instanceNotifier->clearScene();
     clearSceneHandOver();
 }
 
@@ -344,8 +343,6 @@ void ProjectModel::setComponentName(ComponentId component, std::string_view name
 void ProjectModel::notifyNodesMoved(const NodeMoves &moves)
 {
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(moves); });
-    if (m_instanceNotifier)
-        notifyObjectMoves(*m_instanceNotifier, moves);
 }
 
 void ProjectModel::moveNodesUnder(std::span<const NodeId> nodes, NodeId parent)
@@ -403,8 +400,6 @@ void ProjectModel::notifyNodesRemoved(const NodeRemoval &removal)
         }
     }
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removal); });
-    if (m_instanceNotifier)
-        m_instanceNotifier->nodesRemoved(removal);
 }
 
 // A write refused after the observers were told that nodes would go (a
@@ -540,10 +535,9 @@ AssetId ProjectModel::addAsset(const NewAsset &asset)
 {
     auto lock = lockForWriting();
     const AssetId id = storage().addAsset(asset);
-    if (m_instanceNotifier)
-        m_instanceNotifier->assetAdded(id);
     const AssetId ids[] = {id};
-    notifyObservers([&](ProjectModelObserver &observer) { observer.assetsAdded(ids); });
+    notifyObservers([&](ProjectModelObserver &observer) { observer.assetsAdded(ids); },
+                    InstanceNotifierTurn::BeforeObservers);
     return id;
 }
 
@@ -551,10 +545,9 @@ AssetContentId ProjectModel::updateAssetContent(AssetId asset, std::span<const s
 {
     auto lock = lockForWriting();
     const AssetContentId contentId = storage().updateAssetContent(asset, content);
-    if (m_instanceNotifier)
-        m_instanceNotifier->assetContentChanged(asset);
     const AssetContentChange changes[] = {{asset, contentId}};
-    notifyObservers([&](ProjectModelObserver &observer) { observer.assetContentsChanged(changes); });
+    notifyObservers([&](ProjectModelObserver &observer) { observer.assetContentsChanged(changes); },
+                    InstanceNotifierTurn::BeforeObservers);
     return contentId;
 }
 
@@ -563,10 +556,9 @@ bool ProjectModel::removeAsset(AssetId asset)
     auto lock = lockForWriting();
     if (!storage().removeAsset(asset))
         return false;
-    if (m_instanceNotifier)
-        m_instanceNotifier->assetRemoved(asset);
     const AssetId ids[] = {asset};
-    notifyObservers([&](ProjectModelObserver &observer) { observer.assetsRemoved(ids); });
+    notifyObservers([&](ProjectModelObserver &observer) { observer.assetsRemoved(ids); },
+                    InstanceNotifierTurn::BeforeObservers);
     return true;
 }
 

@@ -302,15 +302,16 @@ private:
     using SelectionWrite = SelectionChange (ProjectStorageInterface::*)(SelectionKind, NodeId, std::span<const NodeId>);
 
     ProjectStorageInterface &storage() const;
+    // The end notifications run without the write flag, so an observer may
+    // add or remove observers from them.
     template<typename Notification>
-    void notifyObservers(Notification &&notification)
+    void notifyObservers(Notification &&notification,
+                         InstanceNotifierTurn turn = InstanceNotifierTurn::AfterObservers)
     {
-        if (!m_observers)
-            return;
-        // By index: the end notifications run without the write flag, so an
-        // observer may add or remove observers from them.
-        for (std::size_t index = 0; index < m_observers->size(); ++index)
-            notification(*(*m_observers)[index]);
+        notifyProjectModelObservers(m_observers,
+                                    m_instanceNotifier ? &m_instanceNotifierObserver : nullptr,
+                                    std::forward<Notification>(notification),
+                                    turn);
     }
     void commitWith(StorageCommit commit, std::string_view description);
     void rollbackAfterFailure() noexcept;
@@ -338,6 +339,7 @@ private:
     ProjectCacheStorage *m_cacheStorage = nullptr;
     ProjectStorageInterface *const *m_currentStorage;
     ProjectModelInstanceNotifier *m_instanceNotifier;
+    InstanceNotifierObserver m_instanceNotifierObserver;
     ProjectModelObservers *m_observers;
     SceneHandOver *m_sceneHandOver;
     bool m_writing = false;

@@ -233,7 +233,9 @@ void ProjectModel::notifyCreated(std::span<const ObjectCreationRequest> requests
         if (isPlacedInProperty(requests[index])) {
             const PropertyId property = requests[index].placement.anchorProperty();
             const QmlPuppetCommunication::PropertyValue value = objectValue(object);
-            notifyObservers([&](ProjectModelObserver &observer) { observer.propertyChanged(property, value); });
+            // The render side learns it with the created objects' values.
+            notifyObservers([&](ProjectModelObserver &observer) { observer.propertyChanged(property, value); },
+                            InstanceNotifierTurn::Untold);
         } else if (const ComponentId component = changedComponent(object); component.isValid()) {
             if (!std::ranges::contains(components, component))
                 components.push_back(component);
@@ -254,8 +256,9 @@ void ProjectModel::notifyCreated(std::span<const ObjectCreationRequest> requests
             notifyObservers([&](ProjectModelObserver &observer) { observer.componentsChanged(components); });
     }
 
-    if (m_instanceNotifier)
-        m_instanceNotifier->objectsCreated(result.createdObjects, result.writtenProperties);
+    notifyObservers([&](ProjectModelObserver &observer) {
+        observer.objectsCreated(result.createdObjects, result.writtenProperties);
+    });
 }
 
 ObjectId ProjectModel::createObjects(const ObjectCreationRequest &request)
@@ -383,8 +386,6 @@ void ProjectModel::setProperty(PropertyId property, const PropertyValue &value)
 
     const QmlPuppetCommunication::PropertyValue puppetValue = toPuppetValue(view);
     notifyObservers([&](ProjectModelObserver &observer) { observer.propertyChanged(property, puppetValue); });
-    if (m_instanceNotifier)
-        m_instanceNotifier->propertyChanged(property, puppetValue);
 }
 
 void ProjectModel::resetProperty(PropertyId property)
@@ -409,8 +410,6 @@ void ProjectModel::resetProperty(PropertyId property)
         return;
 
     notifyObservers([&](ProjectModelObserver &observer) { observer.propertyRemoved(property); });
-    if (m_instanceNotifier)
-        m_instanceNotifier->propertyRemoved(property);
 }
 
 void ProjectModel::writeProperty(PropertyId property, const QVariant &value)

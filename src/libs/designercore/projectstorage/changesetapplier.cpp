@@ -363,16 +363,12 @@ void ChangeSetApplier::replay(Sqlite::BlobView changeSet,
 }
 
 template<typename Function>
-void ChangeSetApplier::notifyObservers(Function &&function) const
+void ChangeSetApplier::notifyObservers(Function &&function, InstanceNotifierTurn turn) const
 {
-    if (!m_observers)
-        return;
-    // By index: the list is not to change during a notification, but a
-    // dangling iterator must not be the way it shows when it does.
-    for (std::size_t index = 0; index < m_observers->size(); ++index) {
-        if (ProjectModelObserver *observer = (*m_observers)[index])
-            function(*observer);
-    }
+    notifyProjectModelObservers(m_observers,
+                                m_instanceNotifier ? &m_instanceNotifierObserver : nullptr,
+                                std::forward<Function>(function),
+                                turn);
 }
 
 NodeRemoval ChangeSetApplier::removalRecord(const ChangeSetEffects &effects) const
@@ -438,7 +434,7 @@ void ChangeSetApplier::reportCreatedNodes(const ChangeSetEffects &effects) const
 
 void ChangeSetApplier::reportCreatedObjects(const ChangeSetEffects &effects) const
 {
-    if (effects.createdObjects.empty() || !m_instanceNotifier)
+    if (effects.createdObjects.empty())
         return;
 
     auto rows = effects.createdObjects;
@@ -456,7 +452,7 @@ void ChangeSetApplier::reportCreatedObjects(const ChangeSetEffects &effects) con
         for (PropertyId property : m_reader.propertyIdsOfNode(row.id))
             properties.push_back({property, m_reader.fetchPropertyValue(property)});
     }
-    m_instanceNotifier->objectsCreated(objects, properties);
+    notifyObservers([&](ProjectModelObserver &observer) { observer.objectsCreated(objects, properties); });
 }
 
 void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
@@ -487,27 +483,19 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
     for (const Move &move : moves)
         records.push_back(move.record);
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(records); });
-    if (m_instanceNotifier)
-        notifyObjectMoves(*m_instanceNotifier, records);
 }
 
 void ChangeSetApplier::reportAssets(const ChangeSetEffects &effects) const
 {
     if (!effects.addedAssets.empty()) {
-        if (m_instanceNotifier) {
-            for (AssetId asset : effects.addedAssets)
-                m_instanceNotifier->assetAdded(asset);
-        }
-        notifyObservers([&](ProjectModelObserver &observer) { observer.assetsAdded(effects.addedAssets); });
+        notifyObservers([&](ProjectModelObserver &observer) { observer.assetsAdded(effects.addedAssets); },
+                        InstanceNotifierTurn::BeforeObservers);
     }
 
     if (!effects.assetContentChanges.empty()) {
-        if (m_instanceNotifier) {
-            for (const AssetContentChange &change : effects.assetContentChanges)
-                m_instanceNotifier->assetContentChanged(change.asset);
-        }
         notifyObservers(
-            [&](ProjectModelObserver &observer) { observer.assetContentsChanged(effects.assetContentChanges); });
+            [&](ProjectModelObserver &observer) { observer.assetContentsChanged(effects.assetContentChanges); },
+            InstanceNotifierTurn::BeforeObservers);
     }
 
     if (!effects.assetDisplayNameChanges.empty()) {
@@ -531,8 +519,6 @@ void ChangeSetApplier::reportChangedProperties(const ChangeSetEffects &effects) 
             return;
         const QmlPuppetCommunication::PropertyValue value = toPuppetValue(viewOf(m_reader.fetchPropertyValue(property)));
         notifyObservers([&](ProjectModelObserver &observer) { observer.propertyChanged(property, value); });
-        if (m_instanceNotifier)
-            m_instanceNotifier->propertyChanged(property, value);
     };
     std::ranges::for_each(effects.addedProperties, reportProperty);
     std::ranges::for_each(effects.changedProperties, reportProperty);
@@ -586,8 +572,6 @@ void ChangeSetApplier::reportRemovals(const ChangeSetEffects &effects, const Nod
 {
     if (!removal.isEmpty()) {
         notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removal); });
-        if (m_instanceNotifier)
-            m_instanceNotifier->nodesRemoved(removal);
     }
 
     // What went with a removed node was announced with it.
@@ -597,8 +581,6 @@ void ChangeSetApplier::reportRemovals(const ChangeSetEffects &effects, const Nod
         if (contains(removedNodes, property.nodeId()))
             continue;
         notifyObservers([&](ProjectModelObserver &observer) { observer.propertyRemoved(property); });
-        if (m_instanceNotifier)
-            m_instanceNotifier->propertyRemoved(property);
     }
 
     for (const AnnotationKeyRecord &key : effects.removedAnnotations) {
@@ -613,11 +595,8 @@ void ChangeSetApplier::reportRemovals(const ChangeSetEffects &effects, const Nod
     }
 
     if (!effects.removedAssets.empty()) {
-        if (m_instanceNotifier) {
-            for (AssetId asset : effects.removedAssets)
-                m_instanceNotifier->assetRemoved(asset);
-        }
-        notifyObservers([&](ProjectModelObserver &observer) { observer.assetsRemoved(effects.removedAssets); });
+        notifyObservers([&](ProjectModelObserver &observer) { observer.assetsRemoved(effects.removedAssets); },
+                        InstanceNotifierTurn::BeforeObservers);
     }
 }
 

@@ -95,6 +95,7 @@ public:
         : m_reader(reader)
         , m_observers(observers)
         , m_instanceNotifier(instanceNotifier)
+        , m_instanceNotifierObserver(instanceNotifier)
     {}
 
     static ChangeSetEffects collect(Sqlite::BlobView changeSet, ReplayDirection direction);
@@ -115,11 +116,13 @@ private:
     void reportRemovals(const ChangeSetEffects &effects, const NodeRemoval &removal) const;
 
     template<typename Function>
-    void notifyObservers(Function &&function) const;
+    void notifyObservers(Function &&function,
+                         InstanceNotifierTurn turn = InstanceNotifierTurn::AfterObservers) const;
 
     const ProjectNodeReader &m_reader;
     const ProjectModelObservers *m_observers;
     ProjectModelInstanceNotifier *m_instanceNotifier;
+    mutable InstanceNotifierObserver m_instanceNotifierObserver;
 };
 
 } // namespace DesignerCore

@@ -56,12 +56,6 @@ protected:
     ImageCacheTest()
     {
         Sqlite::LibraryInitializer::initialize();
-        // Icons and pixmaps need the application.
-        static int argc = 1;
-        static char name[] = "designercore_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            application = std::make_unique<QGuiApplication>(argc, argv);
     }
 
     std::unique_ptr<Sqlite::Database> openDatabase()
@@ -77,7 +71,6 @@ protected:
 
     QString path() const { return dir.filePath("projectThumbnails.db"); }
 
-    std::unique_ptr<QGuiApplication> application;
     QTemporaryDir dir;
 };
 

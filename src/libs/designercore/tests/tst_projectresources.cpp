@@ -1000,12 +1000,6 @@ private:
 // before it, so a crash of the system loses at most the last second.
 TEST_F(ProjectResourcesTest, TheLogIsSyncedOnceTheEditsPauseAndAtTheClose)
 {
-    static int argc = 1;
-    static char name[] = "designercore_tests";
-    static char *argv[] = {name, nullptr};
-    std::unique_ptr<QCoreApplication> application;
-    if (!QCoreApplication::instance())
-        application = std::make_unique<QCoreApplication>(argc, argv);
     SyncCountingVfs vfs;
     const std::string log = projectPath + "-wal";
 

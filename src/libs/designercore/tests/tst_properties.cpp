@@ -33,18 +33,13 @@ constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
 constexpr TypeId textType = BuiltinIds::Type::Text;
 constexpr TypeId gradientType = BuiltinIds::Type::Gradient;
 
-// QJSEngine needs an application object; one lives for the test that
-// builds script values.
+// Builds script values; QJSEngine needs the test main's application.
 class ScriptEngine
 {
 public:
     QJSValue evaluate(const QString &program) { return m_engine.evaluate(program); }
 
 private:
-    int m_argc = 1;
-    char m_name[6] = "tests";
-    char *m_argv[2] = {m_name, nullptr};
-    QCoreApplication m_application{m_argc, m_argv};
     QJSEngine m_engine;
 };
 

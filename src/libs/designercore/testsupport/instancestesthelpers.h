@@ -73,10 +73,6 @@ protected:
 
     QString crashRunRoot() const { return m_dir.filePath(QStringLiteral("crashpad_reports/puppet")); }
 
-    int m_argc = 1;
-    char m_arg0[8] = "tests";
-    char *m_argv[2] = {m_arg0, nullptr};
-    QCoreApplication m_application{m_argc, m_argv};
     QTemporaryDir m_dir;
     std::unique_ptr<Utils::Settings> m_settingsFile = std::make_unique<Utils::Settings>(
         m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);

@@ -44,7 +44,7 @@ inline QStringList capturedFrom(const QString &category)
     return result;
 }
 
-// An application object and the one plugin manager of the process.
+// The one plugin manager of the process.
 class ManagerTest : public ::testing::Test
 {
 protected:
@@ -55,9 +55,5 @@ protected:
     }
     ~ManagerTest() override { qInstallMessageHandler(nullptr); }
 
-    int argc = 1;
-    char arg0[4] = "tst";
-    char *argv[2] = {arg0, nullptr};
-    QCoreApplication app{argc, argv};
     ExtensionSystem::PluginManager manager;
 };

@@ -53,10 +53,6 @@ protected:
         return QStringLiteral("<no row>");
     }
 
-    int argc = 1;
-    char arg0[4] = "tst";
-    char *argv[2] = {arg0, nullptr};
-    QApplication app{argc, argv};
     PluginManager manager;
 };
 

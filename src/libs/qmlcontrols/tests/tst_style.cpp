@@ -13,20 +13,9 @@
 
 namespace {
 
-QGuiApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "qmlcontrols_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = new QGuiApplication(argc, argv);
-    return *app;
-}
-
 class StyleTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { application(); }
-
     Style *style(Style *container = nullptr)
     {
         auto *made = new Style(&m_owner);

@@ -4,6 +4,7 @@
 // the program's design theme as the current theme and an installation
 // directory of the test's own.
 
+#include <testsupport/designtheme.h>
 #include <utils/applicationinfo.h>
 #include <utils/theme/theme.h>
 
@@ -23,10 +24,7 @@ namespace UIComponentsTest {
 
 inline void loadDesignTheme()
 {
-    auto *theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-    theme->readSettings(settings);
-    Utils::setMavrenTheme(theme);
+    TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
 }
 
 // Writes an offscreen platform configuration with one screen of the given

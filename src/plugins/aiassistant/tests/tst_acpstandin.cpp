@@ -125,10 +125,6 @@ protected:
         return texts;
     }
 
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
     QTemporaryDir directory;
     QString logFile = directory.filePath(QStringLiteral("received.log"));
     RecordingObserver observer;

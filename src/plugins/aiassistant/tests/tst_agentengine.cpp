@@ -86,10 +86,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QGuiApplication app{argc, argv};
     QTemporaryDir directory;
     QString logFile = directory.filePath("received.log");
     QString node = QStandardPaths::findExecutable("node");
@@ -336,10 +332,6 @@ protected:
         return outcome;
     }
 
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
     QTemporaryDir directory;
 };
 

@@ -38,10 +38,6 @@ protected:
         return model;
     }
 
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QGuiApplication app{argc, argv};
     QTemporaryDir directory;
     Utils::Settings settings{directory.filePath("settings.ini"), QSettings::IniFormat};
 };

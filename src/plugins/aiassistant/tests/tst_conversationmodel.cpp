@@ -25,10 +25,6 @@ protected:
     }
     QString role(int row, ConversationModel::Role role) const { return model.data(model.index(row), role).toString(); }
 
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QGuiApplication app{argc, argv};
     ConversationModel model;
 };
 

@@ -43,10 +43,6 @@ protected:
         return fakeNode(folderName, "echo '" + version + "'");
     }
 
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
     QTemporaryDir directory;
     QByteArray oldPath = qgetenv("PATH");
 };

@@ -24,10 +24,7 @@ namespace {
 
 TEST(OwnMcpServer, AQuestionCarriesTheServersAddressAndTheAgentListsItsTools)
 {
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    QCoreApplication &app = *QCoreApplication::instance();
     QTemporaryDir directory;
 
     Mcp::JsonRpcServer rpc;

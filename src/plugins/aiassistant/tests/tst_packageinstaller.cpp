@@ -90,10 +90,6 @@ protected:
         return QDir(root + "/claude-code").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
     QTemporaryDir directory;
     QString root = directory.filePath("ai-agents");
     QString packages = directory.filePath("packages");

@@ -31,35 +31,8 @@ TEST(AiAssistantProgram, StartsCleansTheStoredAgentsAndLoadsThePanelModule)
         settings.setValue("activeAgentIndex", 1);
         settings.endGroup();
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", dir.filePath("home"));
-    env.insert("XDG_CONFIG_HOME", dir.filePath("home/config"));
-    env.insert("XDG_CACHE_HOME", dir.filePath("home/cache"));
-    env.insert("XDG_DATA_HOME", dir.filePath("home/data"));
-    env.remove("QT_LOGGING_RULES");
-    const QStringList arguments{"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
-                                dir.filePath("settings"), "-profile"};
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ORVEX_PROGRAM), arguments);
-    ASSERT_TRUE(process.waitForStarted());
-    QByteArray errors;
-    const QDeadlineTimer deadline(60000);
-    while (!errors.contains("Total startup:") && process.state() == QProcess::Running && !deadline.hasExpired()) {
-        process.waitForReadyRead(100);
-        errors += process.readAllStandardError();
-    }
-    // What the first turns of the event loop report is written once the
-    // loop has answered a second start.
-    if (errors.contains("Total startup:")) {
-        EXPECT_TRUE(TestSupport::secondStartAnswered(ORVEX_PROGRAM, arguments, env));
-    }
-    process.terminate();
-    if (!process.waitForFinished(30000))
-        process.kill();
-    process.waitForFinished();
-    errors += process.readAllStandardError();
+    const QString errors = TestSupport::profiledStart(QStringLiteral(ORVEX_PROGRAM), dir.path(), {},
+                                                      TestSupport::ProgramEnd::Terminate);
     ASSERT_TRUE(errors.contains("Total startup:")) << errors.toStdString();
     EXPECT_TRUE(errors.contains("aiassistant")) << errors.toStdString();
     for (const char *failure : {"ZizIdozivez.AiAssistant", "Main.qml", "is not installed"})

@@ -24,15 +24,6 @@
 
 namespace AssetsTest {
 
-inline void application()
-{
-    static int argc = 1;
-    static char name[] = "assets_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
-
 // Runs the event loop until the condition holds; false after a generous
 // deadline.
 template<typename Condition>
@@ -184,12 +175,7 @@ private:
 
 // A real project file with the model, and the panel's model, back end and
 // observer attached to it.
-struct WithApplication
-{
-    WithApplication() { application(); }
-};
-
-class AssetsFixture : private WithApplication, public ProjectModelTest::ModelTest
+class AssetsFixture : public ProjectModelTest::ModelTest
 {
 protected:
     AssetsFixture() { model.addObserver(&assetsObserver); }

@@ -21,7 +21,6 @@ namespace {
 class ImageFilesTest : public testing::Test
 {
 protected:
-    ImageFilesTest() { AssetsTest::application(); }
 
     QString file(const QString &name, const QByteArray &bytes)
     {

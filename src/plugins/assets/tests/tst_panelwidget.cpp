@@ -3,6 +3,7 @@
 // widget events.
 #include "assetstesthelpers.h"
 
+#include <testsupport/designtheme.h>
 #include <assets/assetdragdata.h>
 #include <assets/assetpreviews.h>
 
@@ -37,11 +38,7 @@ struct Program
 {
     Program()
     {
-        AssetsTest::application();
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
         plugins = TestSupport::startProgramPlugins(directory.path(), QStringLiteral(ORVEX_THEMES_DIR));
         DesignerCore::registerIdMetaTypes();
     }

@@ -25,15 +25,6 @@ namespace {
 constexpr TypeId itemType = BuiltinIds::Type::Item;
 constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "commonprojectmodelactions_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class ModelActionsTest : public ModelTest
 {
 protected:
@@ -86,7 +77,6 @@ protected:
     ObjectId frame;
     ObjectId rectangle;
     ObjectId inner;
-    QApplication &app = application();
     std::vector<std::pair<QString, QString>> failures;
     ModelActions actions{model, [this](const QString &title, const QString &text) { failures.push_back({title, text}); }};
     ModelObserver modelObserver{model, actions.state()};

@@ -22,15 +22,6 @@ constexpr PropertyDeclarationId scaleDeclaration = BuiltinIds::Property::Item::s
 constexpr PropertyDeclarationId xDeclaration = BuiltinIds::Property::Item::x;
 constexpr PropertyDeclarationId yDeclaration = BuiltinIds::Property::Item::y;
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "commonprojectmodelactions_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // An item's placement in its parent with its origin at the centre, as the
 // renderer reports it.
 QTransform itemTransform(double x, double y, double w, double h, double rotation, double scale)
@@ -103,7 +94,6 @@ protected:
         }));
     }
 
-    QApplication &app = application();
     PageId page;
     ObjectId back;
     ObjectId frame;

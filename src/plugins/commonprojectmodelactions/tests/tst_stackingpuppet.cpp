@@ -26,15 +26,6 @@ using namespace DesignerCore;
 
 namespace {
 
-QApplication &puppetApplication()
-{
-    static int argc = 1;
-    static char arg0[] = "tests";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 double number(const PropertyValue &value)
 {
     if (const double *real = std::get_if<double>(&value))
@@ -131,7 +122,6 @@ protected:
         }
     }
 
-    QApplication &m_application = puppetApplication();
     InfinityCanvas::InfinityCanvasScene m_scene{nullptr};
     InfinityCanvas::CanvasModelObserver m_observer{&m_model, &m_scene};
     const TypeId m_rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};

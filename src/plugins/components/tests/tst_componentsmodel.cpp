@@ -21,18 +21,6 @@ namespace {
 
 constexpr TypeId itemType = BuiltinIds::Type::Item;
 
-struct WithApplication
-{
-    WithApplication()
-    {
-        static int argc = 1;
-        static char name[] = "components_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv); // failures are shown in message boxes
-    }
-};
-
 // Refuses selection changes from inside the notification, so the write
 // fails after the transaction began.
 class FailingSelectionObserver : public ProjectModelObserver
@@ -50,7 +38,7 @@ public:
     bool armed = false;
 };
 
-class ComponentsModelTest : private WithApplication, public ModelTest
+class ComponentsModelTest : public ModelTest
 {
 protected:
     ComponentsModelTest()

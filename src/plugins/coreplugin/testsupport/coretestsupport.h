@@ -30,11 +30,6 @@ class CoreTestBase : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "core_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            m_app = std::make_unique<QApplication>(argc, argv);
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvex"));
 
         ASSERT_TRUE(m_dir.isValid());
@@ -70,7 +65,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<QApplication> m_app;
     std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
 };
 

@@ -30,11 +30,6 @@ class PreviewProvider : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "previewprovider_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv);
         Sqlite::LibraryInitializer::initialize();
     }
 

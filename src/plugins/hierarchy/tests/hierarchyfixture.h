@@ -1,6 +1,7 @@
 #pragma once
 
 // A project file with one active page and the hierarchy's manager over it.
+#include <testsupport/designtheme.h>
 #include <hierarchy/hierarchymanager.h>
 #include <hierarchy/hierarchytreeview.h>
 #include <hierarchy/hierarchywidget.h>
@@ -19,23 +20,13 @@ namespace HierarchyTest {
 
 using namespace ProjectModelTest;
 
-inline int argc = 1;
-inline char arg0[] = "hierarchy_tests";
-inline char *argv[] = {arg0, nullptr};
-
 class HierarchyFixture : public ModelTest
 {
 protected:
     HierarchyFixture()
     {
-        // Kept to the end of the process, past the statics that hold icons.
-        static auto *application = new QApplication(argc, argv);
-        (void) application;
         if (!Utils::mavrenTheme()) {
-            auto *theme = new Utils::Theme(QStringLiteral("design"));
-            QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-            theme->readSettings(settings);
-            Utils::setMavrenTheme(theme);
+            TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
         }
         {
             ProjectModelTransaction transaction{model, "activate"};

@@ -33,18 +33,6 @@ namespace CanvasTesting {
 using namespace InfinityCanvas;
 using namespace DesignerCore;
 
-inline QApplication &application()
-{
-    // One application for the whole binary, whichever file asks first.
-    if (auto existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *existing;
-    static int argc = 1;
-    static char arg0[] = "tests";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 inline QmlPuppetCommunication::Information geometry(QPointF position, QSizeF size)
 {
     QmlPuppetCommunication::Information information;
@@ -67,7 +55,6 @@ class CanvasSync : public ::testing::Test
 protected:
     CanvasSync()
     {
-        application();
         Sqlite::LibraryInitializer::initialize();
         m_resources = std::make_unique<ProjectResources>(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
                                                          &m_observers, &m_notifier, m_context);
@@ -118,7 +105,6 @@ protected:
     NodeId childOf(NodeId node) const { return m_resources->storage().childNodes(node).front(); }
 
     // Scenes need the application before they are made.
-    QApplication &m_application = application();
     QTemporaryDir m_dir;
     ProjectActivationContext m_context{std::filesystem::path(m_dir.filePath(QStringLiteral("cache")).toStdString())};
     ProjectModelObservers m_observers;

@@ -52,7 +52,6 @@ class ZoomSteps : public ::testing::TestWithParam<ZoomCase>
 
 TEST_P(ZoomSteps, StepToTheNeighbouringLevels)
 {
-    application();
     InfinityCanvasGraphicsView view(nullptr, nullptr);
     const ZoomCase zoomCase = GetParam();
     view.setZoom(zoomCase.from);
@@ -74,7 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Levels,
 
 TEST(ZoomText, RoundsToWholePercent)
 {
-    application();
     EXPECT_EQ(zoomLevelText(0.33), QStringLiteral("33%"));
     EXPECT_EQ(zoomLevelText(0.0625), QStringLiteral("6%"));
     EXPECT_EQ(zoomLevelText(1.0), QStringLiteral("100%"));
@@ -82,7 +80,6 @@ TEST(ZoomText, RoundsToWholePercent)
 
 TEST(ZoomSteps, AWheelNotchScalesByOnePointZeroFiveAndReportsOnce)
 {
-    application();
     InfinityCanvasGraphicsView view(nullptr, nullptr);
     int reports = 0;
     QObject::connect(&view, &InfinityCanvasGraphicsView::zoomChanged, [&](double) { ++reports; });
@@ -97,7 +94,6 @@ TEST(ZoomSteps, AWheelNotchScalesByOnePointZeroFiveAndReportsOnce)
 
 TEST(CanvasScene, DefaultRectangleIsCentredOnTheOrigin)
 {
-    application();
     InfinityCanvasScene scene(nullptr);
     EXPECT_EQ(scene.sceneRect(), QRectF(-20000, -20000, 40000, 40000));
     EXPECT_EQ(scene.itemIndexMethod(), QGraphicsScene::NoIndex);
@@ -532,7 +528,6 @@ TEST_F(CanvasSync, ModifierKeysOverTheUnfocusedCanvasReachTheSceneOnce)
 
 TEST(GuideLayers, HiddenPooledGuidesDoNotWidenTheFeedbackRectangle)
 {
-    application();
     InfinityCanvasScene scene(nullptr);
     auto visible = new QGraphicsRectItem(0, 0, 10, 10, scene.upperGuideLayer());
     auto hidden = new QGraphicsRectItem(5000, 5000, 10, 10, scene.upperGuideLayer());

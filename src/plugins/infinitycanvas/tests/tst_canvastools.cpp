@@ -713,7 +713,6 @@ TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
 
 TEST(CanvasWidget, ShowBoundsCarriesTheInstalledDesignerIcon)
 {
-    application();
     const std::filesystem::path before = Utils::applicationInfo().resourceDirectory;
     Utils::applicationInfo().resourceDirectory = ORVEX_SOURCE_SHARE_DIR;
     const InfinityCanvasWidget widget(nullptr, {});

@@ -178,7 +178,6 @@ public:
 
 TEST(SnappingCommands, ChoosingAModeSendsOneUsageEventWithItsText)
 {
-    application();
     RecordingTelemetry telemetry;
     Telemetry::setTelemetryInterface(&telemetry);
     InfinityCanvasWidget widget(nullptr, {});

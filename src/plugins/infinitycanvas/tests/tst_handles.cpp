@@ -13,7 +13,6 @@ namespace {
 
 TEST(HandleItems, RotationZonesSitOutsideTheirCornerAndAStrayZoneCannotBeHit)
 {
-    application();
     auto set = QSharedPointer<RotationHandleSetItems>::create();
     std::array<std::unique_ptr<RotationHandleItem>, 4> zones;
     for (std::size_t corner = 0; corner < zones.size(); ++corner) {
@@ -33,7 +32,6 @@ TEST(HandleItems, RotationZonesSitOutsideTheirCornerAndAStrayZoneCannotBeHit)
 
 TEST(HandleItems, ResizeHandlesKeepTheirScreenSizeAtEveryZoom)
 {
-    application();
     QGraphicsScene scene;
     auto set = QSharedPointer<ResizeHandleSetItems>::create();
     auto handle = new ResizeHandleItem(nullptr, set);
@@ -71,7 +69,6 @@ TEST(CreatePreview, AStarHasItsOuterVerticesOnTheEllipseAndItsInnerOnesAtHalf)
 
 TEST(CreatePreview, TheTemplateRoundTripsAndStartsAsRectangle)
 {
-    application();
     CreatePreviewItem preview;
     EXPECT_FALSE(preview.isVisible());
     EXPECT_EQ(preview.zValue(), 1000);

@@ -18,18 +18,6 @@ using namespace DesignerCore;
 
 namespace {
 
-QApplication &puppetApplication()
-{
-    // One application for the whole binary, whichever file asks first.
-    if (auto existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *existing;
-    static int argc = 1;
-    static char arg0[] = "tests";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class CanvasPuppetRoad : public PuppetRoad
 {
 protected:
@@ -45,7 +33,6 @@ protected:
         m_model.removeObserver(&m_observer);
     }
 
-    QApplication &m_application = puppetApplication();
     InfinityCanvas::InfinityCanvasScene m_scene{nullptr};
     InfinityCanvas::CanvasModelObserver m_observer{&m_model, &m_scene};
 };

@@ -660,11 +660,6 @@ TEST(Rotate, AQuarterTurnKeepsTheCentre)
 
 TEST(GuideLayerPools, GrowOnDemandAndHideTheSurplus)
 {
-    static int argc = 1;
-    static char arg0[] = "tests";
-    static char *argv[] = {arg0, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
     GuideLayer layer;
     EXPECT_EQ(layer.guideLines().size(), 8);
     EXPECT_EQ(layer.labels().size(), 4);

@@ -49,7 +49,7 @@ struct CallAnswer
     bool isError() const { return object["isError"].toBool(); }
 };
 
-class ProjectFixture : public ::testing::Test, protected WithApplication
+class ProjectFixture : public ::testing::Test
 {
 protected:
     ProjectFixture()

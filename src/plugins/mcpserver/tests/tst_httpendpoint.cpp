@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ JsonRpcServer rpcServer()
     return rpc;
 }
 
-class Endpoint : public ::testing::Test, private WithApplication
+class Endpoint : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
@@ -205,7 +206,6 @@ TEST_F(Endpoint, EveryRequestMustCarryTheSecret)
 
 TEST(ServerCredential, TheSecretIsMadeOnceAndOnlyTheUserCanReadIt)
 {
-    testApplication();
     QTemporaryDir dir;
     const QString path = dir.filePath("config/Tarnwick/mcp-server-secret");
     const auto mode = [&] { return QFileInfo(path).permissions(); };
@@ -243,7 +243,6 @@ TEST(ServerCredential, TheSecretIsMadeOnceAndOnlyTheUserCanReadIt)
 
 TEST(ServerCredential, AServerWithoutASecretDoesNotStart)
 {
-    testApplication();
     McpServer server(rpcServer(), {});
     MessageCapture capture;
     EXPECT_FALSE(server.start());
@@ -315,7 +314,6 @@ struct PortHolder
 
 TEST(ServerPorts, ATakenPortIsSkipped)
 {
-    testApplication();
     PortHolder first(FirstPort, FirstPort); // or someone else holds it already
     McpServer server(rpcServer(), TestSecret);
     ASSERT_TRUE(server.start());
@@ -330,7 +328,7 @@ TEST(ServerPorts, ATakenPortIsSkipped)
     EXPECT_EQ(reply->status, 200);
 }
 
-class ServerSwitch : public ::testing::Test, private WithApplication
+class ServerSwitch : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;

@@ -29,7 +29,6 @@ namespace {
 // nothing is served or offered.
 TEST(PluginWithoutProjectManagement, RefusesToStartInsteadOfServing)
 {
-    testApplication();
     QTemporaryDir dir;
     ExtensionSystem::PluginManager pluginManager;
     ExtensionSystem::PluginManager::setSettings(new Utils::Settings(dir.filePath("orvex.ini"), QSettings::IniFormat));
@@ -44,7 +43,6 @@ TEST(PluginWithoutProjectManagement, RefusesToStartInsteadOfServing)
 
 TEST(PluginWithoutCore, RefusesToStartInsteadOfServing)
 {
-    testApplication();
     McpServerPlugin plugin;
     EXPECT_THROW(plugin.initialize(), ExtensionSystem::PluginDependenciesError);
     EXPECT_TRUE(qApp->property(HttpUrlProperty).toString().isEmpty());

@@ -53,7 +53,6 @@ protected:
         return QJsonDocument::fromJson(answer["content"].toArray()[0].toObject()["text"].toString().toUtf8()).object();
     }
 
-    QCoreApplication &m_application = testApplication();
     ImageObserver m_images;
     OpenProject m_access;
     Mcp::Commands m_commands{&m_access, &m_model};

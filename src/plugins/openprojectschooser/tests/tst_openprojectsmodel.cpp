@@ -20,21 +20,11 @@ using OpenProjectsChooser::OpenProjectsModel;
 
 namespace {
 
-QCoreApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "openprojectschooser_tests";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 class OpenProjectsModelTest : public FolderTest
 {
 protected:
     OpenProjectsModelTest()
     {
-        application();
     }
 
 
@@ -174,7 +164,6 @@ TEST_F(OpenProjectsModelTest, ANewProjectThatCannotBeMadeFromTheStripIsShown)
 
 TEST(OpenProjectsChooserBackend, WelcomeModeChangesOnlyWithADifferentMode)
 {
-    application();
     OpenProjectsChooser::OpenProjectsChooserBackend backend;
     QSignalSpy changed(&backend, &OpenProjectsChooser::OpenProjectsChooserBackend::isInWelcomeModeChanged);
 

@@ -16,24 +16,10 @@
 
 namespace PostHogTest {
 
-inline QCoreApplication &testApplication()
-{
-    static int argc = 1;
-    static char name[] = "posthog_tests";
-    static char *argv[] = {name, nullptr};
-    static auto app = std::make_unique<QCoreApplication>(argc, argv);
-    return *app;
-}
-
-struct WithApplication
-{
-    WithApplication() { testApplication(); }
-};
-
 using TestSupport::waitUntil;
 
 // The plugin manager with settings in a folder of the test's own.
-struct WithSettings : WithApplication
+struct WithSettings
 {
     WithSettings()
     {

@@ -1059,10 +1059,6 @@ public:
 
     ProjectActivatorData &data;
 
-    int argc = 1;
-    char name[6] = "tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication application{argc, argv};
     Utils::Settings settingsFile;
     ZizIdozivez::DesignerSettings settings{&settingsFile};
     Instances::PuppetAnswerHandler answers;

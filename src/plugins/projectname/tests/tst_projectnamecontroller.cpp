@@ -22,15 +22,6 @@ namespace {
 class ProjectNameControllerTest : public FolderTest
 {
 protected:
-    ProjectNameControllerTest()
-    {
-        static int argc = 1;
-        static char name[] = "projectname_tests";
-        static char *argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-    }
-
-
     AccessAnswers answers;
     ProjectManagerStack stack{home.path(), answers};
     ProjectManager &manager = stack.manager;

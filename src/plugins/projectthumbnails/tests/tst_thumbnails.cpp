@@ -24,17 +24,8 @@ using ProjectThumbnails::ThumbnailResources;
 class ThumbnailsTest : public ::testing::Test
 {
 protected:
-    ThumbnailsTest()
-    {
-        Sqlite::LibraryInitializer::initialize();
-        static int argc = 1;
-        static char name[] = "projectthumbnails_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            application = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    ThumbnailsTest() { Sqlite::LibraryInitializer::initialize(); }
 
-    std::unique_ptr<QGuiApplication> application;
     std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()) / "thumbs"; }
     std::filesystem::path project(const char *name) const
     {

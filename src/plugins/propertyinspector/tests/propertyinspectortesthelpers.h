@@ -22,15 +22,6 @@ inline constexpr TypeId textInputType = BuiltinIds::Type::TextInput;
 inline constexpr TypeId imageType = BuiltinIds::Type::Image;
 inline constexpr TypeId gradientStopType = BuiltinIds::Type::GradientStop;
 
-inline void application()
-{
-    static int argc = 1;
-    static char name[] = "propertyinspector_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
-
 inline PropertyDeclarationId declarationOf(ProjectStorageInterface &storage, TypeId type, std::string_view name)
 {
     return storage.propertyDeclarationId(type, name);
@@ -42,7 +33,6 @@ class InspectorTest : public ModelTest
 protected:
     InspectorTest()
     {
-        application();
         registerIdMetaTypes();
         page = createPage("Home");
         model.addObserver(&inspectorObserver);

@@ -18,7 +18,6 @@ class FontModels : public testing::Test
 protected:
     FontModels()
     {
-        PropertyInspectorTest::application();
         QFontDatabase::addApplicationFont(ORVEX_INTER_FONT);
     }
 

@@ -26,17 +26,7 @@ using TestSupport::Accessible;
 
 inline constexpr int Timeout = 60000;
 
-// Polls until the condition holds; false when the deadline passed first.
-template<typename Condition>
-bool waitFor(const QDeadlineTimer &deadline, Condition condition)
-{
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
+using TestSupport::pollUntil;
 
 inline bool shown(const Accessible &node)
 {
@@ -205,7 +195,7 @@ public:
                 QThread::msleep(100);
                 continue;
             }
-            if (!waitFor(revealed, [&] {
+            if (!pollUntil(revealed, [&] {
                     const Accessible *moved = find(tree());
                     return !moved || moved->extents != before;
                 }))
@@ -235,7 +225,7 @@ public:
     {
         int agreed = 0;
         double shown = qQNaN();
-        const bool held = waitFor(QDeadlineTimer(Timeout), [&] {
+        const bool held = pollUntil(QDeadlineTimer(Timeout), [&] {
             const std::optional<Accessible> box = reveal(find);
             shown = box && box->value.isValid() ? box->value.toDouble() : qQNaN();
             const double stored = read();

@@ -50,16 +50,11 @@ constexpr TypeId rectangleType = BuiltinIds::Type::Rectangle;
 constexpr TypeId rectangleShapeType = BuiltinIds::Type::RectangleShape;
 constexpr TypeId textType = BuiltinIds::Type::Text;
 
+// The test main's application is a QApplication: the preview is a dialog.
 QGuiApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "qmlexport_tests";
-    static char *argv[] = {name, nullptr};
     Sqlite::LibraryInitializer::initialize();
-    static QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                      ? qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                      : new QApplication(argc, argv); // the preview is a dialog
-    return *app;
+    return *qGuiApp;
 }
 
 std::string readFile(const QString &path)

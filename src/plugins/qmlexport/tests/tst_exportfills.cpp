@@ -36,15 +36,9 @@ constexpr TypeId gradientStopType = BuiltinIds::Type::GradientStop;
 
 QGuiApplication &fillsApplication()
 {
-    static int argc = 1;
-    static char name[] = "qmlexport_tests";
-    static char *argv[] = {name, nullptr};
     Sqlite::LibraryInitializer::initialize();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    if (auto existing = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return *existing;
-    static QApplication app(argc, argv); // the preview is a dialog
-    return app;
+    return *qGuiApp;
 }
 
 QString readText(const QString &path)

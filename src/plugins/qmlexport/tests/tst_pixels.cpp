@@ -27,13 +27,7 @@ QGuiApplication &pixelApplication()
 {
     // The exported files are drawn without a GPU in this process.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    if (auto existing = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return *existing;
-    static int argc = 1;
-    static char arg0[] = "tests";
-    static char *argv[] = {arg0, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return *qGuiApp;
 }
 
 struct ImageObserver final : ProjectModelObserver

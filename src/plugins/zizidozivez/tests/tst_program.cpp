@@ -19,39 +19,7 @@ protected:
     // everything it wrote to standard error.
     QString runUntilStarted(const QStringList &arguments)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", m_dir.filePath("home"));
-        env.insert("TMPDIR", m_dir.filePath("tmp"));
-        env.insert("XDG_CONFIG_HOME", m_dir.filePath("home/config"));
-        env.insert("XDG_CACHE_HOME", m_dir.filePath("home/cache"));
-        env.insert("XDG_DATA_HOME", m_dir.filePath("home/data"));
-        env.remove("QT_LOGGING_RULES");
-        env.remove("ZIZIDOZIVEZ_QML_HOT_RELOAD");
-        QDir().mkpath(m_dir.filePath("tmp"));
-        const QStringList programArguments = QStringList{"-clientid",
-                                                         QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                         "-settingspath", m_dir.filePath("settings"), "-profile"}
-                                             + arguments;
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ORVEX_PROGRAM), programArguments);
-        EXPECT_TRUE(process.waitForStarted());
-        QByteArray errors;
-        const QDeadlineTimer deadline(60000);
-        while (!errors.contains("Total startup:") && process.state() == QProcess::Running && !deadline.hasExpired()) {
-            process.waitForReadyRead(100);
-            errors += process.readAllStandardError();
-        }
-        // What the first turns of the event loop report is written once the
-        // loop has answered a second start.
-        if (errors.contains("Total startup:")) {
-            EXPECT_TRUE(TestSupport::secondStartAnswered(ORVEX_PROGRAM, programArguments, env));
-        }
-        process.kill();
-        process.waitForFinished();
-        errors += process.readAllStandardError();
-        return QString::fromUtf8(errors);
+        return TestSupport::profiledStart(QStringLiteral(ORVEX_PROGRAM), m_dir.path(), arguments);
     }
 
     // The plugin ids of the profile's table.

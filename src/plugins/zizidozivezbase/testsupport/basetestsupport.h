@@ -7,27 +7,36 @@
 
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
+#include <testsupport/testmain.h>
 #include <zizidozivezbase/zizidozivezbaseplugin.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace BaseTest {
+
+// Two screens side by side on the offscreen platform, given to it before
+// the test main makes the application.
+inline void useTwoScreens()
+{
+    static QTemporaryDir dir;
+    const QString config = dir.filePath("screens.json");
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(R"({"screens": [
+            {"name": "left", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "right", "x": 1280, "y": 0, "width": 640, "height": 480, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+}
+
+inline const bool twoScreensRegistered = (TestSupport::beforeApplication().push_back(&useTwoScreens), true);
 
 class BaseTestBase : public CoreTest::CoreTestBase
 {
 protected:
     void SetUp() override
     {
-        if (!QCoreApplication::instance()) {
-            const QString config = m_dir.filePath("screens.json");
-            QFile file(config);
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write(R"({"screens": [
-                    {"name": "left", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-                    {"name": "right", "x": 1280, "y": 0, "width": 640, "height": 480, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-            }
-            qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-        }
         CoreTestBase::SetUp();
         installProgramThemes();
         ExtensionSystem::PluginManager::setRequiredIid(QStringLiteral("tarnwick.ZizIdozivezPlugin"));

@@ -155,10 +155,6 @@ protected:
         });
     }
 
-    int m_argc = 1;
-    char m_arg0[8] = "tests";
-    char *m_argv[2] = {m_arg0, nullptr};
-    QCoreApplication m_application{m_argc, m_argv};
     Display m_display;
     std::unique_ptr<Harness> m_harness;
     std::uint64_t m_echo = 0;

@@ -104,10 +104,6 @@ public:
         return found;
     }
 
-    int m_argc = 1;
-    char m_arg0[8] = "tests";
-    char *m_argv[2] = {m_arg0, nullptr};
-    QGuiApplication m_application{m_argc, m_argv};
     RecordingClient client;
     CountingServer server{&client};
     std::int32_t item = 0, rectangle = 0, text = 0, row = 0, x = 0, y = 0, width = 0, height = 0;
@@ -708,10 +704,6 @@ TEST(Capture, ScaleAndEffectRectangles)
     EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 10000, 10000)), QSize(8175, 8175));
     EXPECT_DOUBLE_EQ(QuickNodeInstanceServer::captureScale(QRectF()), 2.0);
 
-    int argc = 1;
-    char arg0[] = "tests";
-    char *argv[] = {arg0, nullptr};
-    QGuiApplication application(argc, argv);
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nItem { width: 10; height: 10; property bool __effect: true;"

@@ -67,10 +67,6 @@ protected:
         return instance ? qobject_cast<QQuickItem *>(instance->object()) : nullptr;
     }
 
-    int m_argc = 1;
-    char m_arg0[8] = "tests";
-    char *m_argv[2] = {m_arg0, nullptr};
-    QGuiApplication m_application{m_argc, m_argv};
     InformationClient client;
     QuickInformationNodeInstanceServer server{&client};
 };

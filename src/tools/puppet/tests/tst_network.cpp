@@ -87,11 +87,6 @@ INSTANTIATE_TEST_SUITE_P(BothProcesses, RemoteImages, ::testing::Values("renderm
 // would tell).
 TEST(LocalOnlyNetwork, RemoteImagesFailWithoutARequestAndLocalOnesLoad)
 {
-    int argc = 1;
-    char arg0[] = "tests";
-    char *argv[] = {arg0, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
     QTemporaryDir folder;
     QImage local(4, 4, QImage::Format_ARGB32);
     local.fill(Qt::blue);

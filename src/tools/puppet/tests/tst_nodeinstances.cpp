@@ -67,10 +67,6 @@ protected:
         return instance;
     }
 
-    int m_argc = 1;
-    char m_arg0[8] = "tests";
-    char *m_argv[2] = {m_arg0, nullptr};
-    QGuiApplication m_application{m_argc, m_argv};
     SilentClient client;
     NodeInstanceServer server{&client};
 };

@@ -102,10 +102,6 @@ TEST(PuppetCrashReporting, RunDirectoriesLieBelowTheGivenOrTheDefaultRoot)
 TEST(PuppetProgram, TheEndMessageEndsThePuppetWithZeroAndRemovesItsCrashRun)
 {
     QTemporaryDir reports;
-    int argc = 1;
-    char arg0[] = "tests";
-    char *argv[] = {arg0, nullptr};
-    QCoreApplication application(argc, argv);
     QmlPuppetCommunication::Testing::PuppetHarness harness({.program = QStringLiteral(ORVEXSTAGE_PROGRAM)});
     QProcessEnvironment environment = offscreen();
     environment.insert(QStringLiteral("QML_PUPPET_CRASH_REPORTING"), QStringLiteral("1"));
@@ -164,10 +160,6 @@ qint64 childOf(qint64 parent)
 // gone, here with the socket still open.
 TEST(PuppetProgram, EndsWithinTwoSecondsOfItsParentsKillWhileItsSocketStaysOpen)
 {
-    int argc = 1;
-    char arg0[] = "tests";
-    char *argv[] = {arg0, nullptr};
-    QCoreApplication application(argc, argv);
     QTemporaryDir folder;
     const QString wrapper = folder.filePath(QStringLiteral("parent.sh"));
     {

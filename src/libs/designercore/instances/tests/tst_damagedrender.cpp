@@ -39,10 +39,6 @@ protected:
     }
 
     Rendered m_rendered;
-    int m_argc = 1;
-    char m_arg0[8] = "tests";
-    char *m_argv[2] = {m_arg0, nullptr};
-    QCoreApplication m_application{m_argc, m_argv};
 };
 
 TEST_F(DamagedRender, AWrongTypedValueRendersTheRestOfThePageAndNeitherRenderProcessEnds)

@@ -60,10 +60,6 @@ protected:
 
     Images m_images;
     PageId m_page;
-    int m_argc = 1;
-    char m_arg0[8] = "tests";
-    char *m_argv[2] = {m_arg0, nullptr};
-    QCoreApplication m_application{m_argc, m_argv};
 };
 
 } // namespace

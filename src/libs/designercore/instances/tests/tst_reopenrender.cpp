@@ -125,10 +125,6 @@ protected:
 
     const TypeId rectangle = quickType("Rectangle");
     Rendered m_rendered;
-    int m_argc = 1;
-    char m_arg0[8] = "tests";
-    char *m_argv[2] = {m_arg0, nullptr};
-    QCoreApplication m_application{m_argc, m_argv};
 };
 
 ObjectCreationRequest rectangleOn(PageId page, TypeId rectangle, QColor color, double width = 100, double height = 50)

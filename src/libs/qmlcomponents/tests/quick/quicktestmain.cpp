@@ -2,6 +2,7 @@
 #include <imagemodel.h>
 #include <paintmodel.h>
 
+#include <testsupport/designtheme.h>
 #include <designercore/settings/designersettings.h>
 #include <uicomponents/colorpalettebackend.h>
 #include <utils/settings.h>
@@ -158,10 +159,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
 
         m_settingsFile = std::make_unique<Utils::Settings>(m_dir.filePath(QStringLiteral("settings.ini")),
                                                            QSettings::IniFormat);

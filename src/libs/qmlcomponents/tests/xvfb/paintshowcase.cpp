@@ -2,13 +2,12 @@
 // picture of it, and one enlarged three times. Used by
 // tools/screenshot paint-editors.
 #include <testsupport/frames.h>
-#include <utils/theme/theme.h>
+#include <testsupport/showcase.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
 #include <QTest>
 
 #include <algorithm>
@@ -20,27 +19,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("paint-editors.png");
 
-    auto *theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-    theme->readSettings(settings);
-    Utils::setMavrenTheme(theme);
-
     QQuickView view;
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(ORVEX_SHOWCASE_QML)));
-    if (view.status() != QQuickView::Ready) {
-        for (const QQmlError &error : view.errors())
-            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+    if (!TestSupport::showShowcase(view, QStringLiteral(ORVEX_SHOWCASE_QML), QStringLiteral(ORVEX_THEMES_DIR)))
         return 1;
-    }
-    view.setPosition(0, 0);
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
-        return 1;
-    QObject *root = view.rootObject();
-    if (!QTest::qWaitFor([root] { return root->property("fontsReady").toBool(); }, 10000)) {
-        std::fprintf(stderr, "the fonts did not load\n");
-        return 1;
-    }
     // The opacity sliders paint their checkerboard once its picture has loaded.
     const std::function<bool(QQuickItem *)> picturesLoaded = [&](QQuickItem *item) {
         const QVariant url = item->property("loadImageUrl");
@@ -58,11 +39,9 @@ int main(int argc, char **argv)
     }
 
     const QImage image = view.grabWindow();
-    if (!image.save(output))
+    const QString large = TestSupport::saveShowcasePicture(image, output);
+    if (large.isEmpty())
         return 1;
-    QString large = output;
-    large.insert(large.lastIndexOf('.'), QStringLiteral("-x3"));
-    image.scaled(image.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(large);
 
     // The thumbnail's pixels at (3, 8), (9, 8) and (13, 8).
     auto *thumbnail = view.rootObject()->property("thumbnail").value<QQuickItem *>();

@@ -21,21 +21,11 @@ using QmlComponents::EyeDropper;
 
 namespace {
 
-QGuiApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "qmlcomponents_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = new QGuiApplication(argc, argv);
-    return *app;
-}
-
 class EyeDropperTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        application();
         m_window = std::make_unique<KnownColoursWindow>();
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));

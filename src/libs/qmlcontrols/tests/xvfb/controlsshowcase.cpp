@@ -1,15 +1,13 @@
 // Shows the foundation controls in a real window and saves a picture of it,
 // and one enlarged three times. Used by tools/screenshot controls.
-#include <testsupport/designtheme.h>
 #include <testsupport/frames.h>
-#include <utils/theme/theme.h>
+#include <testsupport/showcase.h>
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSettings>
 #include <QTest>
 
 #include <cstdio>
@@ -19,24 +17,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("controls.png");
 
-    TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
-
     QQuickView view;
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(ORVEX_SHOWCASE_QML)));
-    if (view.status() != QQuickView::Ready) {
-        for (const QQmlError &error : view.errors())
-            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
-        return 1;
-    }
-    view.setPosition(0, 0);
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
+    if (!TestSupport::showShowcase(view, QStringLiteral(ORVEX_SHOWCASE_QML), QStringLiteral(ORVEX_THEMES_DIR)))
         return 1;
     QObject *root = view.rootObject();
-    if (!QTest::qWaitFor([root] { return root->property("fontsReady").toBool(); }, 10000)) {
-        std::fprintf(stderr, "the fonts did not load\n");
-        return 1;
-    }
     // The pointer over the second indicator shows its hover look.
     auto *hover = root->property("hoverIndicator").value<QQuickItem *>();
     QCursor::setPos(view.mapToGlobal(hover->mapToScene(QPointF(8, 4)).toPoint()));
@@ -46,11 +30,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no frame after the hover\n");
 
     const QImage image = view.grabWindow();
-    if (!image.save(output))
+    const QString large = TestSupport::saveShowcasePicture(image, output);
+    if (large.isEmpty())
         return 1;
-    QString large = output;
-    large.insert(large.lastIndexOf('.'), QStringLiteral("-x3"));
-    image.scaled(image.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(large);
     std::printf("%s\n%s\n", qPrintable(output), qPrintable(large));
     return 0;
 }

@@ -13,24 +13,21 @@
 
 namespace {
 
-QGuiApplication &application()
+// The design theme, set once for the run.
+void useDesignThemeOnce()
 {
-    static int argc = 1;
-    static char name[] = "qmlcontrols_gallery_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = [] {
-        auto *created = new QGuiApplication(argc, argv);
+    static const bool set = [] {
         TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
-        return created;
+        return true;
     }();
-    return *app;
+    (void) set;
 }
 
 } // namespace
 
 GalleryPage::GalleryPage(const QString &qmlFile)
 {
-    application();
+    useDesignThemeOnce();
     m_view = std::make_unique<QQuickView>();
     m_view->setSource(QUrl::fromLocalFile(qmlFile));
     if (m_view->status() != QQuickView::Ready) {

@@ -13,15 +13,6 @@
 
 namespace {
 
-QGuiApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "qmlcontrols_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = new QGuiApplication(argc, argv);
-    return *app;
-}
-
 // Moves the pointer and waits until the server reports it there.
 bool movePointer(const QPoint &position)
 {
@@ -34,7 +25,6 @@ class ValueDragTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        application();
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
     }
 };
@@ -96,7 +86,6 @@ TEST(ValueDragWrap, CoordinatesReappearOnePixelInsideTheOppositeEdge)
 
 TEST(ValueDragInactive, UpdateAndStopAreHarmless)
 {
-    application();
     ValueDrag drag;
     QSignalSpy active(&drag, &ValueDrag::activeChanged);
     EXPECT_EQ(drag.update(), QPointF(0, 0));

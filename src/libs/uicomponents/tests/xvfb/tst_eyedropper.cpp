@@ -21,21 +21,11 @@ using UIComponents::EyeDropperLeaveMode;
 
 namespace {
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "uicomponents_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
 class EyeDropper : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        application();
         m_window = std::make_unique<QWidget>();
         m_window->resize(200, 200);
         m_window->show();

@@ -12,6 +12,8 @@
 #include <utils/settings.h>
 #include <utils/theme/theme.h>
 
+#include <testsupport/quicktestsetup.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -24,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest>
 
 #include <memory>
 
@@ -166,31 +167,13 @@ private:
     QList<QQuickWidget *> m_widgets;
 };
 
-class Setup : public QObject
-{
-    Q_OBJECT
-
-public slots:
-    void applicationAvailable() { m_fixture = std::make_unique<Fixture>(); }
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        m_fixture->m_engine = engine;
-        engine->rootContext()->setContextProperty(QStringLiteral("fixture"), m_fixture.get());
-    }
-    void cleanupTestCase() { m_fixture.reset(); }
-
-private:
-    std::unique_ptr<Fixture> m_fixture;
-};
-
 } // namespace
 
-// Core needs widgets: the application object exists before the test runner's.
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "actionmanagement_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    const auto engine = [](QQmlEngine *engine, Fixture &fixture) { fixture.m_engine = engine; };
+    return TestSupport::quickFixtureTestMain<Fixture>(argc, argv, "actionmanagement_quicktests", QUICK_TEST_SOURCE_DIR,
+                                                      {.engineAvailable = engine});
 }
 
 #include "quicktestmain.moc"

@@ -2,6 +2,7 @@
 // with the stand-in agent behind them.
 #include "../fakeregistry.h"
 
+#include <testsupport/designtheme.h>
 #include <testsupport/treepaths.h>
 
 #include <aiassistant/acpagentengine.h>
@@ -260,10 +261,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

@@ -367,11 +367,6 @@ protected:
         EXPECT_EQ(leftOver().values(), QStringList());
     }
 
-    // The registry answers from this process's event loop.
-    int m_argc = 1;
-    char m_name[6] = "tests";
-    char *m_argv[2] = {m_name, nullptr};
-    QCoreApplication m_application{m_argc, m_argv};
     TestSupport::XvfbDisplay m_display;
     QTemporaryDir m_dir;
     AccessibilityBus m_bus{m_dir.path()};

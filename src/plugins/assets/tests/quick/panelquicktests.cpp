@@ -11,6 +11,8 @@
 #include <utils/settings.h>
 #include <utils/theme/theme.h>
 
+#include <testsupport/quicktestsetup.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
-#include <QtQuickTest>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
@@ -122,12 +123,9 @@ private:
 
 } // namespace
 
-// Core needs widgets: the application object exists before the test runner's.
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "assets_panel_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    return TestSupport::quickTestMain<Setup>(argc, argv, "assets_panel_quicktests", QUICK_TEST_SOURCE_DIR);
 }
 
 #include "panelquicktests.moc"

@@ -70,11 +70,6 @@ QString query(const QString &project, const QString &sql)
 
 TEST(AssetsImportProgram, FourFilesBecomeFourAssetsInOneHistoryEntryThatUndoRemoves)
 {
-    static int argc = 1;
-    static char name[] = "assets_import_program";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
     QTemporaryDir home;
     QTemporaryDir files;
     const QMap<QString, QByteArray> contents = writeFiles(files.path());

@@ -12,6 +12,8 @@
 #include <extensionsystem/testsupport/pluginhost.h>
 #include <utils/theme/theme.h>
 
+#include <testsupport/quicktestsetup.h>
+
 #include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -19,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
@@ -124,12 +125,9 @@ private:
 
 } // namespace
 
-// Core needs widgets: the application object exists before the test runner's.
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "components_panel_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    return TestSupport::quickTestMain<Setup>(argc, argv, "components_panel_quicktests", QUICK_TEST_SOURCE_DIR);
 }
 
 #include "panelquicktests.moc"

@@ -6,15 +6,12 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
-#include <designercore/testsupport/projectfilesetup.h>
-#include <sqlite/sqlitelibraryinitializer.h>
+#include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
-#include <testsupport/wholeprogram.h>
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
@@ -69,25 +66,17 @@ QRect redArea(const QImage &screen)
     return area;
 }
 
-TEST(ComponentsProgram, ARectangleDrawnIntoAComponentShowsOnTheCanvas)
+class ComponentsProgram : public DesignerCoreTest::ProgramTest
+{};
+
+TEST_F(ComponentsProgram, ARectangleDrawnIntoAComponentShowsOnTheCanvas)
 {
-    static int argc = 1;
-    static char name[] = "components_program_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Cards.orvex";
-    const ComponentId card = prepare(file, home.filePath("prepare-cache"));
+    useProject("Cards");
+    const ComponentId card = prepare(file, prepareCache());
     const QString inside = QString("SELECT COUNT(*) FROM nodes WHERE parent_id >> 32 = %1").arg(card.internalId());
     const auto query = [&](const QString &sql) { return TestSupport::sqliteQuery(file, sql); };
 
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM));
-    ASSERT_TRUE(program.openFirstProject(QDeadlineTimer(3 * Timeout))) << program.output().toStdString();
+    ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout)));
     QRect component;
     ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
         component = redArea(program.screen());

@@ -6,6 +6,7 @@
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <testsupport/designtheme.h>
 #include <testsupport/files.h>
 #include <extensionsystem/testsupport/pluginhost.h>
 #include <testsupport/treepaths.h>
@@ -154,10 +155,7 @@ public slots:
         // Project management starts the built render processes.
         Utils::applicationInfo().helperDirectory = TestSupport::buildPath(QStringLiteral("libexec/zizidozivez")).toStdString();
         m_pluginManager = TestSupport::startProgramPlugins(home + "/program", QStringLiteral(ORVEX_THEMES_DIR));
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
     }
 
     void cleanupTestCase() { m_pluginManager.reset(); }

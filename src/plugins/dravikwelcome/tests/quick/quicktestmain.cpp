@@ -2,6 +2,9 @@
 #include <extensionsystem/testsupport/pluginhost.h>
 #include <utils/theme/theme.h>
 
+#include <testsupport/designtheme.h>
+#include <testsupport/quicktestsetup.h>
+
 #include <QApplication>
 #include <QtPlugin>
 
@@ -15,7 +18,6 @@
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtQuickTest>
 
 #include <memory>
 
@@ -71,10 +73,7 @@ public slots:
     void applicationAvailable()
     {
         m_pluginManager = TestSupport::startProgramPlugins(m_pluginDir.path(), QStringLiteral(ORVEX_THEMES_DIR));
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
     }
 
     void cleanupTestCase() { m_pluginManager.reset(); }
@@ -118,9 +117,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "dravikwelcome_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    return TestSupport::quickTestMain<Setup>(argc, argv, "dravikwelcome_quicktests", QUICK_TEST_SOURCE_DIR);
 }
 
 #include "quicktestmain.moc"

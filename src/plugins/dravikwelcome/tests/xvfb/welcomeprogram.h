@@ -95,10 +95,6 @@ public:
     void answerConsentQuestion();
     bool waitUntil(const std::function<bool()> &condition, int timeout = Timeout) const;
 
-    int m_argc = 1;
-    char m_name[4] = "tst";
-    char *m_argv[2] = {m_name, nullptr};
-    QCoreApplication m_app{m_argc, m_argv};
     QTemporaryDir m_holder;
     QTemporaryDir m_tmp{m_holder.filePath("tmp-XXXXXX")};
     TestSupport::AccessibilityBus m_bus{m_holder.path()};

@@ -4,6 +4,8 @@
 #include <actionmanagement/menuregistry.h>
 #include <extensionsystem/testsupport/pluginhost.h>
 
+#include <testsupport/quicktestsetup.h>
+
 #include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -12,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest>
 
 #include <memory>
 
@@ -55,29 +56,11 @@ private:
     std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
 };
 
-class Setup : public QObject
-{
-    Q_OBJECT
-
-public slots:
-    void applicationAvailable() { m_fixture = std::make_unique<Fixture>(); }
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        engine->rootContext()->setContextProperty(QStringLiteral("fixture"), m_fixture.get());
-    }
-    void cleanupTestCase() { m_fixture.reset(); }
-
-private:
-    std::unique_ptr<Fixture> m_fixture;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "hierarchy_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    return TestSupport::quickFixtureTestMain<Fixture>(argc, argv, "hierarchy_quicktests", QUICK_TEST_SOURCE_DIR);
 }
 
 #include "quicktestmain.moc"

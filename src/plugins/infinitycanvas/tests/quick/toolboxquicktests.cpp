@@ -5,11 +5,13 @@
 
 #include <utils/theme/theme.h>
 
+#include <testsupport/designtheme.h>
+#include <testsupport/quicktestsetup.h>
+
 #include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
-#include <QtQuickTest>
 
 #include <memory>
 
@@ -32,10 +34,7 @@ public:
 public slots:
     void applicationAvailable()
     {
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
         m_scene = std::make_unique<InfinityCanvas::InfinityCanvasScene>(nullptr);
         m_widget = std::make_unique<InfinityCanvas::InfinityCanvasWidget>(nullptr,
                                                                            InfinityCanvas::InfinityCanvasWidget::ActionRegistration{});
@@ -63,9 +62,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "infinitycanvas_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    return TestSupport::quickTestMain<Setup>(argc, argv, "infinitycanvas_quicktests", QUICK_TEST_SOURCE_DIR);
 }
 
 #include "toolboxquicktests.moc"

@@ -2,70 +2,42 @@
 // page is opened from the welcome page with the mouse; R, a click, a drag of
 // the new rectangle by 100 pixels with the real pointer and Ctrl+Z leave
 // the creation and the move in the file's history, and the undo puts x back.
-#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/model/projectstoragetypes.h>
-#include <designercore/testsupport/projectfilesetup.h>
-#include <sqlite/sqlitelibraryinitializer.h>
+#include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
-#include <testsupport/wholeprogram.h>
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
 using namespace DesignerCore;
+using TestSupport::pollUntil;
 using TestSupport::sqliteQuery;
 
 constexpr int Timeout = 60000;
 // The fill of a new rectangle.
 constexpr int RectangleColor = 0x55FFFF;
 
-// Polls until the condition holds or the deadline passes.
-template<typename Condition>
-bool waitFor(const QDeadlineTimer &deadline, Condition condition)
-{
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 QString lastHistoryRow(const QString &file)
 {
     return sqliteQuery(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1");
 }
 
-TEST(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
+class WholeProgram : public DesignerCoreTest::ProgramTest
+{};
+
+TEST_F(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
 {
-    static int argc = 1;
-    static char name[] = "infinitycanvas_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Canvas.orvex";
-    DesignerCoreTest::editProjectFile(
-        file.toStdString(), home.filePath("prepare-cache").toStdString(), [](ProjectModel &model, ProjectStorage &) {
-            ProjectModelTransaction transaction{model, "Set up"};
-            model.setActivePage(model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"}));
-        });
+    writeProject("Canvas");
     const int preparedRows = sqliteQuery(file, "SELECT MAX(id) FROM history").toInt();
 
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM));
     const QDeadlineTimer deadline(4 * Timeout);
-    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+    ASSERT_TRUE(startAndOpen(deadline));
 
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
     const auto failure = [&] {
@@ -86,7 +58,7 @@ TEST(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
         xdotool(QStringList{"mousemove"} + emptySpot + QStringList{"click", "1"});
         xdotool({"key", "r"});
         xdotool(QStringList{"mousemove"} + createAt + QStringList{"click", "1"});
-        waitFor(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
+        pollUntil(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
     }
     const QRegularExpressionMatch match = created.match(lastHistoryRow(file));
     ASSERT_TRUE(match.hasMatch()) << failure();
@@ -100,7 +72,7 @@ TEST(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
     // The render process draws the rectangle before it can be grabbed. Its
     // colour is looked at away from the pointer, which Xvfb draws into the
     // screen too.
-    ASSERT_TRUE(waitFor(deadline, [&] { return program.pixel(530, 275) == RectangleColor; }))
+    ASSERT_TRUE(pollUntil(deadline, [&] { return program.pixel(530, 275) == RectangleColor; }))
         << QString::number(program.pixel(530, 275), 16).toStdString() << failure();
 
     // The rectangle's first pixel of fill along a row away from the pointer.
@@ -124,18 +96,18 @@ TEST(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
     for (int step = 1; step <= 10; ++step)
         xdotool({"mousemove", QString::number(540 + 10 * step), "325"});
     while (!deadline.hasExpired()
-           && !waitFor(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 100; })) {
+           && !pollUntil(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 100; })) {
         xdotool({"mousemove", "639", "325"});
-        waitFor(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 99; });
+        pollUntil(QDeadlineTimer(1000), [&] { return leftEdge() == startEdge + 99; });
         xdotool({"mousemove", "640", "325"});
     }
     ASSERT_EQ(leftEdge(), startEdge + 100) << failure();
     xdotool({"mouseup", "1"});
-    ASSERT_TRUE(waitFor(deadline, [&] { return lastHistoryRow(file) == "Move 1 items"; })) << failure();
+    ASSERT_TRUE(pollUntil(deadline, [&] { return lastHistoryRow(file) == "Move 1 items"; })) << failure();
     EXPECT_EQ(sqliteQuery(file, storedX).toDouble(), createdX + 100) << failure();
 
     xdotool({"key", "ctrl+z"});
-    EXPECT_TRUE(waitFor(deadline, [&] { return sqliteQuery(file, storedX).toDouble() == createdX; })) << failure();
+    EXPECT_TRUE(pollUntil(deadline, [&] { return sqliteQuery(file, storedX).toDouble() == createdX; })) << failure();
 
     ASSERT_TRUE(program.quit(800, 550)) << failure();
 

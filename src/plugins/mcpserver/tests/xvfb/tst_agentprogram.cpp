@@ -9,13 +9,10 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
-#include <designercore/testsupport/projectfilesetup.h>
-#include <sqlite/sqlitelibraryinitializer.h>
-#include <testsupport/wholeprogram.h>
+#include <designercore/testsupport/programtest.h>
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,33 +39,21 @@ struct Answer
     Clock::time_point at;
 };
 
-class AgentProgram : public ::testing::Test
+class AgentProgram : public DesignerCoreTest::ProgramTest
 {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "mcpserver_agent_program_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        Sqlite::LibraryInitializer::initialize();
-        registerIdMetaTypes();
-        ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-        file = program.projectsFolder() + "/Agent.orvex";
-        DesignerCoreTest::editProjectFile(file.toStdString(), home.filePath("prepare-cache").toStdString(),
-                                          [&](ProjectModel &model, ProjectStorage &) {
-                                              ProjectModelTransaction transaction{model, "Set up"};
-                                              page = model.createPage(
-                                                  PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-                                              model.setActivePage(page);
-                                          });
+        ProgramTest::SetUp();
+        writeProject("Agent", [&](ProjectModel &model, ProjectStorage &) {
+            page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+            model.setActivePage(page);
+        });
 
         QProcessEnvironment environment;
         // The endpoint says when a body has arrived.
         environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true");
-        ASSERT_TRUE(program.start(ORVEX_PROGRAM, environment));
-        ASSERT_TRUE(program.openFirstProject(QDeadlineTimer(3 * Timeout))) << program.output().toStdString();
+        ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout), environment));
         const QRegularExpression listening("the designer tools server listens on port (\\d+)");
         ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
             log += program.output();
@@ -138,9 +123,6 @@ protected:
             file, QString("SELECT COUNT(*) FROM nodes WHERE parent_id >> 32 = %1").arg(page.internalId()));
     }
 
-    QTemporaryDir home;
-    TestSupport::WholeProgram program{home.path()};
-    QString file;
     PageId page;
     QString log;
     quint16 port = 0;

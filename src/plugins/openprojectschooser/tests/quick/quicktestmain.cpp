@@ -13,6 +13,8 @@
 #include <utils/fileutils.h>
 #include <utils/theme/theme.h>
 
+#include <testsupport/quicktestsetup.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,6 @@
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtQuickTest>
 
 #include <memory>
 
@@ -128,37 +129,13 @@ private:
     std::vector<std::unique_ptr<TileManagement::Tile>> m_tiles;
 };
 
-class Setup : public QObject
-{
-    Q_OBJECT
-
-public slots:
-    void applicationAvailable()
-    {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
-        m_fixture = std::make_unique<Fixture>();
-    }
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        engine->rootContext()->setContextProperty(QStringLiteral("fixture"), m_fixture.get());
-        engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
-                                                  qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"));
-    }
-    void cleanupTestCase() { m_fixture.reset(); }
-
-private:
-    std::unique_ptr<Fixture> m_fixture;
-};
-
 } // namespace
 
-// The dock manager needs widgets: the application object exists before the
-// test runner's.
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "openprojectschooser_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    const auto theme = [] { TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR)); };
+    return TestSupport::quickFixtureTestMain<Fixture>(argc, argv, "openprojectschooser_quicktests", QUICK_TEST_SOURCE_DIR,
+                                                      {.beforeFixture = theme, .screenshotDir = true});
 }
 
 #include "quicktestmain.moc"

@@ -94,15 +94,6 @@ bool hasBorder(const QImage &screen, QRgb colour)
 class ProjectUiProgram : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "project_ui_program";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-    }
-
     QTemporaryDir home;
     WholeProgram program{home.path(), {1920, 1080}};
 };

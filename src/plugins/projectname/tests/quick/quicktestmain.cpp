@@ -12,13 +12,14 @@
 #include <utils/fileutils.h>
 #include <utils/theme/theme.h>
 
+#include <testsupport/quicktestsetup.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtQuickTest>
 
 #include <memory>
 
@@ -76,35 +77,13 @@ private:
     std::unique_ptr<ProjectName::ProjectNameController> m_controller;
 };
 
-class Setup : public QObject
-{
-    Q_OBJECT
-
-public slots:
-    void applicationAvailable()
-    {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
-        m_fixture = std::make_unique<Fixture>();
-    }
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        engine->rootContext()->setContextProperty(QStringLiteral("fixture"), m_fixture.get());
-        engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
-                                                  qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"));
-    }
-    void cleanupTestCase() { m_fixture.reset(); }
-
-private:
-    std::unique_ptr<Fixture> m_fixture;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "projectname_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    const auto theme = [] { TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR)); };
+    return TestSupport::quickFixtureTestMain<Fixture>(argc, argv, "projectname_quicktests", QUICK_TEST_SOURCE_DIR,
+                                                      {.beforeFixture = theme, .screenshotDir = true});
 }
 
 #include "quicktestmain.moc"

@@ -10,13 +10,15 @@
 #include <qmlmodelintegration/scripterrors.h>
 #include <utils/theme/theme.h>
 
+#include <testsupport/designtheme.h>
+#include <testsupport/quicktestsetup.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTest>
-#include <QtQuickTest>
 
 namespace {
 
@@ -152,10 +154,7 @@ signals:
 public slots:
     void applicationAvailable()
     {
-        auto *theme = new Utils::Theme(QStringLiteral("design"));
-        QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
-        theme->readSettings(settings);
-        Utils::setMavrenTheme(theme);
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
         m_fixture = std::make_unique<Fixture>();
     }
 
@@ -191,9 +190,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "propertyinspector_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    return TestSupport::quickTestMain<Setup>(argc, argv, "propertyinspector_quicktests", QUICK_TEST_SOURCE_DIR);
 }
 
 #include "inspectorquicktests.moc"

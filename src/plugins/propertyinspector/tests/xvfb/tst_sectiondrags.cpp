@@ -10,20 +10,18 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstorage.h>
 #include <designercore/model/projectstoragetypes.h>
-#include <designercore/testsupport/projectfilesetup.h>
-#include <sqlite/sqlitelibraryinitializer.h>
+#include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
 
-#include <propertyinspector/testsupport/inspectorscreen.h>
+#include <propertyinspector/testsupport/inspectorprogram.h>
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QColor>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -40,7 +38,7 @@ using InspectorScreen::Accessible;
 using InspectorScreen::Finder;
 using InspectorScreen::shownOf;
 using InspectorScreen::spinBoxUnder;
-using InspectorScreen::waitFor;
+using TestSupport::pollUntil;
 using TestSupport::sqliteQuery;
 using TestSupport::screenImage;
 
@@ -57,21 +55,15 @@ struct Prepared
     PropertyDeclarationId imageOpacity;
 };
 
-TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
+class SectionDrags : public InspectorScreen::InspectorProgram
+{};
+
+TEST_F(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
 {
-    static int argc = 1;
-    static char name[] = "propertyinspector_sectiondrag_tests";
-    static char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Sections.orvex";
+    useProject("Sections");
     Prepared p;
     DesignerCoreTest::editProjectFile(
-        file.toStdString(), home.filePath("prepare-cache").toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+        file.toStdString(), prepareCache().toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
             ProjectModelTransaction transaction{model, "Set up"};
             const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
             ObjectCreationRequest request;
@@ -110,13 +102,8 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
             model.replaceSelection(page, selected);
         });
 
-    TestSupport::AccessibilityBus bus(home.path());
-    ASSERT_TRUE(bus.isValid());
-    QProcessEnvironment accessibility;
-    bus.addTo(accessibility);
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
     const QDeadlineTimer deadline(4 * Timeout);
-    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
 
     const auto stored = [&](ObjectId object, PropertyDeclarationId declaration) {
         return sqliteQuery(file, QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
@@ -125,7 +112,6 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
     };
     const auto rows = [&] { return sqliteQuery(file, "SELECT COUNT(*) FROM history").toInt(); };
     const auto lastRow = [&] { return sqliteQuery(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1"); };
-    InspectorScreen::Inspector inspector(program, bus);
     const auto reveal = [&](const Finder &find, const QStringList &foldable) { return inspector.reveal(find, foldable); };
 
     // A sideways drag over the spin box's number in steps of 4 pixels;
@@ -148,7 +134,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
     };
     // A colour's alpha is the high byte of the 16-bit word after its spec.
     const auto alphaPercent = [&](ObjectId object, PropertyDeclarationId declaration) {
-        return [=] {
+        return [=, this] {
             const QString hex = sqliteQuery(
                 file, QString("SELECT hex(value) FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
                           .arg(object.internalId())
@@ -174,7 +160,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
         // takes the text cursor.
         const QRect number = box->children.isEmpty() ? box->extents : box->children.first().extents;
         inspector.drag(QPoint(number.left() + 2, number.center().y()), drag.dx, 10);
-        ASSERT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return !std::isnan(drag.read()) && drag.read() != before; }))
+        ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return !std::isnan(drag.read()) && drag.read() != before; }))
             << program.output().toStdString();
         // The file holds the value the spin box shows last.
         double shown = qQNaN();
@@ -217,7 +203,7 @@ TEST(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
     };
     // Without a value of its own the image shows the rendered 100 %, and a
     // drag from there is one step too.
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] {
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
         const std::optional<Accessible> box = reveal(imageOpacity, {"Position", "Layout"});
         return box && box->value.toDouble() == 100;
     })) << inspector.lastTree().toStdString();

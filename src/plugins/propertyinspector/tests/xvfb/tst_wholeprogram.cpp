@@ -7,21 +7,14 @@
 // from the origin list. The controls' values are read on the accessibility
 // bus: a drag's entries are counted once the file holds the value shown.
 
-#include <designercore/projectmodel/projectmodel.h>
-#include <designercore/projectmodel/projectmodeltransaction.h>
-#include <designercore/projectstorage/projectresources.h>
-#include <designercore/projectstorage/scenehandover.h>
-#include <sqlite/sqlitelibraryinitializer.h>
-#include <designercore/testsupport/projectfilesetup.h>
+#include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/screenimage.h>
-#include <testsupport/wholeprogram.h>
 
-#include <propertyinspector/testsupport/inspectorscreen.h>
+#include <propertyinspector/testsupport/inspectorprogram.h>
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,23 +29,13 @@ namespace {
 
 using namespace DesignerCore;
 using InspectorScreen::Accessible;
-using InspectorScreen::waitFor;
+using TestSupport::pollUntil;
 using TestSupport::screenImage;
 
 constexpr int Timeout = InspectorScreen::Timeout;
 
-// What every test needs before its program starts: an application object
-// for the file helpers, SQLite and the id types.
-void setUpProcess()
-{
-    static int argc = 1;
-    static char name[] = "propertyinspector_xvfb_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    registerIdMetaTypes();
-}
+class WholeProgram : public InspectorScreen::InspectorProgram
+{};
 
 struct PreparedProject
 {
@@ -95,14 +78,10 @@ QString query(const QString &file, const QString &sql)
     return TestSupport::sqliteQuery(file, sql);
 }
 
-TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
+TEST_F(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
 {
-    setUpProcess();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Inspector.orvex";
-    const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), BuiltinIds::Type::TextInput, "Field");
+    useProject("Inspector");
+    const PreparedProject prepared = prepareTextItem(file, prepareCache(), BuiltinIds::Type::TextInput, "Field");
     const QString historyBefore = query(file, "SELECT COUNT(*) FROM history");
     const QString widthDeclaration = query(
         file,
@@ -112,26 +91,20 @@ TEST(WholeProgram, TypedAndDraggedWidthsAreOneHistoryEntryEach)
                                     .arg(prepared.textInput.internalId())
                                     .arg(widthDeclaration);
 
-    TestSupport::AccessibilityBus bus(home.path());
-    ASSERT_TRUE(bus.isValid());
-    QProcessEnvironment accessibility;
-    bus.addTo(accessibility);
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
-    InspectorScreen::Inspector inspector(program, bus);
 
     // In design mode the width spin box of the text-input panel sits at the
     // top of the inspector (below the tab bar and the tool bar) in the
     // 1260 x 700 main window; it is clicked and typed into once it shows.
     const QDeadlineTimer deadline(3 * Timeout);
-    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
     const InspectorScreen::Finder widthBox = InspectorScreen::spinBoxAt(QPoint(1042, 154));
     ASSERT_TRUE(inspector.reveal(widthBox)) << inspector.lastTree().toStdString();
     xdotool({"mousemove", "--sync", "1042", "154", "click", "1"});
     xdotool({"key", "--delay", "60", "ctrl+a"});
     xdotool({"type", "--delay", "40", "240"});
     xdotool({"key", "Return"});
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, storedWidth) == "240.0"; }))
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(file, storedWidth) == "240.0"; }))
         << query(file, storedWidth).toStdString() << program.output().toStdString();
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore.toInt() + 1);
     EXPECT_TRUE(query(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1").startsWith("Set property"));
@@ -174,14 +147,10 @@ std::pair<ObjectId, PropertyDeclarationId> prepareRectangle(const QString &file,
     return {rectangle, fillColor};
 }
 
-TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
+TEST_F(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
 {
-    setUpProcess();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Fill.orvex";
-    const auto [rectangle, fillColor] = prepareRectangle(file, home.filePath("prepare-cache"));
+    useProject("Fill");
+    const auto [rectangle, fillColor] = prepareRectangle(file, prepareCache());
     const QString stored = QString("SELECT hex(value) FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
                                .arg(rectangle.internalId())
                                .arg(fillColor.internalId());
@@ -194,15 +163,9 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
         return query(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1");
     };
 
-    TestSupport::AccessibilityBus bus(home.path());
-    ASSERT_TRUE(bus.isValid());
-    QProcessEnvironment accessibility;
-    bus.addTo(accessibility);
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
-    InspectorScreen::Inspector inspector(program, bus);
     const QDeadlineTimer deadline(3 * Timeout);
-    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
     // The fill's alpha spin box, with the position, layout and appearance
     // sections above the fill folded one after the other.
     const std::optional<Accessible> alpha = inspector.reveal(InspectorScreen::fillAlpha,
@@ -241,35 +204,25 @@ TEST(WholeProgram, FillAlphaDragAndRemoveFillAreOneHistoryEntryEach)
     EXPECT_EQ(lastDescription(), "set fill color");
 
     inspector.click(removeButton);
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return alphaOf(query(file, stored)) == "00"; }))
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return alphaOf(query(file, stored)) == "00"; }))
         << query(file, stored).toStdString();
     EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), historyBefore + 2);
     EXPECT_EQ(lastDescription(), "Remove fill");
 
     xdotool({"key", "ctrl+z"});
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, stored) == faded; }))
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(file, stored) == faded; }))
         << query(file, stored).toStdString() << " after the undo, " << faded.toStdString() << " before the removal";
 }
 
-TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
+TEST_F(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
 {
-    setUpProcess();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Texts.orvex";
-    const PreparedProject prepared = prepareTextItem(file, home.filePath("prepare-cache"), BuiltinIds::Type::Text, "Label", 7.0);
+    useProject("Texts");
+    const PreparedProject prepared = prepareTextItem(file, prepareCache(), BuiltinIds::Type::Text, "Label", 7.0);
     const int historyBefore = query(file, "SELECT COUNT(*) FROM history").toInt();
 
-    TestSupport::AccessibilityBus bus(home.path());
-    ASSERT_TRUE(bus.isValid());
-    QProcessEnvironment accessibility;
-    bus.addTo(accessibility);
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
-    InspectorScreen::Inspector inspector(program, bus);
     const QDeadlineTimer deadline(3 * Timeout);
-    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
 
     // Places in the 1260 x 700 main window, in the text panel at the top of
     // the inspector: the number of xSpinBox and originComboBox.
@@ -291,7 +244,7 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
         const QString text = query(file, storedX);
         return text.isEmpty() ? qQNaN() : text.toDouble();
     };
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, storedX) != "7.0"; }));
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(file, storedX) != "7.0"; }));
     double shownX = qQNaN();
     EXPECT_TRUE(inspector.settled(xBox, storedNumber, &shownX)) << storedNumber() << " in the file, shown " << shownX;
     // The drag starts counting once it passes the start distance, so the
@@ -309,7 +262,7 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     const QStringList windowsBefore = program.windows();
     QString popup;
     xdotool({"mousemove", "--sync", "1235", "314", "click", "1"});
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] {
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
         for (const QString &window : program.windows()) {
             if (!windowsBefore.contains(window))
                 popup = window;
@@ -318,11 +271,11 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
         return !popup.isEmpty() && program.pixel(1256, 396) > 0;
     })) << "the origin popup opens";
     xdotool({"mousemove", "--sync", "1256", "396", "click", "1"});
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return history() != afterDrag; }));
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return history() != afterDrag; }));
     EXPECT_EQ(history(), afterDrag + 1);
     xdotool({"click", "1"});
     xdotool({"key", "Escape"});
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return !program.windows().contains(popup); }))
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return !program.windows().contains(popup); }))
         << "Escape closes the popup";
     EXPECT_EQ(history(), afterDrag + 1);
 
@@ -362,12 +315,12 @@ TEST(WholeProgram, GeometryAndTypographyEditsAreOneHistoryEntryEach)
     xdotool({"key", "--delay", "60", "ctrl+a"});
     xdotool({"type", "--delay", "40", "18"});
     xdotool({"key", "Return"});
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, heights) == "1"; }));
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(file, heights) == "1"; }));
     EXPECT_EQ(query(file, properties).toInt(), propertiesBefore.toInt() + 2);
     EXPECT_EQ(history(), beforeHeight + 1);
 
     xdotool({"mousemove", "75", "52", "click", "1"});
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return query(file, heights) == "0"; }));
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(file, heights) == "0"; }));
     EXPECT_EQ(query(file, properties), propertiesBefore);
 }
 
@@ -378,17 +331,13 @@ namespace {
 // The paint popup is open for the selected rectangle when the selection
 // goes to another one, here by undoing the step that selected the first.
 // The popup closes, and the other rectangle keeps its colour.
-TEST(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
+TEST_F(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
 {
-    setUpProcess();
-    QTemporaryDir home;
-    TestSupport::WholeProgram program(home.path());
-    ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-    const QString file = program.projectsFolder() + "/Popup.orvex";
+    useProject("Popup");
     ObjectId other;
     PropertyDeclarationId fillColor;
     DesignerCoreTest::editProjectFile(
-        file.toStdString(), home.filePath("prepare-cache").toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+        file.toStdString(), prepareCache().toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
             PageId page;
             ObjectId box;
             {
@@ -419,14 +368,8 @@ TEST(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
     ASSERT_FALSE(red.isEmpty());
     const auto rows = [&] { return query(file, "SELECT COUNT(*) FROM history").toInt(); };
 
-    TestSupport::AccessibilityBus bus(home.path());
-    ASSERT_TRUE(bus.isValid());
-    QProcessEnvironment accessibility;
-    bus.addTo(accessibility);
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM, accessibility));
-    InspectorScreen::Inspector inspector(program, bus);
     const QDeadlineTimer deadline(3 * Timeout);
-    ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
     ASSERT_TRUE(inspector.reveal(InspectorScreen::fillAlpha, {"Position", "Layout", "Appearance"}))
         << inspector.lastTree().toStdString();
     // The swatch at the start of the colour field opens the popup.
@@ -442,7 +385,7 @@ TEST(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
 
     const int before = rows();
     program.key({"ctrl+z"});
-    EXPECT_TRUE(waitFor(QDeadlineTimer(Timeout), [&] { return !program.windows().contains(popup.window); }))
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return !program.windows().contains(popup.window); }))
         << "the popup stays open for the other rectangle";
 
     ASSERT_TRUE(program.quit(800, 550)) << program.output().toStdString();

@@ -9,19 +9,7 @@
 
 namespace {
 
-struct WithApplication
-{
-    WithApplication()
-    {
-        static int argc = 1;
-        static char name[] = "variables_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-    }
-};
-
-class Variables : private WithApplication, public testing::Test
+class Variables : public testing::Test
 {
 protected:
     QString idAt(int row) const { return model.index(row, 0).data(VariablesModel::VariableIdRole).toString(); }

@@ -33,13 +33,7 @@ class VariablesWidgetTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "variables_widget_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            new QApplication(argc, argv);
-            TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
-        }
+        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
     }
 
     std::unique_ptr<Variables::VariablesWidget> widget(const QString &source = QStringLiteral(

@@ -95,11 +95,6 @@ class QmlExportProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "qml_export_program";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
         for (const QString &folder : {target, pictures, temporary})
             ASSERT_TRUE(QDir().mkpath(folder));
         QImage picture(37, 81, QImage::Format_RGB32);

@@ -69,11 +69,6 @@ class DefaultWorkspace : public ::testing::TestWithParam<WindowCase>
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "tilemanagement_workspace_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
         Sqlite::LibraryInitializer::initialize();
         registerIdMetaTypes();
     }

@@ -27,15 +27,6 @@ using TestSupport::WholeProgramTimeout;
 class MainWindowProgram : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "main_window_program";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-    }
-
     // Starts orvex and waits until its window maps drawn at the size it
     // should open with, so the checks read it settled; the windows mapped
     // with a name then.

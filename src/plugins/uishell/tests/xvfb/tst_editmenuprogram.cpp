@@ -3,15 +3,11 @@
 // bar's menu button, and after the menu opened and closed the canvas still
 // takes the keyboard: Ctrl+C, Ctrl+V and an arrow key act on the selection.
 // Every step is read back from the file's history.
-#include <designercore/projectmodel/projectmodeltransaction.h>
-#include <designercore/testsupport/projectfilesetup.h>
-#include <sqlite/sqlitelibraryinitializer.h>
+#include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
-#include <testsupport/wholeprogram.h>
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
@@ -30,27 +26,14 @@ enum EditEntry { Undo, Redo, Cut, Copy, Paste, Delete, SelectAll, EditEntries };
 // Edit is the eighth text line of the main menu.
 constexpr int EditLine = 7;
 
-class EditMenuProgram : public ::testing::Test
+class EditMenuProgram : public DesignerCoreTest::ProgramTest
 {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "uishell_xvfb_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        Sqlite::LibraryInitializer::initialize();
-        registerIdMetaTypes();
-        ASSERT_TRUE(QDir().mkpath(program.projectsFolder()));
-        file = program.projectsFolder() + "/Menu.orvex";
-        DesignerCoreTest::editProjectFile(
-            file.toStdString(), home.filePath("prepare-cache").toStdString(), [](ProjectModel &model, ProjectStorage &) {
-                ProjectModelTransaction transaction{model, "Set up"};
-                model.setActivePage(model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"}));
-            });
-        ASSERT_TRUE(program.start(ORVEX_PROGRAM));
-        ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
+        ProgramTest::SetUp();
+        writeProject("Menu");
+        ASSERT_TRUE(startAndOpen(deadline));
     }
 
     QString lastHistoryRow() const
@@ -144,9 +127,6 @@ protected:
         pollUntil(QDeadlineTimer(Timeout), [&] { return program.windows().size() < known || known <= 1; });
     }
 
-    QTemporaryDir home;
-    TestSupport::WholeProgram program{home.path()};
-    QString file;
     QDeadlineTimer deadline{6 * Timeout};
 };
 

@@ -6,11 +6,12 @@
 #include <uicomponents/designertheme.h>
 #include <utils/theme/theme.h>
 
+#include <testsupport/quicktestsetup.h>
+
 #include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
-#include <QtQuickTest>
 
 namespace {
 
@@ -81,9 +82,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "variables_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    return TestSupport::quickTestMain<Setup>(argc, argv, "variables_quicktests", QUICK_TEST_SOURCE_DIR);
 }
 
 #include "variablesquicktests.moc"
