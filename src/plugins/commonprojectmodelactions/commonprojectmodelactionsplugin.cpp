@@ -58,6 +58,7 @@ void CommonProjectModelActionsPlugin::initialize(const QStringList &)
     d = std::make_unique<PluginData>(model);
     ModelActions &actions = d->actions;
     actions.paste.setDialogParent([] { return Core::ICore::parentWidgetForDialogs(); });
+    actions.cut.setDialogParent([] { return Core::ICore::parentWidgetForDialogs(); });
 
     const Core::Context modelScope{Utils::Id(ProjectModelScope)};
     const Core::Context global{Utils::Id(Core::Constants::C_GLOBAL)};
@@ -72,6 +73,8 @@ void CommonProjectModelActionsPlugin::initialize(const QStringList &)
     setCommand(actions.paste, "Core.Paste");
     Core::CommandBuilder(nullptr, "Core.Copy").adoptContextAction(&actions.copy).setContext(modelScope).setText(Tr::tr("Copy"));
     setCommand(actions.copy, "Core.Copy");
+    Core::CommandBuilder(nullptr, "Core.Cut").adoptContextAction(&actions.cut).setContext(modelScope).setText(Tr::tr("Cut"));
+    setCommand(actions.cut, "Core.Cut");
     Core::CommandBuilder(nullptr, "CommonProjectModelActions.LockObjects")
         .adoptContextAction(&actions.lock)
         .setContext(global)

@@ -10,6 +10,7 @@
 #include <designercore/projectstorage/projectstorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 #include <sqlite/sqlitedatabase.h>
+#include <uicomponents/noderemoval.h>
 
 #include <QBuffer>
 #include <QClipboard>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <format>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -653,23 +655,52 @@ void PasteAction::pasteObjects(const QMimeData &data, const QStringList &formats
     model.transact("Select pasted nodes", [&] { model.replaceSelection(m_state->scope(), nodes); });
 }
 
+namespace {
+
+// The objects among the selected nodes; a page or group is never copied.
+std::vector<NodeId> copiedObjects(std::span<const NodeId> selected)
+{
+    std::vector<NodeId> objects;
+    objects.reserve(selected.size());
+    for (const NodeId node : selected) {
+        if (DesignerCore::nodeKindOfId(node) == NodeKind::Object)
+            objects.push_back(node);
+    }
+    return objects;
+}
+
+std::unique_ptr<QMimeData> clipboardData(ProjectModel &model, std::span<const NodeId> objects)
+{
+    const auto records = model.instantiateNodes(objects);
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QString::fromLatin1(projectObjectsMimeType()), encodeClipboardObjects(records));
+    if (const auto *storage = model.projectStorage()) {
+        data->setData(QString::fromLatin1(projectReferencesMimeType()),
+                      encodeClipboardReferences(referencesOf(*storage, records)));
+    }
+    return data;
+}
+
+} // namespace
+
 void CopyAction::copy()
 {
     const auto selected = m_state->selectedNodes();
     if (selected.empty())
         return;
-    std::vector<NodeId> objects;
-    objects.reserve(selected.size());
-    for (const NodeId node : selected)
-        objects.push_back(DesignerCore::nodeKindOfId(node) == NodeKind::Object ? node : NodeId{});
+    const auto objects = copiedObjects(selected);
+    QGuiApplication::clipboard()->setMimeData(clipboardData(*m_model, objects).release(), QClipboard::Clipboard);
+}
 
-    const auto records = m_model->instantiateNodes(objects);
-    auto data = std::make_unique<QMimeData>();
-    data->setData(QString::fromLatin1(projectObjectsMimeType()), encodeClipboardObjects(records));
-    if (const auto *storage = m_model->projectStorage()) {
-        data->setData(QString::fromLatin1(projectReferencesMimeType()),
-                      encodeClipboardReferences(referencesOf(*storage, records)));
-    }
+void CutAction::cut()
+{
+    const auto objects = copiedObjects(m_state->selectedNodes());
+    if (objects.empty())
+        return;
+    auto data = clipboardData(*m_model, objects);
+    QWidget *parent = m_dialogParent ? m_dialogParent() : nullptr;
+    if (!UIComponents::removeNodesUnlessInUse(*m_model, objects, std::format("Cut {} nodes", objects.size()), parent))
+        return;
     QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
 }
 
@@ -723,6 +754,7 @@ ModelActions::ModelActions(ProjectModel &model, FailureHandler showFailure)
     : m_state(model, *this)
     , paste(model, m_state)
     , copy(model, m_state)
+    , cut(model, m_state)
     , lock(model, m_state)
     , hide(model, m_state)
     , sendToBack(model, m_state)
@@ -731,10 +763,12 @@ ModelActions::ModelActions(ProjectModel &model, FailureHandler showFailure)
 {
     paste.setText(Tr::tr("Paste"));
     copy.setText(Tr::tr("Copy"));
+    cut.setText(Tr::tr("Cut"));
     sendToBack.setText(Tr::tr("Send to Back"));
     bringToFront.setText(Tr::tr("Bring to Front"));
     paste.updateEnabled();
     copy.setEnabled(false);
+    cut.setEnabled(false);
     lock.setEnabled(true);
     hide.setEnabled(false);
     sendToBack.setEnabled(false);
@@ -750,6 +784,9 @@ ModelActions::ModelActions(ProjectModel &model, FailureHandler showFailure)
     });
     QObject::connect(&copy, &QAction::triggered, &copy, [this] {
         guarded(Tr::tr("Copy"), [this] { copy.copy(); });
+    });
+    QObject::connect(&cut, &QAction::triggered, &cut, [this] {
+        guarded(Tr::tr("Cut"), [this] { cut.cut(); });
     });
     QObject::connect(&lock, &QAction::triggered, &lock, [this] {
         guarded(lock.text(), [this] {
@@ -783,6 +820,7 @@ void ModelActions::setSelectionActionsEnabled(bool enabled)
     sendToBack.setEnabled(enabled);
     hide.setEnabled(enabled);
     copy.setEnabled(enabled);
+    cut.setEnabled(enabled);
 }
 
 void ModelActions::hideStateChanged()

@@ -135,6 +135,19 @@ public:
     void copy();
 };
 
+// Copy, then removal of what was copied as one undo step. The clipboard
+// takes the copy only once the removal went through.
+class CutAction final : public ProjectModelAction
+{
+public:
+    using ProjectModelAction::ProjectModelAction;
+    void setDialogParent(std::function<QWidget *()> parent) { m_dialogParent = std::move(parent); }
+    void cut();
+
+private:
+    std::function<QWidget *()> m_dialogParent;
+};
+
 class LockAction final : public ProjectModelAction
 {
 public:
@@ -168,7 +181,7 @@ public:
 bool clipboardHasProjectObjects(const QMimeData *data);
 bool clipboardHasPastableImages(const QMimeData *data);
 
-// The state and the six actions. Triggering an action runs its handler;
+// The state and the seven actions. Triggering an action runs its handler;
 // a failure inside the model is rolled back, logged and shown through the
 // failure handler instead of leaving the slot.
 class ModelActions final : public SelectionStateListener
@@ -187,6 +200,7 @@ private:
 public:
     PasteAction paste;
     CopyAction copy;
+    CutAction cut;
     LockAction lock;
     HideAction hide;
     SendToBackAction sendToBack;

@@ -38,6 +38,7 @@ LayersActions::LayersActions(QTreeView *view, LayersTreeModel &model)
     : view(view)
     , model(model)
     , deleteAction(view, &model)
+    , selectAllAction(view, &model)
     , moveToPage(model)
     , renameAction(view, &model)
 {
@@ -45,6 +46,11 @@ LayersActions::LayersActions(QTreeView *view, LayersTreeModel &model)
     renameAction.setVisible(false);
     QObject::connect(&deleteAction, &QAction::triggered, &model, [this] {
         runCommand("deleting layers", [this] { this->model.deleteNodes(); });
+    });
+    // The rows the tree shows, as its own Ctrl+A selects them.
+    QObject::connect(&selectAllAction, &QAction::triggered, &model, [this] {
+        if (QTreeView *tree = selectAllAction.view())
+            tree->selectAll();
     });
     QObject::connect(&renameAction, &QAction::triggered, &model, [this] { editRememberedRow(renameAction); });
     model.setActions(this);
@@ -60,6 +66,9 @@ void LayersActions::registerCommands()
 {
     Core::CommandBuilder(nullptr, Core::Constants::DELETE_)
         .adoptContextAction(&deleteAction)
+        .setContext(Core::Context(Utils::Id("ZizIdozivez::Hierarchy::Layers")));
+    Core::CommandBuilder(nullptr, Core::Constants::SELECTALL)
+        .adoptContextAction(&selectAllAction)
         .setContext(Core::Context(Utils::Id("ZizIdozivez::Hierarchy::Layers")));
     Core::CommandBuilder(nullptr, "Hierarchy.Layers.Rename")
         .adoptContextAction(&renameAction)

@@ -44,12 +44,14 @@ struct LayersActions
     LayersActions(const LayersActions &) = delete;
     LayersActions &operator=(const LayersActions &) = delete;
 
-    // Registers Core.Delete in the layers context and the rename command.
+    // Registers Core.Delete and Core.SelectAll in the layers context and the
+    // rename command.
     void registerCommands();
 
     QTreeView *view;
     LayersTreeModel &model;
     HierarchyAction deleteAction;
+    HierarchyAction selectAllAction;
     Layers::MoveToPageModel moveToPage;
     HierarchyAction renameAction;
 };

@@ -80,6 +80,7 @@ public:
         });
         modelObserver.addSelectionAction(&zoomToSelection);
         registerDelete();
+        registerSelectAll();
         DesignerCore::ProjectModel &model = projectManagement->projectModel();
         model.addObserver(&modelObserver);
         if (!model.hasProject())
@@ -156,6 +157,14 @@ public:
                 guardedToolCall(&toolContext, "Delete", [&] { selection->deleteSelection(); });
         });
         modelObserver.addSelectionAction(&deleteSelection);
+    }
+
+    // Select All of the menus and its key select the page's items, as the
+    // canvas's own command does.
+    void registerSelectAll()
+    {
+        if (QAction *selectAll = widget->selectAllAction())
+            Core::ActionManager::registerAction(selectAll, Core::Constants::SELECTALL, Core::Context(canvasEditorContext));
     }
 
     // A widget command in the canvas context: its proxy shows in menus only

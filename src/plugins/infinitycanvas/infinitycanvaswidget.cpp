@@ -118,11 +118,12 @@ InfinityCanvasWidget::InfinityCanvasWidget(ZizIdozivez::DesignerSettings *settin
                                        QKeySequence(Qt::Key_R), createTool(FloatingToolboxItemType::Rectangle));
     m_textToolAction = addCommand(Tr::tr("Text Tool"), "ZizIdozivez.InfinityCanvas.TextTool", QKeySequence(Qt::Key_T),
                                   createTool(FloatingToolboxItemType::Text));
-    m_selectAllAction = addCommand(Tr::tr("Select All"), "ZizIdozivez.InfinityCanvas.SelectAll",
-                                   QKeySequence(QKeySequence::SelectAll), [this] {
-                                       if (m_scene && m_selectAll)
-                                           guardedToolCall(m_toolContext, "Select All", [&] { m_selectAll(*m_scene); });
-                                   });
+    // Ctrl+A reaches it as Edit's Select All (the plugin registers it there);
+    // the same key on this command too would make both ambiguous.
+    m_selectAllAction = addCommand(Tr::tr("Select All"), "ZizIdozivez.InfinityCanvas.SelectAll", {}, [this] {
+        if (m_scene && m_selectAll)
+            guardedToolCall(m_toolContext, "Select All", [&] { m_selectAll(*m_scene); });
+    });
     m_swapFillAndStrokeAction = addCommand(Tr::tr("Swap Fill and Stroke"),
                                            "ZizIdozivez.InfinityCanvas.SwapFillAndStroke",
                                            QKeySequence(Qt::SHIFT | Qt::Key_X), [this] {

@@ -183,6 +183,38 @@ TEST_F(ModelActionsTest, PasteNestsInOneSelectedFrameAndOtherwiseLandsOnThePage)
     EXPECT_TRUE(failures.empty());
 }
 
+TEST_F(ModelActionsTest, CutCopiesTheSelectedObjectsAndRemovesThemInOneStep)
+{
+    EXPECT_FALSE(actions.cut.isEnabled());
+    // A page among the selected nodes is neither copied nor removed.
+    const NodeId selection[] = {NodeId{page}, NodeId{frame}, NodeId{rectangle}};
+    select({frame, rectangle});
+    EXPECT_TRUE(actions.cut.isEnabled());
+    actions.state().setSelection(selection, true);
+    const auto before = history().size();
+
+    actions.cut.trigger();
+
+    EXPECT_THAT(historySince(before), ElementsAre("Cut 2 nodes"));
+    EXPECT_TRUE(children(page).empty());
+    EXPECT_THAT(rows(std::format("SELECT COUNT(*) FROM nodes WHERE id={}", page.internalId())), ElementsAre("1"));
+    EXPECT_FALSE(actions.cut.isEnabled());
+    const auto copied = decodeClipboardObjects(
+        QGuiApplication::clipboard()->mimeData()->data(projectObjectsMimeType()));
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_EQ(copied[0].typeId, itemType);
+    EXPECT_EQ(copied[0].children.size(), 1u);
+    EXPECT_EQ(copied[1].typeId, rectangleType);
+
+    EXPECT_TRUE(actions.paste.isEnabled());
+
+    // One undo step brings both back.
+    model.undo();
+    EXPECT_EQ(children(page), (std::vector<std::string>{std::to_string(frame.internalId()),
+                                                        std::to_string(rectangle.internalId())}));
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(ModelActionsTest, BadClipboardBytesPasteNothing)
 {
     auto data = new QMimeData;

@@ -291,6 +291,21 @@ TEST_F(HierarchyCommands, TheLayersMenuShowsRenameOnRowsAndDeleteWithASelection)
     EXPECT_EQ(rowIds(), (std::vector<int>{c, a}));
 }
 
+// Edit's Select All in the layers selects the rows the tree shows, as the
+// tree's own Ctrl+A does: the collapsed frame's child stays out.
+TEST_F(HierarchyCommands, SelectAllOfTheLayersSelectsTheShownRows)
+{
+    addLayers();
+    auto &actions = *manager.layersActions();
+    ASSERT_TRUE(actions.selectAllAction.isEnabled());
+
+    actions.selectAllAction.trigger();
+
+    EXPECT_EQ(rows(std::format("SELECT node_id FROM selections WHERE selection_id={} ORDER BY node_id",
+                               packed(1, page.internalId()))),
+              (std::vector<std::string>{std::to_string(a), std::to_string(b), std::to_string(c)}));
+}
+
 TEST_F(HierarchyCommands, DeletingAReferencedLayerWarnsAndLeavesTheFileAlone)
 {
     addLayers();

@@ -74,7 +74,9 @@ TEST_F(CanvasProgram, StartsWithItsTileCommandsAndNoPage)
         {"ZizIdozivez.InfinityCanvas.FrameTool", {QKeySequence(Qt::Key_F)}},
         {"ZizIdozivez.InfinityCanvas.RectangleTool", {QKeySequence(Qt::Key_R)}},
         {"ZizIdozivez.InfinityCanvas.TextTool", {QKeySequence(Qt::Key_T)}},
-        {"ZizIdozivez.InfinityCanvas.SelectAll", {QKeySequence(QKeySequence::SelectAll)}},
+        // Its key is Edit's Select All, which reaches the same action here.
+        {"ZizIdozivez.InfinityCanvas.SelectAll", {}},
+        {"Core.SelectAll", {QKeySequence(QKeySequence::SelectAll)}},
         {"ZizIdozivez.InfinityCanvas.SwapFillAndStroke", {QKeySequence(Qt::SHIFT | Qt::Key_X)}},
         {"ZizIdozivez.InfinityCanvas.ZoomLevel", {}},
         {"ZizIdozivez.InfinityCanvas.ZoomTo200", {}},

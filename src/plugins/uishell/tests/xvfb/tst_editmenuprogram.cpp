@@ -1,8 +1,8 @@
 // build/bin/orvex as a user meets the main menu: on Xvfb, a rectangle made
-// on the canvas is copied, pasted and deleted through Edit of the tool
-// bar's menu button, and after the menu opened and closed the canvas still
-// takes the keyboard: Ctrl+C, Ctrl+V and an arrow key act on the selection.
-// Every step is read back from the file's history.
+// on the canvas is copied, pasted, deleted, cut and selected through Edit of
+// the tool bar's menu button, and after the menu opened and closed the
+// canvas still takes the keyboard: Ctrl+C, Ctrl+V, Ctrl+X and an arrow key
+// act on the selection. Every step is read back from the file.
 #include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
 
@@ -39,6 +39,12 @@ protected:
     QString lastHistoryRow() const
     {
         return sqliteQuery(file, "SELECT description FROM history ORDER BY id DESC LIMIT 1");
+    }
+
+    // The nodes selected on the page.
+    int selected() const
+    {
+        return sqliteQuery(file, "SELECT COUNT(*) FROM selections WHERE selection_id >> 32 = 1").toInt();
     }
 
     int rectangles() const
@@ -142,6 +148,28 @@ TEST_F(EditMenuProgram, CopyPasteAndDeleteOfTheMainMenuActOnTheCanvasSelection)
 
     ASSERT_TRUE(editMenuWrites(Delete, "Remove 1 items")) << failure();
     EXPECT_EQ(rectangles(), 1) << failure();
+}
+
+TEST_F(EditMenuProgram, CutAndSelectAllOfTheMainMenuActOnTheCanvas)
+{
+    ASSERT_TRUE(createRectangle()) << failure();
+
+    ASSERT_TRUE(editMenuWrites(Cut, "Cut 1 nodes")) << failure();
+    EXPECT_EQ(rectangles(), 0) << failure();
+    EXPECT_EQ(selected(), 0) << failure();
+    ASSERT_TRUE(editMenuWrites(Paste, "Select pasted nodes")) << failure();
+    EXPECT_EQ(rectangles(), 1) << failure();
+
+    ASSERT_TRUE(createRectangle()) << failure();
+    ASSERT_EQ(selected(), 1) << failure();
+    const QString page = sqliteQuery(file, "SELECT MIN(id) FROM nodes WHERE id > 0 AND id >> 21 = 1");
+    ASSERT_TRUE(editMenuWrites(SelectAll, "Select all items on Page " + page)) << failure();
+    EXPECT_EQ(selected(), 2) << failure();
+
+    // The key of Cut, with the keyboard back on the canvas.
+    program.key({"ctrl+x"});
+    EXPECT_TRUE(pollUntil(deadline, [&] { return lastHistoryRow() == "Cut 2 nodes"; })) << failure();
+    EXPECT_EQ(rectangles(), 0) << failure();
 }
 
 TEST_F(EditMenuProgram, TheKeyboardGoesBackToTheCanvasWhenTheMainMenuCloses)
