@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/snapping.h"
 #include "items/guidelayer.h"
 #include "tools/canvastool.h"
 
@@ -64,6 +65,11 @@ public:
         return nodeId.isValid() ? m_nodeIdItemHash.value(nodeId) : nullptr;
     }
     void forgetItem(DesignerCore::NodeId nodeId, const LayerItem *item);
+    // Top-level items that took new geometry, and items that came, went or
+    // changed parents, for the indexes kept over the page.
+    const LayerChangeLog &layerChanges() const { return m_layerChanges; }
+    void noteLayerGeometryChanged(const LayerItem *item);
+    void noteLayerListChanged() { m_layerChanges.noteListChanged(); }
     // Deletes every layer item; guide layers and other items stay.
     void clearLayerItems();
 
@@ -131,6 +137,7 @@ private:
     QPointF m_lastMouseScenePos;
     Qt::KeyboardModifiers m_modifiers;
     QList<int> m_pressedKeys;
+    LayerChangeLog m_layerChanges;
     bool m_contextMenuArmed = false;
     bool m_showBounds = false;
 };

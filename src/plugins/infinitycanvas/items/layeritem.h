@@ -123,6 +123,9 @@ public:
     using enum AnchorLine;
     std::array<Anchor, 6> m_anchors;
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
     QmlPuppetCommunication::Information m_geometry;
     QImage m_image;
