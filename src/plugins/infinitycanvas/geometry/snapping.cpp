@@ -111,16 +111,27 @@ SnapMap::iterator insertInOrder(SnapMap &map, double key, const SnapTarget &targ
 
 } // namespace
 
+namespace {
+
+// The keys of an item's rectangle in each map, its edges rounded to whole
+// numbers first.
+std::array<double, 10> snapKeys(const QRectF &rect)
+{
+    const QRectF keys = QRectF(rect.toRect());
+    return {keys.y(), keys.y() + keys.height(), keys.x(), keys.x() + keys.width(),
+            keys.y() + keys.height() * 0.5, keys.x() + keys.width() * 0.5,
+            keys.y(), keys.y() + keys.height(), keys.x(), keys.x() + keys.width()};
+}
+
+} // namespace
+
 void SnapIndex::addOther(const Entry &other,
                          std::size_t order,
                          bool last,
                          std::array<SnapMap::iterator, 10> &positions)
 {
-    const QRectF keys = QRectF(other.rect.toRect());
     const SnapTarget target{other.rect, other.nodeId, order};
-    const double at[10] = {keys.y(), keys.y() + keys.height(), keys.x(), keys.x() + keys.width(),
-                           keys.y() + keys.height() * 0.5, keys.x() + keys.width() * 0.5,
-                           keys.y(), keys.y() + keys.height(), keys.x(), keys.x() + keys.width()};
+    const std::array<double, 10> at = snapKeys(other.rect);
     const std::array<SnapMap *, 10> all = maps();
     for (std::size_t slot = 0; slot < all.size(); ++slot)
         positions[slot] = last ? all[slot]->emplace(at[slot], target) : insertInOrder(*all[slot], at[slot], target);
@@ -194,16 +205,69 @@ void SnapIndex::applyFilled(const std::vector<std::size_t> &indices,
             }
         }
         filled.others[index].rect = rects[at];
-        const bool included = !isExcluded(filled.others[index], excluded);
-        if (included) {
-            addOther(filled.others[index], index + 2, false, filled.positions[index]);
-            for (std::size_t slot = 0; slot < all.size(); ++slot) {
-                const SnapMap::iterator position = filled.positions[index][slot];
-                if (collecting[slot])
-                    added[slot].push_back({position->first, position->second.order, position->second.rect});
+        filled.included[index] = !isExcluded(filled.others[index], excluded);
+    }
+    // The entries put back go in front of the one that follows them, found
+    // in the arrays of the map as it was, so that equal keys are not walked.
+    const auto before = [](double keyA, std::size_t orderA, double keyB, std::size_t orderB) {
+        return keyA < keyB || (!(keyB < keyA) && orderA < orderB);
+    };
+    for (std::size_t slot = 0; slot < all.size(); ++slot) {
+        SnapMap &map = *all[slot];
+        std::vector<FlatChange> entering;
+        for (std::size_t index : indices) {
+            if (filled.included[index]) {
+                const Entry &other = filled.others[index];
+                entering.push_back({snapKeys(other.rect)[slot], index + 2, other.rect});
             }
         }
-        filled.included[index] = included;
+        if (!following[slot]) {
+            for (const FlatChange &change : entering) {
+                const Entry &other = filled.others[change.order - 2];
+                filled.positions[change.order - 2][slot] = insertInOrder(map, change.key,
+                                                                         SnapTarget{other.rect, other.nodeId, change.order});
+            }
+        } else {
+            const FlatMap &flat = m_flatMaps[slot];
+            std::vector<std::size_t> gone;
+            for (const FlatChange &change : removed[slot])
+                gone.push_back(change.order);
+            std::ranges::sort(gone);
+            std::ranges::sort(entering, [&](const FlatChange &a, const FlatChange &b) {
+                return before(b.key, b.order, a.key, a.order);
+            });
+            const FlatChange *last = nullptr;
+            for (const FlatChange &change : entering) {
+                std::size_t low = 0;
+                std::size_t high = flat.entryKeys.size();
+                while (low < high) {
+                    const std::size_t middle = low + (high - low) / 2;
+                    if (before(flat.entryKeys[middle], flat.orders[middle], change.key, change.order))
+                        low = middle + 1;
+                    else
+                        high = middle;
+                }
+                while (low < flat.entryKeys.size() && std::ranges::binary_search(gone, flat.orders[low]))
+                    ++low;
+                std::optional<SnapMap::iterator> next;
+                if (low == flat.entryKeys.size())
+                    next = map.end();
+                else if (flat.orders[low] >= 2)
+                    next = filled.positions[flat.orders[low] - 2][slot];
+                if (last && (low == flat.entryKeys.size()
+                             || before(last->key, last->order, flat.entryKeys[low], flat.orders[low])))
+                    next = filled.positions[last->order - 2][slot];
+                const Entry &other = filled.others[change.order - 2];
+                const SnapTarget target{other.rect, other.nodeId, change.order};
+                filled.positions[change.order - 2][slot] = next ? map.emplace_hint(*next, change.key, target)
+                                                                : insertInOrder(map, change.key, target);
+                last = &change;
+            }
+        }
+        if (collecting[slot]) {
+            for (const FlatChange &change : entering)
+                added[slot].push_back(change);
+        }
     }
     const bool enclosuresFollow = enclosuresCurrent && followEnclosures(removed[2], added[2]);
     m_enclosuresBuiltFrom = enclosuresFollow ? m_lefts.size() : std::numeric_limits<std::size_t>::max();
@@ -593,38 +657,69 @@ bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, st
     const auto byPlace = [&](const FlatChange &a, const FlatChange &b) { return before(a.key, a.order, b.key, b.order); };
     std::ranges::sort(removed, byPlace);
     std::ranges::sort(added, byPlace);
-    const std::size_t size = flat.entryKeys.size() - removed.size() + added.size();
-    std::vector<double> keys;
-    std::vector<std::size_t> orders;
-    std::vector<QRectF> rects;
-    keys.reserve(size);
-    orders.reserve(size);
-    rects.reserve(size);
-    std::size_t nextRemoved = 0;
-    std::size_t nextAdded = 0;
-    const auto add = [&](double key, std::size_t order, const QRectF &rect) {
-        keys.push_back(key);
-        orders.push_back(order);
-        rects.push_back(rect);
+    const std::size_t size = flat.entryKeys.size();
+    // The first entry not before the change, found by halving.
+    const auto placeOf = [&](const FlatChange &change) {
+        std::size_t low = 0;
+        std::size_t high = size;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (before(flat.entryKeys[middle], flat.orders[middle], change.key, change.order))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
     };
-    for (std::size_t entry = 0; entry < flat.entryKeys.size(); ++entry) {
-        const double key = flat.entryKeys[entry];
-        const std::size_t order = flat.orders[entry];
-        while (nextAdded < added.size() && before(added[nextAdded].key, added[nextAdded].order, key, order)) {
-            add(added[nextAdded].key, added[nextAdded].order, added[nextAdded].rect);
-            ++nextAdded;
-        }
-        if (nextRemoved < removed.size() && !before(removed[nextRemoved].key, removed[nextRemoved].order, key, order)
-            && !before(key, order, removed[nextRemoved].key, removed[nextRemoved].order)) {
-            ++nextRemoved;
-            continue;
-        }
-        add(key, order, flat.rects[entry]);
+    // Changes at their place among the entries; at one place the entries
+    // put in come before the one taken out.
+    struct Edit
+    {
+        std::size_t place;
+        const FlatChange *added;
+    };
+    std::vector<Edit> edits;
+    edits.reserve(removed.size() + added.size());
+    for (const FlatChange &change : removed) {
+        const std::size_t place = placeOf(change);
+        if (place == size || flat.orders[place] != change.order || flat.entryKeys[place] < change.key
+            || change.key < flat.entryKeys[place])
+            return false;
+        edits.push_back({place, nullptr});
     }
-    for (; nextAdded < added.size(); ++nextAdded)
-        add(added[nextAdded].key, added[nextAdded].order, added[nextAdded].rect);
-    if (nextRemoved != removed.size())
-        return false;
+    for (const FlatChange &change : added)
+        edits.push_back({placeOf(change), &change});
+    std::ranges::stable_sort(edits, [](const Edit &a, const Edit &b) {
+        return a.place < b.place || (a.place == b.place && a.added && !b.added);
+    });
+    const std::size_t newSize = size - removed.size() + added.size();
+    std::vector<double> keys(newSize);
+    std::vector<std::size_t> orders(newSize);
+    std::vector<QRectF> rects(newSize);
+    std::size_t from = 0;
+    std::size_t to = 0;
+    const auto copyUpTo = [&](std::size_t end) {
+        std::copy(flat.entryKeys.begin() + std::ptrdiff_t(from), flat.entryKeys.begin() + std::ptrdiff_t(end),
+                  keys.begin() + std::ptrdiff_t(to));
+        std::copy(flat.orders.begin() + std::ptrdiff_t(from), flat.orders.begin() + std::ptrdiff_t(end),
+                  orders.begin() + std::ptrdiff_t(to));
+        std::copy(flat.rects.begin() + std::ptrdiff_t(from), flat.rects.begin() + std::ptrdiff_t(end),
+                  rects.begin() + std::ptrdiff_t(to));
+        to += end - from;
+        from = end;
+    };
+    for (const Edit &edit : edits) {
+        copyUpTo(edit.place);
+        if (edit.added) {
+            keys[to] = edit.added->key;
+            orders[to] = edit.added->order;
+            rects[to] = edit.added->rect;
+            ++to;
+        } else {
+            ++from;
+        }
+    }
+    copyUpTo(size);
     flat.entryKeys = std::move(keys);
     flat.orders = std::move(orders);
     flat.rects = std::move(rects);
