@@ -137,6 +137,20 @@ void canvasDragStep(benchmark::State &state)
     }
 }
 
+// A press and a first step, timed; then the release, and the moved items
+// (every third from `first`) take their new geometry.
+void pressAndStep(benchmark::State &state, Canvas &canvas, MoveTool *tool, const ToolItems &items, int first, int step)
+{
+    tool->beginMoveFrom({10, 10});
+    tool->moveTo(QPointF(17, 13), SnappingMode::SnapWithoutAnchors);
+    state.PauseTiming();
+    canvas.tools->commitPendingTransaction("Move");
+    tool->clearMoveState();
+    for (int index = 0; index < items.size(); ++index)
+        static_cast<LayerItem *>(items.at(index))->setGeometry(movedInformation(index * 3 + first, step));
+    state.ResumeTiming();
+}
+
 // The press that starts a drag and its first pointer move, as a designer
 // feels them: between two drags the moved items took their new geometry, as
 // the render process reports it after a release.
@@ -153,17 +167,8 @@ void canvasDragStart(benchmark::State &state)
     canvas.tools->commitPendingTransaction("Move");
     tool->clearMoveState();
     int step = 0;
-    for (auto _ : state) {
-        ++step;
-        tool->beginMoveFrom({10, 10});
-        tool->moveTo(QPointF(17, 13), SnappingMode::SnapWithoutAnchors);
-        state.PauseTiming();
-        canvas.tools->commitPendingTransaction("Move");
-        tool->clearMoveState();
-        for (int index = 0; index < moved; ++index)
-            static_cast<LayerItem *>(items.at(index))->setGeometry(movedInformation(index * 3, step));
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        pressAndStep(state, canvas, tool, items, 0, ++step);
 }
 
 // The same, each drag of other items than the one before, so that the items
@@ -183,14 +188,7 @@ void canvasDragStartOther(benchmark::State &state)
         state.PauseTiming();
         tool->setSelectedItems(items);
         state.ResumeTiming();
-        tool->beginMoveFrom({10, 10});
-        tool->moveTo(QPointF(17, 13), SnappingMode::SnapWithoutAnchors);
-        state.PauseTiming();
-        canvas.tools->commitPendingTransaction("Move");
-        tool->clearMoveState();
-        for (int index = 0; index < moved; ++index)
-            static_cast<LayerItem *>(items.at(index))->setGeometry(movedInformation(index * 3 + step % 2, step));
-        state.ResumeTiming();
+        pressAndStep(state, canvas, tool, items, step % 2, step);
     }
 }
 

@@ -113,6 +113,27 @@ SnapMap::iterator insertInOrder(SnapMap &map, double key, const SnapTarget &targ
 
 namespace {
 
+// The order of a filled index: by key, equal keys by place.
+bool placedBefore(double keyA, std::size_t orderA, double keyB, std::size_t orderB)
+{
+    return keyA < keyB || (!(keyB < keyA) && orderA < orderB);
+}
+
+// The first entry of the arrays not before (key, order), found by halving.
+std::size_t placeAmong(const SnapIndex::FlatMap &flat, double key, std::size_t order)
+{
+    std::size_t low = 0;
+    std::size_t high = flat.entryKeys.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (placedBefore(flat.entryKeys[middle], flat.orders[middle], key, order))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 // The keys of an item's rectangle in each map, its edges rounded to whole
 // numbers first.
 std::array<double, 10> snapKeys(const QRectF &rect)
@@ -209,9 +230,7 @@ void SnapIndex::applyFilled(const std::vector<std::size_t> &indices,
     }
     // The entries put back go in front of the one that follows them, found
     // in the arrays of the map as it was, so that equal keys are not walked.
-    const auto before = [](double keyA, std::size_t orderA, double keyB, std::size_t orderB) {
-        return keyA < keyB || (!(keyB < keyA) && orderA < orderB);
-    };
+    const auto before = placedBefore;
     for (std::size_t slot = 0; slot < all.size(); ++slot) {
         SnapMap &map = *all[slot];
         std::vector<FlatChange> entering;
@@ -238,15 +257,7 @@ void SnapIndex::applyFilled(const std::vector<std::size_t> &indices,
             });
             const FlatChange *last = nullptr;
             for (const FlatChange &change : entering) {
-                std::size_t low = 0;
-                std::size_t high = flat.entryKeys.size();
-                while (low < high) {
-                    const std::size_t middle = low + (high - low) / 2;
-                    if (before(flat.entryKeys[middle], flat.orders[middle], change.key, change.order))
-                        low = middle + 1;
-                    else
-                        high = middle;
-                }
+                std::size_t low = placeAmong(flat, change.key, change.order);
                 while (low < flat.entryKeys.size() && std::ranges::binary_search(gone, flat.orders[low]))
                     ++low;
                 std::optional<SnapMap::iterator> next;
@@ -651,26 +662,13 @@ void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
 // them, so one merge pass puts the changed entries back.
 bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, std::vector<FlatChange> &added)
 {
-    const auto before = [](double keyA, std::size_t orderA, double keyB, std::size_t orderB) {
-        return keyA < keyB || (!(keyB < keyA) && orderA < orderB);
+    const auto byPlace = [](const FlatChange &a, const FlatChange &b) {
+        return placedBefore(a.key, a.order, b.key, b.order);
     };
-    const auto byPlace = [&](const FlatChange &a, const FlatChange &b) { return before(a.key, a.order, b.key, b.order); };
     std::ranges::sort(removed, byPlace);
     std::ranges::sort(added, byPlace);
     const std::size_t size = flat.entryKeys.size();
-    // The first entry not before the change, found by halving.
-    const auto placeOf = [&](const FlatChange &change) {
-        std::size_t low = 0;
-        std::size_t high = size;
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (before(flat.entryKeys[middle], flat.orders[middle], change.key, change.order))
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low;
-    };
+    const auto placeOf = [&](const FlatChange &change) { return placeAmong(flat, change.key, change.order); };
     // Changes at their place among the entries; at one place the entries
     // put in come before the one taken out.
     struct Edit
