@@ -609,6 +609,8 @@ namespace {
 // The runs and keys of the entries, which are in map order.
 void buildRuns(SnapIndex::FlatMap &flat)
 {
+    flat.runOrders.clear();
+    flat.runOrderAxis = -1;
     flat.runs.clear();
     flat.keys.clear();
     flat.usable = true;
@@ -1052,6 +1054,76 @@ QList<QLineF> alignmentGuides(const Snapper &snapper, const QList<QRectF> &rects
 
 namespace {
 
+constexpr std::size_t longRun = 32;
+
+// Of a long run without NaN, the entries a distance pass would keep: per
+// side the nearest one farther than half a unit, the first of equally near
+// ones, along x (`alongX`) or y. The span functions below decide as before;
+// they are given only these.
+std::vector<std::size_t> nearestInRun(const SnapIndex::FlatMap &flat, std::size_t runIndex, bool alongX,
+                                      double rStart, double rEnd)
+{
+    const SnapIndex::FlatMap::Run &run = flat.runs[runIndex];
+    const auto startOf = [&](std::size_t entry) {
+        const QRectF &n = flat.rects[entry];
+        return alongX ? n.x() : n.y();
+    };
+    const auto endOf = [&](std::size_t entry) {
+        const QRectF &n = flat.rects[entry];
+        return alongX ? n.x() + n.width() : n.y() + n.height();
+    };
+    const int axis = alongX ? 1 : 2;
+    if (flat.runOrderAxis != axis) {
+        flat.runOrders.assign(flat.runs.size(), {});
+        flat.runOrderAxis = axis;
+    }
+    SnapIndex::FlatMap::RunOrder &order = flat.runOrders[runIndex];
+    if (order.byStart.empty()) {
+        for (std::size_t entry = run.begin; entry < run.end; ++entry)
+            order.byStart.push_back(std::uint32_t(entry));
+        order.byEnd = order.byStart;
+        std::ranges::sort(order.byStart, [&](std::uint32_t a, std::uint32_t b) {
+            return startOf(a) < startOf(b) || (startOf(a) == startOf(b) && a < b);
+        });
+        std::ranges::sort(order.byEnd, [&](std::uint32_t a, std::uint32_t b) {
+            return endOf(a) < endOf(b) || (endOf(a) == endOf(b) && a < b);
+        });
+    }
+    std::vector<std::size_t> kept;
+    // Before the rectangle: ending at most half a unit past its start.
+    const auto &byEnd = order.byEnd;
+    std::size_t below = std::size_t(
+        std::ranges::partition_point(byEnd, [&](std::uint32_t e) { return endOf(e) <= rStart + 0.5; }) - byEnd.begin());
+    while (below > 0 && !(rStart - endOf(byEnd[below - 1]) > 0.5))
+        --below;
+    if (below > 0) {
+        const double distance = rStart - endOf(byEnd[below - 1]);
+        std::size_t best = byEnd[below - 1];
+        for (std::size_t at = below - 1; at > 0 && rStart - endOf(byEnd[at - 1]) == distance; --at)
+            best = std::min<std::size_t>(best, byEnd[at - 1]);
+        kept.push_back(best);
+    }
+    // After it: the others, starting at most half a unit before its end.
+    const auto &byStart = order.byStart;
+    const auto after = [&](std::size_t e) { return !(endOf(e) <= rStart + 0.5) && startOf(e) - rEnd > 0.5; };
+    std::size_t at = std::size_t(
+        std::ranges::partition_point(byStart, [&](std::uint32_t e) { return !(rEnd <= startOf(e) + 0.5); })
+        - byStart.begin());
+    while (at < byStart.size() && !after(byStart[at]))
+        ++at;
+    if (at < byStart.size()) {
+        const double distance = startOf(byStart[at]) - rEnd;
+        std::size_t best = byStart[at];
+        for (++at; at < byStart.size() && startOf(byStart[at]) - rEnd == distance; ++at) {
+            if (after(byStart[at]))
+                best = std::min<std::size_t>(best, byStart[at]);
+        }
+        kept.push_back(best);
+    }
+    std::ranges::sort(kept);
+    return kept;
+}
+
 void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &records)
 {
     const double rRight = r.x() + r.width();
@@ -1088,13 +1160,21 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
     const std::pair<const SnapMap *, double> horizontalPasses[] = {{&index.m_tops, r.y()},
                                                                    {&index.m_bottoms, rBottom},
                                                                    {&index.m_centreYs, r.y() + r.height() * 0.5}};
-    auto eachNear = [&](const SnapMap &map, double coordinate, auto &&span) {
+    // Of a long run only the entries that can fill a slot: the rest would
+    // lose to them, a nearer one or an equally near one met before.
+    auto eachNear = [&](const SnapMap &map, double coordinate, auto &&span, bool alongX) {
         if (const SnapIndex::FlatMap *flat = index.flatMap(map)) {
             const auto [first, last] = nearRuns(*flat, coordinate);
             for (std::size_t runIndex = first; runIndex < last; ++runIndex) {
                 const SnapIndex::FlatMap::Run &run = flat->runs[runIndex];
                 if (!fuzzyEqual(run.key, coordinate))
                     continue;
+                if (run.end - run.begin > longRun && !run.hasNaN && !hasNaN(r)) {
+                    for (std::size_t entry : nearestInRun(*flat, runIndex, alongX, alongX ? r.x() : r.y(),
+                                                          alongX ? rRight : rBottom))
+                        span(flat->rects[entry]);
+                    continue;
+                }
                 for (std::size_t entry = run.begin; entry < run.end; ++entry)
                     span(flat->rects[entry]);
             }
@@ -1103,7 +1183,7 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
         return false;
     };
     for (const auto &[map, coordinate] : horizontalPasses) {
-        if (eachNear(*map, coordinate, horizontalSpan))
+        if (eachNear(*map, coordinate, horizontalSpan, true))
             continue;
         const auto [first, last] = nearKeys(*map, coordinate);
         for (auto it = first; it != last; ++it) {
@@ -1115,7 +1195,7 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
                                                                  {&index.m_rights, rRight},
                                                                  {&index.m_centreXs, r.x() + r.width() * 0.5}};
     for (const auto &[map, coordinate] : verticalPasses) {
-        if (eachNear(*map, coordinate, verticalSpan))
+        if (eachNear(*map, coordinate, verticalSpan, false))
             continue;
         const auto [first, last] = nearKeys(*map, coordinate);
         for (auto it = first; it != last; ++it) {

@@ -83,6 +83,15 @@ public:
         std::size_t builtFrom = std::numeric_limits<std::size_t>::max();
         // False when the map's order is no ascending one (a NaN key).
         bool usable = false;
+        // The entries of long runs sorted by where they start and end along
+        // one axis, for the distance passes; built when first asked.
+        struct RunOrder
+        {
+            std::vector<std::uint32_t> byStart;
+            std::vector<std::uint32_t> byEnd;
+        };
+        mutable std::vector<RunOrder> runOrders;
+        mutable int runOrderAxis = -1;
     };
     // Builds what the queries use ahead of the first of them.
     void prepareQueries() const;

@@ -446,6 +446,51 @@ TEST(SnapIndex, ARefillEqualsAFreshFill)
     }
 }
 
+// Along a long line of equal keys only the nearest neighbours are looked
+// at; the labels must be those every neighbour looked at would give.
+TEST(Measurements, ALongLineOfNeighboursGivesTheLabelsOfEveryOneLookedAt)
+{
+    std::vector<SnapIndex::Entry> others;
+    int node = 33554432;
+    for (int index = 0; index < 3000; ++index) {
+        const int column = index % 50;
+        const int row = index / 50;
+        // Every fifth row wider, every seventh column taller: unequal gaps
+        // and equal ones on both sides.
+        const double width = row % 5 == 0 ? 24 : 20;
+        const double height = column % 7 == 0 ? 26 : 20;
+        others.push_back({NodeId{++node}, QRectF(column * 30.0, row * 30.0, width, height)});
+    }
+    SnapIndex fast;
+    fast.rebuild({}, others, {});
+    // A line nothing meets makes each map walk its entries one by one.
+    SnapIndex walked;
+    walked.rebuild({}, others, {});
+    for (SnapMap *map : {&walked.m_tops, &walked.m_bottoms, &walked.m_centreYs, &walked.m_lefts, &walked.m_rights,
+                         &walked.m_centreXs})
+        map->emplace_hint(map->end(), qQNaN(), SnapTarget{QRectF(0, 0, 1, 1), NodeId{++node}});
+    ASSERT_EQ(walked.flatMap(walked.m_lefts), nullptr);
+    const Snapper fastSnapper{&fast, 5.0};
+    const Snapper walkedSnapper{&walked, 5.0};
+    auto labels = [](const QList<Measurement> &records) {
+        std::vector<std::string> result;
+        for (const Measurement &m : records)
+            result.push_back(std::format("{} {} {} {} {} {}", m.line.x1(), m.line.y1(), m.line.x2(), m.line.y2(),
+                                         m.distance, m.placement));
+        return result;
+    };
+    int probes = 0;
+    for (double x : {0.0, 30.0, 33.0, 300.0, 720.0, 1470.0, -30.0})
+        for (double y : {0.0, 60.0, 150.0, 900.0, 1770.0})
+            for (const QSizeF size : {QSizeF(20, 20), QSizeF(24, 26), QSizeF(5, 80)}) {
+                const QRectF probe(QPointF(x, y), size);
+                const QList<Measurement> got = distanceMeasurements(fastSnapper, {probe});
+                EXPECT_EQ(labels(got), labels(distanceMeasurements(walkedSnapper, {probe}))) << x << " " << y;
+                probes += got.isEmpty() ? 0 : 1;
+            }
+    EXPECT_GT(probes, 50);
+}
+
 TEST(SnapIndex, ARefreshNeedsTheListItWasFilledFrom)
 {
     SnapIndex index;
