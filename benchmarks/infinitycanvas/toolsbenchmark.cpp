@@ -5,7 +5,9 @@
 // plain NoIndex scene of the same rectangles, and the render process's answer
 // for a whole moved selection beside the items taking the same geometry
 // alone. On pages of 5,000, 20,000 and 50,000 the press with the first
-// step and a drag step of 100 items, beside the same writes through SQLite.
+// step (a press like the one before, of other items than before, and the
+// first on a page just opened) and a drag step of 100 items, beside the same
+// writes through SQLite.
 // The ratios are printed at the end.
 
 #include <infinitycanvas/tools/canvastoolcontext.h>
@@ -99,11 +101,12 @@ std::vector<int> largeSizes()
 
 constexpr int largeMoved = 100;
 
-ToolItems movedItems(const Canvas &canvas, const Page &project, int moved)
+// Every third rectangle from `first`.
+ToolItems movedItems(const Canvas &canvas, const Page &project, int moved, int first = 0)
 {
     ToolItems items;
     for (int index = 0; index < moved; ++index)
-        items.append(canvas.scene.itemForNodeId(project.nodes[std::size_t(index * 3)]));
+        items.append(canvas.scene.itemForNodeId(project.nodes[std::size_t(index * 3 + first)]));
     return items;
 }
 
@@ -134,6 +137,20 @@ void canvasDragStep(benchmark::State &state)
     }
 }
 
+// A press and a first step, timed; then the release, and the moved items
+// (every third from `first`) take their new geometry.
+void pressAndStep(benchmark::State &state, Canvas &canvas, MoveTool *tool, const ToolItems &items, int first, int step)
+{
+    tool->beginMoveFrom({10, 10});
+    tool->moveTo(QPointF(17, 13), SnappingMode::SnapWithoutAnchors);
+    state.PauseTiming();
+    canvas.tools->commitPendingTransaction("Move");
+    tool->clearMoveState();
+    for (int index = 0; index < items.size(); ++index)
+        static_cast<LayerItem *>(items.at(index))->setGeometry(movedInformation(index * 3 + first, step));
+    state.ResumeTiming();
+}
+
 // The press that starts a drag and its first pointer move, as a designer
 // feels them: between two drags the moved items took their new geometry, as
 // the render process reports it after a release.
@@ -150,15 +167,47 @@ void canvasDragStart(benchmark::State &state)
     canvas.tools->commitPendingTransaction("Move");
     tool->clearMoveState();
     int step = 0;
+    for (auto _ : state)
+        pressAndStep(state, canvas, tool, items, 0, ++step);
+}
+
+// The same, each drag of other items than the one before, so that the items
+// the last drag moved come back into the snap index and the new ones leave.
+void canvasDragStartOther(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    const int moved = int(state.range(1));
+    Canvas canvas(project);
+    const ToolItems selections[] = {movedItems(canvas, project, moved, 0), movedItems(canvas, project, moved, 1)};
+    auto *tool = static_cast<MoveTool *>(canvas.tools->moveTool());
+    canvas.tools->setActiveTool(tool);
+    int step = 0;
     for (auto _ : state) {
         ++step;
-        tool->beginMoveFrom({10, 10});
-        tool->moveTo(QPointF(17, 13), SnappingMode::SnapWithoutAnchors);
+        const ToolItems &items = selections[step % 2];
         state.PauseTiming();
-        canvas.tools->commitPendingTransaction("Move");
-        tool->clearMoveState();
-        for (int index = 0; index < moved; ++index)
-            static_cast<LayerItem *>(items.at(index))->setGeometry(movedInformation(index * 3, step));
+        tool->setSelectedItems(items);
+        state.ResumeTiming();
+        pressAndStep(state, canvas, tool, items, step % 2, step);
+    }
+}
+
+// The first press on a page just opened, with its first step.
+void canvasDragFirstStart(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    const int moved = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Canvas canvas(project);
+            const ToolItems items = movedItems(canvas, project, moved);
+            MoveTool *tool = activeMoveTool(canvas, items);
+            state.ResumeTiming();
+            tool->beginMoveFrom({10, 10});
+            tool->moveTo(QPointF(17, 13), SnappingMode::SnapWithoutAnchors);
+            state.PauseTiming();
+        }
         state.ResumeTiming();
     }
 }
@@ -360,10 +409,16 @@ int main(int argc, char **argv)
     for (int size : largeSizes()) {
         // The first step's writes through SQLite are the press's baseline.
         for (auto [name, function] : {std::pair{"canvasDragStart", &canvasDragStart},
+                                      std::pair{"canvasDragStartOther", &canvasDragStartOther},
                                       std::pair{"canvasDragStep", &canvasDragStep},
                                       std::pair{"sqliteDragStep", &sqliteDragStep}}) {
             benchmark::RegisterBenchmark(std::format("{}/large", name), function)->Args({size, largeMoved})->Unit(benchmark::kMicrosecond);
         }
+        // A page is opened for each press: a few presses are enough.
+        benchmark::RegisterBenchmark("canvasDragFirstStart/large", &canvasDragFirstStart)
+            ->Args({size, largeMoved})
+            ->Iterations(3)
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -391,6 +446,14 @@ int main(int argc, char **argv)
     for (int size : largeSizes()) {
         reporter.printRatio(std::format("press and first drag step of {} items on {} rectangles", largeMoved, size),
                             std::format("canvasDragStart/large/{}/{}", size, largeMoved),
+                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
+        reporter.printRatio(std::format("first press on the page and first drag step of {} items on {} rectangles",
+                                        largeMoved, size),
+                            std::format("canvasDragFirstStart/large/{}/{}/iterations:3", size, largeMoved),
+                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
+        reporter.printRatio(std::format("press of other items and first drag step of {} items on {} rectangles",
+                                        largeMoved, size),
+                            std::format("canvasDragStartOther/large/{}/{}", size, largeMoved),
                             std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
         reporter.printRatio(std::format("drag step of {} items on {} rectangles", largeMoved, size),
                             std::format("canvasDragStep/large/{}/{}", size, largeMoved),

@@ -1,5 +1,7 @@
 #include "canvasmodelobserver.h"
 
+#include "tools/movetool.h"
+
 #include "infinitycanvasscene.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
@@ -98,6 +100,11 @@ void CanvasModelObserver::rebuild(NodeId pageId)
     refreshPageMarks();
     const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, pageId);
     applySelection(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));
+    // The page's first press must not fill the snap index over all of it.
+    if (m_toolContext && *m_toolContext) {
+        if (auto *move = dynamic_cast<MoveTool *>((*m_toolContext)->moveTool()))
+            move->prepareTopLevelSnapIndex();
+    }
 }
 
 void CanvasModelObserver::applySelection(std::span<const NodeId> selection)

@@ -126,6 +126,7 @@ LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerIte
     }
     auto item = new LayerItem(nodeId, m_lowerGuideLayer);
     m_nodeIdItemHash.insert(nodeId, item);
+    noteLayerListChanged();
     if (parent)
         item->setParentItem(parent);
     else
@@ -166,8 +167,16 @@ LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerIte
 void InfinityCanvasScene::forgetItem(DesignerCore::NodeId nodeId, const LayerItem *item)
 {
     const auto found = m_nodeIdItemHash.constFind(nodeId);
-    if (found != m_nodeIdItemHash.cend() && found.value() == item)
+    if (found != m_nodeIdItemHash.cend() && found.value() == item) {
         m_nodeIdItemHash.erase(found);
+        noteLayerListChanged();
+    }
+}
+
+void InfinityCanvasScene::noteLayerGeometryChanged(const LayerItem *item)
+{
+    if (!item->parentLayerItem())
+        m_layerChanges.noteChanged(item->nodeId(), std::size_t(m_nodeIdItemHash.size()));
 }
 
 void InfinityCanvasScene::clearLayerItems()
@@ -182,6 +191,7 @@ void InfinityCanvasScene::clearLayerItems()
     }
     qDeleteAll(layerItems);
     m_nodeIdItemHash.clear();
+    noteLayerListChanged();
     m_selectedNodeIds.clear();
 }
 

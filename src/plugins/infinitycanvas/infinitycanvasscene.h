@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvasvocabulary.h"
+#include "geometry/snapping.h"
 #include "items/guidelayer.h"
 
 #include <designercore/model/modelids.h>
@@ -64,6 +65,11 @@ public:
         return nodeId.isValid() ? m_nodeIdItemHash.value(nodeId) : nullptr;
     }
     void forgetItem(DesignerCore::NodeId nodeId, const LayerItem *item);
+    // Top-level items that took new geometry, and items that came, went or
+    // changed parents, for the indexes kept over the page.
+    const LayerChangeLog &layerChanges() const { return m_layerChanges; }
+    void noteLayerGeometryChanged(const LayerItem *item);
+    void noteLayerListChanged() { m_layerChanges.noteListChanged(); }
     // Deletes every layer item; guide layers and other items stay.
     void clearLayerItems();
 
@@ -136,6 +142,7 @@ private:
     QPointF m_lastMouseScenePos;
     Qt::KeyboardModifiers m_modifiers;
     QList<int> m_pressedKeys;
+    LayerChangeLog m_layerChanges;
     bool m_contextMenuArmed = false;
     bool m_showBounds = false;
 };

@@ -111,16 +111,48 @@ SnapMap::iterator insertInOrder(SnapMap &map, double key, const SnapTarget &targ
 
 } // namespace
 
+namespace {
+
+// The order of a filled index: by key, equal keys by place.
+bool placedBefore(double keyA, std::size_t orderA, double keyB, std::size_t orderB)
+{
+    return keyA < keyB || (!(keyB < keyA) && orderA < orderB);
+}
+
+// The first entry of the arrays not before (key, order), found by halving.
+std::size_t placeAmong(const SnapIndex::FlatMap &flat, double key, std::size_t order)
+{
+    std::size_t low = 0;
+    std::size_t high = flat.entryKeys.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (placedBefore(flat.entryKeys[middle], flat.orders[middle], key, order))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// The keys of an item's rectangle in each map, its edges rounded to whole
+// numbers first.
+std::array<double, 10> snapKeys(const QRectF &rect)
+{
+    const QRectF keys = QRectF(rect.toRect());
+    return {keys.y(), keys.y() + keys.height(), keys.x(), keys.x() + keys.width(),
+            keys.y() + keys.height() * 0.5, keys.x() + keys.width() * 0.5,
+            keys.y(), keys.y() + keys.height(), keys.x(), keys.x() + keys.width()};
+}
+
+} // namespace
+
 void SnapIndex::addOther(const Entry &other,
                          std::size_t order,
                          bool last,
                          std::array<SnapMap::iterator, 10> &positions)
 {
-    const QRectF keys = QRectF(other.rect.toRect());
     const SnapTarget target{other.rect, other.nodeId, order};
-    const double at[10] = {keys.y(), keys.y() + keys.height(), keys.x(), keys.x() + keys.width(),
-                           keys.y() + keys.height() * 0.5, keys.x() + keys.width() * 0.5,
-                           keys.y(), keys.y() + keys.height(), keys.x(), keys.x() + keys.width()};
+    const std::array<double, 10> at = snapKeys(other.rect);
     const std::array<SnapMap *, 10> all = maps();
     for (std::size_t slot = 0; slot < all.size(); ++slot)
         positions[slot] = last ? all[slot]->emplace(at[slot], target) : insertInOrder(*all[slot], at[slot], target);
@@ -145,33 +177,199 @@ bool SnapIndex::updateFilled(const Entry &container,
             return false;
     }
     std::vector<std::size_t> changed;
+    std::vector<QRectF> rects;
     for (std::size_t index = 0; index < others.size(); ++index) {
         const Entry &now = others[index];
         const Entry &before = filled.others[index];
         if (now.nodeId != before.nodeId || hasNaN(now.rect))
             return false;
         const bool included = !isExcluded(now, excluded);
-        if (included != bool(filled.included[index]) || (included && !sameRect(now.rect, before.rect)))
+        if (included != bool(filled.included[index]) || (included && !sameRect(now.rect, before.rect))) {
             changed.push_back(index);
-    }
-    if (changed.empty())
-        return true;
-    for (std::size_t index : changed) {
-        if (filled.included[index]) {
-            for (std::size_t slot = 0; slot < all.size(); ++slot)
-                all[slot]->erase(filled.positions[index][slot]);
+            rects.push_back(now.rect);
+        } else {
+            // An excluded entry keeps its rectangle for when it comes back.
+            filled.others[index].rect = now.rect;
         }
-        const bool included = !isExcluded(others[index], excluded);
-        if (included)
-            addOther(others[index], index + 2, false, filled.positions[index]);
-        filled.included[index] = included;
-        filled.others[index].rect = others[index].rect;
     }
-    m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
-    for (FlatMap &flat : m_flatMaps)
-        flat.builtFrom = std::numeric_limits<std::size_t>::max();
-    for (std::size_t slot = 0; slot < all.size(); ++slot)
+    applyFilled(changed, rects, excluded);
+    return true;
+}
+
+void SnapIndex::applyFilled(const std::vector<std::size_t> &indices,
+                            const std::vector<QRectF> &rects,
+                            const std::vector<DesignerCore::NodeId> &excluded)
+{
+    Filled &filled = m_filled;
+    filled.excluded = excluded;
+    if (indices.empty())
+        return;
+    const std::array<SnapMap *, 10> all = maps();
+    // The arrays built for the maps as they are follow the changes.
+    std::array<bool, 10> following;
+    std::array<std::vector<FlatChange>, 10> removed;
+    std::array<std::vector<FlatChange>, 10> added;
+    std::array<bool, 10> collecting;
+    const bool enclosuresCurrent = m_enclosuresBuiltFrom == m_lefts.size();
+    for (std::size_t slot = 0; slot < all.size(); ++slot) {
+        following[slot] = m_flatMaps[slot].builtFrom == all[slot]->size() && m_flatMaps[slot].usable;
+        collecting[slot] = following[slot] || (slot == 2 && enclosuresCurrent);
+    }
+    for (std::size_t at = 0; at < indices.size(); ++at) {
+        const std::size_t index = indices[at];
+        if (filled.included[index]) {
+            for (std::size_t slot = 0; slot < all.size(); ++slot) {
+                const SnapMap::iterator position = filled.positions[index][slot];
+                if (collecting[slot])
+                    removed[slot].push_back({position->first, position->second.order, position->second.rect});
+                all[slot]->erase(position);
+            }
+        }
+        filled.others[index].rect = rects[at];
+        filled.included[index] = !isExcluded(filled.others[index], excluded);
+    }
+    // The entries put back go in front of the one that follows them, found
+    // in the arrays of the map as it was, so that equal keys are not walked.
+    const auto before = placedBefore;
+    for (std::size_t slot = 0; slot < all.size(); ++slot) {
+        SnapMap &map = *all[slot];
+        std::vector<FlatChange> entering;
+        for (std::size_t index : indices) {
+            if (filled.included[index]) {
+                const Entry &other = filled.others[index];
+                entering.push_back({snapKeys(other.rect)[slot], index + 2, other.rect});
+            }
+        }
+        if (!following[slot]) {
+            for (const FlatChange &change : entering) {
+                const Entry &other = filled.others[change.order - 2];
+                filled.positions[change.order - 2][slot] = insertInOrder(map, change.key,
+                                                                         SnapTarget{other.rect, other.nodeId, change.order});
+            }
+        } else {
+            const FlatMap &flat = m_flatMaps[slot];
+            std::vector<std::size_t> gone;
+            for (const FlatChange &change : removed[slot])
+                gone.push_back(change.order);
+            std::ranges::sort(gone);
+            std::ranges::sort(entering, [&](const FlatChange &a, const FlatChange &b) {
+                return before(b.key, b.order, a.key, a.order);
+            });
+            const FlatChange *last = nullptr;
+            for (const FlatChange &change : entering) {
+                std::size_t low = placeAmong(flat, change.key, change.order);
+                while (low < flat.entryKeys.size() && std::ranges::binary_search(gone, flat.orders[low]))
+                    ++low;
+                std::optional<SnapMap::iterator> next;
+                if (low == flat.entryKeys.size())
+                    next = map.end();
+                else if (flat.orders[low] >= 2)
+                    next = filled.positions[flat.orders[low] - 2][slot];
+                if (last && (low == flat.entryKeys.size()
+                             || before(last->key, last->order, flat.entryKeys[low], flat.orders[low])))
+                    next = filled.positions[last->order - 2][slot];
+                const Entry &other = filled.others[change.order - 2];
+                const SnapTarget target{other.rect, other.nodeId, change.order};
+                filled.positions[change.order - 2][slot] = next ? map.emplace_hint(*next, change.key, target)
+                                                                : insertInOrder(map, change.key, target);
+                last = &change;
+            }
+        }
+        if (collecting[slot]) {
+            for (const FlatChange &change : entering)
+                added[slot].push_back(change);
+        }
+    }
+    const bool enclosuresFollow = enclosuresCurrent && followEnclosures(removed[2], added[2]);
+    m_enclosuresBuiltFrom = enclosuresFollow ? m_lefts.size() : std::numeric_limits<std::size_t>::max();
+    for (std::size_t slot = 0; slot < all.size(); ++slot) {
+        FlatMap &flat = m_flatMaps[slot];
+        const bool merged = following[slot] && mergeFlatMap(flat, removed[slot], added[slot]);
+        flat.builtFrom = merged ? all[slot]->size() : std::numeric_limits<std::size_t>::max();
         filled.sizes[slot] = all[slot]->size();
+    }
+}
+
+bool SnapIndex::followEnclosures(const std::vector<FlatChange> &removed, const std::vector<FlatChange> &added)
+{
+    if (m_enclosureSlots.empty())
+        return false;
+    for (const FlatChange &change : removed) {
+        // The container's entries share one place and never change alone.
+        if (change.order < 2 || change.order >= m_enclosureSlots.size())
+            return false;
+        const auto extra = std::ranges::find(m_extraEnclosures, change.order, &Enclosure::order);
+        if (extra != m_extraEnclosures.end()) {
+            m_extraEnclosures.erase(extra);
+            continue;
+        }
+        const std::size_t slot = m_enclosureSlots[change.order];
+        if (slot >= m_enclosures.size() || !m_enclosures[slot].alive)
+            return false;
+        m_enclosures[slot].alive = false;
+        ++m_deadEnclosures;
+    }
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    for (const FlatChange &change : added) {
+        const QRectF &rect = change.rect;
+        m_extraEnclosures.push_back(
+            {change.key, rect, rect.x() + rect.width(), rect.y() + rect.height(), none, change.order});
+    }
+    // The extras are searched one by one, the dead still visited.
+    const std::size_t limit = std::max<std::size_t>(256, m_enclosures.size() / 16);
+    return m_extraEnclosures.size() <= limit && m_deadEnclosures <= m_enclosures.size() / 4 + 256;
+}
+
+bool SnapIndex::refresh(const std::vector<Entry> &changed, std::vector<DesignerCore::NodeId> excluded)
+{
+    std::ranges::sort(excluded);
+    Filled &filled = m_filled;
+    if (!filled.valid || !filled.unique)
+        return false;
+    const std::array<SnapMap *, 10> all = maps();
+    for (std::size_t slot = 0; slot < all.size(); ++slot) {
+        if (all[slot]->size() != filled.sizes[slot])
+            return false;
+    }
+    auto placeOf = [&](DesignerCore::NodeId nodeId) -> std::optional<std::size_t> {
+        const auto found = std::ranges::lower_bound(filled.places, nodeId, {},
+                                                    &std::pair<DesignerCore::NodeId, std::size_t>::first);
+        if (found == filled.places.end() || found->first != nodeId)
+            return std::nullopt;
+        return found->second;
+    };
+    // The exclusions that come or go change entries of their own; an entry
+    // may come more than once, its change first.
+    std::vector<std::pair<std::size_t, QRectF>> candidates;
+    for (const Entry &entry : changed) {
+        const std::optional<std::size_t> place = placeOf(entry.nodeId);
+        if (!place || hasNaN(entry.rect))
+            return false;
+        candidates.emplace_back(*place, entry.rect);
+    }
+    for (const std::vector<DesignerCore::NodeId> *ids : {&filled.excluded, &excluded}) {
+        for (DesignerCore::NodeId nodeId : *ids) {
+            if (const std::optional<std::size_t> place = placeOf(nodeId))
+                candidates.emplace_back(*place, filled.others[*place].rect);
+        }
+    }
+    std::ranges::stable_sort(candidates, {}, &std::pair<std::size_t, QRectF>::first);
+    std::vector<std::size_t> indices;
+    std::vector<QRectF> rects;
+    for (std::size_t at = 0; at < candidates.size(); ++at) {
+        // Of an entry both changed and in an exclusion list, the change.
+        if (at > 0 && candidates[at].first == candidates[at - 1].first)
+            continue;
+        const auto &[index, rect] = candidates[at];
+        const bool included = !isExcluded(filled.others[index], excluded);
+        if (included != bool(filled.included[index]) || (included && !sameRect(rect, filled.others[index].rect))) {
+            indices.push_back(index);
+            rects.push_back(rect);
+        } else {
+            filled.others[index].rect = rect;
+        }
+    }
+    applyFilled(indices, rects, excluded);
     return true;
 }
 
@@ -199,22 +397,78 @@ void SnapIndex::rebuild(const Entry &container,
     filled.paddings[2] = m_leftPadding;
     filled.paddings[3] = m_rightPadding;
     filled.others = others;
-    filled.included.assign(others.size(), 0);
-    filled.positions.resize(others.size());
-    bool orderable = true;
-    for (std::size_t index = 0; index < others.size(); ++index) {
-        const Entry &other = others[index];
-        if (isExcluded(other, excluded))
-            continue;
-        orderable = orderable && !hasNaN(other.rect);
-        addOther(other, index + 2, true, filled.positions[index]);
-        filled.included[index] = 1;
-    }
+    filled.excluded = excluded;
+    filled.places.reserve(others.size());
+    for (std::size_t index = 0; index < others.size(); ++index)
+        filled.places.emplace_back(others[index].nodeId, index);
+    std::ranges::sort(filled.places);
+    // One place per node, or a change could not tell which entry it meant.
+    const bool unique = std::ranges::adjacent_find(filled.places, {}, &std::pair<DesignerCore::NodeId, std::size_t>::first)
+                        == filled.places.end();
+    m_filled = std::move(filled);
+    fillOthers(others, excluded);
+    const bool orderable = std::ranges::none_of(others, [&](const Entry &other) {
+        return !isExcluded(other, excluded) && hasNaN(other.rect);
+    });
     const std::array<SnapMap *, 10> all = maps();
     for (std::size_t slot = 0; slot < all.size(); ++slot)
-        filled.sizes[slot] = all[slot]->size();
-    filled.valid = orderable && !hasNaN(outer);
-    m_filled = std::move(filled);
+        m_filled.sizes[slot] = all[slot]->size();
+    m_filled.valid = orderable && !hasNaN(outer);
+    m_filled.unique = unique;
+}
+
+// Each map's entries sorted by key first and then put in at the end, as
+// the tree takes them without a search; a stable sort keeps equal keys in
+// list order, after the container's.
+void SnapIndex::fillOthers(const std::vector<Entry> &others, const std::vector<DesignerCore::NodeId> &excluded)
+{
+    Filled &filled = m_filled;
+    filled.included.assign(others.size(), 0);
+    filled.positions.resize(others.size());
+    std::vector<std::size_t> included;
+    included.reserve(others.size());
+    bool sortable = true;
+    for (std::size_t index = 0; index < others.size(); ++index) {
+        if (isExcluded(others[index], excluded))
+            continue;
+        included.push_back(index);
+        filled.included[index] = 1;
+        sortable = sortable && !hasNaN(others[index].rect);
+    }
+    if (!sortable) {
+        for (std::size_t index : included)
+            addOther(others[index], index + 2, true, filled.positions[index]);
+        return;
+    }
+    std::vector<QRectF> keys(others.size());
+    for (std::size_t index : included)
+        keys[index] = QRectF(others[index].rect.toRect());
+    const auto keyOf = [](const QRectF &k, std::size_t slot) {
+        switch (slot % 6) {
+        case 0: return k.y();
+        case 1: return k.y() + k.height();
+        case 2: return k.x();
+        case 3: return k.x() + k.width();
+        case 4: return k.y() + k.height() * 0.5;
+        default: return k.x() + k.width() * 0.5;
+        }
+    };
+    const std::array<SnapMap *, 10> all = maps();
+    std::vector<std::pair<double, std::size_t>> sorted(included.size());
+    for (std::size_t slot = 0; slot < 6; ++slot) {
+        for (std::size_t at = 0; at < included.size(); ++at)
+            sorted[at] = {keyOf(keys[included[at]], slot), included[at]};
+        std::ranges::stable_sort(sorted, {}, &std::pair<double, std::size_t>::first);
+        // The item maps (slots 6 to 9) share the keys of the first four.
+        for (std::size_t target : {slot, slot + 6}) {
+            if (target >= all.size() || (slot >= 4 && target != slot))
+                continue;
+            SnapMap &map = *all[target];
+            for (const auto &[key, index] : sorted)
+                filled.positions[index][target] = map.emplace_hint(map.end(), key,
+                                                                   SnapTarget{others[index].rect, others[index].nodeId, index + 2});
+        }
+    }
 }
 
 namespace {
@@ -237,12 +491,23 @@ void SnapIndex::buildEnclosures() const
     for (const auto &[key, target] : m_lefts) {
         const QRectF &rect = target.rect;
         m_enclosures.push_back(
-            {key, rect, rect.x() + rect.width(), rect.y() + rect.height(), rank++});
+            {key, rect, rect.x() + rect.width(), rect.y() + rect.height(), rank++, target.order});
     }
     // A node splits only above the leaf size, so the indices stay below 2n.
     m_enclosureNodes.assign(m_enclosures.empty() ? 0 : 2 * m_enclosures.size() + 2, {});
     if (!m_enclosures.empty())
         buildEnclosureNode(1, 0, m_enclosures.size(), true);
+    m_extraEnclosures.clear();
+    m_deadEnclosures = 0;
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    m_enclosureSlots.clear();
+    if (m_filled.valid && m_filled.unique) {
+        m_enclosureSlots.assign(m_filled.others.size() + 2, none);
+        for (std::size_t slot = 0; slot < m_enclosures.size(); ++slot) {
+            if (m_enclosures[slot].order < m_enclosureSlots.size())
+                m_enclosureSlots[m_enclosures[slot].order] = slot;
+        }
+    }
     m_enclosuresBuiltFrom = m_lefts.size();
 }
 
@@ -281,13 +546,19 @@ std::optional<QRectF> SnapIndex::largestEnclosing(const QRectF &r) const
 {
     if (m_enclosuresBuiltFrom != m_lefts.size())
         buildEnclosures();
-    if (m_enclosures.empty())
+    if (m_enclosures.empty() && m_extraEnclosures.empty())
         return std::nullopt;
     const double rRight = r.x() + r.width();
     const double rBottom = r.y() + r.height();
     // Keys are rounded item edges; those past this bound cannot enclose.
     const double keyBound = r.x() + 1.0;
     std::vector<const Enclosure *> found;
+    const auto encloses = [&](const Enclosure &candidate) {
+        const QRectF &e = candidate.rect;
+        return candidate.alive && candidate.key <= keyBound && e.x() <= r.x() + 0.5 && e.x() + e.width() >= rRight - 0.5
+               && e.y() <= r.y() + 0.5 && e.y() + e.height() >= rBottom - 0.5
+               && (e.width() > r.width() + 0.5 || e.height() > r.height() + 0.5);
+    };
     auto visit = [&](auto &self, std::size_t node, std::size_t begin, std::size_t end) -> void {
         const EnclosureNode &bounds = m_enclosureNodes[node];
         if (bounds.minKey > keyBound || bounds.minX > r.x() + 0.5 || bounds.maxRight < rRight - 0.5
@@ -300,17 +571,30 @@ std::optional<QRectF> SnapIndex::largestEnclosing(const QRectF &r) const
             return;
         }
         for (std::size_t index = begin; index < end; ++index) {
-            const Enclosure &candidate = m_enclosures[index];
-            const QRectF &e = candidate.rect;
-            if (candidate.key <= keyBound && e.x() <= r.x() + 0.5 && e.x() + e.width() >= rRight - 0.5
-                && e.y() <= r.y() + 0.5 && e.y() + e.height() >= rBottom - 0.5
-                && (e.width() > r.width() + 0.5 || e.height() > r.height() + 0.5))
-                found.push_back(&candidate);
+            if (encloses(m_enclosures[index]))
+                found.push_back(&m_enclosures[index]);
         }
     };
-    visit(visit, 1, 0, m_enclosures.size());
-    // In key order a larger area replaces the one found before.
-    std::ranges::sort(found, {}, &Enclosure::rank);
+    if (!m_enclosures.empty())
+        visit(visit, 1, 0, m_enclosures.size());
+    for (const Enclosure &extra : m_extraEnclosures) {
+        if (encloses(extra))
+            found.push_back(&extra);
+    }
+    // In key order a larger area replaces the one found before. The extras
+    // have no rank: with them the places order equal keys, which they do
+    // in a filled index as the ranks do.
+    if (m_extraEnclosures.empty()) {
+        std::ranges::sort(found, {}, &Enclosure::rank);
+    } else {
+        std::ranges::sort(found, [](const Enclosure *a, const Enclosure *b) {
+            if (a->key != b->key)
+                return a->key < b->key;
+            if (a->order != b->order)
+                return a->order < b->order;
+            return a->rank < b->rank;
+        });
+    }
     std::optional<QRectF> enclosing;
     for (const Enclosure *candidate : found) {
         const QRectF &e = candidate->rect;
@@ -322,19 +606,21 @@ std::optional<QRectF> SnapIndex::largestEnclosing(const QRectF &r) const
 
 namespace {
 
-void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
+// The runs and keys of the entries, which are in map order.
+void buildRuns(SnapIndex::FlatMap &flat)
 {
+    flat.runOrders.clear();
+    flat.runOrderAxis = -1;
     flat.runs.clear();
-    flat.rects.clear();
     flat.keys.clear();
-    flat.rects.reserve(map.size());
     flat.usable = true;
-    for (const auto &[key, target] : map) {
+    for (std::size_t entry = 0; entry < flat.entryKeys.size(); ++entry) {
+        const double key = flat.entryKeys[entry];
         if (std::isnan(key) || (!flat.keys.empty() && key < flat.keys.back())) {
             flat.usable = false;
-            break;
+            return;
         }
-        const QRectF &t = target.rect;
+        const QRectF &t = flat.rects[entry];
         const double x = t.x();
         const double right = t.x() + t.width();
         const double y = t.y();
@@ -342,7 +628,7 @@ void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
         const bool nan = std::isnan(x) || std::isnan(right) || std::isnan(y) || std::isnan(bottom);
         if (flat.keys.empty() || key != flat.keys.back()) {
             flat.keys.push_back(key);
-            flat.runs.push_back({key, flat.rects.size(), flat.rects.size(), x, right, y, bottom, nan, t});
+            flat.runs.push_back({key, entry, entry, x, right, y, bottom, nan, t});
         } else {
             SnapIndex::FlatMap::Run &run = flat.runs.back();
             run.minX = std::min(run.minX, x);
@@ -351,11 +637,97 @@ void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
             run.maxBottom = std::max(run.maxBottom, bottom);
             run.hasNaN = run.hasNaN || nan;
         }
-        flat.rects.push_back(t);
-        flat.runs.back().end = flat.rects.size();
+        flat.runs.back().end = entry + 1;
     }
+}
+
+void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
+{
+    flat.rects.clear();
+    flat.entryKeys.clear();
+    flat.orders.clear();
+    flat.rects.reserve(map.size());
+    flat.entryKeys.reserve(map.size());
+    flat.orders.reserve(map.size());
+    for (const auto &[key, target] : map) {
+        flat.entryKeys.push_back(key);
+        flat.orders.push_back(target.order);
+        flat.rects.push_back(target.rect);
+    }
+    buildRuns(flat);
     flat.builtFrom = map.size();
 }
+
+} // namespace
+
+// Equal keys are in the order of their places, as insertInOrder keeps
+// them, so one merge pass puts the changed entries back.
+bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, std::vector<FlatChange> &added)
+{
+    const auto byPlace = [](const FlatChange &a, const FlatChange &b) {
+        return placedBefore(a.key, a.order, b.key, b.order);
+    };
+    std::ranges::sort(removed, byPlace);
+    std::ranges::sort(added, byPlace);
+    const std::size_t size = flat.entryKeys.size();
+    const auto placeOf = [&](const FlatChange &change) { return placeAmong(flat, change.key, change.order); };
+    // Changes at their place among the entries; at one place the entries
+    // put in come before the one taken out.
+    struct Edit
+    {
+        std::size_t place;
+        const FlatChange *added;
+    };
+    std::vector<Edit> edits;
+    edits.reserve(removed.size() + added.size());
+    for (const FlatChange &change : removed) {
+        const std::size_t place = placeOf(change);
+        if (place == size || flat.orders[place] != change.order || flat.entryKeys[place] < change.key
+            || change.key < flat.entryKeys[place])
+            return false;
+        edits.push_back({place, nullptr});
+    }
+    for (const FlatChange &change : added)
+        edits.push_back({placeOf(change), &change});
+    std::ranges::stable_sort(edits, [](const Edit &a, const Edit &b) {
+        return a.place < b.place || (a.place == b.place && a.added && !b.added);
+    });
+    const std::size_t newSize = size - removed.size() + added.size();
+    std::vector<double> keys(newSize);
+    std::vector<std::size_t> orders(newSize);
+    std::vector<QRectF> rects(newSize);
+    std::size_t from = 0;
+    std::size_t to = 0;
+    const auto copyUpTo = [&](std::size_t end) {
+        std::copy(flat.entryKeys.begin() + std::ptrdiff_t(from), flat.entryKeys.begin() + std::ptrdiff_t(end),
+                  keys.begin() + std::ptrdiff_t(to));
+        std::copy(flat.orders.begin() + std::ptrdiff_t(from), flat.orders.begin() + std::ptrdiff_t(end),
+                  orders.begin() + std::ptrdiff_t(to));
+        std::copy(flat.rects.begin() + std::ptrdiff_t(from), flat.rects.begin() + std::ptrdiff_t(end),
+                  rects.begin() + std::ptrdiff_t(to));
+        to += end - from;
+        from = end;
+    };
+    for (const Edit &edit : edits) {
+        copyUpTo(edit.place);
+        if (edit.added) {
+            keys[to] = edit.added->key;
+            orders[to] = edit.added->order;
+            rects[to] = edit.added->rect;
+            ++to;
+        } else {
+            ++from;
+        }
+    }
+    copyUpTo(size);
+    flat.entryKeys = std::move(keys);
+    flat.orders = std::move(orders);
+    flat.rects = std::move(rects);
+    buildRuns(flat);
+    return true;
+}
+
+namespace {
 
 // The runs whose keys nearKeys would give for the coordinate.
 std::pair<std::size_t, std::size_t> nearRuns(const SnapIndex::FlatMap &flat, double coordinate)
@@ -381,6 +753,37 @@ const SnapIndex::FlatMap *SnapIndex::flatMap(const SnapMap &map) const
         return flat.usable ? &flat : nullptr;
     }
     return nullptr;
+}
+
+void LayerChangeLog::noteChanged(DesignerCore::NodeId nodeId, std::size_t itemCount)
+{
+    if (m_changed.size() > 4 * itemCount + 4096) {
+        noteListChanged();
+        return;
+    }
+    m_changed.push_back(nodeId);
+}
+
+void LayerChangeLog::noteListChanged()
+{
+    ++m_epoch;
+    m_changed.clear();
+}
+
+std::optional<std::span<const DesignerCore::NodeId>> LayerChangeLog::changedSince(Mark mark) const
+{
+    if (mark.epoch != m_epoch || mark.position > m_changed.size())
+        return std::nullopt;
+    return std::span<const DesignerCore::NodeId>(m_changed).subspan(mark.position);
+}
+
+void SnapIndex::prepareQueries() const
+{
+    for (const SnapMap *map : {&m_tops, &m_bottoms, &m_lefts, &m_rights, &m_centreYs, &m_centreXs, &m_itemTops,
+                               &m_itemBottoms, &m_itemLefts, &m_itemRights})
+        flatMap(*map);
+    if (m_enclosuresBuiltFrom != m_lefts.size())
+        buildEnclosures();
 }
 
 SnappingMode snappingMode(bool withoutAnchorsChecked, bool withAnchorsChecked, Qt::KeyboardModifiers modifiers)
@@ -651,6 +1054,76 @@ QList<QLineF> alignmentGuides(const Snapper &snapper, const QList<QRectF> &rects
 
 namespace {
 
+constexpr std::size_t longRun = 32;
+
+// Of a long run without NaN, the entries a distance pass would keep: per
+// side the nearest one farther than half a unit, the first of equally near
+// ones, along x (`alongX`) or y. The span functions below decide as before;
+// they are given only these.
+std::vector<std::size_t> nearestInRun(const SnapIndex::FlatMap &flat, std::size_t runIndex, bool alongX,
+                                      double rStart, double rEnd)
+{
+    const SnapIndex::FlatMap::Run &run = flat.runs[runIndex];
+    const auto startOf = [&](std::size_t entry) {
+        const QRectF &n = flat.rects[entry];
+        return alongX ? n.x() : n.y();
+    };
+    const auto endOf = [&](std::size_t entry) {
+        const QRectF &n = flat.rects[entry];
+        return alongX ? n.x() + n.width() : n.y() + n.height();
+    };
+    const int axis = alongX ? 1 : 2;
+    if (flat.runOrderAxis != axis) {
+        flat.runOrders.assign(flat.runs.size(), {});
+        flat.runOrderAxis = axis;
+    }
+    SnapIndex::FlatMap::RunOrder &order = flat.runOrders[runIndex];
+    if (order.byStart.empty()) {
+        for (std::size_t entry = run.begin; entry < run.end; ++entry)
+            order.byStart.push_back(std::uint32_t(entry));
+        order.byEnd = order.byStart;
+        std::ranges::sort(order.byStart, [&](std::uint32_t a, std::uint32_t b) {
+            return startOf(a) < startOf(b) || (startOf(a) == startOf(b) && a < b);
+        });
+        std::ranges::sort(order.byEnd, [&](std::uint32_t a, std::uint32_t b) {
+            return endOf(a) < endOf(b) || (endOf(a) == endOf(b) && a < b);
+        });
+    }
+    std::vector<std::size_t> kept;
+    // Before the rectangle: ending at most half a unit past its start.
+    const auto &byEnd = order.byEnd;
+    std::size_t below = std::size_t(
+        std::ranges::partition_point(byEnd, [&](std::uint32_t e) { return endOf(e) <= rStart + 0.5; }) - byEnd.begin());
+    while (below > 0 && !(rStart - endOf(byEnd[below - 1]) > 0.5))
+        --below;
+    if (below > 0) {
+        const double distance = rStart - endOf(byEnd[below - 1]);
+        std::size_t best = byEnd[below - 1];
+        for (std::size_t at = below - 1; at > 0 && rStart - endOf(byEnd[at - 1]) == distance; --at)
+            best = std::min<std::size_t>(best, byEnd[at - 1]);
+        kept.push_back(best);
+    }
+    // After it: the others, starting at most half a unit before its end.
+    const auto &byStart = order.byStart;
+    const auto after = [&](std::size_t e) { return !(endOf(e) <= rStart + 0.5) && startOf(e) - rEnd > 0.5; };
+    std::size_t at = std::size_t(
+        std::ranges::partition_point(byStart, [&](std::uint32_t e) { return !(rEnd <= startOf(e) + 0.5); })
+        - byStart.begin());
+    while (at < byStart.size() && !after(byStart[at]))
+        ++at;
+    if (at < byStart.size()) {
+        const double distance = startOf(byStart[at]) - rEnd;
+        std::size_t best = byStart[at];
+        for (++at; at < byStart.size() && startOf(byStart[at]) - rEnd == distance; ++at) {
+            if (after(byStart[at]))
+                best = std::min<std::size_t>(best, byStart[at]);
+        }
+        kept.push_back(best);
+    }
+    std::ranges::sort(kept);
+    return kept;
+}
+
 void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &records)
 {
     const double rRight = r.x() + r.width();
@@ -687,13 +1160,21 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
     const std::pair<const SnapMap *, double> horizontalPasses[] = {{&index.m_tops, r.y()},
                                                                    {&index.m_bottoms, rBottom},
                                                                    {&index.m_centreYs, r.y() + r.height() * 0.5}};
-    auto eachNear = [&](const SnapMap &map, double coordinate, auto &&span) {
+    // Of a long run only the entries that can fill a slot: the rest would
+    // lose to them, a nearer one or an equally near one met before.
+    auto eachNear = [&](const SnapMap &map, double coordinate, auto &&span, bool alongX) {
         if (const SnapIndex::FlatMap *flat = index.flatMap(map)) {
             const auto [first, last] = nearRuns(*flat, coordinate);
             for (std::size_t runIndex = first; runIndex < last; ++runIndex) {
                 const SnapIndex::FlatMap::Run &run = flat->runs[runIndex];
                 if (!fuzzyEqual(run.key, coordinate))
                     continue;
+                if (run.end - run.begin > longRun && !run.hasNaN && !hasNaN(r)) {
+                    for (std::size_t entry : nearestInRun(*flat, runIndex, alongX, alongX ? r.x() : r.y(),
+                                                          alongX ? rRight : rBottom))
+                        span(flat->rects[entry]);
+                    continue;
+                }
                 for (std::size_t entry = run.begin; entry < run.end; ++entry)
                     span(flat->rects[entry]);
             }
@@ -702,7 +1183,7 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
         return false;
     };
     for (const auto &[map, coordinate] : horizontalPasses) {
-        if (eachNear(*map, coordinate, horizontalSpan))
+        if (eachNear(*map, coordinate, horizontalSpan, true))
             continue;
         const auto [first, last] = nearKeys(*map, coordinate);
         for (auto it = first; it != last; ++it) {
@@ -714,7 +1195,7 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
                                                                  {&index.m_rights, rRight},
                                                                  {&index.m_centreXs, r.x() + r.width() * 0.5}};
     for (const auto &[map, coordinate] : verticalPasses) {
-        if (eachNear(*map, coordinate, verticalSpan))
+        if (eachNear(*map, coordinate, verticalSpan, false))
             continue;
         const auto [first, last] = nearKeys(*map, coordinate);
         for (auto it = first; it != last; ++it) {

@@ -8,9 +8,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace InfinityCanvas {
@@ -42,6 +44,10 @@ public:
     void clear();
     void addRect(const QRectF &keys, const QRectF &value, DesignerCore::NodeId nodeId);
     void rebuild(const Entry &container, const std::vector<Entry> &others, std::vector<DesignerCore::NodeId> excluded);
+    // As a rebuild with the last list where only the entries of `changed`
+    // (by node id) took a new rectangle, now excluding `excluded`; false,
+    // changing nothing, when that needs the whole list.
+    bool refresh(const std::vector<Entry> &changed, std::vector<DesignerCore::NodeId> excluded);
     void setPaddings(double top, double bottom, double left, double right);
 
     // The largest rectangle of the left-edge map that encloses `rect` (within
@@ -70,11 +76,25 @@ public:
         };
         std::vector<Run> runs;
         std::vector<QRectF> rects;
+        // Of every entry, for putting entries back without the map.
+        std::vector<double> entryKeys;
+        std::vector<std::size_t> orders;
         std::vector<double> keys; // of the runs, ascending
         std::size_t builtFrom = std::numeric_limits<std::size_t>::max();
         // False when the map's order is no ascending one (a NaN key).
         bool usable = false;
+        // The entries of long runs sorted by where they start and end along
+        // one axis, for the distance passes; built when first asked.
+        struct RunOrder
+        {
+            std::vector<std::uint32_t> byStart;
+            std::vector<std::uint32_t> byEnd;
+        };
+        mutable std::vector<RunOrder> runOrders;
+        mutable int runOrderAxis = -1;
     };
+    // Builds what the queries use ahead of the first of them.
+    void prepareQueries() const;
     // The arrays of `map` when it is one of this index's maps and usable.
     const FlatMap *flatMap(const SnapMap &map) const;
 
@@ -114,15 +134,32 @@ private:
         Filled &operator=(Filled &&) = default;
 
         bool valid = false;
+        bool unique = false;
         Entry container;
         double paddings[4] = {};
         std::vector<Entry> others;
         std::vector<char> included;
         std::vector<std::array<SnapMap::iterator, 10>> positions;
         std::array<std::size_t, 10> sizes = {};
+        // Node ids with their place in `others`, by id.
+        std::vector<std::pair<DesignerCore::NodeId, std::size_t>> places;
+        std::vector<DesignerCore::NodeId> excluded;
     };
     bool updateFilled(const Entry &container, const std::vector<Entry> &others,
                       const std::vector<DesignerCore::NodeId> &excluded);
+    // Puts the entries at `indices` of the last list back with `rects`.
+    void applyFilled(const std::vector<std::size_t> &indices, const std::vector<QRectF> &rects,
+                     const std::vector<DesignerCore::NodeId> &excluded);
+    void fillOthers(const std::vector<Entry> &others, const std::vector<DesignerCore::NodeId> &excluded);
+    struct FlatChange
+    {
+        double key;
+        std::size_t order;
+        QRectF rect;
+    };
+    // False when an entry to remove is not there; the arrays are then to be
+    // built again.
+    static bool mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, std::vector<FlatChange> &added);
     std::array<SnapMap *, 10> maps();
     Filled m_filled;
 
@@ -137,6 +174,8 @@ private:
         double right;
         double bottom;
         std::size_t rank;
+        std::size_t order = 0;
+        bool alive = true;
     };
     struct EnclosureNode
     {
@@ -148,10 +187,41 @@ private:
     };
     void buildEnclosures() const;
     void buildEnclosureNode(std::size_t node, std::size_t begin, std::size_t end, bool byX) const;
+    // Changed entries leave the tree dead and join the extras, until there
+    // are so many that the tree is built again.
+    bool followEnclosures(const std::vector<FlatChange> &removed, const std::vector<FlatChange> &added);
     mutable std::vector<Enclosure> m_enclosures;
+    mutable std::vector<std::size_t> m_enclosureSlots; // by order
+    mutable std::vector<Enclosure> m_extraEnclosures;
+    mutable std::size_t m_deadEnclosures = 0;
     mutable std::vector<EnclosureNode> m_enclosureNodes;
     mutable std::size_t m_enclosuresBuiltFrom = std::numeric_limits<std::size_t>::max();
     mutable FlatMap m_flatMaps[10];
+};
+
+// What changed among a scene's layer items, so that an index over them is
+// brought up to date with those alone instead of the whole page.
+class LayerChangeLog
+{
+public:
+    struct Mark
+    {
+        std::uint64_t epoch = 0;
+        std::size_t position = 0;
+    };
+    // The log is cut, as if the list changed, once it holds more than a few
+    // times the items: a reader that far behind walks the page anyway.
+    void noteChanged(DesignerCore::NodeId nodeId, std::size_t itemCount);
+    // Items came, went or changed parents: every reader starts afresh.
+    void noteListChanged();
+    Mark mark() const { return {m_epoch, m_changed.size()}; }
+    // The nodes changed since `mark`, some maybe more than once; nothing
+    // when the list changed since.
+    std::optional<std::span<const DesignerCore::NodeId>> changedSince(Mark mark) const;
+
+private:
+    std::uint64_t m_epoch = 1;
+    std::vector<DesignerCore::NodeId> m_changed;
 };
 
 enum class SnappingMode { SnapWithoutAnchors = 0, SnapWithAnchors = 1, NoSnapping = 2 };

@@ -153,6 +153,18 @@ void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
     m_geometry = geometry;
     QGraphicsItem::setTransform(geometry.parentTransform * geometry.transformToParentInstance);
     update();
+    if (InfinityCanvasScene *scene = canvasScene())
+        scene->noteLayerGeometryChanged(this);
+}
+
+QVariant LayerItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    // A new parent may make the item top-level or take it from there.
+    if (change == ItemParentHasChanged || change == ItemSceneChange || change == ItemSceneHasChanged) {
+        if (InfinityCanvasScene *scene = canvasScene())
+            scene->noteLayerListChanged();
+    }
+    return QGraphicsItem::itemChange(change, value);
 }
 
 void LayerItem::setImage(const QImage &image)

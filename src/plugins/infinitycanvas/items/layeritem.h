@@ -148,6 +148,11 @@ private:
     bool m_widthBound = false;
     bool m_heightBound = false;
     std::array<Anchor, 6> m_anchors;
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
     QmlPuppetCommunication::Information m_geometry;
     QImage m_image;
 };

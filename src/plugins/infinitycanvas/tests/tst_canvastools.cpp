@@ -331,6 +331,34 @@ TEST_F(ToolsOnAView, ADragMovesTheTopLevelSelectionAsOneRow)
     EXPECT_EQ(tools().activeTool(), tools().selectionTool());
 }
 
+// Between drags the page's lines follow the render process: an item it
+// moved snaps where it is now, and one drawn since snaps at all.
+TEST_F(ToolsOnAView, ADragSnapsToWhereTheOtherItemsAreNow)
+{
+    createScene();
+    show();
+    m_widget.snapWithoutAnchorsAction()->trigger();
+    click({450, 50});
+    drag({450, 50}, {{470, 50}, {480, 50}});
+    ASSERT_EQ(value(m_g, "x"), 430);
+    syncGeometry(m_g);
+    {
+        ProjectModelTransaction transaction{m_model, "Move K"};
+        m_model.setProperty(PropertyId(m_k, declaration("x")), 550.0);
+    }
+    syncGeometry(m_k);
+    // G's right edge 547 lands on K's left edge 550.
+    drag({450, 50}, {{480, 50}, {467, 50}});
+    EXPECT_EQ(value(m_g, "x"), 450);
+
+    syncGeometry(m_g);
+    const ObjectId drawn = createRectangle(m_page, {800, 0, 50, 50});
+    syncGeometry(drawn);
+    // G's right edge 797 lands on the new item's left edge 800.
+    drag({470, 50}, {{500, 50}, {717, 50}});
+    EXPECT_EQ(value(m_g, "x"), 700);
+}
+
 TEST_F(ToolsOnAView, DragsRoundToWholeUnits)
 {
     createScene();

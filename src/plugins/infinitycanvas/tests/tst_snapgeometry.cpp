@@ -395,20 +395,114 @@ TEST(SnapIndex, ARefillEqualsAFreshFill)
             result.push_back(NodeId{33554433 + cell});
         return result;
     };
+    // What the drag's queries answer over the cells, the enclosing frame
+    // among them.
+    auto answers = [](const SnapIndex &index) {
+        const Snapper snapper{&index, 5.0};
+        std::vector<std::string> result;
+        for (const QRectF &probe : {QRectF(1, 2, 20, 20), QRectF(29, 31, 20, 20), QRectF(88, -1, 22, 20),
+                                    QRectF(5, 5, 3, 3), QRectF(-0.0, 29.5, 20, 20)}) {
+            const QPointF snap = combineMoveSnap(snapper, {{probe}});
+            result.push_back(std::format("snap {} {}", snap.x(), snap.y()));
+            for (const QLineF &line : alignmentGuides(snapper, {probe}))
+                result.push_back(std::format("guide {} {} {} {}", line.x1(), line.y1(), line.x2(), line.y2()));
+            for (const Measurement &m : distanceMeasurements(snapper, {probe}))
+                result.push_back(std::format("gap {} {} {} {} {}", m.line.x1(), m.line.y1(), m.line.x2(),
+                                             m.line.y2(), m.placement));
+        }
+        return result;
+    };
+    enum class Refill { Rebuild, Refresh };
     const SnapIndex::Entry container{NodeId{33554432}, QRectF(-10, -10, 400, 500)};
     for (const RefillCase &c : cases) {
-        std::vector<SnapIndex::Entry> others = cells();
-        SnapIndex refilled;
-        refilled.setPaddings(8, 8, 8, 8);
-        refilled.rebuild(container, others, ids(c.excludedBefore));
-        for (const auto &[cell, rect] : c.moved)
-            others[std::size_t(cell)].rect = rect;
-        refilled.rebuild(container, others, ids(c.excludedAfter));
-        SnapIndex fresh;
-        fresh.setPaddings(8, 8, 8, 8);
-        fresh.rebuild(container, others, ids(c.excludedAfter));
-        EXPECT_EQ(snapIndexContents(refilled), snapIndexContents(fresh)) << c.name;
+        for (const Refill way : {Refill::Rebuild, Refill::Refresh}) {
+            // Asked before the refill, the arrays the queries use follow it.
+            for (const bool askedBefore : {false, true}) {
+                const std::string name = std::format("{}, {}{}", c.name, way == Refill::Rebuild ? "rebuilt" : "refreshed",
+                                                     askedBefore ? ", asked before" : "");
+                std::vector<SnapIndex::Entry> others = cells();
+                others.push_back({NodeId{33554433 + 500}, QRectF(-5, -5, 150, 150)});
+                SnapIndex refilled;
+                refilled.setPaddings(8, 8, 8, 8);
+                refilled.rebuild(container, others, ids(c.excludedBefore));
+                if (askedBefore)
+                    answers(refilled);
+                std::vector<SnapIndex::Entry> changed;
+                for (const auto &[cell, rect] : c.moved) {
+                    others[std::size_t(cell)].rect = rect;
+                    changed.push_back(others[std::size_t(cell)]);
+                }
+                if (way == Refill::Rebuild)
+                    refilled.rebuild(container, others, ids(c.excludedAfter));
+                else
+                    EXPECT_TRUE(refilled.refresh(changed, ids(c.excludedAfter))) << name;
+                SnapIndex fresh;
+                fresh.setPaddings(8, 8, 8, 8);
+                fresh.rebuild(container, others, ids(c.excludedAfter));
+                EXPECT_EQ(snapIndexContents(refilled), snapIndexContents(fresh)) << name;
+                EXPECT_EQ(answers(refilled), answers(fresh)) << name;
+            }
+        }
     }
+}
+
+// Along a long line of equal keys only the nearest neighbours are looked
+// at; the labels must be those every neighbour looked at would give.
+TEST(Measurements, ALongLineOfNeighboursGivesTheLabelsOfEveryOneLookedAt)
+{
+    std::vector<SnapIndex::Entry> others;
+    int node = 33554432;
+    for (int index = 0; index < 3000; ++index) {
+        const int column = index % 50;
+        const int row = index / 50;
+        // Every fifth row wider, every seventh column taller: unequal gaps
+        // and equal ones on both sides.
+        const double width = row % 5 == 0 ? 24 : 20;
+        const double height = column % 7 == 0 ? 26 : 20;
+        others.push_back({NodeId{++node}, QRectF(column * 30.0, row * 30.0, width, height)});
+    }
+    SnapIndex fast;
+    fast.rebuild({}, others, {});
+    // A line nothing meets makes each map walk its entries one by one.
+    SnapIndex walked;
+    walked.rebuild({}, others, {});
+    for (SnapMap *map : {&walked.m_tops, &walked.m_bottoms, &walked.m_centreYs, &walked.m_lefts, &walked.m_rights,
+                         &walked.m_centreXs})
+        map->emplace_hint(map->end(), qQNaN(), SnapTarget{QRectF(0, 0, 1, 1), NodeId{++node}});
+    ASSERT_EQ(walked.flatMap(walked.m_lefts), nullptr);
+    const Snapper fastSnapper{&fast, 5.0};
+    const Snapper walkedSnapper{&walked, 5.0};
+    auto labels = [](const QList<Measurement> &records) {
+        std::vector<std::string> result;
+        for (const Measurement &m : records)
+            result.push_back(std::format("{} {} {} {} {} {}", m.line.x1(), m.line.y1(), m.line.x2(), m.line.y2(),
+                                         m.distance, m.placement));
+        return result;
+    };
+    int probes = 0;
+    for (double x : {0.0, 30.0, 33.0, 300.0, 720.0, 1470.0, -30.0})
+        for (double y : {0.0, 60.0, 150.0, 900.0, 1770.0})
+            for (const QSizeF size : {QSizeF(20, 20), QSizeF(24, 26), QSizeF(5, 80)}) {
+                const QRectF probe(QPointF(x, y), size);
+                const QList<Measurement> got = distanceMeasurements(fastSnapper, {probe});
+                EXPECT_EQ(labels(got), labels(distanceMeasurements(walkedSnapper, {probe}))) << x << " " << y;
+                probes += got.isEmpty() ? 0 : 1;
+            }
+    EXPECT_GT(probes, 50);
+}
+
+TEST(SnapIndex, ARefreshNeedsTheListItWasFilledFrom)
+{
+    SnapIndex index;
+    const NodeId node{33554433};
+    EXPECT_FALSE(index.refresh({}, {})) << "never filled";
+    index.rebuild({}, {{node, QRectF(0, 0, 20, 20)}, {node, QRectF(0, 30, 20, 20)}}, {});
+    EXPECT_FALSE(index.refresh({}, {})) << "one node twice";
+    index.rebuild({}, {{node, QRectF(0, 0, 20, 20)}}, {});
+    EXPECT_FALSE(index.refresh({{NodeId{33554434}, QRectF(0, 0, 1, 1)}}, {})) << "a node not in the list";
+    EXPECT_FALSE(index.refresh({{node, QRectF(qQNaN(), 0, 1, 1)}}, {})) << "a rectangle without a place";
+    EXPECT_TRUE(index.refresh({{node, QRectF(40, 0, 20, 20)}}, {}));
+    EXPECT_EQ(index.m_lefts.begin()->first, 40);
 }
 
 TEST(SnapIndex, ARefillFollowsAChangedListPaddingOrDirectEdit)

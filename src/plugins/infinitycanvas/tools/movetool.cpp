@@ -93,6 +93,48 @@ void MoveTool::setContainer(const ToolItems &moved)
     m_snapper.index = m_container ? &m_container->snapIndex() : &m_topLevelSnapIndex;
 }
 
+namespace {
+
+SnapIndex::Entry topLevelEntry(const LayerItem *item)
+{
+    return {item->nodeId(), item->itemToSceneTransform().mapRect(item->boundingRect())};
+}
+
+} // namespace
+
+// Only what the scene's log names changed since the last press is put back;
+// the whole page is walked when items came, went or changed parents.
+void MoveTool::refreshTopLevelSnapIndex(const std::vector<NodeId> &excluded)
+{
+    const LayerChangeLog &log = m_scene->layerChanges();
+    if (const auto changedNodes = log.changedSince(m_topLevelMark)) {
+        std::vector<SnapIndex::Entry> changed;
+        for (NodeId node : *changedNodes) {
+            if (const LayerItem *item = m_scene->itemForNodeId(node))
+                changed.push_back(topLevelEntry(item));
+        }
+        if (m_topLevelSnapIndex.refresh(changed, excluded)) {
+            m_topLevelMark = log.mark();
+            return;
+        }
+    }
+    std::vector<SnapIndex::Entry> others;
+    for (const LayerItem *item : m_scene->topLevelLayerItems()) {
+        if (item->nodeId().isValid())
+            others.push_back(topLevelEntry(item));
+    }
+    m_topLevelSnapIndex.rebuild({}, others, excluded);
+    m_topLevelMark = log.mark();
+}
+
+void MoveTool::prepareTopLevelSnapIndex()
+{
+    if (!m_scene)
+        return;
+    refreshTopLevelSnapIndex({});
+    m_topLevelSnapIndex.prepareQueries();
+}
+
 void MoveTool::beginMoveFrom(QPointF pressScenePos)
 {
     m_movedItems = topLevelMovableItems(m_items);
@@ -116,12 +158,7 @@ void MoveTool::startMove(QPointF p)
         std::vector<NodeId> excluded;
         for (const LayerItem *item : moved)
             excluded.push_back(item->nodeId());
-        std::vector<SnapIndex::Entry> others;
-        for (const LayerItem *item : m_scene->topLevelLayerItems()) {
-            if (item->nodeId().isValid())
-                others.push_back({item->nodeId(), item->itemToSceneTransform().mapRect(item->boundingRect())});
-        }
-        m_topLevelSnapIndex.rebuild({}, others, excluded);
+        refreshTopLevelSnapIndex(excluded);
         m_sceneToContainer = QTransform();
     } else {
         m_container->rebuildSnapIndex(moved, m_container);

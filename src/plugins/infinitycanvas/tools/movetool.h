@@ -71,6 +71,8 @@ public:
     void hideGuides();
     void setContainer(const ToolItems &moved);
     void dropIntoContainer(const ToolItems &items);
+    // Fills the index of the page's top level before the first press needs it.
+    void prepareTopLevelSnapIndex();
 
     const ToolItems &movedItems() const { return m_movedItems; }
     const QList<QLineF> &guideLines() const { return m_guideLines; }
@@ -81,6 +83,7 @@ private:
     void writeMargins(DesignerCore::NodeId nodeId, const AnchorMargins &margins);
     void hideDecorations();
     void showDecorations();
+    void refreshTopLevelSnapIndex(const std::vector<DesignerCore::NodeId> &excluded);
 
     std::vector<MovedItemState> m_movedStates;
     std::vector<MoveWrite> m_pendingWrites;
@@ -92,6 +95,9 @@ private:
     bool m_moving = false;
     Snapper m_snapper;
     SnapIndex m_topLevelSnapIndex;
+    // Where the scene's change log stood when the index was last brought up
+    // to date.
+    LayerChangeLog::Mark m_topLevelMark;
     QPointer<GuideLayer> m_guideLayer;
     LayerItem *m_container = nullptr;
     SelectionOverlay m_overlay;
