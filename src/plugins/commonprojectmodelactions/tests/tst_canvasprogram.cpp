@@ -25,7 +25,6 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/eventloop.h>
-#include <testsupport/xvfbdisplay.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <QAction>
@@ -60,22 +59,12 @@ using namespace DesignerCore;
 
 constexpr int Timeout = 60000;
 
-class CanvasEditsProgram : public CoreTest::ProgramTestBase
+class CanvasEditsProgram : public CoreTest::RenderingProgramTestBase
 {
 protected:
     void SetUp() override
     {
-        ProgramTestBase::SetUp();
-        // The render processes draw with OpenGL, which the offscreen platform
-        // does not give them: they get a display of their own, while this
-        // process stays offscreen.
-        ASSERT_TRUE(m_display.start()) << "Xvfb is needed for rendering";
-        const QProcessEnvironment display = m_display.environment();
-        for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "LIBGL_ALWAYS_SOFTWARE"}) {
-            m_savedEnvironment.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
-                                                                                  : std::nullopt);
-            qputenv(name, display.value(QString::fromLatin1(name)).toLocal8Bit());
-        }
+        RenderingProgramTestBase::SetUp();
         Sqlite::LibraryInitializer::initialize();
         startPlugins();
         m_canvas = startedPlugin<InfinityCanvasPlugin>("infinitycanvas");
@@ -97,17 +86,6 @@ protected:
         // keyboard in the active window.
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_widget->window()));
         focusCanvas();
-    }
-
-    void TearDown() override
-    {
-        ProgramTestBase::TearDown();
-        for (const auto &[name, value] : m_savedEnvironment) {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
     }
 
     ProjectModel &model() const { return m_management->projectModel(); }
@@ -260,8 +238,6 @@ protected:
         return found;
     }
 
-    TestSupport::XvfbDisplay m_display;
-    std::vector<std::pair<const char *, std::optional<QByteArray>>> m_savedEnvironment;
     InfinityCanvasPlugin *m_canvas = nullptr;
     ProjectManagement::ProjectManagementPlugin *m_management = nullptr;
     PropertyInspector::PropertyInspectorPlugin *m_inspector = nullptr;
