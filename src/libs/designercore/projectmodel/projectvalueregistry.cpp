@@ -86,6 +86,9 @@ QVariant defaultValueOf(const std::optional<PropertyDeclarationRecord> &declarat
             return 1.0;
         if (name == "visible" || name == "enabled")
             return true;
+        if (name == "transformOrigin")
+            return QVariant::fromValue(EnumeratorId{BuiltinIds::Type::Item_TransformOrigin,
+                                                    BuiltinIds::Enumerator::Center});
     }
     return defaultValueOf(declaration->propertyTypeId);
 }

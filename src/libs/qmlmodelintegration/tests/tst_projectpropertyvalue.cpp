@@ -131,7 +131,7 @@ TEST_F(PropertyValues, AResetShowsTheDefaultAndKeepsTheInstanceValue)
 
 // Nothing stored and nothing reported: the declared type's zero, except
 // where an item's own default is another (a fresh layer is opaque, at its
-// scale and visible).
+// scale, visible and turns about its centre).
 TEST_F(PropertyValues, DefaultsFollowTheDeclaredTypeOrTheItemsOwn)
 {
     struct Case
@@ -146,6 +146,8 @@ TEST_F(PropertyValues, DefaultsFollowTheDeclaredTypeOrTheItemsOwn)
         {item, "enabled", QVariant(true)},
         {text, "opacity", QVariant(1.0)},
         {item, "scale", QVariant(1.0)},
+        {item, "transformOrigin",
+         QVariant::fromValue(Ids::EnumeratorId{BuiltinIds::Type::Item_TransformOrigin, BuiltinIds::Enumerator::Center})},
         {item, "state", QVariant(QString())},
         {text, "color", QVariant(QColor())},
         {item, "childrenRect", QVariant(QRectF(0, 0, 0, 0))},
