@@ -6,6 +6,7 @@
 
 #include <assets/assetimport.h>
 #include <coreplugin/actionmanager/command.h>
+#include <designercore/projectmodel/hiddennodes.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
@@ -730,12 +731,12 @@ void LockAction::unlockSelection()
 
 void HideAction::hideSelection()
 {
-    changeSelection(*m_model, *m_state, "Hide", &ProjectModel::hideNodes);
+    DesignerCore::setNodesHidden(*m_model, m_state->scope(), m_state->selectedNodes(), true);
 }
 
 void HideAction::showSelection()
 {
-    changeSelection(*m_model, *m_state, "Show", &ProjectModel::showNodes);
+    DesignerCore::setNodesHidden(*m_model, m_state->scope(), m_state->selectedNodes(), false);
 }
 
 void SendToBackAction::sendToBack()

@@ -4,6 +4,7 @@
 #include "propertyinspectorimagemodel.h"
 #include "propertyinspectorpaintmodel.h"
 
+#include <designercore/projectmodel/hiddennodes.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/model/propertyvalue.h>
@@ -264,6 +265,50 @@ void PropertyInspectorBackend::setEnumeratorToAllSelectedObject(Ids::PropertyId 
     setPropertyValueToAllSelectedItems(description, propertyId, QVariant::fromValue(entry), false);
 }
 
+void PropertyInspectorBackend::setSelectionHidden(bool hidden)
+{
+    std::vector<NodeId> nodes;
+    for (ObjectId object : m_selectedIds) {
+        if (object.isValid())
+            nodes.push_back(object);
+    }
+    try {
+        DesignerCore::setNodesHidden(*m_projectModel, m_activePage, nodes, hidden);
+    } catch (const std::exception &error) {
+        reportFailedWrite(error);
+    }
+}
+
+void PropertyInspectorBackend::refreshHidden()
+{
+    bool hidden = false;
+    bool inSet = false;
+    if (!m_selectedIds.empty() && m_activePage.isValid() && m_projectModel->hasProject()) {
+        DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
+        DesignerCore::SelectionNodeIds members = storage.selection(DesignerCore::SelectionKind::HiddenNodes,
+                                                                   m_activePage);
+        std::ranges::sort(members);
+        const auto member = [&](NodeId node) { return std::ranges::binary_search(members, node); };
+        hidden = true;
+        for (ObjectId object : m_selectedIds) {
+            inSet = inSet || (object.isValid() && member(object));
+            bool under = false;
+            // Up to the page; the guard ends a parent cycle of a damaged file.
+            NodeId node = object;
+            for (int depth = 0; node.isValid() && node != m_activePage && depth < 100000; ++depth) {
+                if (member(node)) {
+                    under = true;
+                    break;
+                }
+                node = storage.parentNode(node);
+            }
+            hidden = hidden && under;
+        }
+    }
+    m_selectionHidden = hidden;
+    m_selectionInHiddenSet = inSet;
+}
+
 void PropertyInspectorBackend::markPaintModelsLoading()
 {
     for (PaintModelEntry &entry : m_paintModels)
@@ -279,6 +324,7 @@ void PropertyInspectorBackend::clearSelection()
     m_projectObject = emptySelectionData();
     m_selectedIds.clear();
     bindModels({});
+    refreshHidden();
 }
 
 void PropertyInspectorBackend::updateSelection()
@@ -306,6 +352,7 @@ void PropertyInspectorBackend::resetSelection()
     m_selectedIds.clear();
     m_selectionTrait = SelectionTrait::None;
     bindModels({});
+    refreshHidden();
 }
 
 void PropertyInspectorBackend::bindModels(ObjectId object)
@@ -399,6 +446,7 @@ void PropertyInspectorBackend::rebuild(std::span<const NodeId> ids)
 
     m_isMultiSelection = m_selectedIds.size() > 1;
     m_selectionUrl = QUrl(panelFile(*m_projectModel, commonType()));
+    refreshHidden();
 
     if (m_alignDistribute)
         m_alignDistribute->setSelection(m_selectedIds);
@@ -494,6 +542,8 @@ void PropertyInspectorObserver::nodesMoved(std::span<const DesignerCore::NodeMov
         nodes.push_back(move.previousParent);
     }
     m_backend->nodesChanged(nodes);
+    // Moved into or out of a hidden frame.
+    m_backend->refreshHidden();
 }
 
 void PropertyInspectorObserver::selectionChanged(DesignerCore::SelectionKind kind,
@@ -509,6 +559,8 @@ void PropertyInspectorObserver::selectionChanged(DesignerCore::SelectionKind kin
         m_backend->setActivePage(page);
     } else if (kind == DesignerCore::SelectionKind::Nodes && scope == m_backend->activePage()) {
         m_backend->rebuild(selection);
+    } else if (kind == DesignerCore::SelectionKind::HiddenNodes && scope == m_backend->activePage()) {
+        m_backend->refreshHidden();
     }
 }
 
@@ -543,6 +595,12 @@ void PropertyInspectorObserver::projectAttached()
 void PropertyInspectorObserver::projectDetached()
 {
     m_backend->clearSelection();
+}
+
+// The hidden set as the model holds it again after a write the file refused.
+void PropertyInspectorObserver::transactionRolledBack()
+{
+    m_backend->refreshHidden();
 }
 
 } // namespace PropertyInspector

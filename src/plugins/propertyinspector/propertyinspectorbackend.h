@@ -53,6 +53,12 @@ class PropertyInspectorBackend : public QObject
     Q_PROPERTY(bool isMultiSelection READ isMultiSelection BINDABLE bindableIsMultiSelection FINAL)
     Q_PROPERTY(QUrl selectionUrl READ selectionUrl BINDABLE bindableSelectionUrl FINAL)
     Q_PROPERTY(SelectionTrait selectionTrait READ selectionTrait BINDABLE bindableSelectionTrait FINAL)
+    // Every selected object is in the page's hidden set or below one of its
+    // members, so the canvas does not draw it.
+    Q_PROPERTY(bool selectionHidden READ selectionHidden BINDABLE bindableSelectionHidden FINAL)
+    // Some selected object is a member of the hidden set itself: Show has
+    // something to take back.
+    Q_PROPERTY(bool selectionInHiddenSet READ selectionInHiddenSet BINDABLE bindableSelectionInHiddenSet FINAL)
 
 public:
     enum class SelectionTrait : qint64 {
@@ -87,6 +93,9 @@ public:
     Q_INVOKABLE void resetToAllSelectedItemsMerged(const QString &description, Ids::PropertyId propertyId);
     Q_INVOKABLE void setEnumeratorToAllSelectedObject(Ids::PropertyId propertyId,
                                                       QmlModelIntegration::QmlEnumerations::Enumerator enumerator);
+    // Hide or Show of the selected objects, as the canvas and layer menus do
+    // it: the page's hidden set, never their `visible`.
+    Q_INVOKABLE void setSelectionHidden(bool hidden);
 
     void clearSelection();
     void updateSelection();
@@ -94,6 +103,7 @@ public:
     void rebuild(std::span<const DesignerCore::NodeId> ids);
     void resetSelection();
     void bindModels(Ids::ObjectId object);
+    void refreshHidden();
 
     void setPanelWidget(QWidget *widget);
     QWidget *panelWidget() const { return m_panelWidget; }
@@ -107,11 +117,15 @@ public:
     bool isMultiSelection() const { return m_isMultiSelection.value(); }
     QUrl selectionUrl() const { return m_selectionUrl.value(); }
     SelectionTrait selectionTrait() const { return m_selectionTrait.value(); }
+    bool selectionHidden() const { return m_selectionHidden.value(); }
+    bool selectionInHiddenSet() const { return m_selectionInHiddenSet.value(); }
     QBindable<QmlModelIntegration::ProjectObjectValue> bindableProjectObject() { return &m_projectObject; }
     QBindable<bool> bindableHasSelection() { return &m_hasSelection; }
     QBindable<bool> bindableIsMultiSelection() { return &m_isMultiSelection; }
     QBindable<QUrl> bindableSelectionUrl() { return &m_selectionUrl; }
     QBindable<SelectionTrait> bindableSelectionTrait() { return &m_selectionTrait; }
+    QBindable<bool> bindableSelectionHidden() { return &m_selectionHidden; }
+    QBindable<bool> bindableSelectionInHiddenSet() { return &m_selectionInHiddenSet; }
 
     // Reactions the observer forwards.
     void propertyChanged(Ids::PropertyId property);
@@ -154,6 +168,8 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PropertyInspectorBackend, bool, m_isMultiSelection, false)
     Q_OBJECT_BINDABLE_PROPERTY(PropertyInspectorBackend, QUrl, m_selectionUrl)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PropertyInspectorBackend, SelectionTrait, m_selectionTrait, SelectionTrait::None)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PropertyInspectorBackend, bool, m_selectionHidden, false)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(PropertyInspectorBackend, bool, m_selectionInHiddenSet, false)
 };
 
 // The back end's ear on the project model.
@@ -180,6 +196,7 @@ public:
     void assetDisplayNamesChanged(std::span<const DesignerCore::AssetDisplayNameChange> changes) override;
     void projectAttached() override;
     void projectDetached() override;
+    void transactionRolledBack() override;
 
 private:
     PropertyInspectorBackend *m_backend;

@@ -166,6 +166,9 @@ void QmlObjectWriter::writePropertyLines(IndentedStream &stream, int indent, con
                                      return writtenPropertyName(target, info.module, declaration, std::move(name));
                                  }};
     const std::map<int, NodeId> nested = propertyObjects(info.node);
+    const bool hidden = m_hiddenNodes.contains(info.node);
+    if (hidden)
+        stream.write(indent, "visible: false\n");
 
     PropertyIds properties = storage().propertyIdsOfNode(info.node);
     std::ranges::sort(properties);
@@ -183,6 +186,8 @@ void QmlObjectWriter::writePropertyLines(IndentedStream &stream, int indent, con
             continue;
         }
         if (isFileRoot && (name == "x" || name == "y"))
+            continue;
+        if (hidden && name == "visible")
             continue;
 
         if (const auto object = nested.find(declaration.internalId()); object != nested.end()) {

@@ -51,6 +51,9 @@ public:
     void setAssetsModule(std::string module) { m_assetsModule = std::move(module); }
     const std::string &assetsModule() const { return m_assetsModule; }
     void setAssetNames(std::unordered_map<DesignerCore::AssetId, std::string> names) { m_assetNames = std::move(names); }
+    // Nodes written as not visible whatever they hold: the layers hidden on
+    // their page, for a picture of the page as the canvas shows it.
+    void setHiddenNodes(std::set<DesignerCore::NodeId> nodes) { m_hiddenNodes = std::move(nodes); }
 
     void writeObject(IndentedStream &stream,
                      int indent,
@@ -84,6 +87,7 @@ private:
     ElementWriters m_elementWriters;
     std::string m_assetsModule;
     std::unordered_map<DesignerCore::AssetId, std::string> m_assetNames;
+    std::set<DesignerCore::NodeId> m_hiddenNodes;
     // Of the document being written: its nodes, and the alias of each
     // imported page module.
     std::set<DesignerCore::NodeId> m_documentNodes;

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <format>
+#include <set>
 
 namespace QmlExport {
 
@@ -74,6 +75,9 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
 
     IndentedStream document;
     QmlObjectWriter &writer = exporter.objectWriter();
+    // The preview shows the page as the canvas does: without its hidden layers.
+    const SelectionNodeIds hidden = storage.selection(SelectionKind::HiddenNodes, NodeId{page.internalId()});
+    writer.setHiddenNodes(std::set<NodeId>(hidden.begin(), hidden.end()));
     writer.writeImports(document, 0, root, page);
     document.write(0, "\n");
     document.write(0, "Item {\n");

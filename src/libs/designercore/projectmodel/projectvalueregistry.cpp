@@ -73,6 +73,26 @@ QVariant defaultValueOf(TypeId declaredType)
     return {};
 }
 
+// What a property without a stored value shows until the render process
+// reports its instance: the item's own default where QML's is not the zero
+// of the type (a fresh layer is drawn opaque and visible, not at 0 %).
+QVariant defaultValueOf(const std::optional<PropertyDeclarationRecord> &declaration)
+{
+    if (!declaration)
+        return {};
+    if (declaration->ownerTypeId == BuiltinIds::Type::Item) {
+        const std::string_view name(declaration->name);
+        if (name == "opacity" || name == "scale")
+            return 1.0;
+        if (name == "visible" || name == "enabled")
+            return true;
+        if (name == "transformOrigin")
+            return QVariant::fromValue(EnumeratorId{BuiltinIds::Type::Item_TransformOrigin,
+                                                    BuiltinIds::Enumerator::Center});
+    }
+    return defaultValueOf(declaration->propertyTypeId);
+}
+
 bool isEnumerationType(const ProjectStorageInterface &storage, TypeId type)
 {
     if (type.internalId() < 1)
@@ -122,8 +142,7 @@ QVariant ProjectValueRegistry::defaultValue(PropertyId property) const
     const ProjectStorageInterface *storage = m_model.projectStorage();
     if (!storage)
         return {};
-    const auto declaration = declarationOf(*storage, property.declarationId());
-    return declaration ? defaultValueOf(declaration->propertyTypeId) : QVariant{};
+    return defaultValueOf(declarationOf(*storage, property.declarationId()));
 }
 
 std::shared_ptr<ProjectPropertyValueData> ProjectValueRegistry::propertyRecord(PropertyId property)
@@ -142,7 +161,7 @@ std::shared_ptr<ProjectPropertyValueData> ProjectValueRegistry::propertyRecord(P
     const ProjectStorageInterface &storage = *m_model.projectStorage();
     const auto declaration = declarationOf(storage, property.declarationId());
     const TypeId declaredType = declaration ? declaration->propertyTypeId : TypeId{};
-    const QVariant fallback = defaultValueOf(declaredType);
+    const QVariant fallback = defaultValueOf(declaration);
     const PuppetValue stored = toPuppetValue(viewOf(m_model.propertyValue(property)));
     const PuppetValue instance = m_model.instancePropertyValue(property);
 

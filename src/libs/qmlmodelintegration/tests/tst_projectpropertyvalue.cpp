@@ -129,7 +129,10 @@ TEST_F(PropertyValues, AResetShowsTheDefaultAndKeepsTheInstanceValue)
     EXPECT_TRUE(storedValue(size.propertyId()).empty());
 }
 
-TEST_F(PropertyValues, DefaultsFollowTheDeclaredType)
+// Nothing stored and nothing reported: the declared type's zero, except
+// where an item's own default is another (a fresh layer is opaque, at its
+// scale, visible and turns about its centre).
+TEST_F(PropertyValues, DefaultsFollowTheDeclaredTypeOrTheItemsOwn)
 {
     struct Case
     {
@@ -139,7 +142,12 @@ TEST_F(PropertyValues, DefaultsFollowTheDeclaredType)
     };
     const Case cases[] = {
         {item, "width", QVariant(0.0)},
-        {item, "visible", QVariant(false)},
+        {item, "visible", QVariant(true)},
+        {item, "enabled", QVariant(true)},
+        {text, "opacity", QVariant(1.0)},
+        {item, "scale", QVariant(1.0)},
+        {item, "transformOrigin",
+         QVariant::fromValue(Ids::EnumeratorId{BuiltinIds::Type::Item_TransformOrigin, BuiltinIds::Enumerator::Center})},
         {item, "state", QVariant(QString())},
         {text, "color", QVariant(QColor())},
         {item, "childrenRect", QVariant(QRectF(0, 0, 0, 0))},

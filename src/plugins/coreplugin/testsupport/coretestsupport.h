@@ -12,6 +12,7 @@
 #include <testsupport/files.h>
 #include <testsupport/messagecapture.h>
 #include <testsupport/treepaths.h>
+#include <testsupport/xvfbdisplay.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace CoreTest {
 
@@ -106,6 +110,39 @@ protected:
 
     QTemporaryDir m_home;
     bool m_started = false;
+};
+
+// The program's plugins with render processes that draw: OpenGL, which the
+// offscreen platform does not give them, they get on a display of their
+// own, while this process stays offscreen.
+class RenderingProgramTestBase : public ProgramTestBase
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTestBase::SetUp();
+        ASSERT_TRUE(m_display.start()) << "Xvfb is needed for rendering";
+        const QProcessEnvironment display = m_display.environment();
+        for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "LIBGL_ALWAYS_SOFTWARE"}) {
+            m_savedEnvironment.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                                  : std::nullopt);
+            qputenv(name, display.value(QString::fromLatin1(name)).toLocal8Bit());
+        }
+    }
+
+    void TearDown() override
+    {
+        ProgramTestBase::TearDown();
+        for (const auto &[name, value] : m_savedEnvironment) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+    TestSupport::XvfbDisplay m_display;
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> m_savedEnvironment;
 };
 
 } // namespace CoreTest

@@ -38,20 +38,33 @@ Section {
     }
 
     PropertyControls {
+        // Shown as the canvas draws the selection: hidden on the page (by
+        // itself or by a frame it lies in) or by its own value. Toggling
+        // hides and shows it on the page, as the canvas and layer menus do;
+        // while nothing of the selection is hidden by itself, there is no
+        // Show to give.
         Controls.Switch {
             id: visibleSwitch
 
             property PropertyBackend propertyBackend: PropertyBackend {
                 name: "visible"
             }
+            readonly property bool shown: !PropertyInspectorBackend.selectionHidden
+                                          && (visibleSwitch.propertyBackend.value ?? true)
 
             objectName: "visibleSwitch"
             text: qsTr("Visibility")
             iconGlyphChecked: Fonts.FontInterface.icons.eye_open_16
             iconGlyphUnchecked: Fonts.FontInterface.icons.eye_closed_16
             Layout.fillWidth: true
-            checked: visibleSwitch.propertyBackend.value ?? 0
-            onToggled: visibleSwitch.propertyBackend.write(visibleSwitch.checked)
+            enabled: visibleSwitch.shown || PropertyInspectorBackend.selectionInHiddenSet
+            checked: visibleSwitch.shown
+            onToggled: {
+                const hide = !visibleSwitch.checked
+                // The switch follows the model, also when the write fails.
+                visibleSwitch.checked = Qt.binding(() => visibleSwitch.shown)
+                PropertyInspectorBackend.setSelectionHidden(hide)
+            }
         }
 
         Item {

@@ -3,6 +3,7 @@
 #include <qmlexport/qmlpreview.h>
 
 #include <designercore/model/exceptions.h>
+#include <designercore/projectmodel/hiddennodes.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectresources.h>
@@ -705,6 +706,68 @@ TEST_F(Exporter, PreviewShowsTheTopLevelObjectOfTheSelectionCentredWithItsOwnPag
     const QPoint frameCorner(350, 260);
     EXPECT_EQ(drawn.pixelColor(frameCorner + QPoint(30, 20)), QColor(200, 0, 0));
     EXPECT_NE(drawn.pixelColor(frameCorner + QPoint(70, 60)), QColor(200, 0, 0));
+}
+
+// The preview draws the page as the canvas shows it: a layer hidden on the
+// page is not drawn, nor is what a hidden frame holds, whatever `visible`
+// they store; the export itself keeps them. Show draws them again.
+TEST_F(Exporter, PreviewLeavesOutTheLayersHiddenOnThePageUntilShown)
+{
+    PageId home;
+    ObjectId frame, red, inner, blue;
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        home = page("Home");
+        frame = create(itemType, home, "Frame", 1);
+        model.setProperty(property(frame, "width"), 100.0);
+        model.setProperty(property(frame, "height"), 80.0);
+        const auto box = [&](NodeId parent, const char *name, QColor color, double x, std::uint32_t kind = 0) {
+            const ObjectId object = create(rectangleType, parent, name, kind);
+            model.setProperty(property(object, "x"), x);
+            model.setProperty(property(object, "y"), 10.0);
+            model.setProperty(property(object, "width"), 20.0);
+            model.setProperty(property(object, "height"), 20.0);
+            model.setProperty(property(object, "color"), color);
+            model.setProperty(property(object, "visible"), true);
+            return object;
+        };
+        red = box(frame, "Red", QColor(200, 0, 0), 10);
+        inner = box(frame, "Inner", QColor(0, 200, 0), 40, 1);
+        blue = box(inner, "Blue", QColor(0, 0, 200), 0);
+        const NodeId selected[] = {frame};
+        model.replaceSelection(home, selected);
+        model.setActivePage(home);
+    }
+    const auto hide = [&](bool hidden) {
+        const NodeId nodes[] = {red, inner};
+        setNodesHidden(model, home, nodes, hidden);
+    };
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The frame stands centred in 800 x 600; each box's centre.
+    const QPoint frameCorner(350, 260);
+    const auto drawn = [&](QPoint at) {
+        QTemporaryDir shown;
+        EXPECT_TRUE(shown.isValid() && writePreview(model, shown.path(), "Demo"));
+        QmlPreviewDialog dialog(std::move(shown), QSize(800, 600));
+        dialog.show();
+        EXPECT_EQ(dialog.quickWidget()->status(), QQuickWidget::Ready);
+        return dialog.quickWidget()->grabFramebuffer().pixelColor(frameCorner + at);
+    };
+    const QPoint redCentre(20, 20), blueCentre(50, 35);
+
+    hide(true);
+    EXPECT_NE(drawn(redCentre), QColor(200, 0, 0));
+    EXPECT_NE(drawn(blueCentre), QColor(0, 0, 200));
+    const QString out = dir.filePath("hidden");
+    ASSERT_TRUE(writePreview(model, out, "Demo"));
+    expectAllLoad(out);
+    EXPECT_EQ(readFile(out + "/Home/frame.qml").find("visible: false"), std::string::npos)
+        << readFile(out + "/Home/frame.qml");
+
+    hide(false);
+    EXPECT_EQ(drawn(redCentre), QColor(200, 0, 0));
+    EXPECT_EQ(drawn(blueCentre), QColor(0, 0, 200));
+    (void) blue;
 }
 
 TEST_F(Exporter, NamesFromAFileThatWouldLeaveTheFolderStopTheExport)

@@ -19,7 +19,6 @@
 #include <projectmanagement/projectmanager.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/eventloop.h>
-#include <testsupport/xvfbdisplay.h>
 #include <utils/theme/theme.h>
 
 #include <sqlite3.h>
@@ -36,41 +35,18 @@ namespace {
 
 using namespace InfinityCanvas;
 
-class ToolsProgram : public CoreTest::ProgramTestBase
+class ToolsProgram : public CoreTest::RenderingProgramTestBase
 {
 protected:
     void SetUp() override
     {
-        ProgramTestBase::SetUp();
-        // The render processes draw with OpenGL, which the offscreen platform
-        // does not give them: they inherit a display of their own, while
-        // this process stays offscreen.
-        ASSERT_TRUE(m_display.start()) << "Xvfb is needed for rendering";
-        const QProcessEnvironment display = m_display.environment();
-        for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "LIBGL_ALWAYS_SOFTWARE"}) {
-            m_savedEnvironment.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
-                                                                                  : std::nullopt);
-            qputenv(name, display.value(QString::fromLatin1(name)).toLocal8Bit());
-        }
+        RenderingProgramTestBase::SetUp();
         Sqlite::LibraryInitializer::initialize();
         startPlugins();
         m_canvas = startedPlugin<InfinityCanvasPlugin>("infinitycanvas");
         ASSERT_TRUE(m_canvas);
     }
 
-    void TearDown() override
-    {
-        ProgramTestBase::TearDown();
-        for (const auto &[name, value] : m_savedEnvironment) {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
-    }
-
-    TestSupport::XvfbDisplay m_display;
-    std::vector<std::pair<const char *, std::optional<QByteArray>>> m_savedEnvironment;
     InfinityCanvasPlugin *m_canvas = nullptr;
 };
 

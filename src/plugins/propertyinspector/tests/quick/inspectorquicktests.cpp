@@ -4,6 +4,7 @@
 #include <propertyinspector/propertyinspectorimagemodel.h>
 
 #include <designercore/instances/puppetanswerhandler.h>
+#include <designercore/projectmodel/hiddennodes.h>
 #include <designercore/projectmodel/variantvalue.h>
 #include <qmlpuppetcommunication/messages.h>
 
@@ -50,6 +51,32 @@ public:
         if (kind == "component")
             return m_fixture->make(itemType, 3).internalId();
         return 0;
+    }
+
+    // A frame with a rectangle inside; returns the two ids.
+    Q_INVOKABLE QVariantList createFrameWithChild()
+    {
+        const ObjectId frame = m_fixture->make(itemType, 1);
+        const ObjectId child = m_fixture->make(rectangleShapeType, 0, frame);
+        return {frame.internalId(), child.internalId()};
+    }
+
+    // As the canvas and layer menus' Hide and Show write it.
+    Q_INVOKABLE void setHidden(const QVariantList &ids, bool hidden)
+    {
+        std::vector<NodeId> nodes;
+        for (const QVariant &id : ids)
+            nodes.push_back(NodeId{id.toInt()});
+        DesignerCore::setNodesHidden(m_fixture->model, m_fixture->page, nodes, hidden);
+    }
+
+    // The page's hidden set as the file holds it.
+    Q_INVOKABLE QVariantList hiddenNodes()
+    {
+        QVariantList ids;
+        for (NodeId node : m_fixture->storage().selection(SelectionKind::HiddenNodes, m_fixture->page))
+            ids.append(node.internalId());
+        return ids;
     }
 
     Q_INVOKABLE void select(const QVariantList &ids)
@@ -179,7 +206,7 @@ private:
         using InspectorTest::page;
         using InspectorTest::property;
         using InspectorTest::value;
-        ObjectId make(TypeId type, std::uint32_t kind = 0) { return create(type, kind); }
+        ObjectId make(TypeId type, std::uint32_t kind = 0, NodeId parent = {}) { return create(type, kind, parent); }
         void TestBody() override {}
     };
 

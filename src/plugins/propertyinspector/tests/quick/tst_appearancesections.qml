@@ -457,6 +457,75 @@ Item {
             compare(newRows(), [])
         }
     
+        function test_aFreshLayerShowsItsDefaults_data() {
+            return [
+                { tag: "rectangle", kind: "rectangle" },
+                { tag: "frame", kind: "frame" },
+                { tag: "text", kind: "text" },
+            ]
+        }
+
+        // Nothing stored and nothing reported yet by the render process: the
+        // layer is drawn opaque and visible, and so it reads.
+        function test_aFreshLayerShowsItsDefaults(data) {
+            const o = sectionOn(data.kind, {}, appearanceSection)
+            compare(findByName(o.section, "opacitySpinBox").contentItem.text, "100 %")
+            verify(findByName(o.section, "visibleSwitch").checked)
+        }
+
+        // Hidden on the page, by the switch or by the menus, the object and
+        // what it holds show as hidden; the switch writes the page's hidden
+        // set as the menus do, one step each, and never `visible`.
+        function test_visibilityFollowsTheHiddenSet() {
+            const ids = inspectorSetup.createFrameWithChild()
+            const frame = ids[0], child = ids[1]
+            inspectorSetup.select([frame])
+            const section = createTemporaryObject(appearanceSection, window)
+            waitForRendering(section)
+            newRows()
+            const eye = findByName(section, "visibleSwitch")
+            verify(eye.checked && eye.enabled)
+
+            mouseClick(eye)
+            compare(newRows(), ["Hide 1 nodes"])
+            compare(inspectorSetup.hiddenNodes(), [frame])
+            verify(!eye.checked && eye.enabled)
+            // What the frame holds is hidden with it; Show is the frame's.
+            inspectorSetup.select([child])
+            verify(!eye.checked && !eye.enabled)
+            inspectorSetup.select([frame])
+            newRows()
+            mouseClick(eye)
+            compare(newRows(), ["Show 1 nodes"])
+            compare(inspectorSetup.hiddenNodes(), [])
+            verify(eye.checked)
+
+            // The menus' Hide, and its undo, are followed.
+            inspectorSetup.select([child])
+            inspectorSetup.setHidden([child], true)
+            verify(!eye.checked && eye.enabled)
+            inspectorSetup.undo()
+            verify(eye.checked)
+            compare(inspectorSetup.stored(frame, "visible"), undefined)
+            compare(inspectorSetup.stored(child, "visible"), undefined)
+        }
+
+        // A write the file refuses leaves the switch showing the model.
+        function test_visibilityRefusedKeepsTheModelsState() {
+            const o = sectionOn("rectangle", {}, appearanceSection)
+            const eye = findByName(o.section, "visibleSwitch")
+            ignoreWarning(/ReadOnly|readonly|read-only/)
+            inspectorSetup.setReadOnly(true)
+            try {
+                mouseClick(eye)
+            } finally {
+                inspectorSetup.setReadOnly(false)
+            }
+            compare(inspectorSetup.hiddenNodes(), [])
+            verify(eye.checked)
+            compare(newRows(), [])
+        }
+
         // --- image section
 
         function test_imageOpacityShown_data() {
@@ -717,6 +786,16 @@ Item {
             inspectorSetup.select([bare])
             tryVerify(() => findByName(main, "paintSection") !== null && findByName(main, "paintSection").empty)
             shoot(main, "appearance-empty-fill")
+
+            // A frame hidden on the page, then the rectangle it holds.
+            const ids = inspectorSetup.createFrameWithChild()
+            inspectorSetup.setHidden([ids[0]], true)
+            inspectorSetup.select([ids[0]])
+            tryVerify(() => findByName(main, "visibleSwitch") !== null && !findByName(main, "visibleSwitch").checked)
+            shoot(main, "appearance-hidden-frame")
+            inspectorSetup.select([ids[1]])
+            tryVerify(() => findByName(main, "paintSection") !== null && !findByName(main, "visibleSwitch").enabled)
+            shoot(main, "appearance-in-hidden-frame")
 
             const editor = createTemporaryObject(richTextEditor, window)
             shoot(editor, "appearance-richtext")
