@@ -109,7 +109,7 @@ protected:
         command->action()->trigger();
     }
 
-    QList<NodeId> selected() const { return scene().m_selectedNodeIds; }
+    QList<NodeId> selected() const { return scene().selectedNodeIds(); }
 
     double number(NodeId node, PropertyDeclarationId declaration) const
     {
