@@ -153,6 +153,16 @@ struct Delivered final : ProjectModelObserver
     double firstAt = 0;
 };
 
+// The settings the render processes are started with. Building a large page
+// keeps them silent for a while: the kill timeout is set before the
+// designer settings read it, which they do once, when they are made.
+std::unique_ptr<Utils::Settings> settingsFile(const QTemporaryDir &dir)
+{
+    auto settings = std::make_unique<Utils::Settings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    settings->setValue(Utils::Key("QML/Designer/PuppetKillTimeout"), 600000);
+    return settings;
+}
+
 // The project file with one active page of rectangles in a grid, written
 // through a model that talks to no render process.
 PageId writeProject(const QString &file, const ProjectActivationContext &context, int count)
@@ -200,8 +210,6 @@ public:
         Utils::applicationInfo().helperDirectory
             = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY", QStringLiteral(ORVEX_PUPPET_DIRECTORY)).toStdString();
         Utils::applicationInfo().crashReportDirectory = m_dir.filePath(QStringLiteral("crashes")).toStdString();
-        // Building a large page keeps the render process silent for a while.
-        m_settingsFile->setValue(Utils::Key("QML/Designer/PuppetKillTimeout"), 600000);
         m_page = writeProject(file(), m_context, count);
 
         m_model.addObserver(&m_canvasObserver);
@@ -356,8 +364,7 @@ private:
     int m_count;
     PageId m_page;
     QTemporaryDir m_dir;
-    std::unique_ptr<Utils::Settings> m_settingsFile = std::make_unique<Utils::Settings>(
-        m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    std::unique_ptr<Utils::Settings> m_settingsFile = settingsFile(m_dir);
     ZizIdozivez::DesignerSettings m_settings{m_settingsFile.get()};
     ProjectActivationContext m_context{std::filesystem::path(m_dir.filePath(QStringLiteral("cache")).toStdString())};
     Instances::PuppetAnswerHandler m_handler;
