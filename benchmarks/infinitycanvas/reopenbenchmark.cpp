@@ -9,8 +9,8 @@
 //    from the render process if the cache had none) and the view has drawn
 //    them once, and
 //  - rendered: the render process has delivered an image of every layer
-//    again, if it re-renders on open; when no image comes within 30 s of
-//    the shown point, it counts as the shown time.
+//    again, if it re-renders on open; when the render processes fall idle
+//    without an image, it counts as the shown time.
 // The warm reopen opens once the fresh render processes are idle (as after
 // Back to Projects); the cold one starts them with the open (as at the
 // program's start). The shown time's baseline is reading every layer's
@@ -282,8 +282,22 @@ public:
         m_view.viewport()->repaint();
         times.shown = double(clock.nsecsElapsed()) / 1e9;
         // A render process that re-renders starts delivering once it built
-        // the scene; one that does not leaves the count at nothing.
-        const bool reRenders = TestSupport::waitUntil([&] { return !m_delivered.nodes.empty(); }, 30000);
+        // the scene, which takes longer the larger the page; one that does
+        // not falls idle with the count at nothing.
+        bool reRenders = false;
+        double cpuSoFar = renderProcessCpuSeconds();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 600000) {
+            if (TestSupport::waitUntil([&] { return !m_delivered.nodes.empty(); }, 250)) {
+                reRenders = true;
+                break;
+            }
+            const double now = renderProcessCpuSeconds();
+            if (now - cpuSoFar < 0.02)
+                break;
+            cpuSoFar = now;
+        }
         if (reRenders) {
             if (!TestSupport::waitUntil([&] { return int(m_delivered.nodes.size()) >= m_count; }, 600000))
                 return times;
