@@ -1,17 +1,23 @@
-// Reopening a project of 5,000 rectangles (500 in the short CI run) whose
+// Reopening a project of 5,000 rectangles as the rectangle tool draws them
+// (500 in the short CI run; ORVEX_BENCHMARK_SHAPES sets another count) whose
 // cache a first render filled, through the program's wiring: project files,
 // model, canvas scene, its observer and a shown view, answer side and both
-// real render processes on a display of their own. Each iteration closes the
-// project, waits until the render processes are idle, opens its files again
-// and attaches it, and times
+// real render processes on a display of their own. As the program does, the
+// render processes of a closed project end and fresh ones start. Each
+// iteration opens the files again and attaches the project, and times
 //  - shown: every layer on the canvas holds an image (from the cache, or
 //    from the render process if the cache had none) and the view has drawn
 //    them once, and
 //  - rendered: the render process has delivered an image of every layer
-//    again, if it re-renders on open; when no image comes within 30 s of
-//    the shown point, it counts as the shown time.
-// Medians of both are printed at the end. There is no baseline: the goal is
-// an absolute time.
+//    again, if it re-renders on open; when the render processes fall idle
+//    without an image, it counts as the shown time.
+// The warm reopen opens once the fresh render processes are idle (as after
+// Back to Projects); the cold one starts them with the open (as at the
+// program's start). The shown time's baseline is reading every layer's
+// cached geometry and image straight from the cache, in the same run. The
+// warm reopen also reports the resident memory per shape of this process
+// (the page open and rendered, less the closed project) and of each render
+// process (less its empty scene). Medians are printed at the end.
 
 #include <benchmarksupport/owndisplay.h>
 #include <benchmarksupport/ratioreporter.h>
@@ -28,10 +34,13 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/model/projectmodelobserver.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <designercore/settings/designersettings.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <sqlite/sqlitetransaction.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/xvfbdisplay.h>
@@ -53,10 +62,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace DesignerCore;
@@ -70,17 +81,33 @@ bool shortRun()
 
 int rectangleCount()
 {
+    bool given = false;
+    const int count = qEnvironmentVariableIntValue("ORVEX_BENCHMARK_SHAPES", &given);
+    if (given && count > 0)
+        return count;
     return shortRun() ? 500 : 5000;
 }
 
-TypeId rectangleType()
+// This process's resident memory, after handing freed memory back.
+double residentKiB()
 {
-    return TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble();
+    }
+    return -1;
 }
 
-PropertyDeclarationId declaration(const char *name)
+std::map<std::string, double> renderProcessKiB()
 {
-    return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(rectangleType().internalId(), name))};
+    std::map<std::string, double> resident;
+    for (const auto &[pid, process] : BenchmarkSupport::renderProcesses())
+        resident[process.mode] += process.residentKiB;
+    return resident;
 }
 
 // User and system CPU seconds of the render processes this process started.
@@ -126,9 +153,19 @@ struct Delivered final : ProjectModelObserver
     double firstAt = 0;
 };
 
+// The settings the render processes are started with. Building a large page
+// keeps them silent for a while: the kill timeout is set before the
+// designer settings read it, which they do once, when they are made.
+std::unique_ptr<Utils::Settings> settingsFile(const QTemporaryDir &dir)
+{
+    auto settings = std::make_unique<Utils::Settings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    settings->setValue(Utils::Key("QML/Designer/PuppetKillTimeout"), 600000);
+    return settings;
+}
+
 // The project file with one active page of rectangles in a grid, written
 // through a model that talks to no render process.
-void writeProject(const QString &file, const ProjectActivationContext &context, int count)
+PageId writeProject(const QString &file, const ProjectActivationContext &context, int count)
 {
     ProjectModelObservers observers;
     ProjectModelInstanceNotifier notifier;
@@ -138,23 +175,29 @@ void writeProject(const QString &file, const ProjectActivationContext &context, 
     ProjectResources resources(file.toStdString(), &observers, &notifier, context);
     current = &resources.storage();
     model.attachProject(resources.storage(), resources.cacheStorage());
+    PageId page;
     {
         ProjectModelTransaction transaction{model, "Create"};
-        const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        // What the rectangle tool makes (its name, type and values), in a
+        // grid, each in a colour of its own.
         for (int index = 0; index < count; ++index) {
             ObjectCreationRequest request;
-            request.typeId = rectangleType();
+            request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
             request.placement = Placement::under(page);
-            request.properties = {{declaration("x"), double(index % 100 * 30)},
-                                  {declaration("y"), double(index / 100 * 30)},
-                                  {declaration("width"), 20.0},
-                                  {declaration("height"), 20.0},
-                                  {declaration("color"), QColor::fromHsv(index % 360, 200, 220)}};
+            request.displayName = Utils::ShortString("Rectangle");
+            request.properties = {{BuiltinIds::Property::Item::x, double(index % 100 * 30)},
+                                  {BuiltinIds::Property::Item::y, double(index / 100 * 30)},
+                                  {BuiltinIds::Property::Item::width, 20.0},
+                                  {BuiltinIds::Property::Item::height, 20.0},
+                                  {BuiltinIds::Property::RectangleShape::fillColor, QColor::fromHsv(index % 360, 200, 220)},
+                                  {BuiltinIds::Property::RectangleShape::radius, 0LL}};
             model.createObjects(request);
         }
         model.setActivePage(page);
     }
     model.detachProject();
+    return page;
 }
 
 class ReopenedProject
@@ -164,11 +207,10 @@ public:
         : m_count(count)
     {
         Sqlite::LibraryInitializer::initialize();
-        Utils::applicationInfo().helperDirectory = ORVEX_PUPPET_DIRECTORY;
+        Utils::applicationInfo().helperDirectory
+            = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY", QStringLiteral(ORVEX_PUPPET_DIRECTORY)).toStdString();
         Utils::applicationInfo().crashReportDirectory = m_dir.filePath(QStringLiteral("crashes")).toStdString();
-        // Building a large page keeps the render process silent for a while.
-        m_settingsFile->setValue(Utils::Key("QML/Designer/PuppetKillTimeout"), 600000);
-        writeProject(file(), m_context, count);
+        m_page = writeProject(file(), m_context, count);
 
         m_model.addObserver(&m_canvasObserver);
         m_model.addObserver(&m_delivered);
@@ -203,19 +245,35 @@ public:
         double rendered = 0;
         // Processor time both render processes spent until then.
         double renderCpu = 0;
+        // Resident memory per shape once every image came (warm only).
+        double ownKiBPerShape = 0;
+        std::map<std::string, double> renderKiBPerShape;
         bool fromCache = false;
         bool complete = false;
     };
 
-    Times reopen()
+    enum class Start { Warm, Cold };
+
+    Times reopen(Start start)
     {
         close();
-        waitForIdleRenderProcesses();
+        // As the program closes a project: its render processes end.
+        m_manager->shutDown();
         Times times;
         m_delivered.nodes.clear();
+        double ownBefore = 0;
+        std::map<std::string, double> renderBefore;
+        if (start == Start::Warm) {
+            m_manager->setUp();
+            waitForIdleRenderProcesses();
+            ownBefore = residentKiB();
+            renderBefore = renderProcessKiB();
+        }
         const double cpuBefore = renderProcessCpuSeconds();
         QElapsedTimer &clock = m_delivered.clock;
         clock.start();
+        if (start == Start::Cold)
+            m_manager->setUp();
         open();
         times.fromCache = allShown();
         if (!TestSupport::waitUntil([&] { return allShown(); }, 600000))
@@ -224,8 +282,22 @@ public:
         m_view.viewport()->repaint();
         times.shown = double(clock.nsecsElapsed()) / 1e9;
         // A render process that re-renders starts delivering once it built
-        // the scene; one that does not leaves the count at nothing.
-        const bool reRenders = TestSupport::waitUntil([&] { return !m_delivered.nodes.empty(); }, 30000);
+        // the scene, which takes longer the larger the page; one that does
+        // not falls idle with the count at nothing.
+        bool reRenders = false;
+        double cpuSoFar = renderProcessCpuSeconds();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 600000) {
+            if (TestSupport::waitUntil([&] { return !m_delivered.nodes.empty(); }, 250)) {
+                reRenders = true;
+                break;
+            }
+            const double now = renderProcessCpuSeconds();
+            if (now - cpuSoFar < 0.02)
+                break;
+            cpuSoFar = now;
+        }
         if (reRenders) {
             if (!TestSupport::waitUntil([&] { return int(m_delivered.nodes.size()) >= m_count; }, 600000))
                 return times;
@@ -234,9 +306,35 @@ public:
         } else {
             times.rendered = times.shown;
         }
-        times.renderCpu = renderProcessCpuSeconds() - cpuBefore;
+        times.renderCpu = start == Start::Warm ? renderProcessCpuSeconds() - cpuBefore : renderProcessCpuSeconds();
+        if (start == Start::Warm) {
+            times.ownKiBPerShape = (residentKiB() - ownBefore) / m_count;
+            for (const auto &[mode, kib] : renderProcessKiB())
+                times.renderKiBPerShape[mode] = (kib - renderBefore[mode]) / m_count;
+        }
         times.complete = true;
         return times;
+    }
+
+    // Every layer's cached geometry and image read straight from the cache
+    // in one read, as a reopen must at least: seconds.
+    double readCache()
+    {
+        close();
+        m_resources = std::make_unique<ProjectResources>(file().toStdString(), &m_observers, &m_notifier, m_context);
+        QElapsedTimer clock;
+        clock.start();
+        ProjectCacheStorage &cache = m_resources->cacheStorage();
+        std::size_t images = 0;
+        Sqlite::inOneRead(&cache.database(), [&] {
+            for (const NodeId node : m_resources->storage().childNodes(m_page)) {
+                benchmark::DoNotOptimize(cache.fetchInstanceInfo(node));
+                images += cache.fetchInstanceImage(node).isNull() ? 0 : 1;
+            }
+        });
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        m_resources.reset();
+        return images >= std::size_t(m_count) ? seconds : -1;
     }
 
     bool ready = false;
@@ -278,9 +376,9 @@ private:
     }
 
     int m_count;
+    PageId m_page;
     QTemporaryDir m_dir;
-    std::unique_ptr<Utils::Settings> m_settingsFile = std::make_unique<Utils::Settings>(
-        m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    std::unique_ptr<Utils::Settings> m_settingsFile = settingsFile(m_dir);
     ZizIdozivez::DesignerSettings m_settings{m_settingsFile.get()};
     ProjectActivationContext m_context{std::filesystem::path(m_dir.filePath(QStringLiteral("cache")).toStdString())};
     Instances::PuppetAnswerHandler m_handler;
@@ -299,20 +397,36 @@ private:
 };
 
 std::unique_ptr<ReopenedProject> project;
-std::vector<double> shownTimes;
-std::vector<double> renderedTimes;
-bool shownFromCache = true;
 
-void BM_ReopenUntilEveryLayerIsDrawn(benchmark::State &state)
+struct Figures
+{
+    std::vector<double> shown;
+    std::vector<double> rendered;
+    std::vector<double> ownKiB;
+    std::map<std::string, std::vector<double>> renderKiB;
+    bool fromCache = true;
+};
+std::map<ReopenedProject::Start, Figures> figures;
+std::vector<double> cacheReadTimes;
+
+bool projectReady(benchmark::State &state)
 {
     if (!project)
         project = std::make_unique<ReopenedProject>(rectangleCount());
-    if (!project->ready) {
+    if (!project->ready)
         state.SkipWithError("the first render did not deliver every image");
+    return project->ready;
+}
+
+void BM_ReopenUntilEveryLayerIsDrawn(benchmark::State &state)
+{
+    if (!projectReady(state))
         return;
-    }
+    const auto start = ReopenedProject::Start(state.range(0));
+    state.SetLabel(start == ReopenedProject::Start::Warm ? "warm" : "cold");
+    Figures &kept = figures[start];
     for (auto _ : state) {
-        const ReopenedProject::Times times = project->reopen();
+        const ReopenedProject::Times times = project->reopen(start);
         if (!times.complete) {
             state.SkipWithError("the reopened page was not drawn in time");
             return;
@@ -322,12 +436,41 @@ void BM_ReopenUntilEveryLayerIsDrawn(benchmark::State &state)
         // When the render process, having built the scene, sent its first image.
         state.counters["first_image_s"] = times.firstImage;
         state.counters["render_cpu_s"] = times.renderCpu;
-        shownTimes.push_back(times.shown);
-        renderedTimes.push_back(times.rendered);
-        shownFromCache = shownFromCache && times.fromCache;
+        kept.shown.push_back(times.shown);
+        kept.rendered.push_back(times.rendered);
+        kept.fromCache = kept.fromCache && times.fromCache;
+        if (start == ReopenedProject::Start::Warm) {
+            state.counters["orvex_KiB_per_shape"] = times.ownKiBPerShape;
+            kept.ownKiB.push_back(times.ownKiBPerShape);
+            for (const auto &[mode, kib] : times.renderKiBPerShape) {
+                state.counters[mode + "_KiB_per_shape"] = kib;
+                kept.renderKiB[mode].push_back(kib);
+            }
+        }
     }
 }
-BENCHMARK(BM_ReopenUntilEveryLayerIsDrawn)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ReopenUntilEveryLayerIsDrawn)
+    ->Arg(int(ReopenedProject::Start::Warm))
+    ->Arg(int(ReopenedProject::Start::Cold))
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+void BM_ReadCachedPage(benchmark::State &state)
+{
+    if (!projectReady(state))
+        return;
+    for (auto _ : state) {
+        const double seconds = project->readCache();
+        if (seconds < 0) {
+            state.SkipWithError("the cache did not hold every image");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        cacheReadTimes.push_back(seconds);
+    }
+}
+BENCHMARK(BM_ReadCachedPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -343,14 +486,34 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     // The render processes end while the application still exists.
     project.reset();
-    if (shownTimes.empty()) {
-        std::printf("reopen of %d rectangles: missing (no reopen was measured)\n", rectangleCount());
-        return 1;
+    const int count = rectangleCount();
+    bool complete = true;
+    for (const auto start : {ReopenedProject::Start::Warm, ReopenedProject::Start::Cold}) {
+        const char *name = start == ReopenedProject::Start::Warm ? "warm" : "cold";
+        const Figures &kept = figures[start];
+        if (kept.shown.empty()) {
+            std::printf("%s reopen of %d rectangles: missing (no reopen was measured)\n", name, count);
+            complete = false;
+            continue;
+        }
+        std::printf("%s reopen of %d rectangles, every layer shown: %.3f s (median of %zu; %s)\n", name, count,
+                    BenchmarkSupport::medianOf(kept.shown), kept.shown.size(),
+                    kept.fromCache ? "all from the cache at once" : "not all from the cache");
+        std::printf("%s reopen of %d rectangles, every image delivered by the render process: %.3f s (median of %zu)\n",
+                    name, count, BenchmarkSupport::medianOf(kept.rendered), kept.rendered.size());
+        if (!cacheReadTimes.empty()) {
+            const double baseline = BenchmarkSupport::medianOf(cacheReadTimes);
+            std::printf("%s reopen of %d rectangles, shown / reading the cached page (%.3f s): %.2f\n", name, count,
+                        baseline, BenchmarkSupport::medianOf(kept.shown) / baseline);
+        }
     }
-    std::printf("reopen of %d rectangles, every layer shown: %.3f s (median of %zu; %s)\n", rectangleCount(),
-                BenchmarkSupport::medianOf(shownTimes), shownTimes.size(),
-                shownFromCache ? "all from the cache at once" : "not all from the cache");
-    std::printf("reopen of %d rectangles, every image delivered by the render process: %.3f s (median of %zu)\n",
-                rectangleCount(), BenchmarkSupport::medianOf(renderedTimes), renderedTimes.size());
-    return 0;
+    const Figures &warm = figures[ReopenedProject::Start::Warm];
+    if (!warm.ownKiB.empty()) {
+        std::printf("resident memory per shape, %d rectangles, orvex: %.2f KiB (median of %zu)\n", count,
+                    BenchmarkSupport::medianOf(warm.ownKiB), warm.ownKiB.size());
+        for (const auto &[mode, values] : warm.renderKiB)
+            std::printf("resident memory per shape, %d rectangles, %s: %.2f KiB (median of %zu)\n", count,
+                        mode.c_str(), BenchmarkSupport::medianOf(values), values.size());
+    }
+    return complete ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // What the render processes cost a project that sits open: the resident
-// memory each takes per shape (after building a page of 5,000 rectangles,
-// less what it held with an empty scene, over 5,000), and the CPU each
+// memory each takes per shape (after building a page of 5,000 rectangles
+// as the rectangle tool draws them, less what it held with an empty scene,
+// over 5,000; ORVEX_BENCHMARK_SHAPES sets another count), beside the same
+// figure for Qt Quick's plain Rectangle as the baseline, and the CPU each
 // spends while nothing happens, read from /proc over a span after the page
 // settled. Both puppets are started by the main program's connection
 // manager on a display of their own. Each figure is printed as the median of
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <format>
 #include <map>
 #include <memory>
 #include <set>
@@ -46,13 +49,30 @@ using namespace QmlPuppetCommunication;
 
 namespace {
 
-constexpr int shapes = 5000;
 constexpr int columns = 100;
 constexpr int side = 10;
 
 bool shortRun()
 {
     return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT");
+}
+
+int shapeCount()
+{
+    bool given = false;
+    const int count = qEnvironmentVariableIntValue("ORVEX_BENCHMARK_SHAPES", &given);
+    return given && count > 0 ? count : 5000;
+}
+
+const int shapes = shapeCount();
+
+// What the page is made of: the shape the rectangle tool draws, or the
+// lighter plain Rectangle as the baseline.
+enum class Shape { Tool = 0, Plain = 1 };
+
+const char *shapeName(Shape shape)
+{
+    return shape == Shape::Tool ? "tool rectangle" : "plain Rectangle";
 }
 
 void idleFor(int milliseconds)
@@ -97,21 +117,31 @@ public:
 
     ~Puppets() { m_manager->shutDown(); }
 
-    // A page of `count` rectangles in rows of 100; true once the render
-    // process has answered it (with an image for each rectangle).
-    bool showPage(int count)
+    // A page of `count` rectangles in rows of 100, each with the values the
+    // rectangle tool gives its shape (or, for the plain Rectangle, a
+    // colour); true once the render process has answered it (with an image
+    // for each rectangle).
+    bool showPage(int count, Shape shape = Shape::Tool)
     {
-        const auto rectangle = std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
-        auto property = [&](const char *name) { return QmlPuppetCommunication::SystemStorage::findProperty(rectangle, name); };
+        const bool tool = shape == Shape::Tool;
+        const auto type = tool ? std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"),
+                                                                     "RectangleShape"))
+                               : std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
+        auto property = [&](const char *name) { return QmlPuppetCommunication::SystemStorage::findProperty(type, name); };
         CreateScene scene;
         for (int id = 1; id <= count; ++id) {
-            scene.instances.push_back({id, rectangle});
+            scene.instances.push_back({id, type});
             const int index = id - 1;
             scene.values.push_back({makePropertyKey(id, property("x")), double(index % columns * side)});
             scene.values.push_back({makePropertyKey(id, property("y")), double(index / columns * side)});
             scene.values.push_back({makePropertyKey(id, property("width")), double(side)});
             scene.values.push_back({makePropertyKey(id, property("height")), double(side)});
-            scene.values.push_back({makePropertyKey(id, property("color")), QColor(Qt::red)});
+            if (tool) {
+                scene.values.push_back({makePropertyKey(id, property("fillColor")), QColor(0x55, 0xff, 0xff)});
+                scene.values.push_back({makePropertyKey(id, property("radius")), std::int64_t{0}});
+            } else {
+                scene.values.push_back({makePropertyKey(id, property("color")), QColor(Qt::red)});
+            }
         }
         const int batches = m_client.batches;
         m_client.images = 0;
@@ -135,14 +165,16 @@ constexpr int settleMs = 1500;
 // The benchmarks that were chosen to run, whose figures must be there.
 std::set<std::string> ran;
 
-// Per run and per process mode.
-std::map<std::string, std::vector<double>> kibPerShape;
+// Per shape, per process mode and per run.
+std::map<Shape, std::map<std::string, std::vector<double>>> kibPerShape;
 std::map<std::string, std::vector<double>> idlePercent;
 std::map<std::string, std::vector<double>> idleTickPercent;
 
 void BM_PuppetMemoryPerShape(benchmark::State &state)
 {
     ran.insert("memory");
+    const auto shape = Shape(state.range(0));
+    state.SetLabel(shapeName(shape));
     for (auto _ : state) {
         Puppets puppets;
         if (!puppets.showPage(0)) {
@@ -151,7 +183,7 @@ void BM_PuppetMemoryPerShape(benchmark::State &state)
         }
         idleFor(settleMs);
         const std::map<qint64, BenchmarkSupport::RenderProcess> empty = BenchmarkSupport::renderProcesses();
-        if (!puppets.showPage(shapes)) {
+        if (!puppets.showPage(shapes, shape)) {
             state.SkipWithError("the page was not rendered");
             return;
         }
@@ -169,11 +201,16 @@ void BM_PuppetMemoryPerShape(benchmark::State &state)
             }
             const double perShape = (puppet.residentKiB - before->second.residentKiB) / shapes;
             state.counters[puppet.mode + "_KiB_per_shape"] = perShape;
-            kibPerShape[puppet.mode].push_back(perShape);
+            kibPerShape[shape][puppet.mode].push_back(perShape);
         }
     }
 }
-BENCHMARK(BM_PuppetMemoryPerShape)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PuppetMemoryPerShape)
+    ->Arg(int(Shape::Tool))
+    ->Arg(int(Shape::Plain))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 // Kept from one repetition to the next; ended in main, while the
 // application still exists.
@@ -234,6 +271,27 @@ bool printFigures(const char *benchmark, const char *what, const char *unit,
     return true;
 }
 
+// The tool's shape beside the plain Rectangle measured in the same run.
+bool printMemoryFigures()
+{
+    if (!ran.contains("memory"))
+        return true;
+    bool complete = true;
+    for (const Shape shape : {Shape::Tool, Shape::Plain}) {
+        const std::string what = std::format("render process memory per shape, {} {}s", shapes, shapeName(shape));
+        complete = printFigures("memory", what.c_str(), "KiB", kibPerShape[shape]) && complete;
+    }
+    if (!complete)
+        return false;
+    for (const auto &[mode, values] : kibPerShape[Shape::Tool]) {
+        const double baseline = BenchmarkSupport::medianOf(kibPerShape[Shape::Plain][mode]);
+        if (baseline > 0)
+            std::printf("ratio memory per shape, tool rectangle / plain Rectangle, %s: %.2f\n", mode.c_str(),
+                        BenchmarkSupport::medianOf(values) / baseline);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -246,8 +304,9 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    const bool memory = printFigures("memory", "render process memory per shape, 5000 rectangles", "KiB", kibPerShape);
-    const bool idle = printFigures("idle", "idle CPU of a render process, 5000 rectangles", "% of a core", idlePercent)
+    const bool memory = printMemoryFigures();
+    const std::string idleWhat = std::format("idle CPU of a render process, {} tool rectangles", shapes);
+    const bool idle = printFigures("idle", idleWhat.c_str(), "% of a core", idlePercent)
                       && printFigures("idle", "idle CPU in user and system ticks (a timer's wake-up is charged a whole tick)",
                                       "% of a core", idleTickPercent);
     idlePuppets.reset();

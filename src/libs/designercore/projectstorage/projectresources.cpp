@@ -198,6 +198,14 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         m_projectDatabase.setJournalMode(Sqlite::JournalMode::Wal);
     }
 
+    if (m_cacheDatabase.databaseFilePath().toStringView() != ":memory:") {
+        // The cache is read once per open and written after each pass: mapped,
+        // every page of its images stayed resident, as big again as the
+        // images the canvas holds; a small page cache serves those reads.
+        Sqlite::DatabaseLockGuard lock{m_cacheDatabase};
+        m_cacheDatabase.backend().setPragmaValue("main.mmap_size", "0");
+        m_cacheDatabase.backend().execute("PRAGMA main.cache_size=-8192");
+    }
     {
         Sqlite::ExclusiveTransaction transaction{m_cacheDatabase};
         ProjectCacheStorage::initializeTables(m_cacheDatabase);
