@@ -1,7 +1,5 @@
 #include "canvasmodelobserver.h"
 
-#include "tools/movetool.h"
-
 #include "infinitycanvasscene.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
@@ -102,8 +100,8 @@ void CanvasModelObserver::rebuild(NodeId pageId)
     applySelection(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));
     // The page's first press must not fill the snap index over all of it.
     if (m_toolContext && *m_toolContext) {
-        if (auto *move = dynamic_cast<MoveTool *>((*m_toolContext)->moveTool()))
-            move->prepareTopLevelSnapIndex();
+        if (CanvasTool *move = (*m_toolContext)->moveTool())
+            move->pageBuilt();
     }
 }
 

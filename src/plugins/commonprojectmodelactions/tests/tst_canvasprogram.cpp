@@ -309,13 +309,21 @@ TEST_F(CanvasEditsProgram, PasteUndoAndRedoLeaveOverlaysOnTheSelectionAlone)
         ASSERT_TRUE(waitSettled()) << command << layers();
         EXPECT_EQ(strayOverlays(), QStringList()) << command << " with the pointer on a handle";
     }
-    hover(landed.bottomRight() + QPointF(150, 150));
+    // A report that lands after the move refreshes the hover where the
+    // pointer was last seen: moved again until the canvas has let go of
+    // the handle, as a moving pointer does.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            hover(landed.bottomRight() + QPointF(150, 150));
+            return tools().activeTool() != tools().resizeTool();
+        },
+        Timeout));
     ASSERT_TRUE(waitSettled());
     EXPECT_EQ(strayOverlays(), QStringList()) << "the pointer gone from the handle";
 
     // Another selection after the redo: the first star alone is framed.
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(storedRect(star).center()));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return selected() == QList<NodeId>{star}; }, Timeout));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return selected() == QList<NodeId>{star}; }, Timeout)) << layers() << " active tool " << (tools().activeTool() == tools().resizeTool());
     EXPECT_EQ(strayOverlays(), QStringList()) << "the first star selected";
 
     // Pasted again and undone at once, before the render process answers.

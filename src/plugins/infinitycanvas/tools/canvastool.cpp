@@ -93,6 +93,8 @@ void CanvasTool::focusOut() {}
 
 void CanvasTool::selectionChanged(const ToolItems &) {}
 
+void CanvasTool::pageBuilt() {}
+
 void CanvasTool::startPan() {}
 
 void CanvasTool::setSelectedItems(const ToolItems &items)

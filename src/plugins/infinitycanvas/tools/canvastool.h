@@ -64,6 +64,9 @@ public:
     // The pan tool's start of a drag; the scene calls it when a middle
     // press starts a temporary pan. Other tools ignore it.
     virtual void startPan();
+    // After the scene was built anew for a page: what the tool can prepare
+    // before the first press needs it.
+    virtual void pageBuilt();
 
     void setSelectedItems(const ToolItems &items);
     const ToolItems &selectedItems() const { return m_items; }

@@ -127,7 +127,7 @@ void MoveTool::refreshTopLevelSnapIndex(const std::vector<NodeId> &excluded)
     m_topLevelMark = log.mark();
 }
 
-void MoveTool::prepareTopLevelSnapIndex()
+void MoveTool::pageBuilt()
 {
     if (!m_scene)
         return;

@@ -72,7 +72,7 @@ public:
     void setContainer(const ToolItems &moved);
     void dropIntoContainer(const ToolItems &items);
     // Fills the index of the page's top level before the first press needs it.
-    void prepareTopLevelSnapIndex();
+    void pageBuilt() override;
 
     const ToolItems &movedItems() const { return m_movedItems; }
     const QList<QLineF> &guideLines() const { return m_guideLines; }
