@@ -91,7 +91,8 @@ function(orvex_compiled_targets out)
     endif()
     get_target_property(type ${target} TYPE)
     get_target_property(imported ${target} IMPORTED)
-    if(NOT imported AND type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+    get_target_property(own ${target} ORVEX_OWN_FLAGS)
+    if(NOT imported AND NOT own AND type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
       list(APPEND result ${target})
     endif()
   endforeach()
@@ -258,6 +259,34 @@ endfunction()
 # exists, so modules of the build tree are importable in a development set-up.
 set(ORVEX_QML_MODULES_DIR ${CMAKE_BINARY_DIR}/qml_modules)
 
+# The C++ that qmlcachegen writes for a module's QML files (one large file per
+# QML file) took a fifth of the whole build at -O2, and half of that went to
+# optimising it, although it is mostly calls into QtQml, which stays
+# optimised. orvex_compile_qml_code_apart(<target>) compiles it in a library
+# of its own, in batches, at ORVEX_QML_CODE_OPTIMIZATION; the module's own
+# C++ keeps the build's flags. It must run in the folder that made the module.
+set(ORVEX_QML_CODE_OPTIMIZATION -O0 CACHE STRING "Optimisation of the C++ that qmlcachegen writes for QML files")
+function(orvex_compile_qml_code_apart target)
+  get_target_property(sources ${target} SOURCES)
+  set(code ${sources})
+  list(FILTER code INCLUDE REGEX "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
+  if(NOT code)
+    return()
+  endif()
+  list(REMOVE_ITEM sources ${code})
+  set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+  add_library(${target}_qmlcode STATIC ${code})
+  # Only Qt's public QML headers: the code reaches the module's types through
+  # their meta-objects.
+  target_link_libraries(${target}_qmlcode PRIVATE Qt6::Qml)
+  target_compile_options(${target}_qmlcode PRIVATE ${ORVEX_QML_CODE_OPTIMIZATION})
+  set_target_properties(${target}_qmlcode PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF ORVEX_OWN_FLAGS TRUE
+    UNITY_BUILD ${ORVEX_UNITY} UNITY_BUILD_BATCH_SIZE ${ORVEX_UNITY_BATCH_SIZE} UNITY_BUILD_RELOCATABLE ON)
+  # Linked by whatever links the module, not by the module itself: qmlcachegen
+  # reads the module's type information, which its own build makes.
+  target_link_libraries(${target} INTERFACE ${target}_qmlcode)
+endfunction()
+
 # orvex_add_qml_module(<target> URI <uri> CLASS_NAME <plugin class> [NAMESPACE <ns>]
 #                      [QML_FILES...] [SINGLETONS...] [SOURCES...] [RESOURCES...]
 #                      [DEPENDENCIES...] [LIBS...] [QML_SUBDIR] [FIXTURE] [NO_QUICK])
@@ -317,6 +346,7 @@ function(orvex_add_qml_module target)
     QML_FILES ${qmlFiles}
     SOURCES ${ARG_SOURCES}
     RESOURCES ${ARG_RESOURCES})
+  orvex_compile_qml_code_apart(${target})
   if(ARG_QML_SUBDIR)
     # qml/ holds a qmldir of its own that points back at the module.
     set(subdirQmldir ${CMAKE_CURRENT_BINARY_DIR}/${target}_qmlsubdir/qmldir)
@@ -665,6 +695,23 @@ function(orvex_drop_idle_automoc)
       if(ORVEX_REPORT_AUTOMOC)
         message(STATUS "AUTOMOC off: ${target}")
       endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Qt gives every static QML plugin an object library (<plugin>_init) whose one
+# generated file names the plugin for Q_IMPORT_PLUGIN; its one Qt header is in
+# the precompiled ones, and parsed on its own it cost as much as a small
+# library. (Its moc step stays: Qt's type information of the plugin reads it.)
+function(orvex_lighten_plugin_imports)
+  orvex_collect_targets(targets ${CMAKE_SOURCE_DIR})
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "OBJECT_LIBRARY" OR NOT target MATCHES "plugin_init$")
+      continue()
+    endif()
+    if(ORVEX_PRECOMPILED_HEADERS)
+      target_precompile_headers(${target} REUSE_FROM OrvexPchLibrary)
     endif()
   endforeach()
 endfunction()
