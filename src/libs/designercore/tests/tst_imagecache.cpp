@@ -268,9 +268,13 @@ TEST(ImageCacheQueueTest, DestroyingTheQueueAbandonsWhatWaits)
     queue->requestImage("a", {}, answers.capture("a"), answers.abort("a"));
     queue->requestImage("b", {}, answers.capture("b"), answers.abort("b"));
 
+    // Read through a pointer taken before the reset: the unique_ptr itself
+    // turns null under the destroyer's hands. The queue lives on until the
+    // storage lets its worker go.
+    ImageCacheQueue *const finishing = queue.get();
     std::thread destroyer([&] { queue.reset(); });
     const QDeadlineTimer deadline(30000);
-    while (queue && !queue->isFinishing() && !deadline.hasExpired())
+    while (!finishing->isFinishing() && !deadline.hasExpired())
         std::this_thread::yield();
     storage.release();
     destroyer.join();
