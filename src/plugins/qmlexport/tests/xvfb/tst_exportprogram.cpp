@@ -360,6 +360,13 @@ TEST_F(QmlExportProgram, PreviewShowsTheSelectionsRootAtItsSizeAndDeletesItsFold
     ASSERT_TRUE(draw("r", First)) << "R and a drag create a rectangle";
     ASSERT_TRUE(draw("f", Frame)) << "F and a drag create a frame";
     ASSERT_TRUE(draw("r", Child)) << "R and a drag inside the frame create its child";
+    // The preview takes the root's size from the render process: wait until
+    // the canvas shows what it rendered, the whole frame and then its child.
+    ASSERT_TRUE(pollUntil(QDeadlineTimer(WholeProgramTimeout), [&] {
+        const QImage screen = program.screen();
+        return near(screen.pixel(Frame.second - QPoint(6, 6)) & 0xFFFFFF, White)
+               && near(screen.pixel((Child.first + Child.second) / 2) & 0xFFFFFF, Cyan);
+    })) << "the canvas shows the rendered frame and its child";
     program.saveScreen("content.png");
 
     // The child is selected: the preview shows the whole frame at its size.
