@@ -7,12 +7,10 @@
 
 #include <benchmarksupport/ratioreporter.h>
 #include <designercore/projectmodel/projectmodel.h>
-#include <designercore/projectstorage/projectresources.h>
 #include <mcpserver/commands.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <format>
 #include <iostream>
@@ -24,29 +22,7 @@ using namespace DesignerCore;
 
 constexpr int Count = 100;
 
-using ToolBench::OpenProject;
-using ToolBench::SqliteReady;
-
-struct Project : SqliteReady
-{
-    Project()
-    {
-        current = &resources.storage();
-        model.attachProject(resources.storage(), resources.cacheStorage());
-        model.beginTransaction();
-        page = model.createPage({.anchor = {}, .beforeSibling = false, .pageName = {}, .displayName = "Bench"});
-        model.commitTransaction("Create page");
-    }
-
-    QTemporaryDir dir;
-    ProjectModelObservers observers;
-    ProjectResources resources{dir.filePath("Bench.orvex").toStdString(), &observers, nullptr, ProjectActivationContext{}};
-    ProjectStorageInterface *current = nullptr;
-    ProjectModel model{&current, &observers, nullptr, nullptr};
-    OpenProject access;
-    Mcp::Commands commands{&access, &model};
-    PageId page;
-};
+using Project = ToolBench::ToolProject;
 
 Project &project()
 {

@@ -8,7 +8,6 @@
 #include <benchmarksupport/ratioreporter.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
-#include <designercore/projectstorage/projectresources.h>
 #include <mcpserver/commands.h>
 #include <mcpserver/records.h>
 #include <sqlite/sqlitelibraryinitializer.h>
@@ -18,7 +17,6 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <format>
@@ -33,20 +31,14 @@ int rectangleCount()
     return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT") ? 5000 : 50000;
 }
 
-using ToolBench::OpenProject;
-using ToolBench::SqliteReady;
-
 // One page of rectangles with the properties the rectangle tool gives them.
-struct RectanglePage : SqliteReady
+struct RectanglePage : ToolBench::ToolProject
 {
     RectanglePage()
     {
-        current = &resources.storage();
-        model.attachProject(resources.storage(), resources.cacheStorage());
         namespace Shape = BuiltinIds::Property::RectangleShape;
         namespace Item = BuiltinIds::Property::Item;
         ProjectModelTransaction transaction{model, "Draw"};
-        page = model.createPage({.anchor = {}, .beforeSibling = false, .pageName = {}, .displayName = "Page 1"});
         for (int index = 0; index < rectangleCount(); ++index) {
             ObjectCreationRequest request;
             request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
@@ -61,15 +53,6 @@ struct RectanglePage : SqliteReady
             model.createObjects(request);
         }
     }
-
-    QTemporaryDir dir;
-    ProjectModelObservers observers;
-    ProjectResources resources{dir.filePath("Bench.orvex").toStdString(), &observers, nullptr, ProjectActivationContext{}};
-    ProjectStorageInterface *current = nullptr;
-    ProjectModel model{&current, &observers, nullptr, nullptr};
-    OpenProject access;
-    Mcp::Commands commands{&access, &model};
-    PageId page;
 };
 
 RectanglePage &project()

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the tool benchmarks share: a project access that reports an open
-// project, SQLite set up before any database opens, and a tool called in
-// every iteration.
+// project, SQLite set up before any database opens, a project with one page
+// that the tools read and change, and a tool called in every iteration.
 
+#include <benchmarksupport/pageproject.h>
 #include <mcpserver/commands.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
@@ -24,6 +25,16 @@ public:
 struct SqliteReady
 {
     SqliteReady() { Sqlite::LibraryInitializer::initialize(); }
+};
+
+// A project file with one page, open for the tools.
+struct ToolProject : SqliteReady
+{
+    BenchmarkSupport::PageProject project{BenchmarkSupport::PageProject::Page::Inactive};
+    DesignerCore::ProjectModel &model = project.model;
+    const DesignerCore::PageId page = project.page;
+    OpenProject access;
+    Mcp::Commands commands{&access, &project.model};
 };
 
 // The run stops with the answer when the tool fails.
