@@ -124,31 +124,32 @@ function(orvex_use_unity_builds)
   endforeach()
 endfunction()
 
-# orvex_add_test(<name> SOURCES... LIBS... [APPLICATION core|gui|widgets|display]
+# orvex_add_test(<name> SOURCES... LIBS... [APPLICATION none|core|gui|widgets|display]
 #                [ENVIRONMENT k=v...] [RESOURCE_LOCK <name>]
 #                [COST program|render] [TIMEOUT <seconds>] [FILTER <gtest filter>])
 # One GoogleTest executable; every test case runs as its own CTest test, in a
 # process of its own, so process-wide state starts fresh for each. FILTER
-# registers only the cases it matches. APPLICATION gives the tests the main
-# of the test-support library, which makes a QCoreApplication,
-# QGuiApplication or QApplication before the first test; display makes the
-# QApplication on an Xvfb of the tests' own.
+# registers only the cases it matches. Every program gets the main of the
+# test-support library; APPLICATION picks what it makes before the first
+# test: no application (none, the default: the tests need none or make
+# their own), a QCoreApplication, QGuiApplication or QApplication; display
+# makes the QApplication on an Xvfb of the tests' own.
 function(orvex_add_test name)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK;COST;FILTER;APPLICATION" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
-  set(main)
-  if(ARG_APPLICATION)
-    if(NOT ARG_APPLICATION MATCHES "^(core|gui|widgets|display)$")
-      message(FATAL_ERROR "unknown test application \"${ARG_APPLICATION}\" (core, gui, widgets or display)")
-    endif()
-    set(main TestMain_${ARG_APPLICATION})
+  if(NOT ARG_APPLICATION)
+    set(ARG_APPLICATION none)
   endif()
+  if(NOT ARG_APPLICATION MATCHES "^(none|core|gui|widgets|display)$")
+    message(FATAL_ERROR "unknown test application \"${ARG_APPLICATION}\" (none, core, gui, widgets or display)")
+  endif()
+  set(main TestMain_${ARG_APPLICATION})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEX_TEST_BIN_DIR})
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} TestSupport GTest::gtest GTest::gmock Threads::Threads)
   # The test's folder relative to the tree: an absolute path would differ in
   # every clone and keep the compiler cache from serving another clone of the
   # same commit (TestSupport::sourcePath finds the tree at run time).
@@ -183,7 +184,7 @@ endfunction()
 
 # orvex_add_program_test(<name> SOURCES... LIBS... [TIMEOUT <seconds>]
 #                        [RESOURCE_LOCK <name>] [ENVIRONMENT k=v...] [FILTER ...]
-#                        [APPLICATION core|gui|widgets|display])
+#                        [APPLICATION none|core|gui|widgets|display])
 # Every test that starts build/bin/orvex itself, whether on an Xvfb of its
 # own (TestSupport::WholeProgram) or without a display: built after the
 # program, its render process and its share folder, finds the program

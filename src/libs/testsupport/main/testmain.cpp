@@ -1,6 +1,6 @@
-// The main of every GoogleTest program that needs an application object:
-// the test's CMake declaration (orvex_add_test APPLICATION
-// core|gui|widgets|display) picks the class. The display tests get a
+// The main of every GoogleTest program: the test's CMake declaration
+// (orvex_add_test APPLICATION none|core|gui|widgets|display) picks the
+// application object it makes, if any. The display tests get a
 // QApplication on an X server of their own, started before it and stopped
 // after the last test.
 #include <testsupport/testmain.h>
@@ -19,7 +19,7 @@ using TestApplication = QApplication;
 #elif defined(ORVEX_TEST_APPLICATION_GUI)
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
-#else
+#elif defined(ORVEX_TEST_APPLICATION_CORE)
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
@@ -43,8 +43,13 @@ int main(int argc, char **argv)
 #endif
     for (TestSupport::ApplicationSetUp setUp : TestSupport::beforeApplication())
         setUp();
+#if defined(ORVEX_TEST_APPLICATION_NONE)
+    // The tests make their own, or must run without one.
+    return RUN_ALL_TESTS();
+#else
     // Ends with main, as the program's own does: what the tests left to it
     // (objects deleted later, its children) goes while the process is whole.
     TestApplication application(argc, argv);
     return RUN_ALL_TESTS();
+#endif
 }

@@ -8,7 +8,6 @@
 #include <designercore/testsupport/projectfilesetup.h>
 #include <testsupport/wholeprogram.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -123,10 +122,6 @@ TEST(GoneProgram, AFileDeletedWhileThePageShowsItIsToldNotMadeAgain)
 // and ended it with an uncaught exception.
 TEST(CutProgram, AnEditAfterTheOpenFileWasCutToNothingIsRefusedAndTheProgramGoesOn)
 {
-    static int argc = 1;
-    static char name[] = "projectmanagement_tests";
-    static char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
     Sqlite::LibraryInitializer::initialize();
     DesignerCore::registerIdMetaTypes();
     QTemporaryDir home;

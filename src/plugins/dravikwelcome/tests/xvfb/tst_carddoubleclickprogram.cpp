@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -39,10 +38,6 @@ bool reddish(int colour)
 
 TEST(CardDoubleClick, TheSecondClickOfTheDoubleClickThatOpensAProjectDoesNothing)
 {
-    static int argc = 1;
-    static char name[] = "dravikwelcome_card_tests";
-    static char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
     Sqlite::LibraryInitializer::initialize();
     registerIdMetaTypes();
     QTemporaryDir home;
