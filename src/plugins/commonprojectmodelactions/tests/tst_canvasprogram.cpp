@@ -20,11 +20,12 @@
 #include <infinitycanvas/tools/createtoolbase.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <projectmanagement/testsupport/inprocessprogram.h>
 #include <propertyinspector/propertyinspectorbackend.h>
 #include <propertyinspector/propertyinspectorplugin.h>
-#include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/eventloop.h>
+#include <zizidozivez/testsupport/frameplugins.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <QAction>
@@ -39,14 +40,7 @@
 #include <format>
 #include <optional>
 
-Q_IMPORT_PLUGIN(CorePlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezBasePlugin)
-Q_IMPORT_PLUGIN(QmlBackendIntegrationPlugin)
-Q_IMPORT_PLUGIN(TileManagementPlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
-Q_IMPORT_PLUGIN(ProjectManagementPlugin)
-Q_IMPORT_PLUGIN(KyraAccountPlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezPlugin)
 Q_IMPORT_PLUGIN(AssetsPlugin)
 Q_IMPORT_PLUGIN(InfinityCanvasPlugin)
 Q_IMPORT_PLUGIN(PropertyInspectorPlugin)
@@ -59,13 +53,12 @@ using namespace DesignerCore;
 
 constexpr int Timeout = 60000;
 
-class CanvasEditsProgram : public CoreTest::RenderingProgramTestBase
+class CanvasEditsProgram : public ProjectManagementTest::InProcessProgram<CoreTest::RenderingProgramTestBase>
 {
 protected:
     void SetUp() override
     {
-        RenderingProgramTestBase::SetUp();
-        Sqlite::LibraryInitializer::initialize();
+        InProcessProgram::SetUp();
         startPlugins();
         m_canvas = startedPlugin<InfinityCanvasPlugin>("infinitycanvas");
         m_management = startedPlugin<ProjectManagement::ProjectManagementPlugin>("projectmanagement");
@@ -239,7 +232,6 @@ protected:
     }
 
     InfinityCanvasPlugin *m_canvas = nullptr;
-    ProjectManagement::ProjectManagementPlugin *m_management = nullptr;
     PropertyInspector::PropertyInspectorPlugin *m_inspector = nullptr;
     ProjectManagement::ProjectEntry m_project;
     InfinityCanvasWidget *m_widget = nullptr;

@@ -12,9 +12,10 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
-#include <sqlite/sqlitelibraryinitializer.h>
+#include <projectmanagement/testsupport/inprocessprogram.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/wholeprogram.h>
+#include <zizidozivez/testsupport/frameplugins.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <QAction>
@@ -27,14 +28,7 @@
 #include <QQuickTextureFactory>
 #include <QtPlugin>
 
-Q_IMPORT_PLUGIN(CorePlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezBasePlugin)
-Q_IMPORT_PLUGIN(QmlBackendIntegrationPlugin)
-Q_IMPORT_PLUGIN(TileManagementPlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
-Q_IMPORT_PLUGIN(ProjectManagementPlugin)
-Q_IMPORT_PLUGIN(KyraAccountPlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezPlugin)
 Q_IMPORT_PLUGIN(AssetsPlugin)
 Q_IMPORT_PLUGIN(PropertyInspectorPlugin)
 Q_IMPORT_PLUGIN(CommonProjectModelActionsPlugin)
@@ -43,13 +37,12 @@ namespace {
 
 using namespace DesignerCore;
 
-class AssetsPanelProgram : public CoreTest::ProgramTestBase
+class AssetsPanelProgram : public ProjectManagementTest::InProcessProgram<>
 {
 protected:
     void SetUp() override
     {
-        ProgramTestBase::SetUp();
-        Sqlite::LibraryInitializer::initialize();
+        InProcessProgram::SetUp();
         startPlugins();
         m_management = startedPlugin<ProjectManagement::ProjectManagementPlugin>("projectmanagement");
         m_assets = startedPlugin<Assets::AssetsPlugin>("assets");
@@ -107,7 +100,6 @@ protected:
         return {};
     }
 
-    ProjectManagement::ProjectManagementPlugin *m_management = nullptr;
     Assets::AssetsPlugin *m_assets = nullptr;
     ProjectManagement::ProjectEntry m_project;
 };

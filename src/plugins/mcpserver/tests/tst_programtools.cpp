@@ -3,6 +3,7 @@
 // the served port, the program's own undo takes the edit back, and the file
 // reopened shows the same.
 #include <coreplugin/testsupport/coretestsupport.h>
+#include <zizidozivez/testsupport/frameplugins.h>
 
 #include <coreplugin/actionmanager/actioncontainer.h>
 #include <coreplugin/actionmanager/actionmanager.h>
@@ -13,7 +14,7 @@
 #include <mcpserver/mcpserver.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
-#include <sqlite/sqlitelibraryinitializer.h>
+#include <projectmanagement/testsupport/inprocessprogram.h>
 #include <tilemanagement/tilemanagementplugin.h>
 #include <tilemanagement/tilemanager.h>
 #include <utils/fileutils.h>
@@ -30,15 +31,7 @@
 #include <QProcess>
 #include <QStyle>
 #include <QTimer>
-#include <QtPlugin>
 
-Q_IMPORT_PLUGIN(CorePlugin)
-Q_IMPORT_PLUGIN(ProjectManagementPlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezBasePlugin)
-Q_IMPORT_PLUGIN(QmlBackendIntegrationPlugin)
-Q_IMPORT_PLUGIN(TileManagementPlugin)
-Q_IMPORT_PLUGIN(KyraAccountPlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezPlugin)
 Q_IMPORT_PLUGIN(McpServerPlugin)
 Q_IMPORT_PLUGIN(AiAssistantPlugin)
 
@@ -46,23 +39,9 @@ using namespace ProjectManagement;
 
 namespace {
 
-class Program : public CoreTest::ProgramTestBase
+class Program : public ProjectManagementTest::InProcessProgram<>
 {
 protected:
-    void SetUp() override
-    {
-        ProgramTestBase::SetUp();
-        // As main does before any plugin runs.
-        Sqlite::LibraryInitializer::initialize();
-    }
-
-    void start()
-    {
-        startPlugins();
-        m_management = startedPlugin<ProjectManagementPlugin>("projectmanagement");
-        ASSERT_TRUE(m_management);
-    }
-
     // Runs the event loop, which serves the requests, until the client ends.
     QJsonObject runClient(const QString &url, const QString &authorization)
     {
@@ -84,8 +63,6 @@ protected:
     }
 
     DesignerCore::ProjectStorageInterface &storage() const { return *m_management->projectModel().projectStorage(); }
-
-    ProjectManagementPlugin *m_management = nullptr;
 };
 
 TEST_F(Program, AnAgentsEditIsOneUndoStepOfTheProgramAndIsKeptInTheFile)

@@ -10,8 +10,8 @@
 #include <projectcommands/projecttransferdialog.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <projectmanagement/testsupport/inprocessprogram.h>
 #include <projectmanagement/testsupport/projectmanagementtesthelpers.h>
-#include <sqlite/sqlitelibraryinitializer.h>
 #include <utils/proxyaction.h>
 
 #include <QCryptographicHash>
@@ -33,21 +33,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Program : public CoreTest::ProgramTestBase
+class Program : public ProjectManagementTest::InProcessProgram<>
 {
 protected:
-    void SetUp() override
-    {
-        ProgramTestBase::SetUp();
-        // As main does before any plugin runs.
-        Sqlite::LibraryInitializer::initialize();
-    }
-
     void start()
     {
-        startPlugins();
-        m_management = startedPlugin<ProjectManagementPlugin>("projectmanagement");
-        ASSERT_TRUE(m_management);
+        InProcessProgram::start();
         m_commands = startedPlugin<ProjectCommands::ProjectCommandsPlugin>("projectcommands");
         ASSERT_TRUE(m_commands);
     }
@@ -90,7 +81,6 @@ protected:
         return {};
     }
 
-    ProjectManagementPlugin *m_management = nullptr;
     ProjectCommands::ProjectCommandsPlugin *m_commands = nullptr;
 };
 

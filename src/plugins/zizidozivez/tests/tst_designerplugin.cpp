@@ -1,4 +1,5 @@
 #include <coreplugin/testsupport/coretestsupport.h>
+#include <zizidozivez/testsupport/frameplugins.h>
 
 #include <designercore/model/exceptions.h>
 #include <extensionsystem/pluginmanager.h>
@@ -17,17 +18,8 @@
 #include <QQuickWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QtPlugin>
 
 #include <memory>
-
-Q_IMPORT_PLUGIN(CorePlugin)
-Q_IMPORT_PLUGIN(ProjectManagementPlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezBasePlugin)
-Q_IMPORT_PLUGIN(QmlBackendIntegrationPlugin)
-Q_IMPORT_PLUGIN(TileManagementPlugin)
-Q_IMPORT_PLUGIN(KyraAccountPlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezPlugin)
 
 namespace {
 

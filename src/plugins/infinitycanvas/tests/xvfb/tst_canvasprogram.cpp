@@ -1,6 +1,7 @@
 // The canvas plugin among the program's plugins, as "orvex -tcs" starts
 // them: the tile, the commands, the start state and the QML hosts.
 #include <coreplugin/testsupport/coretestsupport.h>
+#include <zizidozivez/testsupport/frameplugins.h>
 
 #include <actionmanagement/menuregistry.h>
 #include <coreplugin/actionmanager/actionmanager.h>
@@ -10,27 +11,19 @@
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
 #include <infinitycanvas/tools/canvastoolcontext.h>
-#include <sqlite/sqlitelibraryinitializer.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <projectmanagement/testsupport/inprocessprogram.h>
 #include <testsupport/eventloop.h>
 
 #include <QAction>
 #include <QDockWidget>
 #include <QQuickItem>
-#include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_PLUGIN(CorePlugin)
-Q_IMPORT_PLUGIN(ProjectManagementPlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezBasePlugin)
-Q_IMPORT_PLUGIN(QmlBackendIntegrationPlugin)
-Q_IMPORT_PLUGIN(TileManagementPlugin)
-Q_IMPORT_PLUGIN(KyraAccountPlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezPlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
 Q_IMPORT_PLUGIN(AssetsPlugin)
 Q_IMPORT_PLUGIN(InfinityCanvasPlugin)
@@ -39,13 +32,12 @@ namespace {
 
 using namespace InfinityCanvas;
 
-class CanvasProgram : public CoreTest::ProgramTestBase
+class CanvasProgram : public ProjectManagementTest::InProcessProgram<>
 {
 protected:
     void SetUp() override
     {
-        ProgramTestBase::SetUp();
-        Sqlite::LibraryInitializer::initialize();
+        InProcessProgram::SetUp();
         startPlugins();
         m_canvas = startedPlugin<InfinityCanvasPlugin>("infinitycanvas");
         ASSERT_TRUE(m_canvas);

@@ -11,12 +11,12 @@
 #include <infinitycanvas/infinitycanvaswidget.h>
 #include <infinitycanvas/items/layeritem.h>
 #include <infinitycanvas/tools/canvastoolcontext.h>
-#include <sqlite/sqlitelibraryinitializer.h>
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <projectmanagement/testsupport/inprocessprogram.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/eventloop.h>
 #include <utils/theme/theme.h>
@@ -35,13 +35,12 @@ namespace {
 
 using namespace InfinityCanvas;
 
-class ToolsProgram : public CoreTest::RenderingProgramTestBase
+class ToolsProgram : public ProjectManagementTest::InProcessProgram<CoreTest::RenderingProgramTestBase>
 {
 protected:
     void SetUp() override
     {
-        RenderingProgramTestBase::SetUp();
-        Sqlite::LibraryInitializer::initialize();
+        InProcessProgram::SetUp();
         startPlugins();
         m_canvas = startedPlugin<InfinityCanvasPlugin>("infinitycanvas");
         ASSERT_TRUE(m_canvas);

@@ -5,6 +5,7 @@
 #include <extensionsystem/pluginspec.h>
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
+#include <zizidozivez/testsupport/frameplugins.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <QApplication>
@@ -13,17 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtPlugin>
 
 #include <cstdio>
-
-Q_IMPORT_PLUGIN(CorePlugin)
-Q_IMPORT_PLUGIN(ProjectManagementPlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezBasePlugin)
-Q_IMPORT_PLUGIN(QmlBackendIntegrationPlugin)
-Q_IMPORT_PLUGIN(TileManagementPlugin)
-Q_IMPORT_PLUGIN(KyraAccountPlugin)
-Q_IMPORT_PLUGIN(ZizIdozivezPlugin)
 
 int main(int argc, char **argv)
 {
