@@ -94,17 +94,16 @@ T.ScrollBar {
                 handler.lastPosition = p
                 control._reveal()
             }
+
+            // Sits in the view, which may stay, and goes with the scroll bar
+            // that made it. The scroll bar reads none of its own properties
+            // as it goes: in a tree the collector took they are gone before
+            // its deferred deletion.
+            Component.onDestruction: handler.destroy()
         }
     }
 
     Component.onCompleted: control._watchPointerOnView()
-    Component.onDestruction: {
-        // The handler may have gone with the view already.
-        const hover = control._viewHover
-        control._viewHover = null
-        if (hover)
-            hover.destroy()
-    }
 
     Connections {
         target: control

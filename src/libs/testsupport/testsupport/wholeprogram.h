@@ -183,13 +183,8 @@ public:
                 m_orvex.kill();
             m_orvex.waitForFinished(WholeProgramTimeout);
         }
-        for (const QByteArray &warning : qmlWarnings(m_output.all())) {
-            // Known and not yet mended: the menus' scroll bar, attached to
-            // their list, warns once its list goes.
-            if (warning.contains("QML ScrollBar: Cannot find member data"))
-                continue;
+        for (const QByteArray &warning : qmlWarnings(m_output.all()))
             ADD_FAILURE() << "QML warning in the program's output: " << warning.toStdString();
-        }
     }
 
     // Where the welcome page looks for projects.

@@ -58,12 +58,66 @@ Item {
         }
     }
 
+    // What the JS collector takes: the holder has no parent, and its child
+    // is made from the component given.
+    Component {
+        id: holderComponent
+
+        Item {
+            property Component inner
+            property QtObject held: inner.createObject(this)
+
+            width: 200
+            height: 200
+            Component.onDestruction: ++gone.holders
+        }
+    }
+
+    Component {
+        id: longMenuComponent
+
+        Controls.Menu {
+            Repeater {
+                model: 40
+
+                Controls.MenuItem {
+                    required property int index
+
+                    text: "Entry " + index
+                }
+            }
+        }
+    }
+
+    Component {
+        id: plainViewComponent
+
+        ListView {
+            width: 200
+            height: 200
+            model: 40
+            delegate: Rectangle {
+                width: 100
+                height: 30
+            }
+
+            T.ScrollBar.vertical: Controls.ScrollBar {}
+        }
+    }
+
+    QtObject {
+        id: gone
+
+        property QtObject watched
+        property int holders: 0
+    }
+
     TestCase {
         name: "ScrollBar"
         when: windowShown
 
         function init() {
-            failOnWarning(/No style sets|StyleCascade without a base style|Cannot assign/)
+            failOnWarning(/No style sets|StyleCascade without a base style|Cannot assign|Cannot find member data|TypeError/)
             mouseMove(root, root.width - 1, root.height - 1)
         }
 
@@ -183,6 +237,36 @@ Item {
             compare(bar.opacity, 1)
             bar.autoHide = true
             verify(bar._viewHover !== null)
+        }
+
+        // The collector takes the tree's properties at once and its objects
+        // at their deferred deletion; a bar reading its own properties as it
+        // went warned.
+        function test_goesQuietlyWithATreeTheCollectorTook_data() {
+            return [
+                { tag: "menu", inner: longMenuComponent },
+                { tag: "view with auto-hide", inner: viewComponent },
+                { tag: "view", inner: plainViewComponent },
+            ]
+        }
+
+        function test_goesQuietlyWithATreeTheCollectorTook(data) {
+            const before = gone.holders
+            holderComponent.createObject(null, { inner: data.inner })
+            tryVerify(() => {
+                gc()
+                return gone.holders === before + 1
+            })
+        }
+
+        // The pointer watcher sits in the view: it goes with its bar.
+        function test_watcherGoesWithItsBar() {
+            const view = createTemporaryObject(plainViewComponent, root)
+            const bar = createTemporaryObject(barComponent, view, { autoHide: true })
+            verify(bar._viewHover !== null)
+            gone.watched = bar._viewHover
+            bar.destroy()
+            tryCompare(gone, "watched", null)
         }
 
         function test_noParentNoWatcher() {
