@@ -8,7 +8,6 @@
 
 #include <QDeadlineTimer>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
@@ -16,25 +15,10 @@
 #include <QUrlQuery>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace KyraAccountTest {
-
-inline QGuiApplication &testApplication()
-{
-    static int argc = 1;
-    static char name[] = "kyraaccount_tests";
-    static char *argv[] = {name, nullptr};
-    static auto app = std::make_unique<QGuiApplication>(argc, argv);
-    return *app;
-}
-
-struct WithApplication
-{
-    WithApplication() { testApplication(); }
-};
 
 using TestSupport::waitUntil;
 

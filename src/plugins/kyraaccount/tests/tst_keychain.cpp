@@ -50,7 +50,7 @@ struct PrivateSessionBus
     QByteArray address;
 };
 
-class Keychain : public ::testing::Test, protected PrivateSessionBus, protected WithApplication
+class Keychain : public ::testing::Test, protected PrivateSessionBus
 {
 protected:
     Keychain()

@@ -54,7 +54,7 @@ mode_t modeOf(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
-class Login : public ::testing::Test, protected WithApplication
+class Login : public ::testing::Test
 {
 protected:
     Login()
