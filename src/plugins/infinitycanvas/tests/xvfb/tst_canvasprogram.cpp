@@ -1,5 +1,6 @@
 // The canvas plugin among the program's plugins, as "orvex -tcs" starts
 // them: the tile, the commands, the start state and the QML hosts.
+#include "canvasplugintest.h"
 #include <coreplugin/testsupport/coretestsupport.h>
 #include <zizidozivez/testsupport/frameplugins.h>
 
@@ -16,7 +17,6 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
-#include <projectmanagement/testsupport/inprocessprogram.h>
 #include <testsupport/eventloop.h>
 
 #include <QAction>
@@ -32,20 +32,10 @@ namespace {
 
 using namespace InfinityCanvas;
 
-class CanvasProgram : public ProjectManagementTest::InProcessProgram<>
+class CanvasProgram : public CanvasTesting::CanvasPluginTest<>
 {
 protected:
-    void SetUp() override
-    {
-        InProcessProgram::SetUp();
-        startPlugins();
-        m_canvas = startedPlugin<InfinityCanvasPlugin>("infinitycanvas");
-        ASSERT_TRUE(m_canvas);
-    }
-
     static Core::Command *command(const char *id) { return Core::ActionManager::command(Utils::Id::fromName(id)); }
-
-    InfinityCanvasPlugin *m_canvas = nullptr;
 };
 
 TEST_F(CanvasProgram, StartsWithItsTileCommandsAndNoPage)

@@ -1,6 +1,7 @@
 // The canvas tools among the program's plugins with a real puppet: R, a
 // click, a drag of the new rectangle by 100 pixels and an undo, read back
 // from the project file.
+#include "canvasplugintest.h"
 #include <coreplugin/testsupport/coretestsupport.h>
 
 #include <coreplugin/actionmanager/actionmanager.h>
@@ -16,7 +17,6 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
-#include <projectmanagement/testsupport/inprocessprogram.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/eventloop.h>
 #include <utils/theme/theme.h>
@@ -35,19 +35,7 @@ namespace {
 
 using namespace InfinityCanvas;
 
-class ToolsProgram : public ProjectManagementTest::InProcessProgram<CoreTest::RenderingProgramTestBase>
-{
-protected:
-    void SetUp() override
-    {
-        InProcessProgram::SetUp();
-        startPlugins();
-        m_canvas = startedPlugin<InfinityCanvasPlugin>("infinitycanvas");
-        ASSERT_TRUE(m_canvas);
-    }
-
-    InfinityCanvasPlugin *m_canvas = nullptr;
-};
+using ToolsProgram = CanvasTesting::CanvasPluginTest<CoreTest::RenderingProgramTestBase>;
 
 std::vector<std::string> historyRows(const std::filesystem::path &file, std::string &error)
 {
