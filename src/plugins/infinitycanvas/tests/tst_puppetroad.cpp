@@ -38,6 +38,17 @@ protected:
         m_model.removeObserver(&m_observer);
     }
 
+    // A plain view of the scene that shows exactly the rectangle.
+    void showExactly(QGraphicsView &view, const QRectF &rect)
+    {
+        view.setScene(&m_scene);
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setSceneRect(rect);
+        view.resize(rect.size().toSize());
+    }
+
     InfinityCanvas::InfinityCanvasScene m_scene{nullptr};
     InfinityCanvas::CanvasModelObserver m_observer{&m_model, &m_scene};
 };
@@ -82,12 +93,8 @@ TEST_F(CanvasPuppetRoad, AFrameHoldingARectangleShowsThePuppetsGeometryAndPixels
     }));
     EXPECT_EQ(m_scene.itemForNodeId(frameNode)->sceneBoundingRect(), QRectF(0, 0, 100, 50));
 
-    QGraphicsView view(&m_scene);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setSceneRect(QRectF(0, 0, 100, 50));
-    view.resize(100, 50);
+    QGraphicsView view;
+    showExactly(view, QRectF(0, 0, 100, 50));
     const QImage grabbed = view.grab().toImage();
     EXPECT_EQ(grabbed.pixelColor(view.mapFromScene(QPointF(20, 25))), QColor(Qt::red));
     EXPECT_EQ(grabbed.pixelColor(view.mapFromScene(QPointF(75, 25))), QColor(Qt::green));
@@ -130,12 +137,8 @@ TEST_F(CanvasPuppetRoad, TheLayersOnScreenGetTheirImagesFirstWhenTheProjectOpens
     }));
 
     // The view shows the last three rectangles of the row alone.
-    QGraphicsView view(&m_scene);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setSceneRect(QRectF(3700, 0, 300, 50));
-    view.resize(300, 50);
+    QGraphicsView view;
+    showExactly(view, QRectF(3700, 0, 300, 50));
     view.show();
     const std::vector<NodeId> shown(row.end() - 3, row.end());
 
