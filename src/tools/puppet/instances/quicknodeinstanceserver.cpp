@@ -567,8 +567,12 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     control->beginFrame();
     control->sync();
     QSGRenderContext *renderContext = captureRenderContext(window);
-    while (m_frameLayers.size() < items.size())
-        m_frameLayers.push_back(newCaptureLayer(renderContext));
+    if (m_frameLayers.size() < items.size())
+        m_frameLayers.resize(items.size(), nullptr);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (!m_frameLayers[index])
+            m_frameLayers[index] = newCaptureLayer(renderContext);
+    }
 
     // Each layer renders into a texture of its own; the read-backs all
     // complete at the end of the frame.
@@ -591,8 +595,12 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     control->endFrame();
 
     for (std::size_t index = 0; index < items.size(); ++index) {
-        // The layer keeps no pointer to a node that may go before the next frame.
-        m_frameLayers[index]->setItem(nullptr);
+        // The layer keeps no pointer to a node that may go before the next
+        // frame, and no large texture once its image is taken.
+        QSGLayer *&layer = m_frameLayers[index];
+        layer->setItem(nullptr);
+        if (double(layer->textureSize().width()) * layer->textureSize().height() > keptLayerPixels)
+            delete std::exchange(layer, nullptr);
         QImage &image = images[index];
         const QRhiReadbackResult &readBack = readBacks[index];
         if (rendered[index] && !readBack.data.isEmpty()) {

@@ -81,7 +81,9 @@ public:
     std::vector<QImage> captureItems(std::span<QQuickItem *const> items);
     // How many items, and how many pixels, one frame captures at most.
     static constexpr std::size_t itemsPerFrame = 256;
-    static constexpr double pixelsPerFrame = 16.0 * 1024 * 1024;
+    static constexpr double pixelsPerFrame = 2.0 * 1024 * 1024;
+    // A layer whose last image was larger gives its textures back.
+    static constexpr double keptLayerPixels = 256.0 * 1024;
 
     // The image scale for a captured rectangle and the pixel size of its image.
     static double captureScale(const QRectF &rect);
