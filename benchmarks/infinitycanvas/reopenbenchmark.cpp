@@ -10,7 +10,9 @@
 //    them once, and
 //  - rendered: the render process has delivered an image of every layer
 //    again, if it re-renders on open; when the render processes fall idle
-//    without an image, it counts as the shown time.
+//    without an image, it counts as the shown time;
+//  - on screen: the render process has delivered an image of every layer
+//    the view shows (the render processes draw those first).
 // The warm reopen opens once the fresh render processes are idle (as after
 // Back to Projects); the cold one starts them with the open (as at the
 // program's start). The shown time's baseline is reading every layer's
@@ -145,12 +147,18 @@ struct Delivered final : ProjectModelObserver
     {
         if (nodes.empty() && clock.isValid())
             firstAt = double(clock.nsecsElapsed()) / 1e9;
-        if (!image.isNull())
+        if (!image.isNull()) {
             nodes.insert(node.internalId());
+            if (onScreen.erase(node.internalId()) && onScreen.empty() && clock.isValid())
+                onScreenAt = double(clock.nsecsElapsed()) / 1e9;
+        }
     }
     std::set<int> nodes;
+    // The layers the view shows whose image has not come yet.
+    std::set<int> onScreen;
     QElapsedTimer clock;
     double firstAt = 0;
+    double onScreenAt = 0;
 };
 
 // The settings the render processes are started with. Building a large page
@@ -242,6 +250,7 @@ public:
     {
         double shown = 0;
         double firstImage = 0;
+        double onScreen = 0;
         double rendered = 0;
         // Processor time both render processes spent until then.
         double renderCpu = 0;
@@ -278,6 +287,9 @@ public:
         times.fromCache = allShown();
         if (!TestSupport::waitUntil([&] { return allShown(); }, 600000))
             return times;
+        m_delivered.onScreen = shownLayers();
+        for (const int node : m_delivered.nodes)
+            m_delivered.onScreen.erase(node);
         // Drawn once on the screen.
         m_view.viewport()->repaint();
         times.shown = double(clock.nsecsElapsed()) / 1e9;
@@ -303,6 +315,7 @@ public:
                 return times;
             times.rendered = double(clock.nsecsElapsed()) / 1e9;
             times.firstImage = m_delivered.firstAt;
+            times.onScreen = m_delivered.onScreenAt;
         } else {
             times.rendered = times.shown;
         }
@@ -365,6 +378,17 @@ private:
         m_resources.reset();
     }
 
+    std::set<int> shownLayers() const
+    {
+        std::set<int> nodes;
+        const QRectF shown = m_view.mapToScene(m_view.viewport()->rect()).boundingRect();
+        for (QGraphicsItem *item : m_scene.items(shown, Qt::IntersectsItemBoundingRect)) {
+            if (const auto *layer = dynamic_cast<const InfinityCanvas::LayerItem *>(item))
+                nodes.insert(layer->nodeId().internalId());
+        }
+        return nodes;
+    }
+
     bool allShown() const
     {
         const auto &items = m_scene.nodeIdItemHash();
@@ -401,6 +425,8 @@ std::unique_ptr<ReopenedProject> project;
 struct Figures
 {
     std::vector<double> shown;
+    std::vector<double> firstImage;
+    std::vector<double> onScreen;
     std::vector<double> rendered;
     std::vector<double> ownKiB;
     std::map<std::string, std::vector<double>> renderKiB;
@@ -435,8 +461,11 @@ void BM_ReopenUntilEveryLayerIsDrawn(benchmark::State &state)
         state.counters["shown_s"] = times.shown;
         // When the render process, having built the scene, sent its first image.
         state.counters["first_image_s"] = times.firstImage;
+        state.counters["on_screen_images_s"] = times.onScreen;
         state.counters["render_cpu_s"] = times.renderCpu;
         kept.shown.push_back(times.shown);
+        kept.firstImage.push_back(times.firstImage);
+        kept.onScreen.push_back(times.onScreen);
         kept.rendered.push_back(times.rendered);
         kept.fromCache = kept.fromCache && times.fromCache;
         if (start == ReopenedProject::Start::Warm) {
@@ -499,6 +528,10 @@ int main(int argc, char **argv)
         std::printf("%s reopen of %d rectangles, every layer shown: %.3f s (median of %zu; %s)\n", name, count,
                     BenchmarkSupport::medianOf(kept.shown), kept.shown.size(),
                     kept.fromCache ? "all from the cache at once" : "not all from the cache");
+        std::printf("%s reopen of %d rectangles, first image delivered by the render process: %.3f s (median of %zu)\n",
+                    name, count, BenchmarkSupport::medianOf(kept.firstImage), kept.firstImage.size());
+        std::printf("%s reopen of %d rectangles, every image on screen delivered: %.3f s (median of %zu)\n", name,
+                    count, BenchmarkSupport::medianOf(kept.onScreen), kept.onScreen.size());
         std::printf("%s reopen of %d rectangles, every image delivered by the render process: %.3f s (median of %zu)\n",
                     name, count, BenchmarkSupport::medianOf(kept.rendered), kept.rendered.size());
         if (!cacheReadTimes.empty()) {

@@ -16,6 +16,9 @@ public:
     virtual void imageBatchFinished() = 0;
     virtual void imageBatchCancelled() = 0;
     virtual void puppetAlive() = 0;
+    // Called now and then while one command takes long, such as building a
+    // large scene: the endpoint tells the other side it is still working.
+    virtual void stillWorking() {}
     // Called at the end of every change pass.
     virtual void changePassDone() {}
     virtual void changePassFlushed() {}

@@ -32,6 +32,7 @@ NodeInstanceClientProxy::NodeInstanceClientProxy(QObject *parent)
     connect(&m_aliveTimer, &QTimer::timeout, this, &NodeInstanceClientProxy::sendPuppetAliveCommand);
     m_aliveTimer.setInterval(aliveInterval);
     m_aliveTimer.start();
+    m_sinceSent.start();
 }
 
 NodeInstanceClientProxy::~NodeInstanceClientProxy()
@@ -93,6 +94,7 @@ void NodeInstanceClientProxy::sendMessage(const PuppetMessage &message)
     if (!m_channel)
         return;
     m_sent = true;
+    m_sinceSent.restart();
     m_channel->send(message, m_echo);
 }
 
@@ -129,6 +131,12 @@ void NodeInstanceClientProxy::imageBatchCancelled()
 void NodeInstanceClientProxy::puppetAlive()
 {
     sendMessage(PuppetAlive{});
+}
+
+void NodeInstanceClientProxy::stillWorking()
+{
+    if (m_sinceSent.hasExpired(aliveInterval))
+        puppetAlive();
 }
 
 void NodeInstanceClientProxy::sendPuppetAliveCommand()

@@ -5,6 +5,7 @@
 #include "nodeinstanceserverinterface.h"
 
 #include <QObject>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdint>
@@ -44,6 +45,9 @@ public:
     void imageBatchFinished() override;
     void imageBatchCancelled() override;
     void puppetAlive() override;
+    // PuppetAlive once nothing went out for an alive interval: the timer
+    // that sends it otherwise does not run while a command is handled.
+    void stillWorking() override;
 
     void messageReceived(const QmlPuppetCommunication::MessageFrame &frame) override;
     void channelClosed() override;
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<QmlPuppetCommunication::MessageChannel> m_channel;
     std::unique_ptr<QmlPuppetCommunication::NodeInstanceServerInterface> m_server;
     std::uint64_t m_echo = 0;
+    QElapsedTimer m_sinceSent;
     bool m_sent = false;
 };
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QGraphicsView>
 #include <QWidget>
 
 namespace InfinityCanvas {
@@ -391,6 +392,21 @@ void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPup
     if (!declaration)
         return;
     item->setInstanceProperty(declaration->name, value);
+}
+
+void CanvasModelObserver::addShownNodes(std::vector<NodeId> &nodes) const
+{
+    const QList<QGraphicsView *> views = m_scene->views();
+    for (QGraphicsView *view : views) {
+        if (!view->isVisible())
+            continue;
+        const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+        const QList<QGraphicsItem *> items = m_scene->items(shown, Qt::IntersectsItemBoundingRect);
+        for (QGraphicsItem *item : items) {
+            if (const auto *layer = dynamic_cast<const LayerItem *>(item))
+                nodes.push_back(layer->nodeId());
+        }
+    }
 }
 
 void CanvasModelObserver::instanceImageChanged(NodeId node, const QImage &image)

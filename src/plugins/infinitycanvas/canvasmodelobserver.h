@@ -53,6 +53,8 @@ public:
                                     const QmlPuppetCommunication::Information &information) override;
     void instancesInformationChanged(std::span<const QmlPuppetCommunication::InstanceInformation> records) override;
     void projectAttached() override;
+    // The layers that the canvas's views show, topmost first.
+    void addShownNodes(std::vector<DesignerCore::NodeId> &nodes) const override;
     void projectDetached() override;
     void transactionBegan() override;
     void transactionEnded() override;

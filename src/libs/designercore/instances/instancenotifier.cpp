@@ -46,11 +46,12 @@ void InstanceNotifier::setStorage(const ProjectStorageInterface *storage)
 
 void InstanceNotifier::loadScene(const SceneObjectStream &objects,
                                  const ScenePropertyStream &properties,
-                                 const SceneAssetStream &assets)
+                                 const SceneAssetStream &assets,
+                                 std::span<const NodeId> shownFirst)
 {
     if (!m_server || !m_storage)
         return;
-    loadSceneInto(*m_server, *m_storage, *m_feeder, objects, properties, assets);
+    loadSceneInto(*m_server, *m_storage, *m_feeder, objects, properties, assets, shownFirst);
 }
 
 void InstanceNotifier::clearScene()

@@ -37,7 +37,8 @@ public:
 
     void loadScene(const DesignerCore::SceneObjectStream &objects,
                    const DesignerCore::ScenePropertyStream &properties,
-                   const DesignerCore::SceneAssetStream &assets) override;
+                   const DesignerCore::SceneAssetStream &assets,
+                   std::span<const DesignerCore::NodeId> shownFirst) override;
     void clearScene() override;
     void objectsCreated(std::span<const DesignerCore::CreatedObject> objects,
                         std::span<const DesignerCore::WrittenProperty> properties) override;

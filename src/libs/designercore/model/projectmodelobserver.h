@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <span>
+#include <vector>
 #include <string_view>
 
 namespace DesignerCore {
@@ -80,6 +81,9 @@ public:
     }
     virtual void projectAttached() {}
     virtual void projectDetached() {}
+    // Adds the nodes this observer shows on screen now: a scene handed over
+    // to the render processes has their images drawn first.
+    virtual void addShownNodes(std::vector<NodeId> &nodes) const {}
     virtual void transactionBegan() {}
     virtual void transactionEnded() {}
     virtual void transactionRolledBack() {}
@@ -93,9 +97,11 @@ class ProjectModelInstanceNotifier
 public:
     virtual ~ProjectModelInstanceNotifier() = default;
 
+    // The objects of shownFirst are drawn before the others.
     virtual void loadScene(const SceneObjectStream &objects,
                            const ScenePropertyStream &properties,
-                           const SceneAssetStream &assets)
+                           const SceneAssetStream &assets,
+                           std::span<const NodeId> shownFirst)
     {}
     virtual void clearScene() {}
     // The created objects by ascending id, with the values of their properties.

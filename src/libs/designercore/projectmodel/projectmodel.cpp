@@ -731,7 +731,10 @@ void ProjectModel::runSceneHandOver()
     if (!m_sceneHandOver)
         return;
     m_sceneHandOver->setStorage(m_projectStorage);
-    m_sceneHandOver->run();
+    std::vector<NodeId> shown;
+    for (const ProjectModelObserver *observer : *m_observers)
+        observer->addShownNodes(shown);
+    m_sceneHandOver->run(shown);
 }
 
 void ProjectModel::clearSceneHandOver() noexcept

@@ -6,9 +6,11 @@
 
 #include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
 
+#include <algorithm>
 #include <concepts>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -112,7 +114,7 @@ void AssetContentFeeder::clear()
     m_useCounts.clear();
 }
 
-void SceneHandOver::run()
+void SceneHandOver::run(std::span<const NodeId> shownFirst)
 {
     if (!m_storage || !m_receiver)
         return;
@@ -121,7 +123,7 @@ void SceneHandOver::run()
     const OpenSceneStream assets{m_storage->sceneAssets()};
     const OpenSceneStream properties{m_storage->sceneProperties()};
     const OpenSceneStream objects{m_storage->sceneObjects()};
-    m_receiver->loadScene(objects.stream(), properties.stream(), assets.stream());
+    m_receiver->loadScene(objects.stream(), properties.stream(), assets.stream(), shownFirst);
 }
 
 void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
@@ -129,7 +131,8 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
                    AssetContentFeeder &feeder,
                    const SceneObjectStream &objects,
                    const ScenePropertyStream &properties,
-                   const SceneAssetStream &assets)
+                   const SceneAssetStream &assets,
+                   std::span<const NodeId> shownFirst)
 {
     QmlPuppetCommunication::CreateScene scene;
 
@@ -159,6 +162,15 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
             return;
         scene.values.push_back({property.id.internalId(), std::move(value)});
     });
+
+    if (!shownFirst.empty()) {
+        std::unordered_set<std::int32_t> shown;
+        for (NodeId node : shownFirst)
+            shown.insert(node.internalId());
+        std::ranges::stable_partition(scene.instances, [&](const QmlPuppetCommunication::InstanceEntry &entry) {
+            return shown.contains(entry.instanceId);
+        });
+    }
 
     feeder.clear();
     std::vector<QmlPuppetCommunication::AddImage> images;

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace QmlPuppetCommunication {
@@ -58,8 +59,9 @@ public:
     void setStorage(ProjectStorageInterface *storage) noexcept { m_storage = storage; }
     ProjectStorageInterface *storage() const noexcept { return m_storage; }
 
-    // Does nothing while no project is attached.
-    void run();
+    // Does nothing while no project is attached. The objects of shownFirst
+    // are drawn first.
+    void run(std::span<const NodeId> shownFirst = {});
 
 private:
     ProjectModelInstanceNotifier *m_receiver;
@@ -70,12 +72,15 @@ private:
 // process. Asset values become image URLs; every asset content the scene
 // needs goes out once through addImage, and then the scene through
 // createScene. The feeder starts over, because the rendering process that
-// receives a scene holds no images yet.
+// receives a scene holds no images yet. The objects of shownFirst lead the
+// scene's list of instances, which the rendering process draws in order;
+// the placements keep the model's order.
 void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
                    const ProjectStorageInterface &storage,
                    AssetContentFeeder &feeder,
                    const SceneObjectStream &objects,
                    const ScenePropertyStream &properties,
-                   const SceneAssetStream &assets);
+                   const SceneAssetStream &assets,
+                   std::span<const NodeId> shownFirst = {});
 
 } // namespace DesignerCore

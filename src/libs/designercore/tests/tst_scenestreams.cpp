@@ -188,14 +188,16 @@ public:
 
     void loadScene(const SceneObjectStream &objects,
                    const ScenePropertyStream &properties,
-                   const SceneAssetStream &assets) override
+                   const SceneAssetStream &assets,
+                   std::span<const NodeId> shownFirst) override
     {
         m_log.push_back("loadScene");
         if (onLoadScene)
-            onLoadScene(objects, properties, assets);
+            onLoadScene(objects, properties, assets, shownFirst);
     }
 
-    std::function<void(const SceneObjectStream &, const ScenePropertyStream &, const SceneAssetStream &)> onLoadScene;
+    std::function<void(const SceneObjectStream &, const ScenePropertyStream &, const SceneAssetStream &, std::span<const NodeId>)>
+        onLoadScene;
 
 private:
     Log &m_log;
@@ -302,14 +304,15 @@ protected:
 
     // The hand-over as the model runs it, with a receiver that sends the
     // scene to the rendering process.
-    void handOverToServer()
+    void handOverToServer(std::vector<NodeId> shownFirst = {})
     {
         receiver.onLoadScene = [&](const SceneObjectStream &objects,
                                    const ScenePropertyStream &properties,
-                                   const SceneAssetStream &assets) {
-            loadSceneInto(server, storage(), feeder, objects, properties, assets);
+                                   const SceneAssetStream &assets,
+                                   std::span<const NodeId> shown) {
+            loadSceneInto(server, storage(), feeder, objects, properties, assets, shown);
         };
-        handOver.run();
+        handOver.run(shownFirst);
     }
 
     std::vector<std::string> sceneText(const QmlPuppetCommunication::CreateScene &scene)
@@ -443,7 +446,8 @@ TEST_F(SceneStreamsTest, HandOverClosesTheStreamsWhenTheReceiverStopsEarlyOrThro
     handOver.setStorage(&sceneStorage);
     receiver.onLoadScene = [](const SceneObjectStream &objects,
                               const ScenePropertyStream &properties,
-                              const SceneAssetStream &assets) {
+                              const SceneAssetStream &assets,
+                              std::span<const NodeId>) {
         nextOf(objects);
         nextOf(properties);
         nextOf(assets);
@@ -459,7 +463,8 @@ TEST_F(SceneStreamsTest, HandOverClosesTheStreamsWhenTheReceiverStopsEarlyOrThro
     std::vector<std::size_t> counts;
     receiver.onLoadScene = [&](const SceneObjectStream &objects,
                                const ScenePropertyStream &properties,
-                               const SceneAssetStream &assets) {
+                               const SceneAssetStream &assets,
+                               std::span<const NodeId>) {
         counts = {drain(objects).size(), drain(properties).size(), drain(assets).size()};
     };
     handOver.run();
@@ -514,6 +519,28 @@ TEST_F(SceneStreamsTest, SceneCarriesObjectsParentsAndValuesWithAssetsAsImageUrl
                             "value 0x2000004/14 image://assets/3"));
     EXPECT_EQ(feeder.contentOf(AssetId{3}), AssetContentId{2});
     EXPECT_EQ(feeder.contentOf(AssetId{4}), AssetContentId{});
+}
+
+// The render process draws in the order of the instances: those on screen
+// lead, in the model's order as the others; the placements and their order
+// stay as they were, and a shown node that is no object changes nothing.
+TEST_F(SceneStreamsTest, TheShownObjectsLeadTheInstancesAndThePlacementsKeepTheirOrder)
+{
+    fill();
+    handOver.setStorage(&sceneStorage);
+
+    handOverToServer({NodeId{0x2000002}, NodeId{12345}, NodeId{0x2000004}});
+
+    const std::vector<std::string> lines = sceneText(server.scenes.front());
+    EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 8),
+                ElementsAre("instance 0x2000004 type 77",
+                            "instance 0x2000002 type 78",
+                            "instance 0x2000001 type 76",
+                            "instance 0x2000003 type 79",
+                            "instance 0x2000005 type 80",
+                            "reparent 0x2000003 from 0x0 to 0x200000100000000 before 0x0",
+                            "reparent 0x2000002 from 0x0 to 0x200000100000000 before 0x0",
+                            "reparent 0x2000005 from 0x0 to 0x2000001000001cf before 0x0"));
 }
 
 TEST_F(SceneStreamsTest, ARenewedHandOverSendsTheImagesAgain)

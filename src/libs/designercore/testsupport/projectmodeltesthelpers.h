@@ -191,7 +191,8 @@ public:
 
     void loadScene(const SceneObjectStream &objects,
                    const ScenePropertyStream &properties,
-                   const SceneAssetStream &assets) override
+                   const SceneAssetStream &assets,
+                   std::span<const NodeId>) override
     {
         m_log.push_back("notifier.loadScene");
         if (onLoadScene)

@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace InstancesTesting {
 
@@ -56,7 +58,9 @@ struct Rendered final : DesignerCore::ProjectModelObserver
 class PuppetRoad : public ::testing::Test
 {
 protected:
-    PuppetRoad()
+    // A kill timeout other than 0 replaces the settings' default.
+    explicit PuppetRoad(int killTimeoutMs = 0)
+        : m_killTimeoutMs(killTimeoutMs)
     {
         Sqlite::LibraryInitializer::initialize();
         Utils::applicationInfo().helperDirectory = ORVEX_PUPPET_DIRECTORY;
@@ -72,7 +76,10 @@ protected:
         m_notifier.setStorage(&m_resources->storage());
         m_handler.setStore(&m_resources->cacheStorage());
         m_handler.setModel(&m_model);
-        m_manager = std::make_unique<Instances::ConnectionManager>(&m_settings, &m_proxy, m_display.environment());
+        QProcessEnvironment environment = m_display.environment();
+        for (const auto &[name, value] : m_puppetVariables)
+            environment.insert(name, value);
+        m_manager = std::make_unique<Instances::ConnectionManager>(&m_settings, &m_proxy, environment);
         m_proxy.setConnectionManager(m_manager.get());
         m_manager->setUp();
     }
@@ -107,8 +114,17 @@ protected:
 
     QTemporaryDir m_dir;
     TestSupport::XvfbDisplay m_display;
-    std::unique_ptr<Utils::Settings> m_settingsFile = std::make_unique<Utils::Settings>(
-        m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    // More variables of the puppets' environment, set before SetUp.
+    std::vector<std::pair<QString, QString>> m_puppetVariables;
+    int m_killTimeoutMs = 0;
+    // The designer settings read the file once, when they are made.
+    std::unique_ptr<Utils::Settings> m_settingsFile = [this] {
+        auto settings = std::make_unique<Utils::Settings>(m_dir.filePath(QStringLiteral("settings.ini")),
+                                                          QSettings::IniFormat);
+        if (m_killTimeoutMs > 0)
+            settings->setValue(Utils::Key("QML/Designer/PuppetKillTimeout"), m_killTimeoutMs);
+        return settings;
+    }();
     ZizIdozivez::DesignerSettings m_settings{m_settingsFile.get()};
     DesignerCore::ProjectActivationContext m_context{
         std::filesystem::path(m_dir.filePath(QStringLiteral("cache")).toStdString())};

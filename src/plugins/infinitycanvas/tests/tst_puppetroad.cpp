@@ -13,6 +13,11 @@
 #include <QColor>
 #include <QGraphicsView>
 
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <vector>
+
 using namespace InstancesTesting;
 using namespace DesignerCore;
 
@@ -31,6 +36,17 @@ protected:
     {
         PuppetRoad::TearDown();
         m_model.removeObserver(&m_observer);
+    }
+
+    // A plain view of the scene that shows exactly the rectangle.
+    void showExactly(QGraphicsView &view, const QRectF &rect)
+    {
+        view.setScene(&m_scene);
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setSceneRect(rect);
+        view.resize(rect.size().toSize());
     }
 
     InfinityCanvas::InfinityCanvasScene m_scene{nullptr};
@@ -77,15 +93,62 @@ TEST_F(CanvasPuppetRoad, AFrameHoldingARectangleShowsThePuppetsGeometryAndPixels
     }));
     EXPECT_EQ(m_scene.itemForNodeId(frameNode)->sceneBoundingRect(), QRectF(0, 0, 100, 50));
 
-    QGraphicsView view(&m_scene);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setSceneRect(QRectF(0, 0, 100, 50));
-    view.resize(100, 50);
+    QGraphicsView view;
+    showExactly(view, QRectF(0, 0, 100, 50));
     const QImage grabbed = view.grab().toImage();
     EXPECT_EQ(grabbed.pixelColor(view.mapFromScene(QPointF(20, 25))), QColor(Qt::red));
     EXPECT_EQ(grabbed.pixelColor(view.mapFromScene(QPointF(75, 25))), QColor(Qt::green));
+}
+
+// The order in which the render process delivered the images.
+struct DeliveryOrder final : DesignerCore::ProjectModelObserver
+{
+    void instanceImageChanged(NodeId node, const QImage &) override { nodes.push_back(node); }
+    std::vector<NodeId> nodes;
+};
+
+// A reopened page has the images of what the canvas shows drawn before the
+// others, whichever end of the page that is.
+TEST_F(CanvasPuppetRoad, TheLayersOnScreenGetTheirImagesFirstWhenTheProjectOpens)
+{
+    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    std::vector<NodeId> row;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        const PageId page = m_model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        for (int index = 0; index < 40; ++index) {
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.placement = Placement::under(page);
+            request.properties = {{declaration(rectangle, "x"), 100.0 * index},
+                                  {declaration(rectangle, "width"), 50.0},
+                                  {declaration(rectangle, "height"), 50.0},
+                                  {declaration(rectangle, "color"), QColor(Qt::red)}};
+            row.push_back(m_model.createObjects(request));
+        }
+        m_model.setActivePage(page);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return std::ranges::all_of(row, [&](NodeId node) {
+            const auto *item = m_scene.itemForNodeId(node);
+            return item && !item->image().isNull() && item->sceneBoundingRect().width() == 50;
+        });
+    }));
+
+    // The view shows the last three rectangles of the row alone.
+    QGraphicsView view;
+    showExactly(view, QRectF(3700, 0, 300, 50));
+    view.show();
+    const std::vector<NodeId> shown(row.end() - 3, row.end());
+
+    DeliveryOrder order;
+    m_model.addObserver(&order);
+    reopen();
+    const bool delivered = waitFor([&] { return order.nodes.size() >= row.size(); });
+    m_model.removeObserver(&order);
+    ASSERT_TRUE(delivered) << order.nodes.size() << " images";
+    EXPECT_THAT(std::vector(order.nodes.begin(), order.nodes.begin() + 3), ::testing::UnorderedElementsAreArray(shown));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QFileSystemWatcher>
 #include <QJSValue>
 #include <QQmlProperty>
+#include <QThread>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QQmlComponent>
@@ -255,8 +256,7 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
         // Changes while the scene is built are not reported.
         const bool wasBuilding = std::exchange(m_buildingScene, true);
         const InstanceList instances = makeInstances(command.instances);
-        for (const QmlPuppetCommunication::PropertyEntry &entry : command.values)
-            applyPropertyValue(entry);
+        applyPropertyValues(command.values);
         applyReparentEntries(command.reparents);
         delete m_contentRootItem.data();
         m_contentRootItem = new QQuickItem;
@@ -483,7 +483,12 @@ NodeInstanceServer::InstanceList NodeInstanceServer::makeInstances(
         m_componentInstances->noteEntryType(entry.instanceId, entry.typeId);
     if (!entries.empty())
         m_componentInstances->structureChanged();
+    // Set by tests that need a scene whose build takes long.
+    static const int instanceDelay = qEnvironmentVariableIntValue("QML_PUPPET_INSTANCE_DELAY_MS");
     for (const QmlPuppetCommunication::InstanceEntry &entry : entries) {
+        stillWorking();
+        if (instanceDelay > 0)
+            QThread::msleep(instanceDelay);
         InstancePointer instance;
         try {
             instance = createInstanceFromEntry(this, entry);
@@ -540,6 +545,20 @@ void NodeInstanceServer::applyPropertyValue(const QmlPuppetCommunication::Proper
     }
 }
 
+void NodeInstanceServer::applyPropertyValues(const std::vector<QmlPuppetCommunication::PropertyEntry> &entries)
+{
+    for (const QmlPuppetCommunication::PropertyEntry &entry : entries) {
+        stillWorking();
+        applyPropertyValue(entry);
+    }
+}
+
+void NodeInstanceServer::stillWorking()
+{
+    if (m_client)
+        m_client->stillWorking();
+}
+
 void NodeInstanceServer::parentToContentRoot(const InstancePointer &instance)
 {
     if (!m_contentRootItem || !instance)
@@ -561,6 +580,7 @@ void NodeInstanceServer::applyReparentEntries(const std::vector<QmlPuppetCommuni
         return QByteArray(name.data(), qsizetype(name.size()));
     };
     for (const QmlPuppetCommunication::ReparentEntry &entry : entries) {
+        stillWorking();
         const InstancePointer instance = instanceForId(entry.instanceId);
         if (!instance)
             continue;
@@ -617,8 +637,7 @@ NodeInstanceServer::InstanceList NodeInstanceServer::addToSceneCommon(const QmlP
 {
     const bool wasBuilding = std::exchange(m_buildingScene, true);
     const InstanceList instances = makeInstances(command.instances);
-    for (const QmlPuppetCommunication::PropertyEntry &entry : command.values)
-        applyPropertyValue(entry);
+    applyPropertyValues(command.values);
     applyReparentEntries(command.reparents);
     for (const InstancePointer &instance : instances)
         parentToContentRoot(instance);
@@ -648,8 +667,7 @@ void NodeInstanceServer::reparentInstances(const QmlPuppetCommunication::Reparen
 
 void NodeInstanceServer::changeValuesCommon(const std::vector<QmlPuppetCommunication::PropertyEntry> &values)
 {
-    for (const QmlPuppetCommunication::PropertyEntry &entry : values)
-        applyPropertyValue(entry);
+    applyPropertyValues(values);
     m_componentInstances->refresh();
     scheduleChangePass();
     if (!m_zeroDelayPassPending) {
@@ -752,6 +770,7 @@ void NodeInstanceServer::clearScene()
         m_rootInstance->tearDown();
     const QList<InstancePointer> instances = m_objectInstances.values();
     for (const InstancePointer &instance : instances) {
+        stillWorking();
         if (instance)
             instance->tearDown();
     }

@@ -133,6 +133,10 @@ public:
     // The scene commands' building blocks.
     InstanceList makeInstances(const std::vector<QmlPuppetCommunication::InstanceEntry> &entries);
     void applyPropertyValue(const QmlPuppetCommunication::PropertyEntry &entry);
+    void applyPropertyValues(const std::vector<QmlPuppetCommunication::PropertyEntry> &entries);
+    // Between the steps of a long command: lets the main program know the
+    // process is not hung.
+    void stillWorking();
     void applyReparentEntries(const std::vector<QmlPuppetCommunication::ReparentEntry> &entries);
     void parentToContentRoot(const InstancePointer &instance);
     void clearScene();

@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QtGui/rhi/qrhi.h>
 #include <private/qquickdesignersupport_p.h>
+#include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickitem_p.h>
 #include <private/qquickshadereffectsource_p.h>
 #include <private/qquickwindow_p.h>
@@ -318,6 +319,8 @@ bool QuickNodeInstanceServer::initRhi()
 void QuickNodeInstanceServer::releaseRhiResources()
 {
     delete std::exchange(m_captureLayer, nullptr);
+    for (QSGLayer *layer : std::exchange(m_frameLayers, {}))
+        delete layer;
     if (QQuickWindow *window = offscreenWindow()) {
         if (QSGRenderer *renderer = QQuickWindowPrivate::get(window)->renderer)
             renderer->releaseCachedResources();
@@ -420,6 +423,46 @@ QRectF QuickNodeInstanceServer::effectBoundingRect(QQuickItem *item)
     return item->boundingRect();
 }
 
+namespace {
+
+QSGRenderContext *captureRenderContext(QQuickWindow *window)
+{
+    QSGRenderContext *renderContext = QQuickWindowPrivate::get(window)->context;
+    if (!renderContext) {
+        qFatal("no render context (is the puppet using the correct Qt?) | Qt prefix: %s | Qt version: %s",
+               qPrintable(QLibraryInfo::path(QLibraryInfo::PrefixPath)), qVersion());
+    }
+    return renderContext;
+}
+
+QSGLayer *newCaptureLayer(QSGRenderContext *renderContext)
+{
+    QSGLayer *layer = renderContext->sceneGraphContext()->createLayer(renderContext);
+    layer->setSamples(4);
+    return layer;
+}
+
+QSGNode *captureNode(QQuickItem *item, std::unique_ptr<QSGRootNode> &emptyRoot)
+{
+    if (QSGNode *node = QQuickItemPrivate::get(item)->rootNode())
+        return node;
+    emptyRoot = std::make_unique<QSGRootNode>();
+    return emptyRoot.get();
+}
+
+// The layer renders the rectangle upside down, at the scale, and at least
+// at the smallest size a framebuffer may have.
+void aimLayer(QSGLayer &layer, QSGRenderContext &renderContext, const QRectF &rect, double scale)
+{
+    layer.setRect(QRectF(rect.x(), rect.y() + rect.height(), rect.width(), -rect.height()));
+    const QSize minimum = renderContext.sceneGraphContext()->minimumFBOSize();
+    layer.setSize(QSize(std::max(minimum.width(), int(scale * rect.width())),
+                        std::max(minimum.height(), int(scale * rect.height()))));
+    layer.scheduleUpdate();
+}
+
+} // namespace
+
 QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
 {
     QQuickRenderControl *control = renderControl();
@@ -461,31 +504,15 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
 
     QImage image;
     auto capture = [&] {
-        QSGRenderContext *renderContext = QQuickWindowPrivate::get(window)->context;
-        if (!renderContext) {
-            qFatal("no render context (is the puppet using the correct Qt?) | Qt prefix: %s | Qt version: %s",
-                   qPrintable(QLibraryInfo::path(QLibraryInfo::PrefixPath)), qVersion());
-        }
-        if (!m_captureLayer) {
-            m_captureLayer = renderContext->sceneGraphContext()->createLayer(renderContext);
-            m_captureLayer->setSamples(4);
-        }
+        QSGRenderContext *renderContext = captureRenderContext(window);
+        if (!m_captureLayer)
+            m_captureLayer = newCaptureLayer(renderContext);
         QSGLayer *layer = m_captureLayer;
-        QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(item);
-        QSGNode *node = itemPrivate->rootNode();
         // An item that never had a subtree of its own renders from an empty
         // root, owned here: the layer does not own what it renders.
         std::unique_ptr<QSGRootNode> emptyRoot;
-        if (!node) {
-            emptyRoot = std::make_unique<QSGRootNode>();
-            node = emptyRoot.get();
-        }
-        layer->setItem(node);
-        layer->setRect(QRectF(rect.x(), rect.y() + rect.height(), rect.width(), -rect.height()));
-        const QSize minimum = renderContext->sceneGraphContext()->minimumFBOSize();
-        layer->setSize(QSize(std::max(minimum.width(), int(scale * rect.width())),
-                             std::max(minimum.height(), int(scale * rect.height()))));
-        layer->scheduleUpdate();
+        layer->setItem(captureNode(item, emptyRoot));
+        aimLayer(*layer, *renderContext, rect, scale);
         if (layer->updateTexture()) {
             image = layer->toImage().convertToFormat(QImage::Format_ARGB32);
         } else {
@@ -507,6 +534,83 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
             layer->setEnabled(true);
     }
     return image;
+}
+
+bool QuickNodeInstanceServer::isCapturedTogether(const InstancePointer &instance) const
+{
+    auto *item = qobject_cast<QQuickItem *>(instance->object());
+    if (!item || !item->childItems().isEmpty())
+        return false;
+    const QQuickItemLayer *layer = QQuickItemPrivate::get(item)->layer();
+    return !(layer && layer->enabled());
+}
+
+std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *const> items)
+{
+    std::vector<QImage> images(items.size());
+    QQuickRenderControl *control = renderControl();
+    QQuickWindow *window = offscreenWindow();
+    if (items.empty() || !control || !window || !currentCanvas() || !canvasRootItem())
+        return images;
+    if (m_renderTargetDirty && !initRhi())
+        return images;
+
+    // Measured after the polish, as for one item.
+    control->polishItems();
+    std::vector<QRectF> rects;
+    rects.reserve(items.size());
+    for (QQuickItem *item : items) {
+        QQuickDesignerSupportItems::disableNativeTextRendering(item);
+        rects.push_back(hasInstanceForObject(item) ? instanceForObject(item)->boundingRect() : effectBoundingRect(item));
+    }
+
+    control->beginFrame();
+    control->sync();
+    QSGRenderContext *renderContext = captureRenderContext(window);
+    if (m_frameLayers.size() < items.size())
+        m_frameLayers.resize(items.size(), nullptr);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (!m_frameLayers[index])
+            m_frameLayers[index] = newCaptureLayer(renderContext);
+    }
+
+    // Each layer renders into a texture of its own; the read-backs all
+    // complete at the end of the frame.
+    std::vector<std::unique_ptr<QSGRootNode>> emptyRoots(items.size());
+    std::vector<QRhiReadbackResult> readBacks(items.size());
+    std::vector<bool> rendered(items.size(), false);
+    QRhiResourceUpdateBatch *batch = m_rhi->nextResourceUpdateBatch();
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        QSGLayer *layer = m_frameLayers[index];
+        layer->setItem(captureNode(items[index], emptyRoots[index]));
+        aimLayer(*layer, *renderContext, rects[index], captureScale(rects[index]));
+        if (layer->updateTexture() && layer->rhiTexture()) {
+            batch->readBackTexture(QRhiReadbackDescription(layer->rhiTexture()), &readBacks[index]);
+            rendered[index] = true;
+        } else {
+            qWarning() << "operator()" << "Failed to update layer texture";
+        }
+    }
+    control->commandBuffer()->resourceUpdate(batch);
+    control->endFrame();
+
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        // The layer keeps no pointer to a node that may go before the next
+        // frame, and no large texture once its image is taken.
+        QSGLayer *&layer = m_frameLayers[index];
+        layer->setItem(nullptr);
+        if (double(layer->textureSize().width()) * layer->textureSize().height() > keptLayerPixels)
+            delete std::exchange(layer, nullptr);
+        QImage &image = images[index];
+        const QRhiReadbackResult &readBack = readBacks[index];
+        if (rendered[index] && !readBack.data.isEmpty()) {
+            const QImage view(reinterpret_cast<const uchar *>(readBack.data.constData()), readBack.pixelSize.width(),
+                              readBack.pixelSize.height(), QImage::Format_RGBA8888_Premultiplied);
+            image = view.flipped(Qt::Vertical).convertToFormat(QImage::Format_ARGB32);
+        }
+        image.setDevicePixelRatio(captureScale(rects[index]));
+    }
+    return images;
 }
 
 void QuickNodeInstanceServer::prepareCapture(const InstanceList &instances)
@@ -551,14 +655,40 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
         return;
     target->imageBatchStarted();
     prepareCapture(instances);
+    // Items captured together wait for the frame they share; the images go
+    // out in the order of the list all the same.
+    std::vector<InstancePointer> waiting;
+    std::vector<QQuickItem *> waitingItems;
+    double waitingPixels = 0;
+    auto sendWaiting = [&] {
+        const std::vector<QImage> images = captureItems(waitingItems);
+        for (std::size_t index = 0; index < waiting.size(); ++index)
+            target->imageRendered(waiting[index]->instanceId(), images[index]);
+        waiting.clear();
+        waitingItems.clear();
+        waitingPixels = 0;
+    };
     for (const InstancePointer &instance : instances) {
         if (!instance || !instance->isValid())
             continue;
+        if (instance->hasContent() && isCapturedTogether(instance)) {
+            auto *item = static_cast<QQuickItem *>(instance->object());
+            const QSize size = capturePixelSize(instance->boundingRect());
+            const double pixels = double(size.width()) * size.height();
+            if (!waiting.empty() && (waiting.size() >= itemsPerFrame || waitingPixels + pixels > pixelsPerFrame))
+                sendWaiting();
+            waiting.push_back(instance);
+            waitingItems.push_back(item);
+            waitingPixels += pixels;
+            continue;
+        }
+        sendWaiting();
         QImage image;
         if (instance->hasContent())
             image = instance->renderImage();
         target->imageRendered(instance->instanceId(), image);
     }
+    sendWaiting();
     target->imageBatchFinished();
 }
 

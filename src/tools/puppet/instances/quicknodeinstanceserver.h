@@ -10,6 +10,7 @@
 #include <private/qquickdesignersupport_p.h>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -72,6 +73,17 @@ public:
     void hideFromWindow(SceneCanvas &canvas);
     void showInWindow(SceneCanvas &canvas);
     void renderAndSendImages(const InstanceList &instances);
+    // Items whose image shows no child instance and no layer of their own:
+    // many of them render in one frame.
+    bool isCapturedTogether(const InstancePointer &instance) const;
+    // The images of such items in one frame: one polish, one sync, one
+    // layer each and one wait for all read-backs.
+    std::vector<QImage> captureItems(std::span<QQuickItem *const> items);
+    // How many items, and how many pixels, one frame captures at most.
+    static constexpr std::size_t itemsPerFrame = 256;
+    static constexpr double pixelsPerFrame = 2.0 * 1024 * 1024;
+    // A layer whose last image was larger gives its textures back.
+    static constexpr double keptLayerPixels = 256.0 * 1024;
 
     // The image scale for a captured rectangle and the pixel size of its image.
     static double captureScale(const QRectF &rect);
@@ -90,6 +102,8 @@ private:
     // Reused by every capture: a new one would make its textures and render
     // target again for each image.
     QSGLayer *m_captureLayer = nullptr;
+    // The layers of captureItems, reused by the next frame for the same reason.
+    std::vector<QSGLayer *> m_frameLayers;
 };
 
 // The "editormode" server: reports information and values.

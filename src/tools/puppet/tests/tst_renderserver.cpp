@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <map>
+#include <tuple>
 
 using namespace PuppetTesting;
 using namespace QmlPuppetCommunication;
@@ -410,4 +411,52 @@ TEST_F(RenderServer, ChangedItemsComeInPageOrderAndLayeredItemsLast)
             ids.push_back(image.instanceId);
         EXPECT_EQ(ids, step.ids) << "after the change of " << ids.size() << " images";
     }
+}
+
+// Shapes without child items share one frame; an item with a child item is
+// captured on its own. Both look the same, the right way up, and the shapes
+// of one frame do not draw into each other's images.
+TEST_F(RenderServer, AShapeCapturedWithOthersLooksAsOneCapturedAlone)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t gradient = builtInType("QtQuick.Shapes", "LinearGradient");
+    const std::int32_t stop = builtInType("QtQuick", "GradientStop");
+    SceneBuilder builder;
+    // 1 and 3 red at the top, blue at the bottom; 3 holds a child item
+    // outside its bounds; 2 plain green between them.
+    for (const int id : {1, 2, 3}) {
+        builder.add(id, shape).set(id, propertyOf(shape, "width"), 100.0).set(id, propertyOf(shape, "height"), 50.0);
+        builder.set(id, propertyOf(shape, "x"), 120.0 * id);
+        builder.set(id, propertyOf(shape, "radius"), 0).set(id, propertyOf(shape, "strokeWidth"), 0.0);
+        builder.set(id, propertyOf(shape, "fillColor"), QColor(Qt::green));
+    }
+    for (const int id : {1, 3}) {
+        const int gradientId = 10 * id;
+        builder.scene.instances.push_back({gradientId, gradient});
+        builder.scene.reparents.push_back({gradientId, 0, makePropertyKey(id, propertyOf(shape, "fillGradient")), 0});
+        builder.set(gradientId, propertyOf(gradient, "y2"), 50.0);
+        for (const auto &[offset, position, colour] : {std::tuple{1, 0.0, QColor(Qt::red)}, {2, 1.0, QColor(Qt::blue)}}) {
+            builder.add(gradientId + offset, stop, gradientId);
+            builder.set(gradientId + offset, propertyOf(stop, "position"), position);
+            builder.set(gradientId + offset, propertyOf(stop, "color"), colour);
+        }
+    }
+    builder.add(4, rectangle, 3).set(4, x, 300.0).set(4, width, 10.0).set(4, height, 10.0);
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    const ImageRendered *together = batch->imageOf(1);
+    const ImageRendered *plain = batch->imageOf(2);
+    const ImageRendered *alone = batch->imageOf(3);
+    ASSERT_TRUE(together && plain && alone);
+    ASSERT_EQ(together->image.size(), QSize(200, 100));
+    EXPECT_DOUBLE_EQ(together->image.devicePixelRatio(), 2.0);
+    EXPECT_TRUE(together->image == alone->image);
+    const QColor top = together->image.pixelColor(100, 2);
+    const QColor bottom = together->image.pixelColor(100, 97);
+    EXPECT_GT(top.red(), 200) << top.name().toStdString();
+    EXPECT_GT(bottom.blue(), 200) << bottom.name().toStdString();
+    EXPECT_EQ(plain->image.pixelColor(100, 50), QColor(Qt::green));
 }
