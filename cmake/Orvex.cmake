@@ -53,8 +53,10 @@ endfunction()
 
 # A test's own code is compiled without optimisation: it runs once per case,
 # while optimising its assertions costs most of its compile time. What it
-# tests, the libraries, stays optimised.
-set(ORVEX_TEST_OPTIMIZATION -O0)
+# tests, the libraries, stays optimised and keeps its line tables for
+# backtraces; the test's own code goes without, which is cheaper to compile
+# and to link.
+set(ORVEX_TEST_OPTIMIZATION -O0 -g0)
 function(orvex_test_program_flags target)
   target_compile_options(${target} PRIVATE ${ORVEX_TEST_OPTIMIZATION})
   set_target_properties(${target} PROPERTIES ORVEX_TEST_PROGRAM TRUE)
@@ -227,7 +229,9 @@ function(orvex_add_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
-  target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
+  # The measured code lives in the libraries; the benchmark's own code needs
+  # no line tables.
+  target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS} -g0)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
   # CI runs every benchmark once in a short mode (one iteration of each, no
   # repetitions), so that none can rot; the numbers come from runs by hand.
@@ -528,6 +532,12 @@ function(orvex_make_precompiled_header_owners)
     # Every unit that links Qt has this one.
     target_compile_definitions(${owner} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     target_compile_options(${owner} PRIVATE ${ORVEX_WARNINGS})
+    # Clang stamps a precompiled header with its inputs' modification times:
+    # no two builds of it, nor the units that use it, would be the same to
+    # the compiler cache.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${owner} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
   endforeach()
   # The programs are linked with Qt's file alone, which brings no definitions.
   target_link_libraries(OrvexPchProgram PRIVATE $<TARGET_FILE:Qt6::Core>)
