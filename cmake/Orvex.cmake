@@ -35,21 +35,27 @@ endfunction()
 
 # What a test costs the machine, for CTest to schedule by:
 #   COST program  starts the whole program (orvex with its render processes,
-#                 usually on an Xvfb of its own): on 2 cores such a test runs
-#                 alone, on 8 two run side by side with the light ones;
+#                 usually on an Xvfb of its own). Such a test keeps well under
+#                 one core busy, mostly waiting on its processes: it takes one
+#                 job and one slot of the "program" resource, of which
+#                 test-resources.json in the build tree holds two, or one per
+#                 four jobs where that is more (tools/test writes it for its
+#                 job count), so that two run side by side even on 2 cores;
 #   COST render   starts render processes (orvexstage) or another program.
 # orvex_test_cost(<out variable> <cost>) gives the test properties for one.
 function(orvex_test_cost out cost)
   if(NOT cost)
     set(${out} "" PARENT_SCOPE)
   elseif(cost STREQUAL "program")
-    set(${out} PROCESSORS 4 PARENT_SCOPE)
+    set(${out} PROCESSORS 1 RESOURCE_GROUPS program:1 PARENT_SCOPE)
   elseif(cost STREQUAL "render")
     set(${out} PROCESSORS 2 PARENT_SCOPE)
   else()
     message(FATAL_ERROR "unknown test cost \"${cost}\" (program or render)")
   endif()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/testresources.cmake)
 
 # A test's own code is compiled without optimisation: it runs once per case,
 # while optimising its assertions costs most of its compile time. What it
@@ -511,21 +517,27 @@ function(orvex_make_precompiled_header_owners)
     list(APPEND includes $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
   add_library(OrvexPchLibrary STATIC ${dir}/pchlibrary.cpp)
-  target_precompile_headers(OrvexPchLibrary PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${dir}/orvexpch.h>")
+  target_precompile_headers(OrvexPchLibrary PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<orvexpch.h$<ANGLE-R>>")
   add_executable(OrvexPchProgram ${dir}/pchowner.cpp)
-  target_precompile_headers(OrvexPchProgram PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${dir}/orvexpch.h>")
+  target_precompile_headers(OrvexPchProgram PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<orvexpch.h$<ANGLE-R>>")
   set(owners OrvexPchLibrary OrvexPchProgram)
   if(ORVEX_BUILD_TESTS)
     add_executable(OrvexPchTest ${dir}/pchowner.cpp)
     list(APPEND includes $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>
                          $<TARGET_PROPERTY:GTest::gmock,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_precompile_headers(OrvexPchTest PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${dir}/orvextestpch.h>")
+    target_precompile_headers(OrvexPchTest PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<orvextestpch.h$<ANGLE-R>>")
     # Every test has GoogleTest's own definitions.
     target_compile_options(OrvexPchTest PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>
                                                 ${ORVEX_TEST_OPTIMIZATION})
     list(APPEND owners OrvexPchTest)
   endif()
+  # The generated header that includes the common one names it by its name
+  # alone, so that its text, and with it the compiler-cache entries of the
+  # precompiled header and of every unit that uses it, is the same in every
+  # clone.
+  set_property(GLOBAL PROPERTY ORVEX_PCH_DIR ${dir})
   foreach(owner ${owners})
+    target_include_directories(${owner} PRIVATE ${dir})
     set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
     target_include_directories(${owner} SYSTEM PRIVATE ${includes})
@@ -604,6 +616,7 @@ function(orvex_use_precompiled_headers)
   if(NOT ORVEX_PRECOMPILED_HEADERS)
     return()
   endif()
+  get_property(pchdir GLOBAL PROPERTY ORVEX_PCH_DIR)
   orvex_compiled_targets(targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
@@ -623,6 +636,7 @@ function(orvex_use_precompiled_headers)
       set(owner OrvexPchLibrary)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${owner})
+    target_include_directories(${target} PRIVATE ${pchdir})
   endforeach()
 endfunction()
 
