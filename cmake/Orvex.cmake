@@ -516,25 +516,34 @@ function(orvex_make_precompiled_header_owners)
   foreach(module Core Gui Widgets Network Qml Quick)
     list(APPEND includes $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
+  # GCC: the generated header that includes the common one names it by its
+  # name alone, so that its text, and with it the compiler-cache entries of
+  # the precompiled header and of every unit that uses it, is the same in
+  # every clone. Clang's precompiled header names its inputs by their paths
+  # and refuses to load once they are gone: it keeps the full path, so that
+  # each clone makes its own.
+  foreach(header orvexpch orvextestpch)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set(pch_${header} "<${header}.h$<ANGLE-R>")
+    else()
+      set(pch_${header} "${dir}/${header}.h")
+    endif()
+  endforeach()
   add_library(OrvexPchLibrary STATIC ${dir}/pchlibrary.cpp)
-  target_precompile_headers(OrvexPchLibrary PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<orvexpch.h$<ANGLE-R>>")
+  target_precompile_headers(OrvexPchLibrary PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${pch_orvexpch}>")
   add_executable(OrvexPchProgram ${dir}/pchowner.cpp)
-  target_precompile_headers(OrvexPchProgram PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<orvexpch.h$<ANGLE-R>>")
+  target_precompile_headers(OrvexPchProgram PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${pch_orvexpch}>")
   set(owners OrvexPchLibrary OrvexPchProgram)
   if(ORVEX_BUILD_TESTS)
     add_executable(OrvexPchTest ${dir}/pchowner.cpp)
     list(APPEND includes $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>
                          $<TARGET_PROPERTY:GTest::gmock,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_precompile_headers(OrvexPchTest PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<orvextestpch.h$<ANGLE-R>>")
+    target_precompile_headers(OrvexPchTest PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${pch_orvextestpch}>")
     # Every test has GoogleTest's own definitions.
     target_compile_options(OrvexPchTest PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>
                                                 ${ORVEX_TEST_OPTIMIZATION})
     list(APPEND owners OrvexPchTest)
   endif()
-  # The generated header that includes the common one names it by its name
-  # alone, so that its text, and with it the compiler-cache entries of the
-  # precompiled header and of every unit that uses it, is the same in every
-  # clone.
   set_property(GLOBAL PROPERTY ORVEX_PCH_DIR ${dir})
   foreach(owner ${owners})
     target_include_directories(${owner} PRIVATE ${dir})
@@ -544,12 +553,6 @@ function(orvex_make_precompiled_header_owners)
     # Every unit that links Qt has this one.
     target_compile_definitions(${owner} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     target_compile_options(${owner} PRIVATE ${ORVEX_WARNINGS})
-    # Clang stamps a precompiled header with its inputs' modification times:
-    # no two builds of it, nor the units that use it, would be the same to
-    # the compiler cache.
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-      target_compile_options(${owner} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-    endif()
   endforeach()
   # The programs are linked with Qt's file alone, which brings no definitions.
   target_link_libraries(OrvexPchProgram PRIVATE $<TARGET_FILE:Qt6::Core>)
