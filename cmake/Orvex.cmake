@@ -516,18 +516,12 @@ function(orvex_make_precompiled_header_owners)
   foreach(module Core Gui Widgets Network Qml Quick)
     list(APPEND includes $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
-  # GCC: the generated header that includes the common one names it by its
-  # name alone, so that its text, and with it the compiler-cache entries of
-  # the precompiled header and of every unit that uses it, is the same in
-  # every clone. Clang's precompiled header names its inputs by their paths
-  # and refuses to load once they are gone: it keeps the full path, so that
-  # each clone makes its own.
+  # The generated header that includes the common one names it by its name
+  # alone, so that its text, and with it the compiler-cache entries of the
+  # precompiled header and of every unit that uses it, is the same in every
+  # clone.
   foreach(header orvexpch orvextestpch)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      set(pch_${header} "<${header}.h$<ANGLE-R>")
-    else()
-      set(pch_${header} "${dir}/${header}.h")
-    endif()
+    set(pch_${header} "<${header}.h$<ANGLE-R>")
   endforeach()
   add_library(OrvexPchLibrary STATIC ${dir}/pchlibrary.cpp)
   target_precompile_headers(OrvexPchLibrary PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${pch_orvexpch}>")
@@ -553,6 +547,14 @@ function(orvex_make_precompiled_header_owners)
     # Every unit that links Qt has this one.
     target_compile_definitions(${owner} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     target_compile_options(${owner} PRIVATE ${ORVEX_WARNINGS})
+    # Clang stamps a precompiled header with its inputs' times and reads them
+    # again by their paths: without the stamps and with the inputs inside, a
+    # header another clone made, served by the compiler cache, still loads
+    # once that clone is gone.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${owner} PRIVATE "SHELL:-Xclang -fno-pch-timestamp"
+                                              "SHELL:-Xclang -fmodules-embed-all-files")
+    endif()
   endforeach()
   # The programs are linked with Qt's file alone, which brings no definitions.
   target_link_libraries(OrvexPchProgram PRIVATE $<TARGET_FILE:Qt6::Core>)
