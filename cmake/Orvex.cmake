@@ -132,6 +132,28 @@ function(orvex_use_unity_builds)
   endforeach()
 endfunction()
 
+# orvex_tree_path_definitions(<target> <NAME> <path> [<NAME> <path>]...)
+# Definitions that hold a path in the source or build tree (or a
+# $<TARGET_FILE:...>) for a test, benchmark or fuzz program, given relative to
+# the build tree: an absolute path differs in every clone and would keep the
+# compiler cache from serving another clone of the same commit. The program
+# reads them through TestSupport::buildPath.
+function(orvex_tree_path_definitions target)
+  set(args ${ARGN})
+  set(definitions)
+  while(args)
+    list(POP_FRONT args name path)
+    if(path MATCHES "^\\$<")
+      set(relative "$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>")
+    else()
+      file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${path})
+    endif()
+    list(APPEND definitions "${name}=\"${relative}\"")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
+  target_link_libraries(${target} PRIVATE TestSupport)
+endfunction()
+
 # orvex_add_test(<name> SOURCES... LIBS... [APPLICATION core|gui|widgets|display]
 #                [ENVIRONMENT k=v...] [RESOURCE_LOCK <name>]
 #                [COST program|render] [TIMEOUT <seconds>] [FILTER <gtest filter>])
@@ -203,7 +225,7 @@ function(orvex_add_program_test name)
   endif()
   orvex_add_test(${name} COST program ${ARGN})
   add_dependencies(${name} orvex orvexstage orvex_share)
-  target_compile_definitions(${name} PRIVATE ORVEX_PROGRAM="$<TARGET_FILE:orvex>")
+  orvex_tree_path_definitions(${name} ORVEX_PROGRAM $<TARGET_FILE:orvex>)
 endfunction()
 
 # orvex_add_display_test(<name> COMMAND... [XVFB] [COST program|render]
@@ -238,7 +260,7 @@ function(orvex_add_benchmark name)
   # The measured code lives in the libraries; the benchmark's own code needs
   # no line tables.
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS} -g0)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} TestSupport benchmark::benchmark Threads::Threads)
   # CI runs every benchmark once in a short mode (one iteration of each, no
   # repetitions), so that none can rot; the numbers come from runs by hand.
   # A benchmark fails when it cannot print one of its ratios.
@@ -396,10 +418,14 @@ function(orvex_add_quick_test name)
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
   target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Qml Qt6::Quick ${ARG_LIBS} TestSupport)
   if(ARG_SOURCES)
+    # A main of its own reads the folder through TestSupport::quickTestSourceDirectory.
     target_link_libraries(${name} PRIVATE QuickTestMain)
+    orvex_tree_path_definitions(${name} QUICK_TEST_SOURCE_DIR ${input})
+  else()
+    target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${input}")
   endif()
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${input}" ORVEX_TEST_SOURCE_PATH="${relative}")
+  target_compile_definitions(${name} PRIVATE ORVEX_TEST_SOURCE_PATH="${relative}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

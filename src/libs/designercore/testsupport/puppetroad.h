@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <testsupport/treepaths.h>
+#include <utils/fileutils.h>
 
 namespace InstancesTesting {
 
@@ -59,7 +61,7 @@ protected:
     PuppetRoad()
     {
         Sqlite::LibraryInitializer::initialize();
-        Utils::applicationInfo().helperDirectory = ORVEX_PUPPET_DIRECTORY;
+        Utils::applicationInfo().helperDirectory = Utils::toPath(TestSupport::buildPath(QStringLiteral(ORVEX_PUPPET_DIRECTORY)));
         Utils::applicationInfo().crashReportDirectory = m_dir.filePath(QStringLiteral("crashes")).toStdString();
     }
 

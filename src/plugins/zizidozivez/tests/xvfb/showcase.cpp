@@ -16,6 +16,8 @@
 #include <QtPlugin>
 
 #include <cstdio>
+#include <testsupport/treepaths.h>
+#include <utils/fileutils.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ProjectManagementPlugin)
@@ -35,7 +37,7 @@ int main(int argc, char **argv)
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("panelhost.png");
 
     Utils::ApplicationInfo &info = Utils::applicationInfo();
-    info.resourceDirectory = ORVEX_DATA_DIR;
+    info.resourceDirectory = Utils::toPath(TestSupport::buildPath(QStringLiteral(ORVEX_DATA_DIR)));
     info.userResourceDirectory = user.filePath("user").toStdString();
     info.crashReportDirectory = user.filePath("crashes").toStdString();
 
