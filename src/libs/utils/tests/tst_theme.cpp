@@ -360,7 +360,7 @@ TEST_F(ThemeTest, ShippedThemesSetEveryValue)
     for (const Expected &expected : {Expected{"design.theme", "Design", true}, Expected{"dark.theme", "Dark", true},
                                      Expected{"default.theme", "Default", false}}) {
         SCOPED_TRACE(expected.file);
-        const QString path = TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR "/")) + expected.file;
+        const QString path = TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)) + '/' + expected.file;
         ASSERT_TRUE(QFileInfo::exists(path));
         MessageRecorder recorder;
         auto theme = read(path);

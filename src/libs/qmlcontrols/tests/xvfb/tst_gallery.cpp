@@ -14,7 +14,7 @@ namespace {
 
 QString page(const char *file)
 {
-    return TestSupport::buildPath(QStringLiteral(ORVEX_GALLERY_DIR "/")) + QString::fromLatin1(file);
+    return TestSupport::buildPath(QStringLiteral(ORVEX_GALLERY_DIR)) + '/' + QString::fromLatin1(file);
 }
 
 } // namespace
