@@ -35,15 +35,19 @@ endfunction()
 
 # What a test costs the machine, for CTest to schedule by:
 #   COST program  starts the whole program (orvex with its render processes,
-#                 usually on an Xvfb of its own): on 2 cores such a test runs
-#                 alone, on 8 two run side by side with the light ones;
+#                 usually on an Xvfb of its own). Such a test keeps well under
+#                 one core busy, mostly waiting on its processes: it takes one
+#                 job and one slot of the "program" resource, of which
+#                 test-resources.json in the build tree holds two, or one per
+#                 four jobs where that is more (tools/test writes it for its
+#                 job count), so that two run side by side even on 2 cores;
 #   COST render   starts render processes (orvexstage) or another program.
 # orvex_test_cost(<out variable> <cost>) gives the test properties for one.
 function(orvex_test_cost out cost)
   if(NOT cost)
     set(${out} "" PARENT_SCOPE)
   elseif(cost STREQUAL "program")
-    set(${out} PROCESSORS 4 PARENT_SCOPE)
+    set(${out} PROCESSORS 1 RESOURCE_GROUPS program:1 PARENT_SCOPE)
   elseif(cost STREQUAL "render")
     set(${out} PROCESSORS 2 PARENT_SCOPE)
   else()
@@ -51,10 +55,14 @@ function(orvex_test_cost out cost)
   endif()
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/testresources.cmake)
+
 # A test's own code is compiled without optimisation: it runs once per case,
 # while optimising its assertions costs most of its compile time. What it
-# tests, the libraries, stays optimised.
-set(ORVEX_TEST_OPTIMIZATION -O0)
+# tests, the libraries, stays optimised and keeps its line tables for
+# backtraces; the test's own code goes without, which is cheaper to compile
+# and to link.
+set(ORVEX_TEST_OPTIMIZATION -O0 -g0)
 function(orvex_test_program_flags target)
   target_compile_options(${target} PRIVATE ${ORVEX_TEST_OPTIMIZATION})
   set_target_properties(${target} PROPERTIES ORVEX_TEST_PROGRAM TRUE)
@@ -122,6 +130,28 @@ function(orvex_use_unity_builds)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVEX_UNITY_BATCH_SIZE}
       UNITY_BUILD_RELOCATABLE ON)
   endforeach()
+endfunction()
+
+# orvex_tree_path_definitions(<target> <NAME> <path> [<NAME> <path>]...)
+# Definitions that hold a path in the source or build tree (or a
+# $<TARGET_FILE:...>) for a test, benchmark or fuzz program, given relative to
+# the build tree: an absolute path differs in every clone and would keep the
+# compiler cache from serving another clone of the same commit. The program
+# reads them through TestSupport::buildPath.
+function(orvex_tree_path_definitions target)
+  set(args ${ARGN})
+  set(definitions)
+  while(args)
+    list(POP_FRONT args name path)
+    if(path MATCHES "^\\$<")
+      set(relative "$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>")
+    else()
+      file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${path})
+    endif()
+    list(APPEND definitions "${name}=\"${relative}\"")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
+  target_link_libraries(${target} PRIVATE TestSupport)
 endfunction()
 
 # orvex_add_test(<name> SOURCES... LIBS... [APPLICATION none|core|gui|widgets|display]
@@ -196,7 +226,7 @@ function(orvex_add_program_test name)
   endif()
   orvex_add_test(${name} COST program ${ARGN})
   add_dependencies(${name} orvex orvexstage orvex_share)
-  target_compile_definitions(${name} PRIVATE ORVEX_PROGRAM="$<TARGET_FILE:orvex>")
+  orvex_tree_path_definitions(${name} ORVEX_PROGRAM $<TARGET_FILE:orvex>)
 endfunction()
 
 # orvex_add_display_test(<name> COMMAND... [XVFB] [COST program|render]
@@ -228,8 +258,10 @@ function(orvex_add_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
-  target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  # The measured code lives in the libraries; the benchmark's own code needs
+  # no line tables.
+  target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS} -g0)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} TestSupport benchmark::benchmark Threads::Threads)
   # CI runs every benchmark once in a short mode (one iteration of each, no
   # repetitions), so that none can rot; the numbers come from runs by hand.
   # A benchmark fails when it cannot print one of its ratios.
@@ -387,10 +419,14 @@ function(orvex_add_quick_test name)
   target_compile_options(${name} PRIVATE ${ORVEX_WARNINGS})
   target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Qml Qt6::Quick ${ARG_LIBS} TestSupport)
   if(ARG_SOURCES)
+    # A main of its own reads the folder through TestSupport::quickTestSourceDirectory.
     target_link_libraries(${name} PRIVATE QuickTestMain)
+    orvex_tree_path_definitions(${name} QUICK_TEST_SOURCE_DIR ${input})
+  else()
+    target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${input}")
   endif()
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${input}" ORVEX_TEST_SOURCE_PATH="${relative}")
+  target_compile_definitions(${name} PRIVATE ORVEX_TEST_SOURCE_PATH="${relative}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -507,28 +543,45 @@ function(orvex_make_precompiled_header_owners)
   foreach(module Core Gui Widgets Network Qml Quick)
     list(APPEND includes $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
+  # The generated header that includes the common one names it by its name
+  # alone, so that its text, and with it the compiler-cache entries of the
+  # precompiled header and of every unit that uses it, is the same in every
+  # clone.
+  foreach(header orvexpch orvextestpch)
+    set(pch_${header} "<${header}.h$<ANGLE-R>")
+  endforeach()
   add_library(OrvexPchLibrary STATIC ${dir}/pchlibrary.cpp)
-  target_precompile_headers(OrvexPchLibrary PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${dir}/orvexpch.h>")
+  target_precompile_headers(OrvexPchLibrary PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${pch_orvexpch}>")
   add_executable(OrvexPchProgram ${dir}/pchowner.cpp)
-  target_precompile_headers(OrvexPchProgram PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${dir}/orvexpch.h>")
+  target_precompile_headers(OrvexPchProgram PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${pch_orvexpch}>")
   set(owners OrvexPchLibrary OrvexPchProgram)
   if(ORVEX_BUILD_TESTS)
     add_executable(OrvexPchTest ${dir}/pchowner.cpp)
     list(APPEND includes $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>
                          $<TARGET_PROPERTY:GTest::gmock,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_precompile_headers(OrvexPchTest PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${dir}/orvextestpch.h>")
+    target_precompile_headers(OrvexPchTest PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${pch_orvextestpch}>")
     # Every test has GoogleTest's own definitions.
     target_compile_options(OrvexPchTest PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>
                                                 ${ORVEX_TEST_OPTIMIZATION})
     list(APPEND owners OrvexPchTest)
   endif()
+  set_property(GLOBAL PROPERTY ORVEX_PCH_DIR ${dir})
   foreach(owner ${owners})
+    target_include_directories(${owner} PRIVATE ${dir})
     set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
     target_include_directories(${owner} SYSTEM PRIVATE ${includes})
     # Every unit that links Qt has this one.
     target_compile_definitions(${owner} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     target_compile_options(${owner} PRIVATE ${ORVEX_WARNINGS})
+    # Clang stamps a precompiled header with its inputs' times and reads them
+    # again by their paths: without the stamps and with the inputs inside, a
+    # header another clone made, served by the compiler cache, still loads
+    # once that clone is gone.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${owner} PRIVATE "SHELL:-Xclang -fno-pch-timestamp"
+                                              "SHELL:-Xclang -fmodules-embed-all-files")
+    endif()
   endforeach()
   # The programs are linked with Qt's file alone, which brings no definitions.
   target_link_libraries(OrvexPchProgram PRIVATE $<TARGET_FILE:Qt6::Core>)
@@ -595,6 +648,7 @@ function(orvex_use_precompiled_headers)
   if(NOT ORVEX_PRECOMPILED_HEADERS)
     return()
   endif()
+  get_property(pchdir GLOBAL PROPERTY ORVEX_PCH_DIR)
   orvex_compiled_targets(targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
@@ -614,6 +668,7 @@ function(orvex_use_precompiled_headers)
       set(owner OrvexPchLibrary)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${owner})
+    target_include_directories(${target} PRIVATE ${pchdir})
   endforeach()
 endfunction()
 

@@ -26,6 +26,7 @@
 #include <format>
 #include <memory>
 #include <vector>
+#include <testsupport/treepaths.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
@@ -126,12 +127,12 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     auto *theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    QSettings settings(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR "/design.theme")), QSettings::IniFormat);
     theme->readSettings(settings);
     Utils::setMavrenTheme(theme);
     // The context menu's items need Core's action manager.
     QTemporaryDir directory;
-    auto plugins = TestSupport::startProgramPlugins(directory.path(), QStringLiteral(ORVEX_THEMES_DIR));
+    auto plugins = TestSupport::startProgramPlugins(directory.path(), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -79,8 +80,9 @@ int main(int argc, char **argv)
     QFile file(dir.filePath(QStringLiteral("gradient.theme")));
     if (!file.open(QIODevice::WriteOnly))
         return 1;
-    file.write("[General]\nIncludes=" ORVEX_THEMES_DIR "/design.theme\nDefaultToolbarStyle=Compact\n\n"
-               "[Flags]\nFlatToolBars=false\n");
+    file.write("[General]\nIncludes=" + TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)).toUtf8()
+               + "/design.theme\nDefaultToolbarStyle=Compact\n\n"
+                 "[Flags]\nFlatToolBars=false\n");
     file.close();
     auto theme = new Utils::Theme(QStringLiteral("gradient"));
     QSettings settings(file.fileName(), QSettings::IniFormat);

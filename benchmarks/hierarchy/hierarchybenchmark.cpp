@@ -32,6 +32,7 @@
 #include <format>
 #include <memory>
 #include <vector>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -125,7 +126,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     auto *theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings themeSettings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    QSettings themeSettings(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR "/design.theme")), QSettings::IniFormat);
     theme->readSettings(themeSettings);
     Utils::setMavrenTheme(theme);
     Sqlite::LibraryInitializer::initialize();

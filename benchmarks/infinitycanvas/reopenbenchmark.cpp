@@ -71,6 +71,7 @@
 
 #include <malloc.h>
 #include <unistd.h>
+#include <testsupport/treepaths.h>
 
 using namespace DesignerCore;
 
@@ -216,7 +217,7 @@ public:
     {
         Sqlite::LibraryInitializer::initialize();
         Utils::applicationInfo().helperDirectory
-            = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY", QStringLiteral(ORVEX_PUPPET_DIRECTORY)).toStdString();
+            = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY", TestSupport::buildPath(QStringLiteral(ORVEX_PUPPET_DIRECTORY))).toStdString();
         Utils::applicationInfo().crashReportDirectory = m_dir.filePath(QStringLiteral("crashes")).toStdString();
         m_page = writeProject(file(), m_context, count);
 

@@ -57,6 +57,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include <testsupport/treepaths.h>
 
 using namespace QmlPuppetCommunication;
 
@@ -138,7 +139,7 @@ public:
     {
         // Another build's render processes can be measured with the same benchmark.
         Utils::applicationInfo().helperDirectory
-            = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY", QStringLiteral(ORVEX_PUPPET_DIRECTORY)).toStdString();
+            = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY", TestSupport::buildPath(QStringLiteral(ORVEX_PUPPET_DIRECTORY))).toStdString();
         m_settingsFile = std::make_unique<Utils::Settings>(m_dir.filePath(QStringLiteral("settings.ini")),
                                                            QSettings::IniFormat);
         // Building a large page keeps the render puppet silent for a while.

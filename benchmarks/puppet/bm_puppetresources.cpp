@@ -44,6 +44,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include <testsupport/treepaths.h>
 
 using namespace QmlPuppetCommunication;
 
@@ -103,7 +104,7 @@ public:
     Puppets()
     {
         Utils::applicationInfo().helperDirectory
-            = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY", QStringLiteral(ORVEX_PUPPET_DIRECTORY)).toStdString();
+            = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY", TestSupport::buildPath(QStringLiteral(ORVEX_PUPPET_DIRECTORY))).toStdString();
         m_settingsFile = std::make_unique<Utils::Settings>(m_dir.filePath(QStringLiteral("settings.ini")),
                                                            QSettings::IniFormat);
         // Building a large page keeps the render puppet silent for a while.

@@ -36,6 +36,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <testsupport/treepaths.h>
+#include <utils/fileutils.h>
 
 using namespace DesignerCore;
 
@@ -101,7 +103,7 @@ public:
     Session()
     {
         Sqlite::LibraryInitializer::initialize();
-        Utils::applicationInfo().helperDirectory = ORVEX_PUPPET_DIRECTORY;
+        Utils::applicationInfo().helperDirectory = Utils::toPath(TestSupport::buildPath(QStringLiteral(ORVEX_PUPPET_DIRECTORY)));
         Utils::applicationInfo().crashReportDirectory = m_dir.filePath(QStringLiteral("crashes")).toStdString();
     }
 

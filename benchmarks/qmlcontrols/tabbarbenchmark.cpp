@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -124,7 +125,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     auto *theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings settings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    QSettings settings(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR "/design.theme")), QSettings::IniFormat);
     theme->readSettings(settings);
     Utils::setMavrenTheme(theme);
 

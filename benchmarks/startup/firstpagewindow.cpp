@@ -27,6 +27,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -57,7 +58,7 @@ int main(int argc, char **argv)
     pluginManager.setSettings(Utils::Settings::create());
 
     auto theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings themeFile(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    QSettings themeFile(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR "/design.theme")), QSettings::IniFormat);
     theme->readSettings(themeFile);
     Utils::setMavrenTheme(theme);
 
@@ -79,7 +80,7 @@ int main(int argc, char **argv)
     // their weights follow the variable axes the labels ask for.
     (void) QFontDatabase::families();
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral(ORVEX_QML_MODULES_DIR));
+    engine.addImportPath(TestSupport::buildPath(QStringLiteral(ORVEX_QML_MODULES_DIR)));
     // The fonts load before any window exists, as in the program.
     engine.singletonInstance<QObject *>(QStringLiteral("ZizIdozivez.Fonts"), QStringLiteral("FontInterface"));
 

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <optional>
 #include <vector>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -165,20 +166,20 @@ void measureStarts(benchmark::State &state, const QString &program, const QStrin
 
 void BM_MinimalQuickWindow(benchmark::State &state)
 {
-    measureStarts(state, QStringLiteral(MINIMAL_WINDOW_PROGRAM), {});
+    measureStarts(state, TestSupport::buildPath(QStringLiteral(MINIMAL_WINDOW_PROGRAM)), {});
 }
 BENCHMARK(BM_MinimalQuickWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MinimalWidgetWindow(benchmark::State &state)
 {
-    measureStarts(state, QStringLiteral(MINIMAL_WIDGET_WINDOW_PROGRAM), {});
+    measureStarts(state, TestSupport::buildPath(QStringLiteral(MINIMAL_WIDGET_WINDOW_PROGRAM)), {});
 }
 BENCHMARK(BM_MinimalWidgetWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OrvexMainWindow(benchmark::State &state)
 {
     measureStarts(state,
-                  QStringLiteral(ORVEX_PROGRAM),
+                  TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)),
                   {QStringLiteral("-clientid"), QUuid::createUuid().toString(QUuid::WithoutBraces)});
 }
 BENCHMARK(BM_OrvexMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -189,7 +190,7 @@ BENCHMARK(BM_OrvexMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 void BM_OrvexFirstFramePlugins(benchmark::State &state)
 {
     measureStarts(state,
-                  QStringLiteral(ORVEX_PROGRAM),
+                  TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)),
                   {QStringLiteral("-clientid"), QUuid::createUuid().toString(QUuid::WithoutBraces),
                    QStringLiteral("-noload"), QStringLiteral("all"), QStringLiteral("-load"),
                    QStringLiteral("dravikwelcome"), QStringLiteral("-load"), QStringLiteral("openprojectschooser")});
@@ -201,7 +202,7 @@ BENCHMARK(BM_OrvexFirstFramePlugins)->UseManualTime()->Unit(benchmark::kMillisec
 // program around them.
 void BM_FirstPageWindow(benchmark::State &state)
 {
-    measureStarts(state, QStringLiteral(FIRST_PAGE_WINDOW_PROGRAM), {});
+    measureStarts(state, TestSupport::buildPath(QStringLiteral(FIRST_PAGE_WINDOW_PROGRAM)), {});
 }
 BENCHMARK(BM_FirstPageWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <functional>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
         m_orvex.setProcessEnvironment(env);
         m_orvex.setProcessChannelMode(QProcess::MergedChannels);
         const QString clientId = QString(m_appId).mid(QStringLiteral("Orvex").size());
-        m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", clientId, "-tcs"});
+        m_orvex.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), {"-clientid", clientId, "-tcs"});
         if (!m_orvex.waitForStarted())
             return {};
 

@@ -33,6 +33,7 @@
 #include <csignal>
 
 #include <unistd.h>
+#include <testsupport/treepaths.h>
 
 using namespace TestSupport;
 
@@ -131,7 +132,7 @@ protected:
     void start(Orvex &orvex, const QStringList &arguments = {}) const
     {
         orvex.process.setProcessEnvironment(environment());
-        orvex.process.start(QStringLiteral(ORVEX_PROGRAM),
+        orvex.process.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)),
                             QStringList{"-clientid", m_clientId, "-settingspath", m_settings.path()} + arguments);
         ASSERT_TRUE(orvex.process.waitForStarted());
     }
@@ -186,7 +187,7 @@ protected:
     QString crashedPuppetRun() const
     {
         QProcess puppet;
-        puppet.start(CRASHREPORTING_TESTHELPER, {"puppet", m_crashReports});
+        puppet.start(TestSupport::buildPath(QStringLiteral(CRASHREPORTING_TESTHELPER)), {"puppet", m_crashReports});
         EXPECT_TRUE(puppet.waitForFinished(Timeout));
         EXPECT_EQ(puppet.exitStatus(), QProcess::CrashExit);
         return QString::fromUtf8(puppet.readAllStandardOutput().trimmed());

@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
     void start(QProcess &process, const QStringList &arguments) const
     {
         process.setProcessEnvironment(environment());
-        process.start(QStringLiteral(ORVEX_PROGRAM), QStringList{"-clientid", clientId} + arguments);
+        process.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), QStringList{"-clientid", clientId} + arguments);
         ASSERT_TRUE(process.waitForStarted());
     }
 
@@ -310,7 +311,7 @@ TEST_F(Program, HelpAndVersionNeverAskAboutCrashReports)
     for (const QString &option : {QStringLiteral("-version"), QStringLiteral("-help")}) {
         QProcess process;
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ORVEX_PROGRAM),
+        process.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)),
                       {"-clientid", clientId, "-settingspath", settingsDir.path(), option});
         ASSERT_TRUE(process.waitForStarted());
         const bool finished = process.waitForFinished(60000);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QUuid>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -31,14 +32,14 @@ protected:
     {
         QProcess process;
         process.setProcessEnvironment(offscreenEnvironment());
-        process.start(QStringLiteral(ORVEX_PROGRAM),
+        process.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)),
                       QStringList{"-clientid", clientId, "-pluginpath", pluginDirectory(plugins)} + arguments);
         return programOutcome(process, 120000);
     }
 };
 
-const QString TestRun = QStringLiteral(TESTRUN_PLUGIN);
-const QString Broken = QStringLiteral(BROKEN_PLUGIN);
+const QString TestRun = TestSupport::buildPath(QStringLiteral(TESTRUN_PLUGIN));
+const QString Broken = TestSupport::buildPath(QStringLiteral(BROKEN_PLUGIN));
 
 } // namespace
 

@@ -25,6 +25,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <testsupport/treepaths.h>
 
 using namespace SharedTools;
 
@@ -43,7 +44,7 @@ protected:
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral(SINGLEINSTANCE_HELPER), QStringList{appId} + arguments);
+        process->start(TestSupport::buildPath(QStringLiteral(SINGLEINSTANCE_HELPER)), QStringList{appId} + arguments);
         EXPECT_TRUE(process->waitForStarted());
         return process;
     }

@@ -27,6 +27,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <testsupport/treepaths.h>
 
 using namespace TestSupport;
 
@@ -99,7 +100,7 @@ protected:
     std::unique_ptr<QProcess> startLockHolder()
     {
         auto process = std::make_unique<QProcess>();
-        process->start(CRASHREPORTING_TESTHELPER, {"lock", m_userDir});
+        process->start(TestSupport::buildPath(QStringLiteral(CRASHREPORTING_TESTHELPER)), {"lock", m_userDir});
         EXPECT_TRUE(process->waitForReadyRead(20000));
         EXPECT_EQ(process->readAllStandardOutput().trimmed(), "locked");
         return process;
@@ -120,7 +121,7 @@ protected:
     QString crashedPuppetRun()
     {
         QProcess process;
-        process.start(CRASHREPORTING_TESTHELPER, {"puppet", m_crashDir});
+        process.start(TestSupport::buildPath(QStringLiteral(CRASHREPORTING_TESTHELPER)), {"puppet", m_crashDir});
         EXPECT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
         return QString::fromUtf8(process.readAllStandardOutput().trimmed());

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <testsupport/treepaths.h>
+#include <utils/fileutils.h>
 
 namespace InstancesTesting {
 
@@ -53,7 +55,7 @@ class ManagerFixture : public ::testing::Test
 protected:
     ManagerFixture()
     {
-        Utils::applicationInfo().helperDirectory = ORVEX_PUPPET_DIRECTORY;
+        Utils::applicationInfo().helperDirectory = Utils::toPath(TestSupport::buildPath(QStringLiteral(ORVEX_PUPPET_DIRECTORY)));
         Utils::applicationInfo().crashReportDirectory = m_dir.filePath(QStringLiteral("crashpad_reports")).toStdString();
     }
 

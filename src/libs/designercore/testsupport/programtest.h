@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <testsupport/treepaths.h>
 
 namespace DesignerCoreTest {
 
@@ -63,7 +64,7 @@ protected:
     // waiting until the render process has drawn it.
     ::testing::AssertionResult startAndOpen(const QDeadlineTimer &deadline, const QProcessEnvironment &extra = {})
     {
-        if (!program.start(QStringLiteral(ORVEX_PROGRAM), extra))
+        if (!program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), extra))
             return ::testing::AssertionFailure() << "the program did not show its window";
         if (!program.openFirstProject(deadline))
             return ::testing::AssertionFailure() << program.output().toStdString();

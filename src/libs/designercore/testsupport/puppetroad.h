@@ -26,6 +26,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include <testsupport/treepaths.h>
+#include <utils/fileutils.h>
 
 namespace InstancesTesting {
 
@@ -63,7 +65,7 @@ protected:
         : m_killTimeoutMs(killTimeoutMs)
     {
         Sqlite::LibraryInitializer::initialize();
-        Utils::applicationInfo().helperDirectory = ORVEX_PUPPET_DIRECTORY;
+        Utils::applicationInfo().helperDirectory = Utils::toPath(TestSupport::buildPath(QStringLiteral(ORVEX_PUPPET_DIRECTORY)));
         Utils::applicationInfo().crashReportDirectory = m_dir.filePath(QStringLiteral("crashes")).toStdString();
     }
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 // The records of the program's own plugins, in the envelope Qt's loader gives.
 extern "C" void orvexFuzzSeeds(const char *directory)
 {
-    QDirIterator plugins(QStringLiteral(ORVEX_PLUGINS_SOURCE_DIR), {"*.json"}, QDir::Files,
+    QDirIterator plugins(TestSupport::buildPath(QStringLiteral(ORVEX_PLUGINS_SOURCE_DIR)), {"*.json"}, QDir::Files,
                          QDirIterator::Subdirectories);
     while (plugins.hasNext()) {
         const QString path = plugins.next();

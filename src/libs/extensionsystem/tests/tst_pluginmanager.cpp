@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <testsupport/treepaths.h>
 
 using namespace ExtensionSystem;
 namespace fs = std::filesystem;
@@ -147,7 +148,7 @@ TEST_F(PluginManagerTest, PluginLibrariesAreFoundBreadthFirstInTheSearchPaths)
 {
     const QString root = dir.path() + "/plugins";
     QDir().mkpath(root + "/nested/deeper");
-    ASSERT_TRUE(QFile::copy(TST_DISKPLUGIN_FILE, root + "/nested/deeper/libtst_diskplugin.so"));
+    ASSERT_TRUE(QFile::copy(TestSupport::buildPath(QStringLiteral(TST_DISKPLUGIN_FILE)), root + "/nested/deeper/libtst_diskplugin.so"));
     ASSERT_TRUE(writeFile(root + "/libbroken.so", "not a library"));
     ASSERT_TRUE(writeFile(root + "/readme.txt", "not a library either"));
     registerStaticTestPlugins({"core"});
@@ -178,7 +179,7 @@ TEST_F(PluginManagerTest, APluginLibraryFoundTwiceLoadsNeither)
 {
     for (const QString sub : {"/a", "/b"}) {
         QDir().mkpath(dir.path() + sub);
-        ASSERT_TRUE(QFile::copy(TST_DISKPLUGIN_FILE, dir.path() + sub + "/libtst_diskplugin.so"));
+        ASSERT_TRUE(QFile::copy(TestSupport::buildPath(QStringLiteral(TST_DISKPLUGIN_FILE)), dir.path() + sub + "/libtst_diskplugin.so"));
     }
     registerStaticTestPlugins({"core"});
     PluginManager::setSearchPaths({path(dir.path() + "/a"), path(dir.path() + "/b")});

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QUuid>
+#include <testsupport/treepaths.h>
 
 using namespace QmlPuppetCommunication;
 using namespace QmlPuppetCommunication::Testing;
@@ -18,7 +19,7 @@ namespace {
 PuppetHarness::Options puppetOptions()
 {
     PuppetHarness::Options options;
-    options.program = QStringLiteral(ORVEX_TEST_PUPPET);
+    options.program = TestSupport::buildPath(QStringLiteral(ORVEX_TEST_PUPPET));
     return options;
 }
 
@@ -282,7 +283,7 @@ TEST_F(PuppetProcessTest, PuppetWhoseRingsCannotBeMappedExitsWithAMessage)
     };
     for (const Case &c : cases) {
         QProcess process;
-        process.start(QStringLiteral(ORVEX_TEST_PUPPET),
+        process.start(TestSupport::buildPath(QStringLiteral(ORVEX_TEST_PUPPET)),
                       {QUuid::createUuid().toString(), "editormode", c.readDescriptor, c.writeDescriptor});
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

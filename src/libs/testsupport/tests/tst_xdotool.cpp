@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST(Xdotool, SearchesAnswerWhileWindowsComeAndGo)
     const QProcessEnvironment environment = display.environment();
     QProcess churn;
     churn.setProcessEnvironment(environment);
-    churn.start(QStringLiteral(WINDOW_CHURN_PROGRAM));
+    churn.start(TestSupport::buildPath(QStringLiteral(WINDOW_CHURN_PROGRAM)));
     ASSERT_TRUE(churn.waitForStarted(Timeout));
     const auto endChurn = qScopeGuard([&] {
         churn.kill();

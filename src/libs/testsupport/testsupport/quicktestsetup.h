@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtQuickTest>
 
+#include <testsupport/treepaths.h>
+
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,23 @@ private:
     std::function<void()> m_cleanup;
 };
 
+// The QML tests' folder, which the build gives relative to the build tree
+// (QUICK_TEST_SOURCE_DIR of a test with a main of its own); CTest names it
+// with -input in any case.
+inline QByteArray quickTestSourceDirectory(const char *relative)
+{
+    return buildPath(QString::fromUtf8(relative)).toLocal8Bit();
+}
+
+// QUICK_TEST_MAIN_WITH_SETUP with the folder the build gives: a set-up
+// object of the class given, made before the runner's application.
+template<typename Setup>
+int quickSetupTestMain(int argc, char **argv, const char *name, const char *sourceDirectory)
+{
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, name, quickTestSourceDirectory(sourceDirectory).constData(), &setup);
+}
+
 // Runs the QML tests of `sourceDirectory` with a set-up object of the class
 // given, made once the application exists.
 template<typename Setup>
@@ -43,7 +62,7 @@ int quickTestMain(int argc, char **argv, const char *name, const char *sourceDir
 {
     QApplication application(argc, argv);
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, name, sourceDirectory, &setup);
+    return quick_test_main_with_setup(argc, argv, name, quickTestSourceDirectory(sourceDirectory).constData(), &setup);
 }
 
 template<typename Fixture>
@@ -85,7 +104,7 @@ int quickFixtureTestMain(int argc,
             }
         },
         [&] { fixture.reset(); });
-    return quick_test_main_with_setup(argc, argv, name, sourceDirectory, &setup);
+    return quick_test_main_with_setup(argc, argv, name, quickTestSourceDirectory(sourceDirectory).constData(), &setup);
 }
 
 } // namespace TestSupport

@@ -44,9 +44,11 @@ inline QString sourceDirectory()
 }
 
 // A path inside the build tree or the source tree, given relative to it.
+// Paths the build gives the tests (orvex_tree_path_definitions) are relative
+// to the build tree and may lead out of it into the sources ("../share").
 inline QString buildPath(const QString &relative)
 {
-    return buildDirectory() + '/' + relative;
+    return QDir::cleanPath(buildDirectory() + '/' + relative);
 }
 
 inline QString sourcePath(const QString &relative)

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QMetaEnum>
+#include <testsupport/treepaths.h>
 
 using UIComponents::DesignerIcons;
 using UIComponentsTest::UIComponentsTestBase;
@@ -187,7 +188,7 @@ TEST_F(IconDescriptions, InstalledDescriptionHasTheCanvasIcon)
     DesignerCore::Exception::setMessageHandler([&](std::string_view, std::string_view) { ++failures; });
     UIComponents::Theme::instance(); // its own warning about the test's missing constants is not ours
     TestSupport::MessageCapture messages;
-    const DesignerIcons icons(QStringLiteral("Sans"), QStringLiteral(ORVEX_SOURCE_SHARE_DIR "/designericons.json"));
+    const DesignerIcons icons(QStringLiteral("Sans"), TestSupport::buildPath(QStringLiteral(ORVEX_SOURCE_SHARE_DIR "/designericons.json")));
     DesignerCore::Exception::setMessageHandler({});
     EXPECT_TRUE(messages.warnings().isEmpty()) << messages.warnings().join('\n').toStdString();
     EXPECT_EQ(failures, 0);

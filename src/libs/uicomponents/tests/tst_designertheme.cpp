@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QQmlEngine>
+#include <testsupport/treepaths.h>
 
 using UIComponents::Theme;
 using UIComponentsTest::UIComponentsTestBase;
@@ -140,7 +141,7 @@ TEST_F(DesignerTheme, QmlSourcePath)
     qunsetenv("LOAD_QML_FROM_SOURCE");
     EXPECT_EQ(Theme::qmlSourcePath(), qmlDirectory());
     qputenv("LOAD_QML_FROM_SOURCE", "");
-    EXPECT_EQ(Theme::qmlSourcePath(), QStringLiteral(ORVEX_SOURCE_SHARE_DIR "/qml"));
+    EXPECT_EQ(Theme::qmlSourcePath(), TestSupport::buildPath(QStringLiteral(ORVEX_SOURCE_SHARE_DIR "/qml")));
     qunsetenv("LOAD_QML_FROM_SOURCE");
 }
 

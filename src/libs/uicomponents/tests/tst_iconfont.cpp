@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <vector>
+#include <testsupport/treepaths.h>
 
 using UIComponentsTest::UIComponentsTestBase;
 using Icon = ZizIdozivez::Icons::Icon;
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         UIComponentsTestBase::SetUp();
-        m_font = QRawFont(QStringLiteral(ORVEX_ICON_FONT_FILE), pixels);
+        m_font = QRawFont(TestSupport::buildPath(QStringLiteral(ORVEX_ICON_FONT_FILE)), pixels);
         ASSERT_TRUE(m_font.isValid());
     }
 
@@ -124,7 +125,7 @@ TEST_F(IconFontDrawings, EveryGlyphNameAskedForIsInTheFont)
     const QRegularExpression tableName(QStringLiteral(R"re("iconName"\s*:\s*"([^"]*)")re"));
     int asked = 0;
     for (const char *root : {ORVEX_SOURCE_TREE "/src", ORVEX_SOURCE_TREE "/share"}) {
-        QDirIterator files(QString::fromUtf8(root), {"*.qml", "*.js", "*.mjs", "designericons*.json"},
+        QDirIterator files(TestSupport::buildPath(QString::fromUtf8(root)), {"*.qml", "*.js", "*.mjs", "designericons*.json"},
                            QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();

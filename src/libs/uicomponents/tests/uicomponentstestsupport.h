@@ -19,12 +19,13 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <testsupport/treepaths.h>
 
 namespace UIComponentsTest {
 
 inline void loadDesignTheme()
 {
-    TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+    TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
 }
 
 // Writes an offscreen platform configuration with one screen of the given

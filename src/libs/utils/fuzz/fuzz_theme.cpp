@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 // one with values of the wrong type and out of range.
 extern "C" void orvexFuzzSeeds(const char *directory)
 {
-    const QDir installed(QStringLiteral(ORVEX_THEMES_DIR));
+    const QDir installed(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
     const QStringList files = installed.entryList({"*.theme"}, QDir::Files, QDir::Name);
     for (const QString &file : files) {
         QFile theme(installed.filePath(file));

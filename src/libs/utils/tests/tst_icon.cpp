@@ -25,7 +25,8 @@ protected:
     // Makes current the design theme with a few values replaced.
     void useTheme(const QByteArray &colors = {}, bool shadow = false)
     {
-        const QString path = writeFile("test.theme", "Includes=" ORVEX_THEMES_DIR "/design.theme\n[Colors]\n" + colors
+        const QString path = writeFile("test.theme", "Includes=" + TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)).toUtf8()
+                                                         + "/design.theme\n[Colors]\n" + colors
                                                          + "\n[Flags]\nToolBarIconShadow="
                                                          + (shadow ? "true" : "false") + "\n");
         setMavrenTheme(UiTest::readTheme(path).release());

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSettings>
+#include <testsupport/treepaths.h>
 
 using namespace Utils;
 
@@ -21,7 +22,8 @@ class SmallWidgetsTest : public UiTest::ApplicationTest
 protected:
     void useTheme(const QByteArray &colors)
     {
-        const QString path = writeFile("test.theme", "Includes=" ORVEX_THEMES_DIR "/design.theme\n[Colors]\n" + colors);
+        const QString path = writeFile("test.theme", "Includes=" + TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)).toUtf8()
+                                                         + "/design.theme\n[Colors]\n" + colors);
         TestSupport::MessageCapture quiet;
         setMavrenTheme(UiTest::readTheme(path).release());
     }

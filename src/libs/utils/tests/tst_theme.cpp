@@ -9,6 +9,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QStyleHints>
+#include <testsupport/treepaths.h>
 
 using namespace Utils;
 using MessageRecorder = TestSupport::MessageCapture;
@@ -359,7 +360,7 @@ TEST_F(ThemeTest, ShippedThemesSetEveryValue)
     for (const Expected &expected : {Expected{"design.theme", "Design", true}, Expected{"dark.theme", "Dark", true},
                                      Expected{"default.theme", "Default", false}}) {
         SCOPED_TRACE(expected.file);
-        const QString path = QStringLiteral(ORVEX_THEMES_DIR "/") + expected.file;
+        const QString path = TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)) + '/' + expected.file;
         ASSERT_TRUE(QFileInfo::exists(path));
         MessageRecorder recorder;
         auto theme = read(path);

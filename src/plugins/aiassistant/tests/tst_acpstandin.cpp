@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <testsupport/treepaths.h>
 
 using namespace AiAssistantTest;
 using TestSupport::MessageCapture;
@@ -47,7 +48,7 @@ protected:
     {
         AgentLaunchSpec spec;
         spec.program = QStandardPaths::findExecutable(QStringLiteral("node"));
-        spec.arguments = {QStringLiteral(ORVEX_ACP_STANDIN), "--modules", QStringLiteral(ORVEX_ACP_STANDIN_MODULES),
+        spec.arguments = {TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN)), "--modules", TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN_MODULES)),
                           "--log", logFile, "--mode", mode};
         spec.workingDirectory = directory.path();
         spec.environment = QProcessEnvironment::systemEnvironment();

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <testsupport/treepaths.h>
 
 using namespace AiAssistantTest;
 using TestSupport::MessageCapture;
@@ -52,7 +53,7 @@ protected:
         r.status = AgentResolution::Ready;
         r.agentId = "claude-code";
         r.program = node;
-        r.arguments = {QStringLiteral(ORVEX_ACP_STANDIN), "--modules", QStringLiteral(ORVEX_ACP_STANDIN_MODULES),
+        r.arguments = {TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN)), "--modules", TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN_MODULES)),
                        "--log", logFile, "--mode", mode};
         r.nodeVersion = "v24.0.0";
         return r;
@@ -324,7 +325,7 @@ protected:
         AcpAgentSignIn signIn(method, 60000, [&](int code, const QString &message) { outcome = {code, message}; });
         AgentLaunchSpec spec;
         spec.program = QStandardPaths::findExecutable("node");
-        spec.arguments = {QStringLiteral(ORVEX_ACP_STANDIN), "--modules", QStringLiteral(ORVEX_ACP_STANDIN_MODULES),
+        spec.arguments = {TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN)), "--modules", TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN_MODULES)),
                           "--log", directory.filePath("received.log"), "--mode", mode};
         spec.environment = QProcessEnvironment::systemEnvironment();
         signIn.start(spec);

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <testsupport/treepaths.h>
 
 using namespace AiAssistantTest;
 
@@ -53,8 +54,8 @@ TEST(OwnMcpServer, AQuestionCarriesTheServersAddressAndTheAgentListsItsTools)
         r.status = AgentResolution::Ready;
         r.agentId = "claude-code";
         r.program = QStandardPaths::findExecutable("node");
-        r.arguments = {QStringLiteral(ORVEX_ACP_STANDIN), "--modules", QStringLiteral(ORVEX_ACP_STANDIN_MODULES),
-                       "--mcp-modules", QStringLiteral(MCP_SDK_MODULES), "--log", directory.filePath("received.log")};
+        r.arguments = {TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN)), "--modules", TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN_MODULES)),
+                       "--mcp-modules", TestSupport::buildPath(QStringLiteral(MCP_SDK_MODULES)), "--log", directory.filePath("received.log")};
         return r;
     };
     auto engine = std::make_unique<AcpAgentEngine>(client.get(), &conversation, &timer, resolver, config);

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(AiAssistantProgram, StartsCleansTheStoredAgentsAndLoadsThePanelModule)
         settings.setValue("activeAgentIndex", 1);
         settings.endGroup();
     }
-    const QString errors = TestSupport::profiledStart(QStringLiteral(ORVEX_PROGRAM), dir.path(), {},
+    const QString errors = TestSupport::profiledStart(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), dir.path(), {},
                                                       TestSupport::ProgramEnd::Terminate);
     ASSERT_TRUE(errors.contains("Total startup:")) << errors.toStdString();
     EXPECT_TRUE(errors.contains("aiassistant")) << errors.toStdString();

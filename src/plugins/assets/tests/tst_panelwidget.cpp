@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
+#include <testsupport/treepaths.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
@@ -38,8 +39,8 @@ struct Program
 {
     Program()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
-        plugins = TestSupport::startProgramPlugins(directory.path(), QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
+        plugins = TestSupport::startProgramPlugins(directory.path(), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
         DesignerCore::registerIdMetaTypes();
     }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -61,8 +62,8 @@ TEST_F(PluginErrorsTest, AFailedPluginOpensTheOverview)
     // The library's metadata is read without loading it.
     const QString plugins = m_dir.filePath("plugins");
     QDir().mkpath(plugins);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BROKEN_PLUGIN_FILE),
-                            plugins + '/' + QFileInfo(QStringLiteral(BROKEN_PLUGIN_FILE)).fileName()));
+    ASSERT_TRUE(QFile::copy(TestSupport::buildPath(QStringLiteral(BROKEN_PLUGIN_FILE)),
+                            plugins + '/' + QFileInfo(TestSupport::buildPath(QStringLiteral(BROKEN_PLUGIN_FILE))).fileName()));
     ExtensionSystem::PluginManager::setRequiredIid(QStringLiteral("tarnwick.ZizIdozivezPlugin"));
     ExtensionSystem::PluginManager::setSearchPaths({Utils::toPath(plugins)});
     ASSERT_TRUE(ExtensionSystem::PluginManager::hasError());

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
 TEST_F(Program, StartsWithTheCorePluginInitialized)
 {
     QProcess process;
-    start(process, QStringLiteral(ORVEX_PROGRAM), {}, QStringLiteral("zel.core.debug=true"));
+    start(process, TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), {}, QStringLiteral("zel.core.debug=true"));
     QByteArray errors;
     const QDeadlineTimer deadline(60000);
     while (!errors.contains("Context changed:") && process.state() == QProcess::Running && !deadline.hasExpired()) {
@@ -78,7 +79,7 @@ TEST_F(Program, StopsWithoutInstalledThemes)
     ASSERT_TRUE(QDir().mkpath(bin));
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath("install/share/zizidozivez")));
     const QString program = bin + "/orvex";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEX_PROGRAM), program));
+    ASSERT_TRUE(QFile::copy(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), program));
 
     QProcess process;
     start(process, program, {});

@@ -63,7 +63,7 @@ protected:
     // The program's own theme files, as installed.
     void installProgramThemes()
     {
-        const QDir source(QStringLiteral(ORVEX_THEMES_DIR));
+        const QDir source(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
         for (const QString &file : source.entryList({"*.theme"}, QDir::Files))
             QFile::copy(source.filePath(file), installThemesPath() + '/' + file);
     }

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QMessageBox>
 #include <QTimer>
+#include <testsupport/treepaths.h>
 
 namespace HierarchyTest {
 
@@ -26,7 +27,7 @@ protected:
     HierarchyFixture()
     {
         if (!Utils::mavrenTheme()) {
-            TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+            TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
         }
         {
             ProjectModelTransaction transaction{model, "activate"};

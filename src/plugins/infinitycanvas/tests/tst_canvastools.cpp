@@ -34,6 +34,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <utils/fileutils.h>
 
 using namespace CanvasTesting;
 
@@ -742,7 +743,7 @@ TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
 TEST(CanvasWidget, ShowBoundsCarriesTheInstalledDesignerIcon)
 {
     const std::filesystem::path before = Utils::applicationInfo().resourceDirectory;
-    Utils::applicationInfo().resourceDirectory = ORVEX_SOURCE_SHARE_DIR;
+    Utils::applicationInfo().resourceDirectory = Utils::toPath(TestSupport::buildPath(QStringLiteral(ORVEX_SOURCE_SHARE_DIR)));
     const InfinityCanvasWidget widget(nullptr, {});
     Utils::applicationInfo().resourceDirectory = before;
     const QIcon icon = widget.showBoundsAction()->icon();

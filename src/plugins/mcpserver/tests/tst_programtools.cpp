@@ -31,6 +31,8 @@
 #include <QProcess>
 #include <QStyle>
 #include <QTimer>
+#include <QtPlugin>
+#include <testsupport/treepaths.h>
 
 Q_IMPORT_PLUGIN(McpServerPlugin)
 Q_IMPORT_PLUGIN(AiAssistantPlugin)
@@ -47,9 +49,9 @@ protected:
     {
         QProcess client;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NODE_PATH", MCP_SDK_MODULES);
+        env.insert("NODE_PATH", TestSupport::buildPath(QStringLiteral(MCP_SDK_MODULES)));
         client.setProcessEnvironment(env);
-        client.start("node", {SDK_TOOLS_SCRIPT, url, authorization});
+        client.start("node", {TestSupport::buildPath(QStringLiteral(SDK_TOOLS_SCRIPT)), url, authorization});
         EXPECT_TRUE(client.waitForStarted()) << "node is missing";
         QEventLoop loop;
         QObject::connect(&client, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -67,7 +69,7 @@ protected:
 
 TEST_F(Program, AnAgentsEditIsOneUndoStepOfTheProgramAndIsKeptInTheFile)
 {
-    ASSERT_TRUE(QFile::exists(MCP_SDK_MODULES "/@modelcontextprotocol/sdk/package.json"))
+    ASSERT_TRUE(QFile::exists(TestSupport::buildPath(QStringLiteral(MCP_SDK_MODULES "/@modelcontextprotocol/sdk/package.json"))))
         << "the MCP SDK is missing: run tools/setup";
     start();
     const QString url = qApp->property(Mcp::HttpUrlProperty).toString();

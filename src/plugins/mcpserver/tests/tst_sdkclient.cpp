@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUuid>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -64,20 +65,20 @@ protected:
 
 TEST_F(RunningOrvex, OfficialClientConnectsAndListsTheNineTools)
 {
-    ASSERT_TRUE(QFile::exists(MCP_SDK_MODULES "/@modelcontextprotocol/sdk/package.json"))
+    ASSERT_TRUE(QFile::exists(TestSupport::buildPath(QStringLiteral(MCP_SDK_MODULES "/@modelcontextprotocol/sdk/package.json"))))
         << "the MCP SDK is missing: run tools/setup";
     QProcessEnvironment env = isolatedEnvironment(tmp.path(), home);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("QT_LOGGING_RULES");
     orvex.setProcessEnvironment(env);
     // Settings of its own, so the test finds the credential the server made.
-    orvex.start(ORVEX_PROGRAM, {"-clientid", clientId, "-tcs", "-settingspath", home.filePath("settings")});
+    orvex.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), {"-clientid", clientId, "-tcs", "-settingspath", home.filePath("settings")});
     ASSERT_TRUE(orvex.waitForStarted());
     const int port = waitForPort();
     ASSERT_GT(port, 0) << log.toStdString();
 
     QProcess node;
-    env.insert("NODE_PATH", MCP_SDK_MODULES);
+    env.insert("NODE_PATH", TestSupport::buildPath(QStringLiteral(MCP_SDK_MODULES)));
     node.setProcessEnvironment(env);
     QFile secretFile(home.filePath("settings/Tarnwick/mcp-server-secret"));
     ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
@@ -96,7 +97,7 @@ TEST_F(RunningOrvex, OfficialClientConnectsAndListsTheNineTools)
         EXPECT_EQ(reply->status, status);
     }
 
-    node.start("node", {SDK_CLIENT_SCRIPT, QStringLiteral("http://127.0.0.1:%1/").arg(port),
+    node.start("node", {TestSupport::buildPath(QStringLiteral(SDK_CLIENT_SCRIPT)), QStringLiteral("http://127.0.0.1:%1/").arg(port),
                         QString::fromLatin1("Bearer " + secret)});
     ASSERT_TRUE(node.waitForStarted()) << "node is missing";
     const bool finished = node.waitForFinished(60000);

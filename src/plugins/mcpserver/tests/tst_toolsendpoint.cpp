@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
+#include <testsupport/treepaths.h>
 
 using namespace McpTest;
 
@@ -144,15 +145,15 @@ TEST_F(ToolsEndpoint, AToolCallIsAnsweredOverHttp)
 
 TEST_F(ToolsEndpoint, TheOfficialClientEditsTheProjectAndOneUndoTakesTheChangesBack)
 {
-    ASSERT_TRUE(QFile::exists(MCP_SDK_MODULES "/@modelcontextprotocol/sdk/package.json"))
+    ASSERT_TRUE(QFile::exists(TestSupport::buildPath(QStringLiteral(MCP_SDK_MODULES "/@modelcontextprotocol/sdk/package.json"))))
         << "the MCP SDK is missing: run tools/setup";
     ASSERT_TRUE(server.start());
 
     QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("NODE_PATH", MCP_SDK_MODULES);
+    env.insert("NODE_PATH", TestSupport::buildPath(QStringLiteral(MCP_SDK_MODULES)));
     client.setProcessEnvironment(env);
-    client.start("node", {SDK_TOOLS_SCRIPT, QStringLiteral("http://127.0.0.1:%1/").arg(server.port()),
+    client.start("node", {TestSupport::buildPath(QStringLiteral(SDK_TOOLS_SCRIPT)), QStringLiteral("http://127.0.0.1:%1/").arg(server.port()),
                           QStringLiteral("Bearer ") + TestSecret});
     ASSERT_TRUE(client.waitForStarted()) << "node is missing";
     ASSERT_TRUE(waitFor(client));

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <vector>
+#include <testsupport/treepaths.h>
 
 using namespace PostHogTest;
 using TestSupport::Receiver;
@@ -40,7 +41,7 @@ protected:
         environment.remove("QD_POSTHOG_INTERNAL");
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(ORVEX_PROGRAM),
+        process.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)),
                       {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
                        settingsDir.path()});
         ASSERT_TRUE(process.waitForStarted());

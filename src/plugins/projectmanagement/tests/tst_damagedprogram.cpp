@@ -16,6 +16,7 @@
 
 #include <format>
 #include <string>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_P(DamagedProgram, OpeningFromTheWelcomePageShowsTheMessageAndTheProgramGoes
     const std::filesystem::path path = std::filesystem::path(program.projectsFolder().toStdString()) / "Broken.orvex";
     ASSERT_TRUE(TestSupport::DamagedProjects::write(path, damaged.bytes));
 
-    ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM)));
+    ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM))));
     // The only card: a double-click on it opens the file.
     ASSERT_TRUE(program.xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
     const QDeadlineTimer deadline(TestSupport::WholeProgramTimeout);
@@ -102,7 +103,7 @@ TEST(GoneProgram, AFileDeletedWhileThePageShowsItIsToldNotMadeAgain)
     const std::filesystem::path path = std::filesystem::path(program.projectsFolder().toStdString()) / "Gone.orvex";
     ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
 
-    ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM)));
+    ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM))));
     ASSERT_TRUE(program.xdotool({"search", "--sync", "--onlyvisible", "--name", "Orvex"}));
     ASSERT_TRUE(QFile::remove(QString::fromStdString(path.string())));
     const QDeadlineTimer deadline(TestSupport::WholeProgramTimeout);
@@ -136,7 +137,7 @@ TEST(CutProgram, AnEditAfterTheOpenFileWasCutToNothingIsRefusedAndTheProgramGoes
                                               DesignerCore::NodeId{}, false, "Page1", "Page 1"}));
                                       });
 
-    ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM)));
+    ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM))));
     const QDeadlineTimer deadline(4 * TestSupport::WholeProgramTimeout);
     ASSERT_TRUE(program.openFirstProject(deadline)) << program.output().toStdString();
 
@@ -183,7 +184,7 @@ TEST(UnreachableFolderProgram, AbortInTheFolderQuestionEndsTheProgram)
     const QString title = QStringLiteral("^Cannot access the projects folder$");
     const QStringList question{"search", "--onlyvisible", "--name", title};
 
-    ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM), {}, title)) << program.output().toStdString();
+    ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), {}, title)) << program.output().toStdString();
     // Escape chooses Abort, the box's escape button.
     ASSERT_TRUE(program.xdotool(question + QStringList{"windowfocus", "--sync"}));
     ASSERT_TRUE(program.xdotool({"key", "Escape"}));

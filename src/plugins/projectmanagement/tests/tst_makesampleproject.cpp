@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -20,7 +21,7 @@ ToolRun runTool(const QStringList &arguments)
     QTemporaryDir folder;
     QProcess tool;
     tool.setWorkingDirectory(folder.path());
-    tool.start(QStringLiteral(MAKE_SAMPLE_PROJECT), arguments);
+    tool.start(TestSupport::buildPath(QStringLiteral(MAKE_SAMPLE_PROJECT)), arguments);
     EXPECT_TRUE(tool.waitForFinished(60000));
     return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
             QDir(folder.path()).entryList(QDir::Files | QDir::Hidden)};

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <testsupport/treepaths.h>
 
 using namespace ProjectManagement;
 using namespace ProjectManagementTest;
@@ -633,7 +634,7 @@ TEST_F(ProjectManagerTest, ASecondProcessOpeningAnOpenProjectIsToldAndWritesNoth
 
     QProcess second;
     second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QStringLiteral(SECOND_OPENER), {Utils::toQString(entry.path)});
+    second.start(TestSupport::buildPath(QStringLiteral(SECOND_OPENER)), {Utils::toQString(entry.path)});
     ASSERT_TRUE(second.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(second.readAll());
 
@@ -881,7 +882,7 @@ TEST_P(MovedFileTest, AnEditAfterTheFileMovedIsRefusedAndWhatWasSavedFollowsTheF
 
     QProcess writer;
     writer.setProcessChannelMode(QProcess::MergedChannels);
-    writer.start(QStringLiteral(MOVED_WRITER), {Utils::toQString(entry.path), Utils::toQString(target)});
+    writer.start(TestSupport::buildPath(QStringLiteral(MOVED_WRITER)), {Utils::toQString(entry.path), Utils::toQString(target)});
     ASSERT_TRUE(writer.waitForFinished(120000));
     const std::string output = QString::fromLocal8Bit(writer.readAll()).toStdString();
 
@@ -909,7 +910,7 @@ TEST_F(ProjectManagerTest, TheOpenProjectsNewNameSurvivesAKilledSession)
 
     QProcess writer;
     writer.setProcessChannelMode(QProcess::MergedChannels);
-    writer.start(QStringLiteral(MOVED_WRITER), {Utils::toQString(entry.path), QStringLiteral("--rename=New")});
+    writer.start(TestSupport::buildPath(QStringLiteral(MOVED_WRITER)), {Utils::toQString(entry.path), QStringLiteral("--rename=New")});
     ASSERT_TRUE(writer.waitForFinished(120000));
     const std::string output = QString::fromLocal8Bit(writer.readAll()).toStdString();
     ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << output;

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <map>
 #include <set>
+#include <testsupport/treepaths.h>
 
 using namespace ProjectManagementTest;
 
@@ -44,7 +45,7 @@ protected:
             environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
         programArguments = QStringList{"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces)} + arguments;
-        process.start(QStringLiteral(ORVEX_PROGRAM), programArguments);
+        process.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), programArguments);
         ASSERT_TRUE(process.waitForStarted());
     }
 
@@ -52,7 +53,7 @@ protected:
     // what it had queued before has been handled.
     bool roundTrip()
     {
-        return TestSupport::secondStartAnswered(ORVEX_PROGRAM, programArguments, process.processEnvironment());
+        return TestSupport::secondStartAnswered(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), programArguments, process.processEnvironment());
     }
 
     QStringList programArguments;
@@ -266,7 +267,7 @@ TEST_F(Startup, CleanSettingsUseATemporaryProjectFolder)
 TEST_F(Startup, AProjectFolderOnANetworkFileSystemStopsTheStart)
 {
     // The folder does not exist yet: its nearest existing ancestor counts.
-    start({}, {{"LD_PRELOAD", QStringLiteral(NFS_PRELOAD)}, {"ORVEX_TEST_NFS_PREFIX", home.path()}});
+    start({}, {{"LD_PRELOAD", TestSupport::buildPath(QStringLiteral(NFS_PRELOAD))}, {"ORVEX_TEST_NFS_PREFIX", home.path()}});
 
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <testsupport/treepaths.h>
 
 using PropertyInspector::PropertyInspectorFontFamilyModel;
 using PropertyInspector::PropertyInspectorFontStyleModel;
@@ -18,7 +19,7 @@ class FontModels : public testing::Test
 protected:
     FontModels()
     {
-        QFontDatabase::addApplicationFont(ORVEX_INTER_FONT);
+        QFontDatabase::addApplicationFont(TestSupport::buildPath(QStringLiteral(ORVEX_INTER_FONT)));
     }
 
     QString family() const

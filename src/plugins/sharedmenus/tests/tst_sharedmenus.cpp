@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
+#include <testsupport/treepaths.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
@@ -42,7 +43,7 @@ protected:
 
     void writeTheme(const QString &file, const QString &name)
     {
-        QFile source(QStringLiteral(ORVEX_THEMES_DIR) + "/design.theme");
+        QFile source(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)) + "/design.theme");
         QFile target(installThemesPath() + '/' + file);
         ASSERT_TRUE(source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly));
         QByteArray content = source.readAll();

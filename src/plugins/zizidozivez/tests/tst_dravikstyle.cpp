@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 #include <QToolTip>
+#include <testsupport/treepaths.h>
 
 using ZizIdozivez::DravikStyle;
 
@@ -30,7 +31,7 @@ protected:
 
     void UIComponentsLoad()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
     }
 
     // How many pixels of the scroll bar's own painting are visible.

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
     // everything it wrote to standard error.
     QString runUntilStarted(const QStringList &arguments)
     {
-        return TestSupport::profiledStart(QStringLiteral(ORVEX_PROGRAM), m_dir.path(), arguments);
+        return TestSupport::profiledStart(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), m_dir.path(), arguments);
     }
 
     // The plugin ids of the profile's table.
@@ -42,7 +43,7 @@ TEST_F(DesignerProgram, StartsWithoutModuleErrorsAndWithTheIconFont)
 {
     const QString errors = runUntilStarted({});
     ASSERT_TRUE(errors.contains("Total startup:")) << errors.toStdString();
-    const QString font = QFileInfo(QStringLiteral(ORVEX_PROGRAM)).absolutePath()
+    const QString font = QFileInfo(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM))).absolutePath()
                          + "/../share/zizidozivez/zizidozivez/qml/DravikTheme/icons.ttf";
     EXPECT_TRUE(QFileInfo::exists(font));
     EXPECT_FALSE(errors.contains("Could not add font")) << errors.toStdString();

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWindow>
 #include <QtPlugin>
+#include <testsupport/treepaths.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ZizIdozivezBasePlugin)
@@ -27,7 +28,7 @@ class PanelHost : public BaseTest::BaseTestBase
 
 QString modulesDirectory()
 {
-    return QFileInfo(QStringLiteral(ORVEX_QML_MODULES_DIR)).canonicalFilePath();
+    return QFileInfo(TestSupport::buildPath(QStringLiteral(ORVEX_QML_MODULES_DIR))).canonicalFilePath();
 }
 
 } // namespace
@@ -213,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Values, HotReloadSwitch,
 // counts as done.
 TEST_F(PanelHost, BrokenSingletonPrimerIsTriedOnEveryLoad)
 {
-    const QString directory = QStringLiteral(ORVEX_QML_MODULES_DIR "/OrvexTest/BrokenPrimer");
+    const QString directory = TestSupport::buildPath(QStringLiteral(ORVEX_QML_MODULES_DIR "/OrvexTest/BrokenPrimer"));
     ASSERT_TRUE(QDir().mkpath(directory));
     const QString primer = directory + "/HotReloadSingletonPrimer.qml";
     {
@@ -225,7 +226,7 @@ TEST_F(PanelHost, BrokenSingletonPrimerIsTriedOnEveryLoad)
     ZizIdozivezQuickWidget host;
     host.loadFromModule("OrvexTest.BrokenPrimer", "Missing");
     host.loadFromModule("OrvexTest.BrokenPrimer", "Missing");
-    QDir(QStringLiteral(ORVEX_QML_MODULES_DIR "/OrvexTest/BrokenPrimer")).removeRecursively();
+    QDir(TestSupport::buildPath(QStringLiteral(ORVEX_QML_MODULES_DIR "/OrvexTest/BrokenPrimer"))).removeRecursively();
     EXPECT_EQ(messages.warnings()
                   .filter("\"OrvexTest.BrokenPrimer\" singleton primer failed; bare singleton references in this "
                           "module will read undefined:")

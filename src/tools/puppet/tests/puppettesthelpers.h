@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <testsupport/treepaths.h>
 
 namespace PuppetTesting {
 
@@ -31,7 +32,7 @@ inline StageRun runStage(const QStringList &arguments, const QProcessEnvironment
     process.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(ORVEXSTAGE_PROGRAM), arguments);
+    process.start(TestSupport::buildPath(QStringLiteral(ORVEXSTAGE_PROGRAM)), arguments);
     StageRun run;
     if (!process.waitForFinished(Timeout)) {
         process.kill();

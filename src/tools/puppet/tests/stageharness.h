@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <testsupport/treepaths.h>
 
 namespace PuppetTesting {
 
@@ -87,7 +88,7 @@ protected:
     {
         ASSERT_TRUE(m_display.start()) << "Xvfb is needed for rendering";
         Harness::Options options;
-        options.program = QStringLiteral(ORVEXSTAGE_PROGRAM);
+        options.program = TestSupport::buildPath(QStringLiteral(ORVEXSTAGE_PROGRAM));
         options.mode = mode;
         options.answerCapacity = std::size_t(64) << 20;
         m_harness = std::make_unique<Harness>(options);

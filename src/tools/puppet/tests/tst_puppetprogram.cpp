@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include <qmlpuppetcommunication/testsupport/puppetharness.h>
+#include <testsupport/treepaths.h>
 
 using namespace PuppetTesting;
 
@@ -102,7 +103,7 @@ TEST(PuppetCrashReporting, RunDirectoriesLieBelowTheGivenOrTheDefaultRoot)
 TEST(PuppetProgram, TheEndMessageEndsThePuppetWithZeroAndRemovesItsCrashRun)
 {
     QTemporaryDir reports;
-    QmlPuppetCommunication::Testing::PuppetHarness harness({.program = QStringLiteral(ORVEXSTAGE_PROGRAM)});
+    QmlPuppetCommunication::Testing::PuppetHarness harness({.program = TestSupport::buildPath(QStringLiteral(ORVEXSTAGE_PROGRAM))});
     QProcessEnvironment environment = offscreen();
     environment.insert(QStringLiteral("QML_PUPPET_CRASH_REPORTING"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QML_PUPPET_CRASH_REPORTS_PATH"), reports.path());
@@ -170,7 +171,7 @@ TEST(PuppetProgram, EndsWithinTwoSecondsOfItsParentsKillWhileItsSocketStaysOpen)
     ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QmlPuppetCommunication::Testing::PuppetHarness harness({.program = wrapper});
     QProcessEnvironment environment = offscreen();
-    environment.insert(QStringLiteral("ORVEXSTAGE_UNDER_TEST"), QStringLiteral(ORVEXSTAGE_PROGRAM));
+    environment.insert(QStringLiteral("ORVEXSTAGE_UNDER_TEST"), TestSupport::buildPath(QStringLiteral(ORVEXSTAGE_PROGRAM)));
     harness.process().setProcessEnvironment(environment);
     ASSERT_TRUE(harness.start()) << harness.errorString().toStdString();
     const qint64 puppet = childOf(harness.process().processId());

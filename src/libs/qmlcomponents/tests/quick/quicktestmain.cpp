@@ -19,6 +19,7 @@
 #include <QtQuickTest>
 
 #include <memory>
+#include <testsupport/treepaths.h>
 
 using QmlComponents::GradientModel;
 using QmlComponents::ImageModel;
@@ -159,7 +160,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
 
         m_settingsFile = std::make_unique<Utils::Settings>(m_dir.filePath(QStringLiteral("settings.ini")),
                                                            QSettings::IniFormat);
@@ -195,7 +196,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "qmlcomponents_quicktests", QUICK_TEST_SOURCE_DIR, &setup);
+    return quick_test_main_with_setup(argc, argv, "qmlcomponents_quicktests",
+                                      TestSupport::buildPath(QStringLiteral(QUICK_TEST_SOURCE_DIR)).toLocal8Bit().constData(), &setup);
 }
 
 #include "quicktestmain.moc"

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <testsupport/treepaths.h>
 
 int main(int argc, char **argv)
 {
@@ -20,7 +21,7 @@ int main(int argc, char **argv)
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("paint-editors.png");
 
     QQuickView view;
-    if (!TestSupport::showShowcase(view, QStringLiteral(ORVEX_SHOWCASE_QML), QStringLiteral(ORVEX_THEMES_DIR)))
+    if (!TestSupport::showShowcase(view, TestSupport::buildPath(QStringLiteral(ORVEX_SHOWCASE_QML)), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR))))
         return 1;
     // The opacity sliders paint their checkerboard once its picture has loaded.
     const std::function<bool(QQuickItem *)> picturesLoaded = [&](QQuickItem *item) {

@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QTranslator>
 #include <QtQuickTest>
+#include <testsupport/treepaths.h>
+#include <testsupport/quicktestsetup.h>
 
 namespace {
 
@@ -139,7 +141,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -151,6 +153,9 @@ public slots:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(qmlcontrols_quicktests, Setup)
+int main(int argc, char **argv)
+{
+    return TestSupport::quickSetupTestMain<Setup>(argc, argv, "qmlcontrols_quicktests", QUICK_TEST_SOURCE_DIR);
+}
 
 #include "quicktestmain.moc"

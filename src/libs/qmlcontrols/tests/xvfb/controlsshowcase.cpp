@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <testsupport/treepaths.h>
 
 int main(int argc, char **argv)
 {
@@ -18,7 +19,7 @@ int main(int argc, char **argv)
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("controls.png");
 
     QQuickView view;
-    if (!TestSupport::showShowcase(view, QStringLiteral(ORVEX_SHOWCASE_QML), QStringLiteral(ORVEX_THEMES_DIR)))
+    if (!TestSupport::showShowcase(view, TestSupport::buildPath(QStringLiteral(ORVEX_SHOWCASE_QML)), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR))))
         return 1;
     QObject *root = view.rootObject();
     // The pointer over the second indicator shows its hover look.

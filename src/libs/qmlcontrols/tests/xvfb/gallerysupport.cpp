@@ -17,7 +17,7 @@ namespace {
 void useDesignThemeOnce()
 {
     static const bool set = [] {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
         return true;
     }();
     (void) set;

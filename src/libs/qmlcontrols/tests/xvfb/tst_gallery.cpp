@@ -6,6 +6,7 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <testsupport/treepaths.h>
 
 using Utils::Theme;
 
@@ -13,7 +14,7 @@ namespace {
 
 QString page(const char *file)
 {
-    return QStringLiteral(ORVEX_GALLERY_DIR "/") + QString::fromLatin1(file);
+    return TestSupport::buildPath(QStringLiteral(ORVEX_GALLERY_DIR)) + '/' + QString::fromLatin1(file);
 }
 
 } // namespace

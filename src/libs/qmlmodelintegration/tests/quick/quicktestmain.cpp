@@ -19,6 +19,7 @@
 #include <QtQuickTest>
 
 #include <memory>
+#include <testsupport/quicktestsetup.h>
 
 using namespace Qt::StringLiterals;
 
@@ -195,6 +196,9 @@ private:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(qmlmodelintegration_quicktests, Setup)
+int main(int argc, char **argv)
+{
+    return TestSupport::quickSetupTestMain<Setup>(argc, argv, "qmlmodelintegration_quicktests", QUICK_TEST_SOURCE_DIR);
+}
 
 #include "quicktestmain.moc"

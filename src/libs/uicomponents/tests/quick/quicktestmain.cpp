@@ -3,6 +3,8 @@
 
 #include <QSettings>
 #include <QtQuickTest>
+#include <testsupport/treepaths.h>
+#include <testsupport/quicktestsetup.h>
 
 namespace {
 
@@ -14,12 +16,15 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
     }
 };
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(uicomponents_quicktests, Setup)
+int main(int argc, char **argv)
+{
+    return TestSupport::quickSetupTestMain<Setup>(argc, argv, "uicomponents_quicktests", QUICK_TEST_SOURCE_DIR);
+}
 
 #include "quicktestmain.moc"

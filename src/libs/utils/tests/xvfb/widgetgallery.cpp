@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <testsupport/treepaths.h>
 
 using namespace Utils;
 
@@ -37,7 +38,7 @@ int main(int argc, char **argv)
         return 2;
     }
     auto theme = new Theme(QStringLiteral("design"));
-    QSettings themeFile(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    QSettings themeFile(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR "/design.theme")), QSettings::IniFormat);
     theme->readSettings(themeFile);
     setMavrenTheme(theme);
 

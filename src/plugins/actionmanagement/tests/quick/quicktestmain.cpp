@@ -28,6 +28,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+#include <testsupport/treepaths.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
@@ -44,7 +45,7 @@ class Fixture : public QObject
 public:
     Fixture()
     {
-        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), QStringLiteral(ORVEX_THEMES_DIR));
+        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
     }
 
     ~Fixture() override

@@ -37,6 +37,7 @@
 
 #include <chrono>
 #include <memory>
+#include <testsupport/quicktestsetup.h>
 
 using namespace AiAssistant;
 
@@ -214,7 +215,7 @@ private:
         r.status = AgentResolution::Ready;
         r.agentId = "claude-code";
         r.program = QStandardPaths::findExecutable("node");
-        r.arguments = {QStringLiteral(ORVEX_ACP_STANDIN), "--modules", QStringLiteral(ORVEX_ACP_STANDIN_MODULES),
+        r.arguments = {TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN)), "--modules", TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN_MODULES)),
                        "--log", m_directory.filePath("received.log"), "--mode", m_mode};
         if (!m_modelName.isEmpty())
             r.arguments << "--model-name" << m_modelName;
@@ -261,7 +262,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -272,6 +273,9 @@ public slots:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(aiassistant_quicktests, Setup)
+int main(int argc, char **argv)
+{
+    return TestSupport::quickSetupTestMain<Setup>(argc, argv, "aiassistant_quicktests", QUICK_TEST_SOURCE_DIR);
+}
 
 #include "quicktestmain.moc"

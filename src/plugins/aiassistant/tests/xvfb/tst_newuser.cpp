@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <testsupport/treepaths.h>
 
 using namespace AiAssistantTest;
 using TestSupport::Accessible;
@@ -61,8 +62,8 @@ if (a[0] === "--version") {
     import("%4");
 }
 )js")
-        .arg(QStringLiteral(ORVEX_ACP_STANDIN_MODULES), QStringLiteral(MCP_SDK_MODULES), folder,
-             QUrl::fromLocalFile(QStringLiteral(ORVEX_ACP_STANDIN)).toString(), marker)
+        .arg(TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN_MODULES)), TestSupport::buildPath(QStringLiteral(MCP_SDK_MODULES)), folder,
+             QUrl::fromLocalFile(TestSupport::buildPath(QStringLiteral(ORVEX_ACP_STANDIN))).toString(), marker)
         .toUtf8();
 }
 
@@ -140,7 +141,7 @@ protected:
         env.insert("QT_LOGGING_RULES", "zizidozivez.aiassistant.*.debug=true");
         m_orvex.setProcessEnvironment(env);
         m_output.attach(m_orvex);
-        m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
+        m_orvex.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
                                                       "-settingspath", m_dir.filePath("settings")});
         ASSERT_TRUE(m_orvex.waitForStarted());
     }

@@ -7,6 +7,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
+#include <testsupport/quicktestsetup.h>
 
 namespace {
 
@@ -81,6 +82,9 @@ private:
 
 } // namespace
 
-QUICK_TEST_MAIN_WITH_SETUP(assets_quicktests, Setup)
+int main(int argc, char **argv)
+{
+    return TestSupport::quickSetupTestMain<Setup>(argc, argv, "assets_quicktests", QUICK_TEST_SOURCE_DIR);
+}
 
 #include "assetsquicktests.moc"

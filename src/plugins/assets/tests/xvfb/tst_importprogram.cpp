@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <utility>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(AssetsImportProgram, FourFilesBecomeFourAssetsInOneHistoryEntryThatUndoRemo
         ASSERT_FALSE(bytes.isEmpty());
 
     WholeProgram program(home.path(), {1920, 1080});
-    ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM))) << "the main window maps";
+    ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)))) << "the main window maps";
     ASSERT_TRUE(program.waitWelcome(QDeadlineTimer(WholeProgramTimeout))) << "the welcome page shows";
     // The strip's add button makes "Untitled" and opens it.
     program.click(WholeProgram::AddProjectButton);

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
+#include <testsupport/treepaths.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
@@ -66,9 +67,9 @@ public:
 public slots:
     void applicationAvailable()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
         // The context menu's item needs the action manager of Core.
-        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), QStringLiteral(ORVEX_THEMES_DIR));
+        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
         DesignerCore::registerIdMetaTypes();
         m_fixture = std::make_unique<Fixture>();
     }

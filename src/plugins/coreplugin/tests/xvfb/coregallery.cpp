@@ -32,6 +32,7 @@
 #include <QtPlugin>
 
 #include <cstdio>
+#include <testsupport/treepaths.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 
@@ -209,8 +210,10 @@ int main(int argc, char **argv)
     QDir().mkpath(dir.filePath(QStringLiteral("user/themes")));
     QFile classic(dir.filePath(QStringLiteral("user/themes/classic.theme")));
     if (classic.open(QIODevice::WriteOnly)) {
-        classic.write("[General]\nThemeName=Classic\nIncludes=" ORVEX_SOURCE_SHARE "/themes/design.theme\n"
-                      "DefaultToolbarStyle=Compact\n\n[Flags]\nFlatToolBars=false\nFlatMenuBar=false\n"
+        classic.write("[General]\nThemeName=Classic\nIncludes="
+                      + TestSupport::buildPath(QStringLiteral(ORVEX_SOURCE_SHARE)).toUtf8()
+                      + "/themes/design.theme\n"
+                        "DefaultToolbarStyle=Compact\n\n[Flags]\nFlatToolBars=false\nFlatMenuBar=false\n"
                       "DrawToolBarHighlights=true\nDarkUserInterface=false\n");
         classic.close();
     }
@@ -219,7 +222,7 @@ int main(int argc, char **argv)
     info.sourceRevision = qEnvironmentVariable("ORVEX_GALLERY_REVISION", QStringLiteral(ORVEX_GALLERY_REVISION));
     info.buildNumber = QStringLiteral("14");
     info.rightsNotice = QStringLiteral("Copyright (C) 2025 Tarnwick");
-    info.resourceDirectory = Utils::toPath(QStringLiteral(ORVEX_SOURCE_SHARE));
+    info.resourceDirectory = Utils::toPath(TestSupport::buildPath(QStringLiteral(ORVEX_SOURCE_SHARE)));
     info.userResourceDirectory = Utils::toPath(dir.filePath(QStringLiteral("user")));
     info.crashReportDirectory = Utils::toPath(dir.filePath(QStringLiteral("crashes")));
 

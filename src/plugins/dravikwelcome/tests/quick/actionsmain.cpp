@@ -28,6 +28,7 @@
 #include <memory>
 
 #include <sqlite3.h>
+#include <testsupport/quicktestsetup.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
@@ -154,8 +155,8 @@ public slots:
         TestSupport::useHome(home);
         // Project management starts the built render processes.
         Utils::applicationInfo().helperDirectory = TestSupport::buildPath(QStringLiteral("libexec/zizidozivez")).toStdString();
-        m_pluginManager = TestSupport::startProgramPlugins(home + "/program", QStringLiteral(ORVEX_THEMES_DIR));
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        m_pluginManager = TestSupport::startProgramPlugins(home + "/program", TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
     }
 
     void cleanupTestCase() { m_pluginManager.reset(); }
@@ -184,7 +185,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     Sqlite::LibraryInitializer::initialize();
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "dravikwelcome_actiontests", QUICK_TEST_SOURCE_DIR, &setup);
+    return quick_test_main_with_setup(argc, argv, "dravikwelcome_actiontests",
+                                      TestSupport::quickTestSourceDirectory(QUICK_TEST_SOURCE_DIR).constData(), &setup);
 }
 
 #include "actionsmain.moc"

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <testsupport/treepaths.h>
 
 // Menus bind to the program's commands; the consent lives in application
 // settings of the test's own.
@@ -72,8 +73,8 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        m_pluginManager = TestSupport::startProgramPlugins(m_pluginDir.path(), QStringLiteral(ORVEX_THEMES_DIR));
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        m_pluginManager = TestSupport::startProgramPlugins(m_pluginDir.path(), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
     }
 
     void cleanupTestCase() { m_pluginManager.reset(); }

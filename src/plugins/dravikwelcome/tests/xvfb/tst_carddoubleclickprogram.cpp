@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(CardDoubleClick, TheSecondClickOfTheDoubleClickThatOpensAProjectDoesNothing
     QProcessEnvironment environment;
     environment.insert("QT_QPA_PLATFORMTHEME", "kde");
     environment.insert("KDE_SESSION_VERSION", "6");
-    ASSERT_TRUE(program.start(ORVEX_PROGRAM, environment));
+    ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), environment));
     const QDeadlineTimer deadline(4 * Timeout);
     ASSERT_FALSE(program.mainWindow(deadline).isEmpty());
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <testsupport/treepaths.h>
 
 using namespace WelcomeProgramTest;
 
@@ -317,7 +318,7 @@ TEST_F(WelcomeProgram, WithoutProjectsTheCountIsNoughtAndOpenProjectIsOff)
     };
 
     ASSERT_TRUE(QDir().mkpath(projectFolder()));
-    ASSERT_TRUE(QFile::copy(ORVEX_SAMPLE_PROJECT, projectPath("Beta")));
+    ASSERT_TRUE(QFile::copy(TestSupport::buildPath(QStringLiteral(ORVEX_SAMPLE_PROJECT)), projectPath("Beta")));
     answerConsentQuestion();
     start();
     Accessible page = waitFor(
@@ -665,7 +666,7 @@ TEST_P(WelcomeProjectTaps, MenusEditsAndOpeningFollowThePointer)
     ASSERT_TRUE(QDir().mkpath(projectFolder()));
     for (const int hours : {1, 2}) {
         const QString name = hours == 1 ? "Beta" : "Alpha";
-        ASSERT_TRUE(QFile::copy(ORVEX_SAMPLE_PROJECT, projectPath(name)));
+        ASSERT_TRUE(QFile::copy(TestSupport::buildPath(QStringLiteral(ORVEX_SAMPLE_PROJECT)), projectPath(name)));
         QFile file(projectPath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hours),

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <semaphore.h>
 #include <sys/mman.h>
+#include <testsupport/treepaths.h>
 
 namespace WelcomeProgramTest {
 
@@ -63,7 +64,7 @@ void WelcomeProgram::start()
     m_log.clear();
     m_orvex.setProcessEnvironment(env);
     m_output.attach(m_orvex);
-    m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", m_clientId, "-settingspath", m_settings.path()});
+    m_orvex.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), {"-clientid", m_clientId, "-settingspath", m_settings.path()});
     ASSERT_TRUE(m_orvex.waitForStarted());
 }
 

@@ -16,6 +16,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+#include <testsupport/treepaths.h>
 
 Q_IMPORT_PLUGIN(CorePlugin)
 Q_IMPORT_PLUGIN(ActionManagementPlugin)
@@ -29,7 +30,7 @@ class Fixture : public QObject
     Q_OBJECT
 
 public:
-    Fixture() { m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), QStringLiteral(ORVEX_THEMES_DIR)); }
+    Fixture() { m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR))); }
     ~Fixture() override { m_pluginManager.reset(); }
 
     Q_INVOKABLE QObject *registeredMenu(const QString &id) const

@@ -27,6 +27,7 @@
 #include <QTreeView>
 
 #include <format>
+#include <testsupport/treepaths.h>
 
 using namespace DesignerCore;
 
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     auto *theme = new Utils::Theme(QStringLiteral("design"));
-    QSettings themeSettings(QStringLiteral(ORVEX_THEMES_DIR "/design.theme"), QSettings::IniFormat);
+    QSettings themeSettings(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR "/design.theme")), QSettings::IniFormat);
     theme->readSettings(themeSettings);
     Utils::setMavrenTheme(theme);
     Sqlite::LibraryInitializer::initialize();

@@ -14,6 +14,7 @@
 #include <QSettings>
 
 #include <memory>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -34,7 +35,7 @@ public:
 public slots:
     void applicationAvailable()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
         m_scene = std::make_unique<InfinityCanvas::InfinityCanvasScene>(nullptr);
         m_widget = std::make_unique<InfinityCanvas::InfinityCanvasWidget>(nullptr,
                                                                            InfinityCanvas::InfinityCanvasWidget::ActionRegistration{});

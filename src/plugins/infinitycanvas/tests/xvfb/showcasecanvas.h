@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <testsupport/treepaths.h>
 
 namespace CanvasShowcase {
 
@@ -74,7 +75,7 @@ private:
     {
         Prepared()
         {
-            TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+            TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
             Sqlite::LibraryInitializer::initialize();
         }
     } m_prepared;

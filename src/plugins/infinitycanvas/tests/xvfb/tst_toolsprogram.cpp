@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST_F(ToolsProgram, TextOnAWhiteFrameReadsInTheDarkAndTheLightTheme)
     for (const auto &[themeName, darkInterface] : themes) {
         Utils::Theme *theme = Utils::mavrenTheme();
         ASSERT_TRUE(theme);
-        QSettings themeFile(QStringLiteral(ORVEX_THEMES_DIR "/%1.theme").arg(themeName), QSettings::IniFormat);
+        QSettings themeFile(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR "/%1.theme")).arg(themeName), QSettings::IniFormat);
         theme->readSettings(themeFile);
         ASSERT_EQ(theme->color(Utils::Theme::Token_Text_Default).lightness() > 128, darkInterface) << themeName;
 

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -133,7 +134,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    const auto theme = [] { TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR)); };
+    const auto theme = [] { TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR))); };
     return TestSupport::quickFixtureTestMain<Fixture>(argc, argv, "openprojectschooser_quicktests", QUICK_TEST_SOURCE_DIR,
                                                       {.beforeFixture = theme, .screenshotDir = true});
 }

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -100,7 +101,7 @@ protected:
 
 TEST_F(ProjectUiProgram, TheStripAndTheNameFieldMakeOpenRenameAndKeepProjects)
 {
-    ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM))) << "the main window maps";
+    ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)))) << "the main window maps";
     const QString window = program.windows(".").value(0);
     const QRect geometry = program.geometry(window);
     const int width = geometry.width();

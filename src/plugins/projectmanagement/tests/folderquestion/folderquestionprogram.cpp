@@ -39,6 +39,8 @@
 #include <memory>
 
 #include <unistd.h>
+#include <testsupport/treepaths.h>
+#include <utils/fileutils.h>
 
 namespace {
 
@@ -151,7 +153,7 @@ int main(int argc, char **argv)
     Sqlite::LibraryInitializer::initialize();
 
     Utils::ApplicationInfo &info = Utils::applicationInfo();
-    info.resourceDirectory = ORVEX_SOURCE_SHARE_DIR;
+    info.resourceDirectory = Utils::toPath(TestSupport::buildPath(QStringLiteral(ORVEX_SOURCE_SHARE_DIR)));
     info.userResourceDirectory = home.filePath(QStringLiteral("user")).toStdString();
     info.crashReportDirectory = home.filePath(QStringLiteral("crashes")).toStdString();
     info.helperDirectory = argv[2];

@@ -20,6 +20,7 @@
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTest>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -181,7 +182,7 @@ signals:
 public slots:
     void applicationAvailable()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
         m_fixture = std::make_unique<Fixture>();
     }
 

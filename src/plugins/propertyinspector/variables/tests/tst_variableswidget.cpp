@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QWindow>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -33,7 +34,7 @@ class VariablesWidgetTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
     }
 
     std::unique_ptr<Variables::VariablesWidget> widget(const QString &source = QStringLiteral(

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include <unistd.h>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -114,7 +115,7 @@ protected:
     {
         QProcessEnvironment extra;
         extra.insert("TMPDIR", temporary);
-        ASSERT_TRUE(program.start(QStringLiteral(ORVEX_PROGRAM), extra));
+        ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), extra));
         ASSERT_FALSE(program.mainWindow(QDeadlineTimer(WholeProgramTimeout)).isEmpty()) << "the main window maps";
         ASSERT_TRUE(program.waitWelcome(QDeadlineTimer(WholeProgramTimeout))) << "the welcome page shows";
     }

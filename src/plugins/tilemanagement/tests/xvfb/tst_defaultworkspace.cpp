@@ -35,6 +35,7 @@
 #include <climits>
 #include <string>
 #include <functional>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -127,7 +128,7 @@ protected:
         m_environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
         m_orvex.setProcessEnvironment(m_environment);
         m_output.attach(m_orvex);
-        m_orvex.start(QStringLiteral(ORVEX_PROGRAM), {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
+        m_orvex.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
                                                       "-settingspath", m_dir.filePath("settings")});
         ASSERT_TRUE(m_orvex.waitForStarted(Timeout));
     }

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     // with a name then.
     QStringList start(QSize size)
     {
-        if (!program.start(QStringLiteral(ORVEX_PROGRAM)))
+        if (!program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM))))
             return {};
         QStringList found;
         if (!pollUntil(QDeadlineTimer(WholeProgramTimeout), [&] { return !(found = program.windows(".")).isEmpty(); }))

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <testsupport/treepaths.h>
+#include <utils/fileutils.h>
 
 int main(int argc, char **argv)
 {
@@ -27,7 +29,7 @@ int main(int argc, char **argv)
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("panelhost.png");
 
     Utils::ApplicationInfo &info = Utils::applicationInfo();
-    info.resourceDirectory = ORVEX_DATA_DIR;
+    info.resourceDirectory = Utils::toPath(TestSupport::buildPath(QStringLiteral(ORVEX_DATA_DIR)));
     info.userResourceDirectory = user.filePath("user").toStdString();
     info.crashReportDirectory = user.filePath("crashes").toStdString();
 

@@ -12,6 +12,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
+#include <testsupport/treepaths.h>
 
 namespace {
 
@@ -59,7 +60,7 @@ public:
 public slots:
     void applicationAvailable()
     {
-        TestSupport::useDesignTheme(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
         m_proxy.setSourceModel(&m_model);
     }
 
