@@ -772,4 +772,30 @@ TEST(GuideLayerPools, GrowOnDemandAndHideTheSurplus)
     EXPECT_FALSE(layer.measurementLines().first()->isVisible());
 }
 
+// A label keeps its box from one step to the next only while its text and
+// placement stay; each new text or side is measured again.
+TEST(GuideLayerPools, ALabelsBoxFollowsItsTextAndPlacement)
+{
+    GuideLayer layer;
+    const auto show = [&](double distance, int placement) {
+        layer.showMeasurements({{QLineF(0, 0, 10, 0), distance, placement}}, QTransform(), false);
+        return layer.labels().first()->boundingRect();
+    };
+    const QRectF short_ = show(12.5, 1);
+    const QRectF long_ = show(1000.4, 1);
+    EXPECT_EQ(layer.labels().first()->text(), QStringLiteral("1000"));
+    EXPECT_GT(long_.width(), short_.width());
+    EXPECT_EQ(long_.left(), -long_.width() / 2);
+    EXPECT_EQ(show(12.5, 1), short_);
+    const QRectF right = show(12.5, 2);
+    EXPECT_EQ(right.left(), 2);
+    EXPECT_EQ(right.width(), short_.width());
+    EXPECT_EQ(show(12.5, 1), short_);
+
+    GuideLabelItem *label = layer.labels().first();
+    label->m_font.setPixelSize(22);
+    label->updateGeometry();
+    EXPECT_GT(label->boundingRect().height(), short_.height());
+}
+
 } // namespace
