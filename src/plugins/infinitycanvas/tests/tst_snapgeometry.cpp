@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace InfinityCanvas;
@@ -489,6 +490,70 @@ TEST(Measurements, ALongLineOfNeighboursGivesTheLabelsOfEveryOneLookedAt)
                 probes += got.isEmpty() ? 0 : 1;
             }
     EXPECT_GT(probes, 50);
+}
+
+// Long lines of other items' edges, searched for the ones that reach across
+// a moving rectangle, give the guides and snaps a walk of every entry gives.
+TEST(Guides, ALongLineOfOtherEdgesGivesTheGuidesAndSnapsOfEveryOneLookedAt)
+{
+    std::vector<SnapIndex::Entry> others;
+    int node = 33554432;
+    for (int index = 0; index < 3000; ++index) {
+        const int column = index % 50;
+        const int row = index / 50;
+        // Uneven sizes, so that the edges in one line reach out unequally,
+        // some past the items that start after them.
+        const double width = column % 11 == 3 ? 95 : (row % 5 == 0 ? 24 : (row % 3 == 0 ? 12 : 20));
+        const double height = row % 13 == 2 ? 95 : (column % 7 == 0 ? 26 : (column % 4 == 0 ? 9 : 20));
+        others.push_back({NodeId{++node}, QRectF(column * 30.0, row * 30.0, width, height)});
+    }
+    SnapIndex fast;
+    fast.rebuild({}, others, {});
+    // A line nothing meets makes each map walk its entries one by one.
+    SnapIndex walked;
+    walked.rebuild({}, others, {});
+    for (SnapMap *map : {&walked.m_tops, &walked.m_bottoms, &walked.m_centreYs, &walked.m_lefts, &walked.m_rights,
+                         &walked.m_centreXs, &walked.m_itemTops, &walked.m_itemBottoms, &walked.m_itemLefts,
+                         &walked.m_itemRights})
+        map->emplace_hint(map->end(), qQNaN(), SnapTarget{QRectF(0, 0, 1, 1), NodeId{++node}});
+    ASSERT_EQ(walked.flatMap(walked.m_itemRights), nullptr);
+    ASSERT_NE(fast.flatMap(fast.m_itemRights), nullptr);
+    const Snapper fastSnapper{&fast, 5.0};
+    const Snapper walkedSnapper{&walked, 5.0};
+    auto lines = [](const QList<QLineF> &guides) {
+        std::vector<std::string> result;
+        for (const QLineF &line : guides)
+            result.push_back(std::format("{} {} {} {}", line.x1(), line.y1(), line.x2(), line.y2()));
+        return result;
+    };
+    int guided = 0;
+    int snapped = 0;
+    for (double x : {0.0, 20.0, 24.0, 32.0, 110.0, 115.0, 300.0, 712.0, 1470.0, 1500.0, -40.0})
+        for (double y : {0.0, 9.0, 26.0, 60.0, 110.0, 115.0, 150.0, 901.0, 1770.0, 1800.0})
+            for (const QSizeF size : {QSizeF(20, 20), QSizeF(10, 10), QSizeF(6, 90), QSizeF(90, 6), QSizeF(0, 0)}) {
+                const QRectF probe(QPointF(x, y), size);
+                const QList<QLineF> got = alignmentGuides(fastSnapper, {probe});
+                EXPECT_EQ(lines(got), lines(alignmentGuides(walkedSnapper, {probe}))) << x << " " << y;
+                guided += got.isEmpty() ? 0 : 1;
+                const std::vector<MovingRect> moving{{probe.translated(1.5, -2.5)}};
+                const QPointF snap = combineMoveSnap(fastSnapper, moving);
+                EXPECT_EQ(snap, combineMoveSnap(walkedSnapper, moving)) << x << " " << y;
+                snapped += snap.isNull() ? 0 : 1;
+                // Only the line of the other items' edges, whose entries
+                // must reach across the moving edge.
+                for (const auto &[map, walkedMap, extent] :
+                     {std::tuple{&fast.m_itemRights, &walked.m_itemRights, 2},
+                      std::tuple{&fast.m_itemBottoms, &walked.m_itemBottoms, 1}}) {
+                    const double at = extent == 2 ? x + 2 : y + 2;
+                    const double low = extent == 2 ? y : x;
+                    const double high = low + (extent == 2 ? size.height() : size.width());
+                    EXPECT_EQ(fastSnapper.nearestOffsetWithOverlap(at, low, high, *map, extent),
+                              walkedSnapper.nearestOffsetWithOverlap(at, low, high, *walkedMap, extent))
+                        << x << " " << y << " " << extent;
+                }
+            }
+    EXPECT_GT(guided, 100);
+    EXPECT_GT(snapped, 100);
 }
 
 TEST(SnapIndex, ARefreshNeedsTheListItWasFilledFrom)
