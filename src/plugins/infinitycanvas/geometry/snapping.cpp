@@ -15,11 +15,20 @@ bool fuzzyEqual(double a, double b)
     return std::abs(a - b) * 1000000000000. <= std::min(std::abs(a), std::abs(b));
 }
 
+// Where a rectangle starts and ends along x (`alongX`) or y.
+double startAlong(const QRectF &rect, bool alongX)
+{
+    return alongX ? rect.x() : rect.y();
+}
+
+double endAlong(const QRectF &rect, bool alongX)
+{
+    return alongX ? rect.x() + rect.width() : rect.y() + rect.height();
+}
+
 bool extentTouches(const QRectF &target, double low, double high, int extent)
 {
-    const double start = extent == 1 ? target.x() : target.y();
-    const double end = extent == 1 ? target.x() + target.width() : target.y() + target.height();
-    return !(low > end || high < start);
+    return !(low > endAlong(target, extent == 1) || high < startAlong(target, extent == 1));
 }
 
 // The entries whose keys can be fuzzy-equal to the coordinate, in key order.
@@ -755,14 +764,8 @@ const SnapIndex::FlatMap::RunOrder &runOrder(const SnapIndex::FlatMap &flat, std
     if (!order.byStart.empty())
         return order;
     const SnapIndex::FlatMap::Run &run = flat.runs[runIndex];
-    const auto startOf = [&](std::size_t entry) {
-        const QRectF &n = flat.rects[entry];
-        return alongX ? n.x() : n.y();
-    };
-    const auto endOf = [&](std::size_t entry) {
-        const QRectF &n = flat.rects[entry];
-        return alongX ? n.x() + n.width() : n.y() + n.height();
-    };
+    const auto startOf = [&](std::size_t entry) { return startAlong(flat.rects[entry], alongX); };
+    const auto endOf = [&](std::size_t entry) { return endAlong(flat.rects[entry], alongX); };
     for (std::size_t entry = run.begin; entry < run.end; ++entry)
         order.byStart.push_back(std::uint32_t(entry));
     order.byEnd = order.byStart;
@@ -786,10 +789,7 @@ std::optional<std::pair<double, double>> touchingSpan(const SnapIndex::FlatMap &
                                                       bool alongX, double low, double high)
 {
     const SnapIndex::FlatMap::RunOrder &order = runOrder(flat, runIndex, alongX);
-    const auto startOf = [&](std::uint32_t entry) {
-        const QRectF &n = flat.rects[entry];
-        return alongX ? n.x() : n.y();
-    };
+    const auto startOf = [&](std::uint32_t entry) { return startAlong(flat.rects[entry], alongX); };
     const auto &byStart = order.byStart;
     const std::size_t starting = std::size_t(
         std::ranges::partition_point(byStart, [&](std::uint32_t e) { return !(high < startOf(e)); }) - byStart.begin());
@@ -1143,14 +1143,8 @@ namespace {
 std::vector<std::size_t> nearestInRun(const SnapIndex::FlatMap &flat, std::size_t runIndex, bool alongX,
                                       double rStart, double rEnd)
 {
-    const auto startOf = [&](std::size_t entry) {
-        const QRectF &n = flat.rects[entry];
-        return alongX ? n.x() : n.y();
-    };
-    const auto endOf = [&](std::size_t entry) {
-        const QRectF &n = flat.rects[entry];
-        return alongX ? n.x() + n.width() : n.y() + n.height();
-    };
+    const auto startOf = [&](std::size_t entry) { return startAlong(flat.rects[entry], alongX); };
+    const auto endOf = [&](std::size_t entry) { return endAlong(flat.rects[entry], alongX); };
     const SnapIndex::FlatMap::RunOrder &order = runOrder(flat, runIndex, alongX);
     std::vector<std::size_t> kept;
     // Before the rectangle: ending at most half a unit past its start.

@@ -11,8 +11,10 @@
 #include <QGraphicsLineItem>
 
 #include <format>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -449,30 +451,46 @@ TEST(SnapIndex, ARefillEqualsAFreshFill)
 
 // Along a long line of equal keys only the nearest neighbours are looked
 // at; the labels must be those every neighbour looked at would give.
-TEST(Measurements, ALongLineOfNeighboursGivesTheLabelsOfEveryOneLookedAt)
+// A grid of 50 columns and 60 rows of cells 30 apart, sized by `sizeOf`
+// (column, row), filled into two indexes: one as it is, and one with a line
+// nothing meets in each map, which makes every map walk its entries one by
+// one.
+struct FastAndWalked
+{
+    SnapIndex fast;
+    SnapIndex walked;
+};
+
+std::unique_ptr<FastAndWalked> gridIndexes(const std::function<QSizeF(int, int)> &sizeOf)
 {
     std::vector<SnapIndex::Entry> others;
     int node = 33554432;
     for (int index = 0; index < 3000; ++index) {
         const int column = index % 50;
         const int row = index / 50;
-        // Every fifth row wider, every seventh column taller: unequal gaps
-        // and equal ones on both sides.
-        const double width = row % 5 == 0 ? 24 : 20;
-        const double height = column % 7 == 0 ? 26 : 20;
-        others.push_back({NodeId{++node}, QRectF(column * 30.0, row * 30.0, width, height)});
+        others.push_back({NodeId{++node}, QRectF(QPointF(column * 30.0, row * 30.0), sizeOf(column, row))});
     }
-    SnapIndex fast;
-    fast.rebuild({}, others, {});
-    // A line nothing meets makes each map walk its entries one by one.
-    SnapIndex walked;
+    auto indexes = std::make_unique<FastAndWalked>();
+    indexes->fast.rebuild({}, others, {});
+    SnapIndex &walked = indexes->walked;
     walked.rebuild({}, others, {});
     for (SnapMap *map : {&walked.m_tops, &walked.m_bottoms, &walked.m_centreYs, &walked.m_lefts, &walked.m_rights,
-                         &walked.m_centreXs})
+                         &walked.m_centreXs, &walked.m_itemTops, &walked.m_itemBottoms, &walked.m_itemLefts,
+                         &walked.m_itemRights})
         map->emplace_hint(map->end(), qQNaN(), SnapTarget{QRectF(0, 0, 1, 1), NodeId{++node}});
-    ASSERT_EQ(walked.flatMap(walked.m_lefts), nullptr);
-    const Snapper fastSnapper{&fast, 5.0};
-    const Snapper walkedSnapper{&walked, 5.0};
+    return indexes;
+}
+
+TEST(Measurements, ALongLineOfNeighboursGivesTheLabelsOfEveryOneLookedAt)
+{
+    // Every fifth row wider, every seventh column taller: unequal gaps and
+    // equal ones on both sides.
+    const auto grid = gridIndexes([](int column, int row) {
+        return QSizeF(row % 5 == 0 ? 24 : 20, column % 7 == 0 ? 26 : 20);
+    });
+    ASSERT_EQ(grid->walked.flatMap(grid->walked.m_lefts), nullptr);
+    const Snapper fastSnapper{&grid->fast, 5.0};
+    const Snapper walkedSnapper{&grid->walked, 5.0};
     auto labels = [](const QList<Measurement> &records) {
         std::vector<std::string> result;
         for (const Measurement &m : records)
@@ -496,26 +514,14 @@ TEST(Measurements, ALongLineOfNeighboursGivesTheLabelsOfEveryOneLookedAt)
 // a moving rectangle, give the guides and snaps a walk of every entry gives.
 TEST(Guides, ALongLineOfOtherEdgesGivesTheGuidesAndSnapsOfEveryOneLookedAt)
 {
-    std::vector<SnapIndex::Entry> others;
-    int node = 33554432;
-    for (int index = 0; index < 3000; ++index) {
-        const int column = index % 50;
-        const int row = index / 50;
-        // Uneven sizes, so that the edges in one line reach out unequally,
-        // some past the items that start after them.
-        const double width = column % 11 == 3 ? 95 : (row % 5 == 0 ? 24 : (row % 3 == 0 ? 12 : 20));
-        const double height = row % 13 == 2 ? 95 : (column % 7 == 0 ? 26 : (column % 4 == 0 ? 9 : 20));
-        others.push_back({NodeId{++node}, QRectF(column * 30.0, row * 30.0, width, height)});
-    }
-    SnapIndex fast;
-    fast.rebuild({}, others, {});
-    // A line nothing meets makes each map walk its entries one by one.
-    SnapIndex walked;
-    walked.rebuild({}, others, {});
-    for (SnapMap *map : {&walked.m_tops, &walked.m_bottoms, &walked.m_centreYs, &walked.m_lefts, &walked.m_rights,
-                         &walked.m_centreXs, &walked.m_itemTops, &walked.m_itemBottoms, &walked.m_itemLefts,
-                         &walked.m_itemRights})
-        map->emplace_hint(map->end(), qQNaN(), SnapTarget{QRectF(0, 0, 1, 1), NodeId{++node}});
+    // Uneven sizes, so that the edges in one line reach out unequally, some
+    // past the items that start after them.
+    const auto grid = gridIndexes([](int column, int row) {
+        return QSizeF(column % 11 == 3 ? 95 : (row % 5 == 0 ? 24 : (row % 3 == 0 ? 12 : 20)),
+                      row % 13 == 2 ? 95 : (column % 7 == 0 ? 26 : (column % 4 == 0 ? 9 : 20)));
+    });
+    SnapIndex &fast = grid->fast;
+    SnapIndex &walked = grid->walked;
     ASSERT_EQ(walked.flatMap(walked.m_itemRights), nullptr);
     ASSERT_NE(fast.flatMap(fast.m_itemRights), nullptr);
     const Snapper fastSnapper{&fast, 5.0};
