@@ -15,11 +15,20 @@ bool fuzzyEqual(double a, double b)
     return std::abs(a - b) * 1000000000000. <= std::min(std::abs(a), std::abs(b));
 }
 
+// Where a rectangle starts and ends along x (`alongX`) or y.
+double startAlong(const QRectF &rect, bool alongX)
+{
+    return alongX ? rect.x() : rect.y();
+}
+
+double endAlong(const QRectF &rect, bool alongX)
+{
+    return alongX ? rect.x() + rect.width() : rect.y() + rect.height();
+}
+
 bool extentTouches(const QRectF &target, double low, double high, int extent)
 {
-    const double start = extent == 1 ? target.x() : target.y();
-    const double end = extent == 1 ? target.x() + target.width() : target.y() + target.height();
-    return !(low > end || high < start);
+    return !(low > endAlong(target, extent == 1) || high < startAlong(target, extent == 1));
 }
 
 // The entries whose keys can be fuzzy-equal to the coordinate, in key order.
@@ -738,6 +747,61 @@ std::pair<std::size_t, std::size_t> nearRuns(const SnapIndex::FlatMap &flat, dou
     return {std::size_t(first - flat.keys.begin()), std::size_t(std::max(first, last) - flat.keys.begin())};
 }
 
+// Runs longer than this are searched through their entries sorted along an
+// axis instead of walked.
+constexpr std::size_t longRun = 32;
+
+// The entries of a run without NaN sorted by where they start and end along
+// x (`alongX`) or y, built when first asked.
+const SnapIndex::FlatMap::RunOrder &runOrder(const SnapIndex::FlatMap &flat, std::size_t runIndex, bool alongX)
+{
+    const int axis = alongX ? 1 : 2;
+    if (flat.runOrderAxis != axis) {
+        flat.runOrders.assign(flat.runs.size(), {});
+        flat.runOrderAxis = axis;
+    }
+    SnapIndex::FlatMap::RunOrder &order = flat.runOrders[runIndex];
+    if (!order.byStart.empty())
+        return order;
+    const SnapIndex::FlatMap::Run &run = flat.runs[runIndex];
+    const auto startOf = [&](std::size_t entry) { return startAlong(flat.rects[entry], alongX); };
+    const auto endOf = [&](std::size_t entry) { return endAlong(flat.rects[entry], alongX); };
+    for (std::size_t entry = run.begin; entry < run.end; ++entry)
+        order.byStart.push_back(std::uint32_t(entry));
+    order.byEnd = order.byStart;
+    std::ranges::sort(order.byStart, [&](std::uint32_t a, std::uint32_t b) {
+        return startOf(a) < startOf(b) || (startOf(a) == startOf(b) && a < b);
+    });
+    std::ranges::sort(order.byEnd, [&](std::uint32_t a, std::uint32_t b) {
+        return endOf(a) < endOf(b) || (endOf(a) == endOf(b) && a < b);
+    });
+    order.furthestEnd.reserve(order.byStart.size());
+    for (std::uint32_t entry : order.byStart)
+        order.furthestEnd.push_back(order.furthestEnd.empty() ? endOf(entry) : std::max(order.furthestEnd.back(), endOf(entry)));
+    return order;
+}
+
+// Of a long run without NaN, the smallest start and the largest end along the
+// axis among the entries whose extent touches [low, high]; nothing when none
+// does. Those touching start at most at `high`, and the first of them by
+// start is the first whose furthest end so far reaches `low`.
+std::optional<std::pair<double, double>> touchingSpan(const SnapIndex::FlatMap &flat, std::size_t runIndex,
+                                                      bool alongX, double low, double high)
+{
+    const SnapIndex::FlatMap::RunOrder &order = runOrder(flat, runIndex, alongX);
+    const auto startOf = [&](std::uint32_t entry) { return startAlong(flat.rects[entry], alongX); };
+    const auto &byStart = order.byStart;
+    const std::size_t starting = std::size_t(
+        std::ranges::partition_point(byStart, [&](std::uint32_t e) { return !(high < startOf(e)); }) - byStart.begin());
+    if (starting == 0 || order.furthestEnd[starting - 1] < low)
+        return std::nullopt;
+    const std::size_t first = std::size_t(
+        std::partition_point(order.furthestEnd.begin(), order.furthestEnd.begin() + std::ptrdiff_t(starting),
+                             [&](double end) { return end < low; })
+        - order.furthestEnd.begin());
+    return std::pair{startOf(byStart[first]), order.furthestEnd[starting - 1]};
+}
+
 } // namespace
 
 const SnapIndex::FlatMap *SnapIndex::flatMap(const SnapMap &map) const
@@ -834,7 +898,15 @@ double Snapper::nearestOffsetWithOverlap(double x, double low, double high, cons
             const double distance = std::abs(x - *it);
             if (!(distance < threshold && distance < bestDistance))
                 continue;
-            const SnapIndex::FlatMap::Run &run = flat->runs[std::size_t(it - keys.begin())];
+            const std::size_t runIndex = std::size_t(it - keys.begin());
+            const SnapIndex::FlatMap::Run &run = flat->runs[runIndex];
+            if (run.end - run.begin > longRun && !run.hasNaN && !std::isnan(low) && !std::isnan(high)) {
+                if (touchingSpan(*flat, runIndex, extent == 1, low, high)) {
+                    bestDistance = distance;
+                    best = x - *it;
+                }
+                continue;
+            }
             for (std::size_t entry = run.begin; entry < run.end; ++entry) {
                 if (extentTouches(flat->rects[entry], low, high, extent)) {
                     bestDistance = distance;
@@ -997,6 +1069,16 @@ void appendGuides(QList<QLineF> &result, const SnapIndex &index, const QRectF &r
                         found.push_back({run.key, low(run.minY, f.y(), y), high(run.maxBottom, f.y() + f.height(), y + h)});
                     continue;
                 }
+                // Of a long line of another item's edges only the outermost
+                // that reach across the moving rectangle: the merge keeps no
+                // more of them.
+                if (source.overlap && run.end - run.begin > longRun && !run.hasNaN && !hasNaN(r)) {
+                    const double low = horizontal ? x : y;
+                    const double high = horizontal ? x + w : y + h;
+                    if (const auto span = touchingSpan(*flat, runIndex, horizontal, low, high))
+                        found.push_back({source.coordinate, std::min(span->first, low), std::max(span->second, high)});
+                    continue;
+                }
                 for (std::size_t entry = run.begin; entry < run.end; ++entry)
                     addFound(run.key, flat->rects[entry], source);
             }
@@ -1054,8 +1136,6 @@ QList<QLineF> alignmentGuides(const Snapper &snapper, const QList<QRectF> &rects
 
 namespace {
 
-constexpr std::size_t longRun = 32;
-
 // Of a long run without NaN, the entries a distance pass would keep: per
 // side the nearest one farther than half a unit, the first of equally near
 // ones, along x (`alongX`) or y. The span functions below decide as before;
@@ -1063,32 +1143,9 @@ constexpr std::size_t longRun = 32;
 std::vector<std::size_t> nearestInRun(const SnapIndex::FlatMap &flat, std::size_t runIndex, bool alongX,
                                       double rStart, double rEnd)
 {
-    const SnapIndex::FlatMap::Run &run = flat.runs[runIndex];
-    const auto startOf = [&](std::size_t entry) {
-        const QRectF &n = flat.rects[entry];
-        return alongX ? n.x() : n.y();
-    };
-    const auto endOf = [&](std::size_t entry) {
-        const QRectF &n = flat.rects[entry];
-        return alongX ? n.x() + n.width() : n.y() + n.height();
-    };
-    const int axis = alongX ? 1 : 2;
-    if (flat.runOrderAxis != axis) {
-        flat.runOrders.assign(flat.runs.size(), {});
-        flat.runOrderAxis = axis;
-    }
-    SnapIndex::FlatMap::RunOrder &order = flat.runOrders[runIndex];
-    if (order.byStart.empty()) {
-        for (std::size_t entry = run.begin; entry < run.end; ++entry)
-            order.byStart.push_back(std::uint32_t(entry));
-        order.byEnd = order.byStart;
-        std::ranges::sort(order.byStart, [&](std::uint32_t a, std::uint32_t b) {
-            return startOf(a) < startOf(b) || (startOf(a) == startOf(b) && a < b);
-        });
-        std::ranges::sort(order.byEnd, [&](std::uint32_t a, std::uint32_t b) {
-            return endOf(a) < endOf(b) || (endOf(a) == endOf(b) && a < b);
-        });
-    }
+    const auto startOf = [&](std::size_t entry) { return startAlong(flat.rects[entry], alongX); };
+    const auto endOf = [&](std::size_t entry) { return endAlong(flat.rects[entry], alongX); };
+    const SnapIndex::FlatMap::RunOrder &order = runOrder(flat, runIndex, alongX);
     std::vector<std::size_t> kept;
     // Before the rectangle: ending at most half a unit past its start.
     const auto &byEnd = order.byEnd;

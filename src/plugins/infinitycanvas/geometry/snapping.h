@@ -84,11 +84,14 @@ public:
         // False when the map's order is no ascending one (a NaN key).
         bool usable = false;
         // The entries of long runs sorted by where they start and end along
-        // one axis, for the distance passes; built when first asked.
+        // one axis, for the distance passes and the overlap searches; built
+        // when first asked.
         struct RunOrder
         {
             std::vector<std::uint32_t> byStart;
             std::vector<std::uint32_t> byEnd;
+            // The largest end among the entries of byStart up to each.
+            std::vector<double> furthestEnd;
         };
         mutable std::vector<RunOrder> runOrders;
         mutable int runOrderAxis = -1;

@@ -54,6 +54,13 @@ GuideLabelItem::GuideLabelItem(QGraphicsItem *parent)
 
 void GuideLabelItem::updateGeometry()
 {
+    if (m_laidOutPlacement == m_placement && m_laidOutText == m_text && m_laidOutColor == m_color
+        && m_laidOutFont == m_font)
+        return;
+    m_laidOutPlacement = m_placement;
+    m_laidOutText = m_text;
+    m_laidOutColor = m_color;
+    m_laidOutFont = m_font;
     const QFontMetricsF metrics(m_font);
     const double width = metrics.horizontalAdvance(m_text) + 16;
     const double height = metrics.height() + 6;

@@ -33,6 +33,14 @@ public:
     int m_placement = 1;
     QRectF m_box;
     QColor m_color;
+
+private:
+    // What m_box was laid out for: a drag shows the same distances step
+    // after step, and measuring the text again is the dearest part.
+    QString m_laidOutText;
+    QFont m_laidOutFont;
+    int m_laidOutPlacement = 0;
+    QColor m_laidOutColor;
 };
 
 // An empty item that only parents others: the lower layer holds the page's

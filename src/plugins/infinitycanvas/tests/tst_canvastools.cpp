@@ -360,6 +360,49 @@ TEST_F(ToolsOnAView, ADragSnapsToWhereTheOtherItemsAreNow)
     EXPECT_EQ(value(m_g, "x"), 700);
 }
 
+// Each step shows the guides and labels of where the items are now: a step
+// that meets no line leaves none shown, and the next one that does shows
+// them again.
+TEST_F(ToolsOnAView, EachDragStepShowsOnlyItsOwnGuides)
+{
+    createScene();
+    show();
+    m_widget.snapWithoutAnchorsAction()->trigger();
+    click({450, 50});
+    const GuideLayer *layer = m_scene.upperGuideLayer();
+    const auto shownLines = [&] {
+        return std::ranges::count_if(layer->guideLines(), [](const QGraphicsLineItem *line) { return line->isVisible(); });
+    };
+    const auto shownLabels = [&] {
+        QStringList texts;
+        for (const GuideLabelItem *label : layer->labels()) {
+            if (label->isVisible())
+                texts.append(label->text());
+        }
+        return texts;
+    };
+    pressAndHold({450, 50});
+    // The first move hands the drag to the move tool.
+    move({465, 50}, Qt::LeftButton);
+    ASSERT_EQ(tools().activeTool(), tools().moveTool());
+    // G's top on F's and K's tops; K 180 to the right.
+    move({470, 50}, Qt::LeftButton);
+    EXPECT_GT(shownLines(), 0);
+    EXPECT_TRUE(shownLabels().contains(QStringLiteral("180")));
+    // Nothing within reach: top 33, bottom 133, centre 83; left 413.
+    move({463, 83}, Qt::LeftButton);
+    EXPECT_EQ(shownLines(), 0);
+    EXPECT_EQ(shownLabels(), QStringList());
+    move({480, 50}, Qt::LeftButton);
+    EXPECT_GT(shownLines(), 0);
+    EXPECT_TRUE(shownLabels().contains(QStringLiteral("170")));
+    EXPECT_FALSE(shownLabels().contains(QStringLiteral("180")));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({480, 50}));
+    EXPECT_EQ(shownLines(), 0);
+    EXPECT_EQ(shownLabels(), QStringList());
+    EXPECT_EQ(value(m_g, "x"), 430);
+}
+
 TEST_F(ToolsOnAView, DragsRoundToWholeUnits)
 {
     createScene();

@@ -11,10 +11,13 @@
 #include <QGraphicsLineItem>
 
 #include <format>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace InfinityCanvas;
@@ -448,30 +451,46 @@ TEST(SnapIndex, ARefillEqualsAFreshFill)
 
 // Along a long line of equal keys only the nearest neighbours are looked
 // at; the labels must be those every neighbour looked at would give.
-TEST(Measurements, ALongLineOfNeighboursGivesTheLabelsOfEveryOneLookedAt)
+// A grid of 50 columns and 60 rows of cells 30 apart, sized by `sizeOf`
+// (column, row), filled into two indexes: one as it is, and one with a line
+// nothing meets in each map, which makes every map walk its entries one by
+// one.
+struct FastAndWalked
+{
+    SnapIndex fast;
+    SnapIndex walked;
+};
+
+std::unique_ptr<FastAndWalked> gridIndexes(const std::function<QSizeF(int, int)> &sizeOf)
 {
     std::vector<SnapIndex::Entry> others;
     int node = 33554432;
     for (int index = 0; index < 3000; ++index) {
         const int column = index % 50;
         const int row = index / 50;
-        // Every fifth row wider, every seventh column taller: unequal gaps
-        // and equal ones on both sides.
-        const double width = row % 5 == 0 ? 24 : 20;
-        const double height = column % 7 == 0 ? 26 : 20;
-        others.push_back({NodeId{++node}, QRectF(column * 30.0, row * 30.0, width, height)});
+        others.push_back({NodeId{++node}, QRectF(QPointF(column * 30.0, row * 30.0), sizeOf(column, row))});
     }
-    SnapIndex fast;
-    fast.rebuild({}, others, {});
-    // A line nothing meets makes each map walk its entries one by one.
-    SnapIndex walked;
+    auto indexes = std::make_unique<FastAndWalked>();
+    indexes->fast.rebuild({}, others, {});
+    SnapIndex &walked = indexes->walked;
     walked.rebuild({}, others, {});
     for (SnapMap *map : {&walked.m_tops, &walked.m_bottoms, &walked.m_centreYs, &walked.m_lefts, &walked.m_rights,
-                         &walked.m_centreXs})
+                         &walked.m_centreXs, &walked.m_itemTops, &walked.m_itemBottoms, &walked.m_itemLefts,
+                         &walked.m_itemRights})
         map->emplace_hint(map->end(), qQNaN(), SnapTarget{QRectF(0, 0, 1, 1), NodeId{++node}});
-    ASSERT_EQ(walked.flatMap(walked.m_lefts), nullptr);
-    const Snapper fastSnapper{&fast, 5.0};
-    const Snapper walkedSnapper{&walked, 5.0};
+    return indexes;
+}
+
+TEST(Measurements, ALongLineOfNeighboursGivesTheLabelsOfEveryOneLookedAt)
+{
+    // Every fifth row wider, every seventh column taller: unequal gaps and
+    // equal ones on both sides.
+    const auto grid = gridIndexes([](int column, int row) {
+        return QSizeF(row % 5 == 0 ? 24 : 20, column % 7 == 0 ? 26 : 20);
+    });
+    ASSERT_EQ(grid->walked.flatMap(grid->walked.m_lefts), nullptr);
+    const Snapper fastSnapper{&grid->fast, 5.0};
+    const Snapper walkedSnapper{&grid->walked, 5.0};
     auto labels = [](const QList<Measurement> &records) {
         std::vector<std::string> result;
         for (const Measurement &m : records)
@@ -489,6 +508,58 @@ TEST(Measurements, ALongLineOfNeighboursGivesTheLabelsOfEveryOneLookedAt)
                 probes += got.isEmpty() ? 0 : 1;
             }
     EXPECT_GT(probes, 50);
+}
+
+// Long lines of other items' edges, searched for the ones that reach across
+// a moving rectangle, give the guides and snaps a walk of every entry gives.
+TEST(Guides, ALongLineOfOtherEdgesGivesTheGuidesAndSnapsOfEveryOneLookedAt)
+{
+    // Uneven sizes, so that the edges in one line reach out unequally, some
+    // past the items that start after them.
+    const auto grid = gridIndexes([](int column, int row) {
+        return QSizeF(column % 11 == 3 ? 95 : (row % 5 == 0 ? 24 : (row % 3 == 0 ? 12 : 20)),
+                      row % 13 == 2 ? 95 : (column % 7 == 0 ? 26 : (column % 4 == 0 ? 9 : 20)));
+    });
+    SnapIndex &fast = grid->fast;
+    SnapIndex &walked = grid->walked;
+    ASSERT_EQ(walked.flatMap(walked.m_itemRights), nullptr);
+    ASSERT_NE(fast.flatMap(fast.m_itemRights), nullptr);
+    const Snapper fastSnapper{&fast, 5.0};
+    const Snapper walkedSnapper{&walked, 5.0};
+    auto lines = [](const QList<QLineF> &guides) {
+        std::vector<std::string> result;
+        for (const QLineF &line : guides)
+            result.push_back(std::format("{} {} {} {}", line.x1(), line.y1(), line.x2(), line.y2()));
+        return result;
+    };
+    int guided = 0;
+    int snapped = 0;
+    for (double x : {0.0, 20.0, 24.0, 32.0, 110.0, 115.0, 300.0, 712.0, 1470.0, 1500.0, -40.0})
+        for (double y : {0.0, 9.0, 26.0, 60.0, 110.0, 115.0, 150.0, 901.0, 1770.0, 1800.0})
+            for (const QSizeF size : {QSizeF(20, 20), QSizeF(10, 10), QSizeF(6, 90), QSizeF(90, 6), QSizeF(0, 0)}) {
+                const QRectF probe(QPointF(x, y), size);
+                const QList<QLineF> got = alignmentGuides(fastSnapper, {probe});
+                EXPECT_EQ(lines(got), lines(alignmentGuides(walkedSnapper, {probe}))) << x << " " << y;
+                guided += got.isEmpty() ? 0 : 1;
+                const std::vector<MovingRect> moving{{probe.translated(1.5, -2.5)}};
+                const QPointF snap = combineMoveSnap(fastSnapper, moving);
+                EXPECT_EQ(snap, combineMoveSnap(walkedSnapper, moving)) << x << " " << y;
+                snapped += snap.isNull() ? 0 : 1;
+                // Only the line of the other items' edges, whose entries
+                // must reach across the moving edge.
+                for (const auto &[map, walkedMap, extent] :
+                     {std::tuple{&fast.m_itemRights, &walked.m_itemRights, 2},
+                      std::tuple{&fast.m_itemBottoms, &walked.m_itemBottoms, 1}}) {
+                    const double at = extent == 2 ? x + 2 : y + 2;
+                    const double low = extent == 2 ? y : x;
+                    const double high = low + (extent == 2 ? size.height() : size.width());
+                    EXPECT_EQ(fastSnapper.nearestOffsetWithOverlap(at, low, high, *map, extent),
+                              walkedSnapper.nearestOffsetWithOverlap(at, low, high, *walkedMap, extent))
+                        << x << " " << y << " " << extent;
+                }
+            }
+    EXPECT_GT(guided, 100);
+    EXPECT_GT(snapped, 100);
 }
 
 TEST(SnapIndex, ARefreshNeedsTheListItWasFilledFrom)
@@ -770,6 +841,32 @@ TEST(GuideLayerPools, GrowOnDemandAndHideTheSurplus)
     EXPECT_TRUE(layer.labels().at(1)->isVisible());
     EXPECT_FALSE(layer.labels().at(2)->isVisible());
     EXPECT_FALSE(layer.measurementLines().first()->isVisible());
+}
+
+// A label keeps its box from one step to the next only while its text and
+// placement stay; each new text or side is measured again.
+TEST(GuideLayerPools, ALabelsBoxFollowsItsTextAndPlacement)
+{
+    GuideLayer layer;
+    const auto show = [&](double distance, int placement) {
+        layer.showMeasurements({{QLineF(0, 0, 10, 0), distance, placement}}, QTransform(), false);
+        return layer.labels().first()->boundingRect();
+    };
+    const QRectF short_ = show(12.5, 1);
+    const QRectF long_ = show(1000.4, 1);
+    EXPECT_EQ(layer.labels().first()->text(), QStringLiteral("1000"));
+    EXPECT_GT(long_.width(), short_.width());
+    EXPECT_EQ(long_.left(), -long_.width() / 2);
+    EXPECT_EQ(show(12.5, 1), short_);
+    const QRectF right = show(12.5, 2);
+    EXPECT_EQ(right.left(), 2);
+    EXPECT_EQ(right.width(), short_.width());
+    EXPECT_EQ(show(12.5, 1), short_);
+
+    GuideLabelItem *label = layer.labels().first();
+    label->m_font.setPixelSize(22);
+    label->updateGeometry();
+    EXPECT_GT(label->boundingRect().height(), short_.height());
 }
 
 } // namespace

@@ -187,9 +187,10 @@ void MoveTool::startMove(QPointF p)
 
 void MoveTool::moveTo(QPointF p, SnappingMode mode)
 {
-    hideGuides();
-    if (m_movedItems.isEmpty())
+    if (m_movedItems.isEmpty()) {
+        hideGuides();
         return;
+    }
     m_guideLines.clear();
     m_measurements.clear();
     m_pendingWrites.clear();
@@ -230,6 +231,12 @@ void MoveTool::moveTo(QPointF p, SnappingMode mode)
         const QTransform toScene = m_container ? m_container->itemToSceneTransform() : QTransform();
         m_guideLayer->showGuideLines(m_guideLines, toScene);
         m_guideLayer->showMeasurements(m_measurements, toScene, false);
+        // The pools hide what this step does not use; a guide still in
+        // place is not hidden and shown again.
+        if (m_scene)
+            m_scene->update();
+    } else {
+        hideGuides();
     }
 }
 
