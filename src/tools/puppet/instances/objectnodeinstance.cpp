@@ -2,6 +2,7 @@
 
 #include "designercustomobjectdatafork.h"
 #include "nodeinstanceserver.h"
+#include "objectcreation.h"
 
 #include <systemstorage/puppetsystemstorage.h>
 #include <systemstorage/systemstorage.h>
@@ -232,7 +233,7 @@ void ObjectNodeInstance::initialize(const Pointer &self)
     // instance gets Qt's designer meta-object, whose copy of the type's
     // meta-object and property cache was most of its memory: the server
     // records the writes it makes itself, which that meta-object reported.
-    const bool tracked = !m_server || m_server->tracksPropertyChanges();
+    const bool tracked = (!m_server || m_server->tracksPropertyChanges());
     if (tracked && ownObject && m_spy.registerObject(ownObject)) {
         const QMetaObject *metaObject = ownObject->metaObject();
         for (int index = QObject::staticMetaObject.propertyOffset(); index < metaObject->propertyCount(); ++index) {
@@ -824,7 +825,7 @@ QObject *ObjectNodeInstance::createCustomParserObject(const QString &source, con
     component.setData(data, context->resolvedUrl(QUrl(QStringLiteral("createCustomParserObject.qml"))));
     QObject *object = component.beginCreate(context);
     if (object) {
-        QQuickDesignerSupportItems::tweakObjects(object);
+        tweakNewObject(object);
         component.completeCreate();
         QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
     }
