@@ -29,9 +29,16 @@
 #include <private/qquickstategroup_p.h>
 #include <private/qquickstate_p.h>
 
+#include <QThread>
+#include <private/qmetaobject_p.h>
+#include <private/qobject_p.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 using PuppetStorage = QmlPuppetCommunication::SystemStorage;
 
@@ -39,43 +46,25 @@ namespace ZizIdozivez::Internal {
 
 // --- PropertyNotifySpy
 
-PropertyNotifySpy::PropertyNotifySpy(QObject *parent)
-    : QObject(parent)
+struct PropertyNotifySpy::Table
 {
-    blockSignals(true);
-    m_propertyIds.reserve(32);
-}
+    // By signal index, in the order the properties were met; the signal of
+    // a value type stands for each of its declared sub-properties.
+    std::vector<std::pair<int, std::int32_t>> entries;
+};
 
-void PropertyNotifySpy::initialize(std::int32_t typeId, const std::weak_ptr<ObjectNodeInstance> &owner)
-{
-    m_methodOffset = QObject::staticMetaObject.methodCount() + 1;
-    m_owner = owner;
-    m_typeId = typeId;
-}
+namespace {
 
-bool PropertyNotifySpy::registerObject(QObject *object)
-{
-    if (m_registeredObjects.contains(object))
-        return false;
-    m_registeredObjects.append(object);
-    return true;
-}
-
-void PropertyNotifySpy::connectNotifier(const QMetaProperty &metaProperty, QObject *object, std::int32_t propertyId)
-{
-    const int methodIndex = m_methodOffset + int(m_propertyIds.size());
-    QMetaObject::connect(object, metaProperty.notifySignalIndex(), this, methodIndex, Qt::DirectConnection);
-    m_propertyIds.append(propertyId);
-}
-
-void PropertyNotifySpy::registerProperty(const QMetaProperty &metaProperty, QObject *object, const QByteArray &prefix)
+void addProperty(std::vector<std::pair<int, std::int32_t>> &entries, const QMetaProperty &metaProperty,
+                 std::int32_t typeId, const QByteArray &prefix)
 {
     if (!metaProperty.isReadable() || !metaProperty.isWritable() || !metaProperty.hasNotifySignal())
         return;
+    const int signal = QMetaObjectPrivate::signalIndex(metaProperty.notifySignal());
     const QByteArray fullName = prefix + metaProperty.name();
-    const std::int32_t id = PuppetStorage::findProperty(m_typeId, std::string_view(fullName.constData(), fullName.size()));
+    const std::int32_t id = PuppetStorage::findProperty(typeId, std::string_view(fullName.constData(), fullName.size()));
     if (id > 0) {
-        connectNotifier(metaProperty, object, id);
+        entries.emplace_back(signal, id);
         return;
     }
     if (!(metaProperty.metaType().flags() & QMetaType::IsGadget))
@@ -84,34 +73,154 @@ void PropertyNotifySpy::registerProperty(const QMetaProperty &metaProperty, QObj
     // Every declared sub-property of a value type ("font.bold" for "font")
     // changes with the one notify signal of the value.
     const std::string subPrefix = fullName.toStdString() + '.';
-    const auto &type = PuppetStorage::typeById(m_typeId);
-    auto registerDeclarations = [&](const ::SystemStorage::TypeRow &row) {
+    const auto &type = PuppetStorage::typeById(typeId);
+    auto addDeclarations = [&](const ::SystemStorage::TypeRow &row) {
         for (const std::uint32_t declaration : row.localPropertyDeclarationIds) {
             if (PuppetStorage::nameById(std::int32_t(declaration)).starts_with(subPrefix))
-                connectNotifier(metaProperty, object, std::int32_t(declaration));
+                entries.emplace_back(signal, std::int32_t(declaration));
         }
     };
-    registerDeclarations(type);
+    addDeclarations(type);
     for (const std::uint32_t base : type.prototypeIds)
-        registerDeclarations(PuppetStorage::typeById(std::int32_t(base)));
+        addDeclarations(PuppetStorage::typeById(std::int32_t(base)));
 }
 
-int PropertyNotifySpy::qt_metacall(QMetaObject::Call call, int index, void **arguments)
+std::unique_ptr<PropertyNotifySpy::Table> makeTable(const QMetaObject *meta, std::int32_t typeId,
+                                                    const QByteArray &prefix)
 {
-    if (call == QMetaObject::InvokeMetaMethod && index > QObject::staticMetaObject.methodCount()) {
-        const ObjectNodeInstance::Pointer owner = m_owner.lock();
-        NodeInstanceServer *server = owner ? owner->nodeInstanceServer() : nullptr;
-        if (server && !server->isBuildingScene() && !server->isClearingScene() && owner->instanceId() > 0
-            && owner->object()) {
-            const int n = index - m_methodOffset;
-            if (n >= 0 && n < m_propertyIds.size()) {
-                const ObjectNodeInstance::Pointer instance = server->instanceForId(owner->instanceId());
-                if (instance && instance->isValid())
-                    server->addChangedProperty({instance->instanceId(), m_propertyIds.at(n)});
+    auto table = std::make_unique<PropertyNotifySpy::Table>();
+    for (int index = QObject::staticMetaObject.propertyOffset(); index < meta->propertyCount(); ++index) {
+        const QMetaProperty metaProperty = meta->property(index);
+        if (prefix.isEmpty() && QQuickDesignerSupportProperties::isPropertyQObject(metaProperty))
+            continue;
+        addProperty(table->entries, metaProperty, typeId, prefix);
+    }
+    std::ranges::stable_sort(table->entries, {}, &std::pair<int, std::int32_t>::first);
+    return table;
+}
+
+// The table of a class's own meta-object, made once; an object with a
+// meta-object of its own (made from QML text) gets a table of its own.
+std::shared_ptr<const PropertyNotifySpy::Table> tableFor(QObject *object, std::int32_t typeId, const QByteArray &prefix)
+{
+    if (QObjectPrivate::get(object)->metaObject)
+        return makeTable(object->metaObject(), typeId, prefix);
+    using Key = std::tuple<const QMetaObject *, std::int32_t, QByteArray>;
+    static auto *tables = new std::map<Key, std::shared_ptr<const PropertyNotifySpy::Table>>;
+    std::shared_ptr<const PropertyNotifySpy::Table> &table = (*tables)[Key{object->metaObject(), typeId, prefix}];
+    if (!table)
+        table = makeTable(object->metaObject(), typeId, prefix);
+    return table;
+}
+
+} // namespace
+
+// Sees every signal the process emits, while any object is watched.
+struct PropertyNotifySpyHook
+{
+    struct Watch
+    {
+        const PropertyNotifySpy *spy = nullptr;
+        std::shared_ptr<const PropertyNotifySpy::Table> table;
+    };
+
+    static std::unordered_multimap<QObject *, Watch> &watched()
+    {
+        static auto *objects = new std::unordered_multimap<QObject *, Watch>;
+        return *objects;
+    }
+
+    static void signalBegins(QObject *sender, int signalIndex, void **)
+    {
+        // The watched objects live on the main thread, which alone changes
+        // the table.
+        if (!QThread::isMainThread())
+            return;
+        const auto &objects = watched();
+        if (objects.empty())
+            return;
+        const auto [first, last] = objects.equal_range(sender);
+        for (auto watch = first; watch != last; ++watch)
+            watch->second.spy->notify(*watch->second.table, signalIndex);
+    }
+
+    static void add(QObject *object, const PropertyNotifySpy *spy, std::shared_ptr<const PropertyNotifySpy::Table> table)
+    {
+        static QSignalSpyCallbackSet callbacks{signalBegins, nullptr, nullptr, nullptr};
+        static const bool installed = [] {
+            qt_register_signal_spy_callbacks(&callbacks);
+            return true;
+        }();
+        Q_UNUSED(installed);
+        watched().emplace(object, Watch{spy, std::move(table)});
+    }
+
+    static void remove(QObject *object, const PropertyNotifySpy *spy)
+    {
+        auto &objects = watched();
+        const auto [first, last] = objects.equal_range(object);
+        for (auto watch = first; watch != last; ++watch) {
+            if (watch->second.spy == spy) {
+                objects.erase(watch);
+                return;
             }
         }
     }
-    return QObject::qt_metacall(call, index, arguments);
+};
+
+PropertyNotifySpy::~PropertyNotifySpy()
+{
+    clear();
+}
+
+void PropertyNotifySpy::initialize(std::int32_t typeId, const std::weak_ptr<ObjectNodeInstance> &owner)
+{
+    m_owner = owner;
+    m_typeId = typeId;
+}
+
+bool PropertyNotifySpy::watchObject(QObject *object, const QByteArray &prefix)
+{
+    if (!object || std::ranges::any_of(m_objects, [&](const auto &entry) { return entry.first == object; }))
+        return false;
+    std::shared_ptr<const Table> table = tableFor(object, m_typeId, prefix);
+    m_objects.emplace_back(object, table.get());
+    PropertyNotifySpyHook::add(object, this, std::move(table));
+    return true;
+}
+
+void PropertyNotifySpy::clear()
+{
+    for (const auto &[object, table] : m_objects)
+        PropertyNotifySpyHook::remove(object, this);
+    m_objects.clear();
+}
+
+QList<std::int32_t> PropertyNotifySpy::propertyIds() const
+{
+    QList<std::int32_t> ids;
+    for (const auto &[object, table] : m_objects) {
+        for (const auto &[signal, id] : table->entries)
+            ids.append(id);
+    }
+    return ids;
+}
+
+void PropertyNotifySpy::notify(const Table &table, int signalIndex) const
+{
+    auto entry = std::ranges::lower_bound(table.entries, signalIndex, {}, &std::pair<int, std::int32_t>::first);
+    if (entry == table.entries.end() || entry->first != signalIndex)
+        return;
+    const ObjectNodeInstance::Pointer owner = m_owner.lock();
+    NodeInstanceServer *server = owner ? owner->nodeInstanceServer() : nullptr;
+    if (!server || server->isBuildingScene() || server->isClearingScene() || owner->instanceId() <= 0
+        || !owner->object())
+        return;
+    const ObjectNodeInstance::Pointer instance = server->instanceForId(owner->instanceId());
+    if (!instance || !instance->isValid())
+        return;
+    for (; entry != table.entries.end() && entry->first == signalIndex; ++entry)
+        server->addChangedProperty({instance->instanceId(), entry->second});
 }
 
 // --- ObjectNodeInstance
@@ -120,7 +229,7 @@ ObjectNodeInstance::ObjectNodeInstance(QObject *object)
     : m_object(object)
 {
     if (object) {
-        m_destroyedConnection = QObject::connect(object, &QObject::destroyed, &m_spy,
+        m_destroyedConnection = QObject::connect(object, &QObject::destroyed,
                                                  [this](QObject *destroyed) { handleObjectDeletion(destroyed); });
     }
 }
@@ -175,6 +284,7 @@ void ObjectNodeInstance::tearDown()
     }
     if (QObject *ownObject = object()) {
         m_object.clear();
+        m_spy.clear();
         QObject::disconnect(m_destroyedConnection);
         if (m_server) {
             m_server->removeObjectFromTable(ownObject);
@@ -188,6 +298,7 @@ void ObjectNodeInstance::tearDown()
 
 void ObjectNodeInstance::handleObjectDeletion(QObject *deleted)
 {
+    m_spy.clear();
     if (!m_server)
         return;
     m_server->removeObjectFromTable(deleted);
@@ -199,7 +310,7 @@ namespace {
 
 // The groups of an item that only a write changes, in the order of
 // ObjectNodeInstance::m_unwatchedGroups' bits.
-constexpr std::array<const char *, 3> unwatchedGroupNames{"anchors", "layer", "border"};
+constexpr std::array<const char *, 4> unwatchedGroupNames{"anchors", "layer", "border", "palette"};
 
 // The bit of a group the spy may leave until a write names it, or 0. An
 // object made from QML text may change its groups in its own bindings and
@@ -220,6 +331,9 @@ std::uint8_t unwatchedGroupBit(QObject *object, const char *name)
         return 2;
     if (qstrcmp(name, unwatchedGroupNames[2]) == 0 && qobject_cast<const QQuickRectangle *>(item))
         return 4;
+    // Read, the palette would be made, and a new one changes with nothing.
+    if (qstrcmp(name, unwatchedGroupNames[3]) == 0 && !QQuickItemPrivate::get(item)->providesPalette())
+        return 8;
     return 0;
 }
 
@@ -233,14 +347,14 @@ void ObjectNodeInstance::initialize(const Pointer &self)
     // instance gets Qt's designer meta-object, whose copy of the type's
     // meta-object and property cache was most of its memory: the server
     // records the writes it makes itself, which that meta-object reported.
-    const bool tracked = (!m_server || m_server->tracksPropertyChanges());
-    if (tracked && ownObject && m_spy.registerObject(ownObject)) {
+    const bool tracked = !m_server || m_server->tracksPropertyChanges();
+    if (tracked && ownObject && m_spy.watchObject(ownObject)) {
         const QMetaObject *metaObject = ownObject->metaObject();
         for (int index = QObject::staticMetaObject.propertyOffset(); index < metaObject->propertyCount(); ++index) {
             const QMetaProperty metaProperty = metaObject->property(index);
-            if (!QQuickDesignerSupportProperties::isPropertyQObject(metaProperty)) {
-                m_spy.registerProperty(metaProperty, ownObject);
-            } else if (metaProperty.isReadable() && qstrcmp(metaProperty.name(), "parent") != 0) {
+            if (!QQuickDesignerSupportProperties::isPropertyQObject(metaProperty))
+                continue;
+            if (metaProperty.isReadable() && qstrcmp(metaProperty.name(), "parent") != 0) {
                 if (const std::uint8_t unwatched = unwatchedGroupBit(ownObject, metaProperty.name()))
                     m_unwatchedGroups |= unwatched;
                 else
@@ -256,10 +370,7 @@ void ObjectNodeInstance::watchGroup(const QMetaProperty &metaProperty)
     QObject *value = ownObject ? QQuickDesignerSupportProperties::readQObjectProperty(metaProperty, ownObject) : nullptr;
     if (!value)
         return;
-    const QByteArray prefix = QByteArray(metaProperty.name()) + '.';
-    const QMetaObject *valueMeta = value->metaObject();
-    for (int inner = QObject::staticMetaObject.propertyOffset(); inner < valueMeta->propertyCount(); ++inner)
-        m_spy.registerProperty(valueMeta->property(inner), value, prefix);
+    m_spy.watchObject(value, QByteArray(metaProperty.name()) + '.');
 }
 
 void ObjectNodeInstance::watchGroupOf(const QByteArray &name)
@@ -711,6 +822,11 @@ QVariant ObjectNodeInstance::readProperty(const QByteArray &name, std::int32_t p
 {
     QObject *ownObject = object();
     if (!ownObject || ignoredProperties().contains(name) || NodeInstanceServer::isSkippedPropertyName(name))
+        return {};
+    // Read, an item's palette would be made for it, and as an object it is
+    // never reported.
+    if (name == "palette" && ownObject->isQuickItemType()
+        && !QQuickItemPrivate::get(static_cast<QQuickItem *>(ownObject))->providesPalette())
         return {};
     QQmlProperty property(ownObject, QString::fromUtf8(name), context());
     if (!property.isValid())
