@@ -21,10 +21,8 @@
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QQuickItem>
-#include <QQmlListProperty>
 #include <private/qqmlmetatype_p.h>
 #include <private/qqmltype_p.h>
-#include <private/qquickitem_p.h>
 #include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickdesignersupportmetainfo_p.h>
 #include <private/qquickdesignersupportproperties_p.h>
@@ -130,78 +128,6 @@ QString qualifiedTypeName(std::int32_t typeId)
     const ::SystemStorage::ModuleRow &module = ::SystemStorage::module(type.moduleId);
     return QString::fromUtf8(module.name.data(), qsizetype(module.name.size())) + u'/'
            + QString::fromUtf8(type.name.data(), qsizetype(type.name.size()));
-}
-
-namespace {
-
-// The sub-objects Qt's designer support walks, in its order: objects of
-// writable object properties but "parent", the elements of list
-// properties, the children and the child items.
-void collectSubObjects(QObject *object, QList<QObject *> &objects)
-{
-    if (!object || objects.contains(object))
-        return;
-    objects.append(object);
-
-    const QMetaObject *meta = object->metaObject();
-    QByteArrayList deferred;
-    if (const int names = meta->indexOfClassInfo("DeferredPropertyNames"); names >= 0)
-        deferred = QByteArray(meta->classInfo(names).value()).split(',');
-
-    QQuickItemPrivate *item = object->isQuickItemType() ? QQuickItemPrivate::get(static_cast<QQuickItem *>(object))
-                                                        : nullptr;
-    for (int index = QObject::staticMetaObject.propertyOffset(); index < meta->propertyCount(); ++index) {
-        const QMetaProperty property = meta->property(index);
-        if (!property.isReadable() || deferred.contains(property.name()))
-            continue;
-        // An item that has no palette or states yet makes them when they are
-        // read, and a new one holds nothing to stop.
-        if (item && ((!item->providesPalette() && qstrcmp(property.name(), "palette") == 0)
-                     || (!item->_stateGroup
-                         && (qstrcmp(property.name(), "states") == 0 || qstrcmp(property.name(), "transitions") == 0))))
-            continue;
-        if (property.isWritable() && property.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
-            if (qstrcmp(property.name(), "parent") != 0)
-                collectSubObjects(QQmlMetaType::toQObject(property.read(object)), objects);
-        }
-        if (QQmlMetaType::isList(property.metaType())) {
-            // Read as the list itself: a list reference would give every
-            // object it looks at its own QML data.
-            QQmlListProperty<QObject> list;
-            void *arguments[] = {&list, nullptr};
-            QMetaObject::metacall(object, QMetaObject::ReadProperty, index, arguments);
-            if (list.count && list.at) {
-                const qsizetype count = list.count(&list);
-                for (qsizetype element = 0; element < count; ++element)
-                    collectSubObjects(list.at(&list, element), objects);
-            }
-        }
-    }
-    for (QObject *child : object->children())
-        collectSubObjects(child, objects);
-    if (auto *quickItem = qobject_cast<QQuickItem *>(object)) {
-        const QList<QQuickItem *> childItems = quickItem->childItems();
-        for (QQuickItem *child : childItems)
-            collectSubObjects(child, objects);
-    }
-}
-
-bool needsTweak(const QObject *object)
-{
-    return object->inherits("QQuickAbstractAnimation") || object->inherits("QQuickTransition")
-           || object->inherits("QQmlTimer") || object->inherits("QQuickLoader");
-}
-
-} // namespace
-
-void Internal::tweakNewObject(QObject *object)
-{
-    QList<QObject *> objects;
-    collectSubObjects(object, objects);
-    for (QObject *found : std::as_const(objects)) {
-        if (needsTweak(found))
-            QQuickDesignerSupportItems::tweakObjects(found);
-    }
 }
 
 QObject *Internal::QmlPrivateGate::createComponent(const QUrl &componentUrl, QQmlContext *context)

@@ -34,12 +34,4 @@ namespace Internal::QmlPrivateGate {
 QObject *createComponent(const QUrl &componentUrl, QQmlContext *context);
 } // namespace Internal::QmlPrivateGate
 
-namespace Internal {
-// Stops the animations and timers of a new object and its sub-objects and
-// makes its loaders synchronous, as Qt's designer support does, without
-// making the parts an item makes only when asked for them (its palette and
-// its states), which were a quarter of a drawn shape's memory.
-void tweakNewObject(QObject *object);
-} // namespace Internal
-
 } // namespace ZizIdozivez

@@ -2,7 +2,6 @@
 
 #include "designercustomobjectdatafork.h"
 #include "nodeinstanceserver.h"
-#include "objectcreation.h"
 
 #include <systemstorage/puppetsystemstorage.h>
 #include <systemstorage/systemstorage.h>
@@ -17,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQmlListReference>
+#include <QQmlListProperty>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <private/qqmlmetatype_p.h>
@@ -26,6 +26,7 @@
 #include <private/qqmldata_p.h>
 #include <private/qquickitem_p.h>
 #include <private/qquickrectangle_p.h>
+#include <private/qquickrectangle_p_p.h>
 #include <private/qquickstategroup_p.h>
 #include <private/qquickstate_p.h>
 
@@ -337,30 +338,57 @@ std::uint8_t unwatchedGroupBit(QObject *object, const char *name)
     return 0;
 }
 
+bool groupIsMade(QQuickItem *item, const char *name)
+{
+    QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(item);
+    if (qstrcmp(name, "anchors") == 0)
+        return itemPrivate->_anchors;
+    if (qstrcmp(name, "layer") == 0)
+        return itemPrivate->extra.isAllocated() && itemPrivate->extra->layer;
+    if (qstrcmp(name, "border") == 0)
+        return static_cast<QQuickRectanglePrivate *>(itemPrivate)->pen;
+    return true;
+}
+
 } // namespace
+
+QList<QByteArray> unmadeQuietGroups(QObject *object)
+{
+    QList<QByteArray> groups;
+    for (const char *name : {"anchors", "layer", "border"}) {
+        if (unwatchedGroupBit(object, name) && !groupIsMade(static_cast<QQuickItem *>(object), name))
+            groups.append(name);
+    }
+    return groups;
+}
 
 void ObjectNodeInstance::initialize(const Pointer &self)
 {
     m_spy.initialize(m_typeId, self);
     QObject *ownObject = object();
-    // A server that reports no values needs no spy's connections. No
-    // instance gets Qt's designer meta-object, whose copy of the type's
-    // meta-object and property cache was most of its memory: the server
-    // records the writes it makes itself, which that meta-object reported.
+    if (!ownObject)
+        return;
+    for (const char *group : unwatchedGroupNames)
+        m_unwatchedGroups |= unwatchedGroupBit(ownObject, group);
+    // A server that reports no values needs no spy. No instance gets Qt's
+    // designer meta-object, whose copy of the type's meta-object and
+    // property cache was most of its memory: the server records the writes
+    // it makes itself, which that meta-object reported.
     const bool tracked = !m_server || m_server->tracksPropertyChanges();
-    if (tracked && ownObject && m_spy.watchObject(ownObject)) {
-        const QMetaObject *metaObject = ownObject->metaObject();
-        for (int index = QObject::staticMetaObject.propertyOffset(); index < metaObject->propertyCount(); ++index) {
-            const QMetaProperty metaProperty = metaObject->property(index);
-            if (!QQuickDesignerSupportProperties::isPropertyQObject(metaProperty))
-                continue;
-            if (metaProperty.isReadable() && qstrcmp(metaProperty.name(), "parent") != 0) {
-                if (const std::uint8_t unwatched = unwatchedGroupBit(ownObject, metaProperty.name()))
-                    m_unwatchedGroups |= unwatched;
-                else
-                    watchGroup(metaProperty);
-            }
-        }
+    if (!tracked || !m_spy.watchObject(ownObject))
+        return;
+    const QMetaObject *metaObject = ownObject->metaObject();
+    for (int index = QObject::staticMetaObject.propertyOffset(); index < metaObject->propertyCount(); ++index) {
+        const QMetaProperty metaProperty = metaObject->property(index);
+        if (!QQuickDesignerSupportProperties::isPropertyQObject(metaProperty) || !metaProperty.isReadable()
+            || qstrcmp(metaProperty.name(), "parent") == 0)
+            continue;
+        const auto unwatched = std::ranges::find_if(unwatchedGroupNames, [&](const char *group) {
+            return qstrcmp(group, metaProperty.name()) == 0;
+        });
+        if (unwatched == unwatchedGroupNames.end()
+            || !(m_unwatchedGroups & (1u << (unwatched - unwatchedGroupNames.begin()))))
+            watchGroup(metaProperty);
     }
 }
 
@@ -375,17 +403,20 @@ void ObjectNodeInstance::watchGroup(const QMetaProperty &metaProperty)
 
 void ObjectNodeInstance::watchGroupOf(const QByteArray &name)
 {
-    if (!m_unwatchedGroups)
-        return;
     const qsizetype dot = name.indexOf('.');
     if (dot < 0)
         return;
     const QByteArray group = name.left(dot);
+    if (DesignerCustomObjectDataFork *data = DesignerCustomObjectDataFork::get(object()))
+        data->recordGroup(group);
+    if (!m_unwatchedGroups)
+        return;
     for (std::size_t bit = 0; bit < unwatchedGroupNames.size(); ++bit) {
         if (!(m_unwatchedGroups & (1u << bit)) || group != unwatchedGroupNames[bit])
             continue;
         m_unwatchedGroups &= std::uint8_t(~(1u << bit));
-        if (QObject *ownObject = object()) {
+        QObject *ownObject = object();
+        if (ownObject && (!m_server || m_server->tracksPropertyChanges())) {
             const QMetaObject *metaObject = ownObject->metaObject();
             if (const int index = metaObject->indexOfProperty(unwatchedGroupNames[bit]); index >= 0)
                 watchGroup(metaObject->property(index));
@@ -729,6 +760,7 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
     QObject *ownObject = object();
     if (!ownObject)
         return;
+    watchGroupOf(name);
     if (name == "state" && qstrcmp(ownObject->metaObject()->className(), "QQuickStateGroup") == 0)
         return;
     if (ignoredProperties().contains(name))
@@ -879,6 +911,7 @@ void ObjectNodeInstance::doResetProperty(const QByteArray &name)
     QObject *ownObject = object();
     if (!ownObject)
         return;
+    watchGroupOf(name);
     if (DesignerCustomObjectDataFork::isLayoutDefaultName(name)) {
         QQmlProperty(ownObject, QString::fromUtf8(name), context())
             .write(DesignerCustomObjectDataFork::defaultValueForProperty(ownObject, name));
@@ -956,6 +989,78 @@ QObject *ObjectNodeInstance::createCustomParserObject(const QString &source, con
         qWarning() << "file data:\n" << data;
     }
     return object;
+}
+
+namespace {
+
+// The sub-objects Qt's designer support walks, in its order: objects of
+// writable object properties but "parent", the elements of list
+// properties, the children and the child items.
+void collectSubObjects(QObject *object, QList<QObject *> &objects)
+{
+    if (!object || objects.contains(object))
+        return;
+    objects.append(object);
+
+    const QMetaObject *meta = object->metaObject();
+    QByteArrayList deferred;
+    if (const int names = meta->indexOfClassInfo("DeferredPropertyNames"); names >= 0)
+        deferred = QByteArray(meta->classInfo(names).value()).split(',');
+
+    QQuickItemPrivate *item = object->isQuickItemType() ? QQuickItemPrivate::get(static_cast<QQuickItem *>(object))
+                                                        : nullptr;
+    for (int index = QObject::staticMetaObject.propertyOffset(); index < meta->propertyCount(); ++index) {
+        const QMetaProperty property = meta->property(index);
+        if (!property.isReadable() || deferred.contains(property.name()))
+            continue;
+        // An item that has no palette or states yet makes them when they are
+        // read, and a new one holds nothing to stop.
+        if (item && ((!item->providesPalette() && qstrcmp(property.name(), "palette") == 0)
+                     || (!item->_stateGroup
+                         && (qstrcmp(property.name(), "states") == 0 || qstrcmp(property.name(), "transitions") == 0))))
+            continue;
+        if (property.isWritable() && property.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
+            if (qstrcmp(property.name(), "parent") != 0)
+                collectSubObjects(QQmlMetaType::toQObject(property.read(object)), objects);
+        }
+        if (QQmlMetaType::isList(property.metaType())) {
+            // Read as the list itself: a list reference would give every
+            // object it looks at its own QML data.
+            QQmlListProperty<QObject> list;
+            void *arguments[] = {&list, nullptr};
+            QMetaObject::metacall(object, QMetaObject::ReadProperty, index, arguments);
+            if (list.count && list.at) {
+                const qsizetype count = list.count(&list);
+                for (qsizetype element = 0; element < count; ++element)
+                    collectSubObjects(list.at(&list, element), objects);
+            }
+        }
+    }
+    for (QObject *child : object->children())
+        collectSubObjects(child, objects);
+    if (auto *quickItem = qobject_cast<QQuickItem *>(object)) {
+        const QList<QQuickItem *> childItems = quickItem->childItems();
+        for (QQuickItem *child : childItems)
+            collectSubObjects(child, objects);
+    }
+}
+
+bool needsTweak(const QObject *object)
+{
+    return object->inherits("QQuickAbstractAnimation") || object->inherits("QQuickTransition")
+           || object->inherits("QQmlTimer") || object->inherits("QQuickLoader");
+}
+
+} // namespace
+
+void tweakNewObject(QObject *object)
+{
+    QList<QObject *> objects;
+    collectSubObjects(object, objects);
+    for (QObject *found : std::as_const(objects)) {
+        if (needsTweak(found))
+            QQuickDesignerSupportItems::tweakObjects(found);
+    }
 }
 
 PlaceholderNodeInstance::PlaceholderNodeInstance()

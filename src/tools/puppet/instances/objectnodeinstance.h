@@ -212,6 +212,17 @@ private:
     QMetaObject::Connection m_destroyedConnection;
 };
 
+// Stops the animations and timers of a new object and its sub-objects and
+// makes its loaders synchronous, as Qt's designer support does, without
+// making the parts an item makes only when asked for them (its palette and
+// its states), which were a quarter of a drawn shape's memory.
+void tweakNewObject(QObject *object);
+
+// The groups of an object ("anchors", "layer", "border") that it has not
+// made yet and that only the server's writes change: nothing needs their
+// values before a write names them, and reading them would make them.
+QList<QByteArray> unmadeQuietGroups(QObject *object);
+
 // Stands in for an object that is not a QObject at all.
 class PlaceholderNodeInstance : public ObjectNodeInstance
 {

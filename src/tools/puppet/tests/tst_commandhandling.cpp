@@ -471,6 +471,29 @@ TEST_F(CommandHandling, AChangeOfAWatchedValueIsReportedForItsOwnInstanceAloneAn
     EXPECT_TRUE(valuesOf(after, makePropertyKey(3, fillColor)).empty());
 }
 
+TEST_F(CommandHandling, AGroupMadeByAWriteIsResetToWhatANewGroupHolds)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t borderWidth = propertyOf(rectangle, "border.width");
+    const std::int32_t anchorsMargins = propertyOf(item, "anchors.margins");
+    SceneBuilder builder;
+    builder.add(1, item).add(2, shape).add(3, rectangle);
+    server.createScene(builder.scene);
+    server.processPendingChanges();
+
+    // Groups first written after the instances were made.
+    server.changeValues({{entry(2, anchorsMargins, 7.0), entry(3, borderWidth, 5.0)}});
+    QObject *anchors = object(2)->property("anchors").value<QObject *>();
+    QObject *border = object(3)->property("border").value<QObject *>();
+    ASSERT_TRUE(border && anchors);
+    ASSERT_EQ(anchors->property("margins").toDouble(), 7.0);
+    ASSERT_EQ(border->property("width").toDouble(), 5.0);
+
+    server.removeProperties({{makePropertyKey(2, anchorsMargins), makePropertyKey(3, borderWidth)}});
+    EXPECT_EQ(anchors->property("margins").toDouble(), 0.0);
+    EXPECT_EQ(border->property("width").toDouble(), 1.0);
+}
+
 TEST_F(CommandHandling, ObjectsForReplacedAndUnknownTypes)
 {
     struct Case

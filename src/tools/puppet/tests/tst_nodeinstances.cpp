@@ -212,6 +212,12 @@ TEST_F(NodeInstances, ANewObjectRunsNoAnimationNorLoadsLaterAndGetsNoPaletteNorS
         QQuickItemPrivate *item = QQuickItemPrivate::get(static_cast<QQuickItem *>(shape.get()));
         EXPECT_FALSE(item->providesPalette()) << type;
         EXPECT_EQ(item->_stateGroup, nullptr) << type;
+        // Nor does its instance make the groups only a write changes.
+        const auto instance = instanceFor(shape.get(), 20, builtInType(module, type));
+        EXPECT_EQ(item->_anchors, nullptr) << type;
+        EXPECT_FALSE(item->extra.isAllocated() && item->extra->layer) << type;
+        instance->tearDown();
+        shape.release();
     }
 }
 
