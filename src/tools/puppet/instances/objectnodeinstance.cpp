@@ -357,7 +357,7 @@ QList<QByteArray> unmadeQuietGroups(QObject *object)
     QList<QByteArray> groups;
     for (const char *name : {"anchors", "layer", "border"}) {
         if (unwatchedGroupBit(object, name) && !groupIsMade(static_cast<QQuickItem *>(object), name))
-            groups.append(name);
+            groups.append(QByteArray::fromRawData(name, qsizetype(qstrlen(name))));
     }
     return groups;
 }
