@@ -20,6 +20,11 @@ struct RenderProcess
     double cpuSeconds = 0; // user and system time as the kernel counts it in ticks
     double runSeconds = 0; // time on a processor as the scheduler counts it
     double residentKiB = 0;
+    // Of the resident memory: the process's own, the shared-memory rings'
+    // touched pages, and the mapped files'.
+    double anonymousKiB = 0;
+    double sharedKiB = 0;
+    double fileKiB = 0;
 };
 
 inline std::map<qint64, RenderProcess> renderProcesses()
@@ -62,8 +67,17 @@ inline std::map<qint64, RenderProcess> renderProcesses()
         QFile status(QStringLiteral("/proc/%1/status").arg(entry));
         if (status.open(QIODevice::ReadOnly)) {
             for (const QByteArray &line : status.readAll().split('\n')) {
+                const auto figure = [&](const char *field) {
+                    return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').front().toDouble();
+                };
                 if (line.startsWith("VmRSS:"))
-                    process.residentKiB = line.mid(6).trimmed().split(' ').front().toDouble();
+                    process.residentKiB = figure("VmRSS:");
+                else if (line.startsWith("RssAnon:"))
+                    process.anonymousKiB = figure("RssAnon:");
+                else if (line.startsWith("RssShmem:"))
+                    process.sharedKiB = figure("RssShmem:");
+                else if (line.startsWith("RssFile:"))
+                    process.fileKiB = figure("RssFile:");
             }
         }
     }

@@ -4,7 +4,8 @@
 // over 5,000; ORVEX_BENCHMARK_SHAPES sets another count), beside the same
 // figure for Qt Quick's plain Rectangle as the baseline, and the CPU each
 // spends while nothing happens, read from /proc over a span after the page
-// settled. Both puppets are started by the main program's connection
+// settled (the memory also split into the process's own, the rings' and the
+// mapped files'). Both puppets are started by the main program's connection
 // manager on a display of their own. Each figure is printed as the median of
 // the runs (--benchmark_repetitions).
 
@@ -202,6 +203,9 @@ void BM_PuppetMemoryPerShape(benchmark::State &state)
             }
             const double perShape = (puppet.residentKiB - before->second.residentKiB) / shapes;
             state.counters[puppet.mode + "_KiB_per_shape"] = perShape;
+            state.counters[puppet.mode + "_own_KiB_per_shape"] = (puppet.anonymousKiB - before->second.anonymousKiB) / shapes;
+            state.counters[puppet.mode + "_rings_KiB_per_shape"] = (puppet.sharedKiB - before->second.sharedKiB) / shapes;
+            state.counters[puppet.mode + "_files_KiB_per_shape"] = (puppet.fileKiB - before->second.fileKiB) / shapes;
             kibPerShape[shape][puppet.mode].push_back(perShape);
         }
     }

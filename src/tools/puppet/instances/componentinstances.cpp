@@ -8,6 +8,7 @@
 
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QSet>
 #include <private/qquickdesignersupportproperties_p.h>
 
 #include <algorithm>
@@ -108,12 +109,24 @@ void ComponentInstances::instanceCreated(std::int32_t instanceId, std::int32_t c
     m_renewAll = true;
 }
 
+namespace {
+
+// Every instance's values are kept, most under the same few names: each
+// name is held once and shared.
+QByteArray internedName(const QByteArray &name)
+{
+    static auto *names = new QSet<QByteArray>;
+    return *names->insert(name);
+}
+
+} // namespace
+
 void ComponentInstances::valueWritten(std::int32_t instanceId, const QByteArray &name, const QVariant &value)
 {
     Values &values = m_values[instanceId];
     const auto found = std::ranges::find_if(values, [&](const auto &entry) { return entry.first == name; });
     if (found == values.end())
-        values.append({name, value});
+        values.append({internedName(name), value});
     else
         found->second = value;
     touched(instanceId);

@@ -11,6 +11,7 @@
 #include <private/qqmlcontextdata_p.h>
 #include <private/qqmlmetatype_p.h>
 #include <private/qqmlproperty_p.h>
+#include <private/qobject_p.h>
 #include <private/qquickdesignersupportproperties_p.h>
 
 #include <map>
@@ -40,7 +41,8 @@ QQmlAnyBinding currentBinding(const QQmlProperty &property)
 
 // Every property name of the object: grouped ones ("anchors.fill") and
 // value types ("font.pixelSize") with their prefix; each object once.
-void collectNames(QObject *object, const QByteArray &prefix, QList<QObject *> &walked, QList<QByteArray> &names)
+void collectNames(QObject *object, const QByteArray &prefix, QList<QObject *> &walked, QList<QByteArray> &names,
+                  const QList<QByteArray> &leftOut = {})
 {
     if (!object || walked.contains(object))
         return;
@@ -50,7 +52,8 @@ void collectNames(QObject *object, const QByteArray &prefix, QList<QObject *> &w
         const QMetaProperty property = meta->property(index);
         const QByteArray name = prefix + property.name();
         if (QQuickDesignerSupportProperties::isPropertyQObject(property)) {
-            if (property.isReadable() && !property.isWritable() && qstrcmp(property.name(), "parent") != 0) {
+            if (property.isReadable() && !property.isWritable() && qstrcmp(property.name(), "parent") != 0
+                && !(prefix.isEmpty() && leftOut.contains(property.name()))) {
                 if (QObject *value = QQuickDesignerSupportProperties::readQObjectProperty(property, object))
                     collectNames(value, name + '.', walked, names);
             }
@@ -103,11 +106,12 @@ DesignerCustomObjectDataFork::DesignerCustomObjectDataFork(QObject *object)
 
 DesignerCustomObjectDataFork::~DesignerCustomObjectDataFork() = default;
 
-void DesignerCustomObjectDataFork::registerData(QObject *object)
+void DesignerCustomObjectDataFork::registerData(QObject *object, const QList<QByteArray> &unmadeGroups)
 {
     if (!object)
         return;
     std::unique_ptr<DesignerCustomObjectDataFork> data(new DesignerCustomObjectDataFork(object));
+    data->m_unrecordedGroups = unmadeGroups;
     data->populateResetHashes();
     const bool known = table().contains(object);
     table()[object] = std::move(data);
@@ -126,33 +130,66 @@ void DesignerCustomObjectDataFork::populateResetHashes()
     QObject *object = m_object.data();
     QList<QObject *> walked;
     QList<QByteArray> names;
-    collectNames(object, {}, walked, names);
+    collectNames(object, {}, walked, names, m_unrecordedGroups);
 
     QList<QByteArray> deferred;
     const int info = object->metaObject()->indexOfClassInfo("DeferredPropertyNames");
     if (info >= 0)
         deferred = QByteArray(object->metaObject()->classInfo(info).value()).split(',');
+    m_resetValues = sharedValues(object->metaObject()->className(), readResetValues(names, deferred));
+}
 
+DesignerCustomObjectDataFork::ResetValues DesignerCustomObjectDataFork::readResetValues(const QList<QByteArray> &names,
+                                                                                        const QList<QByteArray> &deferred)
+{
+    QObject *object = m_object.data();
     QQmlContext *context = QQmlEngine::contextForObject(object);
     ResetValues values;
-    for (const QByteArray &name : std::as_const(names)) {
+    for (const QByteArray &name : names) {
         if (QQuickDesignerSupportProperties::isPropertyBlackListed(name) || deferred.contains(name))
             continue;
         const QQmlProperty property(object, QString::fromUtf8(name), context);
         if (!property.isValid())
             continue;
-        QQmlAnyBinding binding = currentBinding(property);
+        // Asked for a binding, the name would get the extra data its binding
+        // would live in; without that data it has none.
+        const bool mayBeBound = name != "objectName" || QObjectPrivate::get(object)->extraData;
+        QQmlAnyBinding binding = mayBeBound ? currentBinding(property) : QQmlAnyBinding();
         if (binding)
             m_resetBindings->bindings.insert(name, binding);
         else if (property.isWritable())
             values.insert(name, property.read());
     }
-    m_resetValues = sharedValues(object->metaObject()->className(), std::move(values));
+    return values;
+}
+
+void DesignerCustomObjectDataFork::recordGroup(const QByteArray &group)
+{
+    QObject *object = m_object.data();
+    if (!object || !m_unrecordedGroups.removeOne(group))
+        return;
+    const QMetaObject *meta = object->metaObject();
+    const int index = meta->indexOfProperty(group.constData());
+    if (index < 0)
+        return;
+    QList<QObject *> walked{object};
+    QList<QByteArray> names;
+    collectNames(QQuickDesignerSupportProperties::readQObjectProperty(meta->property(index), object), group + '.',
+                 walked, names);
+    m_groupValues.push_back(sharedValues(QByteArray(meta->className()) + '.' + group, readResetValues(names, {})));
 }
 
 QVariant DesignerCustomObjectDataFork::getResetValue(const QByteArray &name) const
 {
-    return m_resetValues ? m_resetValues->value(name) : QVariant();
+    if (m_resetValues) {
+        if (const auto found = m_resetValues->constFind(name); found != m_resetValues->cend())
+            return *found;
+    }
+    for (const std::shared_ptr<const ResetValues> &group : m_groupValues) {
+        if (const auto found = group->constFind(name); found != group->cend())
+            return *found;
+    }
+    return {};
 }
 
 QVariant DesignerCustomObjectDataFork::getResetValue(QObject *object, const QByteArray &name)

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 class QObject;
@@ -25,8 +27,10 @@ public:
     DesignerCustomObjectDataFork(const DesignerCustomObjectDataFork &) = delete;
     DesignerCustomObjectDataFork &operator=(const DesignerCustomObjectDataFork &) = delete;
 
-    // Records the object's state now; replaces an earlier record.
-    static void registerData(QObject *object);
+    // Records the object's state now; replaces an earlier record. The
+    // groups not made yet, which only writes change, are recorded once a
+    // write or a reset names them (recordGroup).
+    static void registerData(QObject *object, const QList<QByteArray> &unmadeGroups = {});
     static DesignerCustomObjectDataFork *get(QObject *object);
 
     // The recorded value, invalid without a record.
@@ -38,6 +42,9 @@ public:
     void setPropertyBinding(QQmlContext *context, const QByteArray &name, const QString &expression);
     bool hasBindingForProperty(const QByteArray &name) const;
     QVariant getResetValue(const QByteArray &name) const;
+    // Records a group left out at the registration; until a write or a
+    // reset names it, it holds what a new one holds.
+    void recordGroup(const QByteArray &group);
     // Removes the current binding and puts back the recorded binding or value.
     void doResetProperty(QQmlContext *context, const QByteArray &name);
 
@@ -47,11 +54,15 @@ private:
     void populateResetHashes();
 
     using ResetValues = QHash<QByteArray, QVariant>;
+    ResetValues readResetValues(const QList<QByteArray> &names, const QList<QByteArray> &deferred);
 
     QPointer<QObject> m_object;
     // Shared by the objects of a class whose values are the same.
     std::shared_ptr<const ResetValues> m_resetValues;
     std::unique_ptr<Bindings> m_resetBindings;
+    QList<QByteArray> m_unrecordedGroups;
+    // Shared by the objects of a class whose groups start alike.
+    std::vector<std::shared_ptr<const ResetValues>> m_groupValues;
 };
 
 } // namespace ZizIdozivez::Internal

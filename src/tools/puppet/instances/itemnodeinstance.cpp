@@ -16,8 +16,11 @@
 #include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickdesignersupportmetainfo_p.h>
 #include <private/qquickitem_p.h>
+#include <private/qquickrectangle_p.h>
+#include <private/qquickrectangle_p_p.h>
 #include <private/qquickshadereffectsource_p.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace ZizIdozivez::Internal {
@@ -58,9 +61,20 @@ bool isAnchorLineName(const QByteArray &name)
     return names.contains(name);
 }
 
+// An item that never had anchors anchors to nothing; asked, it would get
+// them.
+bool isAnchoredTo(QQuickItem *from, QQuickItem *to)
+{
+    return QQuickItemPrivate::get(from)->_anchors && QQuickDesignerSupport::isAnchoredTo(from, to);
+}
+
 bool hasEffectLayer(QQuickItem *item)
 {
-    QQuickItemLayer *layer = item ? QQuickItemPrivate::get(item)->layer() : nullptr;
+    // Asked for, the layer would be made; one not made yet is off.
+    QQuickItemPrivate *itemPrivate = item ? QQuickItemPrivate::get(item) : nullptr;
+    if (!itemPrivate || !itemPrivate->extra.isAllocated() || !itemPrivate->extra->layer)
+        return false;
+    QQuickItemLayer *layer = itemPrivate->layer();
     return layer && layer->enabled() && layer->effect();
 }
 
@@ -82,7 +96,7 @@ ItemNodeInstance::ItemNodeInstance(QQuickItem *item)
     if (item) {
         m_hasContent = item->flags() & QQuickItem::ItemHasContents || anyDescendantHasContent(item);
         item->setFlag(QQuickItem::ItemHasContents, true);
-        DesignerCustomObjectDataFork::registerData(item);
+        DesignerCustomObjectDataFork::registerData(item, unmadeQuietGroups(item));
     }
 }
 
@@ -256,7 +270,16 @@ double ItemNodeInstance::opacity() const
 int ItemNodeInstance::borderWidth() const
 {
     QQuickItem *item = quickItem();
-    return item ? QQuickDesignerSupport::borderWidth(item) : 0;
+    if (!item)
+        return 0;
+    // Asked for, a rectangle's border would be made: one not made yet is
+    // what a new rectangle's border is.
+    if (auto *rectangle = qobject_cast<QQuickRectangle *>(item);
+        rectangle && !static_cast<QQuickRectanglePrivate *>(QQuickItemPrivate::get(rectangle))->pen) {
+        static QQuickRectangle *const fresh = new QQuickRectangle;
+        return QQuickDesignerSupport::borderWidth(fresh);
+    }
+    return QQuickDesignerSupport::borderWidth(item);
 }
 
 bool ItemNodeInstance::hasAnchor(const QByteArray &name) const
@@ -292,7 +315,7 @@ bool ItemNodeInstance::isAnchoredBySibling() const
     }
     const QList<QQuickItem *> siblings = item->parentItem()->childItems();
     for (QQuickItem *sibling : siblings) {
-        if (QQuickDesignerSupport::isAnchoredTo(sibling, item))
+        if (isAnchoredTo(sibling, item))
             return true;
     }
     return false;
@@ -301,7 +324,15 @@ bool ItemNodeInstance::isAnchoredBySibling() const
 bool ItemNodeInstance::isAnchoredByChildren() const
 {
     QQuickItem *item = quickItem();
-    return item && QQuickDesignerSupport::areChildrenAnchoredTo(item, item);
+    if (!item)
+        return false;
+    std::function<bool(QQuickItem *)> anchoredBelow = [&](QQuickItem *parent) {
+        const QList<QQuickItem *> children = parent->childItems();
+        return std::ranges::any_of(children, [&](QQuickItem *child) {
+            return child && (isAnchoredTo(child, item) || anchoredBelow(child));
+        });
+    };
+    return anchoredBelow(item);
 }
 
 double ItemNodeInstance::rotation() const

@@ -137,7 +137,7 @@ QObject *Internal::QmlPrivateGate::createComponent(const QUrl &componentUrl, QQm
     QQmlComponent component(context->engine(), componentUrl);
     QObject *object = component.isReady() ? component.beginCreate(context) : nullptr;
     if (object) {
-        QQuickDesignerSupportItems::tweakObjects(object);
+        Internal::tweakNewObject(object);
         component.completeCreate();
         QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
     }
@@ -190,7 +190,7 @@ QObject *createObjectByTypeName(const QString &qualifiedName, int major, int min
         }
     }
 
-    QQuickDesignerSupportItems::tweakObjects(object);
+    Internal::tweakNewObject(object);
     if (!QQmlEngine::contextForObject(object) && context)
         QQmlEngine::setContextForObject(object, context);
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);

@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQmlListReference>
+#include <QQmlListProperty>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <private/qqmlmetatype_p.h>
@@ -25,12 +26,20 @@
 #include <private/qqmldata_p.h>
 #include <private/qquickitem_p.h>
 #include <private/qquickrectangle_p.h>
+#include <private/qquickrectangle_p_p.h>
 #include <private/qquickstategroup_p.h>
 #include <private/qquickstate_p.h>
+
+#include <QThread>
+#include <private/qmetaobject_p.h>
+#include <private/qobject_p.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 using PuppetStorage = QmlPuppetCommunication::SystemStorage;
 
@@ -38,43 +47,25 @@ namespace ZizIdozivez::Internal {
 
 // --- PropertyNotifySpy
 
-PropertyNotifySpy::PropertyNotifySpy(QObject *parent)
-    : QObject(parent)
+struct PropertyNotifySpy::Table
 {
-    blockSignals(true);
-    m_propertyIds.reserve(32);
-}
+    // By signal index, in the order the properties were met; the signal of
+    // a value type stands for each of its declared sub-properties.
+    std::vector<std::pair<int, std::int32_t>> entries;
+};
 
-void PropertyNotifySpy::initialize(std::int32_t typeId, const std::weak_ptr<ObjectNodeInstance> &owner)
-{
-    m_methodOffset = QObject::staticMetaObject.methodCount() + 1;
-    m_owner = owner;
-    m_typeId = typeId;
-}
+namespace {
 
-bool PropertyNotifySpy::registerObject(QObject *object)
-{
-    if (m_registeredObjects.contains(object))
-        return false;
-    m_registeredObjects.append(object);
-    return true;
-}
-
-void PropertyNotifySpy::connectNotifier(const QMetaProperty &metaProperty, QObject *object, std::int32_t propertyId)
-{
-    const int methodIndex = m_methodOffset + int(m_propertyIds.size());
-    QMetaObject::connect(object, metaProperty.notifySignalIndex(), this, methodIndex, Qt::DirectConnection);
-    m_propertyIds.append(propertyId);
-}
-
-void PropertyNotifySpy::registerProperty(const QMetaProperty &metaProperty, QObject *object, const QByteArray &prefix)
+void addProperty(std::vector<std::pair<int, std::int32_t>> &entries, const QMetaProperty &metaProperty,
+                 std::int32_t typeId, const QByteArray &prefix)
 {
     if (!metaProperty.isReadable() || !metaProperty.isWritable() || !metaProperty.hasNotifySignal())
         return;
+    const int signal = QMetaObjectPrivate::signalIndex(metaProperty.notifySignal());
     const QByteArray fullName = prefix + metaProperty.name();
-    const std::int32_t id = PuppetStorage::findProperty(m_typeId, std::string_view(fullName.constData(), fullName.size()));
+    const std::int32_t id = PuppetStorage::findProperty(typeId, std::string_view(fullName.constData(), fullName.size()));
     if (id > 0) {
-        connectNotifier(metaProperty, object, id);
+        entries.emplace_back(signal, id);
         return;
     }
     if (!(metaProperty.metaType().flags() & QMetaType::IsGadget))
@@ -83,34 +74,154 @@ void PropertyNotifySpy::registerProperty(const QMetaProperty &metaProperty, QObj
     // Every declared sub-property of a value type ("font.bold" for "font")
     // changes with the one notify signal of the value.
     const std::string subPrefix = fullName.toStdString() + '.';
-    const auto &type = PuppetStorage::typeById(m_typeId);
-    auto registerDeclarations = [&](const ::SystemStorage::TypeRow &row) {
+    const auto &type = PuppetStorage::typeById(typeId);
+    auto addDeclarations = [&](const ::SystemStorage::TypeRow &row) {
         for (const std::uint32_t declaration : row.localPropertyDeclarationIds) {
             if (PuppetStorage::nameById(std::int32_t(declaration)).starts_with(subPrefix))
-                connectNotifier(metaProperty, object, std::int32_t(declaration));
+                entries.emplace_back(signal, std::int32_t(declaration));
         }
     };
-    registerDeclarations(type);
+    addDeclarations(type);
     for (const std::uint32_t base : type.prototypeIds)
-        registerDeclarations(PuppetStorage::typeById(std::int32_t(base)));
+        addDeclarations(PuppetStorage::typeById(std::int32_t(base)));
 }
 
-int PropertyNotifySpy::qt_metacall(QMetaObject::Call call, int index, void **arguments)
+std::unique_ptr<PropertyNotifySpy::Table> makeTable(const QMetaObject *meta, std::int32_t typeId,
+                                                    const QByteArray &prefix)
 {
-    if (call == QMetaObject::InvokeMetaMethod && index > QObject::staticMetaObject.methodCount()) {
-        const ObjectNodeInstance::Pointer owner = m_owner.lock();
-        NodeInstanceServer *server = owner ? owner->nodeInstanceServer() : nullptr;
-        if (server && !server->isBuildingScene() && !server->isClearingScene() && owner->instanceId() > 0
-            && owner->object()) {
-            const int n = index - m_methodOffset;
-            if (n >= 0 && n < m_propertyIds.size()) {
-                const ObjectNodeInstance::Pointer instance = server->instanceForId(owner->instanceId());
-                if (instance && instance->isValid())
-                    server->addChangedProperty({instance->instanceId(), m_propertyIds.at(n)});
+    auto table = std::make_unique<PropertyNotifySpy::Table>();
+    for (int index = QObject::staticMetaObject.propertyOffset(); index < meta->propertyCount(); ++index) {
+        const QMetaProperty metaProperty = meta->property(index);
+        if (prefix.isEmpty() && QQuickDesignerSupportProperties::isPropertyQObject(metaProperty))
+            continue;
+        addProperty(table->entries, metaProperty, typeId, prefix);
+    }
+    std::ranges::stable_sort(table->entries, {}, &std::pair<int, std::int32_t>::first);
+    return table;
+}
+
+// The table of a class's own meta-object, made once; an object with a
+// meta-object of its own (made from QML text) gets a table of its own.
+std::shared_ptr<const PropertyNotifySpy::Table> tableFor(QObject *object, std::int32_t typeId, const QByteArray &prefix)
+{
+    if (QObjectPrivate::get(object)->metaObject)
+        return makeTable(object->metaObject(), typeId, prefix);
+    using Key = std::tuple<const QMetaObject *, std::int32_t, QByteArray>;
+    static auto *tables = new std::map<Key, std::shared_ptr<const PropertyNotifySpy::Table>>;
+    std::shared_ptr<const PropertyNotifySpy::Table> &table = (*tables)[Key{object->metaObject(), typeId, prefix}];
+    if (!table)
+        table = makeTable(object->metaObject(), typeId, prefix);
+    return table;
+}
+
+} // namespace
+
+// Sees every signal the process emits, while any object is watched.
+struct PropertyNotifySpyHook
+{
+    struct Watch
+    {
+        const PropertyNotifySpy *spy = nullptr;
+        std::shared_ptr<const PropertyNotifySpy::Table> table;
+    };
+
+    static std::unordered_multimap<QObject *, Watch> &watched()
+    {
+        static auto *objects = new std::unordered_multimap<QObject *, Watch>;
+        return *objects;
+    }
+
+    static void signalBegins(QObject *sender, int signalIndex, void **)
+    {
+        // The watched objects live on the main thread, which alone changes
+        // the table.
+        if (!QThread::isMainThread())
+            return;
+        const auto &objects = watched();
+        if (objects.empty())
+            return;
+        const auto [first, last] = objects.equal_range(sender);
+        for (auto watch = first; watch != last; ++watch)
+            watch->second.spy->notify(*watch->second.table, signalIndex);
+    }
+
+    static void add(QObject *object, const PropertyNotifySpy *spy, std::shared_ptr<const PropertyNotifySpy::Table> table)
+    {
+        static QSignalSpyCallbackSet callbacks{signalBegins, nullptr, nullptr, nullptr};
+        static const bool installed = [] {
+            qt_register_signal_spy_callbacks(&callbacks);
+            return true;
+        }();
+        Q_UNUSED(installed);
+        watched().emplace(object, Watch{spy, std::move(table)});
+    }
+
+    static void remove(QObject *object, const PropertyNotifySpy *spy)
+    {
+        auto &objects = watched();
+        const auto [first, last] = objects.equal_range(object);
+        for (auto watch = first; watch != last; ++watch) {
+            if (watch->second.spy == spy) {
+                objects.erase(watch);
+                return;
             }
         }
     }
-    return QObject::qt_metacall(call, index, arguments);
+};
+
+PropertyNotifySpy::~PropertyNotifySpy()
+{
+    clear();
+}
+
+void PropertyNotifySpy::initialize(std::int32_t typeId, const std::weak_ptr<ObjectNodeInstance> &owner)
+{
+    m_owner = owner;
+    m_typeId = typeId;
+}
+
+bool PropertyNotifySpy::watchObject(QObject *object, const QByteArray &prefix)
+{
+    if (!object || std::ranges::any_of(m_objects, [&](const auto &entry) { return entry.first == object; }))
+        return false;
+    std::shared_ptr<const Table> table = tableFor(object, m_typeId, prefix);
+    m_objects.emplace_back(object, table.get());
+    PropertyNotifySpyHook::add(object, this, std::move(table));
+    return true;
+}
+
+void PropertyNotifySpy::clear()
+{
+    for (const auto &[object, table] : m_objects)
+        PropertyNotifySpyHook::remove(object, this);
+    m_objects.clear();
+}
+
+QList<std::int32_t> PropertyNotifySpy::propertyIds() const
+{
+    QList<std::int32_t> ids;
+    for (const auto &[object, table] : m_objects) {
+        for (const auto &[signal, id] : table->entries)
+            ids.append(id);
+    }
+    return ids;
+}
+
+void PropertyNotifySpy::notify(const Table &table, int signalIndex) const
+{
+    auto entry = std::ranges::lower_bound(table.entries, signalIndex, {}, &std::pair<int, std::int32_t>::first);
+    if (entry == table.entries.end() || entry->first != signalIndex)
+        return;
+    const ObjectNodeInstance::Pointer owner = m_owner.lock();
+    NodeInstanceServer *server = owner ? owner->nodeInstanceServer() : nullptr;
+    if (!server || server->isBuildingScene() || server->isClearingScene() || owner->instanceId() <= 0
+        || !owner->object())
+        return;
+    const ObjectNodeInstance::Pointer instance = server->instanceForId(owner->instanceId());
+    if (!instance || !instance->isValid())
+        return;
+    for (; entry != table.entries.end() && entry->first == signalIndex; ++entry)
+        server->addChangedProperty({instance->instanceId(), entry->second});
 }
 
 // --- ObjectNodeInstance
@@ -119,7 +230,7 @@ ObjectNodeInstance::ObjectNodeInstance(QObject *object)
     : m_object(object)
 {
     if (object) {
-        m_destroyedConnection = QObject::connect(object, &QObject::destroyed, &m_spy,
+        m_destroyedConnection = QObject::connect(object, &QObject::destroyed,
                                                  [this](QObject *destroyed) { handleObjectDeletion(destroyed); });
     }
 }
@@ -174,6 +285,7 @@ void ObjectNodeInstance::tearDown()
     }
     if (QObject *ownObject = object()) {
         m_object.clear();
+        m_spy.clear();
         QObject::disconnect(m_destroyedConnection);
         if (m_server) {
             m_server->removeObjectFromTable(ownObject);
@@ -187,6 +299,7 @@ void ObjectNodeInstance::tearDown()
 
 void ObjectNodeInstance::handleObjectDeletion(QObject *deleted)
 {
+    m_spy.clear();
     if (!m_server)
         return;
     m_server->removeObjectFromTable(deleted);
@@ -198,7 +311,7 @@ namespace {
 
 // The groups of an item that only a write changes, in the order of
 // ObjectNodeInstance::m_unwatchedGroups' bits.
-constexpr std::array<const char *, 3> unwatchedGroupNames{"anchors", "layer", "border"};
+constexpr std::array<const char *, 4> unwatchedGroupNames{"anchors", "layer", "border", "palette"};
 
 // The bit of a group the spy may leave until a write names it, or 0. An
 // object made from QML text may change its groups in its own bindings and
@@ -219,33 +332,63 @@ std::uint8_t unwatchedGroupBit(QObject *object, const char *name)
         return 2;
     if (qstrcmp(name, unwatchedGroupNames[2]) == 0 && qobject_cast<const QQuickRectangle *>(item))
         return 4;
+    // Read, the palette would be made, and a new one changes with nothing.
+    if (qstrcmp(name, unwatchedGroupNames[3]) == 0 && !QQuickItemPrivate::get(item)->providesPalette())
+        return 8;
     return 0;
 }
 
+bool groupIsMade(QQuickItem *item, const char *name)
+{
+    QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(item);
+    if (qstrcmp(name, "anchors") == 0)
+        return itemPrivate->_anchors;
+    if (qstrcmp(name, "layer") == 0)
+        return itemPrivate->extra.isAllocated() && itemPrivate->extra->layer;
+    if (qstrcmp(name, "border") == 0)
+        return static_cast<QQuickRectanglePrivate *>(itemPrivate)->pen;
+    return true;
+}
+
 } // namespace
+
+QList<QByteArray> unmadeQuietGroups(QObject *object)
+{
+    QList<QByteArray> groups;
+    for (const char *name : {"anchors", "layer", "border"}) {
+        if (unwatchedGroupBit(object, name) && !groupIsMade(static_cast<QQuickItem *>(object), name))
+            groups.append(QByteArray::fromRawData(name, qsizetype(qstrlen(name))));
+    }
+    return groups;
+}
 
 void ObjectNodeInstance::initialize(const Pointer &self)
 {
     m_spy.initialize(m_typeId, self);
     QObject *ownObject = object();
-    // A server that reports no values needs no spy's connections. No
-    // instance gets Qt's designer meta-object, whose copy of the type's
-    // meta-object and property cache was most of its memory: the server
-    // records the writes it makes itself, which that meta-object reported.
+    if (!ownObject)
+        return;
+    for (const char *group : unwatchedGroupNames)
+        m_unwatchedGroups |= unwatchedGroupBit(ownObject, group);
+    // A server that reports no values needs no spy. No instance gets Qt's
+    // designer meta-object, whose copy of the type's meta-object and
+    // property cache was most of its memory: the server records the writes
+    // it makes itself, which that meta-object reported.
     const bool tracked = !m_server || m_server->tracksPropertyChanges();
-    if (tracked && ownObject && m_spy.registerObject(ownObject)) {
-        const QMetaObject *metaObject = ownObject->metaObject();
-        for (int index = QObject::staticMetaObject.propertyOffset(); index < metaObject->propertyCount(); ++index) {
-            const QMetaProperty metaProperty = metaObject->property(index);
-            if (!QQuickDesignerSupportProperties::isPropertyQObject(metaProperty)) {
-                m_spy.registerProperty(metaProperty, ownObject);
-            } else if (metaProperty.isReadable() && qstrcmp(metaProperty.name(), "parent") != 0) {
-                if (const std::uint8_t unwatched = unwatchedGroupBit(ownObject, metaProperty.name()))
-                    m_unwatchedGroups |= unwatched;
-                else
-                    watchGroup(metaProperty);
-            }
-        }
+    if (!tracked || !m_spy.watchObject(ownObject))
+        return;
+    const QMetaObject *metaObject = ownObject->metaObject();
+    for (int index = QObject::staticMetaObject.propertyOffset(); index < metaObject->propertyCount(); ++index) {
+        const QMetaProperty metaProperty = metaObject->property(index);
+        if (!QQuickDesignerSupportProperties::isPropertyQObject(metaProperty) || !metaProperty.isReadable()
+            || qstrcmp(metaProperty.name(), "parent") == 0)
+            continue;
+        const auto unwatched = std::ranges::find_if(unwatchedGroupNames, [&](const char *group) {
+            return qstrcmp(group, metaProperty.name()) == 0;
+        });
+        if (unwatched == unwatchedGroupNames.end()
+            || !(m_unwatchedGroups & (1u << (unwatched - unwatchedGroupNames.begin()))))
+            watchGroup(metaProperty);
     }
 }
 
@@ -255,25 +398,25 @@ void ObjectNodeInstance::watchGroup(const QMetaProperty &metaProperty)
     QObject *value = ownObject ? QQuickDesignerSupportProperties::readQObjectProperty(metaProperty, ownObject) : nullptr;
     if (!value)
         return;
-    const QByteArray prefix = QByteArray(metaProperty.name()) + '.';
-    const QMetaObject *valueMeta = value->metaObject();
-    for (int inner = QObject::staticMetaObject.propertyOffset(); inner < valueMeta->propertyCount(); ++inner)
-        m_spy.registerProperty(valueMeta->property(inner), value, prefix);
+    m_spy.watchObject(value, QByteArray(metaProperty.name()) + '.');
 }
 
 void ObjectNodeInstance::watchGroupOf(const QByteArray &name)
 {
-    if (!m_unwatchedGroups)
-        return;
     const qsizetype dot = name.indexOf('.');
     if (dot < 0)
         return;
     const QByteArray group = name.left(dot);
+    if (DesignerCustomObjectDataFork *data = DesignerCustomObjectDataFork::get(object()))
+        data->recordGroup(group);
+    if (!m_unwatchedGroups)
+        return;
     for (std::size_t bit = 0; bit < unwatchedGroupNames.size(); ++bit) {
         if (!(m_unwatchedGroups & (1u << bit)) || group != unwatchedGroupNames[bit])
             continue;
         m_unwatchedGroups &= std::uint8_t(~(1u << bit));
-        if (QObject *ownObject = object()) {
+        QObject *ownObject = object();
+        if (ownObject && (!m_server || m_server->tracksPropertyChanges())) {
             const QMetaObject *metaObject = ownObject->metaObject();
             if (const int index = metaObject->indexOfProperty(unwatchedGroupNames[bit]); index >= 0)
                 watchGroup(metaObject->property(index));
@@ -617,6 +760,7 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
     QObject *ownObject = object();
     if (!ownObject)
         return;
+    watchGroupOf(name);
     if (name == "state" && qstrcmp(ownObject->metaObject()->className(), "QQuickStateGroup") == 0)
         return;
     if (ignoredProperties().contains(name))
@@ -711,6 +855,11 @@ QVariant ObjectNodeInstance::readProperty(const QByteArray &name, std::int32_t p
     QObject *ownObject = object();
     if (!ownObject || ignoredProperties().contains(name) || NodeInstanceServer::isSkippedPropertyName(name))
         return {};
+    // Read, an item's palette would be made for it, and as an object it is
+    // never reported.
+    if (name == "palette" && ownObject->isQuickItemType()
+        && !QQuickItemPrivate::get(static_cast<QQuickItem *>(ownObject))->providesPalette())
+        return {};
     QQmlProperty property(ownObject, QString::fromUtf8(name), context());
     if (!property.isValid())
         return property.read();
@@ -762,6 +911,7 @@ void ObjectNodeInstance::doResetProperty(const QByteArray &name)
     QObject *ownObject = object();
     if (!ownObject)
         return;
+    watchGroupOf(name);
     if (DesignerCustomObjectDataFork::isLayoutDefaultName(name)) {
         QQmlProperty(ownObject, QString::fromUtf8(name), context())
             .write(DesignerCustomObjectDataFork::defaultValueForProperty(ownObject, name));
@@ -824,7 +974,7 @@ QObject *ObjectNodeInstance::createCustomParserObject(const QString &source, con
     component.setData(data, context->resolvedUrl(QUrl(QStringLiteral("createCustomParserObject.qml"))));
     QObject *object = component.beginCreate(context);
     if (object) {
-        QQuickDesignerSupportItems::tweakObjects(object);
+        tweakNewObject(object);
         component.completeCreate();
         QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
     }
@@ -839,6 +989,78 @@ QObject *ObjectNodeInstance::createCustomParserObject(const QString &source, con
         qWarning() << "file data:\n" << data;
     }
     return object;
+}
+
+namespace {
+
+// The sub-objects Qt's designer support walks, in its order: objects of
+// writable object properties but "parent", the elements of list
+// properties, the children and the child items.
+void collectSubObjects(QObject *object, QList<QObject *> &objects)
+{
+    if (!object || objects.contains(object))
+        return;
+    objects.append(object);
+
+    const QMetaObject *meta = object->metaObject();
+    QByteArrayList deferred;
+    if (const int names = meta->indexOfClassInfo("DeferredPropertyNames"); names >= 0)
+        deferred = QByteArray(meta->classInfo(names).value()).split(',');
+
+    QQuickItemPrivate *item = object->isQuickItemType() ? QQuickItemPrivate::get(static_cast<QQuickItem *>(object))
+                                                        : nullptr;
+    for (int index = QObject::staticMetaObject.propertyOffset(); index < meta->propertyCount(); ++index) {
+        const QMetaProperty property = meta->property(index);
+        if (!property.isReadable() || deferred.contains(property.name()))
+            continue;
+        // An item that has no palette or states yet makes them when they are
+        // read, and a new one holds nothing to stop.
+        if (item && ((!item->providesPalette() && qstrcmp(property.name(), "palette") == 0)
+                     || (!item->_stateGroup
+                         && (qstrcmp(property.name(), "states") == 0 || qstrcmp(property.name(), "transitions") == 0))))
+            continue;
+        if (property.isWritable() && property.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
+            if (qstrcmp(property.name(), "parent") != 0)
+                collectSubObjects(QQmlMetaType::toQObject(property.read(object)), objects);
+        }
+        if (QQmlMetaType::isList(property.metaType())) {
+            // Read as the list itself: a list reference would give every
+            // object it looks at its own QML data.
+            QQmlListProperty<QObject> list;
+            void *arguments[] = {&list, nullptr};
+            QMetaObject::metacall(object, QMetaObject::ReadProperty, index, arguments);
+            if (list.count && list.at) {
+                const qsizetype count = list.count(&list);
+                for (qsizetype element = 0; element < count; ++element)
+                    collectSubObjects(list.at(&list, element), objects);
+            }
+        }
+    }
+    for (QObject *child : object->children())
+        collectSubObjects(child, objects);
+    if (auto *quickItem = qobject_cast<QQuickItem *>(object)) {
+        const QList<QQuickItem *> childItems = quickItem->childItems();
+        for (QQuickItem *child : childItems)
+            collectSubObjects(child, objects);
+    }
+}
+
+bool needsTweak(const QObject *object)
+{
+    return object->inherits("QQuickAbstractAnimation") || object->inherits("QQuickTransition")
+           || object->inherits("QQmlTimer") || object->inherits("QQuickLoader");
+}
+
+} // namespace
+
+void tweakNewObject(QObject *object)
+{
+    QList<QObject *> objects;
+    collectSubObjects(object, objects);
+    for (QObject *found : std::as_const(objects)) {
+        if (needsTweak(found))
+            QQuickDesignerSupportItems::tweakObjects(found);
+    }
 }
 
 PlaceholderNodeInstance::PlaceholderNodeInstance()

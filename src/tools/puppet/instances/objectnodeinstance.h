@@ -31,29 +31,41 @@ namespace Internal {
 
 class ObjectNodeInstance;
 
-// Receives the notify signals of the object's properties; the n-th
-// registered notification arrives as method offset + n.
-class PropertyNotifySpy : public QObject
+// Reports the changes of the watched properties of the instance's object
+// and of its groups. No signal is connected: one process-wide hook sees
+// every emitted signal and looks the sender up among the watched objects,
+// and which property a notify signal stands for is kept once per class, so
+// watching costs an object no connections, which were most of a tracked
+// shape's memory.
+class PropertyNotifySpy
 {
 public:
-    explicit PropertyNotifySpy(QObject *parent = nullptr);
+    PropertyNotifySpy() = default;
+    ~PropertyNotifySpy();
+    PropertyNotifySpy(const PropertyNotifySpy &) = delete;
+    PropertyNotifySpy &operator=(const PropertyNotifySpy &) = delete;
 
     void initialize(std::int32_t typeId, const std::weak_ptr<ObjectNodeInstance> &owner);
-    void registerProperty(const QMetaProperty &metaProperty, QObject *object, const QByteArray &prefix = {});
-    bool registerObject(QObject *object);
-    int qt_metacall(QMetaObject::Call call, int index, void **arguments) override;
+    // Watches the object's readable, writable, notifying properties, by the
+    // built-in name the prefix and the property's name make; the object's
+    // own object properties are left to the groups, a group's are not.
+    // False when the object is already watched.
+    bool watchObject(QObject *object, const QByteArray &prefix = {});
+    // Stops watching everything, as the object is gone.
+    void clear();
 
-    const QList<std::int32_t> &propertyIds() const { return m_propertyIds; }
-    int methodOffset() const { return m_methodOffset; }
+    // Every property id watched, for each watched object in turn.
+    QList<std::int32_t> propertyIds() const;
+
+    struct Table;
 
 private:
-    void connectNotifier(const QMetaProperty &metaProperty, QObject *object, std::int32_t propertyId);
+    friend struct PropertyNotifySpyHook;
+    void notify(const Table &table, int signalIndex) const;
 
     std::int32_t m_typeId = 0;
-    int m_methodOffset = 0;
-    QList<std::int32_t> m_propertyIds;
-    QList<QObject *> m_registeredObjects;
     std::weak_ptr<ObjectNodeInstance> m_owner;
+    std::vector<std::pair<QObject *, const Table *>> m_objects;
 };
 
 struct AnchorTarget
@@ -167,8 +179,8 @@ public:
     bool behaviorEnabled() const { return m_behaviorEnabled; }
     void setBehaviorEnabled(bool enabled) { m_behaviorEnabled = enabled; }
 
-    // The spy leaves the groups "anchors", "layer" and "border" of an item
-    // that only the server's writes change alone: their notifications were
+    // The spy leaves the groups "anchors", "layer", "border" and "palette"
+    // of an item that only the server's writes change alone: their notifications were
     // most of a tracked item's memory. Before a write can change a group,
     // these register it: the group a "group.name" write names, and every
     // group before a state changes, as a state may change any object's.
@@ -199,6 +211,17 @@ private:
     std::uint8_t m_unwatchedGroups = 0;
     QMetaObject::Connection m_destroyedConnection;
 };
+
+// Stops the animations and timers of a new object and its sub-objects and
+// makes its loaders synchronous, as Qt's designer support does, without
+// making the parts an item makes only when asked for them (its palette and
+// its states), which were a quarter of a drawn shape's memory.
+void tweakNewObject(QObject *object);
+
+// The groups of an object ("anchors", "layer", "border") that it has not
+// made yet and that only the server's writes change: nothing needs their
+// values before a write names them, and reading them would make them.
+QList<QByteArray> unmadeQuietGroups(QObject *object);
 
 // Stands in for an object that is not a QObject at all.
 class PlaceholderNodeInstance : public ObjectNodeInstance

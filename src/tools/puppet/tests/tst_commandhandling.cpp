@@ -15,7 +15,9 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlProperty>
+#include <QPointer>
 #include <QQuickItem>
+#include <private/qquickitem_p.h>
 #include <QTemporaryDir>
 #include <private/qquickdesignersupportstates_p.h>
 
@@ -430,6 +432,66 @@ TEST_F(CommandHandling, AGroupIsWatchedOnceAWriteOrAStateCanChangeIt)
     object(4)->property("border").value<QObject *>()->setProperty("color", QColor(Qt::blue));
     server.processPendingChanges();
     EXPECT_EQ(valuesOf(client.all<ValuesChanged>(), makePropertyKey(4, borderColor)).size(), 1u);
+}
+
+TEST_F(CommandHandling, AChangeOfAWatchedValueIsReportedForItsOwnInstanceAloneAndNotOnceItIsRemoved)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t fillColor = propertyOf(shape, "fillColor");
+    const std::int32_t radius = propertyOf(shape, "radius");
+    const std::int32_t topLeftRadius = propertyOf(shape, "topLeftRadius");
+    SceneBuilder builder;
+    builder.add(1, item).add(2, shape, 1).add(3, shape, 1);
+    server.createScene(builder.scene);
+    server.processPendingChanges();
+    // Watching the shapes made no palette for them.
+    EXPECT_FALSE(QQuickItemPrivate::get(quickItem(2))->providesPalette());
+    client.messages.clear();
+
+    // Two shapes of one class: a change of one is its own, and a value that
+    // follows another one ("topLeftRadius" follows "radius") is reported too.
+    object(3)->setProperty("fillColor", QColor(Qt::blue));
+    object(3)->setProperty("radius", 7);
+    server.processPendingChanges();
+    const auto values = client.all<ValuesChanged>();
+    EXPECT_EQ(valuesOf(values, makePropertyKey(3, fillColor)).size(), 1u);
+    EXPECT_EQ(valuesOf(values, makePropertyKey(3, radius)).size(), 1u);
+    EXPECT_EQ(valuesOf(values, makePropertyKey(3, topLeftRadius)).size(), 1u);
+    EXPECT_TRUE(valuesOf(values, makePropertyKey(2, fillColor)).empty());
+
+    // A removed instance reports nothing, and the one left goes on.
+    QPointer<QObject> removed = object(3);
+    server.removeInstances({{3}});
+    ASSERT_TRUE(removed.isNull());
+    client.messages.clear();
+    object(2)->setProperty("fillColor", QColor(Qt::green));
+    server.processPendingChanges();
+    const auto after = client.all<ValuesChanged>();
+    EXPECT_EQ(valuesOf(after, makePropertyKey(2, fillColor)).size(), 1u);
+    EXPECT_TRUE(valuesOf(after, makePropertyKey(3, fillColor)).empty());
+}
+
+TEST_F(CommandHandling, AGroupMadeByAWriteIsResetToWhatANewGroupHolds)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t borderWidth = propertyOf(rectangle, "border.width");
+    const std::int32_t anchorsMargins = propertyOf(item, "anchors.margins");
+    SceneBuilder builder;
+    builder.add(1, item).add(2, shape).add(3, rectangle);
+    server.createScene(builder.scene);
+    server.processPendingChanges();
+
+    // Groups first written after the instances were made.
+    server.changeValues({{entry(2, anchorsMargins, 7.0), entry(3, borderWidth, 5.0)}});
+    QObject *anchors = object(2)->property("anchors").value<QObject *>();
+    QObject *border = object(3)->property("border").value<QObject *>();
+    ASSERT_TRUE(border && anchors);
+    ASSERT_EQ(anchors->property("margins").toDouble(), 7.0);
+    ASSERT_EQ(border->property("width").toDouble(), 5.0);
+
+    server.removeProperties({{makePropertyKey(2, anchorsMargins), makePropertyKey(3, borderWidth)}});
+    EXPECT_EQ(anchors->property("margins").toDouble(), 0.0);
+    EXPECT_EQ(border->property("width").toDouble(), 1.0);
 }
 
 TEST_F(CommandHandling, ObjectsForReplacedAndUnknownTypes)

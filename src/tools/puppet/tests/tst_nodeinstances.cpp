@@ -5,6 +5,7 @@
 #include <instances/itemnodeinstance.h>
 #include <instances/layoutnodeinstances.h>
 #include <instances/nodeinstanceserver.h>
+#include <instances/objectcreation.h>
 #include <instances/objectnodeinstance.h>
 #include <instances/statenodeinstances.h>
 #include <systemstorage/puppetsystemstorage.h>
@@ -14,6 +15,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <private/qquickitem_p.h>
 
 #include <typeinfo>
 
@@ -176,6 +178,47 @@ TEST_F(NodeInstances, TheSpyRegistersEveryFontNameOnTheFontSignalAndReportsChang
     const auto afterBuilding = server.takeChangedProperties();
     EXPECT_NE(std::find(afterBuilding.begin(), afterBuilding.end(), NodeInstanceServer::PropertyChange{5, textProperty}),
               afterBuilding.end());
+}
+
+TEST_F(NodeInstances, ANewObjectRunsNoAnimationNorLoadsLaterAndGetsNoPaletteNorStatesItDidNotHave)
+{
+    QObject *object = ObjectNodeInstance::createCustomParserObject(
+        "Item {\n"
+        "    Rectangle { id: moved; NumberAnimation { target: moved; property: \"x\"; to: 100; duration: 100000;"
+        " } }\n"
+        "    Loader { asynchronous: true }\n"
+        "}\n",
+        "import QtQuick\n", server.sceneContext());
+    ASSERT_NE(object, nullptr);
+    std::unique_ptr<QObject> owned(object);
+    QObject *animation = nullptr;
+    QObject *loader = nullptr;
+    for (QObject *child : object->findChildren<QObject *>()) {
+        if (child->inherits("QQuickAbstractAnimation"))
+            animation = child;
+        else if (child->inherits("QQuickLoader"))
+            loader = child;
+    }
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(loader, nullptr);
+    animation->setProperty("running", true);
+    EXPECT_FALSE(animation->property("running").toBool());
+    EXPECT_FALSE(loader->property("asynchronous").toBool());
+
+    for (const char *type : {"Rectangle", "RectangleShape"}) {
+        const char *module = qstrcmp(type, "Rectangle") == 0 ? "QtQuick" : "QtQuick.Shapes.DesignHelpers";
+        std::unique_ptr<QObject> shape(ZizIdozivez::createObjectForType(builtInType(module, type), server.sceneContext()));
+        ASSERT_TRUE(shape && shape->isQuickItemType()) << type;
+        QQuickItemPrivate *item = QQuickItemPrivate::get(static_cast<QQuickItem *>(shape.get()));
+        EXPECT_FALSE(item->providesPalette()) << type;
+        EXPECT_EQ(item->_stateGroup, nullptr) << type;
+        // Nor does its instance make the groups only a write changes.
+        const auto instance = instanceFor(shape.get(), 20, builtInType(module, type));
+        EXPECT_EQ(item->_anchors, nullptr) << type;
+        EXPECT_FALSE(item->extra.isAllocated() && item->extra->layer) << type;
+        instance->tearDown();
+        shape.release();
+    }
 }
 
 TEST_F(NodeInstances, ADeletedObjectLeavesTheServerTablesAtOnce)
