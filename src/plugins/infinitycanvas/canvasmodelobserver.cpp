@@ -300,6 +300,9 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
             item->setParentItem(m_scene->lowerGuideLayer());
         else
             delete item;
+        // A new parent may place it, or no longer: unreported, the model says.
+        if (LayerItem *moved = m_scene->itemForNodeId(move.node))
+            m_scene->applyModelGeometry(moved);
     }
     if (created) {
         refreshPageMarks();
@@ -378,8 +381,12 @@ void CanvasModelObserver::propertyChanged(PropertyId property, const QmlPuppetCo
     if (!item || !m_model->projectStorage())
         return;
     const auto declaration = m_model->projectStorage()->fetchPropertyDeclaration(property.declarationId());
-    if (declaration)
-        item->setModelProperty(declaration->name, value);
+    if (!declaration)
+        return;
+    item->setModelProperty(declaration->name, value);
+    const std::string_view name = declaration->name;
+    if (!item->reported() && (name == "x" || name == "y" || name == "width" || name == "height"))
+        m_scene->applyModelGeometry(item);
 }
 
 void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)

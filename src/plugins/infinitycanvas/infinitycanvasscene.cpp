@@ -1,12 +1,15 @@
 #include "infinitycanvasscene.h"
 
 #include "items/guidelayer.h"
+#include "geometry/toolgeometry.h"
 #include "items/layeritem.h"
 #include "tools/canvastoolcontext.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/settings/designersettings.h>
+#include <systemstorage/builtinids.h>
+#include <systemstorage/systemstorage.h>
 #include <utils/softassert.h>
 
 #include <QElapsedTimer>
@@ -141,7 +144,11 @@ LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerIte
     if (item->nodeId().isValid()) {
         item->setParentId(storage.parentNode(node));
         if (DesignerCore::ProjectCacheStorage *cache = m_projectModel->cacheStorage()) {
-            item->setGeometry(cache->fetchInstanceInfo(node));
+            // A node never reported reads as the empty record.
+            if (const auto information = cache->fetchInstanceInfo(node); information != decltype(information){})
+                item->setGeometry(information);
+            else
+                applyModelGeometry(item);
             item->setImage(cache->fetchInstanceImage(node));
             // What the puppet last reported, so a rebuilt page keeps it; one
             // read of the node's rows, as a page of thousands opens at once.
@@ -162,6 +169,55 @@ LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerIte
     for (DesignerCore::NodeId child : storage.childNodes(node))
         createItem(child, item);
     return item;
+}
+
+namespace {
+
+DesignerCore::TypeId quickType(std::string_view name)
+{
+    return DesignerCore::TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), name))};
+}
+
+DesignerCore::TypeId layoutsType(std::string_view name)
+{
+    return DesignerCore::TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Layouts"), name))};
+}
+
+// What the puppet reports as movable: an item, not the page itself, whose
+// parent does not place it (a positioner such as Row, or a layout).
+bool movableInModel(const DesignerCore::ProjectStorageInterface &storage,
+                    DesignerCore::NodeId node,
+                    DesignerCore::NodeId parent)
+{
+    static const DesignerCore::TypeId placing[] = {quickType("Positioner"), layoutsType("Layout")};
+    const DesignerCore::TypeId type = storage.objectType(DesignerCore::ObjectId{node.internalId()});
+    if (!type.isValid() || !storage.basedOn(type, DesignerCore::TypeId{BuiltinIds::Type::Item}).isValid())
+        return false;
+    if (!Ids::isObjectRange(parent.internalId()))
+        return parent.isValid();
+    const DesignerCore::TypeId parentType = storage.objectType(DesignerCore::ObjectId{parent.internalId()});
+    return !storage.basedOn(parentType, std::span<const DesignerCore::TypeId>(placing)).isValid();
+}
+
+} // namespace
+
+void InfinityCanvasScene::applyModelGeometry(LayerItem *item) const
+{
+    if (!item || item->reported() || !item->nodeId().isValid() || !m_projectModel || !m_projectModel->projectStorage())
+        return;
+    namespace Item = BuiltinIds::Property::Item;
+    const DesignerCore::NodeId node = item->nodeId();
+    const auto number = [&](DesignerCore::PropertyDeclarationId declaration) {
+        return numberOr(m_projectModel->propertyValue(DesignerCore::PropertyId(node, declaration)), 0);
+    };
+    QmlPuppetCommunication::Information geometry;
+    geometry.position = QPointF(number(Item::x), number(Item::y));
+    geometry.size = QSizeF(std::max(number(Item::width), 0.0), std::max(number(Item::height), 0.0));
+    geometry.boundingRect = QRectF(QPointF(0, 0), geometry.size);
+    geometry.parentTransform = QTransform::fromTranslate(geometry.position.x(), geometry.position.y());
+    geometry.isMovable = movableInModel(*m_projectModel->projectStorage(), node, item->parentId());
+    geometry.isResizable = geometry.isMovable;
+    item->setModelGeometry(geometry);
 }
 
 void InfinityCanvasScene::forgetItem(DesignerCore::NodeId nodeId, const LayerItem *item)
@@ -310,20 +366,50 @@ void InfinityCanvasScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsScene::mousePressEvent(event);
     if (event->isAccepted())
         return;
+    handPendingHoverMove(event);
     if (CanvasTool *tool = activeTool()) {
         const ToolItems items = itemsAt(event->scenePos());
         toolCall("mousePress", [&] { tool->mousePress(items, event); });
     }
 }
 
+// The last hover move went unhanded (moves come faster than they are handed
+// on): the tool hears of it first, so the press goes to the tool for where
+// the pointer is, not to the one for a handle it has left.
+void InfinityCanvasScene::handPendingHoverMove(const QGraphicsSceneMouseEvent *press)
+{
+    CanvasTool *tool = activeTool();
+    if (!std::exchange(m_hoverMovePending, false) || !tool)
+        return;
+    QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+    move.setWidget(press->widget());
+    move.setScenePos(press->scenePos());
+    move.setScreenPos(press->screenPos());
+    move.setPos(press->pos());
+    move.setLastScenePos(press->scenePos());
+    move.setLastScreenPos(press->screenPos());
+    move.setModifiers(press->modifiers());
+    move.setButtons(Qt::NoButton);
+    const ToolItems items = itemsAt(press->scenePos());
+    toolCall("hoverMove", [&] { tool->hoverMove(items, &move); });
+}
+
 void InfinityCanvasScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mouseMoveEvent(event);
+    // Where the pointer is, even for a move not handed on: a refresh from a
+    // late report, or the next press, acts there and not where it was.
+    if (event->buttons() == Qt::NoButton) {
+        m_lastMouseScenePos = event->scenePos();
+        m_modifiers = event->modifiers();
+    }
     const qint64 now = moveClock();
     if (lastHandedOn < 0)
         lastHandedOn = now;
-    if (now - lastHandedOn <= 30)
+    if (now - lastHandedOn <= 30) {
+        m_hoverMovePending = m_hoverMovePending || event->buttons() == Qt::NoButton;
         return;
+    }
     CanvasTool *tool = activeTool();
     if (!tool)
         return;
@@ -332,9 +418,8 @@ void InfinityCanvasScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     if (event->buttons() != Qt::NoButton) {
         toolCall("mouseMove", [&] { tool->mouseMove(items, event); });
     } else {
+        m_hoverMovePending = false;
         toolCall("hoverMove", [&] { tool->hoverMove(items, event); });
-        m_lastMouseScenePos = event->scenePos();
-        m_modifiers = event->modifiers();
         if (m_distanceMeasurement) {
             const bool alt = event->modifiers() & Qt::AltModifier;
             m_distanceMeasurement->setAltActive(alt);

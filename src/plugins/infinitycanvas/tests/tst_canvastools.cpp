@@ -1059,6 +1059,69 @@ TEST_F(ToolsOnAView, CreatedInsideAFrameItIsAChildInContentCoordinates)
 // A layer beyond the canvas rectangle, as the inspector can place one
 // (x up to 65535, the rectangle ends at 20000), is brought into view by
 // both fit commands, on either side.
+// Layers the render process has not reported yet (just pasted or drawn, on
+// a loaded machine) stand where the model puts them: keys and drags move
+// them, and a shape drawn inside a new frame goes into it. The report,
+// once there, has the last word.
+TEST_F(ToolsOnAView, LayersWithoutAReportYetStandWhereTheModelPutsThem)
+{
+    createPage();
+    const ObjectId frame = createRectangle(m_page, {100, 100, 300, 300}, true);
+    const ObjectId shape = createRectangle(m_page, {600, 100, 100, 100});
+    show(1.0, {400, 250});
+
+    const NodeId selectedShape = shape;
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&selectedShape, 1));
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    EXPECT_EQ(value(shape, "x"), 601);
+    EXPECT_EQ(history().back(), "Move 1 items");
+
+    drag({650, 150}, {{660, 150}, {670, 150}, {681, 150}});
+    EXPECT_EQ(value(shape, "x"), 632);
+    EXPECT_EQ(value(shape, "y"), 100);
+
+    tools().useCreateTool(FloatingToolboxItemType::Rectangle);
+    click({250, 250});
+    ASSERT_EQ(selected().size(), 1);
+    const ObjectId created{selected().first().internalId()};
+    EXPECT_EQ(m_resources->storage().parentNode(created), NodeId(frame));
+    EXPECT_EQ(QPointF(value(created, "x"), value(created, "y")), QPointF(100, 100));
+
+    // A report that the layer is laid out by its parent takes the keys away.
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&selectedShape, 1));
+    QmlPuppetCommunication::Information laidOut = geometry({632, 100}, {100, 100});
+    laidOut.isMovable = true;
+    laidOut.isInLayoutable = true;
+    m_model.instanceInformationChanged(shape, laidOut);
+    const std::size_t before = history().size();
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    EXPECT_EQ(value(shape, "x"), 632);
+    EXPECT_EQ(history().size(), before);
+}
+
+// The pointer leaves a handle faster than the scene hands moves on, a late
+// report comes in, and the click lands where the pointer is now: it
+// selects what is there, it does not resize what the handle was for.
+TEST_F(ToolsOnAView, AClickRightAfterLeavingAHandleActsWhereThePointerIs)
+{
+    createScene();
+    show();
+    viewport()->setAttribute(Qt::WA_UnderMouse);
+    click({450, 50});
+    move({500, 50});
+    ASSERT_EQ(tools().activeTool(), tools().resizeTool());
+
+    clockNow += 5;
+    const QPoint onK = at({725, 25});
+    QMouseEvent away(QEvent::MouseMove, onK, viewport()->mapToGlobal(onK), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(viewport(), &away);
+    syncGeometry(m_g);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, onK);
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_k)});
+    EXPECT_EQ(value(m_g, "width"), 100);
+    EXPECT_NE(history().back(), "Resize item");
+}
+
 TEST_F(ToolsOnAView, FittingShowsALayerBeyondTheCanvasRectangle)
 {
     createPage();
