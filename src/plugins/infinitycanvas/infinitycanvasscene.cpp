@@ -210,12 +210,18 @@ void InfinityCanvasScene::applyModelGeometry(LayerItem *item) const
     const auto number = [&](DesignerCore::PropertyDeclarationId declaration) {
         return numberOr(m_projectModel->propertyValue(DesignerCore::PropertyId(node, declaration)), 0);
     };
+    // A bound position is known only to the puppet: such a node waits for it.
+    const auto bound = [&](DesignerCore::PropertyDeclarationId declaration) {
+        return std::holds_alternative<DesignerCore::PropertyId>(
+            m_projectModel->propertyValue(DesignerCore::PropertyId(node, declaration)));
+    };
     QmlPuppetCommunication::Information geometry;
     geometry.position = QPointF(number(Item::x), number(Item::y));
     geometry.size = QSizeF(std::max(number(Item::width), 0.0), std::max(number(Item::height), 0.0));
     geometry.boundingRect = QRectF(QPointF(0, 0), geometry.size);
     geometry.parentTransform = QTransform::fromTranslate(geometry.position.x(), geometry.position.y());
-    geometry.isMovable = movableInModel(*m_projectModel->projectStorage(), node, item->parentId());
+    geometry.isMovable = movableInModel(*m_projectModel->projectStorage(), node, item->parentId())
+                         && !bound(Item::x) && !bound(Item::y);
     geometry.isResizable = geometry.isMovable;
     item->setModelGeometry(geometry);
 }

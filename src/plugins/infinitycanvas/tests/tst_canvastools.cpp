@@ -209,6 +209,18 @@ protected:
         QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, at(path.last()));
     }
 
+    // The rectangle tool's click at (250, 250) over a frame at (100, 100): a
+    // child of the frame at (100, 100) of its content.
+    void expectClickedRectangleInside(ObjectId frame)
+    {
+        tools().useCreateTool(FloatingToolboxItemType::Rectangle);
+        click({250, 250});
+        ASSERT_EQ(selected().size(), 1);
+        const ObjectId created{selected().first().internalId()};
+        EXPECT_EQ(m_resources->storage().parentNode(created), NodeId(frame));
+        EXPECT_EQ(QPointF(value(created, "x"), value(created, "y")), QPointF(100, 100));
+    }
+
     QList<NodeId> selected() const { return m_scene.selectedNodeIds(); }
     QList<NodeId> sortedSelection() const
     {
@@ -1048,12 +1060,7 @@ TEST_F(ToolsOnAView, CreatedInsideAFrameItIsAChildInContentCoordinates)
     const ObjectId frame = createRectangle(m_page, {100, 100, 300, 300}, true);
     syncGeometry(frame);
     show(1.0, {250, 250});
-    tools().useCreateTool(FloatingToolboxItemType::Rectangle);
-    click({250, 250});
-    ASSERT_EQ(selected().size(), 1);
-    const ObjectId created{selected().first().internalId()};
-    EXPECT_EQ(m_resources->storage().parentNode(created), NodeId(frame));
-    EXPECT_EQ(QPointF(value(created, "x"), value(created, "y")), QPointF(100, 100));
+    expectClickedRectangleInside(frame);
 }
 
 // A layer beyond the canvas rectangle, as the inspector can place one
@@ -1080,12 +1087,7 @@ TEST_F(ToolsOnAView, LayersWithoutAReportYetStandWhereTheModelPutsThem)
     EXPECT_EQ(value(shape, "x"), 632);
     EXPECT_EQ(value(shape, "y"), 100);
 
-    tools().useCreateTool(FloatingToolboxItemType::Rectangle);
-    click({250, 250});
-    ASSERT_EQ(selected().size(), 1);
-    const ObjectId created{selected().first().internalId()};
-    EXPECT_EQ(m_resources->storage().parentNode(created), NodeId(frame));
-    EXPECT_EQ(QPointF(value(created, "x"), value(created, "y")), QPointF(100, 100));
+    expectClickedRectangleInside(frame);
 
     // A report that the layer is laid out by its parent takes the keys away.
     m_model.replaceSelection(m_page, std::span<const NodeId>(&selectedShape, 1));
