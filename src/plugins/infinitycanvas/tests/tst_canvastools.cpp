@@ -1075,7 +1075,21 @@ TEST_F(ToolsOnAView, LayersWithoutAReportYetStandWhereTheModelPutsThem)
     createPage();
     const ObjectId frame = createRectangle(m_page, {100, 100, 300, 300}, true);
     const ObjectId shape = createRectangle(m_page, {600, 100, 100, 100});
+    const ObjectId follower = createRectangle(m_page, {0, 500, 50, 50});
+    {
+        ProjectModelTransaction transaction{m_model, "Bind"};
+        m_model.setProperty(PropertyId(follower, declaration("x")), PropertyId(frame, declaration("width")));
+    }
     show(1.0, {400, 250});
+
+    // Where a bound position is, only the render process knows: no guess
+    // is written over the binding.
+    const NodeId selectedFollower = follower;
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&selectedFollower, 1));
+    const std::size_t beforeFollower = history().size();
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    EXPECT_TRUE(std::holds_alternative<PropertyId>(m_model.propertyValue(PropertyId(follower, declaration("x")))));
+    EXPECT_EQ(history().size(), beforeFollower);
 
     const NodeId selectedShape = shape;
     m_model.replaceSelection(m_page, std::span<const NodeId>(&selectedShape, 1));
