@@ -1090,6 +1090,21 @@ TEST_F(ToolsOnAView, LayersWithoutAReportYetStandWhereTheModelPutsThem)
     QTest::keyClick(viewport(), Qt::Key_Right);
     EXPECT_TRUE(std::holds_alternative<PropertyId>(m_model.propertyValue(PropertyId(follower, declaration("x")))));
     EXPECT_EQ(history().size(), beforeFollower);
+    // Nor does a child of a Row (a frame here), which the Row places.
+    ObjectId row;
+    {
+        ProjectModelTransaction transaction{m_model, "Create row"};
+        ObjectCreationRequest request;
+        request.typeId = TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Row"))};
+        request.kind = 1;
+        request.placement = Placement::under(m_page);
+        row = m_model.createObjects(request);
+    }
+    const NodeId inRow = createRectangle(row, {0, 0, 20, 20});
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&inRow, 1));
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    EXPECT_EQ(value(ObjectId{inRow.internalId()}, "x"), 0);
+    EXPECT_EQ(history().size(), beforeFollower + 2);
 
     const NodeId selectedShape = shape;
     m_model.replaceSelection(m_page, std::span<const NodeId>(&selectedShape, 1));
