@@ -385,8 +385,12 @@ void CanvasModelObserver::propertyChanged(PropertyId property, const QmlPuppetCo
         return;
     item->setModelProperty(declaration->name, value);
     const std::string_view name = declaration->name;
-    if (!item->reported() && (name == "x" || name == "y" || name == "width" || name == "height"))
+    if (!item->reported() && (name == "x" || name == "y" || name == "width" || name == "height")) {
+        // The handles follow it as they follow a report.
         m_scene->applyModelGeometry(item);
+        if (CanvasTool *tool = activeTool())
+            tool->geometryChanged({item});
+    }
 }
 
 void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)

@@ -1,7 +1,7 @@
 #include "infinitycanvasscene.h"
 
-#include "items/guidelayer.h"
 #include "geometry/toolgeometry.h"
+#include "items/guidelayer.h"
 #include "items/layeritem.h"
 #include "tools/canvastoolcontext.h"
 
@@ -183,23 +183,33 @@ DesignerCore::TypeId layoutsType(std::string_view name)
     return DesignerCore::TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Layouts"), name))};
 }
 
+} // namespace
+
 // What the puppet reports as movable: an item, not the page itself, whose
-// parent does not place it (a positioner such as Row, or a layout).
-bool movableInModel(const DesignerCore::ProjectStorageInterface &storage,
-                    DesignerCore::NodeId node,
-                    DesignerCore::NodeId parent)
+// parent does not place it (a positioner such as Row, or a layout). The
+// answers per type are kept until the page is built again: a page of
+// thousands holds a few types.
+bool InfinityCanvasScene::movableInModel(DesignerCore::NodeId node, DesignerCore::NodeId parent) const
 {
     static const DesignerCore::TypeId placing[] = {quickType("Positioner"), layoutsType("Layout")};
+    const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
+    const auto answer = [&](QHash<int, bool> &answers, DesignerCore::TypeId type, auto &&ask) {
+        const auto found = answers.constFind(type.internalId());
+        return found != answers.cend() ? found.value() : answers.insert(type.internalId(), ask(type)).value();
+    };
     const DesignerCore::TypeId type = storage.objectType(DesignerCore::ObjectId{node.internalId()});
-    if (!type.isValid() || !storage.basedOn(type, DesignerCore::TypeId{BuiltinIds::Type::Item}).isValid())
+    const bool item = answer(m_itemTypes, type, [&](DesignerCore::TypeId asked) {
+        return asked.isValid() && storage.basedOn(asked, DesignerCore::TypeId{BuiltinIds::Type::Item}).isValid();
+    });
+    if (!item)
         return false;
     if (!Ids::isObjectRange(parent.internalId()))
         return parent.isValid();
     const DesignerCore::TypeId parentType = storage.objectType(DesignerCore::ObjectId{parent.internalId()});
-    return !storage.basedOn(parentType, std::span<const DesignerCore::TypeId>(placing)).isValid();
+    return !answer(m_placingTypes, parentType, [&](DesignerCore::TypeId asked) {
+        return storage.basedOn(asked, std::span<const DesignerCore::TypeId>(placing)).isValid();
+    });
 }
-
-} // namespace
 
 void InfinityCanvasScene::applyModelGeometry(LayerItem *item) const
 {
@@ -207,22 +217,21 @@ void InfinityCanvasScene::applyModelGeometry(LayerItem *item) const
         return;
     namespace Item = BuiltinIds::Property::Item;
     const DesignerCore::NodeId node = item->nodeId();
-    const auto number = [&](DesignerCore::PropertyDeclarationId declaration) {
-        return numberOr(m_projectModel->propertyValue(DesignerCore::PropertyId(node, declaration)), 0);
+    const auto valueOf = [&](DesignerCore::PropertyDeclarationId declaration) {
+        return m_projectModel->propertyValue(DesignerCore::PropertyId(node, declaration));
     };
-    // A bound position is known only to the puppet: such a node waits for it.
-    const auto bound = [&](DesignerCore::PropertyDeclarationId declaration) {
-        return std::holds_alternative<DesignerCore::PropertyId>(
-            m_projectModel->propertyValue(DesignerCore::PropertyId(node, declaration)));
-    };
+    const DesignerCore::PropertyValue x = valueOf(Item::x);
+    const DesignerCore::PropertyValue y = valueOf(Item::y);
     QmlPuppetCommunication::Information geometry;
-    geometry.position = QPointF(number(Item::x), number(Item::y));
-    geometry.size = QSizeF(std::max(number(Item::width), 0.0), std::max(number(Item::height), 0.0));
+    geometry.position = QPointF(numberOr(x, 0), numberOr(y, 0));
+    geometry.size = QSizeF(std::max(numberOr(valueOf(Item::width), 0), 0.0),
+                           std::max(numberOr(valueOf(Item::height), 0), 0.0));
     geometry.boundingRect = QRectF(QPointF(0, 0), geometry.size);
     geometry.parentTransform = QTransform::fromTranslate(geometry.position.x(), geometry.position.y());
-    geometry.isMovable = movableInModel(*m_projectModel->projectStorage(), node, item->parentId())
-                         && !bound(Item::x) && !bound(Item::y);
-    geometry.isResizable = geometry.isMovable;
+    // A bound position is known only to the puppet: such a node waits for it.
+    geometry.isMovable = !std::holds_alternative<DesignerCore::PropertyId>(x)
+                         && !std::holds_alternative<DesignerCore::PropertyId>(y)
+                         && movableInModel(node, item->parentId());
     item->setModelGeometry(geometry);
 }
 
@@ -253,6 +262,8 @@ void InfinityCanvasScene::clearLayerItems()
     }
     qDeleteAll(layerItems);
     m_nodeIdItemHash.clear();
+    m_itemTypes.clear();
+    m_placingTypes.clear();
     noteLayerListChanged();
     m_selectedNodeIds.clear();
 }

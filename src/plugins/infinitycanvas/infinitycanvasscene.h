@@ -128,6 +128,7 @@ protected:
 
 private:
     void handPendingHoverMove(const QGraphicsSceneMouseEvent *press);
+    bool movableInModel(DesignerCore::NodeId node, DesignerCore::NodeId parent) const;
     void rightPress(QGraphicsSceneMouseEvent *event);
     bool armedRightPress(QGraphicsSceneMouseEvent *event) const;
     // Runs a tool call behind the exception boundary.
@@ -151,6 +152,9 @@ private:
     bool m_showBounds = false;
     // A hover move came that no tool has heard of yet.
     bool m_hoverMovePending = false;
+    // Per type id: based on Item; a positioner or layout.
+    mutable QHash<int, bool> m_itemTypes;
+    mutable QHash<int, bool> m_placingTypes;
 };
 
 } // namespace InfinityCanvas

@@ -1116,17 +1116,33 @@ TEST_F(ToolsOnAView, LayersWithoutAReportYetStandWhereTheModelPutsThem)
     EXPECT_EQ(value(shape, "x"), 632);
     EXPECT_EQ(value(shape, "y"), 100);
 
+    // Moved by another hand (the inspector, an undo): the handles follow.
+    {
+        ProjectModelTransaction transaction{m_model, "Set x"};
+        m_model.setProperty(PropertyId(shape, declaration("x")), 800.0);
+    }
+    const QRectF moved(800, 100, 100, 100);
+    int handles = 0;
+    for (QGraphicsItem *item : m_scene.items()) {
+        if (item->type() != ResizeHandleItem::Type || !item->isVisible())
+            continue;
+        ++handles;
+        const QPointF p = item->scenePos();
+        EXPECT_TRUE(moved.adjusted(-1, -1, 1, 1).contains(p) && !moved.adjusted(1, 1, -1, -1).contains(p)) << p.x();
+    }
+    EXPECT_GT(handles, 0);
+
     expectClickedRectangleInside(frame);
 
     // A report that the layer is laid out by its parent takes the keys away.
     m_model.replaceSelection(m_page, std::span<const NodeId>(&selectedShape, 1));
-    QmlPuppetCommunication::Information laidOut = geometry({632, 100}, {100, 100});
+    QmlPuppetCommunication::Information laidOut = geometry({800, 100}, {100, 100});
     laidOut.isMovable = true;
     laidOut.isInLayoutable = true;
     m_model.instanceInformationChanged(shape, laidOut);
     const std::size_t before = history().size();
     QTest::keyClick(viewport(), Qt::Key_Right);
-    EXPECT_EQ(value(shape, "x"), 632);
+    EXPECT_EQ(value(shape, "x"), 800);
     EXPECT_EQ(history().size(), before);
 }
 

@@ -216,6 +216,7 @@ TEST_F(WholeProgram, InputLandsWhileTheRenderProcessHasNotAnswered)
         << pastedX << " " << x(copy) << failure();
     EXPECT_FALSE(program.reported(frame) || program.reported(inside) || program.reported(copy))
         << "the render process told of none of them";
+    program.saveScreen("unreported-layers.png");
 
     stopped.resume();
     ASSERT_TRUE(program.quit(800, 550)) << failure();
