@@ -279,6 +279,7 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
         tool->itemsChanged(leaving);
 
     bool created = false;
+    QList<NodeId> unreported;
     for (const NodeMove &move : moves) {
         LayerItem *item = m_scene->itemForNodeId(move.node);
         if (!item) {
@@ -301,9 +302,19 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
         else
             delete item;
         // A new parent may place it, or no longer: unreported, the model says.
-        if (LayerItem *moved = m_scene->itemForNodeId(move.node))
+        if (LayerItem *moved = m_scene->itemForNodeId(move.node); moved && !moved->reported()) {
             m_scene->applyModelGeometry(moved);
+            unreported.append(move.node);
+        }
     }
+    // Looked up again: a later move may have taken one off the page.
+    ToolItems placed;
+    for (NodeId node : std::as_const(unreported)) {
+        if (LayerItem *item = m_scene->itemForNodeId(node))
+            placed.append(item);
+    }
+    if (CanvasTool *tool = activeTool(); tool && !placed.isEmpty())
+        tool->geometryChanged(placed);
     if (created) {
         refreshPageMarks();
         syncToolSelection();

@@ -358,13 +358,14 @@ TEST_F(QmlExportProgram, PreviewShowsTheSelectionsRootAtItsSizeAndDeletesItsFold
         << "the main window is made taller";
     program.setOrigin({0, 0});
     ASSERT_TRUE(draw("r", First)) << "R and a drag create a rectangle";
-    // The preview sizes its root by what the render process told of it: it
-    // opens once the canvas shows the child.
+    // The canvas places a drawn child and the preview sizes its root by what
+    // the render process told of them: each is drawn once the canvas shows it.
     const auto shows = [&](QPoint point, QRgb colour) {
         return pollUntil(QDeadlineTimer(WholeProgramTimeout),
                          [&] { return near(program.screen().pixel(point) & 0xFFFFFF, colour); });
     };
     ASSERT_TRUE(draw("f", Frame)) << "F and a drag create a frame";
+    ASSERT_TRUE(shows(Frame.second - QPoint(6, 6), White)) << "the canvas shows the rendered frame";
     ASSERT_TRUE(draw("r", Child)) << "R and a drag inside the frame create its child";
     ASSERT_TRUE(shows((Child.first + Child.second) / 2, Cyan)) << "the canvas shows the rendered child";
     program.saveScreen("content.png");
