@@ -220,6 +220,13 @@ void InfinityCanvasScene::applyModelGeometry(LayerItem *item) const
     const auto valueOf = [&](DesignerCore::PropertyDeclarationId declaration) {
         return m_projectModel->propertyValue(DesignerCore::PropertyId(node, declaration));
     };
+    // The box of a turned or scaled node on the page is the puppet's to
+    // tell: such a node waits for it, as before.
+    const DesignerCore::PropertyValue rotation = valueOf(Item::rotation);
+    const DesignerCore::PropertyValue scale = valueOf(Item::scale);
+    if (numberOr(rotation, 0) != 0 || numberOr(scale, 1) != 1 || std::holds_alternative<DesignerCore::PropertyId>(rotation)
+        || std::holds_alternative<DesignerCore::PropertyId>(scale))
+        return;
     const DesignerCore::PropertyValue x = valueOf(Item::x);
     const DesignerCore::PropertyValue y = valueOf(Item::y);
     QmlPuppetCommunication::Information geometry;
