@@ -1,6 +1,7 @@
 // The canvas scene against a plain NoIndex QGraphicsScene of the same
 // rectangles, each pair in the same run: rebuilding a page of 500, 2,000 and
-// 5,000 rectangles from the project and its cache, one hit test under the
+// 5,000 rectangles from the project and its cache (and from the project
+// alone, unreported), one hit test under the
 // pointer, and one hover step (a pointer move without a button). The ratios are printed at the end.
 
 #include <infinitycanvas/canvasmodelobserver.h>
@@ -44,6 +45,19 @@ Page &page(int count)
 void canvasRebuild(benchmark::State &state)
 {
     Page &project = page(int(state.range(0)));
+    InfinityCanvas::InfinityCanvasScene scene(nullptr);
+    InfinityCanvas::CanvasModelObserver observer(&project.model, &scene);
+    for (auto _ : state) {
+        observer.rebuild(project.page);
+        benchmark::DoNotOptimize(scene.nodeIdItemHash().size());
+    }
+}
+
+// The same page before the render process has answered: each item stands
+// where the model puts it.
+void canvasRebuildUnreported(benchmark::State &state)
+{
+    Page &project = CanvasBenchmark::page(int(state.range(0)), CanvasBenchmark::Placing::StoredUnreported);
     InfinityCanvas::InfinityCanvasScene scene(nullptr);
     InfinityCanvas::CanvasModelObserver observer(&project.model, &scene);
     for (auto _ : state) {
@@ -142,6 +156,7 @@ constexpr int sizes[] = {500, 2000, 5000};
 } // namespace
 
 BENCHMARK(canvasRebuild)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(canvasRebuildUnreported)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainRebuild)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(canvasHitTest)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainHitTest)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);

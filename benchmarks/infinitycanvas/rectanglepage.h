@@ -29,11 +29,13 @@ inline QRectF cell(int index)
     return QRectF((index % columns) * 30.0, (index / columns) * 30.0, 20, 20);
 }
 
-enum class Placing { CacheOnly, StoredAndMovable };
+enum class Placing { CacheOnly, StoredAndMovable, StoredUnreported };
 
 struct Page
 {
-    // StoredAndMovable also stores x and y and lets the tools move them.
+    // StoredAndMovable also stores x and y and lets the tools move them;
+    // StoredUnreported stores x, y, width and height and nothing in the
+    // cache, as before the render process's first answer.
     Page(int count, Placing placing)
     {
         resources = std::make_unique<ProjectResources>(dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
@@ -48,12 +50,18 @@ struct Page
             ObjectCreationRequest request;
             request.typeId = rectangle;
             request.placement = Placement::under(page);
-            if (movable) {
+            if (movable || placing == Placing::StoredUnreported) {
                 request.properties = {{BuiltinIds::Property::Item::x, cell(index).x()},
                                       {BuiltinIds::Property::Item::y, cell(index).y()}};
             }
+            if (placing == Placing::StoredUnreported) {
+                request.properties.push_back({BuiltinIds::Property::Item::width, cell(index).width()});
+                request.properties.push_back({BuiltinIds::Property::Item::height, cell(index).height()});
+            }
             const NodeId node = model.createObjects(request);
             nodes.push_back(node);
+            if (placing == Placing::StoredUnreported)
+                continue;
             QmlPuppetCommunication::Information information;
             information.position = cell(index).topLeft();
             information.size = cell(index).size();

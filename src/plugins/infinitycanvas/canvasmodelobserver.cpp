@@ -280,6 +280,7 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
         tool->itemsChanged(leaving);
 
     bool created = false;
+    QList<NodeId> unreported;
     for (const NodeMove &move : moves) {
         LayerItem *item = m_scene->itemForNodeId(move.node);
         if (!item) {
@@ -301,7 +302,20 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
             item->setParentItem(m_scene->lowerGuideLayer());
         else
             delete item;
+        // A new parent may place it, or no longer: unreported, the model says.
+        if (LayerItem *moved = m_scene->itemForNodeId(move.node); moved && !moved->reported()) {
+            m_scene->applyModelGeometry(moved);
+            unreported.append(move.node);
+        }
     }
+    // Looked up again: a later move may have taken one off the page.
+    ToolItems placed;
+    for (NodeId node : std::as_const(unreported)) {
+        if (LayerItem *item = m_scene->itemForNodeId(node))
+            placed.append(item);
+    }
+    if (CanvasTool *tool = activeTool(); tool && !placed.isEmpty())
+        tool->geometryChanged(placed);
     if (created) {
         refreshPageMarks();
         syncToolSelection();
@@ -379,8 +393,16 @@ void CanvasModelObserver::propertyChanged(PropertyId property, const QmlPuppetCo
     if (!item || !m_model->projectStorage())
         return;
     const auto declaration = m_model->projectStorage()->fetchPropertyDeclaration(property.declarationId());
-    if (declaration)
-        item->setModelProperty(declaration->name, value);
+    if (!declaration)
+        return;
+    item->setModelProperty(declaration->name, value);
+    const std::string_view name = declaration->name;
+    if (!item->reported() && (name == "x" || name == "y" || name == "width" || name == "height")) {
+        // The handles follow it as they follow a report.
+        m_scene->applyModelGeometry(item);
+        if (CanvasTool *tool = activeTool())
+            tool->geometryChanged({item});
+    }
 }
 
 void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)

@@ -1,5 +1,6 @@
 #include "infinitycanvasscene.h"
 
+#include "geometry/toolgeometry.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
 #include "tools/canvastoolcontext.h"
@@ -7,6 +8,8 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/settings/designersettings.h>
+#include <systemstorage/builtinids.h>
+#include <systemstorage/systemstorage.h>
 #include <utils/softassert.h>
 
 #include <QElapsedTimer>
@@ -141,7 +144,11 @@ LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerIte
     if (item->nodeId().isValid()) {
         item->setParentId(storage.parentNode(node));
         if (DesignerCore::ProjectCacheStorage *cache = m_projectModel->cacheStorage()) {
-            item->setGeometry(cache->fetchInstanceInfo(node));
+            // A node never reported reads as the empty record.
+            if (const auto information = cache->fetchInstanceInfo(node); information != decltype(information){})
+                item->setGeometry(information);
+            else
+                applyModelGeometry(item);
             item->setImage(cache->fetchInstanceImage(node));
             // What the puppet last reported, so a rebuilt page keeps it; one
             // read of the node's rows, as a page of thousands opens at once.
@@ -162,6 +169,77 @@ LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerIte
     for (DesignerCore::NodeId child : storage.childNodes(node))
         createItem(child, item);
     return item;
+}
+
+namespace {
+
+DesignerCore::TypeId quickType(std::string_view name)
+{
+    return DesignerCore::TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), name))};
+}
+
+DesignerCore::TypeId layoutsType(std::string_view name)
+{
+    return DesignerCore::TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Layouts"), name))};
+}
+
+} // namespace
+
+// What the puppet reports as movable: an item, not the page itself, whose
+// parent does not place it (a positioner such as Row, or a layout). The
+// answers per type are kept until the page is built again: a page of
+// thousands holds a few types.
+bool InfinityCanvasScene::movableInModel(DesignerCore::NodeId node, DesignerCore::NodeId parent) const
+{
+    static const DesignerCore::TypeId placing[] = {quickType("Positioner"), layoutsType("Layout")};
+    const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
+    const auto answer = [&](QHash<int, bool> &answers, DesignerCore::TypeId type, auto &&ask) {
+        const auto found = answers.constFind(type.internalId());
+        return found != answers.cend() ? found.value() : answers.insert(type.internalId(), ask(type)).value();
+    };
+    const DesignerCore::TypeId type = storage.objectType(DesignerCore::ObjectId{node.internalId()});
+    const bool item = answer(m_itemTypes, type, [&](DesignerCore::TypeId asked) {
+        return asked.isValid() && storage.basedOn(asked, DesignerCore::TypeId{BuiltinIds::Type::Item}).isValid();
+    });
+    if (!item)
+        return false;
+    if (!Ids::isObjectRange(parent.internalId()))
+        return parent.isValid();
+    const DesignerCore::TypeId parentType = storage.objectType(DesignerCore::ObjectId{parent.internalId()});
+    return !answer(m_placingTypes, parentType, [&](DesignerCore::TypeId asked) {
+        return storage.basedOn(asked, std::span<const DesignerCore::TypeId>(placing)).isValid();
+    });
+}
+
+void InfinityCanvasScene::applyModelGeometry(LayerItem *item) const
+{
+    if (!item || item->reported() || !item->nodeId().isValid() || !m_projectModel || !m_projectModel->projectStorage())
+        return;
+    namespace Item = BuiltinIds::Property::Item;
+    const DesignerCore::NodeId node = item->nodeId();
+    const auto valueOf = [&](DesignerCore::PropertyDeclarationId declaration) {
+        return m_projectModel->propertyValue(DesignerCore::PropertyId(node, declaration));
+    };
+    // The box of a turned or scaled node on the page is the puppet's to
+    // tell: such a node waits for it, as before.
+    const DesignerCore::PropertyValue rotation = valueOf(Item::rotation);
+    const DesignerCore::PropertyValue scale = valueOf(Item::scale);
+    if (numberOr(rotation, 0) != 0 || numberOr(scale, 1) != 1 || std::holds_alternative<DesignerCore::PropertyId>(rotation)
+        || std::holds_alternative<DesignerCore::PropertyId>(scale))
+        return;
+    const DesignerCore::PropertyValue x = valueOf(Item::x);
+    const DesignerCore::PropertyValue y = valueOf(Item::y);
+    QmlPuppetCommunication::Information geometry;
+    geometry.position = QPointF(numberOr(x, 0), numberOr(y, 0));
+    geometry.size = QSizeF(std::max(numberOr(valueOf(Item::width), 0), 0.0),
+                           std::max(numberOr(valueOf(Item::height), 0), 0.0));
+    geometry.boundingRect = QRectF(QPointF(0, 0), geometry.size);
+    geometry.parentTransform = QTransform::fromTranslate(geometry.position.x(), geometry.position.y());
+    // A bound position is known only to the puppet: such a node waits for it.
+    geometry.isMovable = !std::holds_alternative<DesignerCore::PropertyId>(x)
+                         && !std::holds_alternative<DesignerCore::PropertyId>(y)
+                         && movableInModel(node, item->parentId());
+    item->setModelGeometry(geometry);
 }
 
 void InfinityCanvasScene::forgetItem(DesignerCore::NodeId nodeId, const LayerItem *item)
@@ -191,6 +269,8 @@ void InfinityCanvasScene::clearLayerItems()
     }
     qDeleteAll(layerItems);
     m_nodeIdItemHash.clear();
+    m_itemTypes.clear();
+    m_placingTypes.clear();
     noteLayerListChanged();
     m_selectedNodeIds.clear();
 }
@@ -310,20 +390,50 @@ void InfinityCanvasScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsScene::mousePressEvent(event);
     if (event->isAccepted())
         return;
+    handPendingHoverMove(event);
     if (CanvasTool *tool = activeTool()) {
         const ToolItems items = itemsAt(event->scenePos());
         toolCall("mousePress", [&] { tool->mousePress(items, event); });
     }
 }
 
+// The last hover move went unhanded (moves come faster than they are handed
+// on): the tool hears of it first, so the press goes to the tool for where
+// the pointer is, not to the one for a handle it has left.
+void InfinityCanvasScene::handPendingHoverMove(const QGraphicsSceneMouseEvent *press)
+{
+    CanvasTool *tool = activeTool();
+    if (!std::exchange(m_hoverMovePending, false) || !tool)
+        return;
+    QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+    move.setWidget(press->widget());
+    move.setScenePos(press->scenePos());
+    move.setScreenPos(press->screenPos());
+    move.setPos(press->pos());
+    move.setLastScenePos(press->scenePos());
+    move.setLastScreenPos(press->screenPos());
+    move.setModifiers(press->modifiers());
+    move.setButtons(Qt::NoButton);
+    const ToolItems items = itemsAt(press->scenePos());
+    toolCall("hoverMove", [&] { tool->hoverMove(items, &move); });
+}
+
 void InfinityCanvasScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mouseMoveEvent(event);
+    // Where the pointer is, even for a move not handed on: a refresh from a
+    // late report, or the next press, acts there and not where it was.
+    if (event->buttons() == Qt::NoButton) {
+        m_lastMouseScenePos = event->scenePos();
+        m_modifiers = event->modifiers();
+    }
     const qint64 now = moveClock();
     if (lastHandedOn < 0)
         lastHandedOn = now;
-    if (now - lastHandedOn <= 30)
+    if (now - lastHandedOn <= 30) {
+        m_hoverMovePending = m_hoverMovePending || event->buttons() == Qt::NoButton;
         return;
+    }
     CanvasTool *tool = activeTool();
     if (!tool)
         return;
@@ -332,9 +442,8 @@ void InfinityCanvasScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     if (event->buttons() != Qt::NoButton) {
         toolCall("mouseMove", [&] { tool->mouseMove(items, event); });
     } else {
+        m_hoverMovePending = false;
         toolCall("hoverMove", [&] { tool->hoverMove(items, event); });
-        m_lastMouseScenePos = event->scenePos();
-        m_modifiers = event->modifiers();
         if (m_distanceMeasurement) {
             const bool alt = event->modifiers() & Qt::AltModifier;
             m_distanceMeasurement->setAltActive(alt);

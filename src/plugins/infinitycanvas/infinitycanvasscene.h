@@ -60,6 +60,9 @@ public:
     // Builds the item of the node and of its whole subtree from the storage
     // and the instance cache. A second item for a node replaces the first.
     LayerItem *createItem(DesignerCore::NodeId nodeId, LayerItem *parent);
+    // Places an item the puppet has not reported yet where the model puts
+    // it, movable as the puppet will say; nothing once a report came.
+    void applyModelGeometry(LayerItem *item) const;
     LayerItem *itemForNodeId(DesignerCore::NodeId nodeId) const
     {
         return nodeId.isValid() ? m_nodeIdItemHash.value(nodeId) : nullptr;
@@ -124,6 +127,8 @@ protected:
     void dropEvent(QGraphicsSceneDragDropEvent *event) override;
 
 private:
+    void handPendingHoverMove(const QGraphicsSceneMouseEvent *press);
+    bool movableInModel(DesignerCore::NodeId node, DesignerCore::NodeId parent) const;
     void rightPress(QGraphicsSceneMouseEvent *event);
     bool armedRightPress(QGraphicsSceneMouseEvent *event) const;
     // Runs a tool call behind the exception boundary.
@@ -145,6 +150,11 @@ private:
     LayerChangeLog m_layerChanges;
     bool m_contextMenuArmed = false;
     bool m_showBounds = false;
+    // A hover move came that no tool has heard of yet.
+    bool m_hoverMovePending = false;
+    // Per type id: based on Item; a positioner or layout.
+    mutable QHash<int, bool> m_itemTypes;
+    mutable QHash<int, bool> m_placingTypes;
 };
 
 } // namespace InfinityCanvas

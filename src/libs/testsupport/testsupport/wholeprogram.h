@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -553,6 +554,43 @@ public:
 
     // SIGTERM, as a logout or a system shutdown sends it.
     void terminate() { m_orvex.terminate(); }
+
+    // Whether the render process has told the program about a node: its
+    // information is in the project's cache.
+    bool reported(const QString &node) const
+    {
+        QDirIterator caches(m_home, {QStringLiteral("*.orvexCache")}, QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+        while (caches.hasNext()) {
+            if (sqliteQuery(caches.next(), "SELECT COUNT(*) FROM instance_infos WHERE node_id=" + node).toInt() > 0)
+                return true;
+        }
+        return false;
+    }
+
+    // The program's render processes (its orvexstage children) now.
+    QList<qint64> renderProcesses() const
+    {
+        QList<qint64> found;
+        const qint64 parent = m_orvex.processId();
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!number || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold spaces.
+            const QByteArray line = stat.readAll();
+            const qsizetype open = line.indexOf('(');
+            const qsizetype close = line.lastIndexOf(')');
+            if (open < 0 || close < open || line.mid(open + 1, close - open - 1) != "orvexstage")
+                continue;
+            const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
+                found.append(pid);
+        }
+        return found;
+    }
 
     // Whether the program has ended within the time, waiting for it.
     bool ended(int timeout)

@@ -442,4 +442,13 @@ RotatedPlacement rotatedPlacement(const ItemStartState &state, QPointF centre, d
     return {state.rotation + angle, roundAwayFromZero(l.x() - o.x()), roundAwayFromZero(l.y() - o.y())};
 }
 
+double numberOr(const DesignerCore::PropertyValue &value, double fallback)
+{
+    if (const double *number = std::get_if<double>(&value))
+        return *number;
+    if (const long long *integer = std::get_if<long long>(&value))
+        return double(*integer);
+    return fallback;
+}
+
 } // namespace InfinityCanvas

@@ -3,6 +3,7 @@
 #include "geometry/anchors.h"
 
 #include <designercore/model/modelids.h>
+#include <designercore/model/propertyvalue.h>
 #include <designercore/model/transformorigin.h>
 
 #include <QPointF>
@@ -135,5 +136,9 @@ struct RotatedPlacement
 };
 
 RotatedPlacement rotatedPlacement(const ItemStartState &state, QPointF centre, double angle);
+
+// A model value as a number: a double or an integer; anything else (unset,
+// a binding) gives the fallback.
+double numberOr(const DesignerCore::PropertyValue &value, double fallback);
 
 } // namespace InfinityCanvas

@@ -52,7 +52,7 @@ bool LayerItem::contains(const QPointF &point) const
 
 void LayerItem::reapplyGeometry()
 {
-    setGeometry(QmlPuppetCommunication::Information(m_geometry));
+    applyGeometry(QmlPuppetCommunication::Information(m_geometry));
 }
 
 QPointF LayerItem::position() const
@@ -148,6 +148,18 @@ void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerIte
 }
 
 void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
+{
+    m_reported = true;
+    applyGeometry(geometry);
+}
+
+void LayerItem::setModelGeometry(const QmlPuppetCommunication::Information &geometry)
+{
+    if (!m_reported)
+        applyGeometry(geometry);
+}
+
+void LayerItem::applyGeometry(const QmlPuppetCommunication::Information &geometry)
 {
     prepareGeometryChange();
     m_geometry = geometry;

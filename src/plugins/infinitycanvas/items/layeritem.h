@@ -62,7 +62,13 @@ public:
     // coordinates of `relativeTo`.
     void rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo);
 
+    // The geometry the puppet reports; it stands from then on.
     void setGeometry(const QmlPuppetCommunication::Information &geometry);
+    // The geometry the model gives a node the puppet has not reported yet:
+    // the tools place, hit and move it at once instead of losing the input.
+    // Ignored once a report came.
+    void setModelGeometry(const QmlPuppetCommunication::Information &geometry);
+    bool reported() const { return m_reported; }
     const QmlPuppetCommunication::Information &geometry() const { return m_geometry; }
     void setImage(const QImage &image);
     const QImage &image() const { return m_image; }
@@ -85,7 +91,8 @@ public:
     bool hiddenOnPageInTree() const;
     bool lockedInTree() const;
     bool inComponent() const;
-    // Movable as the puppet reports it, not fixed in a layout, not locked.
+    // Movable as the puppet reports it (or the model, until the puppet
+    // has), not fixed in a layout, not locked.
     bool isMovable() const;
     InfinityCanvasScene *canvasScene() const;
 
@@ -153,8 +160,11 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
+    void applyGeometry(const QmlPuppetCommunication::Information &geometry);
+
     QmlPuppetCommunication::Information m_geometry;
     QImage m_image;
+    bool m_reported = false;
 };
 
 inline LayerItem *layerItemCast(QGraphicsItem *item)

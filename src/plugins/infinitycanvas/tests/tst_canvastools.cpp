@@ -210,6 +210,18 @@ protected:
         QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, at(path.last()));
     }
 
+    // The rectangle tool's click at (250, 250) over a frame at (100, 100): a
+    // child of the frame at (100, 100) of its content.
+    void expectClickedRectangleInside(ObjectId frame)
+    {
+        tools().useCreateTool(FloatingToolboxItemType::Rectangle);
+        click({250, 250});
+        ASSERT_EQ(selected().size(), 1);
+        const ObjectId created{selected().first().internalId()};
+        EXPECT_EQ(m_resources->storage().parentNode(created), NodeId(frame));
+        EXPECT_EQ(QPointF(value(created, "x"), value(created, "y")), QPointF(100, 100));
+    }
+
     QList<NodeId> selected() const { return m_scene.selectedNodeIds(); }
     QList<NodeId> sortedSelection() const
     {
@@ -1092,17 +1104,115 @@ TEST_F(ToolsOnAView, CreatedInsideAFrameItIsAChildInContentCoordinates)
     const ObjectId frame = createRectangle(m_page, {100, 100, 300, 300}, true);
     syncGeometry(frame);
     show(1.0, {250, 250});
-    tools().useCreateTool(FloatingToolboxItemType::Rectangle);
-    click({250, 250});
-    ASSERT_EQ(selected().size(), 1);
-    const ObjectId created{selected().first().internalId()};
-    EXPECT_EQ(m_resources->storage().parentNode(created), NodeId(frame));
-    EXPECT_EQ(QPointF(value(created, "x"), value(created, "y")), QPointF(100, 100));
+    expectClickedRectangleInside(frame);
 }
 
 // A layer beyond the canvas rectangle, as the inspector can place one
 // (x up to 65535, the rectangle ends at 20000), is brought into view by
 // both fit commands, on either side.
+// Layers the render process has not reported yet (just pasted or drawn, on
+// a loaded machine) stand where the model puts them: keys and drags move
+// them, and a shape drawn inside a new frame goes into it. The report,
+// once there, has the last word.
+TEST_F(ToolsOnAView, LayersWithoutAReportYetStandWhereTheModelPutsThem)
+{
+    createPage();
+    const ObjectId frame = createRectangle(m_page, {100, 100, 300, 300}, true);
+    const ObjectId shape = createRectangle(m_page, {600, 100, 100, 100});
+    const ObjectId follower = createRectangle(m_page, {0, 500, 50, 50});
+    {
+        ProjectModelTransaction transaction{m_model, "Bind"};
+        m_model.setProperty(PropertyId(follower, declaration("x")), PropertyId(frame, declaration("width")));
+    }
+    show(1.0, {400, 250});
+
+    // Where a bound position is, only the render process knows: no guess
+    // is written over the binding.
+    const NodeId selectedFollower = follower;
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&selectedFollower, 1));
+    const std::size_t beforeFollower = history().size();
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    EXPECT_TRUE(std::holds_alternative<PropertyId>(m_model.propertyValue(PropertyId(follower, declaration("x")))));
+    EXPECT_EQ(history().size(), beforeFollower);
+    // Nor does a child of a Row (a frame here), which the Row places.
+    ObjectId row;
+    {
+        ProjectModelTransaction transaction{m_model, "Create row"};
+        ObjectCreationRequest request;
+        request.typeId = TypeId{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Row"))};
+        request.kind = 1;
+        request.placement = Placement::under(m_page);
+        row = m_model.createObjects(request);
+    }
+    const NodeId inRow = createRectangle(row, {0, 0, 20, 20});
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&inRow, 1));
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    EXPECT_EQ(value(ObjectId{inRow.internalId()}, "x"), 0);
+    EXPECT_EQ(history().size(), beforeFollower + 2);
+
+    const NodeId selectedShape = shape;
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&selectedShape, 1));
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    EXPECT_EQ(value(shape, "x"), 601);
+    EXPECT_EQ(history().back(), "Move 1 items");
+
+    drag({650, 150}, {{660, 150}, {670, 150}, {681, 150}});
+    EXPECT_EQ(value(shape, "x"), 632);
+    EXPECT_EQ(value(shape, "y"), 100);
+
+    // Moved by another hand (the inspector, an undo): the handles follow.
+    {
+        ProjectModelTransaction transaction{m_model, "Set x"};
+        m_model.setProperty(PropertyId(shape, declaration("x")), 800.0);
+    }
+    const QRectF moved(800, 100, 100, 100);
+    int handles = 0;
+    for (QGraphicsItem *item : m_scene.items()) {
+        if (item->type() != ResizeHandleItem::Type || !item->isVisible())
+            continue;
+        ++handles;
+        const QPointF p = item->scenePos();
+        EXPECT_TRUE(moved.adjusted(-1, -1, 1, 1).contains(p) && !moved.adjusted(1, 1, -1, -1).contains(p)) << p.x();
+    }
+    EXPECT_GT(handles, 0);
+
+    expectClickedRectangleInside(frame);
+
+    // A report that the layer is laid out by its parent takes the keys away.
+    m_model.replaceSelection(m_page, std::span<const NodeId>(&selectedShape, 1));
+    QmlPuppetCommunication::Information laidOut = geometry({800, 100}, {100, 100});
+    laidOut.isMovable = true;
+    laidOut.isInLayoutable = true;
+    m_model.instanceInformationChanged(shape, laidOut);
+    const std::size_t before = history().size();
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    EXPECT_EQ(value(shape, "x"), 800);
+    EXPECT_EQ(history().size(), before);
+}
+
+// The pointer leaves a handle faster than the scene hands moves on, a late
+// report comes in, and the click lands where the pointer is now: it
+// selects what is there, it does not resize what the handle was for.
+TEST_F(ToolsOnAView, AClickRightAfterLeavingAHandleActsWhereThePointerIs)
+{
+    createScene();
+    show();
+    viewport()->setAttribute(Qt::WA_UnderMouse);
+    click({450, 50});
+    move({500, 50});
+    ASSERT_EQ(tools().activeTool(), tools().resizeTool());
+
+    clockNow += 5;
+    const QPoint onK = at({725, 25});
+    QMouseEvent away(QEvent::MouseMove, onK, viewport()->mapToGlobal(onK), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(viewport(), &away);
+    syncGeometry(m_g);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, onK);
+    EXPECT_EQ(selected(), QList<NodeId>{id(m_k)});
+    EXPECT_EQ(value(m_g, "width"), 100);
+    EXPECT_NE(history().back(), "Resize item");
+}
+
 TEST_F(ToolsOnAView, FittingShowsALayerBeyondTheCanvasRectangle)
 {
     createPage();

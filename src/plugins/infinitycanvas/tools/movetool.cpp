@@ -252,19 +252,6 @@ void MoveTool::writeMargins(NodeId nodeId, const AnchorMargins &margins)
         m_projectModel->setProperty(PropertyId(nodeId, PropertyDeclarationId{margin.property}), margin.value);
 }
 
-namespace {
-
-double numberOr(const DesignerCore::PropertyValue &value, double fallback)
-{
-    if (const double *number = std::get_if<double>(&value))
-        return *number;
-    if (const long long *integer = std::get_if<long long>(&value))
-        return double(*integer);
-    return fallback;
-}
-
-} // namespace
-
 void MoveTool::moveBy(double dx, double dy)
 {
     // The puppet reports a written position a render pass later: a step read

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 namespace {
 
 using namespace DesignerCore;
@@ -30,6 +32,29 @@ QString lastHistoryRow(const QString &file)
 
 class WholeProgram : public DesignerCoreTest::ProgramTest
 {};
+
+// Render processes stopped for as long as it lives, as on a machine too
+// busy to give them time.
+class StoppedRenderProcesses
+{
+public:
+    explicit StoppedRenderProcesses(QList<qint64> processes)
+        : m_processes(std::move(processes))
+    {
+        for (qint64 process : std::as_const(m_processes))
+            ::kill(pid_t(process), SIGSTOP);
+    }
+    ~StoppedRenderProcesses() { resume(); }
+    void resume()
+    {
+        for (qint64 process : std::as_const(m_processes))
+            ::kill(pid_t(process), SIGCONT);
+        m_processes.clear();
+    }
+
+private:
+    QList<qint64> m_processes;
+};
 
 TEST_F(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBack)
 {
@@ -119,6 +144,82 @@ TEST_F(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBac
                               .arg(historyCursorKey.internalId())),
               createdRow);
     EXPECT_EQ(sqliteQuery(file, storedX).toDouble(), createdX);
+}
+
+// Everything the user does while the render process has not answered yet
+// lands where the model puts it: a frame drawn, a rectangle drawn inside
+// it, an arrow on the rectangle, and an arrow on a pasted copy.
+TEST_F(WholeProgram, InputLandsWhileTheRenderProcessHasNotAnswered)
+{
+    writeProject("Stopped");
+    const QDeadlineTimer deadline(4 * Timeout);
+    // The program would end a render process that long without an answer.
+    QProcessEnvironment patient;
+    patient.insert("ZIZIDOZIVEZ_PUPPET_KILL_TIMEOUT", QString::number(30 * Timeout));
+    ASSERT_TRUE(startAndOpen(deadline, patient));
+    const QList<qint64> renderers = program.renderProcesses();
+    ASSERT_FALSE(renderers.isEmpty()) << program.output().toStdString();
+    StoppedRenderProcesses stopped(renderers);
+
+    const auto failure = [&] {
+        return QString("history %1\n%2")
+            .arg(sqliteQuery(file, "SELECT id, description FROM history"), program.output())
+            .toStdString();
+    };
+    const auto objects = [&] { return sqliteQuery(file, "SELECT COUNT(*) FROM objects").toInt(); };
+    const auto newest = [&] { return sqliteQuery(file, "SELECT MAX(id) FROM objects"); };
+    const auto x = [&](const QString &node) {
+        return sqliteQuery(file, QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                                     .arg(node)
+                                     .arg(int(BuiltinIds::Property::Item::x)))
+            .toDouble();
+    };
+    const auto parent = [&](const QString &node) {
+        return sqliteQuery(file, QString("SELECT parent_id >> 32 FROM nodes WHERE id=%1").arg(node));
+    };
+    // A tool's key and its gesture, again when the key came before the
+    // canvas took the keyboard.
+    const auto create = [&](const QString &key, const QStringList &gesture) {
+        const int before = objects();
+        for (int attempt = 0; attempt < 3 && objects() == before; ++attempt) {
+            program.click({800, 550});
+            program.key({key});
+            program.xdotool(gesture);
+            if (!pollUntil(QDeadlineTimer(Timeout / 3), [&] { return objects() > before; }))
+                program.key({"Escape"});
+        }
+        return objects() == before + 1;
+    };
+
+    ASSERT_TRUE(create("f", {"mousemove", "--sync", "450", "200", "mousedown", "1", "mousemove", "--sync", "600",
+                             "320", "sleep", "0.1", "mousemove", "--sync", "750", "450", "sleep", "0.1", "mouseup", "1"}))
+        << failure();
+    const QString frame = newest();
+    ASSERT_TRUE(create("r", {"mousemove", "--sync", "600", "330", "click", "1"})) << failure();
+    const QString inside = newest();
+    EXPECT_EQ(parent(inside), frame) << failure();
+
+    const double drawnX = x(inside);
+    program.key({"Right"});
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return x(inside) == drawnX + 1; }))
+        << drawnX << " " << x(inside) << failure();
+
+    program.key({"ctrl+c"});
+    program.key({"ctrl+v"});
+    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return lastHistoryRow(file) == "Select pasted nodes"; }))
+        << failure();
+    const QString copy = newest();
+    ASSERT_NE(copy, inside);
+    const double pastedX = x(copy);
+    program.key({"Right"});
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return x(copy) == pastedX + 1; }))
+        << pastedX << " " << x(copy) << failure();
+    EXPECT_FALSE(program.reported(frame) || program.reported(inside) || program.reported(copy))
+        << "the render process told of none of them";
+    program.saveScreen("unreported-layers.png");
+
+    stopped.resume();
+    ASSERT_TRUE(program.quit(800, 550)) << failure();
 }
 
 } // namespace

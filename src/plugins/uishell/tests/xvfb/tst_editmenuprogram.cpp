@@ -10,7 +10,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -53,19 +52,6 @@ protected:
         return sqliteQuery(file, QString("SELECT COUNT(*) FROM objects WHERE type_id=%1")
                                      .arg(int(BuiltinIds::Type::RectangleShape)))
             .toInt();
-    }
-
-    // Whether the render process has told the program about a node: its
-    // information is in the project's cache, and with it whether it moves.
-    bool informed(const QString &node) const
-    {
-        QDirIterator caches(program.home(), {"*.orvexCache"}, QDir::Files | QDir::Hidden,
-                            QDirIterator::Subdirectories);
-        while (caches.hasNext()) {
-            if (sqliteQuery(caches.next(), "SELECT COUNT(*) FROM instance_infos WHERE node_id=" + node).toInt() > 0)
-                return true;
-        }
-        return false;
     }
 
     std::string failure()
@@ -206,12 +192,8 @@ TEST_F(EditMenuProgram, TheKeyboardGoesBackToTheCanvasWhenTheMainMenuCloses)
     ASSERT_TRUE(pollUntil(deadline, [&] { return lastHistoryRow() == "Select pasted nodes"; })) << failure();
     EXPECT_EQ(rectangles(), 2) << failure();
 
-    // A key the canvas handles itself: the pasted copy moves one pixel, once
-    // the canvas knows from the render process that it can move.
+    // A key the canvas handles itself: the pasted copy moves one pixel.
     const double pastedX = sqliteQuery(file, x).toDouble();
-    const QString pasted = sqliteQuery(file, QString("SELECT MAX(id) FROM objects WHERE type_id=%1")
-                                                 .arg(int(BuiltinIds::Type::RectangleShape)));
-    ASSERT_TRUE(pollUntil(deadline, [&] { return informed(pasted); })) << failure();
     program.key({"Right"});
     EXPECT_TRUE(pollUntil(deadline, [&] { return sqliteQuery(file, x).toDouble() == pastedX + 1; }))
         << createdX << " " << pastedX << failure();
