@@ -4,6 +4,7 @@
 
 #include <glaze/glaze.hpp>
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <cstdlib>
@@ -219,60 +220,57 @@ Response errorResponse(Error error)
 
 namespace {
 
-// Whether any of the eight bytes needs an escape: below 0x20, '"' or '\\'.
-constexpr bool needsEscape(std::uint64_t bytes)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    const auto hasZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-    return ((bytes - ones * 0x20) & ~bytes & highs) | hasZero(bytes ^ (ones * '"'))
-           | hasZero(bytes ^ (ones * '\\'));
-}
+// The bytes each input byte becomes: 1, 2 for a short escape, 6 for \u00XX.
+constexpr std::array<std::uint8_t, 256> EscapedSizes = [] {
+    std::array<std::uint8_t, 256> sizes{};
+    sizes.fill(1);
+    for (int c = 0; c < 0x20; ++c)
+        sizes[c] = 6;
+    for (unsigned char c : {'"', '\\', '\b', '\t', '\n', '\f', '\r'})
+        sizes[c] = 2;
+    return sizes;
+}();
 
 } // namespace
 
+// A tool's whole answer goes through here as the text of its content, a
+// quote every few bytes: the size is counted first, so the text is written
+// through a pointer into memory taken once.
 void writeString(std::string &out, std::string_view text)
 {
     static constexpr char Hex[] = "0123456789abcdef";
-    out.reserve(out.size() + text.size() + 2);
-    out += '"';
-    const char *const data = text.data();
-    const std::size_t size = text.size();
-    std::size_t plain = 0;
-    std::size_t i = 0;
-    while (i < size) {
-        // Long runs of plain text are skipped eight bytes at a time.
-        if (i + 8 <= size) {
-            std::uint64_t bytes;
-            std::memcpy(&bytes, data + i, 8);
-            if (!needsEscape(bytes)) {
-                i += 8;
+    std::size_t size = 2;
+    for (const char c : text)
+        size += EscapedSizes[static_cast<unsigned char>(c)];
+    out.resize_and_overwrite(out.size() + size, [&, start = out.size()](char *buffer, std::size_t length) {
+        char *to = buffer + start;
+        *to++ = '"';
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (EscapedSizes[byte] == 1) {
+                *to++ = c;
                 continue;
             }
+            *to++ = '\\';
+            switch (c) {
+            case '"': *to++ = '"'; break;
+            case '\\': *to++ = '\\'; break;
+            case '\b': *to++ = 'b'; break;
+            case '\t': *to++ = 't'; break;
+            case '\n': *to++ = 'n'; break;
+            case '\f': *to++ = 'f'; break;
+            case '\r': *to++ = 'r'; break;
+            default:
+                *to++ = 'u';
+                *to++ = '0';
+                *to++ = '0';
+                *to++ = Hex[byte >> 4];
+                *to++ = Hex[byte & 0xf];
+            }
         }
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            ++i;
-            continue;
-        }
-        out.append(data + plain, i - plain);
-        plain = ++i;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            out += "\\u00";
-            out += Hex[c >> 4];
-            out += Hex[c & 0xf];
-        }
-    }
-    out.append(data + plain, size - plain);
-    out += '"';
+        *to++ = '"';
+        return length;
+    });
 }
 
 void writeId(std::string &out, const RequestId &id)
