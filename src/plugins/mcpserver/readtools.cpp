@@ -9,6 +9,7 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <systemstorage/systemstorage.h>
 
+#include <QColor>
 #include <QString>
 
 #include <algorithm>
@@ -68,6 +69,19 @@ struct NodeHead
     std::string_view typeName;
     NodeTraits kind = NodeTraits::none;
 };
+
+// "#aarrggbb", written by hand: a page has a colour or two per shape.
+std::string colorText(const QColor &color)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out(9, '#');
+    const int channels[] = {color.alpha(), color.red(), color.green(), color.blue()};
+    for (std::size_t index = 0; index < 4; ++index) {
+        out[1 + 2 * index] = Hex[channels[index] >> 4];
+        out[2 + 2 * index] = Hex[channels[index] & 0xf];
+    }
+    return out;
+}
 
 class NodeReader
 {
@@ -233,7 +247,7 @@ private:
                 } else if constexpr (std::is_same_v<Type, EnumeratorId>) {
                     return Value{std::string(SystemStorage::enumeratorName(value.packed()))};
                 } else if constexpr (std::is_same_v<Type, QColor>) {
-                    return Value{std::format("#{:02x}{:02x}{:02x}{:02x}", value.alpha(), value.red(), value.green(), value.blue())};
+                    return Value{colorText(value)};
                 } else if constexpr (std::is_same_v<Type, QList<double>>) {
                     return Value{std::vector<double>(value.begin(), value.end())};
                 } else if constexpr (std::is_same_v<Type, DesignerCore::AssetId>) {
