@@ -7,9 +7,11 @@
 
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace QmlPuppetCommunication {
 class NodeInstanceServerInterface;
+struct InstanceEntry;
 }
 
 namespace DesignerCore {
@@ -71,6 +73,12 @@ private:
 // needs goes out once through addImage, and then the scene through
 // createScene. The feeder starts over, because the rendering process that
 // receives a scene holds no images yet.
+// Gives each instance of a project component its component's name, which a
+// rendering process that cannot build the component shows instead; each
+// name is looked up once.
+void nameProjectTypes(const ProjectStorageInterface &storage,
+                      std::vector<QmlPuppetCommunication::InstanceEntry> &instances);
+
 void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
                    const ProjectStorageInterface &storage,
                    AssetContentFeeder &feeder,
