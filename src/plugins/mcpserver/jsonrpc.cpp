@@ -220,6 +220,16 @@ Response errorResponse(Error error)
 
 namespace {
 
+// Whether any of the eight bytes needs an escape: below 0x20, '"' or '\\'.
+constexpr bool needsEscape(std::uint64_t bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto hasZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    return ((bytes - ones * 0x20) & ~bytes & highs) | hasZero(bytes ^ (ones * '"'))
+           | hasZero(bytes ^ (ones * '\\'));
+}
+
 // The bytes each input byte becomes: 1, 2 for a short escape, 6 for \u00XX.
 constexpr std::array<std::uint8_t, 256> EscapedSizes = [] {
     std::array<std::uint8_t, 256> sizes{};
@@ -231,28 +241,49 @@ constexpr std::array<std::uint8_t, 256> EscapedSizes = [] {
     return sizes;
 }();
 
+// Calls escape(i) for each byte of the text that needs an escape, in order;
+// long runs of plain text are skipped eight bytes at a time.
+template<typename Escape>
+void forEachEscape(std::string_view text, Escape &&escape)
+{
+    const char *const data = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        if (i + 8 <= size) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, data + i, 8);
+            if (!needsEscape(bytes)) {
+                i += 8;
+                continue;
+            }
+        }
+        if (EscapedSizes[static_cast<unsigned char>(data[i])] != 1)
+            escape(i);
+        ++i;
+    }
+}
+
 } // namespace
 
-// A tool's whole answer goes through here as the text of its content, a
-// quote every few bytes: the size is counted first, so the text is written
-// through a pointer into memory taken once.
+// A tool's whole answer goes through here as the text of its content: the
+// size is counted first, so the text is written through a pointer into
+// memory taken once.
 void writeString(std::string &out, std::string_view text)
 {
     static constexpr char Hex[] = "0123456789abcdef";
-    std::size_t size = 2;
-    for (const char c : text)
-        size += EscapedSizes[static_cast<unsigned char>(c)];
+    std::size_t size = text.size() + 2;
+    forEachEscape(text, [&](std::size_t i) { size += EscapedSizes[static_cast<unsigned char>(text[i])] - 1; });
     out.resize_and_overwrite(out.size() + size, [&, start = out.size()](char *buffer, std::size_t length) {
         char *to = buffer + start;
         *to++ = '"';
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (EscapedSizes[byte] == 1) {
-                *to++ = c;
-                continue;
-            }
+        std::size_t plain = 0;
+        forEachEscape(text, [&](std::size_t i) {
+            std::memcpy(to, text.data() + plain, i - plain);
+            to += i - plain;
+            plain = i + 1;
+            const auto byte = static_cast<unsigned char>(text[i]);
             *to++ = '\\';
-            switch (c) {
+            switch (byte) {
             case '"': *to++ = '"'; break;
             case '\\': *to++ = '\\'; break;
             case '\b': *to++ = 'b'; break;
@@ -267,8 +298,10 @@ void writeString(std::string &out, std::string_view text)
                 *to++ = Hex[byte >> 4];
                 *to++ = Hex[byte & 0xf];
             }
-        }
-        *to++ = '"';
+        });
+        std::memcpy(to, text.data() + plain, text.size() - plain);
+        to += text.size() - plain;
+        *to = '"';
         return length;
     });
 }
