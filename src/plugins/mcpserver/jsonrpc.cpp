@@ -5,6 +5,7 @@
 #include <glaze/glaze.hpp>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cstdlib>
@@ -220,8 +221,10 @@ Response errorResponse(Error error)
 
 namespace {
 
-// Whether any of the eight bytes needs an escape: below 0x20, '"' or '\\'.
-constexpr bool needsEscape(std::uint64_t bytes)
+// The high bit of each of the eight bytes that may need an escape (below
+// 0x20, '"' or '\\'): set for every byte that does, and possibly for a byte
+// above one that does, so each flagged byte is checked again.
+constexpr std::uint64_t escapeCandidates(std::uint64_t bytes)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
@@ -241,49 +244,62 @@ constexpr std::array<std::uint8_t, 256> EscapedSizes = [] {
     return sizes;
 }();
 
-// Calls escape(i) for each byte of the text that needs an escape, in order;
-// long runs of plain text are skipped eight bytes at a time.
+// Calls escape(i) for each byte of the text that needs an escape, in order,
+// eight bytes at a time.
 template<typename Escape>
 void forEachEscape(std::string_view text, Escape &&escape)
 {
     const char *const data = text.data();
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
-        if (i + 8 <= size) {
-            std::uint64_t bytes;
-            std::memcpy(&bytes, data + i, 8);
-            if (!needsEscape(bytes)) {
-                i += 8;
-                continue;
-            }
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        for (std::uint64_t candidates = escapeCandidates(word); candidates; candidates &= candidates - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates)) / 8;
+            if (EscapedSizes[static_cast<unsigned char>(data[at])] != 1)
+                escape(at);
         }
+    }
+    for (; i < size; ++i) {
         if (EscapedSizes[static_cast<unsigned char>(data[i])] != 1)
             escape(i);
-        ++i;
     }
 }
 
 } // namespace
 
-// A tool's whole answer goes through here as the text of its content: the
-// size is counted first, so the text is written through a pointer into
-// memory taken once.
+// A tool's whole answer goes through here as the text of its content, a
+// quote every few bytes: the size is counted first, and the text is copied
+// eight bytes at a time into memory taken once (with room for the last
+// copy's overshoot), the escapes written between.
 void writeString(std::string &out, std::string_view text)
 {
     static constexpr char Hex[] = "0123456789abcdef";
     std::size_t size = text.size() + 2;
     forEachEscape(text, [&](std::size_t i) { size += EscapedSizes[static_cast<unsigned char>(text[i])] - 1; });
-    out.resize_and_overwrite(out.size() + size, [&, start = out.size()](char *buffer, std::size_t length) {
+    const std::size_t start = out.size();
+    out.resize_and_overwrite(start + size + 8, [&](char *buffer, std::size_t) {
         char *to = buffer + start;
         *to++ = '"';
+        const char *const data = text.data();
+        // Copies data[from, end) in steps of eight; may write up to seven
+        // bytes past the end, which the next write or the slack takes.
+        const auto copy = [&](std::size_t from, std::size_t end) {
+            std::size_t at = from;
+            for (; at < end && at + 8 <= text.size(); at += 8)
+                std::memcpy(to + (at - from), data + at, 8);
+            if (at < end)
+                std::memcpy(to + (at - from), data + at, end - at);
+            to += end - from;
+        };
         std::size_t plain = 0;
         forEachEscape(text, [&](std::size_t i) {
-            std::memcpy(to, text.data() + plain, i - plain);
-            to += i - plain;
+            copy(plain, i);
             plain = i + 1;
-            const auto byte = static_cast<unsigned char>(text[i]);
+            const auto c = static_cast<unsigned char>(data[i]);
             *to++ = '\\';
-            switch (byte) {
+            switch (c) {
             case '"': *to++ = '"'; break;
             case '\\': *to++ = '\\'; break;
             case '\b': *to++ = 'b'; break;
@@ -295,14 +311,13 @@ void writeString(std::string &out, std::string_view text)
                 *to++ = 'u';
                 *to++ = '0';
                 *to++ = '0';
-                *to++ = Hex[byte >> 4];
-                *to++ = Hex[byte & 0xf];
+                *to++ = Hex[c >> 4];
+                *to++ = Hex[c & 0xf];
             }
         });
-        std::memcpy(to, text.data() + plain, text.size() - plain);
-        to += text.size() - plain;
-        *to = '"';
-        return length;
+        copy(plain, text.size());
+        *to++ = '"';
+        return static_cast<std::size_t>(to - buffer);
     });
 }
 
