@@ -57,6 +57,7 @@ void forEachField(R &record, Function &&function)
 template<Record R>
 constexpr std::size_t fieldCount = glz::detail::count_members<R>;
 
+static_assert(fieldCount<InstanceEntry> == 3);
 static_assert(fieldCount<Information> == 15);
 static_assert(fieldCount<ReparentEntry> == 4);
 static_assert(fieldCount<Synchronize> == 0);

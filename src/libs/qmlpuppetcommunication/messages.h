@@ -10,6 +10,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct InstanceEntry
 {
     std::int32_t instanceId = 0;
     std::int32_t typeId = 0;
+    // The project's name for a type of the project's own (a component), so
+    // a puppet that cannot build it can still say which one; empty otherwise.
+    std::string typeName;
 
     friend bool operator==(const InstanceEntry &, const InstanceEntry &) = default;
 };

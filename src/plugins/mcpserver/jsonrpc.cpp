@@ -4,6 +4,8 @@
 
 #include <glaze/glaze.hpp>
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cstdlib>
@@ -219,8 +221,10 @@ Response errorResponse(Error error)
 
 namespace {
 
-// Whether any of the eight bytes needs an escape: below 0x20, '"' or '\\'.
-constexpr bool needsEscape(std::uint64_t bytes)
+// The high bit of each of the eight bytes that may need an escape (below
+// 0x20, '"' or '\\'): set for every byte that does, and possibly for a byte
+// above one that does, so each flagged byte is checked again.
+constexpr std::uint64_t escapeCandidates(std::uint64_t bytes)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
@@ -229,50 +233,92 @@ constexpr bool needsEscape(std::uint64_t bytes)
            | hasZero(bytes ^ (ones * '\\'));
 }
 
+// The bytes each input byte becomes: 1, 2 for a short escape, 6 for \u00XX.
+constexpr std::array<std::uint8_t, 256> EscapedSizes = [] {
+    std::array<std::uint8_t, 256> sizes{};
+    sizes.fill(1);
+    for (int c = 0; c < 0x20; ++c)
+        sizes[c] = 6;
+    for (unsigned char c : {'"', '\\', '\b', '\t', '\n', '\f', '\r'})
+        sizes[c] = 2;
+    return sizes;
+}();
+
+// Calls escape(i) for each byte of the text that needs an escape, in order,
+// eight bytes at a time.
+template<typename Escape>
+void forEachEscape(std::string_view text, Escape &&escape)
+{
+    const char *const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        for (std::uint64_t candidates = escapeCandidates(word); candidates; candidates &= candidates - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates)) / 8;
+            if (EscapedSizes[static_cast<unsigned char>(data[at])] != 1)
+                escape(at);
+        }
+    }
+    for (; i < size; ++i) {
+        if (EscapedSizes[static_cast<unsigned char>(data[i])] != 1)
+            escape(i);
+    }
+}
+
 } // namespace
 
+// A tool's whole answer goes through here as the text of its content, a
+// quote every few bytes: the size is counted first, and the text is copied
+// eight bytes at a time into memory taken once (with room for the last
+// copy's overshoot), the escapes written between.
 void writeString(std::string &out, std::string_view text)
 {
     static constexpr char Hex[] = "0123456789abcdef";
-    out.reserve(out.size() + text.size() + 2);
-    out += '"';
-    const char *const data = text.data();
-    const std::size_t size = text.size();
-    std::size_t plain = 0;
-    std::size_t i = 0;
-    while (i < size) {
-        // Long runs of plain text are skipped eight bytes at a time.
-        if (i + 8 <= size) {
-            std::uint64_t bytes;
-            std::memcpy(&bytes, data + i, 8);
-            if (!needsEscape(bytes)) {
-                i += 8;
-                continue;
+    std::size_t size = text.size() + 2;
+    forEachEscape(text, [&](std::size_t i) { size += EscapedSizes[static_cast<unsigned char>(text[i])] - 1; });
+    const std::size_t start = out.size();
+    out.resize_and_overwrite(start + size + 8, [&](char *buffer, std::size_t) {
+        char *to = buffer + start;
+        *to++ = '"';
+        const char *const data = text.data();
+        // Copies data[from, end) in steps of eight; may write up to seven
+        // bytes past the end, which the next write or the slack takes.
+        const auto copy = [&](std::size_t from, std::size_t end) {
+            std::size_t at = from;
+            for (; at < end && at + 8 <= text.size(); at += 8)
+                std::memcpy(to + (at - from), data + at, 8);
+            if (at < end)
+                std::memcpy(to + (at - from), data + at, end - at);
+            to += end - from;
+        };
+        std::size_t plain = 0;
+        forEachEscape(text, [&](std::size_t i) {
+            copy(plain, i);
+            plain = i + 1;
+            const auto c = static_cast<unsigned char>(data[i]);
+            *to++ = '\\';
+            switch (c) {
+            case '"': *to++ = '"'; break;
+            case '\\': *to++ = '\\'; break;
+            case '\b': *to++ = 'b'; break;
+            case '\t': *to++ = 't'; break;
+            case '\n': *to++ = 'n'; break;
+            case '\f': *to++ = 'f'; break;
+            case '\r': *to++ = 'r'; break;
+            default:
+                *to++ = 'u';
+                *to++ = '0';
+                *to++ = '0';
+                *to++ = Hex[c >> 4];
+                *to++ = Hex[c & 0xf];
             }
-        }
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            ++i;
-            continue;
-        }
-        out.append(data + plain, i - plain);
-        plain = ++i;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            out += "\\u00";
-            out += Hex[c >> 4];
-            out += Hex[c & 0xf];
-        }
-    }
-    out.append(data + plain, size - plain);
-    out += '"';
+        });
+        copy(plain, text.size());
+        *to++ = '"';
+        return static_cast<std::size_t>(to - buffer);
+    });
 }
 
 void writeId(std::string &out, const RequestId &id)

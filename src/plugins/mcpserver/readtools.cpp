@@ -1,6 +1,7 @@
 // The tools that read the open project, and create_page.
 
 #include "records.h"
+#include "recordsjson_p.h"
 #include "tools.h"
 #include "valuerules.h"
 
@@ -8,6 +9,7 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <systemstorage/systemstorage.h>
 
+#include <QColor>
 #include <QString>
 
 #include <algorithm>
@@ -59,6 +61,28 @@ NodeTraits nodeTraits(DesignerCore::NodeId node, NodeKind kind)
     return static_cast<NodeTraits>(number);
 }
 
+// What a Node record writes before its properties.
+struct NodeHead
+{
+    Mcp::NodeId id;
+    std::string_view displayName;
+    std::string_view typeName;
+    NodeTraits kind = NodeTraits::none;
+};
+
+// "#aarrggbb", written by hand: a page has a colour or two per shape.
+std::string colorText(const QColor &color)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out(9, '#');
+    const int channels[] = {color.alpha(), color.red(), color.green(), color.blue()};
+    for (std::size_t index = 0; index < 4; ++index) {
+        out[1 + 2 * index] = Hex[channels[index] >> 4];
+        out[2 + 2 * index] = Hex[channels[index] & 0xf];
+    }
+    return out;
+}
+
 class NodeReader
 {
 public:
@@ -66,13 +90,16 @@ public:
         : m_storage(storage)
     {}
 
-    Node read(DesignerCore::NodeId root, int depth)
+    // The NodeResult of the tree as JSON.
+    std::string write(DesignerCore::NodeId root, int depth)
     {
-        // A whole page is tens of thousands of nodes: read in two queries,
-        // not several per node.
+        // A whole page is tens of thousands of nodes: read in a few queries,
+        // not several per node, and written from the rows as they are.
         if (const std::optional<DesignerCore::NodeTree> tree = m_storage.fetchNodeTree(root, depth))
-            return readTree(*tree);
-        return readNode(root, depth);
+            return writeTree(*tree);
+        NodeResult result;
+        result.tree = readNode(root, depth);
+        return writeRecord(result);
     }
 
 private:
@@ -101,52 +128,72 @@ private:
         return node;
     }
 
-    Node readTree(const DesignerCore::NodeTree &tree)
+    // Each parent's children and each node's properties lie together.
+    template<typename Entry, typename Owner>
+    static std::unordered_map<int, std::span<const Entry>> groups(std::span<const Entry> entries, Owner owner)
     {
-        if (tree.nodes.empty())
-            return {};
-        // Each parent's children and each node's properties lie together.
-        std::unordered_map<int, std::span<const DesignerCore::NodeTreeEntry>> children;
-        for (auto entry = tree.nodes.begin() + 1; entry != tree.nodes.end();) {
-            const auto end = std::find_if(entry, tree.nodes.end(), [&](const auto &other) {
-                return other.parent != entry->parent;
+        std::unordered_map<int, std::span<const Entry>> out;
+        for (auto entry = entries.begin(); entry != entries.end();) {
+            const auto end = std::find_if(entry, entries.end(), [&](const Entry &other) {
+                return owner(other) != owner(*entry);
             });
-            children.emplace(entry->parent.internalId(), std::span(entry, end));
+            out.emplace(owner(*entry), std::span(entry, end));
             entry = end;
         }
-        std::unordered_map<int, std::span<const DesignerCore::NodeTreeProperty>> properties;
-        for (auto property = tree.properties.begin(); property != tree.properties.end();) {
-            const auto end = std::find_if(property, tree.properties.end(), [&](const auto &other) {
-                return other.id.nodeId() != property->id.nodeId();
-            });
-            properties.emplace(property->id.nodeId().internalId(), std::span(property, end));
-            property = end;
-        }
-        return readEntry(tree.nodes.front(), children, properties);
+        return out;
     }
 
-    Node readEntry(const DesignerCore::NodeTreeEntry &entry,
-                   const std::unordered_map<int, std::span<const DesignerCore::NodeTreeEntry>> &children,
-                   const std::unordered_map<int, std::span<const DesignerCore::NodeTreeProperty>> &properties)
+    std::string writeTree(const DesignerCore::NodeTree &tree)
     {
-        Node node;
-        node.id = {entry.id.internalId()};
-        node.displayName = text(entry.displayName);
-        node.kind = nodeTraits(entry.id, entry.kind);
+        std::string out = R"({"tree":)";
+        if (tree.nodes.empty()) {
+            writeJson(Node{}, m_scratch);
+            out += m_scratch;
+        } else {
+            const auto children = groups(std::span(tree.nodes).subspan(1), [](const DesignerCore::NodeTreeEntry &entry) {
+                return entry.parent.internalId();
+            });
+            const auto properties = groups(std::span(tree.properties), [](const DesignerCore::NodeTreeProperty &property) {
+                return property.id.nodeId().internalId();
+            });
+            writeEntry(out, tree.nodes.front(), children, properties);
+        }
+        out += '}';
+        return out;
+    }
+
+    // The members in the order and form the Node record is written in.
+    void writeEntry(std::string &out,
+                    const DesignerCore::NodeTreeEntry &entry,
+                    const std::unordered_map<int, std::span<const DesignerCore::NodeTreeEntry>> &children,
+                    const std::unordered_map<int, std::span<const DesignerCore::NodeTreeProperty>> &properties)
+    {
+        NodeHead head{{entry.id.internalId()}, std::string_view(entry.displayName), {}, nodeTraits(entry.id, entry.kind)};
+        m_properties.clear();
         if (Ids::isObjectRange(entry.id.internalId())) {
-            node.typeName = qualifiedTypeName(entry.type);
+            head.typeName = qualifiedTypeName(entry.type);
             if (const auto found = properties.find(entry.id.internalId()); found != properties.end()) {
                 for (const DesignerCore::NodeTreeProperty &property : found->second)
-                    addProperty(node.properties, property.id, property.value);
+                    addProperty(m_properties, property.id, property.value);
             }
         }
-        node.truncated = entry.childrenLeftOut ? std::optional<bool>(true) : std::nullopt;
+        writeJson(head, m_scratch);
+        out.append(m_scratch, 0, m_scratch.size() - 1);
+        out += R"(,"properties":)";
+        writeJson(m_properties, m_scratch);
+        out += m_scratch;
+        out += R"(,"children":[)";
         if (const auto found = children.find(entry.id.internalId()); found != children.end()) {
-            node.children.reserve(found->second.size());
-            for (const DesignerCore::NodeTreeEntry &child : found->second)
-                node.children.push_back(readEntry(child, children, properties));
+            for (const DesignerCore::NodeTreeEntry &child : found->second) {
+                if (&child != found->second.data())
+                    out += ',';
+                writeEntry(out, child, children, properties);
+            }
         }
-        return node;
+        out += ']';
+        if (entry.childrenLeftOut)
+            out += R"(,"truncated":true)";
+        out += '}';
     }
 
     // Names repeat across a tree: each type and declaration is looked up once.
@@ -200,7 +247,7 @@ private:
                 } else if constexpr (std::is_same_v<Type, EnumeratorId>) {
                     return Value{std::string(SystemStorage::enumeratorName(value.packed()))};
                 } else if constexpr (std::is_same_v<Type, QColor>) {
-                    return Value{std::format("#{:02x}{:02x}{:02x}{:02x}", value.alpha(), value.red(), value.green(), value.blue())};
+                    return Value{colorText(value)};
                 } else if constexpr (std::is_same_v<Type, QList<double>>) {
                     return Value{std::vector<double>(value.begin(), value.end())};
                 } else if constexpr (std::is_same_v<Type, DesignerCore::AssetId>) {
@@ -224,6 +271,9 @@ private:
     }
 
     const ProjectStorageInterface &m_storage;
+    // Reused for every node of a tree.
+    std::string m_scratch;
+    Properties m_properties;
     std::unordered_map<int, std::string> m_typeNames;
     std::unordered_map<int, std::string> m_declarationNames;
 };
@@ -295,9 +345,7 @@ ToolResult getNode(Commands &commands, std::string_view arguments)
     if (storage.nodeKind(root) == NodeKind::None)
         return {writeToolError(invalidParameterText("nodeId", "It does not name an existing node.")), {}};
 
-    NodeResult result;
-    result.tree = NodeReader(storage).read(root, effectiveDepth(params.maxDepth));
-    return {writeRecord(result), {}};
+    return {NodeReader(storage).write(root, effectiveDepth(params.maxDepth)), {}};
 }
 
 ToolResult listAssets(Commands &commands, std::string_view arguments)

@@ -21,8 +21,7 @@ template<typename Record>
 std::string writeRecord(const Record &record)
 {
     std::string out;
-    if (const glz::error_ctx error = glz::write_json(record, out))
-        throw std::runtime_error("write_json error: " + glz::format_error(error));
+    writeJson(record, out);
     return out;
 }
 

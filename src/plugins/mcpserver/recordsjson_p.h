@@ -8,6 +8,9 @@
 
 #include <glaze/glaze.hpp>
 
+#include <stdexcept>
+#include <string>
+
 #define MCP_ID_AS_INTEGER(Type) \
     template<> \
     struct glz::meta<Mcp::Type> \
@@ -50,3 +53,15 @@ struct glz::meta<Mcp::Change>
     static constexpr std::string_view tag = "op";
     static constexpr auto ids = Mcp::changeOperationNames;
 };
+
+namespace Mcp {
+
+// Writes the record's JSON into out, replacing what it held.
+template<typename Record>
+void writeJson(const Record &record, std::string &out)
+{
+    if (const glz::error_ctx error = glz::write_json(record, out))
+        throw std::runtime_error("write_json error: " + glz::format_error(error));
+}
+
+} // namespace Mcp

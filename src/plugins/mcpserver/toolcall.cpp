@@ -1,5 +1,6 @@
 #include "tools.h"
 
+#include "jsonrpc.h"
 #include "records.h"
 #include "tooltable.h"
 
@@ -15,11 +16,13 @@ namespace {
 
 std::string callResult(const ToolResult &result, bool failed)
 {
-    std::string out = R"({"content":[)";
-    ContentItem item;
-    item.type = "text";
-    item.text = result.json;
-    writeContentItem(out, item);
+    // The answer holds the result twice, escaped as the text item (written
+    // as writeContentItem would, without copying the text) and as it is.
+    std::string out;
+    out.reserve(result.json.size() * 5 / 2 + 128);
+    out = R"({"content":[{"type":"text","text":)";
+    JsonRpc::writeString(out, result.json);
+    out += '}';
     for (const ContentItem &extra : result.content) {
         out += ',';
         writeContentItem(out, extra);
@@ -182,11 +185,11 @@ std::string callTool(Commands &commands, std::string_view name, std::string_view
             project.path));
     } else {
         result = runTool(entry->run, commands, arguments);
-        if (!isToolError(result.json) && !project.isEmpty())
-            commands.noteProjectRead(session, project);
     }
 
     const bool failed = isToolError(result.json);
+    if (!failed && !project.isEmpty())
+        commands.noteProjectRead(session, project);
     if (failed)
         result.content.clear();
     reportCall(name, failed);

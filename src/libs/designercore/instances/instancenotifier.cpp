@@ -100,6 +100,8 @@ void InstanceNotifier::objectsCreated(std::span<const CreatedObject> objects, st
         if (object.parent >> 32)
             command.reparents.push_back({object.id.internalId(), 0, static_cast<Puppet::PropertyKey>(object.parent), 0});
     }
+    if (m_storage)
+        nameProjectTypes(*m_storage, command.instances);
     for (const WrittenProperty &property : properties) {
         if (std::optional<Puppet::PropertyValue> value = sendableValue(toPuppetValue(viewOf(property.value))))
             command.values.push_back({property.id.internalId(), std::move(*value)});

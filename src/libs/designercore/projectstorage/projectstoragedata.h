@@ -112,17 +112,21 @@ public:
         database};
     ReadStatement<1, 2> selectChildNodeIdsStatement{
         "SELECT id FROM nodes WHERE parent_node_id=?1 AND parent_property_id IS ?2 ORDER BY order_index ASC", database};
-    // A node and its hierarchy descendants through ?2 levels, the root at level
-    // 1: parents before children, each parent's children in child order; at
-    // the last level whether children were left out.
-    ReadStatement<6, 2> selectNodeTreeStatement{
-        "WITH RECURSIVE tree(id, depth) AS (  SELECT id, 1 FROM nodes WHERE id = ?1  UNION ALL  SELECT nodes.id, "
-        "tree.depth + 1 FROM nodes JOIN tree ON nodes.parent_node_id = tree.id WHERE nodes.parent_property_id IS "
-        "NULL AND tree.depth < ?2) SELECT nodes.id, IIF(tree.depth = 1, NULL, nodes.parent_node_id), nodes.traits, "
-        "nodes.display_name, objects.type_id, tree.depth = ?2 AND EXISTS (SELECT 1 FROM nodes AS children WHERE "
-        "children.parent_node_id = nodes.id AND children.parent_property_id IS NULL) FROM tree JOIN nodes ON "
-        "nodes.id = tree.id LEFT JOIN objects ON objects.id = nodes.id ORDER BY tree.depth > 1, "
-        "nodes.parent_node_id, nodes.order_index, nodes.id",
+    // A tree is read a level at a time: the root, then the hierarchy
+    // children of the nodes ?1 names, each parent's together and in child
+    // order (CROSS keeps the parents outside, so the index gives that order
+    // without a sort). At the last level (?2) whether children were left out.
+    ReadStatement<5, 2> selectNodeTreeRootStatement{
+        "SELECT nodes.id, nodes.traits, nodes.display_name, objects.type_id, CASE WHEN ?2 THEN EXISTS (SELECT 1 FROM "
+        "nodes AS children WHERE children.parent_node_id = nodes.id AND children.parent_property_id IS NULL) ELSE 0 "
+        "END FROM nodes LEFT JOIN objects ON objects.id = nodes.id WHERE nodes.id = ?1",
+        database};
+    ReadStatement<7, 2> selectNodeTreeLevelStatement{
+        "SELECT nodes.id, nodes.parent_node_id, nodes.order_index, nodes.traits, nodes.display_name, objects.type_id, "
+        "CASE WHEN ?2 THEN EXISTS (SELECT 1 FROM nodes AS children WHERE children.parent_node_id = nodes.id AND "
+        "children.parent_property_id IS NULL) ELSE 0 END FROM carray(?1) AS parents CROSS JOIN nodes ON "
+        "nodes.parent_node_id = parents.value AND nodes.parent_property_id IS NULL LEFT JOIN objects ON objects.id = "
+        "nodes.id",
         database};
     // The properties of the nodes ?1 names: a property's id holds its node's
     // in the high half, so each node's are one range of the table, read in

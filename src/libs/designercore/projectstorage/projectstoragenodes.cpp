@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -143,19 +145,69 @@ NodeIds ProjectStorage::childNodes(NodeId node) const
     return data().childNodes(node);
 }
 
+namespace {
+
+// A level's rows as the index gave them: each parent's children together and
+// in child order. Only a plan that mixed them needs the sort.
+void sortTreeLevel(std::vector<NodeTreeEntry> &nodes, std::size_t levelStart, const std::vector<double> &orderIndexes)
+{
+    const auto key = [&](std::size_t index) {
+        return std::tuple(nodes[index].parent.internalId(), orderIndexes[index - levelStart],
+                          nodes[index].id.internalId());
+    };
+    std::unordered_set<int> seen;
+    bool ordered = true;
+    for (std::size_t index = levelStart; index < nodes.size() && ordered; ++index) {
+        if (index == levelStart || nodes[index - 1].parent != nodes[index].parent)
+            ordered = seen.insert(nodes[index].parent.internalId()).second;
+        else
+            ordered = key(index - 1) < key(index);
+    }
+    if (ordered)
+        return;
+    std::vector<std::size_t> order(nodes.size() - levelStart);
+    std::iota(order.begin(), order.end(), levelStart);
+    std::ranges::sort(order, {}, key);
+    std::vector<NodeTreeEntry> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t index : order)
+        sorted.push_back(std::move(nodes[index]));
+    std::ranges::move(sorted, nodes.begin() + static_cast<std::ptrdiff_t>(levelStart));
+}
+
+} // namespace
+
 std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) const
 {
     const Data &data = this->data();
     if (!data.strandedRoots.empty())
         return std::nullopt;
     NodeTree tree;
-    data.selectNodeTreeStatement.readCallback(
-        [&](NodeId id, NodeId parent, NodeKind kind, std::string_view displayName, TypeId type,
-            bool childrenLeftOut) {
-            tree.nodes.push_back({id, parent, kind, Utils::ShortString(displayName), type, childrenLeftOut});
+    data.selectNodeTreeRootStatement.readCallback(
+        [&](NodeId id, NodeKind kind, std::string_view displayName, TypeId type, bool childrenLeftOut) {
+            tree.nodes.push_back({id, NodeId{}, kind, Utils::ShortString(displayName), type, childrenLeftOut});
         },
         node,
-        depth);
+        depth <= 1);
+    std::vector<int> parents;
+    std::vector<double> orderIndexes;
+    std::size_t levelStart = 0;
+    for (int level = 2; level <= depth && levelStart < tree.nodes.size(); ++level) {
+        parents.clear();
+        for (std::size_t index = levelStart; index < tree.nodes.size(); ++index)
+            parents.push_back(tree.nodes[index].id.internalId());
+        levelStart = tree.nodes.size();
+        orderIndexes.clear();
+        data.selectNodeTreeLevelStatement.readCallback(
+            [&](NodeId id, NodeId parent, double orderIndex, NodeKind kind, std::string_view displayName, TypeId type,
+                bool childrenLeftOut) {
+                tree.nodes.push_back({id, parent, kind, Utils::ShortString(displayName), type, childrenLeftOut});
+                orderIndexes.push_back(orderIndex);
+            },
+            parents,
+            level == depth);
+        sortTreeLevel(tree.nodes, levelStart, orderIndexes);
+    }
     // The nodes just read, not the walk again: it costs as much as the read.
     std::vector<int> ids;
     ids.reserve(tree.nodes.size());

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_set>
@@ -126,6 +127,20 @@ void SceneHandOver::run(std::span<const NodeId> shownFirst)
     m_receiver->loadScene(objects.stream(), properties.stream(), assets.stream(), shownFirst);
 }
 
+void nameProjectTypes(const ProjectStorageInterface &storage,
+                      std::vector<QmlPuppetCommunication::InstanceEntry> &instances)
+{
+    std::unordered_map<std::int32_t, std::string> names;
+    for (QmlPuppetCommunication::InstanceEntry &instance : instances) {
+        if (!Ids::isProjectId(instance.typeId))
+            continue;
+        auto [found, added] = names.try_emplace(instance.typeId);
+        if (added)
+            found->second = std::string(std::string_view(storage.typeName(TypeId{instance.typeId})));
+        instance.typeName = found->second;
+    }
+}
+
 void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
                    const ProjectStorageInterface &storage,
                    AssetContentFeeder &feeder,
@@ -145,6 +160,8 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
             scene.reparents.push_back({object.id.internalId(), 0, parent, 0});
         }
     });
+
+    nameProjectTypes(storage, scene.instances);
 
     // Many properties may show one asset; it is looked up once.
     std::unordered_map<AssetId, QUrl> imageUrls;

@@ -8,9 +8,11 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 namespace QmlPuppetCommunication {
 class NodeInstanceServerInterface;
+struct InstanceEntry;
 }
 
 namespace DesignerCore {
@@ -67,6 +69,12 @@ private:
     ProjectModelInstanceNotifier *m_receiver;
     ProjectStorageInterface *m_storage = nullptr;
 };
+
+// Gives each instance of a project component its component's name, which a
+// rendering process that cannot build the component shows instead; each
+// name is looked up once.
+void nameProjectTypes(const ProjectStorageInterface &storage,
+                      std::vector<QmlPuppetCommunication::InstanceEntry> &instances);
 
 // The scene receiver: drains the streams into the messages for the rendering
 // process. Asset values become image URLs; every asset content the scene

@@ -43,6 +43,17 @@ std::string entriesText(const std::vector<Puppet::PropertyEntry> &entries)
     return list(texts);
 }
 
+// Instances as "id:type", with the name a project type is sent with.
+std::string instancesText(const std::vector<Puppet::InstanceEntry> &entries)
+{
+    std::vector<std::string> texts;
+    for (const Puppet::InstanceEntry &entry : entries) {
+        texts.push_back(entry.typeName.empty() ? std::format("{}:{}", entry.instanceId, entry.typeId)
+                                               : std::format("{}:{}({})", entry.instanceId, entry.typeId, entry.typeName));
+    }
+    return list(texts);
+}
+
 std::string reparentsText(const std::vector<Puppet::ReparentEntry> &entries)
 {
     std::vector<std::string> texts;
@@ -63,14 +74,12 @@ public:
     void createScene(const Puppet::CreateScene &command) override
     {
         m_log.push_back(std::format("createScene {} objects", command.instances.size()));
+        lastScene = command;
     }
     void addToScene(const Puppet::AddToScene &command) override
     {
-        std::vector<std::string> instances;
-        for (const Puppet::InstanceEntry &entry : command.instances)
-            instances.push_back(std::format("{}:{}", entry.instanceId, entry.typeId));
-        m_log.push_back(std::format("addToScene {} {} {}", list(instances), reparentsText(command.reparents),
-                                    entriesText(command.values)));
+        m_log.push_back(std::format("addToScene {} {} {}", instancesText(command.instances),
+                                    reparentsText(command.reparents), entriesText(command.values)));
     }
     void reparentInstances(const Puppet::ReparentInstances &command) override
     {
@@ -100,6 +109,8 @@ public:
     {
         m_log.push_back(std::format("removeImage {}", command.imageId));
     }
+
+    Puppet::CreateScene lastScene;
 
 private:
     Log &m_log;
@@ -206,6 +217,33 @@ TEST_F(InstanceNotifierTest, ValuesGoOutExceptBindingsAndAssetsAsTheirImageAfter
                             std::format("changeValues [{}.695=image://assets/{}]", o, content.internalId()),
                             std::format("addImage {} new logo bytes", newContent.internalId()),
                             std::format("changeValues [{}.695=image://assets/{}]", o, newContent.internalId())));
+}
+
+// A render process that cannot build a component says which one it is.
+TEST_F(InstanceNotifierTest, InstancesOfAComponentGoWithItsNameInANewSceneAndInAnEdit)
+{
+    ComponentId card;
+    ObjectId instance;
+    {
+        ProjectModelTransaction transaction{model, "Create"};
+        ObjectCreationRequest request;
+        request.typeId = itemType;
+        request.placement = Placement::under(page);
+        request.componentName = "Card";
+        card = model.createComponent(request);
+        instance = create(TypeId{card.internalId()}, page);
+    }
+    const int c = card.internalId();
+    const int i = instance.internalId();
+    EXPECT_EQ(log.back(), std::format("addToScene [{}:{}(Card)] [] []", i, c));
+
+    {
+        ProjectModelTransaction transaction{model, "Rename"};
+        model.setComponentName(card, "Badge");
+    }
+    sceneHandOver.run();
+    EXPECT_EQ(instancesText(server.lastScene.instances),
+              list(std::vector<std::string>{std::format("{}:204", c), std::format("{}:{}(Badge)", i, c)}));
 }
 
 TEST_F(InstanceNotifierTest, AnImageSharedByTwoAssetsGoesOnceAndDetachingClearsTheScene)

@@ -75,7 +75,7 @@ inline QByteArray pngBytes(const QImage &image)
 
 inline std::vector<PuppetMessage> allMessages()
 {
-    const std::vector<InstanceEntry> instances{{1, 612}, {2, 5}};
+    const std::vector<InstanceEntry> instances{{1, 612}, {2, 5}, {3, 0x2000001, "Card"}};
     const std::vector<ReparentEntry> reparents{{2, makePropertyKey(1, 40), makePropertyKey(3, 41), 4}};
     const std::vector<PropertyEntry> values = entriesOfEveryAlternative();
     return {

@@ -176,6 +176,34 @@ TEST(ServerInfo, InstructionsAreOneLineOf932Characters)
     EXPECT_EQ(written.size(), 934u) << "no escapes";
 }
 
+// Texts of every length around the eight-byte steps, escapes anywhere and
+// in runs, read back as themselves after what was already written.
+TEST(JsonRpcString, EveryTextReadsBackAsItself)
+{
+    const std::string alphabet = std::string("ab\"\\\n\t\x01\x1f/ \x7f", 12) + "\xc3\xa9";
+    std::uint32_t seed = 7;
+    for (std::size_t length = 0; length < 40; ++length) {
+        for (int round = 0; round < 20; ++round) {
+            std::string text;
+            for (std::size_t index = 0; index < length; ++index) {
+                seed = seed * 1664525u + 1013904223u;
+                const std::size_t pick = (seed >> 16) % alphabet.size();
+                // The two bytes of é stay together.
+                if (alphabet[pick] == '\xc3' || alphabet[pick] == '\xa9')
+                    text += "\xc3\xa9";
+                else
+                    text += alphabet[pick];
+            }
+            std::string written = "[1,";
+            JsonRpc::writeString(written, text);
+            written += ']';
+            const QJsonArray read = QJsonDocument::fromJson(QByteArray::fromStdString(written)).array();
+            ASSERT_EQ(read.size(), 2) << written;
+            EXPECT_EQ(read[1].toString().toStdString(), text) << written;
+        }
+    }
+}
+
 TEST(JsonRpcCall, AMethodThatThrowsIsAnInternalErrorAndServingGoesOn)
 {
     JsonRpcServer server = testServer();

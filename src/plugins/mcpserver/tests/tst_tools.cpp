@@ -191,6 +191,50 @@ TEST_F(Tools, GetNodeShowsTypesKindsValuesAndTheDepthLimit)
         EXPECT_EQ(node(page, depth)["children"].toArray()[0].toObject()["children"].toArray().size(), 1) << depth;
 }
 
+// The tree as ids, each node's children in brackets; "+" marks a node
+// whose children the depth limit left out.
+static std::string treeShape(const QJsonObject &node)
+{
+    std::string out = std::to_string(node["id"].toInt());
+    if (node["truncated"].toBool())
+        out += '+';
+    const QJsonArray children = node["children"].toArray();
+    if (children.isEmpty())
+        return out;
+    out += '[';
+    for (qsizetype index = 0; index < children.size(); ++index)
+        out += (index ? "," : "") + treeShape(children[index].toObject());
+    return out + ']';
+}
+
+// Several parents on each level, children in an order their ids do not have.
+TEST_F(Tools, GetNodeKeepsEachParentsChildrenInTheirOrderOnEveryLevel)
+{
+    const int page = createPage("Home");
+    const int empty = createPage("Empty");
+    const int a = apply(rectangle(page, "A", "{}", "frame")).front();
+    const int b = apply(rectangle(page, "B", "{}", "frame")).front();
+    const int a1 = apply(rectangle(a, "A1", "{}", "frame")).front();
+    const int a2 = apply(rectangle(a, "A2")).front();
+    const int b1 = apply(rectangle(b, "B1")).front();
+    const int b2 = apply(std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"B2","beforeSibling":{}}})",
+                                     Rectangle, b1))
+                       .front();
+    const int inner = apply(rectangle(a1, "Inner", "{}", "frame")).front();
+    const int deep = apply(rectangle(inner, "Deep")).front();
+    apply(std::format(R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}},)"
+                      R"({{"op":"create_property_object","typeName":"QtQuick.Shapes.RadialGradient","objectId":{},)"
+                      R"("propertyName":"fillGradient","displayName":"Glow"}})",
+                      b, a, a2));
+
+    EXPECT_EQ(treeShape(node(page)), std::format("{}[{}[{},{}],{}[{}[{}+],{}]]", page, b, b2, b1, a, a1, inner, a2));
+    EXPECT_EQ(treeShape(node(page, 5)), std::format("{}[{}[{},{}],{}[{}[{}[{}]],{}]]", page, b, b2, b1, a, a1, inner, deep, a2));
+    EXPECT_EQ(treeShape(node(a, 2)), std::format("{}[{}+,{}]", a, a1, a2));
+    EXPECT_EQ(treeShape(node(deep)), std::to_string(deep));
+    EXPECT_EQ(node(empty), QJsonObject({{"id", empty}, {"displayName", "Empty"}, {"typeName", ""}, {"kind", "page"},
+                                        {"properties", QJsonObject()}, {"children", QJsonArray()}}));
+}
+
 // A node kind outside the schema's names is reported as an error naming the
 // node, not written as a number the client's schema check refuses.
 TEST_F(Tools, AnUnknownNodeKindIsAnErrorNamingTheNode)

@@ -34,13 +34,6 @@ bool hasName(const QList<QPair<QByteArray, QVariant>> *values, const QByteArray 
     return std::ranges::any_of(*values, [&](const auto &value) { return value.first == name; });
 }
 
-QString escapedForQml(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-    return escaped;
-}
-
 } // namespace
 
 ComponentInstances::ComponentInstances(NodeInstanceServer &server)
@@ -69,37 +62,48 @@ std::int32_t ComponentInstances::rootTypeOf(std::int32_t componentId) const
     return current;
 }
 
+void ComponentInstances::noteTypeName(std::int32_t typeId, const std::string &name)
+{
+    if (!name.empty())
+        m_typeNames[typeId] = QString::fromStdString(name);
+}
+
 QObject *ComponentInstances::createPlaceholder(std::int32_t componentId, QQmlContext *context) const
 {
-    // The scene carries no names: the label says what is wrong.
-    const QString label = m_entryTypes.contains(componentId) ? QStringLiteral("Component loop")
-                                                             : QStringLiteral("Missing component");
-    const QString source = QStringLiteral(
-                               "import QtQuick\n"
-                               "Item {\n"
-                               "    implicitWidth: 100\n"
-                               "    implicitHeight: 100\n"
-                               "    Rectangle {\n"
-                               "        anchors.fill: parent\n"
-                               "        color: \"#26e5177e\"\n"
-                               "        border.color: \"#e5177e\"\n"
-                               "        border.width: 1\n"
-                               "    }\n"
-                               "    Text {\n"
-                               "        anchors.fill: parent\n"
-                               "        anchors.margins: 4\n"
-                               "        text: \"%1\"\n"
-                               "        color: \"#e5177e\"\n"
-                               "        font.pixelSize: 12\n"
-                               "        wrapMode: Text.Wrap\n"
-                               "        elide: Text.ElideRight\n"
-                               "        horizontalAlignment: Text.AlignHCenter\n"
-                               "        verticalAlignment: Text.AlignVCenter\n"
-                               "    }\n"
-                               "}\n")
-                               .arg(escapedForQml(label));
-    QObject *object = Internal::ObjectNodeInstance::createCustomParserObject(source, {}, context);
-    return object ? object : new QQuickItem;
+    const QString problem = m_entryTypes.contains(componentId) ? QStringLiteral("Component loop")
+                                                               : QStringLiteral("Missing component");
+    const auto name = m_typeNames.find(componentId);
+    const QString label = name == m_typeNames.end() ? problem : name->second + u'\n' + problem;
+    // The label is set as a value, never written into the source: a name
+    // cannot change what the placeholder is.
+    static const QByteArray source = "import QtQuick\n"
+                                     "Item {\n"
+                                     "    property string label\n"
+                                     "    implicitWidth: 100\n"
+                                     "    implicitHeight: 100\n"
+                                     "    Rectangle {\n"
+                                     "        anchors.fill: parent\n"
+                                     "        color: \"#26e5177e\"\n"
+                                     "        border.color: \"#e5177e\"\n"
+                                     "        border.width: 1\n"
+                                     "    }\n"
+                                     "    Text {\n"
+                                     "        anchors.fill: parent\n"
+                                     "        anchors.margins: 4\n"
+                                     "        text: parent.label\n"
+                                     "        color: \"#e5177e\"\n"
+                                     "        font.pixelSize: 12\n"
+                                     "        wrapMode: Text.Wrap\n"
+                                     "        elide: Text.ElideRight\n"
+                                     "        horizontalAlignment: Text.AlignHCenter\n"
+                                     "        verticalAlignment: Text.AlignVCenter\n"
+                                     "    }\n"
+                                     "}\n";
+    QObject *object = Internal::ObjectNodeInstance::createCustomParserObject(QString::fromLatin1(source), {}, context);
+    if (!object)
+        return new QQuickItem;
+    object->setProperty("label", label);
+    return object;
 }
 
 void ComponentInstances::instanceCreated(std::int32_t instanceId, std::int32_t componentId)
@@ -166,6 +170,7 @@ void ComponentInstances::clear()
     m_users.clear();
     m_values.clear();
     m_entryTypes.clear();
+    m_typeNames.clear();
     m_touched.clear();
     m_renewAll = false;
 }

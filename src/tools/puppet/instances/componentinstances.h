@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -44,6 +45,8 @@ public:
     // The built-in type the component's root has; 0 when it is missing or
     // its type leads back to itself.
     std::int32_t rootTypeOf(std::int32_t componentId) const;
+    // The project's name of a component, from an instance's entry.
+    void noteTypeName(std::int32_t typeId, const std::string &name);
     QObject *createPlaceholder(std::int32_t componentId, QQmlContext *context) const;
     void instanceCreated(std::int32_t instanceId, std::int32_t componentId);
 
@@ -94,6 +97,7 @@ private:
 
     NodeInstanceServer &m_server;
     std::unordered_map<std::int32_t, std::int32_t> m_entryTypes;
+    std::unordered_map<std::int32_t, QString> m_typeNames;
     std::unordered_map<std::int32_t, Values> m_values;
     std::unordered_map<std::int32_t, Use> m_uses;
     std::unordered_map<std::int32_t, std::unordered_set<std::int32_t>> m_users;

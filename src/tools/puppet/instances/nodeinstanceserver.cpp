@@ -479,8 +479,10 @@ NodeInstanceServer::InstanceList NodeInstanceServer::makeInstances(
 {
     InstanceList instances;
     instances.reserve(entries.size());
-    for (const QmlPuppetCommunication::InstanceEntry &entry : entries)
+    for (const QmlPuppetCommunication::InstanceEntry &entry : entries) {
         m_componentInstances->noteEntryType(entry.instanceId, entry.typeId);
+        m_componentInstances->noteTypeName(entry.typeId, entry.typeName);
+    }
     if (!entries.empty())
         m_componentInstances->structureChanged();
     // Set by tests that need a scene whose build takes long.

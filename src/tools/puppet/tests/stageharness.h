@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <optional>
 #include <testsupport/treepaths.h>
 
@@ -48,9 +50,9 @@ struct SceneBuilder
 {
     QmlPuppetCommunication::CreateScene scene;
 
-    SceneBuilder &add(std::int32_t id, std::int32_t type, std::int32_t parent = 0)
+    SceneBuilder &add(std::int32_t id, std::int32_t type, std::int32_t parent = 0, std::string typeName = {})
     {
-        scene.instances.push_back({id, type});
+        scene.instances.push_back({id, type, std::move(typeName)});
         if (parent > 0)
             scene.reparents.push_back({id, 0, QmlPuppetCommunication::makePropertyKey(parent, 0), 0});
         return *this;

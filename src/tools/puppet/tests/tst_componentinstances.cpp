@@ -1,6 +1,7 @@
 #include "stageharness.h"
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 
 using namespace PuppetTesting;
@@ -20,6 +21,8 @@ constexpr std::int32_t loopInstance = 0x2000007;
 constexpr std::int32_t selfHolding = 0x2000008;
 constexpr std::int32_t selfInstance = 0x2000009;
 constexpr std::int32_t absentComponent = 0x20000ff;
+constexpr std::int32_t otherAbsentComponent = 0x20000fe;
+constexpr std::int32_t namelessAbsentComponent = 0x20000fd;
 
 class ComponentInstances : public StageFixture, protected RectangleIds
 {
@@ -42,6 +45,17 @@ protected:
 QColor pixel(const ImageRendered *image, int px, int py)
 {
     return image ? image->image.pixelColor(px, py) : QColor();
+}
+
+// Pixels of the placeholder's ink: its outline and its text.
+int inkPixels(const ImageRendered *image)
+{
+    int count = 0;
+    for (int py = 0; image && py < image->image.height(); ++py) {
+        for (int px = 0; px < image->image.width(); ++px)
+            count += image->image.pixelColor(px, py).alpha() > 200;
+    }
+    return count;
 }
 
 } // namespace
@@ -115,4 +129,46 @@ TEST_F(ComponentInstances, MissingAndSelfContainingComponentsDrawAPlaceholder)
     EXPECT_LT(pixel(nested, 150, 150).green(), 100);
     // The cards are drawn all the same.
     EXPECT_EQ(pixel(batch->imageOf(cardInstance), 60, 30), QColor(Qt::red));
+}
+
+// The placeholder names the component it stands for, from the instance's
+// entry; without a name it says only what is wrong.
+TEST_F(ComponentInstances, APlaceholderShowsTheNameOfTheMissingOrLoopingComponent)
+{
+    constexpr std::int32_t gone = 0x2000010, goneTwin = 0x2000011, elsewhere = 0x2000012, nameless = 0x2000013;
+    constexpr std::int32_t loopC = 0x2000014, loopD = 0x2000015, namelessLoop = 0x2000016;
+    SceneBuilder builder;
+    builder.add(gone, absentComponent, 0, "Gone").add(goneTwin, absentComponent, 0, "Gone");
+    builder.add(elsewhere, otherAbsentComponent, 0, "Elsewhere").add(nameless, namelessAbsentComponent);
+    builder.add(loopA, loopB, 0, "LoopB").add(loopB, loopA, 0, "LoopA").add(loopInstance, loopA, 0, "LoopA");
+    builder.add(loopC, loopD).add(loopD, loopC).add(namelessLoop, loopC);
+    for (const std::int32_t id : {gone, goneTwin, elsewhere, nameless, loopInstance, namelessLoop})
+        builder.set(id, width, 120.0).set(id, height, 60.0);
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    for (const std::int32_t id : {gone, goneTwin, elsewhere, nameless, loopInstance, namelessLoop}) {
+        ASSERT_NE(batch->imageOf(id), nullptr) << id;
+        EXPECT_EQ(batch->imageOf(id)->image.size(), QSize(240, 120)) << id;
+    }
+    const auto image = [&](std::int32_t id) { return batch->imageOf(id)->image; };
+    // The same name and problem draw the same picture; another name, or
+    // none, another one; a name adds a line of text.
+    EXPECT_EQ(image(gone), image(goneTwin));
+    EXPECT_NE(image(gone), image(elsewhere));
+    EXPECT_NE(image(gone), image(nameless));
+    EXPECT_GT(inkPixels(batch->imageOf(gone)), inkPixels(batch->imageOf(nameless)));
+    EXPECT_NE(image(loopInstance), image(namelessLoop));
+    EXPECT_GT(inkPixels(batch->imageOf(loopInstance)), inkPixels(batch->imageOf(namelessLoop)));
+    // A loop and a missing component say different things.
+    EXPECT_NE(image(nameless), image(namelessLoop));
+
+    if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        image(gone).save(shots + "/placeholder-missing.png");
+        image(loopInstance).save(shots + "/placeholder-loop.png");
+        image(nameless).save(shots + "/placeholder-missing-nameless.png");
+    }
 }
