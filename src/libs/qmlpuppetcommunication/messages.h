@@ -25,7 +25,7 @@ struct InstanceEntry
     std::int32_t typeId = 0;
     // The project's name for a type of the project's own (a component), so
     // a puppet that cannot build it can still say which one; empty otherwise.
-    std::string typeName;
+    std::string typeName{};
 
     friend bool operator==(const InstanceEntry &, const InstanceEntry &) = default;
 };

@@ -117,7 +117,8 @@ TEST_F(EchoSynchronizer, HeldRequestsAreDeliveredOncePerWindowAndSkipDestroyedWi
         settle([&] { return first.updates >= c.expectedFirst && (!second || second->updates >= c.expectedSecond); });
 
         EXPECT_EQ(first.updates, c.expectedFirst) << c.name;
-        if (second)
+        if (second) {
             EXPECT_EQ(second->updates, c.expectedSecond) << c.name;
+        }
     }
 }
