@@ -14,7 +14,7 @@
 #include <QTranslator>
 #include <QtQuickTest>
 #include <testsupport/treepaths.h>
-#include <testsupport/quicktestsetup.h>
+#include <testsupport/themedquicktest.h>
 
 namespace {
 
@@ -133,29 +133,15 @@ private:
     FixtureTranslator m_translator;
 };
 
-// The design theme is the current theme before any QML runs.
-class Setup : public QObject
-{
-    Q_OBJECT
-
-public slots:
-    void applicationAvailable()
-    {
-        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
-    }
-
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        engine->rootContext()->setContextProperty(QStringLiteral("fontProbe"), new FontProbe(engine));
-        engine->rootContext()->setContextProperty(QStringLiteral("windowProbe"), new WindowProbe(engine));
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return TestSupport::quickSetupTestMain<Setup>(argc, argv, "qmlcontrols_quicktests", QUICK_TEST_SOURCE_DIR);
+    return TestSupport::themedQuickTestMain(argc, argv, "qmlcontrols_quicktests", QUICK_TEST_SOURCE_DIR,
+                                            ORVEX_THEMES_DIR, [](QQmlEngine *engine) {
+        engine->rootContext()->setContextProperty(QStringLiteral("fontProbe"), new FontProbe(engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("windowProbe"), new WindowProbe(engine));
+    });
 }
 
 #include "quicktestmain.moc"

@@ -37,7 +37,7 @@
 
 #include <chrono>
 #include <memory>
-#include <testsupport/quicktestsetup.h>
+#include <testsupport/themedquicktest.h>
 
 using namespace AiAssistant;
 
@@ -255,27 +255,14 @@ private:
         QStringList(), -1);
 };
 
-class Setup : public QObject
-{
-    Q_OBJECT
-
-public slots:
-    void applicationAvailable()
-    {
-        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
-    }
-
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        engine->rootContext()->setContextProperty(QStringLiteral("backend"), new Backend(engine));
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return TestSupport::quickSetupTestMain<Setup>(argc, argv, "aiassistant_quicktests", QUICK_TEST_SOURCE_DIR);
+    return TestSupport::themedQuickTestMain(argc, argv, "aiassistant_quicktests", QUICK_TEST_SOURCE_DIR,
+                                            ORVEX_THEMES_DIR, [](QQmlEngine *engine) {
+        engine->rootContext()->setContextProperty(QStringLiteral("backend"), new Backend(engine));
+    });
 }
 
 #include "quicktestmain.moc"

@@ -62,21 +62,13 @@ int main(int argc, char **argv)
     {
         ProjectModelTransaction transaction{model, "Create"};
         const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-        ObjectCreationRequest request;
-        request.typeId = rectangle;
-        request.kind = 1;
-        request.displayName = "Frame";
-        request.placement = Placement::under(page);
+        ObjectCreationRequest request = CanvasShowcase::rectangleUnder(page, "Frame", 1);
         ChildCreationRequest child;
         child.typeId = rectangle;
         child.displayName = "Rectangle";
         request.children.push_back(child);
         frame = model.createObjects(request);
-        ObjectCreationRequest hiddenRequest;
-        hiddenRequest.typeId = rectangle;
-        hiddenRequest.displayName = "Hidden rectangle";
-        hiddenRequest.placement = Placement::under(page);
-        hidden = model.createObjects(hiddenRequest);
+        hidden = model.createObjects(CanvasShowcase::rectangleUnder(page, "Hidden rectangle"));
         model.setActivePage(page);
     }
     const NodeId child = canvas.resources.storage().childNodes(frame).front();

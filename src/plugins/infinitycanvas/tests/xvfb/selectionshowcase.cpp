@@ -53,7 +53,6 @@ int main(int argc, char **argv)
     observer.setToolContext(&tools);
     canvas.attach();
 
-    const TypeId rectangle = CanvasShowcase::rectangleType();
     const auto declaration = CanvasShowcase::rectangleDeclaration;
     PageId page;
     ObjectId frame;
@@ -61,17 +60,8 @@ int main(int argc, char **argv)
     {
         ProjectModelTransaction transaction{model, "Create"};
         page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-        ObjectCreationRequest frameRequest;
-        frameRequest.typeId = rectangle;
-        frameRequest.kind = 1;
-        frameRequest.displayName = "Card frame";
-        frameRequest.placement = Placement::under(page);
-        frame = model.createObjects(frameRequest);
-        ObjectCreationRequest rotatedRequest;
-        rotatedRequest.typeId = rectangle;
-        rotatedRequest.displayName = "Rotated";
-        rotatedRequest.placement = Placement::under(page);
-        rotated = model.createObjects(rotatedRequest);
+        frame = model.createObjects(CanvasShowcase::rectangleUnder(page, "Card frame", 1));
+        rotated = model.createObjects(CanvasShowcase::rectangleUnder(page, "Rotated"));
         model.setActivePage(page);
     }
     {

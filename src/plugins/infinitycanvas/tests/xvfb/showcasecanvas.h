@@ -43,6 +43,17 @@ inline PropertyDeclarationId rectangleDeclaration(const char *name)
     return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(rectangleType().internalId(), name))};
 }
 
+// A rectangle-typed object under `page`; kind 1 makes it a frame.
+inline ObjectCreationRequest rectangleUnder(PageId page, const char *displayName, std::uint32_t kind = 0)
+{
+    ObjectCreationRequest request;
+    request.typeId = rectangleType();
+    request.kind = kind;
+    request.displayName = displayName;
+    request.placement = Placement::under(page);
+    return request;
+}
+
 class Canvas
 {
 public:
