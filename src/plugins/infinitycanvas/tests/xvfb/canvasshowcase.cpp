@@ -30,23 +30,6 @@
 using namespace DesignerCore;
 using CanvasShowcase::geometry;
 
-namespace {
-
-QImage rendered(QSizeF size, QColor color, int radius)
-{
-    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(color);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
-    return image;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -73,9 +56,9 @@ int main(int argc, char **argv)
     }
     const NodeId child = canvas.resources.storage().childNodes(frame).front();
     model.instanceInformationChanged(frame, geometry({0, 0}, {320, 240}));
-    model.instanceImageChanged(frame, rendered({320, 240}, QColor(0xF0, 0xF0, 0xF0), 0));
+    model.instanceImageChanged(frame, CanvasShowcase::roundedImage({320, 240}, QColor(0xF0, 0xF0, 0xF0), 0));
     model.instanceInformationChanged(child, geometry({40, 40}, {160, 100}));
-    model.instanceImageChanged(child, rendered({160, 100}, QColor(0xE0, 0x40, 0x40), 12));
+    model.instanceImageChanged(child, CanvasShowcase::roundedImage({160, 100}, QColor(0xE0, 0x40, 0x40), 12));
     model.instanceInformationChanged(hidden, geometry({380, 0}, {120, 200}));
     model.instanceValueChanged(PropertyId(NodeId(hidden), declaration("visible")), false);
 

@@ -26,17 +26,6 @@
 
 using namespace DesignerCore;
 
-namespace {
-
-QImage filled(QSizeF size, QColor color)
-{
-    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    return image;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -74,7 +63,7 @@ int main(int argc, char **argv)
     frameGeometry.boundingRect = QRectF(0, 0, 240, 160);
     frameGeometry.isMovable = true;
     model.instanceInformationChanged(frame, frameGeometry);
-    model.instanceImageChanged(frame, filled({240, 160}, QColor(0xF4, 0xF4, 0xF4)));
+    model.instanceImageChanged(frame, CanvasShowcase::filledImage({240, 160}, QColor(0xF4, 0xF4, 0xF4)));
 
     QmlPuppetCommunication::Information rotatedGeometry;
     rotatedGeometry.position = QPointF(400, 20);
@@ -85,7 +74,7 @@ int main(int argc, char **argv)
     rotatedGeometry.parentTransform = turn;
     rotatedGeometry.isMovable = true;
     model.instanceInformationChanged(rotated, rotatedGeometry);
-    model.instanceImageChanged(rotated, filled({100, 60}, QColor(0x55, 0xFF, 0xFF)));
+    model.instanceImageChanged(rotated, CanvasShowcase::filledImage({100, 60}, QColor(0x55, 0xFF, 0xFF)));
     model.instanceValueChanged(PropertyId(rotated, declaration("rotation")), 30.0);
 
     widget.resize(420, 300);

@@ -14,6 +14,7 @@
 #include <testsupport/designtheme.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -41,6 +42,28 @@ inline TypeId rectangleType()
 inline PropertyDeclarationId rectangleDeclaration(const char *name)
 {
     return PropertyDeclarationId{int(SystemStorage::propertyDeclarationId(rectangleType().internalId(), name))};
+}
+
+// A rounded rectangle of `color` as the render process would draw it at ratio 2.
+inline QImage roundedImage(QSizeF size, QColor color, int radius)
+{
+    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(color);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+    return image;
+}
+
+// A plain image of `color`.
+inline QImage filledImage(QSizeF size, QColor color)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
 }
 
 // A rectangle-typed object under `page`; kind 1 makes it a frame.
