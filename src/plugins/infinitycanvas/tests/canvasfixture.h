@@ -2,6 +2,8 @@
 
 // What the canvas tests share: one application, a project file with the
 // canvas scene and its observer, and small geometry helpers.
+#include "reportgeometry.h"
+
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/items/layeritem.h>
@@ -33,15 +35,7 @@ namespace CanvasTesting {
 using namespace InfinityCanvas;
 using namespace DesignerCore;
 
-inline QmlPuppetCommunication::Information geometry(QPointF position, QSizeF size)
-{
-    QmlPuppetCommunication::Information information;
-    information.position = position;
-    information.size = size;
-    information.boundingRect = QRectF(QPointF(0, 0), size);
-    information.parentTransform = QTransform::fromTranslate(position.x(), position.y());
-    return information;
-}
+using CanvasReports::geometry;
 
 inline QImage filled(QSize size, QColor color)
 {

@@ -2,6 +2,8 @@
 
 // What the canvas showcases share: the design theme, a project file of their
 // own in a model, and the canvas scene, widget and observer over it.
+#include "../reportgeometry.h"
+
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
@@ -24,15 +26,7 @@ namespace CanvasShowcase {
 
 using namespace DesignerCore;
 
-inline QmlPuppetCommunication::Information geometry(QPointF position, QSizeF size)
-{
-    QmlPuppetCommunication::Information information;
-    information.position = position;
-    information.size = size;
-    information.boundingRect = QRectF(QPointF(0, 0), size);
-    information.parentTransform = QTransform::fromTranslate(position.x(), position.y());
-    return information;
-}
+using CanvasReports::geometry;
 
 inline TypeId rectangleType()
 {
