@@ -275,10 +275,8 @@ int ItemNodeInstance::borderWidth() const
     // Asked for, a rectangle's border would be made: one not made yet is
     // what a new rectangle's border is.
     if (auto *rectangle = qobject_cast<QQuickRectangle *>(item);
-        rectangle && !static_cast<QQuickRectanglePrivate *>(QQuickItemPrivate::get(rectangle))->pen) {
-        static QQuickRectangle *const fresh = new QQuickRectangle;
-        return QQuickDesignerSupport::borderWidth(fresh);
-    }
+        rectangle && !static_cast<QQuickRectanglePrivate *>(QQuickItemPrivate::get(rectangle))->pen)
+        return QQuickDesignerSupport::borderWidth(pristineItem());
     return QQuickDesignerSupport::borderWidth(item);
 }
 

@@ -861,7 +861,7 @@ bool NodeInstanceServer::isJsValueProperty(QObject *object, const QByteArray &na
         const int index = object->metaObject()->indexOfProperty(name.constData());
         return index >= 0 && object->metaObject()->property(index).metaType() == QMetaType::fromType<QJSValue>();
     }
-    const QQmlProperty property(object, QString::fromUtf8(name));
+    const QQmlProperty property(Internal::readSourceFor(object, name), QString::fromUtf8(name));
     return property.isValid() && property.propertyMetaType() == QMetaType::fromType<QJSValue>();
 }
 

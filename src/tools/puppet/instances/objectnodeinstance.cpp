@@ -352,6 +352,47 @@ bool groupIsMade(QQuickItem *item, const char *name)
 
 } // namespace
 
+QQuickItem *pristineItem()
+{
+    // A rectangle, as only a rectangle has a border; never deleted, as
+    // values are read from it until the process ends.
+    static QQuickRectangle *const item = [] {
+        auto *rectangle = new QQuickRectangle;
+        QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(rectangle);
+        itemPrivate->anchors();
+        itemPrivate->layer();
+        rectangle->border();
+        rectangle->childrenRect();
+        rectangle->property("states");
+        return rectangle;
+    }();
+    return item;
+}
+
+QObject *readSourceFor(QObject *object, const QByteArray &name)
+{
+    if (!object || !object->isQuickItemType())
+        return object;
+    auto *item = static_cast<QQuickItem *>(object);
+    QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(item);
+    const qsizetype dot = name.indexOf('.');
+    const QByteArrayView head = dot < 0 ? QByteArrayView(name) : QByteArrayView(name).first(dot);
+    bool unmade = false;
+    if (head == "anchors")
+        unmade = !itemPrivate->_anchors;
+    else if (head == "layer")
+        unmade = !(itemPrivate->extra.isAllocated() && itemPrivate->extra->layer);
+    else if (head == "border")
+        unmade = qobject_cast<QQuickRectangle *>(item) && !static_cast<QQuickRectanglePrivate *>(itemPrivate)->pen;
+    // The children rectangle is made from the children it finds, and an
+    // item without children finds none, as the pristine one does.
+    else if (head == "childrenRect")
+        unmade = !(itemPrivate->extra.isAllocated() && itemPrivate->extra->contents) && item->childItems().isEmpty();
+    else if (head == "states" || head == "transitions")
+        unmade = !itemPrivate->_stateGroup;
+    return unmade ? pristineItem() : object;
+}
+
 QList<QByteArray> unmadeQuietGroups(QObject *object)
 {
     QList<QByteArray> groups;
@@ -860,7 +901,7 @@ QVariant ObjectNodeInstance::readProperty(const QByteArray &name, std::int32_t p
     if (name == "palette" && ownObject->isQuickItemType()
         && !QQuickItemPrivate::get(static_cast<QQuickItem *>(ownObject))->providesPalette())
         return {};
-    QQmlProperty property(ownObject, QString::fromUtf8(name), context());
+    QQmlProperty property(readSourceFor(ownObject, name), QString::fromUtf8(name), context());
     if (!property.isValid())
         return property.read();
     if (property.property().isEnumType()) {

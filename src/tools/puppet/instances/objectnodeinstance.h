@@ -223,6 +223,16 @@ void tweakNewObject(QObject *object);
 // values before a write names them, and reading them would make them.
 QList<QByteArray> unmadeQuietGroups(QObject *object);
 
+// An item no one changes, with every part an item makes only when it is
+// read (its anchors, layer, border, children rectangle and states) made
+// new: there they hold what a part an item has not made yet would hold.
+QQuickItem *pristineItem();
+
+// What a value named so is read from: the pristine item when reading it
+// from the object would make a part the object has not made yet, whose
+// values are those of a new one; else the object itself.
+QObject *readSourceFor(QObject *object, const QByteArray &name);
+
 // Stands in for an object that is not a QObject at all.
 class PlaceholderNodeInstance : public ObjectNodeInstance
 {

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <private/qquickitem_p.h>
+#include <private/qquickrectangle_p.h>
+#include <private/qquickrectangle_p_p.h>
 #include <QTemporaryDir>
 #include <private/qquickdesignersupportstates_p.h>
 
@@ -492,6 +494,50 @@ TEST_F(CommandHandling, AGroupMadeByAWriteIsResetToWhatANewGroupHolds)
     server.removeProperties({{makePropertyKey(2, anchorsMargins), makePropertyKey(3, borderWidth)}});
     EXPECT_EQ(anchors->property("margins").toDouble(), 0.0);
     EXPECT_EQ(border->property("width").toDouble(), 1.0);
+}
+
+TEST_F(CommandHandling, InitialValuesOfPartsNotMadeYetAreThoseOfNewPartsAndReadingThemMakesNone)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    SceneBuilder builder;
+    // The frame's children make its children rectangle its own.
+    builder.add(1, item).add(2, rectangle).add(3, shape).add(4, text).add(5, rectangle, 1).add(6, shape, 1);
+    builder.set(1, width, 100.0).set(5, x, 30.0).set(5, width, 40.0).set(6, y, 20.0).set(6, height, 50.0);
+    server.createScene(builder.scene);
+    auto reported = [&] {
+        std::vector<PropertyEntry> values;
+        for (const ValuesChanged &message : client.all<ValuesChanged>())
+            values.insert(values.end(), message.values.begin(), message.values.end());
+        return values;
+    };
+    const std::vector<PropertyEntry> lazily = reported();
+
+    NodeInstanceServer::InstanceList instances;
+    for (int id = 1; id <= 6; ++id) {
+        instances.push_back(instance(id));
+        QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(quickItem(id));
+        const bool contents = itemPrivate->extra.isAllocated() && itemPrivate->extra->contents;
+        EXPECT_FALSE(itemPrivate->_anchors) << id;
+        EXPECT_FALSE(itemPrivate->extra.isAllocated() && itemPrivate->extra->layer) << id;
+        EXPECT_FALSE(itemPrivate->_stateGroup) << id;
+        EXPECT_EQ(contents, id == 1) << id;
+        if (id == 2 || id == 5)
+            EXPECT_FALSE(static_cast<QQuickRectanglePrivate *>(itemPrivate)->pen) << id;
+        // Made now, each part holds what it held new.
+        itemPrivate->anchors();
+        itemPrivate->layer();
+        quickItem(id)->childrenRect();
+        object(id)->property("states");
+        object(id)->property("border");
+    }
+    client.messages.clear();
+    server.sendInitialValues(instances, builder.scene.values);
+    const std::vector<PropertyEntry> made = reported();
+    EXPECT_EQ(made.size(), lazily.size());
+    EXPECT_TRUE(made == lazily);
+    // The parts new ones hold that differ from their type's default are there.
+    for (const char *name : {"anchors.alignWhenCentered", "layer.live", "border.width", "border.color"})
+        EXPECT_EQ(valuesOf({ValuesChanged{lazily}}, makePropertyKey(2, propertyOf(rectangle, name))).size(), 1u) << name;
 }
 
 TEST_F(CommandHandling, ObjectsForReplacedAndUnknownTypes)
