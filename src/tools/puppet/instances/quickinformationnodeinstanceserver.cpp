@@ -8,6 +8,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <private/qquickdesignersupport_p.h>
+#include <private/qquickshape_p.h>
+#include <private/qquickshape_p_p.h>
 
 #include <algorithm>
 #include <functional>
@@ -65,7 +67,62 @@ bool subtreeWithoutInstanceDirty(QQuickItem *item, const NodeInstanceServer &ser
 
 bool passRunning = false;
 
+// What a shape of the information server syncs into: this server never
+// draws, and the renderer Qt would pick keeps the geometry of each sync for
+// a frame that never comes, about 8 KiB a drawn rectangle. Its paths,
+// bounds and sizes stay the shape's own.
+class UndrawnPathRenderer final : public QQuickAbstractPathRenderer
+{
+public:
+    void beginSync(int, bool *countChanged) override
+    {
+        if (countChanged)
+            *countChanged = false;
+    }
+    void endSync(bool) override {}
+    void setPath(int, const QQuickPath *) override {}
+    void setPath(int, const QPainterPath &, QQuickShapePath::PathHints) override {}
+    void setStrokeColor(int, const QColor &) override {}
+    void setStrokeWidth(int, qreal) override {}
+    void setCosmeticStroke(int, bool) override {}
+    void setFillColor(int, const QColor &) override {}
+    void setFillRule(int, QQuickShapePath::FillRule) override {}
+    void setJoinStyle(int, QQuickShapePath::JoinStyle, int) override {}
+    void setCapStyle(int, QQuickShapePath::CapStyle) override {}
+    void setStrokeStyle(int, QQuickShapePath::StrokeStyle, qreal, const QList<qreal> &) override {}
+    void setFillGradient(int, QQuickShapeGradient *) override {}
+    void setFillTextureProvider(int, QQuickItem *) override {}
+    void setFillTransform(int, const QSGTransform &) override {}
+    void handleSceneChange(QQuickWindow *) override {}
+    void updateNode() override {}
+};
+
 } // namespace
+
+void QuickInformationNodeInstanceServer::instanceCreated(const InstancePointer &instance)
+{
+    if (auto *shape = qobject_cast<QQuickShape *>(instance ? instance->object() : nullptr))
+        m_shapesToKeepUndrawn.emplace_back(shape);
+}
+
+// Before the polish that would make Qt's renderer for them. The shapes read
+// the renderer type Qt picks for them at that polish, as they did.
+void QuickInformationNodeInstanceServer::keepShapesUndrawn()
+{
+    std::erase_if(m_shapesToKeepUndrawn, [](const QPointer<QQuickShape> &shape) {
+        if (!shape)
+            return true;
+        if (!shape->window())
+            return false;
+        QQuickShapePrivate *shapePrivate = QQuickShapePrivate::get(shape.data());
+        if (!dynamic_cast<UndrawnPathRenderer *>(shapePrivate->renderer)) {
+            shapePrivate->rendererType = shapePrivate->selectRendererType();
+            delete shapePrivate->renderer;
+            shapePrivate->renderer = new UndrawnPathRenderer;
+        }
+        return true;
+    });
+}
 
 void QuickInformationNodeInstanceServer::createScene(const QmlPuppetCommunication::CreateScene &command)
 {
@@ -133,8 +190,10 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
     takeSceneTouched();
 
     QQuickWindow *window = offscreenWindow();
-    if (window)
+    if (window) {
+        keepShapesUndrawn();
         QQuickDesignerSupport::polishItems(window);
+    }
 
     if (window) {
         std::vector<PropertyChange> changes = takeChangedProperties();

@@ -16,6 +16,7 @@
 QT_BEGIN_NAMESPACE
 class QRhi;
 class QRhiRenderBuffer;
+class QQuickShape;
 class QRhiRenderPassDescriptor;
 class QRhiTexture;
 class QRhiTextureRenderTarget;
@@ -116,8 +117,12 @@ public:
 
     void createScene(const QmlPuppetCommunication::CreateScene &command) override;
     void processPendingChanges() override;
+    void instanceCreated(const InstancePointer &instance) override;
 
 private:
+    void keepShapesUndrawn();
+    // New shapes, until a pass gives them a renderer that keeps no drawing.
+    std::vector<QPointer<QQuickShape>> m_shapesToKeepUndrawn;
     // The items whose information a pass after a few changes sends, in
     // page order; nothing when the page is to be walked.
     std::optional<QList<QQuickItem *>> dueAfterChanges() const;

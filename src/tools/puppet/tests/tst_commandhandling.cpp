@@ -19,6 +19,11 @@
 #include <QQuickItem>
 #include <private/qquickitem_p.h>
 #include <private/qquickrectangle_p.h>
+#include <private/qquickshape_p.h>
+#include <private/qquickshape_p_p.h>
+#include <private/qquickdesignersupport_p.h>
+#include <instances/objectcreation.h>
+#include <QQuickWindow>
 #include <private/qquickrectangle_p_p.h>
 #include <QTemporaryDir>
 #include <private/qquickdesignersupportstates_p.h>
@@ -521,8 +526,9 @@ TEST_F(CommandHandling, InitialValuesOfPartsNotMadeYetAreThoseOfNewPartsAndReadi
         EXPECT_FALSE(itemPrivate->extra.isAllocated() && itemPrivate->extra->layer) << id;
         EXPECT_FALSE(itemPrivate->_stateGroup) << id;
         EXPECT_EQ(contents, id == 1) << id;
-        if (id == 2 || id == 5)
+        if (id == 2 || id == 5) {
             EXPECT_FALSE(static_cast<QQuickRectanglePrivate *>(itemPrivate)->pen) << id;
+        }
         // Made now, each part holds what it held new.
         itemPrivate->anchors();
         itemPrivate->layer();
@@ -538,6 +544,44 @@ TEST_F(CommandHandling, InitialValuesOfPartsNotMadeYetAreThoseOfNewPartsAndReadi
     // The parts new ones hold that differ from their type's default are there.
     for (const char *name : {"anchors.alignWhenCentered", "layer.live", "border.width", "border.color"})
         EXPECT_EQ(valuesOf({ValuesChanged{lazily}}, makePropertyKey(2, propertyOf(rectangle, name))).size(), 1u) << name;
+}
+
+TEST_F(CommandHandling, ShapesKeepNoDrawingYetReportTheirGeometryAndRendererTypeAsDrawnOnes)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    SceneBuilder builder;
+    builder.add(1, shape).set(1, width, 10.0).set(1, height, 10.0);
+    server.createScene(builder.scene);
+    server.processPendingChanges();
+    server.changeValues({{entry(1, width, 40.0)}});
+    client.messages.clear();
+    server.processPendingChanges();
+
+    auto *undrawn = qobject_cast<QQuickShape *>(quickItem(1));
+    ASSERT_TRUE(undrawn);
+    const QQuickShapePrivate *undrawnPrivate = QQuickShapePrivate::get(undrawn);
+    ASSERT_TRUE(undrawnPrivate->renderer);
+    EXPECT_EQ(undrawn->status(), QQuickShape::Ready);
+
+    // The same shape as Qt draws it, in the same window.
+    std::unique_ptr<QObject> drawnObject(ZizIdozivez::createObjectForType(shape, server.sceneContext()));
+    auto *drawn = qobject_cast<QQuickShape *>(drawnObject.get());
+    ASSERT_TRUE(drawn);
+    drawn->setSize({40, 10});
+    drawn->setParentItem(server.offscreenWindow()->contentItem());
+    QQuickDesignerSupport::polishItems(server.offscreenWindow());
+    EXPECT_NE(drawn->rendererType(), QQuickShape::UnknownRenderer);
+    // Not the renderer Qt picks, which keeps what it drew.
+    ASSERT_TRUE(QQuickShapePrivate::get(drawn)->renderer);
+    EXPECT_NE(typeid(*undrawnPrivate->renderer), typeid(*QQuickShapePrivate::get(drawn)->renderer));
+    EXPECT_EQ(undrawn->rendererType(), drawn->rendererType());
+    EXPECT_EQ(undrawn->boundingRect(), drawn->boundingRect());
+
+    const auto information = client.all<InformationChanged>();
+    ASSERT_EQ(information.size(), 1u);
+    ASSERT_EQ(information[0].information.size(), 1u);
+    EXPECT_EQ(information[0].information[0].information.size, QSizeF(40, 10));
+    EXPECT_EQ(information[0].information[0].information.boundingRect, drawn->boundingRect());
 }
 
 TEST_F(CommandHandling, ObjectsForReplacedAndUnknownTypes)
