@@ -9,6 +9,7 @@
 #include "projectfileenginehandler.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
@@ -68,22 +69,34 @@ QList<QByteArray> builtInModules()
 } // namespace
 
 // The child's "parent" changed, so the child is what the server hears of.
-bool Internal::ChildrenChangeEventFilter::eventFilter(QObject *, QEvent *event)
+bool Internal::ChildrenChangeEventFilter::eventFilter(QObject *object, QEvent *event)
 {
-    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
+    if ((event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
+        && (!m_server || m_server->instanceForObject(object)))
         emit childrenChanged(static_cast<QChildEvent *>(event)->child());
     return false;
+}
+
+// One filter on the application sees the children of every object: a
+// filter installed on each object cost it Qt's extra data.
+void NodeInstanceServer::watchChildrenChanges()
+{
+    if (m_childrenChangeEventFilter)
+        return;
+    m_childrenChangeEventFilter = new Internal::ChildrenChangeEventFilter(this);
+    connect(m_childrenChangeEventFilter.data(), &Internal::ChildrenChangeEventFilter::childrenChanged, this,
+            &NodeInstanceServer::emitParentChanged);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(m_childrenChangeEventFilter.data());
 }
 
 NodeInstanceServer::NodeInstanceServer(QmlPuppetCommunication::NodeInstanceClientInterface *client)
     : m_client(client)
     , m_componentInstances(std::make_unique<ComponentInstances>(*this))
 {
-    m_childrenChangeEventFilter = new Internal::ChildrenChangeEventFilter(this);
+    watchChildrenChanges();
     m_idInstances.reserve(1000);
     qmlRegisterType<DummyContextObject>("ZizIdozivez", 1, 0, "DummyContextObject");
-    connect(m_childrenChangeEventFilter.data(), &Internal::ChildrenChangeEventFilter::childrenChanged, this,
-            &NodeInstanceServer::emitParentChanged);
     currentServer = this;
     QQuickDesignerSupportMetaInfo::registerNotifyPropertyChangeCallBack(notifyPropertyChangeCallBack);
     installProjectFileEngineHandler();
@@ -502,14 +515,7 @@ NodeInstanceServer::InstanceList NodeInstanceServer::makeInstances(
         }
         registerInstance(instance);
         instances.push_back(instance);
-
-        if (!m_childrenChangeEventFilter) {
-            m_childrenChangeEventFilter = new Internal::ChildrenChangeEventFilter(this);
-            connect(m_childrenChangeEventFilter.data(), &Internal::ChildrenChangeEventFilter::childrenChanged, this,
-                    &NodeInstanceServer::emitParentChanged);
-        }
-        if (QObject *object = instance->object())
-            object->installEventFilter(m_childrenChangeEventFilter.data());
+        watchChildrenChanges();
     }
     return instances;
 }

@@ -220,6 +220,7 @@ protected:
     void changeValuesCommon(const std::vector<QmlPuppetCommunication::PropertyEntry> &values);
     void removeInstancesCommon(const std::vector<std::int32_t> &instanceIds);
     void recordPropertyChange(const InstancePointer &instance, std::int32_t propertyNameId);
+    void watchChildrenChanges();
     // Before a write or reset: the spies watch the groups it may change.
     void watchGroupsBeforeWrite(const InstancePointer &target, const QByteArray &name);
 
@@ -270,19 +271,28 @@ private:
 
 namespace Internal {
 
-// Tells the server when an object's children change.
+// Tells the server when an object's children change: the children of the
+// objects it is installed on, or, installed on the application, of the
+// objects the server has instances for, which then need no filter each.
 class ChildrenChangeEventFilter : public QObject
 {
     Q_OBJECT
 
 public:
     using QObject::QObject;
+    explicit ChildrenChangeEventFilter(NodeInstanceServer *server)
+        : QObject(server)
+        , m_server(server)
+    {}
 
 signals:
     void childrenChanged(QObject *object);
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    const NodeInstanceServer *m_server = nullptr;
 };
 
 } // namespace Internal

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <private/qquickitem_p.h>
+#include <private/qobject_p.h>
 #include <private/qquickrectangle_p.h>
 #include <private/qquickshape_p.h>
 #include <private/qquickshape_p_p.h>
@@ -582,6 +583,25 @@ TEST_F(CommandHandling, ShapesKeepNoDrawingYetReportTheirGeometryAndRendererType
     ASSERT_EQ(information[0].information.size(), 1u);
     EXPECT_EQ(information[0].information[0].information.size, QSizeF(40, 10));
     EXPECT_EQ(information[0].information[0].information.boundingRect, drawn->boundingRect());
+}
+
+TEST_F(CommandHandling, AChildChangeIsHeardFromAnObjectWithAnInstanceAloneAndCostsTheObjectNoFilter)
+{
+    const std::int32_t parentId = propertyOf(item, "parent");
+    SceneBuilder builder;
+    builder.add(1, item).add(2, item).add(3, item);
+    server.createScene(builder.scene);
+    server.processPendingChanges();
+    EXPECT_FALSE(QObjectPrivate::get(object(1))->extraData);
+    (void) server.takeChangedProperties();
+
+    object(2)->setParent(object(1));
+    EXPECT_EQ(server.takeChangedProperties(), (std::vector<NodeInstanceServer::PropertyChange>{{2, parentId}}));
+    // Children of an object without an instance are not the scene's.
+    QObject holder;
+    object(3)->setParent(&holder);
+    EXPECT_TRUE(server.takeChangedProperties().empty());
+    object(3)->setParent(nullptr);
 }
 
 TEST_F(CommandHandling, ObjectsForReplacedAndUnknownTypes)
