@@ -6,6 +6,10 @@
 // is the baseline. 5,000 shapes (ORVEX_BENCHMARK_SHAPES sets another
 // count); each figure is printed as the median of the runs
 // (--benchmark_repetitions), in bytes per shape of malloc's bytes in use.
+// Offscreen, without a graphics device, Qt picks its software renderer for
+// the shapes it draws, so the baseline leaves out the curve geometry that a
+// shape keeps on a device; the render processes' own figures are in
+// bm_puppetresources.
 
 #include <benchmarksupport/ratioreporter.h>
 #include <instances/objectcreation.h>
