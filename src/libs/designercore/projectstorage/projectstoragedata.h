@@ -72,6 +72,10 @@ public:
     ProjectModelInstanceNotifier *instanceNotifier;
 
     IdCounters idCounters;
+    // A replay can put back rows with ids above what the file held when it
+    // was opened (an undone removal, a redone creation): later creations
+    // must start above them.
+    void raiseIdCountersAboveStoredIds();
     // The counters as a transaction found them, restored by a rollback.
     std::optional<IdCounters> idCounterSnapshot;
 

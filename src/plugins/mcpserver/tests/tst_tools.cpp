@@ -21,6 +21,7 @@
 #include <sqlite/sqliteexception.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include <sys/stat.h>
 
@@ -355,6 +356,39 @@ TEST_F(Tools, AnAgentsCallDuringAnOpenDragIsRefusedAndTheDragGoesOn)
     model.setSaveFailureHandler({});
     EXPECT_EQ(history(), (std::vector<std::string>{"Create page 'Home'", "Drag"}));
     EXPECT_EQ(rows("SELECT display_name FROM nodes"), std::vector<std::string>{"Dragged"});
+}
+
+// The counters start above the ids the file holds when it opens; an undo or
+// a redo after that can put back rows with higher ids, which the next
+// creation must not be handed again.
+TEST_F(Tools, IdsThatAReplayPutsBackAfterReopeningAreNotHandedOutAgain)
+{
+    const std::string png = base64(pngBytes());
+    const auto addAsset = [&](std::string_view name) {
+        return std::format(R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"{}","content":"{}"}})",
+                           name, png);
+    };
+    const int page = createPage("Home");
+    const int removed = apply(rectangle(page, "Removed")).front();
+    const int asset = succeed("apply_changes", "{\"changes\":[" + addAsset("Logo") + "]}")["assets"][0]["assetId"].toInt();
+    apply(std::format(R"({{"op":"remove_node","nodeId":{}}},{{"op":"remove_asset","assetId":{}}})", removed, asset));
+    const int undone = apply(rectangle(page, "Undone")).front();
+    model.undo();
+    close();
+    open();
+
+    model.redo(); // the last rectangle comes back and goes again
+    model.undo();
+    model.undo(); // the removal: the first rectangle and the asset are back
+    const QJsonObject created = succeed(
+        "apply_changes", "{\"changes\":[" + rectangle(page, "New") + "," + addAsset("New logo") + "]}");
+    const int object = created["created"][0].toInt();
+    const int newAsset = created["assets"][0]["assetId"].toInt();
+    EXPECT_GT(object, undone);
+    EXPECT_GT(newAsset, asset);
+    EXPECT_EQ(rows("SELECT display_name FROM nodes ORDER BY id"),
+              (std::vector<std::string>{"Home", "Removed", "New"}));
+    EXPECT_EQ(rows("SELECT display_name FROM asset ORDER BY id"), (std::vector<std::string>{"Logo", "New logo"}));
 }
 
 TEST_F(Tools, TheChangeListIsReadWholeBeforeAnythingRuns)
