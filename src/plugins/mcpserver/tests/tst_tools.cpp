@@ -17,11 +17,11 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QUtf8StringView>
 
 #include <sqlite/sqliteexception.h>
 
 #include <filesystem>
-#include <iostream>
 
 #include <sys/stat.h>
 
@@ -632,6 +632,37 @@ TEST_F(Tools, ValuesOutsideWhatThePropertyTakesAreRefusedAndNothingIsStored)
               "Cannot set 'displayName' to a text of 1025 bytes: it takes at most 1024 bytes");
     EXPECT_EQ(succeed("get_pages")["pages"].toArray().size(), 1);
     EXPECT_EQ(succeed("get_pages")["pages"].toArray()[0].toObject()["rootNodeIds"].toArray(), rootsBefore);
+    EXPECT_EQ(node(shape)["displayName"].toString(), "Shape");
+}
+
+// A failure's text can quote what the agent sent: cut inside a character,
+// or bytes that are no UTF-8 at all, the answer would not read as JSON and
+// the failure would be taken for a result.
+TEST_F(Tools, AFailureThatQuotesTheAgentsTextIsAnErrorInValidUtf8)
+{
+    const int page = createPage("Home");
+    const int shape = apply(rectangle(page, "Shape")).front();
+    std::string accents;
+    for (int i = 0; i < 40; ++i)
+        accents += "\u00e9";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {std::format(R"({{"op":"set_property","objectId":{},"name":"fillColor","value":"a{}"}})", shape, accents),
+         "Change 1 of 1 ('set_property') failed: Cannot set 'fillColor' to 'a" + accents.substr(0, 62)
+             + "...': it takes a colour such as '#ff0000', '#80ff0000' (alpha first) or a colour name such as 'red'"},
+        {std::format("{{\"op\":\"set_display_name\",\"nodeId\":{},\"displayName\":\"x\xff\xfey\"}}", shape),
+         "Invalid parameter 'changes': read_json error: "},
+    };
+    const auto historyBefore = history();
+    for (const auto &[change, failure] : cases) {
+        const std::string answer = Mcp::callTool(commands, "apply_changes", "{\"changes\":[" + change + "]}");
+        EXPECT_TRUE(QUtf8StringView(answer).isValidUtf8()) << answer;
+        const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(answer)).object();
+        EXPECT_TRUE(object["isError"].toBool()) << answer;
+        EXPECT_FALSE(object.contains("structuredContent")) << answer;
+        const CallAnswer parsed{object};
+        EXPECT_TRUE(parsed.error().startsWith(QString::fromStdString(failure))) << answer;
+    }
+    EXPECT_EQ(history(), historyBefore);
     EXPECT_EQ(node(shape)["displayName"].toString(), "Shape");
 }
 
