@@ -828,6 +828,56 @@ TEST_F(Tools, StructureKindsAndNames)
               "node");
 }
 
+// Each move or insert in front of one layer halves the gap below it, so a
+// run of them makes room again and again; the layers keep the order asked
+// for, in one undo step.
+TEST_F(Tools, ARunOfMovesAndInsertsInFrontOfOneLayerKeepsTheirOrder)
+{
+    constexpr int Count = 1000; // far more than the halvings one gap takes
+    const int page = createPage("Home");
+    const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
+    const int front = apply(rectangle(frame, "Front")).front();
+    std::string created;
+    for (int i = 0; i < Count; ++i)
+        created += (i ? "," : "") + rectangle(frame, std::format("L{}", i));
+    const std::vector<int> layers = apply(created);
+    const auto childIds = [&] {
+        std::vector<int> ids;
+        for (const QJsonValue child : node(frame, 2)["children"].toArray())
+            ids.push_back(child.toObject()["id"].toInt());
+        return ids;
+    };
+    const std::vector<int> before = childIds();
+
+    // Every seventh layer in turn goes in front of the front layer; after
+    // every tenth move a new layer goes in front of the one just moved.
+    std::string changes;
+    std::vector<int> moved;
+    for (int i = 0; i < Count; ++i) {
+        const int layer = layers[(i * 7) % Count];
+        changes += std::format(R"({}{{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", i ? "," : "", layer,
+                               front);
+        moved.push_back(layer);
+        if (i % 10 == 9) {
+            changes += std::format(R"(,{{"op":"create_object_before","typeName":"{}","displayName":"N{}","beforeSibling":{}}})",
+                                   Rectangle, i, layer);
+            moved.insert(moved.end() - 1, 0);
+        }
+    }
+    const std::vector<int> inserted = apply(changes);
+    ASSERT_EQ(inserted.size(), std::size_t(Count / 10));
+    auto next = inserted.begin();
+    for (int &id : moved) {
+        if (id == 0)
+            id = *next++;
+    }
+    moved.push_back(front);
+    EXPECT_EQ(childIds(), moved);
+
+    model.undo();
+    EXPECT_EQ(childIds(), before);
+}
+
 TEST_F(Tools, PlacementsComponentsAndBindings)
 {
     const int page = createPage("Home");
