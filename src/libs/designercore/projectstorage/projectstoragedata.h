@@ -191,15 +191,15 @@ public:
     ReadWriteStatement<1, 2> updateNodeDisplayNameStatement{
         "UPDATE nodes SET display_name=?2 WHERE id=?1 RETURNING id", database};
     ReadStatement<1, 1> selectNodeDisplayNameStatement{"SELECT display_name FROM nodes WHERE id=?1", database};
-    // Gives the children of one packed parent order indexes from ?2 on, one
-    // apart, in their present order; ties keep the order of their ids.
-    // The siblings nearest below an order index (?2): the order index of the
-    // ?3-th of them. And those strictly between ?2 and ?3 spread ?4 apart
-    // below ?3, leaving ?5 places free next to it.
+    // The order index of the ?3-th child of the packed parent ?1 below the
+    // order index ?2.
     ReadStatement<1, 3> selectNthPreviousOrderIndexStatement{
         "SELECT order_index FROM nodes WHERE parent_node_id IS (?1 >> 32) AND parent_property_id IS (CASE WHEN "
         "(?1 & 0xFFFFFFFF) <> 0 THEN ?1 END) AND order_index < ?2 ORDER BY order_index DESC LIMIT 1 OFFSET ?3 - 1",
         database};
+    // The children of ?1 strictly between ?2 and ?3 spread ?4 apart below
+    // ?3, in their present order with ?5 places left free next to ?3; ties
+    // keep the order of their ids.
     ReadWriteStatement<1, 5> spreadChildrenBelowStatement{
         "UPDATE nodes SET order_index=?3 - (ranked.position + ?5) * ?4 FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY "
         "order_index DESC, id DESC) AS position FROM nodes WHERE parent_node_id IS (?1 >> 32) AND parent_property_id "
