@@ -2,11 +2,15 @@
 // same creations made straight through the project model in one
 // transaction: what reading the change list and checking every change cost.
 // And one call of 10,000 such creations (1,000 in the short CI run), whose
-// goal is an absolute time: within 2 s.
+// goal is an absolute time: within 2 s. And one call of as many moves of
+// layers, each in front of one and the same layer, beside as many moves to
+// the end of their frame: the first halve one gap again and again, the
+// second need no room made.
 #include "toolbench.h"
 
 #include <benchmarksupport/ratioreporter.h>
 #include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
 #include <mcpserver/commands.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 
@@ -15,6 +19,8 @@
 #include <format>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,9 +94,77 @@ void BM_LargeApplyChanges(benchmark::State &state)
     ToolBench::callTool(state, project().commands, "apply_changes", changeList(project().page, largeCallCount()));
 }
 
+// A frame of rectangles on a project of its own, and the ids of its layers.
+struct MoveProject
+{
+    Project bench;
+    int frame = 0;
+    std::vector<int> layers;
+
+    MoveProject()
+    {
+        const std::string created = Mcp::callTool(
+            bench.commands,
+            "apply_changes",
+            std::format(R"({{"changes":[{{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape",)"
+                        R"("displayName":"Frame","parentId":{},"kind":"frame"}}]}})",
+                        bench.page.internalId()));
+        frame = std::stoi(created.substr(created.find("\"created\":[") + 11));
+        ProjectStorageInterface &storage = *bench.model.projectStorage();
+        const TypeId type = storage.typeId(storage.moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape");
+        ProjectModelTransaction transaction{bench.model, "Layers"};
+        for (int i = 0; i <= largeCallCount(); ++i) {
+            ObjectCreationRequest request;
+            request.typeId = type;
+            request.placement = Placement::under(NodeId{frame});
+            request.displayName = Utils::ShortString(std::format("L{}", i));
+            layers.push_back(bench.model.createObjects(request).internalId());
+        }
+    }
+};
+
+MoveProject &moveProject()
+{
+    static MoveProject instance;
+    return instance;
+}
+
+// Every layer but the first, seven apart in turn, so the moved layers come
+// from all over the frame.
+std::string moveList(const MoveProject &project, std::string_view op, std::string_view target, int targetId)
+{
+    const int count = int(project.layers.size()) - 1;
+    std::string changes = R"({"changes":[)";
+    for (int i = 0; i < count; ++i) {
+        changes += std::format(R"({}{{"op":"{}","nodeId":{},"{}":{}}})",
+                               i ? "," : "",
+                               op,
+                               project.layers[1 + (i * 7) % count],
+                               target,
+                               targetId);
+    }
+    return changes + "]}";
+}
+
+void BM_MovesInFrontOfOneLayer(benchmark::State &state)
+{
+    MoveProject &project = moveProject();
+    ToolBench::callTool(state, project.bench.commands, "apply_changes",
+                        moveList(project, "move_node_before", "beforeSibling", project.layers.front()));
+}
+
+void BM_MovesToTheEndOfTheFrame(benchmark::State &state)
+{
+    MoveProject &project = moveProject();
+    ToolBench::callTool(state, project.bench.commands, "apply_changes",
+                        moveList(project, "reparent_node", "newParentId", project.frame));
+}
+
 BENCHMARK(BM_ApplyChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeApplyChanges)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ProjectModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovesInFrontOfOneLayer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MovesToTheEndOfTheFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
@@ -113,6 +187,10 @@ int main(int argc, char **argv)
     std::cout << *ratio << "x (goal: within 1.5x)\n";
     if (const auto median = reporter.median("BM_LargeApplyChanges/iterations:3/real_time"))
         std::cout << "One call of " << largeCallCount() << " creations: " << *median * 1000 << " ms (goal: within 2 s for 10,000)\n";
+    if (const auto moves = reporter.ratio("BM_MovesInFrontOfOneLayer/iterations:3/real_time",
+                                          "BM_MovesToTheEndOfTheFrame/iterations:3/real_time"))
+        std::cout << "Ratio (" << largeCallCount() << " moves in front of one layer / to the end of the frame): " << *moves
+                  << "x\n";
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,9 @@
 
 #include <glaze/glaze.hpp>
 
+#include <QString>
+#include <QUtf8StringView>
+
 namespace Mcp {
 
 namespace {
@@ -79,7 +82,14 @@ void writeContentItem(std::string &out, const ContentItem &item)
 std::string writeToolError(std::string_view message)
 {
     std::string out = R"({"error":)";
-    JsonRpc::writeString(out, message);
+    // A message can quote what a client sent, bytes that are no UTF-8
+    // among it; written as they are, the answer would not read as JSON
+    // and the error would pass for a result.
+    const QUtf8StringView text(message.data(), qsizetype(message.size()));
+    if (text.isValidUtf8())
+        JsonRpc::writeString(out, message);
+    else
+        JsonRpc::writeString(out, QString::fromUtf8(text).toStdString());
     out += '}';
     return out;
 }

@@ -123,14 +123,18 @@ bool within(double number, Range range)
 std::string quoted(std::string_view text)
 {
     constexpr std::size_t Shown = 64;
+    std::size_t shown = std::min(Shown, text.size());
+    // Not inside a character: UTF-8 continuation bytes are 10xxxxxx.
+    while (shown < text.size() && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80)
+        --shown;
     std::string out = "'";
-    for (char c : text.substr(0, Shown)) {
+    for (char c : text.substr(0, shown)) {
         if (c == '\0')
             out += "\\0";
         else
             out += c;
     }
-    out += text.size() > Shown ? "...'" : "'";
+    out += text.size() > shown ? "...'" : "'";
     return out;
 }
 

@@ -32,7 +32,7 @@ NodePosition placeBefore(ProjectStorage::Data &data, NodeId sibling)
         if (fits || renumbered)
             return {slot->parentId, orderIndex};
 
-        renumberChildren(data, slot->parentId);
+        makeRoomBelow(data, slot->parentId, upper, 1);
     }
 }
 
@@ -226,14 +226,34 @@ bool checkKindChange(ProjectStorage::Data &data, NodeId node, NodeKind kind)
     return true;
 }
 
-void renumberChildren(ProjectStorage::Data &data, std::uint64_t parentId)
+void makeRoomBelow(ProjectStorage::Data &data, std::uint64_t parentId, double upper, std::size_t count)
 {
-    // Taken from the counter, so the new indexes stay below every index a
-    // later append receives.
-    const double first = data.nextOrderIndex;
-    double count = 0;
-    data.renumberChildrenStatement.readCallback([&](NodeId) { ++count; }, parentValue(parentId), first);
-    data.nextOrderIndex = first + count;
+    // Spreading the whole list each time the halvings run out would make a
+    // run of inserts in front of one node quadratic: only a window of the
+    // nearest siblings is spread, widened until its gaps are wide enough.
+    // A wider window must leave wider gaps, or every window would fill up to
+    // the same crowding and each spread would take more of the list.
+    const double wanted = std::max(std::abs(upper), 1.0) * 0x1p-30;
+    const double freePlaces = static_cast<double>(count);
+    const auto spread = [&](double lower, double step) {
+        data.spreadChildrenBelowStatement.readCallback([](NodeId) {}, parentValue(parentId), lower, upper, step,
+                                                       freePlaces);
+    };
+    for (long long window = 32;; window *= 2) {
+        const auto lower = data.selectNthPreviousOrderIndexStatement.optionalValue<double>(parentValue(parentId),
+                                                                                         upper,
+                                                                                         window);
+        if (!lower) {
+            // Fewer siblings below than the window holds: nothing bounds them.
+            spread(-std::numeric_limits<double>::infinity(), std::max(wanted, 1.0));
+            return;
+        }
+        const double step = (upper - *lower) / (static_cast<double>(window) + freePlaces);
+        if (step >= wanted * static_cast<double>(window / 32)) {
+            spread(*lower, step);
+            return;
+        }
+    }
 }
 
 bool isReservedDeviceName(std::string_view name) noexcept

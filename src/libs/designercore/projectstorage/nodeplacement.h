@@ -41,8 +41,8 @@ double orderIndexMidpoint(double lower, double upper) noexcept;
 
 // Computes the parent and order index of a new node. A before-sibling
 // placement throws NullSibling or UnknownSibling; when no order index fits
-// between the sibling and its predecessor, the sibling's parent's children
-// are renumbered first (their order stays).
+// between the sibling and its predecessor, the siblings below it are spread
+// again first (their order stays).
 NodePosition placeNode(ProjectStorage::Data &data, const Placement &placement);
 
 // Throws InvalidParentKind when the parent may not hold a child of the kind.
@@ -84,9 +84,11 @@ void checkMove(ProjectStorage::Data &data, std::span<const NodeId> nodes, std::u
 // has the kind; throws InvalidKindChange when the change is not allowed.
 bool checkKindChange(ProjectStorage::Data &data, NodeId node, NodeKind kind);
 
-// Gives the children of the packed parent fresh order indexes from the
-// order-index counter, one apart, in their present order.
-void renumberChildren(ProjectStorage::Data &data, std::uint64_t parentId);
+// Makes room for count nodes directly below the order index upper among the
+// children of the packed parent: the siblings nearest below it are spread
+// again, in their present order, over as few of them as leave gaps that
+// take many more halvings.
+void makeRoomBelow(ProjectStorage::Data &data, std::uint64_t parentId, double upper, std::size_t count);
 
 // Page and component names are identifiers that start with a capital.
 constexpr bool isAsciiCapital(char character) noexcept

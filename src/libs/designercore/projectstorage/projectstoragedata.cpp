@@ -6,6 +6,7 @@
 #include <format>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace DesignerCore {
 
@@ -79,6 +80,19 @@ std::vector<Utils::ShortString> recordedTables()
 }
 
 } // namespace
+
+void ProjectStorage::Data::raiseIdCountersAboveStoredIds()
+{
+    const IdCounters stored = readIdCounters(database);
+    for (auto [counter, next] : {std::pair{&idCounters.nextObjectId, stored.nextObjectId},
+                                 std::pair{&idCounters.nextPageGroupId, stored.nextPageGroupId},
+                                 std::pair{&idCounters.nextPageId, stored.nextPageId},
+                                 std::pair{&idCounters.nextPropertyDeclarationId, stored.nextPropertyDeclarationId},
+                                 std::pair{&idCounters.nextAssetId, stored.nextAssetId},
+                                 std::pair{&idCounters.nextAssetContentId, stored.nextAssetContentId}}) {
+        *counter = std::max(*counter, next);
+    }
+}
 
 ProjectStorage::Data::Data(ProjectStorage &storage,
                            Sqlite::SingleThreadedDatabase &database,

@@ -72,6 +72,10 @@ public:
     ProjectModelInstanceNotifier *instanceNotifier;
 
     IdCounters idCounters;
+    // A replay can put back rows with ids above what the file held when it
+    // was opened (an undone removal, a redone creation): later creations
+    // must start above them.
+    void raiseIdCountersAboveStoredIds();
     // The counters as a transaction found them, restored by a rollback.
     std::optional<IdCounters> idCounterSnapshot;
 
@@ -172,8 +176,12 @@ public:
         database};
     ReadStatement<2, 1> selectParentIdAndOrderIndexStatement{"SELECT parent_id, order_index FROM nodes WHERE id=?1",
                                                              database};
+    // Through the generated parent columns, which the index covers: a
+    // search, not a walk of every node.
     ReadStatement<1, 2> selectPreviousOrderIndexStatement{
-        "SELECT MAX(order_index) FROM nodes WHERE parent_id IS ?1 AND order_index < ?2", database};
+        "SELECT MAX(order_index) FROM nodes WHERE parent_node_id IS (?1 >> 32) AND parent_property_id IS (CASE WHEN "
+        "(?1 & 0xFFFFFFFF) <> 0 THEN ?1 END) AND order_index < ?2",
+        database};
     WriteStatement<3> updateNodePlacementStatement{"UPDATE nodes SET parent_id=?2, order_index=?3 WHERE id=?1",
                                                    database};
     WriteStatement<2> updateNodeTraitsStatement{"UPDATE nodes SET traits=?2 WHERE id=?1", database};
@@ -183,12 +191,20 @@ public:
     ReadWriteStatement<1, 2> updateNodeDisplayNameStatement{
         "UPDATE nodes SET display_name=?2 WHERE id=?1 RETURNING id", database};
     ReadStatement<1, 1> selectNodeDisplayNameStatement{"SELECT display_name FROM nodes WHERE id=?1", database};
-    // Gives the children of one packed parent order indexes from ?2 on, one
-    // apart, in their present order; ties keep the order of their ids.
-    ReadWriteStatement<1, 2> renumberChildrenStatement{
-        "UPDATE nodes SET order_index=?2 + ranked.position FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY "
-        "order_index, id) - 1 AS position FROM nodes WHERE parent_id IS ?1) AS ranked WHERE nodes.id=ranked.id "
-        "RETURNING nodes.id",
+    // The order index of the ?3-th child of the packed parent ?1 below the
+    // order index ?2.
+    ReadStatement<1, 3> selectNthPreviousOrderIndexStatement{
+        "SELECT order_index FROM nodes WHERE parent_node_id IS (?1 >> 32) AND parent_property_id IS (CASE WHEN "
+        "(?1 & 0xFFFFFFFF) <> 0 THEN ?1 END) AND order_index < ?2 ORDER BY order_index DESC LIMIT 1 OFFSET ?3 - 1",
+        database};
+    // The children of ?1 strictly between ?2 and ?3 spread ?4 apart below
+    // ?3, in their present order with ?5 places left free next to ?3; ties
+    // keep the order of their ids.
+    ReadWriteStatement<1, 5> spreadChildrenBelowStatement{
+        "UPDATE nodes SET order_index=?3 - (ranked.position + ?5) * ?4 FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY "
+        "order_index DESC, id DESC) AS position FROM nodes WHERE parent_node_id IS (?1 >> 32) AND parent_property_id "
+        "IS (CASE WHEN (?1 & 0xFFFFFFFF) <> 0 THEN ?1 END) AND order_index > ?2 AND order_index < ?3) AS ranked "
+        "WHERE nodes.id=ranked.id RETURNING nodes.id",
         database};
 
     // Objects, components and property declarations.

@@ -291,6 +291,8 @@ void ProjectStorage::undo()
 
     const long long cursor = d.historyCursor - 1;
     try {
+        // Raised, never lowered: right also when the commit fails.
+        d.raiseIdCountersAboveStoredIds();
         storeHistoryCursor(d, cursor);
         transaction.commit();
     } catch (...) {
@@ -326,6 +328,7 @@ void ProjectStorage::redo()
 
     const long long cursor = d.historyCursor + 1;
     try {
+        d.raiseIdCountersAboveStoredIds();
         storeHistoryCursor(d, cursor);
         transaction.commit();
     } catch (...) {

@@ -282,7 +282,7 @@ NodeMoves ProjectStorage::moveNodesBefore(std::span<const NodeId> nodes, NodeId 
     // Evenly spaced indexes run out after enough moves into one gap; give
     // the siblings room again and spread anew.
     if (!spreadFits(gap.first, slot->orderIndex, gap.second, nodes.size())) {
-        renumberChildren(data, slot->parentId);
+        makeRoomBelow(data, slot->parentId, slot->orderIndex, nodes.size());
         slot = data.selectParentIdAndOrderIndexStatement.optionalValue<NodePosition>(sibling);
         gap = gapBelowSibling();
     }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QUtf8StringView>
 
 #include <sqlite/sqliteexception.h>
 
@@ -357,6 +358,39 @@ TEST_F(Tools, AnAgentsCallDuringAnOpenDragIsRefusedAndTheDragGoesOn)
     EXPECT_EQ(rows("SELECT display_name FROM nodes"), std::vector<std::string>{"Dragged"});
 }
 
+// The counters start above the ids the file holds when it opens; an undo or
+// a redo after that can put back rows with higher ids, which the next
+// creation must not be handed again.
+TEST_F(Tools, IdsThatAReplayPutsBackAfterReopeningAreNotHandedOutAgain)
+{
+    const std::string png = base64(pngBytes());
+    const auto addAsset = [&](std::string_view name) {
+        return std::format(R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"{}","content":"{}"}})",
+                           name, png);
+    };
+    const int page = createPage("Home");
+    const int removed = apply(rectangle(page, "Removed")).front();
+    const int asset = succeed("apply_changes", "{\"changes\":[" + addAsset("Logo") + "]}")["assets"][0]["assetId"].toInt();
+    apply(std::format(R"({{"op":"remove_node","nodeId":{}}},{{"op":"remove_asset","assetId":{}}})", removed, asset));
+    const int undone = apply(rectangle(page, "Undone")).front();
+    model.undo();
+    close();
+    open();
+
+    model.redo(); // the last rectangle comes back and goes again
+    model.undo();
+    model.undo(); // the removal: the first rectangle and the asset are back
+    const QJsonObject created = succeed(
+        "apply_changes", "{\"changes\":[" + rectangle(page, "New") + "," + addAsset("New logo") + "]}");
+    const int object = created["created"][0].toInt();
+    const int newAsset = created["assets"][0]["assetId"].toInt();
+    EXPECT_GT(object, undone);
+    EXPECT_GT(newAsset, asset);
+    EXPECT_EQ(rows("SELECT display_name FROM nodes ORDER BY id"),
+              (std::vector<std::string>{"Home", "Removed", "New"}));
+    EXPECT_EQ(rows("SELECT display_name FROM asset ORDER BY id"), (std::vector<std::string>{"Logo", "New logo"}));
+}
+
 TEST_F(Tools, TheChangeListIsReadWholeBeforeAnythingRuns)
 {
     const int page = createPage("Home");
@@ -601,6 +635,37 @@ TEST_F(Tools, ValuesOutsideWhatThePropertyTakesAreRefusedAndNothingIsStored)
     EXPECT_EQ(node(shape)["displayName"].toString(), "Shape");
 }
 
+// A failure's text can quote what the agent sent: cut inside a character,
+// or bytes that are no UTF-8 at all, the answer would not read as JSON and
+// the failure would be taken for a result.
+TEST_F(Tools, AFailureThatQuotesTheAgentsTextIsAnErrorInValidUtf8)
+{
+    const int page = createPage("Home");
+    const int shape = apply(rectangle(page, "Shape")).front();
+    std::string accents;
+    for (int i = 0; i < 40; ++i)
+        accents += "\u00e9";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {std::format(R"({{"op":"set_property","objectId":{},"name":"fillColor","value":"a{}"}})", shape, accents),
+         "Change 1 of 1 ('set_property') failed: Cannot set 'fillColor' to 'a" + accents.substr(0, 62)
+             + "...': it takes a colour such as '#ff0000', '#80ff0000' (alpha first) or a colour name such as 'red'"},
+        {std::format("{{\"op\":\"set_display_name\",\"nodeId\":{},\"displayName\":\"x\xff\xfey\"}}", shape),
+         "Invalid parameter 'changes': read_json error: "},
+    };
+    const auto historyBefore = history();
+    for (const auto &[change, failure] : cases) {
+        const std::string answer = Mcp::callTool(commands, "apply_changes", "{\"changes\":[" + change + "]}");
+        EXPECT_TRUE(QUtf8StringView(answer).isValidUtf8()) << answer;
+        const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(answer)).object();
+        EXPECT_TRUE(object["isError"].toBool()) << answer;
+        EXPECT_FALSE(object.contains("structuredContent")) << answer;
+        const CallAnswer parsed{object};
+        EXPECT_TRUE(parsed.error().startsWith(QString::fromStdString(failure))) << answer;
+    }
+    EXPECT_EQ(history(), historyBefore);
+    EXPECT_EQ(node(shape)["displayName"].toString(), "Shape");
+}
+
 // Turns every write of new objects into the file system's refusal.
 class WriteRefusedOnCreation : public DesignerCore::ProjectModelObserver
 {
@@ -761,6 +826,56 @@ TEST_F(Tools, StructureKindsAndNames)
     EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"set_display_name","nodeId":0,"displayName":"x"}]})").error(),
               "Change 1 of 1 ('set_display_name') failed: Cannot set the display name of Node(null): it is not a valid "
               "node");
+}
+
+// Each move or insert in front of one layer halves the gap below it, so a
+// run of them makes room again and again; the layers keep the order asked
+// for, in one undo step.
+TEST_F(Tools, ARunOfMovesAndInsertsInFrontOfOneLayerKeepsTheirOrder)
+{
+    constexpr int Count = 1000; // far more than the halvings one gap takes
+    const int page = createPage("Home");
+    const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
+    const int front = apply(rectangle(frame, "Front")).front();
+    std::string created;
+    for (int i = 0; i < Count; ++i)
+        created += (i ? "," : "") + rectangle(frame, std::format("L{}", i));
+    const std::vector<int> layers = apply(created);
+    const auto childIds = [&] {
+        std::vector<int> ids;
+        for (const QJsonValue child : node(frame, 2)["children"].toArray())
+            ids.push_back(child.toObject()["id"].toInt());
+        return ids;
+    };
+    const std::vector<int> before = childIds();
+
+    // Every seventh layer in turn goes in front of the front layer; after
+    // every tenth move a new layer goes in front of the one just moved.
+    std::string changes;
+    std::vector<int> moved;
+    for (int i = 0; i < Count; ++i) {
+        const int layer = layers[(i * 7) % Count];
+        changes += std::format(R"({}{{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", i ? "," : "", layer,
+                               front);
+        moved.push_back(layer);
+        if (i % 10 == 9) {
+            changes += std::format(R"(,{{"op":"create_object_before","typeName":"{}","displayName":"N{}","beforeSibling":{}}})",
+                                   Rectangle, i, layer);
+            moved.insert(moved.end() - 1, 0);
+        }
+    }
+    const std::vector<int> inserted = apply(changes);
+    ASSERT_EQ(inserted.size(), std::size_t(Count / 10));
+    auto next = inserted.begin();
+    for (int &id : moved) {
+        if (id == 0)
+            id = *next++;
+    }
+    moved.push_back(front);
+    EXPECT_EQ(childIds(), moved);
+
+    model.undo();
+    EXPECT_EQ(childIds(), before);
 }
 
 TEST_F(Tools, PlacementsComponentsAndBindings)
