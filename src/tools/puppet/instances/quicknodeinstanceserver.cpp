@@ -10,6 +10,7 @@
 #include <QQuickRenderControl>
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtGui/rhi/qrhi.h>
 #include <private/qquickdesignersupport_p.h>
 #include <private/qquickdesignersupportitems_p.h>
@@ -25,6 +26,10 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace ZizIdozivez {
 
@@ -690,6 +695,23 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
     }
     sendWaiting();
     target->imageBatchFinished();
+    if (instances.size() >= trimAfterImages)
+        scheduleHeapTrim();
+}
+
+// A large batch, and the build of the scene before it, leave much of the
+// heap free but held: given back once the command that caused it is gone.
+void QuickNodeInstanceServer::scheduleHeapTrim()
+{
+#if defined(__GLIBC__)
+    if (m_heapTrimScheduled)
+        return;
+    m_heapTrimScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_heapTrimScheduled = false;
+        malloc_trim(0);
+    });
+#endif
 }
 
 } // namespace ZizIdozivez

@@ -82,6 +82,9 @@ public:
     // How many items, and how many pixels, one frame captures at most.
     static constexpr std::size_t itemsPerFrame = 256;
     static constexpr double pixelsPerFrame = 2.0 * 1024 * 1024;
+    // After a batch of this many images the free heap goes back to the system.
+    static constexpr std::size_t trimAfterImages = 1000;
+    void scheduleHeapTrim();
     // A layer whose last image was larger gives its textures back.
     static constexpr double keptLayerPixels = 256.0 * 1024;
 
@@ -104,6 +107,7 @@ private:
     QSGLayer *m_captureLayer = nullptr;
     // The layers of captureItems, reused by the next frame for the same reason.
     std::vector<QSGLayer *> m_frameLayers;
+    bool m_heapTrimScheduled = false;
 };
 
 // The "editormode" server: reports information and values.
