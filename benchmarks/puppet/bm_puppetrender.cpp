@@ -377,8 +377,13 @@ BENCHMARK(BM_PlainColourChange)->Apply([](benchmark::internal::Benchmark *benchm
 std::map<std::pair<int, Shape>, std::vector<double>> sceneBuildSeconds;
 std::map<std::pair<int, Shape>, std::vector<double>> sceneCaptureSeconds;
 
+// ORVEX_BENCHMARK_SHAPES sets another count.
 std::vector<int> captureSizes()
 {
+    bool given = false;
+    const int count = qEnvironmentVariableIntValue("ORVEX_BENCHMARK_SHAPES", &given);
+    if (given && count > 0)
+        return {count};
     return shortRun() ? std::vector<int>{500} : std::vector<int>{5000, 50000};
 }
 

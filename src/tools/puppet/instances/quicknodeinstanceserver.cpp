@@ -543,9 +543,8 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
 namespace {
 
 // Where each image lies in the shared texture: rows of images side by side,
-// each at a multiple of eight pixels, so that no image starts on a pixel
-// position the rasterizer treats otherwise than the corner of a texture of
-// its own.
+// each starting at a multiple of eight pixels, where the rasterizer's
+// blocks start as at the corner of a texture of its own.
 QSize packInRows(std::span<const QSize> sizes, int width, std::vector<QPoint> &positions)
 {
     constexpr int alignment = 8;
@@ -646,9 +645,10 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     control->beginFrame();
     control->sync();
     QSGRenderContext *renderContext = captureRenderContext(window);
-    // Each image gets the pixels a layer of its own would have: the same
+    // Each image is drawn as a layer of its own would draw it: the same
     // size, samples and projection, in a place of its own in one texture,
-    // so that the frame clears, resolves and reads back once.
+    // so that the frame clears, resolves and reads back once and the
+    // rasterizer's threads share its pixels.
     const QSize minimum = renderContext->sceneGraphContext()->minimumFBOSize();
     std::vector<QSize> sizes;
     sizes.reserve(items.size());
