@@ -594,12 +594,15 @@ void QuickNodeInstanceServer::releaseSharedTarget()
 
 bool QuickNodeInstanceServer::ensureSharedTarget(QSize size)
 {
-    if (m_shared.target && m_shared.size.width() >= size.width() && m_shared.size.height() >= size.height())
+    const double area = double(m_shared.size.width()) * m_shared.size.height();
+    const bool fits = m_shared.target && m_shared.size.width() >= size.width()
+                      && m_shared.size.height() >= size.height();
+    // A frame of far fewer pixels would clear, resolve and read back many it
+    // does not use: one changed item after a page of them.
+    if (fits && 4.0 * size.width() * size.height() >= area)
         return true;
     // The renderers' pipelines belong to the old target's render pass.
-    const QSize previous = m_shared.size;
     releaseSharedTarget();
-    size = size.expandedTo(previous);
     m_shared.size = size;
     m_shared.texture = m_rhi->newTexture(QRhiTexture::RGBA8, size, 1,
                                          QRhiTexture::RenderTarget | QRhiTexture::UsedAsTransferSource);
