@@ -700,9 +700,9 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     commands->endPass(batch);
     control->endFrame();
 
-    // The renderers keep no pointer to a node that may go before the next frame.
-    for (std::size_t index = 0; index < items.size(); ++index)
-        m_sharedRenderers[index]->setRootNode(nullptr);
+    // Each renderer keeps its item for the next frame, where an item drawn
+    // again at the same place in the frame needs no new render lists; a
+    // root node that goes takes itself from its renderers.
     if (!readBack.data.isEmpty()) {
         const QImage shared(reinterpret_cast<const uchar *>(readBack.data.constData()), readBack.pixelSize.width(),
                             readBack.pixelSize.height(), QImage::Format_RGBA8888_Premultiplied);
