@@ -120,14 +120,26 @@ struct WaitingClient final : NodeInstanceClientInterface
         if (instanceId == wanted)
             arrived = true;
     }
-    void imageBatchStarted() override {}
-    void imageBatchFinished() override {}
+    void imageBatchStarted() override
+    {
+        if (!batchStarted.isValid())
+            batchStarted.start();
+    }
+    void imageBatchFinished() override
+    {
+        if (!batchFinished.isValid() && images >= expected)
+            batchFinished.start();
+    }
     void imageBatchCancelled() override {}
     void puppetAlive() override {}
 
     int images = 0;
     std::int32_t wanted = 0;
     bool arrived = false;
+    // When the scene's one batch began and ended, as this side saw them.
+    int expected = 0;
+    QElapsedTimer batchStarted;
+    QElapsedTimer batchFinished;
 };
 
 // Both puppets, started by the main program's connection manager, holding a
@@ -172,8 +184,19 @@ public:
                 scene.values.push_back({makePropertyKey(id, color), QColor(Qt::red)});
             }
         }
+        m_client.expected = count;
+        QElapsedTimer clock;
+        clock.start();
         m_proxy.createScene(scene);
-        ready = runEventsUntil([&] { return m_client.images >= count; });
+        // The batch's end comes after its last image.
+        runEventsUntil([&] { return m_client.images >= count && m_client.batchFinished.isValid(); });
+        ready = m_client.images >= count;
+        if (ready && m_client.batchStarted.isValid() && m_client.batchFinished.isValid()) {
+            // Both timers started on the same clock, after this one.
+            buildSeconds = double(m_client.batchStarted.msecsSinceReference() - clock.msecsSinceReference()) / 1e3;
+            captureSeconds = double(m_client.batchFinished.msecsSinceReference()
+                                    - m_client.batchStarted.msecsSinceReference()) / 1e3;
+        }
         for (const auto &entry : BenchmarkSupport::renderProcesses()) {
             if (!earlier.contains(entry.first))
                 puppetPids.push_back(entry.first);
@@ -191,6 +214,9 @@ public:
     }
 
     bool ready = false;
+    // From the scene sent to its batch's start, and from there to its end.
+    double buildSeconds = -1;
+    double captureSeconds = -1;
     std::vector<qint64> puppetPids;
     std::int32_t rectangle = 0;
     std::int32_t color = 0;
@@ -344,6 +370,60 @@ BENCHMARK(BM_PlainColourChange)->Apply([](benchmark::internal::Benchmark *benchm
         benchmark->Arg(count);
 })->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// A scene of every rectangle sent to fresh render processes: the time the
+// render process takes to build it (until its image batch starts) and to
+// capture every image (until the batch ends), beside the same for the
+// plain Rectangle in the same run. Medians are printed at the end.
+std::map<std::pair<int, Shape>, std::vector<double>> sceneBuildSeconds;
+std::map<std::pair<int, Shape>, std::vector<double>> sceneCaptureSeconds;
+
+// ORVEX_BENCHMARK_SHAPES sets another count.
+std::vector<int> captureSizes()
+{
+    bool given = false;
+    const int count = qEnvironmentVariableIntValue("ORVEX_BENCHMARK_SHAPES", &given);
+    if (given && count > 0)
+        return {count};
+    return shortRun() ? std::vector<int>{500} : std::vector<int>{5000, 50000};
+}
+
+void BM_PuppetSceneCapture(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const auto shape = Shape(state.range(1));
+    state.SetLabel(shape == Shape::DrawnRectangle ? "drawn rectangle" : "plain Rectangle");
+    // A page kept by another benchmark holds gigabytes.
+    pages<PuppetPage>().clear();
+    for (auto _ : state) {
+        const PuppetPage page(count, shape);
+        if (!page.ready || page.captureSeconds < 0) {
+            state.SkipWithError("the page's images did not come back in one batch");
+            return;
+        }
+        state.SetIterationTime(page.buildSeconds + page.captureSeconds);
+        state.counters["build_s"] = page.buildSeconds;
+        state.counters["capture_s"] = page.captureSeconds;
+        sceneBuildSeconds[{count, shape}].push_back(page.buildSeconds);
+        sceneCaptureSeconds[{count, shape}].push_back(page.captureSeconds);
+    }
+}
+BENCHMARK(BM_PuppetSceneCapture)->Apply([](benchmark::internal::Benchmark *benchmark) {
+    for (const int count : captureSizes()) {
+        benchmark->Args({count, int(Shape::DrawnRectangle)});
+        benchmark->Args({count, int(Shape::QuickRectangle)});
+    }
+})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void printSceneCapture()
+{
+    for (const auto &[key, captures] : sceneCaptureSeconds) {
+        const char *name = key.second == Shape::DrawnRectangle ? "drawn rectangles" : "plain Rectangles";
+        std::printf("scene of %d %s: build %.2f s, capture of every image %.2f s (medians of %zu)\n", key.first,
+                    name, BenchmarkSupport::medianOf(sceneBuildSeconds[key]), BenchmarkSupport::medianOf(captures),
+                    captures.size());
+    }
+}
+
 // Medians are printed at the end: the share of one core of the busier
 // render process, and of both together.
 std::vector<double> idleBusierShares;
@@ -443,6 +523,7 @@ int main(int argc, char **argv)
         std::printf("render process memory per shape, from 500 to 5000 rectangles: %.1f KiB and %.1f KiB\n",
                     (large[0] - small[0]) / 4500, (large[1] - small[1]) / 4500);
     }
+    printSceneCapture();
     if (!idleBusierShares.empty()) {
         std::printf("idle CPU of the busier render process, 5000 rectangles: %.2f%% of a core (median of %zu)\n",
                     BenchmarkSupport::medianOf(idleBusierShares), idleBusierShares.size());

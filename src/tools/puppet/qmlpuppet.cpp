@@ -9,9 +9,11 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -72,12 +74,12 @@ QmlPuppet::~QmlPuppet()
 void QmlPuppet::initCoreApp()
 {
     qputenv("QSG_DISTANCEFIELD_ANTIALIASING", "gray");
-    // Mesa's software renderer hands every flush to its rasterizer threads
-    // and waits for them, which takes far longer than drawing the small
-    // image of one item: it draws on our own thread. A count set from
-    // outside stays; a hardware driver reads no such variable.
+    // Mesa's software renderer draws a frame's images, which share one
+    // texture, on its rasterizer threads; a few suffice, as two render
+    // processes run beside the main program. A count set from outside
+    // stays; a hardware driver reads no such variable.
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
-        qputenv("LP_NUM_THREADS", "0");
+        qputenv("LP_NUM_THREADS", QByteArray::number(std::clamp(QThread::idealThreadCount(), 1, 8)));
     const bool forced = qgetenv("ZIZIDOZIVEZ_FORCE_QAPPLICATION") == "true";
     const bool styleSet = qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_STYLE");
     if (forced || !styleSet || qgetenv("QT_QUICK_CONTROLS_STYLE") == "Desktop")

@@ -10,6 +10,7 @@
 #include <QQuickRenderControl>
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtGui/rhi/qrhi.h>
 #include <private/qquickdesignersupport_p.h>
 #include <private/qquickdesignersupportitems_p.h>
@@ -25,6 +26,10 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace ZizIdozivez {
 
@@ -319,8 +324,7 @@ bool QuickNodeInstanceServer::initRhi()
 void QuickNodeInstanceServer::releaseRhiResources()
 {
     delete std::exchange(m_captureLayer, nullptr);
-    for (QSGLayer *layer : std::exchange(m_frameLayers, {}))
-        delete layer;
+    releaseSharedTarget();
     if (QQuickWindow *window = offscreenWindow()) {
         if (QSGRenderer *renderer = QQuickWindowPrivate::get(window)->renderer)
             renderer->releaseCachedResources();
@@ -438,7 +442,7 @@ QSGRenderContext *captureRenderContext(QQuickWindow *window)
 QSGLayer *newCaptureLayer(QSGRenderContext *renderContext)
 {
     QSGLayer *layer = renderContext->sceneGraphContext()->createLayer(renderContext);
-    layer->setSamples(4);
+    layer->setSamples(QuickNodeInstanceServer::captureSamples);
     return layer;
 }
 
@@ -536,13 +540,90 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
     return image;
 }
 
+namespace {
+
+// Where each image lies in the shared texture: rows of images side by side,
+// each starting at a multiple of eight pixels, where the rasterizer's
+// blocks start as at the corner of a texture of its own.
+QSize packInRows(std::span<const QSize> sizes, int width, std::vector<QPoint> &positions)
+{
+    constexpr int alignment = 8;
+    auto aligned = [](int value) { return (value + alignment - 1) / alignment * alignment; };
+    positions.clear();
+    positions.reserve(sizes.size());
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    int usedWidth = 0;
+    for (const QSize &size : sizes) {
+        if (x > 0 && x + size.width() > width) {
+            y += rowHeight;
+            x = 0;
+            rowHeight = 0;
+        }
+        positions.emplace_back(x, y);
+        usedWidth = std::max(usedWidth, x + size.width());
+        x += aligned(size.width());
+        rowHeight = std::max(rowHeight, aligned(size.height()));
+    }
+    return {std::max(usedWidth, 1), std::max(y + rowHeight, 1)};
+}
+
+} // namespace
+
 bool QuickNodeInstanceServer::isCapturedTogether(const InstancePointer &instance) const
 {
     auto *item = qobject_cast<QQuickItem *>(instance->object());
-    if (!item || !item->childItems().isEmpty())
+    if (!item || !item->childItems().isEmpty() || item->clip())
         return false;
     const QQuickItemLayer *layer = QQuickItemPrivate::get(item)->layer();
     return !(layer && layer->enabled());
+}
+
+void QuickNodeInstanceServer::releaseSharedTarget()
+{
+    for (QSGRenderer *renderer : std::exchange(m_sharedRenderers, {}))
+        delete renderer;
+    for (QRhiResource *resource : std::initializer_list<QRhiResource *>{
+             m_shared.renderPass, m_shared.target, m_shared.depthStencil, m_shared.samples, m_shared.texture}) {
+        if (resource)
+            resource->deleteLater();
+    }
+    m_shared = {};
+}
+
+bool QuickNodeInstanceServer::ensureSharedTarget(QSize size)
+{
+    const double area = double(m_shared.size.width()) * m_shared.size.height();
+    const bool fits = m_shared.target && m_shared.size.width() >= size.width()
+                      && m_shared.size.height() >= size.height();
+    // A frame of far fewer pixels would clear, resolve and read back many it
+    // does not use: one changed item after a page of them.
+    if (fits && 4.0 * size.width() * size.height() >= area)
+        return true;
+    // The renderers' pipelines belong to the old target's render pass.
+    releaseSharedTarget();
+    m_shared.size = size;
+    m_shared.texture = m_rhi->newTexture(QRhiTexture::RGBA8, size, 1,
+                                         QRhiTexture::RenderTarget | QRhiTexture::UsedAsTransferSource);
+    m_shared.samples = m_rhi->newRenderBuffer(QRhiRenderBuffer::Color, size, captureSamples);
+    m_shared.depthStencil = m_rhi->newRenderBuffer(QRhiRenderBuffer::DepthStencil, size, captureSamples);
+    if (!m_shared.texture->create() || !m_shared.samples->create() || !m_shared.depthStencil->create()) {
+        releaseSharedTarget();
+        return false;
+    }
+    QRhiColorAttachment colour(m_shared.samples);
+    colour.setResolveTexture(m_shared.texture);
+    QRhiTextureRenderTargetDescription description{colour};
+    description.setDepthStencilBuffer(m_shared.depthStencil);
+    m_shared.target = m_rhi->newTextureRenderTarget(description);
+    m_shared.renderPass = m_shared.target->newCompatibleRenderPassDescriptor();
+    m_shared.target->setRenderPassDescriptor(m_shared.renderPass);
+    if (!m_shared.target->create()) {
+        releaseSharedTarget();
+        return false;
+    }
+    return true;
 }
 
 std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *const> items)
@@ -567,49 +648,82 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     control->beginFrame();
     control->sync();
     QSGRenderContext *renderContext = captureRenderContext(window);
-    if (m_frameLayers.size() < items.size())
-        m_frameLayers.resize(items.size(), nullptr);
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        if (!m_frameLayers[index])
-            m_frameLayers[index] = newCaptureLayer(renderContext);
+    // Each image is drawn as a layer of its own would draw it: the same
+    // size, samples and projection, in a place of its own in one texture,
+    // so that the frame clears, resolves and reads back once and the
+    // rasterizer's threads share its pixels.
+    const QSize minimum = renderContext->sceneGraphContext()->minimumFBOSize();
+    std::vector<QSize> sizes;
+    sizes.reserve(items.size());
+    int widest = 0;
+    for (const QRectF &rect : rects) {
+        const double scale = captureScale(rect);
+        sizes.emplace_back(std::max(minimum.width(), int(scale * rect.width())),
+                           std::max(minimum.height(), int(scale * rect.height())));
+        widest = std::max(widest, sizes.back().width());
     }
+    std::vector<QPoint> positions;
+    const QSize needed = packInRows(sizes, std::max(widest, sharedTargetWidth), positions);
+    if (!ensureSharedTarget(needed)) {
+        qWarning() << "operator()" << "Failed to update layer texture";
+        control->endFrame();
+        return images;
+    }
+    while (m_sharedRenderers.size() < items.size())
+        m_sharedRenderers.push_back(renderContext->createRenderer(QSGRendererInterface::RenderMode2D));
 
-    // Each layer renders into a texture of its own; the read-backs all
-    // complete at the end of the frame.
+    QRhiCommandBuffer *commands = control->commandBuffer();
     std::vector<std::unique_ptr<QSGRootNode>> emptyRoots(items.size());
-    std::vector<QRhiReadbackResult> readBacks(items.size());
-    std::vector<bool> rendered(items.size(), false);
-    QRhiResourceUpdateBatch *batch = m_rhi->nextResourceUpdateBatch();
     for (std::size_t index = 0; index < items.size(); ++index) {
-        QSGLayer *layer = m_frameLayers[index];
-        layer->setItem(captureNode(items[index], emptyRoots[index]));
-        aimLayer(*layer, *renderContext, rects[index], captureScale(rects[index]));
-        if (layer->updateTexture() && layer->rhiTexture()) {
-            batch->readBackTexture(QRhiReadbackDescription(layer->rhiTexture()), &readBacks[index]);
-            rendered[index] = true;
-        } else {
-            qWarning() << "operator()" << "Failed to update layer texture";
-        }
+        QSGRenderer *renderer = m_sharedRenderers[index];
+        auto *root = static_cast<QSGRootNode *>(captureNode(items[index], emptyRoots[index]));
+        renderer->setRootNode(root);
+        root->markDirty(QSGNode::DirtyForceUpdate);
+        renderer->nodeChanged(root, QSGNode::DirtyForceUpdate);
+        const QRect place(positions[index], sizes[index]);
+        renderer->setDevicePixelRatio(1);
+        // The renderer places the viewport within the device rectangle,
+        // which is the whole target.
+        renderer->setDeviceRect(QRect(QPoint(), m_shared.size));
+        renderer->setViewportRect(place);
+        renderer->setProjectionMatrixToRect(rects[index]);
+        renderer->setClearColor(Qt::transparent);
+        renderer->setRenderTarget({m_shared.target, m_shared.renderPass, commands});
+        renderer->prepareSceneInline();
     }
-    control->commandBuffer()->resourceUpdate(batch);
+    QRhiReadbackResult readBack;
+    commands->beginPass(m_shared.target, Qt::transparent, {1.0f, 0});
+    for (std::size_t index = 0; index < items.size(); ++index)
+        m_sharedRenderers[index]->renderSceneInline();
+    QRhiResourceUpdateBatch *batch = m_rhi->nextResourceUpdateBatch();
+    batch->readBackTexture(QRhiReadbackDescription(m_shared.texture), &readBack);
+    commands->endPass(batch);
     control->endFrame();
 
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        // The layer keeps no pointer to a node that may go before the next
-        // frame, and no large texture once its image is taken.
-        QSGLayer *&layer = m_frameLayers[index];
-        layer->setItem(nullptr);
-        if (double(layer->textureSize().width()) * layer->textureSize().height() > keptLayerPixels)
-            delete std::exchange(layer, nullptr);
-        QImage &image = images[index];
-        const QRhiReadbackResult &readBack = readBacks[index];
-        if (rendered[index] && !readBack.data.isEmpty()) {
-            const QImage view(reinterpret_cast<const uchar *>(readBack.data.constData()), readBack.pixelSize.width(),
-                              readBack.pixelSize.height(), QImage::Format_RGBA8888_Premultiplied);
-            image = view.flipped(Qt::Vertical).convertToFormat(QImage::Format_ARGB32);
+    // Each renderer keeps its item for the next frame, where an item drawn
+    // again at the same place in the frame needs no new render lists; a
+    // root node that goes takes itself from its renderers.
+    if (!readBack.data.isEmpty()) {
+        const QImage shared(reinterpret_cast<const uchar *>(readBack.data.constData()), readBack.pixelSize.width(),
+                            readBack.pixelSize.height(), QImage::Format_RGBA8888_Premultiplied);
+        const bool yUp = m_rhi->isYUpInFramebuffer();
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            const QSize &size = sizes[index];
+            const QPoint &at = positions[index];
+            const int top = yUp ? shared.height() - at.y() - size.height() : at.y();
+            QImage image = shared.copy(QRect(QPoint(at.x(), top), size));
+            if (yUp)
+                image.flip(Qt::Vertical);
+            images[index] = image.convertToFormat(QImage::Format_ARGB32);
         }
-        image.setDevicePixelRatio(captureScale(rects[index]));
+    } else {
+        qWarning() << "operator()" << "Failed to update layer texture";
     }
+    for (std::size_t index = 0; index < items.size(); ++index)
+        images[index].setDevicePixelRatio(captureScale(rects[index]));
+    // A frame of very large images gives its textures back.
+    if (double(m_shared.size.width()) * m_shared.size.height() > keptSharedPixels)
+        releaseSharedTarget();
     return images;
 }
 
@@ -690,6 +804,23 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
     }
     sendWaiting();
     target->imageBatchFinished();
+    if (instances.size() >= trimAfterImages)
+        scheduleHeapTrim();
+}
+
+// A large batch, and the build of the scene before it, leave much of the
+// heap free but held: given back once the command that caused it is gone.
+void QuickNodeInstanceServer::scheduleHeapTrim()
+{
+#if defined(__GLIBC__)
+    if (m_heapTrimScheduled)
+        return;
+    m_heapTrimScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_heapTrimScheduled = false;
+        malloc_trim(0);
+    });
+#endif
 }
 
 } // namespace ZizIdozivez

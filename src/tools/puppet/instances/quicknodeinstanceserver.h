@@ -21,6 +21,7 @@ class QRhiRenderPassDescriptor;
 class QRhiTexture;
 class QRhiTextureRenderTarget;
 class QSGLayer;
+class QSGRenderer;
 QT_END_NAMESPACE
 
 namespace ZizIdozivez {
@@ -77,14 +78,20 @@ public:
     // Items whose image shows no child instance and no layer of their own:
     // many of them render in one frame.
     bool isCapturedTogether(const InstancePointer &instance) const;
-    // The images of such items in one frame: one polish, one sync, one
-    // layer each and one wait for all read-backs.
+    // The images of such items in one frame: one polish, one sync, and one
+    // render pass into a texture they share, read back once.
     std::vector<QImage> captureItems(std::span<QQuickItem *const> items);
     // How many items, and how many pixels, one frame captures at most.
     static constexpr std::size_t itemsPerFrame = 256;
     static constexpr double pixelsPerFrame = 2.0 * 1024 * 1024;
-    // A layer whose last image was larger gives its textures back.
-    static constexpr double keptLayerPixels = 256.0 * 1024;
+    static constexpr int captureSamples = 4;
+    // The shared texture's width, unless one image is wider, and the size
+    // past which a frame gives it back.
+    static constexpr int sharedTargetWidth = 2048;
+    static constexpr double keptSharedPixels = 4.0 * 1024 * 1024;
+    // After a batch of this many images the free heap goes back to the system.
+    static constexpr std::size_t trimAfterImages = 1000;
+    void scheduleHeapTrim();
 
     // The image scale for a captured rectangle and the pixel size of its image.
     static double captureScale(const QRectF &rect);
@@ -103,8 +110,22 @@ private:
     // Reused by every capture: a new one would make its textures and render
     // target again for each image.
     QSGLayer *m_captureLayer = nullptr;
-    // The layers of captureItems, reused by the next frame for the same reason.
-    std::vector<QSGLayer *> m_frameLayers;
+    // The shared target of captureItems and a renderer for each image of a
+    // frame, reused by the next frame for the same reason.
+    struct SharedTarget
+    {
+        QSize size;
+        QRhiTexture *texture = nullptr;
+        QRhiRenderBuffer *samples = nullptr;
+        QRhiRenderBuffer *depthStencil = nullptr;
+        QRhiTextureRenderTarget *target = nullptr;
+        QRhiRenderPassDescriptor *renderPass = nullptr;
+    };
+    SharedTarget m_shared;
+    std::vector<QSGRenderer *> m_sharedRenderers;
+    bool ensureSharedTarget(QSize size);
+    void releaseSharedTarget();
+    bool m_heapTrimScheduled = false;
 };
 
 // The "editormode" server: reports information and values.

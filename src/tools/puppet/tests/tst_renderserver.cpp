@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -31,6 +33,25 @@ protected:
 QColor pixel(const QImage &image, int px, int py)
 {
     return image.pixelColor(px, py);
+}
+
+// The largest difference of one channel between two images of one size,
+// and how many pixels differ at all.
+std::pair<int, int> difference(const QImage &first, const QImage &second)
+{
+    int largest = 0;
+    int pixels = 0;
+    for (int py = 0; py < first.height(); ++py) {
+        for (int px = 0; px < first.width(); ++px) {
+            const QRgb a = first.pixel(px, py);
+            const QRgb b = second.pixel(px, py);
+            const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            largest = std::max(largest, most);
+            pixels += most > 0;
+        }
+    }
+    return {largest, pixels};
 }
 
 } // namespace
@@ -459,4 +480,79 @@ TEST_F(RenderServer, AShapeCapturedWithOthersLooksAsOneCapturedAlone)
     EXPECT_GT(top.red(), 200) << top.name().toStdString();
     EXPECT_GT(bottom.blue(), 200) << bottom.name().toStdString();
     EXPECT_EQ(plain->image.pixelColor(100, 50), QColor(Qt::green));
+}
+
+// Many shapes share one frame and lie in rows, at odd sizes, with round
+// corners, strokes, gradients and opacity: each looks as its twin with a
+// child item, which is captured on its own. Drawn elsewhere in the shared
+// texture, an antialiased edge may round one step otherwise, no more.
+TEST_F(RenderServer, ShapesSharingAFrameInRowsLookAsEachCapturedAlone)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t gradient = builtInType("QtQuick.Shapes", "LinearGradient");
+    const std::int32_t stop = builtInType("QtQuick", "GradientStop");
+    struct Variant
+    {
+        double width;
+        double height;
+        int radius;
+        double stroke;
+        double opacity;
+        bool gradient;
+    };
+    const std::vector<Variant> variants{
+        {150, 80, 0, 0, 1, true},     {151.3, 77.7, 20, 3, 1, false}, {90, 90, 45, 0, 0.5, false},
+        {0.3, 40, 0, 0, 1, false},    {300, 20, 10, 1.5, 1, true},    {7, 333, 2, 0, 1, false},
+        {63.7, 41.1, 12, 2.5, 0.8, true},
+    };
+    SceneBuilder builder;
+    auto addShape = [&](int id, const Variant &variant, QColor colour) {
+        builder.add(id, shape).set(id, propertyOf(shape, "x"), double(id % 100) * 10);
+        builder.set(id, propertyOf(shape, "width"), variant.width).set(id, propertyOf(shape, "height"), variant.height);
+        builder.set(id, propertyOf(shape, "radius"), variant.radius);
+        builder.set(id, propertyOf(shape, "strokeWidth"), variant.stroke);
+        builder.set(id, propertyOf(shape, "strokeColor"), QColor(Qt::black));
+        builder.set(id, propertyOf(shape, "opacity"), variant.opacity);
+        builder.set(id, propertyOf(shape, "fillColor"), colour);
+        if (!variant.gradient)
+            return;
+        const int gradientId = 1000 + id;
+        builder.scene.instances.push_back({gradientId, gradient});
+        builder.scene.reparents.push_back({gradientId, 0, makePropertyKey(id, propertyOf(shape, "fillGradient")), 0});
+        builder.set(gradientId, propertyOf(gradient, "y2"), variant.height);
+        builder.set(gradientId, propertyOf(gradient, "x2"), variant.width / 3);
+        builder.add(gradientId + 2000, stop, gradientId).set(gradientId + 2000, propertyOf(stop, "color"), QColor(Qt::red));
+        builder.add(gradientId + 4000, stop, gradientId).set(gradientId + 4000, propertyOf(stop, "position"), 1.0);
+        builder.set(gradientId + 4000, propertyOf(stop, "color"), QColor(Qt::blue));
+    };
+    // Wide shapes first, so that the variants lie in later rows.
+    for (int id = 1; id <= 12; ++id)
+        addShape(id, {260, 100, 0, 0, 1, false}, QColor(Qt::yellow));
+    for (std::size_t index = 0; index < variants.size(); ++index) {
+        addShape(100 + int(index), variants[index], QColor(Qt::green));
+        addShape(200 + int(index), variants[index], QColor(Qt::green));
+        builder.add(300 + int(index), rectangle, 200 + int(index)).set(300 + int(index), x, 500.0);
+        builder.set(300 + int(index), width, 10.0).set(300 + int(index), height, 10.0);
+    }
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    for (std::size_t index = 0; index < variants.size(); ++index) {
+        const ImageRendered *together = batch->imageOf(100 + int(index));
+        const ImageRendered *alone = batch->imageOf(200 + int(index));
+        ASSERT_TRUE(together && alone) << "variant " << index;
+        EXPECT_FALSE(together->image.isNull()) << "variant " << index;
+        ASSERT_EQ(together->image.size(), alone->image.size()) << "variant " << index;
+        EXPECT_EQ(together->image.devicePixelRatio(), alone->image.devicePixelRatio()) << "variant " << index;
+        const auto [largest, pixels] = difference(together->image, alone->image);
+        EXPECT_LE(largest, 1) << "variant " << index;
+        EXPECT_LE(pixels * 200, together->image.width() * together->image.height()) << "variant " << index;
+    }
+    const ImageRendered *wide = batch->imageOf(12);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->image.pixelColor(260, 100), QColor(Qt::yellow));
+    EXPECT_EQ(wide->image.pixelColor(1, 1), QColor(Qt::yellow));
+    EXPECT_EQ(wide->image.pixelColor(518, 198), QColor(Qt::yellow));
 }
