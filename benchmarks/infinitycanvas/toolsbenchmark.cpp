@@ -6,8 +6,9 @@
 // for a whole moved selection beside the items taking the same geometry
 // alone. On pages of 5,000, 20,000 and 50,000 the press with the first
 // step (a press like the one before, of other items than before, and the
-// first on a page just opened) and a drag step of 100 items, beside the same
-// writes through SQLite.
+// first on a page just opened, and the press right after one layer was
+// added to or removed from the page) and a drag step of 100 items, beside the
+// same writes through SQLite.
 // The ratios are printed at the end.
 
 #include <infinitycanvas/tools/canvastoolcontext.h>
@@ -189,6 +190,48 @@ void canvasDragStartOther(benchmark::State &state)
         tool->setSelectedItems(items);
         state.ResumeTiming();
         pressAndStep(state, canvas, tool, items, step % 2, step);
+    }
+}
+
+// The press right after one rectangle came onto the page or left it, as a
+// paste, a draw, an undo or an agent's create leaves it: the drags take
+// turns after an add and after a removal.
+void canvasDragStartAfterAddOrRemove(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    const int moved = int(state.range(1));
+    Canvas canvas(project);
+    const ToolItems items = movedItems(canvas, project, moved);
+    MoveTool *tool = activeMoveTool(canvas, items);
+    tool->beginMoveFrom({10, 10});
+    canvas.tools->commitPendingTransaction("Move");
+    tool->clearMoveState();
+    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    NodeId added;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        state.PauseTiming();
+        if (!added.isValid()) {
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.placement = Placement::under(project.page);
+            request.properties = {{BuiltinIds::Property::Item::x, -40.0}, {BuiltinIds::Property::Item::y, -40.0},
+                                  {BuiltinIds::Property::Item::width, 20.0},
+                                  {BuiltinIds::Property::Item::height, 20.0}};
+            ProjectModelTransaction transaction{project.model, "Create"};
+            added = project.model.createObjects(request);
+        } else {
+            ProjectModelTransaction transaction{project.model, "Remove"};
+            project.model.removeNode(added);
+            added = NodeId{};
+        }
+        state.ResumeTiming();
+        pressAndStep(state, canvas, tool, items, 0, step);
+    }
+    if (added.isValid()) {
+        ProjectModelTransaction transaction{project.model, "Remove"};
+        project.model.removeNode(added);
     }
 }
 
@@ -410,6 +453,7 @@ int main(int argc, char **argv)
         // The first step's writes through SQLite are the press's baseline.
         for (auto [name, function] : {std::pair{"canvasDragStart", &canvasDragStart},
                                       std::pair{"canvasDragStartOther", &canvasDragStartOther},
+                                      std::pair{"canvasDragStartAfterAddOrRemove", &canvasDragStartAfterAddOrRemove},
                                       std::pair{"canvasDragStep", &canvasDragStep},
                                       std::pair{"sqliteDragStep", &sqliteDragStep}}) {
             benchmark::RegisterBenchmark(std::format("{}/large", name), function)->Args({size, largeMoved})->Unit(benchmark::kMicrosecond);
@@ -454,6 +498,10 @@ int main(int argc, char **argv)
         reporter.printRatio(std::format("press of other items and first drag step of {} items on {} rectangles",
                                         largeMoved, size),
                             std::format("canvasDragStartOther/large/{}/{}", size, largeMoved),
+                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
+        reporter.printRatio(std::format("press after a layer came or went and first drag step of {} items on {} rectangles",
+                                        largeMoved, size),
+                            std::format("canvasDragStartAfterAddOrRemove/large/{}/{}", size, largeMoved),
                             std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
         reporter.printRatio(std::format("drag step of {} items on {} rectangles", largeMoved, size),
                             std::format("canvasDragStep/large/{}/{}", size, largeMoved),
