@@ -453,11 +453,16 @@ int main(int argc, char **argv)
         // The first step's writes through SQLite are the press's baseline.
         for (auto [name, function] : {std::pair{"canvasDragStart", &canvasDragStart},
                                       std::pair{"canvasDragStartOther", &canvasDragStartOther},
-                                      std::pair{"canvasDragStartAfterAddOrRemove", &canvasDragStartAfterAddOrRemove},
                                       std::pair{"canvasDragStep", &canvasDragStep},
                                       std::pair{"sqliteDragStep", &sqliteDragStep}}) {
             benchmark::RegisterBenchmark(std::format("{}/large", name), function)->Args({size, largeMoved})->Unit(benchmark::kMicrosecond);
         }
+        // Each add or removal commits to the file untimed: a few dozen
+        // presses are enough.
+        benchmark::RegisterBenchmark("canvasDragStartAfterAddOrRemove/large", &canvasDragStartAfterAddOrRemove)
+            ->Args({size, largeMoved})
+            ->Iterations(40)
+            ->Unit(benchmark::kMicrosecond);
         // A page is opened for each press: a few presses are enough.
         benchmark::RegisterBenchmark("canvasDragFirstStart/large", &canvasDragFirstStart)
             ->Args({size, largeMoved})
@@ -501,7 +506,7 @@ int main(int argc, char **argv)
                             std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
         reporter.printRatio(std::format("press after a layer came or went and first drag step of {} items on {} rectangles",
                                         largeMoved, size),
-                            std::format("canvasDragStartAfterAddOrRemove/large/{}/{}", size, largeMoved),
+                            std::format("canvasDragStartAfterAddOrRemove/large/{}/{}/iterations:40", size, largeMoved),
                             std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
         reporter.printRatio(std::format("drag step of {} items on {} rectangles", largeMoved, size),
                             std::format("canvasDragStep/large/{}/{}", size, largeMoved),

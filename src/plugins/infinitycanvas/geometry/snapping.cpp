@@ -175,7 +175,8 @@ bool SnapIndex::updateFilled(const Entry &container,
                              const std::vector<DesignerCore::NodeId> &excluded)
 {
     Filled &filled = m_filled;
-    if (!filled.valid || filled.others.size() != others.size() || filled.container.nodeId != container.nodeId
+    if (!filled.valid || filled.goneCount > 0 || filled.others.size() != others.size()
+        || filled.container.nodeId != container.nodeId
         || !sameRect(filled.container.rect, container.rect) || !sameBits(filled.paddings[0], m_topPadding)
         || !sameBits(filled.paddings[1], m_bottomPadding) || !sameBits(filled.paddings[2], m_leftPadding)
         || !sameBits(filled.paddings[3], m_rightPadding))
@@ -235,7 +236,7 @@ void SnapIndex::applyFilled(const std::vector<std::size_t> &indices,
             }
         }
         filled.others[index].rect = rects[at];
-        filled.included[index] = !isExcluded(filled.others[index], excluded);
+        filled.included[index] = !filled.gone[index] && !isExcluded(filled.others[index], excluded);
     }
     // The entries put back go in front of the one that follows them, found
     // in the arrays of the map as it was, so that equal keys are not walked.
@@ -305,13 +306,16 @@ bool SnapIndex::followEnclosures(const std::vector<FlatChange> &removed, const s
         return false;
     for (const FlatChange &change : removed) {
         // The container's entries share one place and never change alone.
-        if (change.order < 2 || change.order >= m_enclosureSlots.size())
+        if (change.order < 2)
             return false;
+        // Entries that joined the list since the tree was built are extras.
         const auto extra = std::ranges::find(m_extraEnclosures, change.order, &Enclosure::order);
         if (extra != m_extraEnclosures.end()) {
             m_extraEnclosures.erase(extra);
             continue;
         }
+        if (change.order >= m_enclosureSlots.size())
+            return false;
         const std::size_t slot = m_enclosureSlots[change.order];
         if (slot >= m_enclosures.size() || !m_enclosures[slot].alive)
             return false;
@@ -331,6 +335,23 @@ bool SnapIndex::followEnclosures(const std::vector<FlatChange> &removed, const s
 
 bool SnapIndex::refresh(const std::vector<Entry> &changed, std::vector<DesignerCore::NodeId> excluded)
 {
+    return refreshEntries(changed, {}, std::move(excluded), false);
+}
+
+bool SnapIndex::refreshList(const std::vector<Entry> &present,
+                            const std::vector<DesignerCore::NodeId> &gone,
+                            std::vector<DesignerCore::NodeId> excluded)
+{
+    return refreshEntries(present, gone, std::move(excluded), true);
+}
+
+// Everything is checked before the first change, so that false leaves the
+// index as it was.
+bool SnapIndex::refreshEntries(const std::vector<Entry> &changed,
+                               const std::vector<DesignerCore::NodeId> &gone,
+                               std::vector<DesignerCore::NodeId> excluded,
+                               bool listChanges)
+{
     std::ranges::sort(excluded);
     Filled &filled = m_filled;
     if (!filled.valid || !filled.unique)
@@ -347,14 +368,57 @@ bool SnapIndex::refresh(const std::vector<Entry> &changed, std::vector<DesignerC
             return std::nullopt;
         return found->second;
     };
+    std::vector<DesignerCore::NodeId> sortedGone = gone;
+    std::ranges::sort(sortedGone);
+    std::vector<DesignerCore::NodeId> leaving;
+    for (DesignerCore::NodeId nodeId : sortedGone) {
+        if ((leaving.empty() || leaving.back() != nodeId) && placeOf(nodeId))
+            leaving.push_back(nodeId);
+    }
+    // The empty places a fresh fill would leave out are walked by every
+    // fill after this one: past a share of the list, fill afresh.
+    if (filled.goneCount + leaving.size() > filled.others.size() / 2 + 1024)
+        return false;
     // The exclusions that come or go change entries of their own; an entry
     // may come more than once, its change first.
     std::vector<std::pair<std::size_t, QRectF>> candidates;
+    std::vector<Entry> joining;
     for (const Entry &entry : changed) {
-        const std::optional<std::size_t> place = placeOf(entry.nodeId);
-        if (!place || hasNaN(entry.rect))
+        if (hasNaN(entry.rect))
             return false;
-        candidates.emplace_back(*place, entry.rect);
+        if (std::ranges::binary_search(sortedGone, entry.nodeId))
+            continue;
+        if (const std::optional<std::size_t> place = placeOf(entry.nodeId)) {
+            candidates.emplace_back(*place, entry.rect);
+            continue;
+        }
+        // An entry without a node could not be told from another.
+        if (!listChanges || !entry.nodeId.isValid())
+            return false;
+        if (std::ranges::find(joining, entry.nodeId, &Entry::nodeId) == joining.end())
+            joining.push_back(entry);
+    }
+    for (DesignerCore::NodeId nodeId : leaving) {
+        const std::size_t place = *placeOf(nodeId);
+        filled.gone[place] = 1;
+        ++filled.goneCount;
+        candidates.emplace_back(place, filled.others[place].rect);
+    }
+    if (!leaving.empty()) {
+        std::erase_if(filled.places, [&](const std::pair<DesignerCore::NodeId, std::size_t> &place) {
+            return std::ranges::binary_search(leaving, place.first);
+        });
+    }
+    for (const Entry &entry : joining) {
+        const std::size_t place = filled.others.size();
+        filled.others.push_back(entry);
+        filled.included.push_back(0);
+        filled.gone.push_back(0);
+        filled.positions.emplace_back();
+        const auto at = std::ranges::lower_bound(filled.places, entry.nodeId, {},
+                                                 &std::pair<DesignerCore::NodeId, std::size_t>::first);
+        filled.places.emplace(at, entry.nodeId, place);
+        candidates.emplace_back(place, entry.rect);
     }
     for (const std::vector<DesignerCore::NodeId> *ids : {&filled.excluded, &excluded}) {
         for (DesignerCore::NodeId nodeId : *ids) {
@@ -370,7 +434,7 @@ bool SnapIndex::refresh(const std::vector<Entry> &changed, std::vector<DesignerC
         if (at > 0 && candidates[at].first == candidates[at - 1].first)
             continue;
         const auto &[index, rect] = candidates[at];
-        const bool included = !isExcluded(filled.others[index], excluded);
+        const bool included = !filled.gone[index] && !isExcluded(filled.others[index], excluded);
         if (included != bool(filled.included[index]) || (included && !sameRect(rect, filled.others[index].rect))) {
             indices.push_back(index);
             rects.push_back(rect);
@@ -433,6 +497,8 @@ void SnapIndex::fillOthers(const std::vector<Entry> &others, const std::vector<D
 {
     Filled &filled = m_filled;
     filled.included.assign(others.size(), 0);
+    filled.gone.assign(others.size(), 0);
+    filled.goneCount = 0;
     filled.positions.resize(others.size());
     std::vector<std::size_t> included;
     included.reserve(others.size());
