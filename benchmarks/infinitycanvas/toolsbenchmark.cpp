@@ -145,6 +145,8 @@ void pressAndStep(benchmark::State &state, Canvas &canvas, MoveTool *tool, const
     tool->beginMoveFrom({10, 10});
     tool->moveTo(QPointF(17, 13), SnappingMode::SnapWithoutAnchors);
     state.PauseTiming();
+    if (tool->movedItems().size() != items.size())
+        state.SkipWithError("the press moved other items than the selection");
     canvas.tools->commitPendingTransaction("Move");
     tool->clearMoveState();
     for (int index = 0; index < items.size(); ++index)
@@ -203,6 +205,16 @@ void canvasDragStartAfterAddOrRemove(benchmark::State &state)
     Canvas canvas(project);
     const ToolItems items = movedItems(canvas, project, moved);
     MoveTool *tool = activeMoveTool(canvas, items);
+    // Selected in the model, as a designer's selection is: a layer that
+    // comes or goes hands the model's selection to the tool again.
+    const NodeId scope{project.page.internalId()};
+    std::vector<NodeId> selected;
+    for (int index = 0; index < moved; ++index)
+        selected.push_back(project.nodes[std::size_t(index * 3)]);
+    {
+        ProjectModelTransaction transaction{project.model, "Select"};
+        project.model.replaceSelection(scope, selected);
+    }
     tool->beginMoveFrom({10, 10});
     canvas.tools->commitPendingTransaction("Move");
     tool->clearMoveState();
@@ -229,10 +241,10 @@ void canvasDragStartAfterAddOrRemove(benchmark::State &state)
         state.ResumeTiming();
         pressAndStep(state, canvas, tool, items, 0, step);
     }
-    if (added.isValid()) {
-        ProjectModelTransaction transaction{project.model, "Remove"};
+    ProjectModelTransaction transaction{project.model, "Remove"};
+    if (added.isValid())
         project.model.removeNode(added);
-    }
+    project.model.replaceSelection(scope, {});
 }
 
 // The first press on a page just opened, with its first step.
