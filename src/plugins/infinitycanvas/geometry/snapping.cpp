@@ -735,6 +735,62 @@ void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
 
 } // namespace
 
+namespace {
+
+// Runs again after a merge. The sorted entries of a run no change touched
+// are those it had, moved along by the entries put in or taken out before
+// it: they are kept, as a drag asks the same few runs again.
+void keepRunOrders(SnapIndex::FlatMap &flat,
+                   const std::vector<SnapIndex::FlatChange> &removed,
+                   const std::vector<SnapIndex::FlatChange> &added)
+{
+    struct Kept
+    {
+        double key;
+        std::size_t begin;
+        std::size_t size;
+        SnapIndex::FlatMap::RunOrder order;
+    };
+    std::vector<Kept> kept;
+    const int axis = flat.runOrderAxis;
+    if (axis != -1) {
+        std::vector<double> touched;
+        for (const std::vector<SnapIndex::FlatChange> *changes : {&removed, &added}) {
+            for (const SnapIndex::FlatChange &change : *changes)
+                touched.push_back(change.key);
+        }
+        std::ranges::sort(touched);
+        for (std::size_t run = 0; run < flat.runOrders.size() && run < flat.runs.size(); ++run) {
+            SnapIndex::FlatMap::RunOrder &order = flat.runOrders[run];
+            const SnapIndex::FlatMap::Run &old = flat.runs[run];
+            if (order.byStart.empty() || std::ranges::binary_search(touched, old.key))
+                continue;
+            kept.push_back({old.key, old.begin, old.end - old.begin, std::move(order)});
+        }
+    }
+    buildRuns(flat);
+    if (kept.empty() || !flat.usable)
+        return;
+    flat.runOrders.assign(flat.runs.size(), {});
+    flat.runOrderAxis = axis;
+    for (Kept &run : kept) {
+        const auto found = std::ranges::lower_bound(flat.keys, run.key);
+        if (found == flat.keys.end() || *found != run.key)
+            continue;
+        const std::size_t index = std::size_t(found - flat.keys.begin());
+        const SnapIndex::FlatMap::Run &now = flat.runs[index];
+        if (now.end - now.begin != run.size)
+            continue;
+        for (std::vector<std::uint32_t> *entries : {&run.order.byStart, &run.order.byEnd}) {
+            for (std::uint32_t &entry : *entries)
+                entry = std::uint32_t(entry - run.begin + now.begin);
+        }
+        flat.runOrders[index] = std::move(run.order);
+    }
+}
+
+} // namespace
+
 // Equal keys are in the order of their places, as insertInOrder keeps
 // them, so one merge pass puts the changed entries back.
 bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, std::vector<FlatChange> &added)
@@ -798,7 +854,7 @@ bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, st
     flat.entryKeys = std::move(keys);
     flat.orders = std::move(orders);
     flat.rects = std::move(rects);
-    buildRuns(flat);
+    keepRunOrders(flat, removed, added);
     return true;
 }
 

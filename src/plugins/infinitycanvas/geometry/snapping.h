@@ -102,6 +102,13 @@ public:
         mutable std::vector<RunOrder> runOrders;
         mutable int runOrderAxis = -1;
     };
+    // An entry taken out of or put into one map's arrays.
+    struct FlatChange
+    {
+        double key;
+        std::size_t order;
+        QRectF rect;
+    };
     // Builds what the queries use ahead of the first of them.
     void prepareQueries() const;
     // The arrays of `map` when it is one of this index's maps and usable.
@@ -167,12 +174,7 @@ private:
     void applyFilled(const std::vector<std::size_t> &indices, const std::vector<QRectF> &rects,
                      const std::vector<DesignerCore::NodeId> &excluded);
     void fillOthers(const std::vector<Entry> &others, const std::vector<DesignerCore::NodeId> &excluded);
-    struct FlatChange
-    {
-        double key;
-        std::size_t order;
-        QRectF rect;
-    };
+
     // False when an entry to remove is not there; the arrays are then to be
     // built again.
     static bool mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, std::vector<FlatChange> &added);

@@ -583,23 +583,26 @@ TEST(SnapIndex, FollowingTheListEqualsAFreshFillOfIt)
     for (int index = 0; index < 300; ++index)
         many.emplace_back(1000 + index, QRectF((index % 10) * 30.0 + 0.3, (index / 10) * 30.0, 20, 20));
     const Step steps[] = {
-        {"one drawn on keys others share", {}, {{200, QRectF(60, 30, 20, 20)}}, {}},
+        {"one drawn on keys others share", {}, {{600, QRectF(60, 30, 20, 20)}}, {}},
+        {"one drawn before every other key", {}, {{603, QRectF(-100, -100, 20, 20)}}, {}},
         {"one removed", {7}, {}, {}},
         {"one removed while excluded, another excluded", {3}, {}, {3, 4}},
-        {"one taken into a frame, one out of it", {12}, {{201, QRectF(300, 300, 20, 20)}}, {4}},
+        {"one taken into a frame, one out of it", {12}, {{601, QRectF(300, 300, 20, 20)}}, {4}},
         {"one moved", {}, {{5, QRectF(0.4, 29.6, 20, 20)}}, {}},
         {"a removal undone", {}, {{7, QRectF(210, 0, 20, 20)}}, {}},
         {"the enclosing frame removed", {500}, {}, {}},
-        {"one added and gone again before the press", {202}, {{202, QRectF(0, 0, 20, 20)}}, {}},
+        {"one added and gone again before the press", {602}, {{602, QRectF(0, 0, 20, 20)}}, {}},
         {"a node never on the top level gone", {999}, {}, {}},
         {"many pasted", {}, many, {1005}},
-        {"many removed", {1000, 1001, 1002, 1003, 1004, 1005, 200, 201}, {}, {}},
+        {"many removed", {1000, 1001, 1002, 1003, 1004, 1005, 600, 601}, {}, {}},
     };
     const auto idOf = [](int cell) { return NodeId{33554433 + cell}; };
     const SnapIndex::Entry container{NodeId{33554432}, QRectF(-10, -10, 400, 500)};
     for (const bool askedBefore : {false, true}) {
+        // Columns of 40, long enough to be searched through their sorted
+        // entries.
         std::vector<SnapIndex::Entry> list;
-        for (int index = 0; index < 120; ++index)
+        for (int index = 0; index < 400; ++index)
             list.push_back({idOf(index), QRectF((index % 10) * 30.0, (index / 10) * 30.0, 20, 20)});
         list.push_back({idOf(500), QRectF(-5, -5, 150, 150)});
         SnapIndex followed;
