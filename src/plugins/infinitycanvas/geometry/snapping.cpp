@@ -716,6 +716,85 @@ void buildRuns(SnapIndex::FlatMap &flat)
     }
 }
 
+// The run of the entries [begin, end), which share one key.
+SnapIndex::FlatMap::Run measuredRun(const SnapIndex::FlatMap &flat, std::size_t begin, std::size_t end)
+{
+    const QRectF &first = flat.rects[begin];
+    SnapIndex::FlatMap::Run run{flat.entryKeys[begin], begin, end, first.x(), first.x() + first.width(), first.y(),
+                                first.y() + first.height(), false, first};
+    for (std::size_t entry = begin; entry < end; ++entry) {
+        const QRectF &t = flat.rects[entry];
+        const double x = t.x();
+        const double right = t.x() + t.width();
+        const double y = t.y();
+        const double bottom = t.y() + t.height();
+        run.minX = std::min(run.minX, x);
+        run.maxRight = std::max(run.maxRight, right);
+        run.minY = std::min(run.minY, y);
+        run.maxBottom = std::max(run.maxBottom, bottom);
+        run.hasNaN = run.hasNaN || std::isnan(x) || std::isnan(right) || std::isnan(y) || std::isnan(bottom);
+    }
+    return run;
+}
+
+// The runs after a few entries of the `touched` keys were put in or taken
+// out in place: those of the keys are measured again, the others move
+// along with their sorted entries.
+void updateRuns(SnapIndex::FlatMap &flat, std::vector<double> touched)
+{
+    std::ranges::sort(touched);
+    touched.erase(std::ranges::unique(touched).begin(), touched.end());
+    const bool ordered = flat.runOrderAxis != -1 && flat.runOrders.size() == flat.runs.size();
+    if (!ordered) {
+        flat.runOrders.clear();
+        flat.runOrderAxis = -1;
+    }
+    for (double key : touched) {
+        const auto [low, high] = std::ranges::equal_range(flat.entryKeys, key);
+        const auto at = std::ranges::lower_bound(flat.keys, key);
+        const std::ptrdiff_t index = at - flat.keys.begin();
+        const bool exists = at != flat.keys.end() && !(key < *at);
+        if (low == high) {
+            if (exists) {
+                flat.runs.erase(flat.runs.begin() + index);
+                flat.keys.erase(at);
+                if (ordered)
+                    flat.runOrders.erase(flat.runOrders.begin() + index);
+            }
+            continue;
+        }
+        const SnapIndex::FlatMap::Run run = measuredRun(flat, std::size_t(low - flat.entryKeys.begin()),
+                                                        std::size_t(high - flat.entryKeys.begin()));
+        if (exists) {
+            flat.runs[std::size_t(index)] = run;
+            *at = run.key;
+            if (ordered)
+                flat.runOrders[std::size_t(index)] = {};
+        } else {
+            flat.runs.insert(flat.runs.begin() + index, run);
+            flat.keys.insert(at, run.key);
+            if (ordered)
+                flat.runOrders.insert(flat.runOrders.begin() + index, SnapIndex::FlatMap::RunOrder{});
+        }
+    }
+    std::size_t position = 0;
+    for (std::size_t index = 0; index < flat.runs.size(); ++index) {
+        SnapIndex::FlatMap::Run &run = flat.runs[index];
+        const std::size_t length = run.end - run.begin;
+        const std::ptrdiff_t shift = std::ptrdiff_t(position) - std::ptrdiff_t(run.begin);
+        run.begin = position;
+        run.end = position + length;
+        position = run.end;
+        if (shift == 0 || !ordered)
+            continue;
+        SnapIndex::FlatMap::RunOrder &order = flat.runOrders[index];
+        for (std::vector<std::uint32_t> *entries : {&order.byStart, &order.byEnd}) {
+            for (std::uint32_t &entry : *entries)
+                entry = std::uint32_t(std::ptrdiff_t(entry) + shift);
+        }
+    }
+}
+
 void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
 {
     flat.rects.clear();
@@ -823,6 +902,28 @@ bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, st
     std::ranges::stable_sort(edits, [](const Edit &a, const Edit &b) {
         return a.place < b.place || (a.place == b.place && a.added && !b.added);
     });
+    // A few changes move the entries behind them in place, and only the runs
+    // of their keys are measured again.
+    const bool orderedKeys = std::ranges::none_of(added, [](const FlatChange &change) { return std::isnan(change.key); });
+    if (edits.size() <= 16 && orderedKeys && flat.usable) {
+        std::vector<double> touched;
+        for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+            const auto at = std::ptrdiff_t(edit->place);
+            if (edit->added) {
+                touched.push_back(edit->added->key);
+                flat.entryKeys.insert(flat.entryKeys.begin() + at, edit->added->key);
+                flat.orders.insert(flat.orders.begin() + at, edit->added->order);
+                flat.rects.insert(flat.rects.begin() + at, edit->added->rect);
+            } else {
+                touched.push_back(flat.entryKeys[edit->place]);
+                flat.entryKeys.erase(flat.entryKeys.begin() + at);
+                flat.orders.erase(flat.orders.begin() + at);
+                flat.rects.erase(flat.rects.begin() + at);
+            }
+        }
+        updateRuns(flat, std::move(touched));
+        return true;
+    }
     const std::size_t newSize = size - removed.size() + added.size();
     std::vector<double> keys(newSize);
     std::vector<std::size_t> orders(newSize);
