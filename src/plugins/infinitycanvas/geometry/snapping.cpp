@@ -681,41 +681,6 @@ std::optional<QRectF> SnapIndex::largestEnclosing(const QRectF &r) const
 
 namespace {
 
-// The runs and keys of the entries, which are in map order.
-void buildRuns(SnapIndex::FlatMap &flat)
-{
-    flat.runOrders.clear();
-    flat.runOrderAxis = -1;
-    flat.runs.clear();
-    flat.keys.clear();
-    flat.usable = true;
-    for (std::size_t entry = 0; entry < flat.entryKeys.size(); ++entry) {
-        const double key = flat.entryKeys[entry];
-        if (std::isnan(key) || (!flat.keys.empty() && key < flat.keys.back())) {
-            flat.usable = false;
-            return;
-        }
-        const QRectF &t = flat.rects[entry];
-        const double x = t.x();
-        const double right = t.x() + t.width();
-        const double y = t.y();
-        const double bottom = t.y() + t.height();
-        const bool nan = std::isnan(x) || std::isnan(right) || std::isnan(y) || std::isnan(bottom);
-        if (flat.keys.empty() || key != flat.keys.back()) {
-            flat.keys.push_back(key);
-            flat.runs.push_back({key, entry, entry, x, right, y, bottom, nan, t});
-        } else {
-            SnapIndex::FlatMap::Run &run = flat.runs.back();
-            run.minX = std::min(run.minX, x);
-            run.maxRight = std::max(run.maxRight, right);
-            run.minY = std::min(run.minY, y);
-            run.maxBottom = std::max(run.maxBottom, bottom);
-            run.hasNaN = run.hasNaN || nan;
-        }
-        flat.runs.back().end = entry + 1;
-    }
-}
-
 // The run of the entries [begin, end), which share one key.
 SnapIndex::FlatMap::Run measuredRun(const SnapIndex::FlatMap &flat, std::size_t begin, std::size_t end)
 {
@@ -735,6 +700,30 @@ SnapIndex::FlatMap::Run measuredRun(const SnapIndex::FlatMap &flat, std::size_t 
         run.hasNaN = run.hasNaN || std::isnan(x) || std::isnan(right) || std::isnan(y) || std::isnan(bottom);
     }
     return run;
+}
+
+// The runs and keys of the entries, which are in map order.
+void buildRuns(SnapIndex::FlatMap &flat)
+{
+    flat.runOrders.clear();
+    flat.runOrderAxis = -1;
+    flat.runs.clear();
+    flat.keys.clear();
+    flat.usable = true;
+    const std::size_t size = flat.entryKeys.size();
+    for (std::size_t begin = 0; begin < size;) {
+        const double key = flat.entryKeys[begin];
+        if (std::isnan(key) || (!flat.keys.empty() && key < flat.keys.back())) {
+            flat.usable = false;
+            return;
+        }
+        std::size_t end = begin + 1;
+        while (end < size && flat.entryKeys[end] == key)
+            ++end;
+        flat.keys.push_back(key);
+        flat.runs.push_back(measuredRun(flat, begin, end));
+        begin = end;
+    }
 }
 
 // The runs after a few entries of the `touched` keys were put in or taken
