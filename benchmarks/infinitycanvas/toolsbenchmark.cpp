@@ -6,8 +6,9 @@
 // for a whole moved selection beside the items taking the same geometry
 // alone. On pages of 5,000, 20,000 and 50,000 the press with the first
 // step (a press like the one before, of other items than before, and the
-// first on a page just opened) and a drag step of 100 items, beside the same
-// writes through SQLite.
+// first on a page just opened, and the press right after one layer was
+// added to or removed from the page) and a drag step of 100 items, beside the
+// same writes through SQLite.
 // The ratios are printed at the end.
 
 #include <infinitycanvas/tools/canvastoolcontext.h>
@@ -144,6 +145,8 @@ void pressAndStep(benchmark::State &state, Canvas &canvas, MoveTool *tool, const
     tool->beginMoveFrom({10, 10});
     tool->moveTo(QPointF(17, 13), SnappingMode::SnapWithoutAnchors);
     state.PauseTiming();
+    if (tool->movedItems().size() != items.size())
+        state.SkipWithError("the press moved other items than the selection");
     canvas.tools->commitPendingTransaction("Move");
     tool->clearMoveState();
     for (int index = 0; index < items.size(); ++index)
@@ -190,6 +193,58 @@ void canvasDragStartOther(benchmark::State &state)
         state.ResumeTiming();
         pressAndStep(state, canvas, tool, items, step % 2, step);
     }
+}
+
+// The press right after one rectangle came onto the page or left it, as a
+// paste, a draw, an undo or an agent's create leaves it: the drags take
+// turns after an add and after a removal.
+void canvasDragStartAfterAddOrRemove(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    const int moved = int(state.range(1));
+    Canvas canvas(project);
+    const ToolItems items = movedItems(canvas, project, moved);
+    MoveTool *tool = activeMoveTool(canvas, items);
+    // Selected in the model, as a designer's selection is: a layer that
+    // comes or goes hands the model's selection to the tool again.
+    const NodeId scope{project.page.internalId()};
+    std::vector<NodeId> selected;
+    for (int index = 0; index < moved; ++index)
+        selected.push_back(project.nodes[std::size_t(index * 3)]);
+    {
+        ProjectModelTransaction transaction{project.model, "Select"};
+        project.model.replaceSelection(scope, selected);
+    }
+    tool->beginMoveFrom({10, 10});
+    canvas.tools->commitPendingTransaction("Move");
+    tool->clearMoveState();
+    const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
+    NodeId added;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        state.PauseTiming();
+        if (!added.isValid()) {
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.placement = Placement::under(project.page);
+            request.properties = {{BuiltinIds::Property::Item::x, -40.0}, {BuiltinIds::Property::Item::y, -40.0},
+                                  {BuiltinIds::Property::Item::width, 20.0},
+                                  {BuiltinIds::Property::Item::height, 20.0}};
+            ProjectModelTransaction transaction{project.model, "Create"};
+            added = project.model.createObjects(request);
+        } else {
+            ProjectModelTransaction transaction{project.model, "Remove"};
+            project.model.removeNode(added);
+            added = NodeId{};
+        }
+        state.ResumeTiming();
+        pressAndStep(state, canvas, tool, items, 0, step);
+    }
+    ProjectModelTransaction transaction{project.model, "Remove"};
+    if (added.isValid())
+        project.model.removeNode(added);
+    project.model.replaceSelection(scope, {});
 }
 
 // The first press on a page just opened, with its first step.
@@ -414,6 +469,12 @@ int main(int argc, char **argv)
                                       std::pair{"sqliteDragStep", &sqliteDragStep}}) {
             benchmark::RegisterBenchmark(std::format("{}/large", name), function)->Args({size, largeMoved})->Unit(benchmark::kMicrosecond);
         }
+        // Each add or removal commits to the file untimed: a few dozen
+        // presses are enough.
+        benchmark::RegisterBenchmark("canvasDragStartAfterAddOrRemove/large", &canvasDragStartAfterAddOrRemove)
+            ->Args({size, largeMoved})
+            ->Iterations(40)
+            ->Unit(benchmark::kMicrosecond);
         // A page is opened for each press: a few presses are enough.
         benchmark::RegisterBenchmark("canvasDragFirstStart/large", &canvasDragFirstStart)
             ->Args({size, largeMoved})
@@ -454,6 +515,10 @@ int main(int argc, char **argv)
         reporter.printRatio(std::format("press of other items and first drag step of {} items on {} rectangles",
                                         largeMoved, size),
                             std::format("canvasDragStartOther/large/{}/{}", size, largeMoved),
+                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
+        reporter.printRatio(std::format("press after a layer came or went and first drag step of {} items on {} rectangles",
+                                        largeMoved, size),
+                            std::format("canvasDragStartAfterAddOrRemove/large/{}/{}/iterations:40", size, largeMoved),
                             std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
         reporter.printRatio(std::format("drag step of {} items on {} rectangles", largeMoved, size),
                             std::format("canvasDragStep/large/{}/{}", size, largeMoved),

@@ -129,7 +129,7 @@ LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerIte
     }
     auto item = new LayerItem(nodeId, m_lowerGuideLayer);
     m_nodeIdItemHash.insert(nodeId, item);
-    noteLayerListChanged();
+    noteLayerPlaceChanged(nodeId);
     if (parent)
         item->setParentItem(parent);
     else
@@ -247,8 +247,13 @@ void InfinityCanvasScene::forgetItem(DesignerCore::NodeId nodeId, const LayerIte
     const auto found = m_nodeIdItemHash.constFind(nodeId);
     if (found != m_nodeIdItemHash.cend() && found.value() == item) {
         m_nodeIdItemHash.erase(found);
-        noteLayerListChanged();
+        noteLayerPlaceChanged(nodeId);
     }
+}
+
+void InfinityCanvasScene::noteLayerPlaceChanged(DesignerCore::NodeId nodeId)
+{
+    m_layerChanges.noteChanged(nodeId, std::size_t(m_nodeIdItemHash.size()));
 }
 
 void InfinityCanvasScene::noteLayerGeometryChanged(const LayerItem *item)
@@ -271,7 +276,7 @@ void InfinityCanvasScene::clearLayerItems()
     m_nodeIdItemHash.clear();
     m_itemTypes.clear();
     m_placingTypes.clear();
-    noteLayerListChanged();
+    m_layerChanges.noteListChanged();
     m_selectedNodeIds.clear();
 }
 

@@ -72,7 +72,8 @@ public:
     // changed parents, for the indexes kept over the page.
     const LayerChangeLog &layerChanges() const { return m_layerChanges; }
     void noteLayerGeometryChanged(const LayerItem *item);
-    void noteLayerListChanged() { m_layerChanges.noteListChanged(); }
+    // The node's item came, went or changed parents.
+    void noteLayerPlaceChanged(DesignerCore::NodeId nodeId);
     // Deletes every layer item; guide layers and other items stay.
     void clearLayerItems();
 

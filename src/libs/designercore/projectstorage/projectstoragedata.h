@@ -103,6 +103,9 @@ public:
         "SELECT nodes.id, 0 FROM nodes JOIN subtree ON nodes.parent_node_id = subtree.id) SELECT id, MIN(is_root) "
         "FROM subtree GROUP BY id ORDER BY id",
         database};
+    // Most writes replace no object: this needs no queue nor sort.
+    ReadStatement<1, 1> selectPropertiesOwnObjectsStatement{
+        "SELECT EXISTS(SELECT 1 FROM nodes WHERE parent_property_id IN carray(?1))", database};
     ReadStatement<1, 1> selectPropertyOwnedSubtreeNodeIdsStatement{
         "WITH RECURSIVE subtree(id) AS (    SELECT id FROM nodes WHERE parent_property_id IN carray(?1)  UNION    "
         "SELECT nodes.id FROM nodes JOIN subtree ON nodes.parent_node_id = subtree.id) SELECT id FROM subtree ORDER "
@@ -259,12 +262,12 @@ public:
         "INSERT INTO properties(id, node_id, property_declaration_id, kind, value) VALUES(?1, ?2, ?3, ?4, ?5) ON "
         "CONFLICT(id) DO NOTHING RETURNING id",
         database};
-    ReadWriteStatement<1, 3> updatePropertyValueStatement{
-        "UPDATE properties SET kind=?2, value=?3 WHERE id=?1 AND kind IS NOT 12 AND (kind IS NOT ?2 OR value IS NOT "
-        "?3) RETURNING id",
-        database};
-    ReadStatement<1, 3> selectPropertyIdWithValueStatement{
-        "SELECT id FROM properties WHERE id=?1 AND kind IS ?2 AND value IS ?3", database};
+    // Of a row a write meets: whether it holds an object, and whether it
+    // holds the written value already. With the plain update after it, a
+    // write needs no table of returned rows.
+    ReadStatement<2, 3> selectPropertyWriteStateStatement{
+        "SELECT kind IS 12, kind IS ?2 AND value IS ?3 FROM properties WHERE id=?1", database};
+    WriteStatement<3> updatePropertyStatement{"UPDATE properties SET kind=?2, value=?3 WHERE id=?1", database};
     ReadStatement<2, 1> selectPropertyValueStatement{"SELECT kind, value FROM properties WHERE id=?1", database};
     ReadWriteStatement<1, 1> deletePropertyStatement{"DELETE FROM properties WHERE id=?1 RETURNING id", database};
     ReadStatement<1, 1> selectPropertyIdsOfNodeStatement{"SELECT id FROM properties WHERE node_id=?1", database};

@@ -93,6 +93,8 @@ NodeIds ProjectStorage::propertyObjectSubtrees(std::span<const PropertyId> prope
     ids.reserve(properties.size());
     for (PropertyId property : properties)
         ids.push_back(property.internalId());
+    if (!data().selectPropertiesOwnObjectsStatement.value<bool>(ids))
+        return {};
     return data().selectPropertyOwnedSubtreeNodeIdsStatement.values<NodeId, 32>(ids);
 }
 

@@ -169,10 +169,24 @@ bool writeStored(ProjectStorage::Data &data, PropertyId property, const StoredPr
     const Sqlite::ValueView kind = kindValue(stored);
     const Sqlite::ValueView value = stored.value();
 
-    if (data.updatePropertyValueStatement.optionalValue<long long>(property, kind, value))
-        return true;
-    if (data.selectPropertyIdWithValueStatement.optionalValue<long long>(property, kind, value))
+    bool found = false;
+    bool holdsObject = false;
+    bool same = false;
+    data.selectPropertyWriteStateStatement.readCallback(
+        [&](bool object, bool equal) {
+            found = true;
+            holdsObject = object;
+            same = equal;
+        },
+        property,
+        kind,
+        value);
+    if (same)
         return false;
+    if (found && !holdsObject) {
+        data.updatePropertyStatement.write(property, kind, value);
+        return true;
+    }
 
     // Only a new row is checked against the object's type.
     data.storage.checkPropertyInType(property);

@@ -490,11 +490,19 @@ TEST_F(ProjectResourcesTest, TheNodeReaderAndTheCatalogueStatements)
     // A node owned by a property is only removed with the property.
     EXPECT_FALSE(data.deleteNodeStatement.optionalValue<NodeId>(owned));
 
-    // An update reports a row only when the value changed, and never for a
-    // child object.
-    EXPECT_TRUE(data.updatePropertyValueStatement.optionalValue<PropertyId>(color, 2, 1.5));
-    EXPECT_FALSE(data.updatePropertyValueStatement.optionalValue<PropertyId>(color, 2, 1.5));
-    EXPECT_FALSE(data.updatePropertyValueStatement.optionalValue<PropertyId>(ownedProperty, 1, 7));
+    // What a write meets: whether the row holds the value already, and
+    // whether it holds a child object, which is never updated in place.
+    const auto writeState = [&](PropertyId property, int kind, auto value) {
+        std::optional<std::pair<bool, bool>> state;
+        data.selectPropertyWriteStateStatement.readCallback(
+            [&](bool object, bool same) { state = std::pair{object, same}; }, property, kind, value);
+        return state;
+    };
+    EXPECT_EQ(writeState(color, 2, 1.5), std::optional(std::pair{false, false}));
+    data.updatePropertyStatement.write(color, 2, 1.5);
+    EXPECT_EQ(writeState(color, 2, 1.5), std::optional(std::pair{false, true}));
+    EXPECT_EQ(writeState(ownedProperty, 1, 7), std::optional(std::pair{true, false}));
+    EXPECT_EQ(writeState(PropertyId(first, PropertyDeclarationId{331}), 2, 1.5), std::nullopt);
 
     const AnnotationScope scope = AnnotationScope::node(first);
     const AnnotationKey key{1, 2};

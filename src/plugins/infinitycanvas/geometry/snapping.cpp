@@ -175,7 +175,8 @@ bool SnapIndex::updateFilled(const Entry &container,
                              const std::vector<DesignerCore::NodeId> &excluded)
 {
     Filled &filled = m_filled;
-    if (!filled.valid || filled.others.size() != others.size() || filled.container.nodeId != container.nodeId
+    if (!filled.valid || filled.goneCount > 0 || filled.others.size() != others.size()
+        || filled.container.nodeId != container.nodeId
         || !sameRect(filled.container.rect, container.rect) || !sameBits(filled.paddings[0], m_topPadding)
         || !sameBits(filled.paddings[1], m_bottomPadding) || !sameBits(filled.paddings[2], m_leftPadding)
         || !sameBits(filled.paddings[3], m_rightPadding))
@@ -235,7 +236,7 @@ void SnapIndex::applyFilled(const std::vector<std::size_t> &indices,
             }
         }
         filled.others[index].rect = rects[at];
-        filled.included[index] = !isExcluded(filled.others[index], excluded);
+        filled.included[index] = !filled.gone[index] && !isExcluded(filled.others[index], excluded);
     }
     // The entries put back go in front of the one that follows them, found
     // in the arrays of the map as it was, so that equal keys are not walked.
@@ -305,13 +306,16 @@ bool SnapIndex::followEnclosures(const std::vector<FlatChange> &removed, const s
         return false;
     for (const FlatChange &change : removed) {
         // The container's entries share one place and never change alone.
-        if (change.order < 2 || change.order >= m_enclosureSlots.size())
+        if (change.order < 2)
             return false;
+        // Entries that joined the list since the tree was built are extras.
         const auto extra = std::ranges::find(m_extraEnclosures, change.order, &Enclosure::order);
         if (extra != m_extraEnclosures.end()) {
             m_extraEnclosures.erase(extra);
             continue;
         }
+        if (change.order >= m_enclosureSlots.size())
+            return false;
         const std::size_t slot = m_enclosureSlots[change.order];
         if (slot >= m_enclosures.size() || !m_enclosures[slot].alive)
             return false;
@@ -331,6 +335,23 @@ bool SnapIndex::followEnclosures(const std::vector<FlatChange> &removed, const s
 
 bool SnapIndex::refresh(const std::vector<Entry> &changed, std::vector<DesignerCore::NodeId> excluded)
 {
+    return refreshEntries(changed, {}, std::move(excluded), false);
+}
+
+bool SnapIndex::refreshList(const std::vector<Entry> &present,
+                            const std::vector<DesignerCore::NodeId> &gone,
+                            std::vector<DesignerCore::NodeId> excluded)
+{
+    return refreshEntries(present, gone, std::move(excluded), true);
+}
+
+// Everything is checked before the first change, so that false leaves the
+// index as it was.
+bool SnapIndex::refreshEntries(const std::vector<Entry> &changed,
+                               const std::vector<DesignerCore::NodeId> &gone,
+                               std::vector<DesignerCore::NodeId> excluded,
+                               bool listChanges)
+{
     std::ranges::sort(excluded);
     Filled &filled = m_filled;
     if (!filled.valid || !filled.unique)
@@ -347,14 +368,57 @@ bool SnapIndex::refresh(const std::vector<Entry> &changed, std::vector<DesignerC
             return std::nullopt;
         return found->second;
     };
+    std::vector<DesignerCore::NodeId> sortedGone = gone;
+    std::ranges::sort(sortedGone);
+    std::vector<DesignerCore::NodeId> leaving;
+    for (DesignerCore::NodeId nodeId : sortedGone) {
+        if ((leaving.empty() || leaving.back() != nodeId) && placeOf(nodeId))
+            leaving.push_back(nodeId);
+    }
+    // The empty places a fresh fill would leave out are walked by every
+    // fill after this one: past a share of the list, fill afresh.
+    if (filled.goneCount + leaving.size() > filled.others.size() / 2 + 1024)
+        return false;
     // The exclusions that come or go change entries of their own; an entry
     // may come more than once, its change first.
     std::vector<std::pair<std::size_t, QRectF>> candidates;
+    std::vector<Entry> joining;
     for (const Entry &entry : changed) {
-        const std::optional<std::size_t> place = placeOf(entry.nodeId);
-        if (!place || hasNaN(entry.rect))
+        if (hasNaN(entry.rect))
             return false;
-        candidates.emplace_back(*place, entry.rect);
+        if (std::ranges::binary_search(sortedGone, entry.nodeId))
+            continue;
+        if (const std::optional<std::size_t> place = placeOf(entry.nodeId)) {
+            candidates.emplace_back(*place, entry.rect);
+            continue;
+        }
+        // An entry without a node could not be told from another.
+        if (!listChanges || !entry.nodeId.isValid())
+            return false;
+        if (std::ranges::find(joining, entry.nodeId, &Entry::nodeId) == joining.end())
+            joining.push_back(entry);
+    }
+    for (DesignerCore::NodeId nodeId : leaving) {
+        const std::size_t place = *placeOf(nodeId);
+        filled.gone[place] = 1;
+        ++filled.goneCount;
+        candidates.emplace_back(place, filled.others[place].rect);
+    }
+    if (!leaving.empty()) {
+        std::erase_if(filled.places, [&](const std::pair<DesignerCore::NodeId, std::size_t> &place) {
+            return std::ranges::binary_search(leaving, place.first);
+        });
+    }
+    for (const Entry &entry : joining) {
+        const std::size_t place = filled.others.size();
+        filled.others.push_back(entry);
+        filled.included.push_back(0);
+        filled.gone.push_back(0);
+        filled.positions.emplace_back();
+        const auto at = std::ranges::lower_bound(filled.places, entry.nodeId, {},
+                                                 &std::pair<DesignerCore::NodeId, std::size_t>::first);
+        filled.places.emplace(at, entry.nodeId, place);
+        candidates.emplace_back(place, entry.rect);
     }
     for (const std::vector<DesignerCore::NodeId> *ids : {&filled.excluded, &excluded}) {
         for (DesignerCore::NodeId nodeId : *ids) {
@@ -370,7 +434,7 @@ bool SnapIndex::refresh(const std::vector<Entry> &changed, std::vector<DesignerC
         if (at > 0 && candidates[at].first == candidates[at - 1].first)
             continue;
         const auto &[index, rect] = candidates[at];
-        const bool included = !isExcluded(filled.others[index], excluded);
+        const bool included = !filled.gone[index] && !isExcluded(filled.others[index], excluded);
         if (included != bool(filled.included[index]) || (included && !sameRect(rect, filled.others[index].rect))) {
             indices.push_back(index);
             rects.push_back(rect);
@@ -433,6 +497,8 @@ void SnapIndex::fillOthers(const std::vector<Entry> &others, const std::vector<D
 {
     Filled &filled = m_filled;
     filled.included.assign(others.size(), 0);
+    filled.gone.assign(others.size(), 0);
+    filled.goneCount = 0;
     filled.positions.resize(others.size());
     std::vector<std::size_t> included;
     included.reserve(others.size());
@@ -615,6 +681,27 @@ std::optional<QRectF> SnapIndex::largestEnclosing(const QRectF &r) const
 
 namespace {
 
+// The run of the entries [begin, end), which share one key.
+SnapIndex::FlatMap::Run measuredRun(const SnapIndex::FlatMap &flat, std::size_t begin, std::size_t end)
+{
+    const QRectF &first = flat.rects[begin];
+    SnapIndex::FlatMap::Run run{flat.entryKeys[begin], begin, end, first.x(), first.x() + first.width(), first.y(),
+                                first.y() + first.height(), false, first};
+    for (std::size_t entry = begin; entry < end; ++entry) {
+        const QRectF &t = flat.rects[entry];
+        const double x = t.x();
+        const double right = t.x() + t.width();
+        const double y = t.y();
+        const double bottom = t.y() + t.height();
+        run.minX = std::min(run.minX, x);
+        run.maxRight = std::max(run.maxRight, right);
+        run.minY = std::min(run.minY, y);
+        run.maxBottom = std::max(run.maxBottom, bottom);
+        run.hasNaN = run.hasNaN || std::isnan(x) || std::isnan(right) || std::isnan(y) || std::isnan(bottom);
+    }
+    return run;
+}
+
 // The runs and keys of the entries, which are in map order.
 void buildRuns(SnapIndex::FlatMap &flat)
 {
@@ -623,30 +710,77 @@ void buildRuns(SnapIndex::FlatMap &flat)
     flat.runs.clear();
     flat.keys.clear();
     flat.usable = true;
-    for (std::size_t entry = 0; entry < flat.entryKeys.size(); ++entry) {
-        const double key = flat.entryKeys[entry];
+    const std::size_t size = flat.entryKeys.size();
+    for (std::size_t begin = 0; begin < size;) {
+        const double key = flat.entryKeys[begin];
         if (std::isnan(key) || (!flat.keys.empty() && key < flat.keys.back())) {
             flat.usable = false;
             return;
         }
-        const QRectF &t = flat.rects[entry];
-        const double x = t.x();
-        const double right = t.x() + t.width();
-        const double y = t.y();
-        const double bottom = t.y() + t.height();
-        const bool nan = std::isnan(x) || std::isnan(right) || std::isnan(y) || std::isnan(bottom);
-        if (flat.keys.empty() || key != flat.keys.back()) {
-            flat.keys.push_back(key);
-            flat.runs.push_back({key, entry, entry, x, right, y, bottom, nan, t});
-        } else {
-            SnapIndex::FlatMap::Run &run = flat.runs.back();
-            run.minX = std::min(run.minX, x);
-            run.maxRight = std::max(run.maxRight, right);
-            run.minY = std::min(run.minY, y);
-            run.maxBottom = std::max(run.maxBottom, bottom);
-            run.hasNaN = run.hasNaN || nan;
+        std::size_t end = begin + 1;
+        while (end < size && flat.entryKeys[end] == key)
+            ++end;
+        flat.keys.push_back(key);
+        flat.runs.push_back(measuredRun(flat, begin, end));
+        begin = end;
+    }
+}
+
+// The runs after a few entries of the `touched` keys were put in or taken
+// out in place: those of the keys are measured again, the others move
+// along with their sorted entries.
+void updateRuns(SnapIndex::FlatMap &flat, std::vector<double> touched)
+{
+    std::ranges::sort(touched);
+    touched.erase(std::ranges::unique(touched).begin(), touched.end());
+    const bool ordered = flat.runOrderAxis != -1 && flat.runOrders.size() == flat.runs.size();
+    if (!ordered) {
+        flat.runOrders.clear();
+        flat.runOrderAxis = -1;
+    }
+    for (double key : touched) {
+        const auto [low, high] = std::ranges::equal_range(flat.entryKeys, key);
+        const auto at = std::ranges::lower_bound(flat.keys, key);
+        const std::ptrdiff_t index = at - flat.keys.begin();
+        const bool exists = at != flat.keys.end() && !(key < *at);
+        if (low == high) {
+            if (exists) {
+                flat.runs.erase(flat.runs.begin() + index);
+                flat.keys.erase(at);
+                if (ordered)
+                    flat.runOrders.erase(flat.runOrders.begin() + index);
+            }
+            continue;
         }
-        flat.runs.back().end = entry + 1;
+        const SnapIndex::FlatMap::Run run = measuredRun(flat, std::size_t(low - flat.entryKeys.begin()),
+                                                        std::size_t(high - flat.entryKeys.begin()));
+        if (exists) {
+            flat.runs[std::size_t(index)] = run;
+            *at = run.key;
+            if (ordered)
+                flat.runOrders[std::size_t(index)] = {};
+        } else {
+            flat.runs.insert(flat.runs.begin() + index, run);
+            flat.keys.insert(at, run.key);
+            if (ordered)
+                flat.runOrders.insert(flat.runOrders.begin() + index, SnapIndex::FlatMap::RunOrder{});
+        }
+    }
+    std::size_t position = 0;
+    for (std::size_t index = 0; index < flat.runs.size(); ++index) {
+        SnapIndex::FlatMap::Run &run = flat.runs[index];
+        const std::size_t length = run.end - run.begin;
+        const std::ptrdiff_t shift = std::ptrdiff_t(position) - std::ptrdiff_t(run.begin);
+        run.begin = position;
+        run.end = position + length;
+        position = run.end;
+        if (shift == 0 || !ordered)
+            continue;
+        SnapIndex::FlatMap::RunOrder &order = flat.runOrders[index];
+        for (std::vector<std::uint32_t> *entries : {&order.byStart, &order.byEnd}) {
+            for (std::uint32_t &entry : *entries)
+                entry = std::uint32_t(std::ptrdiff_t(entry) + shift);
+        }
     }
 }
 
@@ -665,6 +799,62 @@ void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
     }
     buildRuns(flat);
     flat.builtFrom = map.size();
+}
+
+} // namespace
+
+namespace {
+
+// Runs again after a merge. The sorted entries of a run no change touched
+// are those it had, moved along by the entries put in or taken out before
+// it: they are kept, as a drag asks the same few runs again.
+void keepRunOrders(SnapIndex::FlatMap &flat,
+                   const std::vector<SnapIndex::FlatChange> &removed,
+                   const std::vector<SnapIndex::FlatChange> &added)
+{
+    struct Kept
+    {
+        double key;
+        std::size_t begin;
+        std::size_t size;
+        SnapIndex::FlatMap::RunOrder order;
+    };
+    std::vector<Kept> kept;
+    const int axis = flat.runOrderAxis;
+    if (axis != -1) {
+        std::vector<double> touched;
+        for (const std::vector<SnapIndex::FlatChange> *changes : {&removed, &added}) {
+            for (const SnapIndex::FlatChange &change : *changes)
+                touched.push_back(change.key);
+        }
+        std::ranges::sort(touched);
+        for (std::size_t run = 0; run < flat.runOrders.size() && run < flat.runs.size(); ++run) {
+            SnapIndex::FlatMap::RunOrder &order = flat.runOrders[run];
+            const SnapIndex::FlatMap::Run &old = flat.runs[run];
+            if (order.byStart.empty() || std::ranges::binary_search(touched, old.key))
+                continue;
+            kept.push_back({old.key, old.begin, old.end - old.begin, std::move(order)});
+        }
+    }
+    buildRuns(flat);
+    if (kept.empty() || !flat.usable)
+        return;
+    flat.runOrders.assign(flat.runs.size(), {});
+    flat.runOrderAxis = axis;
+    for (Kept &run : kept) {
+        const auto found = std::ranges::lower_bound(flat.keys, run.key);
+        if (found == flat.keys.end() || *found != run.key)
+            continue;
+        const std::size_t index = std::size_t(found - flat.keys.begin());
+        const SnapIndex::FlatMap::Run &now = flat.runs[index];
+        if (now.end - now.begin != run.size)
+            continue;
+        for (std::vector<std::uint32_t> *entries : {&run.order.byStart, &run.order.byEnd}) {
+            for (std::uint32_t &entry : *entries)
+                entry = std::uint32_t(entry - run.begin + now.begin);
+        }
+        flat.runOrders[index] = std::move(run.order);
+    }
 }
 
 } // namespace
@@ -701,6 +891,28 @@ bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, st
     std::ranges::stable_sort(edits, [](const Edit &a, const Edit &b) {
         return a.place < b.place || (a.place == b.place && a.added && !b.added);
     });
+    // A few changes move the entries behind them in place, and only the runs
+    // of their keys are measured again.
+    const bool orderedKeys = std::ranges::none_of(added, [](const FlatChange &change) { return std::isnan(change.key); });
+    if (edits.size() <= 16 && orderedKeys && flat.usable) {
+        std::vector<double> touched;
+        for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+            const auto at = std::ptrdiff_t(edit->place);
+            if (edit->added) {
+                touched.push_back(edit->added->key);
+                flat.entryKeys.insert(flat.entryKeys.begin() + at, edit->added->key);
+                flat.orders.insert(flat.orders.begin() + at, edit->added->order);
+                flat.rects.insert(flat.rects.begin() + at, edit->added->rect);
+            } else {
+                touched.push_back(flat.entryKeys[edit->place]);
+                flat.entryKeys.erase(flat.entryKeys.begin() + at);
+                flat.orders.erase(flat.orders.begin() + at);
+                flat.rects.erase(flat.rects.begin() + at);
+            }
+        }
+        updateRuns(flat, std::move(touched));
+        return true;
+    }
     const std::size_t newSize = size - removed.size() + added.size();
     std::vector<double> keys(newSize);
     std::vector<std::size_t> orders(newSize);
@@ -732,7 +944,7 @@ bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, st
     flat.entryKeys = std::move(keys);
     flat.orders = std::move(orders);
     flat.rects = std::move(rects);
-    buildRuns(flat);
+    keepRunOrders(flat, removed, added);
     return true;
 }
 

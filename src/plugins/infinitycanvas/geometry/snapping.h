@@ -48,6 +48,12 @@ public:
     // (by node id) took a new rectangle, now excluding `excluded`; false,
     // changing nothing, when that needs the whole list.
     bool refresh(const std::vector<Entry> &changed, std::vector<DesignerCore::NodeId> excluded);
+    // The same where the list itself changed: the nodes of `gone` left it
+    // and the entries of `present` not in it joined at its end, in their
+    // order. A node in both leaves.
+    bool refreshList(const std::vector<Entry> &present,
+                     const std::vector<DesignerCore::NodeId> &gone,
+                     std::vector<DesignerCore::NodeId> excluded);
     void setPaddings(double top, double bottom, double left, double right);
 
     // The largest rectangle of the left-edge map that encloses `rect` (within
@@ -96,6 +102,13 @@ public:
         mutable std::vector<RunOrder> runOrders;
         mutable int runOrderAxis = -1;
     };
+    // An entry taken out of or put into one map's arrays.
+    struct FlatChange
+    {
+        double key;
+        std::size_t order;
+        QRectF rect;
+    };
     // Builds what the queries use ahead of the first of them.
     void prepareQueries() const;
     // The arrays of `map` when it is one of this index's maps and usable.
@@ -142,24 +155,26 @@ private:
         double paddings[4] = {};
         std::vector<Entry> others;
         std::vector<char> included;
+        // Places whose node left the list; they stay empty until a full fill.
+        std::vector<char> gone;
+        std::size_t goneCount = 0;
         std::vector<std::array<SnapMap::iterator, 10>> positions;
         std::array<std::size_t, 10> sizes = {};
         // Node ids with their place in `others`, by id.
         std::vector<std::pair<DesignerCore::NodeId, std::size_t>> places;
         std::vector<DesignerCore::NodeId> excluded;
     };
+    bool refreshEntries(const std::vector<Entry> &changed,
+                        const std::vector<DesignerCore::NodeId> &gone,
+                        std::vector<DesignerCore::NodeId> excluded,
+                        bool listChanges);
     bool updateFilled(const Entry &container, const std::vector<Entry> &others,
                       const std::vector<DesignerCore::NodeId> &excluded);
     // Puts the entries at `indices` of the last list back with `rects`.
     void applyFilled(const std::vector<std::size_t> &indices, const std::vector<QRectF> &rects,
                      const std::vector<DesignerCore::NodeId> &excluded);
     void fillOthers(const std::vector<Entry> &others, const std::vector<DesignerCore::NodeId> &excluded);
-    struct FlatChange
-    {
-        double key;
-        std::size_t order;
-        QRectF rect;
-    };
+
     // False when an entry to remove is not there; the arrays are then to be
     // built again.
     static bool mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, std::vector<FlatChange> &added);
@@ -212,10 +227,11 @@ public:
         std::uint64_t epoch = 0;
         std::size_t position = 0;
     };
-    // The log is cut, as if the list changed, once it holds more than a few
-    // times the items: a reader that far behind walks the page anyway.
+    // An item took new geometry, came, went or changed parents. The log is
+    // cut, as if the list changed, once it holds more than a few times the
+    // items: a reader that far behind walks the page anyway.
     void noteChanged(DesignerCore::NodeId nodeId, std::size_t itemCount);
-    // Items came, went or changed parents: every reader starts afresh.
+    // Every item went at once: every reader starts afresh.
     void noteListChanged();
     Mark mark() const { return {m_epoch, m_changed.size()}; }
     // The nodes changed since `mark`, some maybe more than once; nothing

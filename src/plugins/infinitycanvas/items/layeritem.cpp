@@ -174,7 +174,7 @@ QVariant LayerItem::itemChange(GraphicsItemChange change, const QVariant &value)
     // A new parent may make the item top-level or take it from there.
     if (change == ItemParentHasChanged || change == ItemSceneChange || change == ItemSceneHasChanged) {
         if (InfinityCanvasScene *scene = canvasScene())
-            scene->noteLayerListChanged();
+            scene->noteLayerPlaceChanged(m_nodeId);
     }
     return QGraphicsItem::itemChange(change, value);
 }

@@ -372,6 +372,81 @@ TEST_F(ToolsOnAView, ADragSnapsToWhereTheOtherItemsAreNow)
     EXPECT_EQ(value(m_g, "x"), 700);
 }
 
+// Between two presses layers are drawn, removed, put into a frame, taken
+// out of it, brought back by an undo and moved; at each press the index of
+// the page's top level holds what a fill from the top level as it now is
+// would. Equal keys may stand in another order: the page's items have none.
+TEST_F(ToolsOnAView, TheTopLevelSnapIndexFollowsLayersThatComeGoAndMove)
+{
+    createScene();
+    auto &tool = *static_cast<MoveTool *>(tools().moveTool());
+    tools().setActiveTool(&tool);
+    const auto sortedContents = [](const SnapIndex &index) {
+        std::vector<std::vector<std::string>> maps;
+        for (const SnapMap *map : {&index.m_tops, &index.m_bottoms, &index.m_lefts, &index.m_rights, &index.m_centreYs,
+                                   &index.m_centreXs, &index.m_itemTops, &index.m_itemBottoms, &index.m_itemLefts,
+                                   &index.m_itemRights}) {
+            std::vector<std::string> entries;
+            for (const auto &[key, target] : *map) {
+                const QRectF &r = target.rect;
+                entries.push_back(std::format("{} {} {} {} {} {}", key, r.x(), r.y(), r.width(), r.height(),
+                                              target.nodeId.internalId()));
+            }
+            std::ranges::sort(entries);
+            maps.push_back(entries);
+        }
+        return maps;
+    };
+    // Presses `node` and lets go: the index against a fill of the top level.
+    const auto press = [&](ObjectId node, const char *what) {
+        LayerItem *item = m_scene.itemForNodeId(node);
+        tool.setSelectedItems({item});
+        tool.beginMoveFrom({0, 0});
+        tools().commitPendingTransaction("Move");
+        tool.clearMoveState();
+        std::vector<SnapIndex::Entry> others;
+        for (const LayerItem *other : m_scene.topLevelLayerItems())
+            others.push_back({other->nodeId(), other->itemToSceneTransform().mapRect(other->boundingRect())});
+        SnapIndex fresh;
+        fresh.rebuild({}, others, {item->nodeId()});
+        EXPECT_EQ(sortedContents(tool.topLevelSnapIndex()), sortedContents(fresh)) << what;
+    };
+    const auto setX = [&](ObjectId node, double x) {
+        ProjectModelTransaction transaction{m_model, "Move"};
+        m_model.setProperty(PropertyId(node, declaration("x")), x);
+    };
+    press(m_k, "the first press");
+    const ObjectId drawn = createRectangle(m_page, {800, 0, 50, 50});
+    press(m_k, "drawn");
+    syncGeometry(drawn);
+    press(m_k, "drawn and reported");
+    {
+        ProjectModelTransaction transaction{m_model, "Remove"};
+        m_model.removeNode(m_g);
+    }
+    press(m_k, "removed");
+    {
+        ProjectModelTransaction transaction{m_model, "Into the frame"};
+        m_model.moveNodesUnder(std::array<NodeId, 1>{m_k}, m_f);
+    }
+    press(drawn, "put into a frame");
+    {
+        ProjectModelTransaction transaction{m_model, "Out of the frame"};
+        m_model.moveNodesUnder(std::array<NodeId, 1>{m_r}, m_page);
+    }
+    setX(m_r, 350);
+    syncGeometry(m_r);
+    press(drawn, "taken out of a frame and moved");
+    for (int undone = 0; undone < 4; ++undone)
+        m_model.undo();
+    ASSERT_TRUE(m_scene.itemForNodeId(m_g));
+    syncGeometry(m_g);
+    press(drawn, "undone back to before the removal");
+    setX(m_f, -400);
+    syncGeometry(m_f);
+    press(drawn, "a frame moved");
+}
+
 // Each step shows the guides and labels of where the items are now: a step
 // that meets no line leaves none shown, and the next one that does shows
 // them again.

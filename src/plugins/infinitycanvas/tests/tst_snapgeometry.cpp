@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGraphicsLineItem>
 
+#include <algorithm>
 #include <format>
 #include <functional>
 #include <limits>
@@ -363,6 +364,25 @@ std::vector<std::string> snapIndexContents(const SnapIndex &index)
     return contents;
 }
 
+// What the drag's queries answer over a grid of cells 30 apart, an
+// enclosing frame among them.
+std::vector<std::string> snapAnswers(const SnapIndex &index)
+{
+    const Snapper snapper{&index, 5.0};
+    std::vector<std::string> result;
+    for (const QRectF &probe : {QRectF(1, 2, 20, 20), QRectF(29, 31, 20, 20), QRectF(88, -1, 22, 20),
+                                QRectF(5, 5, 3, 3), QRectF(-0.0, 29.5, 20, 20)}) {
+        const QPointF snap = combineMoveSnap(snapper, {{probe}});
+        result.push_back(std::format("snap {} {}", snap.x(), snap.y()));
+        for (const QLineF &line : alignmentGuides(snapper, {probe}))
+            result.push_back(std::format("guide {} {} {} {}", line.x1(), line.y1(), line.x2(), line.y2()));
+        for (const Measurement &m : distanceMeasurements(snapper, {probe}))
+            result.push_back(std::format("gap {} {} {} {} {}", m.line.x1(), m.line.y1(), m.line.x2(),
+                                         m.line.y2(), m.placement));
+    }
+    return result;
+}
+
 struct RefillCase
 {
     const char *name;
@@ -398,23 +418,7 @@ TEST(SnapIndex, ARefillEqualsAFreshFill)
             result.push_back(NodeId{33554433 + cell});
         return result;
     };
-    // What the drag's queries answer over the cells, the enclosing frame
-    // among them.
-    auto answers = [](const SnapIndex &index) {
-        const Snapper snapper{&index, 5.0};
-        std::vector<std::string> result;
-        for (const QRectF &probe : {QRectF(1, 2, 20, 20), QRectF(29, 31, 20, 20), QRectF(88, -1, 22, 20),
-                                    QRectF(5, 5, 3, 3), QRectF(-0.0, 29.5, 20, 20)}) {
-            const QPointF snap = combineMoveSnap(snapper, {{probe}});
-            result.push_back(std::format("snap {} {}", snap.x(), snap.y()));
-            for (const QLineF &line : alignmentGuides(snapper, {probe}))
-                result.push_back(std::format("guide {} {} {} {}", line.x1(), line.y1(), line.x2(), line.y2()));
-            for (const Measurement &m : distanceMeasurements(snapper, {probe}))
-                result.push_back(std::format("gap {} {} {} {} {}", m.line.x1(), m.line.y1(), m.line.x2(),
-                                             m.line.y2(), m.placement));
-        }
-        return result;
-    };
+    const auto answers = snapAnswers;
     enum class Refill { Rebuild, Refresh };
     const SnapIndex::Entry container{NodeId{33554432}, QRectF(-10, -10, 400, 500)};
     for (const RefillCase &c : cases) {
@@ -560,6 +564,85 @@ TEST(Guides, ALongLineOfOtherEdgesGivesTheGuidesAndSnapsOfEveryOneLookedAt)
             }
     EXPECT_GT(guided, 100);
     EXPECT_GT(snapped, 100);
+}
+
+// Items that come onto the top level (drawn, pasted, taken out of a frame)
+// join the end of the list, items that leave it are taken out, and the
+// index must stay as a fresh fill of the list as it now is would make it.
+// The steps run one after the other on one index.
+TEST(SnapIndex, FollowingTheListEqualsAFreshFillOfIt)
+{
+    struct Step
+    {
+        const char *name;
+        std::vector<int> gone;
+        std::vector<std::pair<int, QRectF>> present;
+        std::vector<int> excluded;
+    };
+    std::vector<std::pair<int, QRectF>> many;
+    for (int index = 0; index < 300; ++index)
+        many.emplace_back(1000 + index, QRectF((index % 10) * 30.0 + 0.3, (index / 10) * 30.0, 20, 20));
+    const Step steps[] = {
+        {"one drawn on keys others share", {}, {{600, QRectF(60, 30, 20, 20)}}, {}},
+        {"one drawn before every other key", {}, {{603, QRectF(-100, -100, 20, 20)}}, {}},
+        {"one removed", {7}, {}, {}},
+        {"one removed while excluded, another excluded", {3}, {}, {3, 4}},
+        {"one taken into a frame, one out of it", {12}, {{601, QRectF(300, 300, 20, 20)}}, {4}},
+        {"one moved", {}, {{5, QRectF(0.4, 29.6, 20, 20)}}, {}},
+        {"a removal undone", {}, {{7, QRectF(210, 0, 20, 20)}}, {}},
+        {"the enclosing frame removed", {500}, {}, {}},
+        {"one added and gone again before the press", {602}, {{602, QRectF(0, 0, 20, 20)}}, {}},
+        {"a node never on the top level gone", {999}, {}, {}},
+        {"many pasted", {}, many, {1005}},
+        {"many removed", {1000, 1001, 1002, 1003, 1004, 1005, 600, 601}, {}, {}},
+    };
+    const auto idOf = [](int cell) { return NodeId{33554433 + cell}; };
+    const SnapIndex::Entry container{NodeId{33554432}, QRectF(-10, -10, 400, 500)};
+    for (const bool askedBefore : {false, true}) {
+        // Columns of 40, long enough to be searched through their sorted
+        // entries.
+        std::vector<SnapIndex::Entry> list;
+        for (int index = 0; index < 400; ++index)
+            list.push_back({idOf(index), QRectF((index % 10) * 30.0, (index / 10) * 30.0, 20, 20)});
+        list.push_back({idOf(500), QRectF(-5, -5, 150, 150)});
+        SnapIndex followed;
+        followed.rebuild(container, list, {});
+        for (const Step &step : steps) {
+            const std::string name = std::format("{}{}", step.name, askedBefore ? ", asked before" : "");
+            // Asked before, the arrays the queries use follow the change.
+            if (askedBefore)
+                snapAnswers(followed);
+            std::vector<NodeId> gone;
+            for (int cell : step.gone) {
+                gone.push_back(idOf(cell));
+                std::erase_if(list, [&](const SnapIndex::Entry &entry) { return entry.nodeId == idOf(cell); });
+            }
+            std::vector<SnapIndex::Entry> present;
+            for (const auto &[cell, rect] : step.present) {
+                present.push_back({idOf(cell), rect});
+                if (std::ranges::contains(step.gone, cell))
+                    continue;
+                const auto found = std::ranges::find(list, idOf(cell), &SnapIndex::Entry::nodeId);
+                if (found != list.end())
+                    found->rect = rect;
+                else
+                    list.push_back({idOf(cell), rect});
+            }
+            std::vector<NodeId> excluded;
+            for (int cell : step.excluded)
+                excluded.push_back(idOf(cell));
+            ASSERT_TRUE(followed.refreshList(present, gone, excluded)) << name;
+            SnapIndex fresh;
+            fresh.rebuild(container, list, excluded);
+            EXPECT_EQ(snapIndexContents(followed), snapIndexContents(fresh)) << name;
+            EXPECT_EQ(snapAnswers(followed), snapAnswers(fresh)) << name;
+        }
+        // Entries it cannot place leave the index as it was.
+        const std::vector<std::string> before = snapIndexContents(followed);
+        EXPECT_FALSE(followed.refreshList({{NodeId{}, QRectF(0, 0, 1, 1)}}, {idOf(0)}, {})) << "an item without a node";
+        EXPECT_FALSE(followed.refreshList({{idOf(600), QRectF(qQNaN(), 0, 1, 1)}}, {idOf(0)}, {})) << "no place";
+        EXPECT_EQ(snapIndexContents(followed), before);
+    }
 }
 
 TEST(SnapIndex, ARefreshNeedsTheListItWasFilledFrom)

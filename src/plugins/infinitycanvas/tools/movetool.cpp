@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <format>
+#include <unordered_set>
 
 namespace InfinityCanvas {
 
@@ -102,18 +103,26 @@ SnapIndex::Entry topLevelEntry(const LayerItem *item)
 
 } // namespace
 
-// Only what the scene's log names changed since the last press is put back;
-// the whole page is walked when items came, went or changed parents.
+// Only what the scene's log names changed since the last press is put back,
+// each node as it stands now: on the top level with its rectangle, or gone
+// from there. The whole page is walked only when the log was cut.
 void MoveTool::refreshTopLevelSnapIndex(const std::vector<NodeId> &excluded)
 {
     const LayerChangeLog &log = m_scene->layerChanges();
     if (const auto changedNodes = log.changedSince(m_topLevelMark)) {
-        std::vector<SnapIndex::Entry> changed;
+        std::vector<SnapIndex::Entry> present;
+        std::vector<NodeId> gone;
+        std::unordered_set<int> seen;
         for (NodeId node : *changedNodes) {
-            if (const LayerItem *item = m_scene->itemForNodeId(node))
-                changed.push_back(topLevelEntry(item));
+            if (!node.isValid() || !seen.insert(node.internalId()).second)
+                continue;
+            const LayerItem *item = m_scene->itemForNodeId(node);
+            if (item && !item->parentLayerItem())
+                present.push_back(topLevelEntry(item));
+            else
+                gone.push_back(node);
         }
-        if (m_topLevelSnapIndex.refresh(changed, excluded)) {
+        if (m_topLevelSnapIndex.refreshList(present, gone, excluded)) {
             m_topLevelMark = log.mark();
             return;
         }

@@ -77,6 +77,7 @@ public:
     const ToolItems &movedItems() const { return m_movedItems; }
     const QList<QLineF> &guideLines() const { return m_guideLines; }
     const QList<Measurement> &measurements() const { return m_measurements; }
+    const SnapIndex &topLevelSnapIndex() const { return m_topLevelSnapIndex; }
 
 private:
     void writePosition(DesignerCore::NodeId nodeId, double x, double y);
