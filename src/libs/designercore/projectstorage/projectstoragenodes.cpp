@@ -147,6 +147,23 @@ NodeIds ProjectStorage::childNodes(NodeId node) const
 
 namespace {
 
+// The ids as runs of consecutive ones, each packed first << 32 | last, in
+// ascending order.
+void packIdRuns(std::vector<int> &ids, std::vector<long long> &runs)
+{
+    std::ranges::sort(ids);
+    const auto [end, last] = std::ranges::unique(ids);
+    ids.erase(end, last);
+    runs.clear();
+    for (std::size_t first = 0; first < ids.size();) {
+        std::size_t next = first + 1;
+        while (next < ids.size() && ids[next] == ids[next - 1] + 1)
+            ++next;
+        runs.push_back(static_cast<long long>(ids[first]) << 32 | ids[next - 1]);
+        first = next;
+    }
+}
+
 // A level's rows as the index gave them: each parent's children together and
 // in child order. Only a plan that mixed them needs the sort.
 void sortTreeLevel(std::vector<NodeTreeEntry> &nodes, std::size_t levelStart, const std::vector<double> &orderIndexes)
@@ -190,12 +207,14 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
         node,
         depth <= 1);
     std::vector<int> parents;
+    std::vector<long long> runs;
     std::vector<double> orderIndexes;
     std::size_t levelStart = 0;
     for (int level = 2; level <= depth && levelStart < tree.nodes.size(); ++level) {
         parents.clear();
         for (std::size_t index = levelStart; index < tree.nodes.size(); ++index)
             parents.push_back(tree.nodes[index].id.internalId());
+        packIdRuns(parents, runs);
         levelStart = tree.nodes.size();
         orderIndexes.clear();
         data.selectNodeTreeLevelStatement.readCallback(
@@ -204,7 +223,7 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
                 tree.nodes.push_back({id, parent, kind, Utils::ShortString(displayName), type, childrenLeftOut});
                 orderIndexes.push_back(orderIndex);
             },
-            parents,
+            runs,
             level == depth);
         sortTreeLevel(tree.nodes, levelStart, orderIndexes);
     }
@@ -213,11 +232,12 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
     ids.reserve(tree.nodes.size());
     for (const NodeTreeEntry &entry : tree.nodes)
         ids.push_back(entry.id.internalId());
+    packIdRuns(ids, runs);
     data.selectNodeTreePropertiesStatement.readCallback(
         [&](PropertyId property, Sqlite::ValueView kind, Sqlite::ValueView value) {
             tree.properties.push_back({property, propertyValueFromStorage(kind, value)});
         },
-        ids);
+        runs);
     // Each node's range is read whole, so its properties lie together; only
     // a plan that mixed them would need a sort.
     std::unordered_set<int> seen;
