@@ -10,7 +10,6 @@
 #include <exception>
 #include <numeric>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -164,26 +163,19 @@ void packIdRuns(std::vector<int> &ids, std::vector<long long> &runs)
     }
 }
 
-// A level's rows as the index gave them: each parent's children together and
-// in child order. Only a plan that mixed them needs the sort.
+// A level's rows as the index gave them over ascending runs of parents: by
+// parent, each parent's children in child order. Only a plan that mixed them
+// needs the sort.
 void sortTreeLevel(std::vector<NodeTreeEntry> &nodes, std::size_t levelStart, const std::vector<double> &orderIndexes)
 {
     const auto key = [&](std::size_t index) {
         return std::tuple(nodes[index].parent.internalId(), orderIndexes[index - levelStart],
                           nodes[index].id.internalId());
     };
-    std::unordered_set<int> seen;
-    bool ordered = true;
-    for (std::size_t index = levelStart; index < nodes.size() && ordered; ++index) {
-        if (index == levelStart || nodes[index - 1].parent != nodes[index].parent)
-            ordered = seen.insert(nodes[index].parent.internalId()).second;
-        else
-            ordered = key(index - 1) < key(index);
-    }
-    if (ordered)
-        return;
     std::vector<std::size_t> order(nodes.size() - levelStart);
     std::iota(order.begin(), order.end(), levelStart);
+    if (std::ranges::is_sorted(order, {}, key))
+        return;
     std::ranges::sort(order, {}, key);
     std::vector<NodeTreeEntry> sorted;
     sorted.reserve(order.size());
@@ -238,19 +230,11 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
             tree.properties.push_back({property, propertyValueFromStorage(kind, value)});
         },
         runs);
-    // Each node's range is read whole, so its properties lie together; only
-    // a plan that mixed them would need a sort.
-    std::unordered_set<int> seen;
-    for (std::size_t index = 0; index < tree.properties.size(); ++index) {
-        const int owner = tree.properties[index].id.nodeId().internalId();
-        if ((index == 0 || tree.properties[index - 1].id.nodeId().internalId() != owner)
-            && !seen.insert(owner).second) {
-            std::ranges::stable_sort(tree.properties, {}, [](const NodeTreeProperty &property) {
-                return property.id.nodeId().internalId();
-            });
-            break;
-        }
-    }
+    // The runs are read in id order, so each node's properties lie together;
+    // only a plan that mixed them would need a sort.
+    const auto owner = [](const NodeTreeProperty &property) { return property.id.nodeId().internalId(); };
+    if (!std::ranges::is_sorted(tree.properties, {}, owner))
+        std::ranges::stable_sort(tree.properties, {}, owner);
     return tree;
 }
 
