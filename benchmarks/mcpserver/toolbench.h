@@ -37,13 +37,15 @@ struct ToolProject : SqliteReady
     Mcp::Commands commands{&access, &project.model};
 };
 
-// The run stops with the answer when the tool fails.
+// The run stops with the answer when the tool fails. A failed call's answer
+// ends in its error mark: looking there, not through the whole answer, keeps
+// a search over megabytes of JSON out of the tool's time.
 inline void callTool(benchmark::State &state, Mcp::Commands &commands, std::string_view tool,
                      const std::string &arguments)
 {
     for (auto _ : state) {
         const std::string answer = Mcp::callTool(commands, tool, arguments);
-        if (answer.find("\"isError\"") != std::string::npos) {
+        if (answer.ends_with(R"(,"isError":true})")) {
             state.SkipWithError(answer);
             return;
         }

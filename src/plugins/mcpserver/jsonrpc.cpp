@@ -221,16 +221,26 @@ Response errorResponse(Error error)
 
 namespace {
 
-// The high bit of each of the eight bytes that may need an escape (below
-// 0x20, '"' or '\\'): set for every byte that does, and possibly for a byte
-// above one that does, so each flagged byte is checked again.
-constexpr std::uint64_t escapeCandidates(std::uint64_t bytes)
+constexpr std::uint64_t Ones = 0x0101010101010101ull;
+constexpr std::uint64_t Lows = 0x7f7f7f7f7f7f7f7full;
+
+// The high bit of each zero byte of the eight, and of no other.
+constexpr std::uint64_t zeroBytes(std::uint64_t x)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    const auto hasZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-    return ((bytes - ones * 0x20) & ~bytes & highs) | hasZero(bytes ^ (ones * '"'))
-           | hasZero(bytes ^ (ones * '\\'));
+    return ~(((x & Lows) + Lows) | x | Lows);
+}
+
+// The high bit of each of the eight bytes that needs an escape: below 0x20,
+// '"' or '\\'.
+constexpr std::uint64_t escapeBytes(std::uint64_t bytes)
+{
+    return zeroBytes(bytes & (Ones * 0xe0)) | zeroBytes(bytes ^ (Ones * '"')) | zeroBytes(bytes ^ (Ones * '\\'));
+}
+
+// How many of the eight high bits are set.
+constexpr std::size_t countBytes(std::uint64_t highBits)
+{
+    return static_cast<std::size_t>(((highBits >> 7) * Ones) >> 56);
 }
 
 // The bytes each input byte becomes: 1, 2 for a short escape, 6 for \u00XX.
@@ -244,6 +254,28 @@ constexpr std::array<std::uint8_t, 256> EscapedSizes = [] {
     return sizes;
 }();
 
+// The size of the text escaped, without the quotes. A quote or backslash
+// adds one byte; control bytes are rare and looked up one by one.
+std::size_t escapedSize(std::string_view text)
+{
+    const char *const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t out = size;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        out += countBytes(escapeBytes(word));
+        for (std::uint64_t control = zeroBytes(word & (Ones * 0xe0)); control; control &= control - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(control)) / 8;
+            out += EscapedSizes[static_cast<unsigned char>(data[at])] - 2;
+        }
+    }
+    for (; i < size; ++i)
+        out += EscapedSizes[static_cast<unsigned char>(data[i])] - 1;
+    return out;
+}
+
 // Calls escape(i) for each byte of the text that needs an escape, in order,
 // eight bytes at a time.
 template<typename Escape>
@@ -255,11 +287,8 @@ void forEachEscape(std::string_view text, Escape &&escape)
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + i, 8);
-        for (std::uint64_t candidates = escapeCandidates(word); candidates; candidates &= candidates - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates)) / 8;
-            if (EscapedSizes[static_cast<unsigned char>(data[at])] != 1)
-                escape(at);
-        }
+        for (std::uint64_t escapes = escapeBytes(word); escapes; escapes &= escapes - 1)
+            escape(i + static_cast<std::size_t>(std::countr_zero(escapes)) / 8);
     }
     for (; i < size; ++i) {
         if (EscapedSizes[static_cast<unsigned char>(data[i])] != 1)
@@ -276,8 +305,7 @@ void forEachEscape(std::string_view text, Escape &&escape)
 void writeString(std::string &out, std::string_view text)
 {
     static constexpr char Hex[] = "0123456789abcdef";
-    std::size_t size = text.size() + 2;
-    forEachEscape(text, [&](std::size_t i) { size += EscapedSizes[static_cast<unsigned char>(text[i])] - 1; });
+    const std::size_t size = escapedSize(text) + 2;
     const std::size_t start = out.size();
     out.resize_and_overwrite(start + size + 8, [&](char *buffer, std::size_t) {
         char *to = buffer + start;
@@ -317,7 +345,9 @@ void writeString(std::string &out, std::string_view text)
         });
         copy(plain, text.size());
         *to++ = '"';
-        return static_cast<std::size_t>(to - buffer);
+        // The counted size, not where the writing ended: a miscount then
+        // shows as a wrong text instead of hiding in the slack.
+        return start + size;
     });
 }
 

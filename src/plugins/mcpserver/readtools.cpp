@@ -153,29 +153,29 @@ private:
             const auto children = groups(std::span(tree.nodes).subspan(1), [](const DesignerCore::NodeTreeEntry &entry) {
                 return entry.parent.internalId();
             });
-            const auto properties = groups(std::span(tree.properties), [](const DesignerCore::NodeTreeProperty &property) {
-                return property.id.nodeId().internalId();
-            });
-            writeEntry(out, tree.nodes.front(), children, properties);
+            writeEntry(out, tree.nodes.front(), children, tree.properties);
         }
         out += '}';
         return out;
     }
 
     // The members in the order and form the Node record is written in.
+    // The properties are in node order, so a node's are found by halving.
     void writeEntry(std::string &out,
                     const DesignerCore::NodeTreeEntry &entry,
                     const std::unordered_map<int, std::span<const DesignerCore::NodeTreeEntry>> &children,
-                    const std::unordered_map<int, std::span<const DesignerCore::NodeTreeProperty>> &properties)
+                    std::span<const DesignerCore::NodeTreeProperty> properties)
     {
         NodeHead head{{entry.id.internalId()}, std::string_view(entry.displayName), {}, nodeTraits(entry.id, entry.kind)};
         m_properties.clear();
         if (Ids::isObjectRange(entry.id.internalId())) {
             head.typeName = qualifiedTypeName(entry.type);
-            if (const auto found = properties.find(entry.id.internalId()); found != properties.end()) {
-                for (const DesignerCore::NodeTreeProperty &property : found->second)
-                    addProperty(m_properties, property.id, property.value);
-            }
+            const auto owner = [](const DesignerCore::NodeTreeProperty &property) {
+                return property.id.nodeId().internalId();
+            };
+            for (const DesignerCore::NodeTreeProperty &property :
+                 std::ranges::equal_range(properties, entry.id.internalId(), {}, owner))
+                addProperty(m_properties, property.id, property.value);
         }
         writeJson(head, m_scratch);
         out.append(m_scratch, 0, m_scratch.size() - 1);

@@ -222,8 +222,8 @@ struct NodeTreeProperty
 };
 
 // The root first, then the other nodes grouped by parent, each group in the
-// order of childNodes; the properties of every node read, those of one node
-// together, in the order of propertyIdsOfNode.
+// order of childNodes; the properties of every node read, by ascending node
+// id, each node's in the order of propertyIdsOfNode.
 struct NodeTree
 {
     std::vector<NodeTreeEntry> nodes;

@@ -122,7 +122,10 @@ public:
     // A tree is read a level at a time: the root, then the hierarchy
     // children of the nodes ?1 names, each parent's together and in child
     // order (CROSS keeps the parents outside, so the index gives that order
-    // without a sort). At the last level (?2) whether children were left out.
+    // without a sort). ?1 holds runs of consecutive ids, the first in the
+    // high half and the last in the low: a level of layers drawn one after
+    // the other is one seek, not one per layer. At the last level (?2)
+    // whether children were left out.
     ReadStatement<5, 2> selectNodeTreeRootStatement{
         "SELECT nodes.id, nodes.traits, nodes.display_name, objects.type_id, CASE WHEN ?2 THEN EXISTS (SELECT 1 FROM "
         "nodes AS children WHERE children.parent_node_id = nodes.id AND children.parent_property_id IS NULL) ELSE 0 "
@@ -132,16 +135,16 @@ public:
         "SELECT nodes.id, nodes.parent_node_id, nodes.order_index, nodes.traits, nodes.display_name, objects.type_id, "
         "CASE WHEN ?2 THEN EXISTS (SELECT 1 FROM nodes AS children WHERE children.parent_node_id = nodes.id AND "
         "children.parent_property_id IS NULL) ELSE 0 END FROM carray(?1) AS parents CROSS JOIN nodes ON "
-        "nodes.parent_node_id = parents.value AND nodes.parent_property_id IS NULL LEFT JOIN objects ON objects.id = "
-        "nodes.id",
+        "nodes.parent_node_id BETWEEN (parents.value >> 32) AND (parents.value & 4294967295) AND "
+        "nodes.parent_property_id IS NULL LEFT JOIN objects ON objects.id = nodes.id",
         database};
-    // The properties of the nodes ?1 names: a property's id holds its node's
-    // in the high half, so each node's are one range of the table, read in
-    // id order. CROSS keeps the ids outside: the other way round the plan
-    // scans the whole table once per id.
+    // The properties of the nodes ?1 names, in runs as above: a property's
+    // id holds its node's in the high half, so the nodes of a run have one
+    // range of the table, read in id order. CROSS keeps the runs outside:
+    // the other way round the plan scans the whole table once per run.
     ReadStatement<3, 1> selectNodeTreePropertiesStatement{
         "SELECT properties.id, properties.kind, properties.value FROM carray(?1) AS tree CROSS JOIN properties "
-        "ON properties.id BETWEEN (tree.value << 32) AND (tree.value << 32) + 4294967295",
+        "ON properties.id BETWEEN ((tree.value >> 32) << 32) AND ((tree.value & 4294967295) << 32) + 4294967295",
         database};
     ReadStatement<1, 1> selectParentIdStatement{"SELECT parent_id FROM nodes WHERE id=?1", database};
     ReadStatement<1, 1> selectParentNodeIdStatement{"SELECT parent_node_id FROM nodes WHERE id=?1", database};

@@ -10,7 +10,6 @@
 #include <exception>
 #include <numeric>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -149,26 +148,36 @@ NodeIds ProjectStorage::childNodes(NodeId node) const
 
 namespace {
 
-// A level's rows as the index gave them: each parent's children together and
-// in child order. Only a plan that mixed them needs the sort.
+// The ids as runs of consecutive ones, each packed first << 32 | last, in
+// ascending order.
+void packIdRuns(std::vector<int> &ids, std::vector<long long> &runs)
+{
+    std::ranges::sort(ids);
+    const auto [end, last] = std::ranges::unique(ids);
+    ids.erase(end, last);
+    runs.clear();
+    for (std::size_t first = 0; first < ids.size();) {
+        std::size_t next = first + 1;
+        while (next < ids.size() && ids[next] == ids[next - 1] + 1)
+            ++next;
+        runs.push_back(static_cast<long long>(ids[first]) << 32 | ids[next - 1]);
+        first = next;
+    }
+}
+
+// A level's rows as the index gave them over ascending runs of parents: by
+// parent, each parent's children in child order. Only a plan that mixed them
+// needs the sort.
 void sortTreeLevel(std::vector<NodeTreeEntry> &nodes, std::size_t levelStart, const std::vector<double> &orderIndexes)
 {
     const auto key = [&](std::size_t index) {
         return std::tuple(nodes[index].parent.internalId(), orderIndexes[index - levelStart],
                           nodes[index].id.internalId());
     };
-    std::unordered_set<int> seen;
-    bool ordered = true;
-    for (std::size_t index = levelStart; index < nodes.size() && ordered; ++index) {
-        if (index == levelStart || nodes[index - 1].parent != nodes[index].parent)
-            ordered = seen.insert(nodes[index].parent.internalId()).second;
-        else
-            ordered = key(index - 1) < key(index);
-    }
-    if (ordered)
-        return;
     std::vector<std::size_t> order(nodes.size() - levelStart);
     std::iota(order.begin(), order.end(), levelStart);
+    if (std::ranges::is_sorted(order, {}, key))
+        return;
     std::ranges::sort(order, {}, key);
     std::vector<NodeTreeEntry> sorted;
     sorted.reserve(order.size());
@@ -192,12 +201,14 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
         node,
         depth <= 1);
     std::vector<int> parents;
+    std::vector<long long> runs;
     std::vector<double> orderIndexes;
     std::size_t levelStart = 0;
     for (int level = 2; level <= depth && levelStart < tree.nodes.size(); ++level) {
         parents.clear();
         for (std::size_t index = levelStart; index < tree.nodes.size(); ++index)
             parents.push_back(tree.nodes[index].id.internalId());
+        packIdRuns(parents, runs);
         levelStart = tree.nodes.size();
         orderIndexes.clear();
         data.selectNodeTreeLevelStatement.readCallback(
@@ -206,7 +217,7 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
                 tree.nodes.push_back({id, parent, kind, Utils::ShortString(displayName), type, childrenLeftOut});
                 orderIndexes.push_back(orderIndex);
             },
-            parents,
+            runs,
             level == depth);
         sortTreeLevel(tree.nodes, levelStart, orderIndexes);
     }
@@ -215,24 +226,17 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
     ids.reserve(tree.nodes.size());
     for (const NodeTreeEntry &entry : tree.nodes)
         ids.push_back(entry.id.internalId());
+    packIdRuns(ids, runs);
     data.selectNodeTreePropertiesStatement.readCallback(
         [&](PropertyId property, Sqlite::ValueView kind, Sqlite::ValueView value) {
             tree.properties.push_back({property, propertyValueFromStorage(kind, value)});
         },
-        ids);
-    // Each node's range is read whole, so its properties lie together; only
-    // a plan that mixed them would need a sort.
-    std::unordered_set<int> seen;
-    for (std::size_t index = 0; index < tree.properties.size(); ++index) {
-        const int owner = tree.properties[index].id.nodeId().internalId();
-        if ((index == 0 || tree.properties[index - 1].id.nodeId().internalId() != owner)
-            && !seen.insert(owner).second) {
-            std::ranges::stable_sort(tree.properties, {}, [](const NodeTreeProperty &property) {
-                return property.id.nodeId().internalId();
-            });
-            break;
-        }
-    }
+        runs);
+    // The runs are read in id order, so each node's properties lie together;
+    // only a plan that mixed them would need a sort.
+    const auto owner = [](const NodeTreeProperty &property) { return property.id.nodeId().internalId(); };
+    if (!std::ranges::is_sorted(tree.properties, {}, owner))
+        std::ranges::stable_sort(tree.properties, {}, owner);
     return tree;
 }
 

@@ -236,6 +236,28 @@ TEST_F(Tools, GetNodeKeepsEachParentsChildrenInTheirOrderOnEveryLevel)
                                         {"properties", QJsonObject()}, {"children", QJsonArray()}}));
 }
 
+// Nodes of another page made in between: neither a level nor the tree's
+// properties lie in one run of ids.
+TEST_F(Tools, GetNodeReadsEveryNodeWhenAnotherPagesNodesLieBetweenTheirIds)
+{
+    const int page = createPage("Home");
+    const int other = createPage("Other");
+    const int a = apply(rectangle(page, "A", R"({"width":1})", "frame")).front();
+    const int x = apply(rectangle(other, "X", R"({"width":2})", "frame")).front();
+    const int b = apply(rectangle(page, "B", R"({"width":3})", "frame")).front();
+    const int a1 = apply(rectangle(a, "A1", R"({"width":4})")).front();
+    apply(rectangle(x, "X1", R"({"width":5})"));
+    const int b1 = apply(rectangle(b, "B1", R"({"width":6})")).front();
+
+    const QJsonObject tree = node(page);
+    EXPECT_EQ(treeShape(tree), std::format("{}[{}[{}],{}[{}]]", page, a, a1, b, b1));
+    const QJsonArray top = tree["children"].toArray();
+    const auto width = [](const QJsonValue &each) { return each["properties"]["width"].toDouble(); };
+    EXPECT_EQ((std::vector<double>{width(top[0]), width(top[0]["children"][0]), width(top[1]),
+                                   width(top[1]["children"][0])}),
+              (std::vector<double>{1, 4, 3, 6}));
+}
+
 // A node kind outside the schema's names is reported as an error naming the
 // node, not written as a number the client's schema check refuses.
 TEST_F(Tools, AnUnknownNodeKindIsAnErrorNamingTheNode)
