@@ -93,6 +93,45 @@ QColor colourFor(std::int64_t iteration)
     return iteration % 2 ? QColor(Qt::blue) : QColor(Qt::green);
 }
 
+std::int32_t rectangleType(Shape shape)
+{
+    return shape == Shape::DrawnRectangle
+               ? std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"),
+                                                    "RectangleShape"))
+               : std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
+}
+
+const char *colorName(Shape shape)
+{
+    return shape == Shape::DrawnRectangle ? "fillColor" : "color";
+}
+
+// A page of `count` rectangles in a grid, as a CreateScene.
+CreateScene pageScene(int count, Shape shape)
+{
+    const bool drawn = shape == Shape::DrawnRectangle;
+    const std::int32_t rectangle = rectangleType(shape);
+    auto property = [&](const char *name) { return QmlPuppetCommunication::SystemStorage::findProperty(rectangle, name); };
+    const std::int32_t color = property(colorName(shape));
+    CreateScene scene;
+    scene.instances.reserve(std::size_t(count));
+    for (int id = 1; id <= count; ++id) {
+        scene.instances.push_back({id, rectangle});
+        const int index = id - 1;
+        scene.values.push_back({makePropertyKey(id, property("x")), double(index % columns * side)});
+        scene.values.push_back({makePropertyKey(id, property("y")), double(index / columns * side)});
+        scene.values.push_back({makePropertyKey(id, property("width")), double(side)});
+        scene.values.push_back({makePropertyKey(id, property("height")), double(side)});
+        if (drawn) {
+            scene.values.push_back({makePropertyKey(id, color), QColor(QStringLiteral("#55FFFF"))});
+            scene.values.push_back({makePropertyKey(id, property("radius")), std::int64_t(0)});
+        } else {
+            scene.values.push_back({makePropertyKey(id, color), QColor(Qt::red)});
+        }
+    }
+    return scene;
+}
+
 // Sleeps until an answer arrives: processEvents with a time limit would
 // return at once when nothing is queued and spin the processor.
 bool runEventsUntil(const std::function<bool()> &condition, int timeoutMs = 600000)
@@ -157,28 +196,9 @@ public:
         const std::map<qint64, BenchmarkSupport::RenderProcess> earlier = BenchmarkSupport::renderProcesses();
         m_manager->setUp();
 
-        const bool drawn = shape == Shape::DrawnRectangle;
-        rectangle = drawn ? std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"),
-                                                               "RectangleShape"))
-                          : std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
-        auto property = [&](const char *name) { return QmlPuppetCommunication::SystemStorage::findProperty(rectangle, name); };
-        color = property(drawn ? "fillColor" : "color");
-        CreateScene scene;
-        for (int id = 1; id <= count; ++id) {
-            scene.instances.push_back({id, rectangle});
-            const int index = id - 1;
-            scene.values.push_back({makePropertyKey(id, property("x")), double(index % columns * side)});
-            scene.values.push_back({makePropertyKey(id, property("y")), double(index / columns * side)});
-            scene.values.push_back({makePropertyKey(id, property("width")), double(side)});
-            scene.values.push_back({makePropertyKey(id, property("height")), double(side)});
-            if (drawn) {
-                scene.values.push_back({makePropertyKey(id, color), QColor(QStringLiteral("#55FFFF"))});
-                scene.values.push_back({makePropertyKey(id, property("radius")), std::int64_t(0)});
-            } else {
-                scene.values.push_back({makePropertyKey(id, color), QColor(Qt::red)});
-            }
-        }
-        m_proxy.createScene(scene);
+        rectangle = rectangleType(shape);
+        color = QmlPuppetCommunication::SystemStorage::findProperty(rectangle, colorName(shape));
+        m_proxy.createScene(pageScene(count, shape));
         ready = runEventsUntil([&] { return m_client.images >= count; });
         for (const auto &entry : BenchmarkSupport::renderProcesses()) {
             if (!earlier.contains(entry.first))
@@ -355,35 +375,13 @@ std::vector<int> buildSizes()
     return shortRun() ? std::vector<int>{500} : std::vector<int>{5000, 50000};
 }
 
-// The scene the rectangle tool's page sends: the same values as PuppetPage's.
-CreateScene drawnScene(int count)
-{
-    const auto rectangle = std::int32_t(
-        SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"));
-    auto property = [&](const char *name) { return QmlPuppetCommunication::SystemStorage::findProperty(rectangle, name); };
-    CreateScene scene;
-    scene.instances.reserve(std::size_t(count));
-    scene.values.reserve(std::size_t(count) * 6);
-    for (int id = 1; id <= count; ++id) {
-        scene.instances.push_back({id, rectangle});
-        const int index = id - 1;
-        scene.values.push_back({makePropertyKey(id, property("x")), double(index % columns * side)});
-        scene.values.push_back({makePropertyKey(id, property("y")), double(index / columns * side)});
-        scene.values.push_back({makePropertyKey(id, property("width")), double(side)});
-        scene.values.push_back({makePropertyKey(id, property("height")), double(side)});
-        scene.values.push_back({makePropertyKey(id, property("fillColor")), QColor(QStringLiteral("#55FFFF"))});
-        scene.values.push_back({makePropertyKey(id, property("radius")), std::int64_t(0)});
-    }
-    return scene;
-}
-
 enum class Mode { Information, Render };
 
 // Starting the process is not counted: only the build of the scene.
 void BM_PuppetSceneBuild(benchmark::State &state)
 {
     const Mode mode = Mode(state.range(0));
-    const CreateScene scene = drawnScene(int(state.range(1)));
+    const CreateScene scene = pageScene(int(state.range(1)), Shape::DrawnRectangle);
     for (auto _ : state) {
         QmlPuppetCommunication::Testing::PuppetHarness::Options options;
         options.program = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY",
