@@ -9,6 +9,11 @@
 // of the page standing outside it.
 // The ratios are printed at the end. Everything runs on a display of its own.
 //
+// The scene build of each render process: from a CreateScene of 5,000 or
+// 50,000 drawn rectangles sent to a fresh orvexstage to its first answer
+// after the build (the image batch's start, the information), beside making
+// and writing the same objects from one compiled component in this process.
+//
 // Besides, what the render processes cost while nothing happens: the CPU
 // time both puppets holding 5,000 rectangles spend in three idle seconds,
 // read from /proc, printed as a share of one core.
@@ -20,6 +25,7 @@
 #include <designercore/instances/connectionmanager.h>
 #include <designercore/instances/nodeinstanceserverproxy.h>
 #include <designercore/settings/designersettings.h>
+#include <qmlpuppetcommunication/testsupport/puppetharness.h>
 #include <systemstorage/puppetsystemstorage.h>
 #include <systemstorage/systemstorage.h>
 #include <testsupport/eventloop.h>
@@ -85,6 +91,45 @@ enum class Shape { DrawnRectangle, QuickRectangle };
 QColor colourFor(std::int64_t iteration)
 {
     return iteration % 2 ? QColor(Qt::blue) : QColor(Qt::green);
+}
+
+std::int32_t rectangleType(Shape shape)
+{
+    return shape == Shape::DrawnRectangle
+               ? std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"),
+                                                    "RectangleShape"))
+               : std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
+}
+
+const char *colorName(Shape shape)
+{
+    return shape == Shape::DrawnRectangle ? "fillColor" : "color";
+}
+
+// A page of `count` rectangles in a grid, as a CreateScene.
+CreateScene pageScene(int count, Shape shape)
+{
+    const bool drawn = shape == Shape::DrawnRectangle;
+    const std::int32_t rectangle = rectangleType(shape);
+    auto property = [&](const char *name) { return QmlPuppetCommunication::SystemStorage::findProperty(rectangle, name); };
+    const std::int32_t color = property(colorName(shape));
+    CreateScene scene;
+    scene.instances.reserve(std::size_t(count));
+    for (int id = 1; id <= count; ++id) {
+        scene.instances.push_back({id, rectangle});
+        const int index = id - 1;
+        scene.values.push_back({makePropertyKey(id, property("x")), double(index % columns * side)});
+        scene.values.push_back({makePropertyKey(id, property("y")), double(index / columns * side)});
+        scene.values.push_back({makePropertyKey(id, property("width")), double(side)});
+        scene.values.push_back({makePropertyKey(id, property("height")), double(side)});
+        if (drawn) {
+            scene.values.push_back({makePropertyKey(id, color), QColor(QStringLiteral("#55FFFF"))});
+            scene.values.push_back({makePropertyKey(id, property("radius")), std::int64_t(0)});
+        } else {
+            scene.values.push_back({makePropertyKey(id, color), QColor(Qt::red)});
+        }
+    }
+    return scene;
 }
 
 // Sleeps until an answer arrives: processEvents with a time limit would
@@ -163,31 +208,12 @@ public:
         const std::map<qint64, BenchmarkSupport::RenderProcess> earlier = BenchmarkSupport::renderProcesses();
         m_manager->setUp();
 
-        const bool drawn = shape == Shape::DrawnRectangle;
-        rectangle = drawn ? std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"),
-                                                               "RectangleShape"))
-                          : std::int32_t(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"));
-        auto property = [&](const char *name) { return QmlPuppetCommunication::SystemStorage::findProperty(rectangle, name); };
-        color = property(drawn ? "fillColor" : "color");
-        CreateScene scene;
-        for (int id = 1; id <= count; ++id) {
-            scene.instances.push_back({id, rectangle});
-            const int index = id - 1;
-            scene.values.push_back({makePropertyKey(id, property("x")), double(index % columns * side)});
-            scene.values.push_back({makePropertyKey(id, property("y")), double(index / columns * side)});
-            scene.values.push_back({makePropertyKey(id, property("width")), double(side)});
-            scene.values.push_back({makePropertyKey(id, property("height")), double(side)});
-            if (drawn) {
-                scene.values.push_back({makePropertyKey(id, color), QColor(QStringLiteral("#55FFFF"))});
-                scene.values.push_back({makePropertyKey(id, property("radius")), std::int64_t(0)});
-            } else {
-                scene.values.push_back({makePropertyKey(id, color), QColor(Qt::red)});
-            }
-        }
+        rectangle = rectangleType(shape);
+        color = QmlPuppetCommunication::SystemStorage::findProperty(rectangle, colorName(shape));
         m_client.expected = count;
         QElapsedTimer clock;
         clock.start();
-        m_proxy.createScene(scene);
+        m_proxy.createScene(pageScene(count, shape));
         // The batch's end comes after its last image.
         runEventsUntil([&] { return m_client.images >= count && m_client.batchFinished.isValid(); });
         ready = m_client.images >= count;
@@ -424,6 +450,87 @@ void printSceneCapture()
     }
 }
 
+enum class Mode { Information, Render };
+
+// Starting the process is not counted: only the build of the scene.
+void BM_PuppetSceneBuild(benchmark::State &state)
+{
+    const Mode mode = Mode(state.range(0));
+    const CreateScene scene = pageScene(int(state.range(1)), Shape::DrawnRectangle);
+    for (auto _ : state) {
+        QmlPuppetCommunication::Testing::PuppetHarness::Options options;
+        options.program = qEnvironmentVariable("ORVEX_BENCHMARK_PUPPET_DIRECTORY",
+                                               TestSupport::buildPath(QStringLiteral(ORVEX_PUPPET_DIRECTORY)))
+                          + QStringLiteral("/orvexstage");
+        options.mode = mode == Mode::Render ? QStringLiteral("rendermode") : QStringLiteral("editormode");
+        options.commandCapacity = std::size_t(64) << 20;
+        options.answerCapacity = std::size_t(64) << 20;
+        options.sendTimeout = std::chrono::minutes(10);
+        QmlPuppetCommunication::Testing::PuppetHarness harness(options);
+        if (!harness.start()) {
+            state.SkipWithError("orvexstage did not start");
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        harness.send(scene, 1);
+        const bool built = harness.waitFor(
+            [&] {
+                return std::ranges::any_of(harness.frames(), [&](const MessageFrame &frame) {
+                    return mode == Mode::Render ? std::holds_alternative<ImageBatchStarted>(frame.message)
+                                                : std::holds_alternative<InformationChanged>(frame.message);
+                });
+            },
+            std::chrono::minutes(10));
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!built) {
+            state.SkipWithError("no answer after the build");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_PuppetSceneBuild)->Apply([](benchmark::internal::Benchmark *benchmark) {
+    for (const int count : captureSizes()) {
+        benchmark->Args({int(Mode::Information), count});
+        benchmark->Args({int(Mode::Render), count});
+    }
+})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The floor: the same objects made from one compiled component and given
+// the same values, with nothing recorded or watched.
+void BM_PlainSceneBuild(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick.Shapes.DesignHelpers\nRectangleShape {}\n", QUrl());
+        std::vector<std::unique_ptr<QObject>> objects;
+        objects.reserve(std::size_t(count));
+        QElapsedTimer clock;
+        clock.start();
+        for (int index = 0; index < count; ++index) {
+            QObject *object = component.create();
+            if (!object) {
+                state.SkipWithError("RectangleShape could not be made");
+                return;
+            }
+            object->setProperty("x", double(index % columns * side));
+            object->setProperty("y", double(index / columns * side));
+            object->setProperty("width", double(side));
+            object->setProperty("height", double(side));
+            object->setProperty("fillColor", QColor(QStringLiteral("#55FFFF")));
+            object->setProperty("radius", 0);
+            objects.emplace_back(object);
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_PlainSceneBuild)->Apply([](benchmark::internal::Benchmark *benchmark) {
+    for (const int count : captureSizes())
+        benchmark->Arg(count);
+})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
 // Medians are printed at the end: the share of one core of the busier
 // render process, and of both together.
 std::vector<double> idleBusierShares;
@@ -514,6 +621,14 @@ int main(int argc, char **argv)
         const std::string size = std::to_string(count);
         reporter.printRatio("fill colour change to image through the puppets, " + size + " rectangles",
                             "BM_PuppetColourChange/" + size + "/real_time", "BM_PlainColourChange/" + size + "/real_time");
+    }
+    for (const int count : captureSizes()) {
+        const std::string size = std::to_string(count);
+        for (const auto &[mode, name] : {std::pair{Mode::Information, "information"}, std::pair{Mode::Render, "render"}})
+            reporter.printRatio("scene build of the " + std::string(name) + " process, " + size + " rectangles",
+                                "BM_PuppetSceneBuild/" + std::to_string(int(mode)) + "/" + size
+                                    + "/iterations:1/manual_time",
+                                "BM_PlainSceneBuild/" + size + "/iterations:1/manual_time");
     }
     if (residentKiBByPage.contains(500) && residentKiBByPage.contains(5000)) {
         const std::vector<double> &small = residentKiBByPage[500];

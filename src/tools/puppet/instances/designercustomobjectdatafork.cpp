@@ -6,14 +6,17 @@
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQmlProperty>
+#include <QSet>
 #include <private/qqmlanybinding_p.h>
 #include <private/qqmlbinding_p.h>
 #include <private/qqmlcontextdata_p.h>
+#include <private/qqmldata_p.h>
 #include <private/qqmlmetatype_p.h>
 #include <private/qqmlproperty_p.h>
 #include <private/qobject_p.h>
 #include <private/qquickdesignersupportproperties_p.h>
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -22,6 +25,76 @@ namespace ZizIdozivez::Internal {
 struct DesignerCustomObjectDataFork::Bindings
 {
     QHash<QByteArray, QQmlAnyBinding> bindings;
+};
+
+// An object that collectNames walked: the object itself first, then its
+// groups depth first, each once.
+struct WalkedObject
+{
+    QObject *object = nullptr;
+    int parent = -1;
+    int property = -1;
+};
+
+// How the properties a reset puts back are found on every object of a
+// class: the names, the deferred names, the blacklist and which names are
+// valid are the same for all of them, so they are resolved once, on the
+// first object, into the walked object and the property data each name
+// ends at. An object whose groups are not laid out as the first one's is
+// recorded by name.
+struct ResetPlan
+{
+    struct Node
+    {
+        int parent = -1;
+        int property = -1;
+        QQmlPropertyCache::ConstPtr cache;
+        // The properties of this object that collectNames walks into.
+        std::vector<int> groups;
+    };
+    struct Entry
+    {
+        QByteArray name;
+        int node = 0;
+        QQmlPropertyData core;
+        // Invalid for a name that is not a value type's member.
+        QQmlPropertyData valueType;
+        bool isObjectName = false;
+    };
+    std::vector<Node> nodes;
+    std::vector<Entry> entries;
+    // False when a name led to an object outside the walk.
+    bool usable = true;
+    // The values of the first object recorded with this plan, in the order
+    // of the entries (invalid where the entry was bound or read-only), and
+    // the record later objects with the same values share.
+    std::vector<QVariant> firstValues;
+    std::shared_ptr<const QHash<QByteArray, QVariant>> firstRecord;
+
+    // Walks the object's groups as collectNames would; false, with `walked`
+    // incomplete, as soon as they differ from the first object's.
+    bool walk(QObject *object, std::vector<WalkedObject> &walked, int parent = -1, int parentProperty = -1) const
+    {
+        if (!usable)
+            return false;
+        if (std::ranges::any_of(walked, [&](const WalkedObject &seen) { return seen.object == object; }))
+            return true;
+        const std::size_t self = walked.size();
+        if (self >= nodes.size())
+            return false;
+        const Node &node = nodes[self];
+        if (node.parent != parent || node.property != parentProperty
+            || QQmlData::ensurePropertyCache(object) != node.cache)
+            return false;
+        walked.push_back({object, parent, parentProperty});
+        const QMetaObject *meta = object->metaObject();
+        for (const int index : node.groups) {
+            QObject *value = QQuickDesignerSupportProperties::readQObjectProperty(meta->property(index), object);
+            if (value && !walk(value, walked, int(self), index))
+                return false;
+        }
+        return self != 0 || walked.size() == nodes.size();
+    }
 };
 
 namespace {
@@ -39,23 +112,33 @@ QQmlAnyBinding currentBinding(const QQmlProperty &property)
     return QQmlAnyBinding::ofProperty(property);
 }
 
+// A read-only object property other than parent holds a group of
+// properties ("anchors"), whose own properties are the object's too.
+bool isGroup(const QMetaProperty &property, bool topLevel, const QList<QByteArray> &leftOut)
+{
+    return QQuickDesignerSupportProperties::isPropertyQObject(property) && property.isReadable()
+           && !property.isWritable() && qstrcmp(property.name(), "parent") != 0
+           && !(topLevel && leftOut.contains(property.name()));
+}
+
 // Every property name of the object: grouped ones ("anchors.fill") and
 // value types ("font.pixelSize") with their prefix; each object once.
-void collectNames(QObject *object, const QByteArray &prefix, QList<QObject *> &walked, QList<QByteArray> &names,
-                  const QList<QByteArray> &leftOut = {})
+void collectNames(QObject *object, const QByteArray &prefix, std::vector<WalkedObject> &walked,
+                  QList<QByteArray> &names, const QList<QByteArray> &leftOut = {}, int parent = -1,
+                  int parentProperty = -1)
 {
-    if (!object || walked.contains(object))
+    if (!object || std::ranges::any_of(walked, [&](const WalkedObject &seen) { return seen.object == object; }))
         return;
-    walked.append(object);
+    const int self = int(walked.size());
+    walked.push_back({object, parent, parentProperty});
     const QMetaObject *meta = object->metaObject();
     for (int index = 0; index < meta->propertyCount(); ++index) {
         const QMetaProperty property = meta->property(index);
         const QByteArray name = prefix + property.name();
         if (QQuickDesignerSupportProperties::isPropertyQObject(property)) {
-            if (property.isReadable() && !property.isWritable() && qstrcmp(property.name(), "parent") != 0
-                && !(prefix.isEmpty() && leftOut.contains(property.name()))) {
+            if (isGroup(property, prefix.isEmpty(), leftOut)) {
                 if (QObject *value = QQuickDesignerSupportProperties::readQObjectProperty(property, object))
-                    collectNames(value, name + '.', walked, names);
+                    collectNames(value, name + '.', walked, names, {}, self, index);
             }
         } else if (const QMetaObject *gadget = QQmlMetaType::metaObjectForValueType(property.metaType())) {
             // Value types such as font as the engine wraps them.
@@ -65,6 +148,74 @@ void collectNames(QObject *object, const QByteArray &prefix, QList<QObject *> &w
             names.append(name);
         }
     }
+}
+
+QList<QByteArray> deferredNames(const QObject *object)
+{
+    const int info = object->metaObject()->indexOfClassInfo("DeferredPropertyNames");
+    if (info < 0)
+        return {};
+    return QByteArray(object->metaObject()->classInfo(info).value()).split(',');
+}
+
+bool isRecorded(const QByteArray &name, const QList<QByteArray> &deferred)
+{
+    return !QQuickDesignerSupportProperties::isPropertyBlackListed(name) && !deferred.contains(name);
+}
+
+std::shared_ptr<ResetPlan> makePlan(QObject *object, const QList<QByteArray> &leftOut)
+{
+    auto plan = std::make_shared<ResetPlan>();
+    std::vector<WalkedObject> walked;
+    QList<QByteArray> names;
+    collectNames(object, {}, walked, names, leftOut);
+    for (std::size_t index = 0; index < walked.size(); ++index) {
+        const WalkedObject &node = walked[index];
+        ResetPlan::Node &planned = plan->nodes.emplace_back(
+            ResetPlan::Node{node.parent, node.property, QQmlData::ensurePropertyCache(node.object), {}});
+        const QMetaObject *meta = node.object->metaObject();
+        for (int property = 0; property < meta->propertyCount(); ++property) {
+            if (isGroup(meta->property(property), index == 0, leftOut))
+                planned.groups.push_back(property);
+        }
+    }
+    const QList<QByteArray> deferred = deferredNames(object);
+    QQmlContext *context = QQmlEngine::contextForObject(object);
+    QSet<QByteArray> planned;
+    for (const QByteArray &name : names) {
+        if (!isRecorded(name, deferred) || planned.contains(name))
+            continue;
+        const QQmlProperty property(object, QString::fromUtf8(name), context);
+        if (!property.isValid())
+            continue;
+        const QQmlPropertyPrivate *resolved = QQmlPropertyPrivate::get(property);
+        const auto node = std::ranges::find_if(walked, [&](const WalkedObject &seen) {
+            return seen.object == resolved->object.data();
+        });
+        if (node == walked.end()) {
+            plan->usable = false;
+            break;
+        }
+        planned.insert(name);
+        plan->entries.push_back({name, int(node - walked.begin()), resolved->core, resolved->valueTypeData,
+                                 name == "objectName"});
+    }
+    return plan;
+}
+
+// One plan per class and left-out groups; the plan keeps its classes'
+// property caches, so their addresses are not reused while it lives.
+std::shared_ptr<ResetPlan> planFor(QObject *object, const QList<QByteArray> &leftOut)
+{
+    using Key = std::pair<const QQmlPropertyCache *, QList<QByteArray>>;
+    static auto *plans = new std::map<Key, std::shared_ptr<ResetPlan>>;
+    const QQmlPropertyCache::ConstPtr cache = QQmlData::ensurePropertyCache(object);
+    if (!cache)
+        return {};
+    std::shared_ptr<ResetPlan> &plan = (*plans)[Key(cache.data(), leftOut)];
+    if (!plan)
+        plan = makePlan(object, leftOut);
+    return plan;
 }
 
 // Same names, and values of the same type that compare equal: numbers of
@@ -128,15 +279,75 @@ DesignerCustomObjectDataFork *DesignerCustomObjectDataFork::get(QObject *object)
 void DesignerCustomObjectDataFork::populateResetHashes()
 {
     QObject *object = m_object.data();
-    QList<QObject *> walked;
+    std::vector<WalkedObject> walked;
+    if (const std::shared_ptr<ResetPlan> plan = planFor(object, m_unrecordedGroups);
+        plan && plan->walk(object, walked)) {
+        m_resetValues = readResetValues(*plan, walked);
+        return;
+    }
+    walked.clear();
     QList<QByteArray> names;
     collectNames(object, {}, walked, names, m_unrecordedGroups);
+    m_resetValues = sharedValues(object->metaObject()->className(), readResetValues(names, deferredNames(object)));
+}
 
-    QList<QByteArray> deferred;
-    const int info = object->metaObject()->indexOfClassInfo("DeferredPropertyNames");
-    if (info >= 0)
-        deferred = QByteArray(object->metaObject()->classInfo(info).value()).split(',');
-    m_resetValues = sharedValues(object->metaObject()->className(), readResetValues(names, deferred));
+void DesignerCustomObjectDataFork::recordProperty(const QQmlProperty &property, const QByteArray &name,
+                                                  ResetValues &values)
+{
+    // Asked for a binding, the name would get the extra data its binding
+    // would live in; without that data it has none.
+    const bool mayBeBound = name != "objectName" || QObjectPrivate::get(m_object.data())->extraData;
+    QQmlAnyBinding binding = mayBeBound ? currentBinding(property) : QQmlAnyBinding();
+    if (binding)
+        m_resetBindings->bindings.insert(name, binding);
+    else if (property.isWritable())
+        values.insert(name, property.read());
+}
+
+std::shared_ptr<const DesignerCustomObjectDataFork::ResetValues> DesignerCustomObjectDataFork::readResetValues(
+    ResetPlan &plan, const std::vector<WalkedObject> &walked)
+{
+    QObject *object = m_object.data();
+    const QQmlRefPointer<QQmlContextData> context = QQmlContextData::get(QQmlEngine::contextForObject(object));
+    // Asked for a binding, objectName would get the extra data its binding
+    // would live in; without that data it has none.
+    const bool objectNameMayBeBound = QObjectPrivate::get(object)->extraData;
+    std::vector<QVariant> read(plan.entries.size());
+    // One property handle, pointed at each entry in turn: what restore
+    // makes, without making it again for every name.
+    const QQmlProperty property = QQmlPropertyPrivate::restore(object, QQmlPropertyData(), nullptr, context);
+    QQmlPropertyPrivate *handle = QQmlPropertyPrivate::get(property);
+    for (std::size_t index = 0; index < plan.entries.size(); ++index) {
+        const ResetPlan::Entry &entry = plan.entries[index];
+        if (QObject *target = walked[std::size_t(entry.node)].object; handle->object != target)
+            handle->object = target;
+        handle->core = entry.core;
+        handle->valueTypeData = entry.valueType;
+        QQmlAnyBinding binding = objectNameMayBeBound || !entry.isObjectName ? currentBinding(property)
+                                                                             : QQmlAnyBinding();
+        if (binding)
+            m_resetBindings->bindings.insert(entry.name, binding);
+        else if (property.isWritable())
+            read[index] = property.read();
+    }
+    // Objects of a class mostly start alike and share one record.
+    if (!plan.firstRecord) {
+        plan.firstValues = read;
+    } else if (std::ranges::equal(read, plan.firstValues, [](const QVariant &left, const QVariant &right) {
+                   return left.metaType() == right.metaType() && (!left.isValid() || left == right);
+               })) {
+        return plan.firstRecord;
+    }
+    ResetValues values;
+    values.reserve(qsizetype(read.size()));
+    for (std::size_t index = 0; index < read.size(); ++index) {
+        if (read[index].isValid())
+            values.insert(plan.entries[index].name, std::move(read[index]));
+    }
+    auto record = std::make_shared<const ResetValues>(std::move(values));
+    if (!plan.firstRecord)
+        plan.firstRecord = record;
+    return record;
 }
 
 DesignerCustomObjectDataFork::ResetValues DesignerCustomObjectDataFork::readResetValues(const QList<QByteArray> &names,
@@ -146,19 +357,11 @@ DesignerCustomObjectDataFork::ResetValues DesignerCustomObjectDataFork::readRese
     QQmlContext *context = QQmlEngine::contextForObject(object);
     ResetValues values;
     for (const QByteArray &name : names) {
-        if (QQuickDesignerSupportProperties::isPropertyBlackListed(name) || deferred.contains(name))
+        if (!isRecorded(name, deferred))
             continue;
         const QQmlProperty property(object, QString::fromUtf8(name), context);
-        if (!property.isValid())
-            continue;
-        // Asked for a binding, the name would get the extra data its binding
-        // would live in; without that data it has none.
-        const bool mayBeBound = name != "objectName" || QObjectPrivate::get(object)->extraData;
-        QQmlAnyBinding binding = mayBeBound ? currentBinding(property) : QQmlAnyBinding();
-        if (binding)
-            m_resetBindings->bindings.insert(name, binding);
-        else if (property.isWritable())
-            values.insert(name, property.read());
+        if (property.isValid())
+            recordProperty(property, name, values);
     }
     return values;
 }
@@ -172,7 +375,7 @@ void DesignerCustomObjectDataFork::recordGroup(const QByteArray &group)
     const int index = meta->indexOfProperty(group.constData());
     if (index < 0)
         return;
-    QList<QObject *> walked{object};
+    std::vector<WalkedObject> walked{{object}};
     QList<QByteArray> names;
     collectNames(QQuickDesignerSupportProperties::readQObjectProperty(meta->property(index), object), group + '.',
                  walked, names);

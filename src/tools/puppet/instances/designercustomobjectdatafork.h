@@ -13,9 +13,13 @@
 QT_BEGIN_NAMESPACE
 class QObject;
 class QQmlContext;
+class QQmlProperty;
 QT_END_NAMESPACE
 
 namespace ZizIdozivez::Internal {
+
+struct ResetPlan;
+struct WalkedObject;
 
 // What an object looked like when its instance was made: the bindings and
 // the values of its unbound writable properties, so that a reset puts the
@@ -55,6 +59,8 @@ private:
 
     using ResetValues = QHash<QByteArray, QVariant>;
     ResetValues readResetValues(const QList<QByteArray> &names, const QList<QByteArray> &deferred);
+    std::shared_ptr<const ResetValues> readResetValues(ResetPlan &plan, const std::vector<WalkedObject> &walked);
+    void recordProperty(const QQmlProperty &property, const QByteArray &name, ResetValues &values);
 
     QPointer<QObject> m_object;
     // Shared by the objects of a class whose values are the same.

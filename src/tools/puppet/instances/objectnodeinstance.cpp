@@ -1034,6 +1034,64 @@ QObject *ObjectNodeInstance::createCustomParserObject(const QString &source, con
 
 namespace {
 
+// What the walk below looks at in the objects of one class: the readable
+// properties that are not deferred and hold an object (writable, but
+// "parent") or a list, in their order, and whether Qt's tweak applies.
+struct ClassWalk
+{
+    struct Property
+    {
+        int index = 0;
+        bool isList = false;
+        bool isPalette = false;
+        bool isStatesOrTransitions = false;
+    };
+    std::vector<Property> properties;
+    bool needsTweak = false;
+};
+
+ClassWalk makeClassWalk(const QMetaObject *meta)
+{
+    ClassWalk walk;
+    QByteArrayList deferred;
+    if (const int names = meta->indexOfClassInfo("DeferredPropertyNames"); names >= 0)
+        deferred = QByteArray(meta->classInfo(names).value()).split(',');
+    for (int index = QObject::staticMetaObject.propertyOffset(); index < meta->propertyCount(); ++index) {
+        const QMetaProperty property = meta->property(index);
+        if (!property.isReadable() || deferred.contains(property.name()))
+            continue;
+        const bool isObject = property.isWritable() && property.metaType().flags().testFlag(QMetaType::PointerToQObject)
+                              && qstrcmp(property.name(), "parent") != 0;
+        const bool isList = QQmlMetaType::isList(property.metaType());
+        if (!isObject && !isList)
+            continue;
+        walk.properties.push_back({index, isList, qstrcmp(property.name(), "palette") == 0,
+                                   qstrcmp(property.name(), "states") == 0
+                                       || qstrcmp(property.name(), "transitions") == 0});
+    }
+    for (const char *name : {"QQuickAbstractAnimation", "QQuickTransition", "QQmlTimer", "QQuickLoader"}) {
+        for (const QMetaObject *base = meta; base && !walk.needsTweak; base = base->superClass())
+            walk.needsTweak = qstrcmp(base->className(), name) == 0;
+    }
+    return walk;
+}
+
+// Kept per class; an object with a meta-object of its own (made by QML)
+// is looked at alone.
+const ClassWalk &classWalkOf(const QObject *object, ClassWalk &own)
+{
+    const QMetaObject *meta = object->metaObject();
+    if (QObjectPrivate::get(const_cast<QObject *>(object))->metaObject) {
+        own = makeClassWalk(meta);
+        return own;
+    }
+    static auto *walks = new std::unordered_map<const QMetaObject *, ClassWalk>;
+    auto found = walks->find(meta);
+    if (found == walks->end())
+        found = walks->emplace(meta, makeClassWalk(meta)).first;
+    return found->second;
+}
+
 // The sub-objects Qt's designer support walks, in its order: objects of
 // writable object properties but "parent", the elements of list
 // properties, the children and the child items.
@@ -1043,38 +1101,30 @@ void collectSubObjects(QObject *object, QList<QObject *> &objects)
         return;
     objects.append(object);
 
-    const QMetaObject *meta = object->metaObject();
-    QByteArrayList deferred;
-    if (const int names = meta->indexOfClassInfo("DeferredPropertyNames"); names >= 0)
-        deferred = QByteArray(meta->classInfo(names).value()).split(',');
-
     QQuickItemPrivate *item = object->isQuickItemType() ? QQuickItemPrivate::get(static_cast<QQuickItem *>(object))
                                                         : nullptr;
-    for (int index = QObject::staticMetaObject.propertyOffset(); index < meta->propertyCount(); ++index) {
-        const QMetaProperty property = meta->property(index);
-        if (!property.isReadable() || deferred.contains(property.name()))
-            continue;
+    ClassWalk own;
+    const ClassWalk &walk = classWalkOf(object, own);
+    for (const ClassWalk::Property &property : walk.properties) {
         // An item that has no palette or states yet makes them when they are
         // read, and a new one holds nothing to stop.
-        if (item && ((!item->providesPalette() && qstrcmp(property.name(), "palette") == 0)
-                     || (!item->_stateGroup
-                         && (qstrcmp(property.name(), "states") == 0 || qstrcmp(property.name(), "transitions") == 0))))
+        if (item && ((!item->providesPalette() && property.isPalette)
+                     || (!item->_stateGroup && property.isStatesOrTransitions)))
             continue;
-        if (property.isWritable() && property.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
-            if (qstrcmp(property.name(), "parent") != 0)
-                collectSubObjects(QQmlMetaType::toQObject(property.read(object)), objects);
+        if (!property.isList) {
+            collectSubObjects(QQmlMetaType::toQObject(object->metaObject()->property(property.index).read(object)),
+                              objects);
+            continue;
         }
-        if (QQmlMetaType::isList(property.metaType())) {
-            // Read as the list itself: a list reference would give every
-            // object it looks at its own QML data.
-            QQmlListProperty<QObject> list;
-            void *arguments[] = {&list, nullptr};
-            QMetaObject::metacall(object, QMetaObject::ReadProperty, index, arguments);
-            if (list.count && list.at) {
-                const qsizetype count = list.count(&list);
-                for (qsizetype element = 0; element < count; ++element)
-                    collectSubObjects(list.at(&list, element), objects);
-            }
+        // Read as the list itself: a list reference would give every
+        // object it looks at its own QML data.
+        QQmlListProperty<QObject> list;
+        void *arguments[] = {&list, nullptr};
+        QMetaObject::metacall(object, QMetaObject::ReadProperty, property.index, arguments);
+        if (list.count && list.at) {
+            const qsizetype count = list.count(&list);
+            for (qsizetype element = 0; element < count; ++element)
+                collectSubObjects(list.at(&list, element), objects);
         }
     }
     for (QObject *child : object->children())
@@ -1088,8 +1138,8 @@ void collectSubObjects(QObject *object, QList<QObject *> &objects)
 
 bool needsTweak(const QObject *object)
 {
-    return object->inherits("QQuickAbstractAnimation") || object->inherits("QQuickTransition")
-           || object->inherits("QQmlTimer") || object->inherits("QQuickLoader");
+    ClassWalk own;
+    return classWalkOf(object, own).needsTweak;
 }
 
 } // namespace

@@ -221,6 +221,68 @@ TEST_F(NodeInstances, ANewObjectRunsNoAnimationNorLoadsLaterAndGetsNoPaletteNorS
     }
 }
 
+// The reset record is worked out once per class; each object still gets
+// back what it held when its instance was made.
+TEST_F(NodeInstances, AResetAfterAWritePutsBackWhatEachObjectOfAClassStartedWith)
+{
+    struct Start
+    {
+        double width;
+        bool heightBound;
+        QColor color;
+        double borderWidth;
+    };
+    const Start starts[] = {
+        {10, true, QColor(0x10, 0x20, 0x30), 3},
+        {40, true, QColor(0x40, 0x50, 0x60), 6},
+        {70, false, QColor(0x70, 0x80, 0x90), 9},
+        {70, false, QColor(0x70, 0x80, 0x90), 9},
+    };
+    QQmlComponent component(server.qmlEngine());
+    component.setData("import QtQuick\nRectangle { height: width * 2; border.width: 1 }\n", QUrl());
+    std::vector<std::unique_ptr<QObject>> objects;
+    std::vector<ObjectNodeInstance::Pointer> instances;
+    for (const Start &start : starts) {
+        QObject *rectangle = component.create(server.sceneContext());
+        ASSERT_NE(rectangle, nullptr) << component.errorString().toStdString();
+        objects.emplace_back(rectangle);
+        rectangle->setProperty("width", start.width);
+        if (!start.heightBound)
+            rectangle->setProperty("height", 5.0);
+        rectangle->setProperty("color", start.color);
+        rectangle->property("border").value<QObject *>()->setProperty("width", start.borderWidth);
+        instances.push_back(instanceFor(rectangle, int(instances.size()) + 30, builtInType("QtQuick", "Rectangle")));
+    }
+
+    const QByteArray names[] = {"width", "height", "color.r", "border.width"};
+    for (std::size_t index = 0; index < instances.size(); ++index) {
+        SCOPED_TRACE(index);
+        const Start &start = starts[index];
+        QObject *rectangle = objects[index].get();
+        QObject *border = rectangle->property("border").value<QObject *>();
+        for (const QByteArray &name : names)
+            instances[index]->setPropertyVariant(name, name == "color.r" ? QVariant(1.0) : QVariant(99.0));
+        ASSERT_EQ(rectangle->property("width").toDouble(), 99.0);
+        ASSERT_EQ(rectangle->property("height").toDouble(), 99.0);
+        ASSERT_EQ(rectangle->property("color").value<QColor>().red(), 255);
+        ASSERT_EQ(border->property("width").toDouble(), 99.0);
+
+        for (const QByteArray &name : names)
+            instances[index]->resetProperty(name);
+        EXPECT_EQ(rectangle->property("width").toDouble(), start.width);
+        EXPECT_EQ(rectangle->property("height").toDouble(), start.heightBound ? start.width * 2 : 5.0);
+        EXPECT_EQ(rectangle->property("color").value<QColor>(), start.color);
+        EXPECT_EQ(border->property("width").toDouble(), start.borderWidth);
+        // The binding is back, not its value.
+        rectangle->setProperty("width", 12.0);
+        EXPECT_EQ(rectangle->property("height").toDouble(), start.heightBound ? 24.0 : 5.0);
+    }
+    for (const auto &instance : instances)
+        instance->tearDown();
+    for (auto &object : objects)
+        object.release();
+}
+
 TEST_F(NodeInstances, ADeletedObjectLeavesTheServerTablesAtOnce)
 {
     QObject *object = make("Item {}");
