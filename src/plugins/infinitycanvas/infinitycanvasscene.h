@@ -14,7 +14,10 @@
 #include <memory>
 
 namespace ZizIdozivez { class DesignerSettings; }
-namespace DesignerCore { class ProjectModel; }
+namespace DesignerCore {
+class ProjectModel;
+struct NodeTreeEntry;
+}
 
 namespace InfinityCanvas {
 
@@ -60,6 +63,8 @@ public:
     // Builds the item of the node and of its whole subtree from the storage
     // and the instance cache. A second item for a node replaces the first.
     LayerItem *createItem(DesignerCore::NodeId nodeId, LayerItem *parent);
+    // Builds the items of every node of the page, the page itself left out.
+    void createPageItems(DesignerCore::NodeId page);
     // Places an item the puppet has not reported yet where the model puts
     // it, movable as the puppet will say; nothing once a report came.
     void applyModelGeometry(LayerItem *item) const;
@@ -129,6 +134,12 @@ protected:
 private:
     void handPendingHoverMove(const QGraphicsSceneMouseEvent *press);
     bool movableInModel(DesignerCore::NodeId node, DesignerCore::NodeId parent) const;
+    struct ItemBuild;
+    LayerItem *createItem(DesignerCore::NodeId nodeId, LayerItem *parent, ItemBuild &build);
+    // The node's new item under the parent (top-level without one); null
+    // when the node's item is kept, met again below itself.
+    LayerItem *newItem(DesignerCore::NodeId nodeId, LayerItem *parent);
+    void fillItem(LayerItem *item, const DesignerCore::NodeTreeEntry &node, ItemBuild &build);
     void rightPress(QGraphicsSceneMouseEvent *event);
     bool armedRightPress(QGraphicsSceneMouseEvent *event) const;
     // Runs a tool call behind the exception boundary.

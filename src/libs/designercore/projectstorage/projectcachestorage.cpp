@@ -14,6 +14,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -383,18 +384,29 @@ void ProjectCacheStorage::storeInstanceImages()
 
 void ProjectCacheStorage::keepOnlyNodes(std::span<const int> nodes)
 {
-    {
-        Sqlite::ExclusiveTransaction transaction{m_database};
-        Sqlite::WriteStatement<1> images("DELETE FROM instance_images WHERE node_id NOT IN carray(?1)", m_database);
-        images.write(nodes);
-        Sqlite::WriteStatement<1> infos("DELETE FROM instance_infos WHERE node_id NOT IN carray(?1)", m_database);
-        infos.write(nodes);
-        Sqlite::WriteStatement<1> properties(
-            "DELETE FROM instance_properties WHERE (property_id >> 32) NOT IN carray(?1)", m_database);
-        properties.write(nodes);
-        transaction.commit();
-    }
+    keepOnlyNodesBetween(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), nodes);
+    giveBackFreeSpace();
+}
 
+void ProjectCacheStorage::keepOnlyNodesBetween(int first, int last, std::span<const int> nodes)
+{
+    Sqlite::ExclusiveTransaction transaction{m_database};
+    Sqlite::WriteStatement<3> images(
+        "DELETE FROM instance_images WHERE node_id BETWEEN ?1 AND ?2 AND node_id NOT IN carray(?3)", m_database);
+    images.write(first, last, nodes);
+    Sqlite::WriteStatement<3> infos(
+        "DELETE FROM instance_infos WHERE node_id BETWEEN ?1 AND ?2 AND node_id NOT IN carray(?3)", m_database);
+    infos.write(first, last, nodes);
+    // The range of the key first, so that only the nodes' rows are read.
+    Sqlite::WriteStatement<3> properties("DELETE FROM instance_properties WHERE property_id BETWEEN (?1 << 32) AND "
+                                         "((?2 << 32) | 4294967295) AND (property_id >> 32) NOT IN carray(?3)",
+                                         m_database);
+    properties.write(static_cast<long long>(first), static_cast<long long>(last), nodes);
+    transaction.commit();
+}
+
+void ProjectCacheStorage::giveBackFreeSpace()
+{
     Sqlite::DatabaseLockGuard lock{m_database};
     auto &backend = m_database.backend();
     const auto count = [&](std::string_view pragma) {

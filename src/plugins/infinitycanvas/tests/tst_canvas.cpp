@@ -31,6 +31,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <array>
 #include <memory>
 
 using namespace InfinityCanvas;
@@ -354,6 +355,60 @@ TEST_F(CanvasSync, ReportedInstanceValuesSurviveARebuild)
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->visible());
     EXPECT_DOUBLE_EQ(item->opacity(), 0.5);
+}
+
+// The page is read in one go, a level at a time: every item must still
+// stand under its parent and in the model's order among its siblings, also
+// where that order is not the order the nodes were made in.
+TEST_F(CanvasSync, ARebuiltPageKeepsEveryParentAndTheModelsOrderOnEveryLevel)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    const NodeId first = childOf(frame);
+    const auto create = [&](NodeId parent, bool isFrame) {
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.kind = isFrame ? 1 : 0;
+        request.placement = Placement::under(parent);
+        return NodeId{m_model.createObjects(request).internalId()};
+    };
+    {
+        ProjectModelTransaction transaction{m_model, "Arrange"};
+        const NodeId inner = create(frame, true);
+        const NodeId second = create(frame, false);
+        const NodeId deepFirst = create(inner, false);
+        const NodeId deepSecond = create(inner, false);
+        const NodeId top = create(m_page, false);
+        m_model.moveNodesBefore(std::array{top}, frame);
+        m_model.moveNodesBefore(std::array{second}, first);
+        m_model.moveNodesBefore(std::array{deepSecond}, deepFirst);
+    }
+    m_observer.rebuild(m_page);
+
+    const ProjectStorageInterface &storage = m_resources->storage();
+    const auto layersUnder = [](const QGraphicsItem *parent) {
+        std::vector<NodeId> nodes;
+        for (QGraphicsItem *child : parent->childItems()) {
+            if (const auto *layer = dynamic_cast<const LayerItem *>(child))
+                nodes.push_back(layer->nodeId());
+        }
+        return nodes;
+    };
+    const auto modelChildren = [&](NodeId node) {
+        const NodeIds children = storage.childNodes(node);
+        return std::vector<NodeId>(children.begin(), children.end());
+    };
+    EXPECT_EQ(layersUnder(m_scene.lowerGuideLayer()), modelChildren(m_page));
+    int items = 0;
+    for (LayerItem *item : m_scene.nodeIdItemHash()) {
+        ++items;
+        SCOPED_TRACE(item->nodeId().internalId());
+        EXPECT_EQ(layersUnder(item), modelChildren(item->nodeId()));
+        EXPECT_EQ(item->parentId(), storage.parentNode(item->nodeId()));
+    }
+    EXPECT_EQ(items, 7);
+    EXPECT_TRUE(m_scene.itemForNodeId(first)->parentLayerItem()->isContainer());
 }
 
 // The page's reads share one read of the cache when no render pass is open;
