@@ -8,6 +8,7 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/settings/designersettings.h>
+#include <sqlite/sqlitetransaction.h>
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 #include <utils/softassert.h>
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <array>
 #include <variant>
 
@@ -79,6 +81,8 @@ InfinityCanvasScene::InfinityCanvasScene(ZizIdozivez::DesignerSettings *settings
     const double height = settings ? settings->value("CanvasHeight", 40000).toDouble() : 40000;
     setSceneRect(-width / 2, -height / 2, width, height);
     setItemIndexMethod(NoIndex);
+    m_imageReadTimer.setInterval(0);
+    connect(&m_imageReadTimer, &QTimer::timeout, this, &InfinityCanvasScene::readSomeCachedImages);
 }
 
 double InfinityCanvasScene::containerPadding() const
@@ -126,6 +130,9 @@ constexpr std::array<std::string_view, 7> reportedValueNames{"opacity", "z",    
 struct InfinityCanvasScene::ItemBuild
 {
     QHash<int, std::array<DesignerCore::PropertyDeclarationId, reportedValueNames.size()>> declarations;
+    // A whole page leaves its images in the cache until they are drawn or
+    // read after the page is on the screen.
+    bool imagesLater = false;
 };
 
 LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerItem *parent)
@@ -168,7 +175,7 @@ void InfinityCanvasScene::createPageItems(DesignerCore::NodeId page)
             createItem(child, nullptr);
         return;
     }
-    ItemBuild build;
+    ItemBuild build{.imagesLater = true};
     // The root is the page; each parent comes before its children.
     for (std::size_t index = 1; index < tree->size(); ++index) {
         const DesignerCore::NodeTreeEntry &node = (*tree)[index];
@@ -181,6 +188,34 @@ void InfinityCanvasScene::createPageItems(DesignerCore::NodeId page)
         if (LayerItem *item = newItem(node.id, parent))
             fillItem(item, node, build);
     }
+    if (!m_imagesToRead.empty())
+        m_imageReadTimer.start();
+}
+
+QImage InfinityCanvasScene::cachedImage(DesignerCore::NodeId node) const
+{
+    DesignerCore::ProjectCacheStorage *cache = m_projectModel ? m_projectModel->cacheStorage() : nullptr;
+    return cache ? cache->fetchInstanceImage(node) : QImage();
+}
+
+// A share of the images still in the cache, each read once: about 10 ms of
+// work between the events, so the canvas answers meanwhile.
+void InfinityCanvasScene::readSomeCachedImages()
+{
+    constexpr std::size_t imagesAtOnce = 500;
+    DesignerCore::ProjectCacheStorage *cache = m_projectModel ? m_projectModel->cacheStorage() : nullptr;
+    const std::size_t end = std::min(m_imagesToRead.size(), m_imagesRead + imagesAtOnce);
+    Sqlite::inOneRead(cache ? &cache->database() : nullptr, [&] {
+        for (; m_imagesRead < end; ++m_imagesRead) {
+            if (const LayerItem *item = m_nodeIdItemHash.value(m_imagesToRead[m_imagesRead]))
+                item->image();
+        }
+    });
+    if (m_imagesRead < m_imagesToRead.size())
+        return;
+    m_imageReadTimer.stop();
+    m_imagesToRead = {};
+    m_imagesRead = 0;
 }
 
 LayerItem *InfinityCanvasScene::newItem(DesignerCore::NodeId nodeId, LayerItem *parent)
@@ -221,7 +256,12 @@ void InfinityCanvasScene::fillItem(LayerItem *item, const DesignerCore::NodeTree
         item->setGeometry(information);
     else
         applyModelGeometry(item);
-    item->setImage(cache->fetchInstanceImage(node.id));
+    if (build.imagesLater) {
+        item->setImageInCache();
+        m_imagesToRead.push_back(node.id);
+    } else {
+        item->setImage(cache->fetchInstanceImage(node.id));
+    }
     auto found = build.declarations.constFind(node.type.internalId());
     if (found == build.declarations.cend()) {
         std::array<DesignerCore::PropertyDeclarationId, reportedValueNames.size()> declarations;
@@ -338,6 +378,9 @@ void InfinityCanvasScene::clearLayerItems()
     }
     qDeleteAll(layerItems);
     m_nodeIdItemHash.clear();
+    m_imageReadTimer.stop();
+    m_imagesToRead = {};
+    m_imagesRead = 0;
     m_itemTypes.clear();
     m_placingTypes.clear();
     noteLayerListChanged();

@@ -152,8 +152,8 @@ public:
     Sqlite::ReadStatement<2, 1> selectInstancePropertyStatement{
         "SELECT kind, value FROM instance_properties WHERE property_id=?1", database};
     // A node's properties are the keys with its id in the high half.
-    Sqlite::ReadStatement<3, 2> selectInstancePropertiesOfNodeStatement{
-        "SELECT property_id, kind, value FROM instance_properties WHERE property_id BETWEEN ?1 AND ?2", database};
+    Sqlite::ReadStatement<3, 1> selectInstancePropertiesOfNodeStatement{
+        "SELECT property_id, kind, value FROM instance_properties WHERE property_id IN carray(?1)", database};
     Sqlite::WriteStatement<1> deleteInstanceImageStatement{"DELETE FROM instance_images WHERE node_id=?1", database};
     Sqlite::WriteStatement<7> upsertInstanceImageStatement{
         "INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, device_pixel_ratio, pixels) "
@@ -248,8 +248,15 @@ std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
     std::vector<InstancePropertyValue> values(declarations.size());
     if (node.internalId() <= 0)
         return values;
-    const PropertyId first(node, PropertyDeclarationId{});
-    const long long last = first.internalId() | 0xffffffffLL;
+    // The asked rows alone: a node holds many more reported values.
+    std::vector<long long> properties;
+    properties.reserve(declarations.size());
+    for (PropertyDeclarationId declaration : declarations) {
+        if (declaration.internalId() > 0)
+            properties.push_back(PropertyId(node, declaration).internalId());
+    }
+    if (properties.empty())
+        return values;
     data().selectInstancePropertiesOfNodeStatement.readCallback(
         [&](long long property, Sqlite::ValueView kind, Sqlite::ValueView stored) {
             const PropertyDeclarationId declaration = PropertyId::create(property).declarationId();
@@ -258,8 +265,7 @@ std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
                     values[index] = instanceValueFromStorage(kind, stored);
             }
         },
-        first.internalId(),
-        last);
+        std::span<const long long>(properties));
     return values;
 }
 

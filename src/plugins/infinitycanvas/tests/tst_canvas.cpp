@@ -14,6 +14,7 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/systemstorage.h>
+#include <testsupport/eventloop.h>
 
 #include "canvasfixture.h"
 
@@ -31,6 +32,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -158,6 +160,74 @@ TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
     // A later report moves the item.
     m_model.instanceInformationChanged(rectangle, geometry({10, 10}, {30, 30}));
     EXPECT_EQ(rectangleItem->sceneBoundingRect(), QRectF(10, 10, 30, 30));
+}
+
+// A reopened page shows at once what the view shows; the other layers' images
+// are read from the cache after it. Read late, an image still lands on its
+// layer, and never over a newer one the render process sent meanwhile.
+TEST_F(CanvasSync, ImagesReadLateFromTheCacheLandOnTheirLayersAndGiveWayToNewerOnes)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    const NodeId rectangle = childOf(frame);
+    NodeId far;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.placement = Placement::under(m_page);
+        far = NodeId{m_model.createObjects(request).internalId()};
+    }
+    {
+        Instances::PuppetAnswerHandler answers;
+        answers.setStore(&m_resources->cacheStorage());
+        answers.setModel(&m_model);
+        answers.imageBatchStarted();
+        answers.informationChanged(QmlPuppetCommunication::InformationChanged{{{frame.internalId(), geometry({0, 0}, {100, 50})},
+                                                                              {rectangle.internalId(), geometry({60, 0}, {30, 30})},
+                                                                              {far.internalId(), geometry({2000, 2000}, {40, 40})}}});
+        answers.imageRendered(frame.internalId(), filled({100, 50}, Qt::red));
+        answers.imageRendered(rectangle.internalId(), filled({30, 30}, Qt::green));
+        answers.imageRendered(far.internalId(), filled({40, 40}, Qt::blue));
+        answers.imageBatchFinished();
+        m_model.detachProject();
+        answers.setStore(nullptr);
+    }
+    m_resources.reset();
+    m_resources = std::make_unique<ProjectResources>(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
+                                                     &m_observers, &m_notifier, m_context);
+    m_currentStorage = &m_resources->storage();
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    LayerItem *rectangleItem = m_scene.itemForNodeId(rectangle);
+    LayerItem *farItem = m_scene.itemForNodeId(far);
+    ASSERT_NE(rectangleItem, nullptr);
+    ASSERT_NE(farItem, nullptr);
+    ASSERT_TRUE(farItem->imageInCache());
+    ASSERT_TRUE(rectangleItem->imageInCache());
+
+    // The render process's image of an edit, before the cached one was read.
+    m_model.instanceImageChanged(rectangle, filled({30, 30}, Qt::yellow));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return std::ranges::none_of(m_scene.nodeIdItemHash(), &LayerItem::imageInCache);
+    }));
+    EXPECT_EQ(rectangleItem->image().pixelColor(0, 0), QColor(Qt::yellow));
+    EXPECT_EQ(farItem->image().pixelColor(0, 0), QColor(Qt::blue));
+
+    const auto colourAt = [&](QRectF shown, QPointF point) {
+        QGraphicsView view(&m_scene);
+        view.setSceneRect(shown);
+        view.resize(shown.size().toSize());
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return view.grab().toImage().pixelColor(view.mapFromScene(point));
+    };
+    EXPECT_EQ(colourAt(QRectF(0, 0, 100, 50), QPointF(20, 20)), QColor(Qt::red));
+    EXPECT_EQ(colourAt(QRectF(0, 0, 100, 50), QPointF(75, 15)), QColor(Qt::yellow));
+    EXPECT_EQ(colourAt(QRectF(1980, 1980, 80, 80), QPointF(2020, 2020)), QColor(Qt::blue));
+    EXPECT_NE(colourAt(QRectF(1980, 1980, 80, 80), QPointF(1990, 1990)), QColor(Qt::blue));
+    EXPECT_NE(colourAt(QRectF(1980, 1980, 80, 80), QPointF(2050, 2050)), QColor(Qt::blue));
 }
 
 TEST_F(CanvasSync, UndoOfACreationRemovesItsItemAndRedoAddsItOnce)
