@@ -258,9 +258,13 @@ void ProjectResources::dropCacheOfRemovedNodes() noexcept
 // are now: a node made since the open keeps what the cache holds of it.
 void ProjectResources::sweepCacheRange() noexcept
 {
-    // A pass of the answer side that is still writing goes first.
-    if (m_cacheDatabase.isLocked())
+    // A gesture or a pass of the answer side that is still writing goes
+    // first; meanwhile the sweep looks again now and then, not at every turn.
+    if (m_cacheDatabase.isLocked() || m_projectDatabase.isLocked()) {
+        m_cacheSweepTimer.setInterval(50);
         return;
+    }
+    m_cacheSweepTimer.setInterval(0);
     try {
         std::vector<int> nodes;
         {

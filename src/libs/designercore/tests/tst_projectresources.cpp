@@ -1126,6 +1126,23 @@ TEST_F(ProjectResourcesTest, ImagesOfRemovedLayersLeaveTheCacheAndTheirSpaceTheF
     EXPECT_EQ(resources->cacheStorage().fetchInstanceImage(kept), renderedImage(qRgb(0, 0, 255)));
 }
 
+namespace {
+
+// A node's rows as the answer side writes them, behind the cache's own check
+// for removed nodes.
+void writeBehindTheCache(Sqlite::SingleThreadedDatabase &cache, long long node)
+{
+    Sqlite::DatabaseLockGuard lock{cache};
+    cache.execute(std::format("INSERT INTO instance_infos(node_id, info) VALUES({}, zeroblob(368))", node));
+    cache.execute(std::format("INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, "
+                              "device_pixel_ratio, pixels) VALUES({}, 1, 1, 6, 4, 1.0, zeroblob(4))",
+                              node));
+    cache.execute(
+        std::format("INSERT INTO instance_properties(property_id, kind, value) VALUES({}, 2, 0.5)", (node << 32) | 7));
+}
+
+} // namespace
+
 // A program killed with its project open leaves what the cache holds of the
 // layers removed meanwhile. The next open clears it a range of nodes at a
 // time once the open is done; a layer made since the open keeps its rows,
@@ -1153,20 +1170,9 @@ TEST_F(ProjectResourcesTest, AfterAnOpenTheCacheLosesWhatItHoldsOfRemovedLayersA
     resources.reset();
     resources = open(projectPath);
     Sqlite::SingleThreadedDatabase &cache = resources->cacheDatabase();
-    {
-        // What the killed program's answer side had written, behind the
-        // cache's own check for removed nodes.
-        Sqlite::DatabaseLockGuard lock{cache};
-        for (const ObjectId object : objects) {
-            const long long node = object.internalId();
-            cache.execute(std::format("INSERT INTO instance_infos(node_id, info) VALUES({}, zeroblob(368))", node));
-            cache.execute(std::format("INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, "
-                                      "device_pixel_ratio, pixels) VALUES({}, 1, 1, 6, 4, 1.0, zeroblob(4))",
-                                      node));
-            cache.execute(std::format("INSERT INTO instance_properties(property_id, kind, value) VALUES({}, 2, 0.5)",
-                                      (node << 32) | 7));
-        }
-    }
+    // What the killed program's answer side had written.
+    for (const ObjectId object : objects)
+        writeBehindTheCache(cache, object.internalId());
     resources->storage().beginTransaction();
     const ObjectCreationRequest request{.typeId = BuiltinIds::Type::Rectangle, .placement = Placement::under(page)};
     const int made = resources->storage().createObjects(std::span(&request, 1)).objectIds.front().internalId();
@@ -1190,4 +1196,26 @@ TEST_F(ProjectResourcesTest, AfterAnOpenTheCacheLosesWhatItHoldsOfRemovedLayersA
     EXPECT_EQ(queryTexts(cache, "SELECT count(*) FROM instance_images"), std::vector<std::string>{"2498"});
     EXPECT_EQ(queryTexts(cache, "SELECT count(*) FROM instance_properties"), std::vector<std::string>{"2497"});
     EXPECT_EQ(resources->cacheStorage().fetchInstanceImage(NodeId{made}), renderedImage(qRgb(0, 255, 0)));
+}
+
+// A gesture holds its transaction open between events: the clearing waits
+// for its end and leaves the transaction its lock.
+TEST_F(ProjectResourcesTest, TheCacheIsClearedAfterAnOpenTransactionEndsAndNotWithinIt)
+{
+    auto resources = open(projectPath);
+    resources.reset();
+    resources = open(projectPath);
+    Sqlite::SingleThreadedDatabase &cache = resources->cacheDatabase();
+    const long long removed = 33554500;
+    writeBehindTheCache(cache, removed);
+    const auto rows = [&] {
+        return queryTexts(cache, std::format("SELECT count(*) FROM instance_infos WHERE node_id = {}", removed));
+    };
+    resources->storage().beginTransaction();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(resources->projectDatabase().isLocked());
+    EXPECT_EQ(rows(), std::vector<std::string>{"1"});
+    resources->storage().commitTransaction("Nothing");
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return rows() == std::vector<std::string>{"0"}; }));
 }
