@@ -149,9 +149,10 @@ LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerIte
     if (!m_projectModel || !m_projectModel->projectStorage())
         return item;
     const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
-    DesignerCore::NodeTreeEntry node{.id = nodeId,
-                                     .kind = storage.nodeKind(nodeId),
-                                     .displayName = storage.displayName(nodeId)};
+    DesignerCore::NodeTreeEntry node;
+    node.id = nodeId;
+    node.kind = storage.nodeKind(nodeId);
+    node.displayName = storage.displayName(nodeId);
     if (item->nodeId().isValid()) {
         node.parent = storage.parentNode(nodeId);
         node.type = storage.objectType(DesignerCore::ObjectId{nodeId.internalId()});
@@ -175,7 +176,8 @@ void InfinityCanvasScene::createPageItems(DesignerCore::NodeId page)
             createItem(child, nullptr);
         return;
     }
-    ItemBuild build{.imagesLater = true};
+    ItemBuild build;
+    build.imagesLater = true;
     // The root is the page; each parent comes before its children.
     for (std::size_t index = 1; index < tree->size(); ++index) {
         const DesignerCore::NodeTreeEntry &node = (*tree)[index];
