@@ -5,9 +5,11 @@
 // real render processes on a display of their own. As the program does, the
 // render processes of a closed project end and fresh ones start. Each
 // iteration opens the files again and attaches the project, and times
-//  - shown: every layer on the canvas holds an image (from the cache, or
-//    from the render process if the cache had none) and the view has drawn
-//    them once, and
+//  - shown: every layer is on the canvas, the layers the view shows hold an
+//    image (from the cache, or from the render process if the cache had
+//    none) and the view has drawn them once;
+//  - cache read: every layer holds its cached image (those off the screen
+//    are read after the page is shown);
 //  - rendered: the render process has delivered an image of every layer
 //    again, if it re-renders on open; when the render processes fall idle
 //    without an image, it counts as the shown time;
@@ -250,6 +252,7 @@ public:
     struct Times
     {
         double shown = 0;
+        double cacheRead = 0;
         double firstImage = 0;
         double onScreen = 0;
         double rendered = 0;
@@ -285,8 +288,8 @@ public:
         if (start == Start::Cold)
             m_manager->setUp();
         open();
-        times.fromCache = allShown();
-        if (!TestSupport::waitUntil([&] { return allShown(); }, 600000))
+        times.fromCache = pageShown();
+        if (!TestSupport::waitUntil([&] { return pageShown(); }, 600000))
             return times;
         m_delivered.onScreen = shownLayers();
         for (const int node : m_delivered.nodes)
@@ -294,6 +297,9 @@ public:
         // Drawn once on the screen.
         m_view.viewport()->repaint();
         times.shown = double(clock.nsecsElapsed()) / 1e9;
+        if (!TestSupport::waitUntil([&] { return cacheRead(); }, 600000))
+            return times;
+        times.cacheRead = double(clock.nsecsElapsed()) / 1e9;
         // A render process that re-renders starts delivering once it built
         // the scene, which takes longer the larger the page; one that does
         // not falls idle with the count at nothing.
@@ -390,13 +396,25 @@ private:
         return nodes;
     }
 
-    bool allShown() const
+    // Every layer is on the canvas and those on the screen hold an image,
+    // read from the cache as their drawing would.
+    bool pageShown() const
     {
         const auto &items = m_scene.nodeIdItemHash();
         if (items.size() < m_count)
             return false;
+        return std::ranges::all_of(shownLayers(), [&](int node) {
+            const InfinityCanvas::LayerItem *item = m_scene.itemForNodeId(NodeId{node});
+            return item && !item->image().isNull();
+        });
+    }
+
+    // Every layer holds its image, without asking for one still in the cache.
+    bool cacheRead() const
+    {
+        const auto &items = m_scene.nodeIdItemHash();
         return std::all_of(items.cbegin(), items.cend(), [](const InfinityCanvas::LayerItem *item) {
-            return !item->image().isNull();
+            return !item->imageInCache() && !item->image().isNull();
         });
     }
 
@@ -426,6 +444,7 @@ std::unique_ptr<ReopenedProject> project;
 struct Figures
 {
     std::vector<double> shown;
+    std::vector<double> cacheRead;
     std::vector<double> firstImage;
     std::vector<double> onScreen;
     std::vector<double> rendered;
@@ -460,11 +479,13 @@ void BM_ReopenUntilEveryLayerIsDrawn(benchmark::State &state)
         }
         state.SetIterationTime(times.rendered);
         state.counters["shown_s"] = times.shown;
+        state.counters["cache_read_s"] = times.cacheRead;
         // When the render process, having built the scene, sent its first image.
         state.counters["first_image_s"] = times.firstImage;
         state.counters["on_screen_images_s"] = times.onScreen;
         state.counters["render_cpu_s"] = times.renderCpu;
         kept.shown.push_back(times.shown);
+        kept.cacheRead.push_back(times.cacheRead);
         kept.firstImage.push_back(times.firstImage);
         kept.onScreen.push_back(times.onScreen);
         kept.rendered.push_back(times.rendered);
@@ -529,6 +550,8 @@ int main(int argc, char **argv)
         std::printf("%s reopen of %d rectangles, every layer shown: %.3f s (median of %zu; %s)\n", name, count,
                     BenchmarkSupport::medianOf(kept.shown), kept.shown.size(),
                     kept.fromCache ? "all from the cache at once" : "not all from the cache");
+        std::printf("%s reopen of %d rectangles, every cached image read: %.3f s (median of %zu)\n", name, count,
+                    BenchmarkSupport::medianOf(kept.cacheRead), kept.cacheRead.size());
         std::printf("%s reopen of %d rectangles, first image delivered by the render process: %.3f s (median of %zu)\n",
                     name, count, BenchmarkSupport::medianOf(kept.firstImage), kept.firstImage.size());
         std::printf("%s reopen of %d rectangles, every image on screen delivered: %.3f s (median of %zu)\n", name,

@@ -92,10 +92,9 @@ void CanvasModelObserver::rebuild(NodeId pageId)
         return;
     }
     ProjectStorageInterface &storage = *m_model->projectStorage();
-    inOneCacheRead(m_model->cacheStorage(), [&] {
-        for (NodeId child : storage.childNodes(pageId))
-            m_scene->createItem(child, nullptr);
-    });
+    // Both files read once for the whole page: on their own, each of the
+    // reads of thousands of layers takes and gives back the file's lock.
+    storage.readTogether([&] { inOneCacheRead(m_model->cacheStorage(), [&] { m_scene->createPageItems(pageId); }); });
     refreshPageMarks();
     const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, pageId);
     applySelection(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));

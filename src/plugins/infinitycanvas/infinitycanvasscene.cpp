@@ -8,6 +8,7 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/settings/designersettings.h>
+#include <sqlite/sqlitetransaction.h>
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 #include <utils/softassert.h>
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <array>
 #include <variant>
 
@@ -79,6 +81,8 @@ InfinityCanvasScene::InfinityCanvasScene(ZizIdozivez::DesignerSettings *settings
     const double height = settings ? settings->value("CanvasHeight", 40000).toDouble() : 40000;
     setSceneRect(-width / 2, -height / 2, width, height);
     setItemIndexMethod(NoIndex);
+    m_imageReadTimer.setInterval(0);
+    connect(&m_imageReadTimer, &QTimer::timeout, this, &InfinityCanvasScene::readSomeCachedImages);
 }
 
 double InfinityCanvasScene::containerPadding() const
@@ -115,16 +119,117 @@ void InfinityCanvasScene::toolCall(const char *where, Call &&call)
     guardedToolCall(m_toolContext, where, std::forward<Call>(call));
 }
 
+// What the puppet last reported and the canvas keeps per item, so a rebuilt
+// page keeps it.
+constexpr std::array<std::string_view, 7> reportedValueNames{"opacity", "z",        "visible",        "clip",
+                                                             "rotation", "scale", "transformOrigin"};
+
+// The declarations of the reported values per type: a page of thousands
+// holds a few types. Kept for one build, as a component may gain a
+// declaration of one of those names.
+struct InfinityCanvasScene::ItemBuild
+{
+    QHash<int, std::array<DesignerCore::PropertyDeclarationId, reportedValueNames.size()>> declarations;
+    // A whole page leaves its images in the cache until they are drawn or
+    // read after the page is on the screen.
+    bool imagesLater = false;
+};
+
 LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerItem *parent)
+{
+    ItemBuild build;
+    return createItem(nodeId, parent, build);
+}
+
+LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerItem *parent, ItemBuild &build)
+{
+    LayerItem *item = newItem(nodeId, parent);
+    if (!item)
+        return m_nodeIdItemHash.value(nodeId);
+    if (!m_projectModel || !m_projectModel->projectStorage())
+        return item;
+    const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
+    DesignerCore::NodeTreeEntry node;
+    node.id = nodeId;
+    node.kind = storage.nodeKind(nodeId);
+    node.displayName = storage.displayName(nodeId);
+    if (item->nodeId().isValid()) {
+        node.parent = storage.parentNode(nodeId);
+        node.type = storage.objectType(DesignerCore::ObjectId{nodeId.internalId()});
+    }
+    fillItem(item, node, build);
+    for (DesignerCore::NodeId child : storage.childNodes(nodeId))
+        createItem(child, item, build);
+    return item;
+}
+
+void InfinityCanvasScene::createPageItems(DesignerCore::NodeId page)
+{
+    if (!m_projectModel || !m_projectModel->projectStorage())
+        return;
+    const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
+    // The whole page in one read of its nodes rather than several reads per
+    // node; a damaged file's tree is walked node by node.
+    const std::optional<std::vector<DesignerCore::NodeTreeEntry>> tree = storage.fetchNodeTreeNodes(page);
+    if (!tree) {
+        for (DesignerCore::NodeId child : storage.childNodes(page))
+            createItem(child, nullptr);
+        return;
+    }
+    ItemBuild build;
+    build.imagesLater = true;
+    // The root is the page; each parent comes before its children.
+    for (std::size_t index = 1; index < tree->size(); ++index) {
+        const DesignerCore::NodeTreeEntry &node = (*tree)[index];
+        LayerItem *parent = nullptr;
+        if (node.parent != page) {
+            parent = m_nodeIdItemHash.value(node.parent);
+            if (!parent)
+                continue;
+        }
+        if (LayerItem *item = newItem(node.id, parent))
+            fillItem(item, node, build);
+    }
+    if (!m_imagesToRead.empty())
+        m_imageReadTimer.start();
+}
+
+QImage InfinityCanvasScene::cachedImage(DesignerCore::NodeId node) const
+{
+    DesignerCore::ProjectCacheStorage *cache = m_projectModel ? m_projectModel->cacheStorage() : nullptr;
+    return cache ? cache->fetchInstanceImage(node) : QImage();
+}
+
+// A share of the images still in the cache, each read once: about 10 ms of
+// work between the events, so the canvas answers meanwhile.
+void InfinityCanvasScene::readSomeCachedImages()
+{
+    constexpr std::size_t imagesAtOnce = 500;
+    DesignerCore::ProjectCacheStorage *cache = m_projectModel ? m_projectModel->cacheStorage() : nullptr;
+    const std::size_t end = std::min(m_imagesToRead.size(), m_imagesRead + imagesAtOnce);
+    Sqlite::inOneRead(cache ? &cache->database() : nullptr, [&] {
+        for (; m_imagesRead < end; ++m_imagesRead) {
+            if (const LayerItem *item = m_nodeIdItemHash.value(m_imagesToRead[m_imagesRead]))
+                item->image();
+        }
+    });
+    if (m_imagesRead < m_imagesToRead.size())
+        return;
+    m_imageReadTimer.stop();
+    m_imagesToRead = {};
+    m_imagesRead = 0;
+}
+
+LayerItem *InfinityCanvasScene::newItem(DesignerCore::NodeId nodeId, LayerItem *parent)
 {
     // A second item for a node would stay drawn and its later deletion would
     // take the new item's entry: the old one goes first. A node met again
     // below its own item (a parent cycle) keeps that item: deleting it
-    // would delete the parent the new one was to go under.
+    // would delete the parent the new one was to go under: null then.
     if (LayerItem *old = m_nodeIdItemHash.value(nodeId)) {
         SOFT_CHECK(!m_nodeIdItemHash.contains(nodeId));
         if (parent && (parent == old || old->isAncestorOf(parent)))
-            return old;
+            return nullptr;
         delete old;
     }
     auto item = new LayerItem(nodeId, m_lowerGuideLayer);
@@ -134,41 +239,47 @@ LayerItem *InfinityCanvasScene::createItem(DesignerCore::NodeId nodeId, LayerIte
         item->setParentItem(parent);
     else
         update();
-
-    if (!m_projectModel || !m_projectModel->projectStorage())
-        return item;
-    DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
-    const DesignerCore::NodeId node = nodeId;
-    item->setName(QString::fromUtf8(storage.displayName(node)));
-    item->setKind(static_cast<int>(storage.nodeKind(node)));
-    if (item->nodeId().isValid()) {
-        item->setParentId(storage.parentNode(node));
-        if (DesignerCore::ProjectCacheStorage *cache = m_projectModel->cacheStorage()) {
-            // A node never reported reads as the empty record.
-            if (const auto information = cache->fetchInstanceInfo(node); information != decltype(information){})
-                item->setGeometry(information);
-            else
-                applyModelGeometry(item);
-            item->setImage(cache->fetchInstanceImage(node));
-            // What the puppet last reported, so a rebuilt page keeps it; one
-            // read of the node's rows, as a page of thousands opens at once.
-            static constexpr std::array<std::string_view, 7> names{"opacity", "z", "visible", "clip",
-                                                                   "rotation", "scale", "transformOrigin"};
-            const DesignerCore::TypeId type = storage.objectType(DesignerCore::ObjectId{nodeId.internalId()});
-            std::array<DesignerCore::PropertyDeclarationId, names.size()> declarations;
-            for (std::size_t index = 0; index < names.size(); ++index)
-                declarations[index] = DesignerCore::guardedPropertyDeclarationId(storage, type, names[index]);
-            const std::vector<DesignerCore::InstancePropertyValue> values = cache->fetchInstanceProperties(node,
-                                                                                                          declarations);
-            for (std::size_t index = 0; index < names.size(); ++index) {
-                if (declarations[index].internalId() > 0 && !std::holds_alternative<std::monostate>(values[index]))
-                    item->setInstanceProperty(names[index], values[index]);
-            }
-        }
-    }
-    for (DesignerCore::NodeId child : storage.childNodes(node))
-        createItem(child, item);
     return item;
+}
+
+void InfinityCanvasScene::fillItem(LayerItem *item, const DesignerCore::NodeTreeEntry &node, ItemBuild &build)
+{
+    const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
+    item->setName(QString::fromUtf8(node.displayName));
+    item->setKind(static_cast<int>(node.kind));
+    if (!item->nodeId().isValid())
+        return;
+    item->setParentId(node.parent);
+    DesignerCore::ProjectCacheStorage *cache = m_projectModel->cacheStorage();
+    if (!cache)
+        return;
+    // A node never reported reads as the empty record.
+    if (const auto information = cache->fetchInstanceInfo(node.id); information != decltype(information){})
+        item->setGeometry(information);
+    else
+        applyModelGeometry(item);
+    if (build.imagesLater) {
+        item->setImageInCache();
+        m_imagesToRead.push_back(node.id);
+    } else {
+        item->setImage(cache->fetchInstanceImage(node.id));
+    }
+    auto found = build.declarations.constFind(node.type.internalId());
+    if (found == build.declarations.cend()) {
+        std::array<DesignerCore::PropertyDeclarationId, reportedValueNames.size()> declarations;
+        for (std::size_t index = 0; index < reportedValueNames.size(); ++index)
+            declarations[index] = DesignerCore::guardedPropertyDeclarationId(storage, node.type,
+                                                                            reportedValueNames[index]);
+        found = build.declarations.insert(node.type.internalId(), declarations);
+    }
+    const auto &declarations = found.value();
+    // One read of the node's rows, as a page of thousands opens at once.
+    const std::vector<DesignerCore::InstancePropertyValue> values = cache->fetchInstanceProperties(node.id,
+                                                                                                  declarations);
+    for (std::size_t index = 0; index < reportedValueNames.size(); ++index) {
+        if (declarations[index].internalId() > 0 && !std::holds_alternative<std::monostate>(values[index]))
+            item->setInstanceProperty(reportedValueNames[index], values[index]);
+    }
 }
 
 namespace {
@@ -274,6 +385,9 @@ void InfinityCanvasScene::clearLayerItems()
     }
     qDeleteAll(layerItems);
     m_nodeIdItemHash.clear();
+    m_imageReadTimer.stop();
+    m_imagesToRead = {};
+    m_imagesRead = 0;
     m_itemTypes.clear();
     m_placingTypes.clear();
     m_layerChanges.noteListChanged();

@@ -9,12 +9,18 @@
 #include <QGraphicsScene>
 #include <QHash>
 #include <QList>
+#include <QImage>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
+#include <vector>
 
 namespace ZizIdozivez { class DesignerSettings; }
-namespace DesignerCore { class ProjectModel; }
+namespace DesignerCore {
+class ProjectModel;
+struct NodeTreeEntry;
+}
 
 namespace InfinityCanvas {
 
@@ -60,6 +66,11 @@ public:
     // Builds the item of the node and of its whole subtree from the storage
     // and the instance cache. A second item for a node replaces the first.
     LayerItem *createItem(DesignerCore::NodeId nodeId, LayerItem *parent);
+    // Builds the items of every node of the page, the page itself left out.
+    // Their cached images are read as they are drawn, and the rest a share
+    // at a time once the events of the open are handled.
+    void createPageItems(DesignerCore::NodeId page);
+    QImage cachedImage(DesignerCore::NodeId node) const;
     // Places an item the puppet has not reported yet where the model puts
     // it, movable as the puppet will say; nothing once a report came.
     void applyModelGeometry(LayerItem *item) const;
@@ -130,6 +141,13 @@ protected:
 private:
     void handPendingHoverMove(const QGraphicsSceneMouseEvent *press);
     bool movableInModel(DesignerCore::NodeId node, DesignerCore::NodeId parent) const;
+    struct ItemBuild;
+    LayerItem *createItem(DesignerCore::NodeId nodeId, LayerItem *parent, ItemBuild &build);
+    // The node's new item under the parent (top-level without one); null
+    // when the node's item is kept, met again below itself.
+    LayerItem *newItem(DesignerCore::NodeId nodeId, LayerItem *parent);
+    void fillItem(LayerItem *item, const DesignerCore::NodeTreeEntry &node, ItemBuild &build);
+    void readSomeCachedImages();
     void rightPress(QGraphicsSceneMouseEvent *event);
     bool armedRightPress(QGraphicsSceneMouseEvent *event) const;
     // Runs a tool call behind the exception boundary.
@@ -156,6 +174,11 @@ private:
     // Per type id: based on Item; a positioner or layout.
     mutable QHash<int, bool> m_itemTypes;
     mutable QHash<int, bool> m_placingTypes;
+    // The page's layers whose images are still to be read from the cache,
+    // in page order, and how many of them were read.
+    std::vector<DesignerCore::NodeId> m_imagesToRead;
+    std::size_t m_imagesRead = 0;
+    QTimer m_imageReadTimer;
 };
 
 } // namespace InfinityCanvas

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -151,8 +152,8 @@ public:
     Sqlite::ReadStatement<2, 1> selectInstancePropertyStatement{
         "SELECT kind, value FROM instance_properties WHERE property_id=?1", database};
     // A node's properties are the keys with its id in the high half.
-    Sqlite::ReadStatement<3, 2> selectInstancePropertiesOfNodeStatement{
-        "SELECT property_id, kind, value FROM instance_properties WHERE property_id BETWEEN ?1 AND ?2", database};
+    Sqlite::ReadStatement<3, 1> selectInstancePropertiesOfNodeStatement{
+        "SELECT property_id, kind, value FROM instance_properties WHERE property_id IN carray(?1)", database};
     Sqlite::WriteStatement<1> deleteInstanceImageStatement{"DELETE FROM instance_images WHERE node_id=?1", database};
     Sqlite::WriteStatement<7> upsertInstanceImageStatement{
         "INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, device_pixel_ratio, pixels) "
@@ -247,8 +248,15 @@ std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
     std::vector<InstancePropertyValue> values(declarations.size());
     if (node.internalId() <= 0)
         return values;
-    const PropertyId first(node, PropertyDeclarationId{});
-    const long long last = first.internalId() | 0xffffffffLL;
+    // The asked rows alone: a node holds many more reported values.
+    std::vector<long long> properties;
+    properties.reserve(declarations.size());
+    for (PropertyDeclarationId declaration : declarations) {
+        if (declaration.internalId() > 0)
+            properties.push_back(PropertyId(node, declaration).internalId());
+    }
+    if (properties.empty())
+        return values;
     data().selectInstancePropertiesOfNodeStatement.readCallback(
         [&](long long property, Sqlite::ValueView kind, Sqlite::ValueView stored) {
             const PropertyDeclarationId declaration = PropertyId::create(property).declarationId();
@@ -257,8 +265,7 @@ std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
                     values[index] = instanceValueFromStorage(kind, stored);
             }
         },
-        first.internalId(),
-        last);
+        std::span<const long long>(properties));
     return values;
 }
 
@@ -383,18 +390,29 @@ void ProjectCacheStorage::storeInstanceImages()
 
 void ProjectCacheStorage::keepOnlyNodes(std::span<const int> nodes)
 {
-    {
-        Sqlite::ExclusiveTransaction transaction{m_database};
-        Sqlite::WriteStatement<1> images("DELETE FROM instance_images WHERE node_id NOT IN carray(?1)", m_database);
-        images.write(nodes);
-        Sqlite::WriteStatement<1> infos("DELETE FROM instance_infos WHERE node_id NOT IN carray(?1)", m_database);
-        infos.write(nodes);
-        Sqlite::WriteStatement<1> properties(
-            "DELETE FROM instance_properties WHERE (property_id >> 32) NOT IN carray(?1)", m_database);
-        properties.write(nodes);
-        transaction.commit();
-    }
+    keepOnlyNodesBetween(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), nodes);
+    giveBackFreeSpace();
+}
 
+void ProjectCacheStorage::keepOnlyNodesBetween(int first, int last, std::span<const int> nodes)
+{
+    Sqlite::ExclusiveTransaction transaction{m_database};
+    Sqlite::WriteStatement<3> images(
+        "DELETE FROM instance_images WHERE node_id BETWEEN ?1 AND ?2 AND node_id NOT IN carray(?3)", m_database);
+    images.write(first, last, nodes);
+    Sqlite::WriteStatement<3> infos(
+        "DELETE FROM instance_infos WHERE node_id BETWEEN ?1 AND ?2 AND node_id NOT IN carray(?3)", m_database);
+    infos.write(first, last, nodes);
+    // The range of the key first, so that only the nodes' rows are read.
+    Sqlite::WriteStatement<3> properties("DELETE FROM instance_properties WHERE property_id BETWEEN (?1 << 32) AND "
+                                         "((?2 << 32) | 4294967295) AND (property_id >> 32) NOT IN carray(?3)",
+                                         m_database);
+    properties.write(static_cast<long long>(first), static_cast<long long>(last), nodes);
+    transaction.commit();
+}
+
+void ProjectCacheStorage::giveBackFreeSpace()
+{
     Sqlite::DatabaseLockGuard lock{m_database};
     auto &backend = m_database.backend();
     const auto count = [&](std::string_view pragma) {

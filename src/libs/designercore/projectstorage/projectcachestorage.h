@@ -97,6 +97,10 @@ public:
     // gives the freed space back to the file system. Takes the lock and a
     // transaction of its own; call it with no transaction open.
     void keepOnlyNodes(std::span<const int> nodes);
+    // The same for the node ids from first to last alone, without giving
+    // the space back: a large cache is cleared a range at a time.
+    void keepOnlyNodesBetween(int first, int last, std::span<const int> nodes);
+    void giveBackFreeSpace();
 
     Sqlite::SingleThreadedDatabase &database() const noexcept { return m_database; }
 

@@ -213,7 +213,15 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     }
     m_cacheStorage.createData();
     m_cacheStorage.setNodeFilter([this](NodeId node) { return m_storage.fetchNode(node).id.isValid(); });
-    dropCacheOfRemovedNodes();
+    // A large cache takes a while to clear, which would hold the page back
+    // from the screen: with an event loop it is cleared a range of nodes at
+    // a time once the open is done.
+    if (QCoreApplication::instance()) {
+        QObject::connect(&m_cacheSweepTimer, &QTimer::timeout, [this] { sweepCacheRange(); });
+        m_cacheSweepTimer.start(0);
+    } else {
+        dropCacheOfRemovedNodes();
+    }
 
     m_supportedImageMimeTypes = QImageReader::supportedMimeTypes();
 
@@ -246,6 +254,42 @@ void ProjectResources::dropCacheOfRemovedNodes() noexcept
     }
 }
 
+// One range of about cacheSweepNodes of the project's nodes, read as they
+// are now: a node made since the open keeps what the cache holds of it.
+void ProjectResources::sweepCacheRange() noexcept
+{
+    // A gesture or a pass of the answer side that is still writing goes
+    // first; meanwhile the sweep looks again now and then, not at every turn.
+    if (m_cacheDatabase.isLocked() || m_projectDatabase.isLocked()) {
+        m_cacheSweepTimer.setInterval(50);
+        return;
+    }
+    m_cacheSweepTimer.setInterval(0);
+    try {
+        std::vector<int> nodes;
+        {
+            Sqlite::DatabaseLockGuard lock{m_projectDatabase};
+            Sqlite::ReadStatement<1, 2> statement("SELECT id FROM nodes WHERE id >= ?1 ORDER BY id LIMIT ?2",
+                                                  m_projectDatabase);
+            nodes = statement.values<int>(m_cacheSweepFrom, cacheSweepNodes + 1);
+        }
+        const bool lastRange = nodes.size() <= std::size_t(cacheSweepNodes);
+        const int last = lastRange ? std::numeric_limits<int>::max() : nodes.back() - 1;
+        if (!lastRange)
+            nodes.pop_back();
+        m_cacheStorage.keepOnlyNodesBetween(m_cacheSweepFrom, last, nodes);
+        if (!lastRange) {
+            m_cacheSweepFrom = last + 1;
+            return;
+        }
+        m_cacheSweepTimer.stop();
+        m_cacheStorage.giveBackFreeSpace();
+    } catch (const std::exception &error) {
+        m_cacheSweepTimer.stop();
+        qCWarning(resourcesLog) << "Clearing the project cache of removed layers failed:" << error.what();
+    }
+}
+
 // A checkpoint syncs the log before it copies it and the file after, so an
 // edit acknowledged before a pause survives a crash of the system too.
 void ProjectResources::syncLog()
@@ -265,6 +309,7 @@ void ProjectResources::syncLog()
 ProjectResources::~ProjectResources()
 {
     m_logSyncTimer.stop();
+    m_cacheSweepTimer.stop();
     dropCacheOfRemovedNodes();
     // Closing writes the log back only into a file that still has its name:
     // renamed behind the project, the edits would stay in a log beside the

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ public:
 private:
     void syncLog();
     void dropCacheOfRemovedNodes() noexcept;
+    void sweepCacheRange() noexcept;
 
     bool m_projectFileExisted;
     std::string m_projectPath;
@@ -73,6 +75,10 @@ private:
     ProjectCacheStorage m_cacheStorage;
     QList<QByteArray> m_supportedImageMimeTypes;
     QTimer m_logSyncTimer;
+    // The cache loses what it holds of removed nodes a range at a time.
+    static constexpr int cacheSweepNodes = 1000;
+    QTimer m_cacheSweepTimer;
+    int m_cacheSweepFrom = std::numeric_limits<int>::min();
 };
 
 } // namespace DesignerCore

@@ -109,6 +109,9 @@ public:
     // for a project that shows nodes elsewhere than under their parents (a
     // damaged file's stranded nodes): then walk it with childNodes.
     virtual std::optional<NodeTree> fetchNodeTree(NodeId node, int depth) const = 0;
+    // The nodes of the node's whole tree as fetchNodeTree gives them, without
+    // their properties: what a view that builds its items needs in one go.
+    virtual std::optional<std::vector<NodeTreeEntry>> fetchNodeTreeNodes(NodeId node) const { return std::nullopt; }
     virtual NodeMoves moveNodesUnder(std::span<const NodeId> nodes, NodeId parent) = 0;
     virtual NodeMoves moveNodesBefore(std::span<const NodeId> nodes, NodeId sibling) = 0;
     virtual void makeFrame(NodeId node) = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <numeric>
 #include <tuple>
 #include <utility>
@@ -186,17 +187,13 @@ void sortTreeLevel(std::vector<NodeTreeEntry> &nodes, std::size_t levelStart, co
     std::ranges::move(sorted, nodes.begin() + static_cast<std::ptrdiff_t>(levelStart));
 }
 
-} // namespace
-
-std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) const
+// The root, then a level at a time down to `depth`.
+std::vector<NodeTreeEntry> readTreeNodes(const ProjectStorage::Data &data, NodeId node, int depth)
 {
-    const Data &data = this->data();
-    if (!data.strandedRoots.empty())
-        return std::nullopt;
-    NodeTree tree;
+    std::vector<NodeTreeEntry> nodes;
     data.selectNodeTreeRootStatement.readCallback(
         [&](NodeId id, NodeKind kind, std::string_view displayName, TypeId type, bool childrenLeftOut) {
-            tree.nodes.push_back({id, NodeId{}, kind, Utils::ShortString(displayName), type, childrenLeftOut});
+            nodes.push_back({id, NodeId{}, kind, Utils::ShortString(displayName), type, childrenLeftOut});
         },
         node,
         depth <= 1);
@@ -204,23 +201,43 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
     std::vector<long long> runs;
     std::vector<double> orderIndexes;
     std::size_t levelStart = 0;
-    for (int level = 2; level <= depth && levelStart < tree.nodes.size(); ++level) {
+    for (int level = 2; level <= depth && levelStart < nodes.size(); ++level) {
         parents.clear();
-        for (std::size_t index = levelStart; index < tree.nodes.size(); ++index)
-            parents.push_back(tree.nodes[index].id.internalId());
+        for (std::size_t index = levelStart; index < nodes.size(); ++index)
+            parents.push_back(nodes[index].id.internalId());
         packIdRuns(parents, runs);
-        levelStart = tree.nodes.size();
+        levelStart = nodes.size();
         orderIndexes.clear();
         data.selectNodeTreeLevelStatement.readCallback(
             [&](NodeId id, NodeId parent, double orderIndex, NodeKind kind, std::string_view displayName, TypeId type,
                 bool childrenLeftOut) {
-                tree.nodes.push_back({id, parent, kind, Utils::ShortString(displayName), type, childrenLeftOut});
+                nodes.push_back({id, parent, kind, Utils::ShortString(displayName), type, childrenLeftOut});
                 orderIndexes.push_back(orderIndex);
             },
             runs,
             level == depth);
-        sortTreeLevel(tree.nodes, levelStart, orderIndexes);
+        sortTreeLevel(nodes, levelStart, orderIndexes);
     }
+    return nodes;
+}
+
+} // namespace
+
+std::optional<std::vector<NodeTreeEntry>> ProjectStorage::fetchNodeTreeNodes(NodeId node) const
+{
+    const Data &data = this->data();
+    if (!data.strandedRoots.empty())
+        return std::nullopt;
+    return readTreeNodes(data, node, std::numeric_limits<int>::max());
+}
+
+std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) const
+{
+    const Data &data = this->data();
+    if (!data.strandedRoots.empty())
+        return std::nullopt;
+    NodeTree tree;
+    tree.nodes = readTreeNodes(data, node, depth);
     // The nodes just read, not the walk again: it costs as much as the read.
     std::vector<int> ids;
     ids.reserve(tree.nodes.size());

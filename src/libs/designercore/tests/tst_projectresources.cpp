@@ -1133,3 +1133,97 @@ TEST_F(ProjectResourcesTest, ImagesOfRemovedLayersLeaveTheCacheAndTheirSpaceTheF
     EXPECT_LE(std::filesystem::file_size(cacheFile), sizeBefore + sizeBefore / 10);
     EXPECT_EQ(resources->cacheStorage().fetchInstanceImage(kept), renderedImage(qRgb(0, 0, 255)));
 }
+
+namespace {
+
+// A node's rows as the answer side writes them, behind the cache's own check
+// for removed nodes.
+void writeBehindTheCache(Sqlite::SingleThreadedDatabase &cache, long long node)
+{
+    Sqlite::DatabaseLockGuard lock{cache};
+    cache.execute(std::format("INSERT INTO instance_infos(node_id, info) VALUES({}, zeroblob(368))", node));
+    cache.execute(std::format("INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, "
+                              "device_pixel_ratio, pixels) VALUES({}, 1, 1, 6, 4, 1.0, zeroblob(4))",
+                              node));
+    cache.execute(
+        std::format("INSERT INTO instance_properties(property_id, kind, value) VALUES({}, 2, 0.5)", (node << 32) | 7));
+}
+
+} // namespace
+
+// A program killed with its project open leaves what the cache holds of the
+// layers removed meanwhile. The next open clears it a range of nodes at a
+// time once the open is done; a layer made since the open keeps its rows,
+// whichever range it falls in.
+TEST_F(ProjectResourcesTest, AfterAnOpenTheCacheLosesWhatItHoldsOfRemovedLayersAndKeepsLayersMadeSince)
+{
+    auto resources = open(projectPath);
+    resources->storage().beginTransaction();
+    const PageId page = resources->storage().createPage({.pageName = "Page", .displayName = "Page"});
+    std::vector<ObjectCreationRequest> requests(2500, ObjectCreationRequest{.typeId = BuiltinIds::Type::Rectangle,
+                                                                            .placement = Placement::under(page)});
+    const ObjectIds objects = resources->storage().createObjects(requests).objectIds;
+    resources->storage().commitTransaction("Add layers");
+    ASSERT_EQ(objects.size(), 2500);
+    // Removed layers from the first, a middle and the last range.
+    const std::vector<int> removed{objects[3].internalId(), objects[1700].internalId(), objects[2498].internalId()};
+    {
+        resources->storage().beginTransaction();
+        std::vector<NodeId> nodes;
+        for (int node : removed)
+            nodes.push_back(NodeId{node});
+        resources->storage().removeNodes(nodes);
+        resources->storage().commitTransaction("Remove layers");
+    }
+    resources.reset();
+    resources = open(projectPath);
+    Sqlite::SingleThreadedDatabase &cache = resources->cacheDatabase();
+    // What the killed program's answer side had written.
+    for (const ObjectId object : objects)
+        writeBehindTheCache(cache, object.internalId());
+    resources->storage().beginTransaction();
+    const ObjectCreationRequest request{.typeId = BuiltinIds::Type::Rectangle, .placement = Placement::under(page)};
+    const int made = resources->storage().createObjects(std::span(&request, 1)).objectIds.front().internalId();
+    resources->storage().commitTransaction("Add a layer");
+    ASSERT_EQ(std::ranges::count(removed, made), 0);
+    resources->cacheStorage().beginTransaction();
+    resources->cacheStorage().setInstanceImage(NodeId{made}, renderedImage(qRgb(0, 255, 0)));
+    resources->cacheStorage().storeInstanceImages();
+    resources->cacheStorage().commitTransaction();
+
+    const auto count = [&](std::string_view table, std::string_view node) {
+        return queryTexts(cache, std::format("SELECT count(*) FROM {} WHERE {} IN ({}, {}, {})", table, node,
+                                             removed[0], removed[1], removed[2]))
+            .front();
+    };
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return count("instance_infos", "node_id") == "0" && count("instance_images", "node_id") == "0"
+               && count("instance_properties", "property_id >> 32") == "0";
+    }));
+    EXPECT_EQ(queryTexts(cache, "SELECT count(*) FROM instance_infos"), std::vector<std::string>{"2497"});
+    EXPECT_EQ(queryTexts(cache, "SELECT count(*) FROM instance_images"), std::vector<std::string>{"2498"});
+    EXPECT_EQ(queryTexts(cache, "SELECT count(*) FROM instance_properties"), std::vector<std::string>{"2497"});
+    EXPECT_EQ(resources->cacheStorage().fetchInstanceImage(NodeId{made}), renderedImage(qRgb(0, 255, 0)));
+}
+
+// A gesture holds its transaction open between events: the clearing waits
+// for its end and leaves the transaction its lock.
+TEST_F(ProjectResourcesTest, TheCacheIsClearedAfterAnOpenTransactionEndsAndNotWithinIt)
+{
+    auto resources = open(projectPath);
+    resources.reset();
+    resources = open(projectPath);
+    Sqlite::SingleThreadedDatabase &cache = resources->cacheDatabase();
+    const long long removed = 33554500;
+    writeBehindTheCache(cache, removed);
+    const auto rows = [&] {
+        return queryTexts(cache, std::format("SELECT count(*) FROM instance_infos WHERE node_id = {}", removed));
+    };
+    resources->storage().beginTransaction();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(resources->projectDatabase().isLocked());
+    EXPECT_EQ(rows(), std::vector<std::string>{"1"});
+    resources->storage().commitTransaction("Nothing");
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return rows() == std::vector<std::string>{"0"}; }));
+}

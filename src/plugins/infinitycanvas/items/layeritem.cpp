@@ -181,8 +181,26 @@ QVariant LayerItem::itemChange(GraphicsItemChange change, const QVariant &value)
 
 void LayerItem::setImage(const QImage &image)
 {
+    m_imageInCache = false;
     m_image = image;
     update();
+}
+
+void LayerItem::setImageInCache()
+{
+    m_imageInCache = true;
+    m_image = QImage();
+    update();
+}
+
+const QImage &LayerItem::image() const
+{
+    if (m_imageInCache) {
+        m_imageInCache = false;
+        if (const InfinityCanvasScene *scene = canvasScene())
+            m_image = scene->cachedImage(m_nodeId);
+    }
+    return m_image;
 }
 
 void LayerItem::setName(const QString &name)
@@ -380,7 +398,7 @@ void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
 
     if (parentLayer && parentLayer->hiddenInTree()) {
         // nothing of a hidden ancestor's subtree
-    } else if (!m_visible || m_hiddenOnPage || m_image.isNull()) {
+    } else if (!m_visible || m_hiddenOnPage || image().isNull()) {
         if (showBounds && w > 15 && h > 15) {
             painter->save();
             const QRect outer = bounds.toRect();

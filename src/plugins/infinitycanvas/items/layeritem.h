@@ -71,7 +71,11 @@ public:
     bool reported() const { return m_reported; }
     const QmlPuppetCommunication::Information &geometry() const { return m_geometry; }
     void setImage(const QImage &image);
-    const QImage &image() const { return m_image; }
+    // Read from the instance cache when first asked for (to be drawn, say);
+    // an image set meanwhile takes its place.
+    void setImageInCache();
+    bool imageInCache() const { return m_imageInCache; }
+    const QImage &image() const;
     void setName(const QString &name);
     void setKind(int kind);
     void setVisibleInModel(bool visible);
@@ -163,7 +167,8 @@ private:
     void applyGeometry(const QmlPuppetCommunication::Information &geometry);
 
     QmlPuppetCommunication::Information m_geometry;
-    QImage m_image;
+    mutable QImage m_image;
+    mutable bool m_imageInCache = false;
     bool m_reported = false;
 };
 

@@ -14,6 +14,7 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/systemstorage.h>
+#include <testsupport/eventloop.h>
 
 #include "canvasfixture.h"
 
@@ -31,6 +32,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 using namespace InfinityCanvas;
@@ -157,6 +160,74 @@ TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
     // A later report moves the item.
     m_model.instanceInformationChanged(rectangle, geometry({10, 10}, {30, 30}));
     EXPECT_EQ(rectangleItem->sceneBoundingRect(), QRectF(10, 10, 30, 30));
+}
+
+// A reopened page shows at once what the view shows; the other layers' images
+// are read from the cache after it. Read late, an image still lands on its
+// layer, and never over a newer one the render process sent meanwhile.
+TEST_F(CanvasSync, ImagesReadLateFromTheCacheLandOnTheirLayersAndGiveWayToNewerOnes)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    const NodeId rectangle = childOf(frame);
+    NodeId far;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.placement = Placement::under(m_page);
+        far = NodeId{m_model.createObjects(request).internalId()};
+    }
+    {
+        Instances::PuppetAnswerHandler answers;
+        answers.setStore(&m_resources->cacheStorage());
+        answers.setModel(&m_model);
+        answers.imageBatchStarted();
+        answers.informationChanged(QmlPuppetCommunication::InformationChanged{{{frame.internalId(), geometry({0, 0}, {100, 50})},
+                                                                              {rectangle.internalId(), geometry({60, 0}, {30, 30})},
+                                                                              {far.internalId(), geometry({2000, 2000}, {40, 40})}}});
+        answers.imageRendered(frame.internalId(), filled({100, 50}, Qt::red));
+        answers.imageRendered(rectangle.internalId(), filled({30, 30}, Qt::green));
+        answers.imageRendered(far.internalId(), filled({40, 40}, Qt::blue));
+        answers.imageBatchFinished();
+        m_model.detachProject();
+        answers.setStore(nullptr);
+    }
+    m_resources.reset();
+    m_resources = std::make_unique<ProjectResources>(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
+                                                     &m_observers, &m_notifier, m_context);
+    m_currentStorage = &m_resources->storage();
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    LayerItem *rectangleItem = m_scene.itemForNodeId(rectangle);
+    LayerItem *farItem = m_scene.itemForNodeId(far);
+    ASSERT_NE(rectangleItem, nullptr);
+    ASSERT_NE(farItem, nullptr);
+    ASSERT_TRUE(farItem->imageInCache());
+    ASSERT_TRUE(rectangleItem->imageInCache());
+
+    // The render process's image of an edit, before the cached one was read.
+    m_model.instanceImageChanged(rectangle, filled({30, 30}, Qt::yellow));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return std::ranges::none_of(m_scene.nodeIdItemHash(), &LayerItem::imageInCache);
+    }));
+    EXPECT_EQ(rectangleItem->image().pixelColor(0, 0), QColor(Qt::yellow));
+    EXPECT_EQ(farItem->image().pixelColor(0, 0), QColor(Qt::blue));
+
+    const auto colourAt = [&](QRectF shown, QPointF point) {
+        QGraphicsView view(&m_scene);
+        view.setSceneRect(shown);
+        view.resize(shown.size().toSize());
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return view.grab().toImage().pixelColor(view.mapFromScene(point));
+    };
+    EXPECT_EQ(colourAt(QRectF(0, 0, 100, 50), QPointF(20, 20)), QColor(Qt::red));
+    EXPECT_EQ(colourAt(QRectF(0, 0, 100, 50), QPointF(75, 15)), QColor(Qt::yellow));
+    EXPECT_EQ(colourAt(QRectF(1980, 1980, 80, 80), QPointF(2020, 2020)), QColor(Qt::blue));
+    EXPECT_NE(colourAt(QRectF(1980, 1980, 80, 80), QPointF(1990, 1990)), QColor(Qt::blue));
+    EXPECT_NE(colourAt(QRectF(1980, 1980, 80, 80), QPointF(2050, 2050)), QColor(Qt::blue));
 }
 
 TEST_F(CanvasSync, UndoOfACreationRemovesItsItemAndRedoAddsItOnce)
@@ -354,6 +425,60 @@ TEST_F(CanvasSync, ReportedInstanceValuesSurviveARebuild)
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->visible());
     EXPECT_DOUBLE_EQ(item->opacity(), 0.5);
+}
+
+// The page is read in one go, a level at a time: every item must still
+// stand under its parent and in the model's order among its siblings, also
+// where that order is not the order the nodes were made in.
+TEST_F(CanvasSync, ARebuiltPageKeepsEveryParentAndTheModelsOrderOnEveryLevel)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    const NodeId first = childOf(frame);
+    const auto create = [&](NodeId parent, bool isFrame) {
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.kind = isFrame ? 1 : 0;
+        request.placement = Placement::under(parent);
+        return NodeId{m_model.createObjects(request).internalId()};
+    };
+    {
+        ProjectModelTransaction transaction{m_model, "Arrange"};
+        const NodeId inner = create(frame, true);
+        const NodeId second = create(frame, false);
+        const NodeId deepFirst = create(inner, false);
+        const NodeId deepSecond = create(inner, false);
+        const NodeId top = create(m_page, false);
+        m_model.moveNodesBefore(std::array{top}, frame);
+        m_model.moveNodesBefore(std::array{second}, first);
+        m_model.moveNodesBefore(std::array{deepSecond}, deepFirst);
+    }
+    m_observer.rebuild(m_page);
+
+    const ProjectStorageInterface &storage = m_resources->storage();
+    const auto layersUnder = [](const QGraphicsItem *parent) {
+        std::vector<NodeId> nodes;
+        for (QGraphicsItem *child : parent->childItems()) {
+            if (const auto *layer = dynamic_cast<const LayerItem *>(child))
+                nodes.push_back(layer->nodeId());
+        }
+        return nodes;
+    };
+    const auto modelChildren = [&](NodeId node) {
+        const NodeIds children = storage.childNodes(node);
+        return std::vector<NodeId>(children.begin(), children.end());
+    };
+    EXPECT_EQ(layersUnder(m_scene.lowerGuideLayer()), modelChildren(m_page));
+    int items = 0;
+    for (LayerItem *item : m_scene.nodeIdItemHash()) {
+        ++items;
+        SCOPED_TRACE(item->nodeId().internalId());
+        EXPECT_EQ(layersUnder(item), modelChildren(item->nodeId()));
+        EXPECT_EQ(item->parentId(), storage.parentNode(item->nodeId()));
+    }
+    EXPECT_EQ(items, 7);
+    EXPECT_TRUE(m_scene.itemForNodeId(first)->parentLayerItem()->isContainer());
 }
 
 // The page's reads share one read of the cache when no render pass is open;
