@@ -243,6 +243,7 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
     ids.reserve(tree.nodes.size());
     for (const NodeTreeEntry &entry : tree.nodes)
         ids.push_back(entry.id.internalId());
+    std::vector<long long> runs;
     packIdRuns(ids, runs);
     data.selectNodeTreePropertiesStatement.readCallback(
         [&](PropertyId property, Sqlite::ValueView kind, Sqlite::ValueView value) {
