@@ -187,6 +187,9 @@ std::string callTool(Commands &commands, std::string_view name, std::string_view
         result = runTool(entry->run, commands, arguments);
     }
 
+    // Texts read from a file that another program wrote can hold bytes that
+    // are no UTF-8; passed on, the answer would not read as JSON.
+    makeValidUtf8(result.json);
     const bool failed = isToolError(result.json);
     if (!failed && !project.isEmpty())
         commands.noteProjectRead(session, project);

@@ -79,17 +79,22 @@ void writeContentItem(std::string &out, const ContentItem &item)
     out += '}';
 }
 
+void makeValidUtf8(std::string &text)
+{
+    const QUtf8StringView view(text.data(), qsizetype(text.size()));
+    if (!view.isValidUtf8())
+        text = QString::fromUtf8(view).toStdString();
+}
+
 std::string writeToolError(std::string_view message)
 {
     std::string out = R"({"error":)";
     // A message can quote what a client sent, bytes that are no UTF-8
     // among it; written as they are, the answer would not read as JSON
     // and the error would pass for a result.
-    const QUtf8StringView text(message.data(), qsizetype(message.size()));
-    if (text.isValidUtf8())
-        JsonRpc::writeString(out, message);
-    else
-        JsonRpc::writeString(out, QString::fromUtf8(text).toStdString());
+    std::string text(message);
+    makeValidUtf8(text);
+    JsonRpc::writeString(out, text);
     out += '}';
     return out;
 }

@@ -39,6 +39,9 @@ void writeToolAnnotations(std::string &out, const ToolAnnotations &annotations);
 void writeToolDescriptor(std::string &out, const ToolDescriptor &descriptor);
 void writeContentItem(std::string &out, const ContentItem &item);
 
+// Bytes that are no UTF-8 become U+FFFD. In a JSON text they can only
+// stand inside strings, so the text stays JSON.
+void makeValidUtf8(std::string &text);
 // {"error":<message>}: what a failing tool returns in place of its result.
 std::string writeToolError(std::string_view message);
 // True when the text is an object whose "error" member is a string.

@@ -273,6 +273,26 @@ TEST_F(Tools, AnUnknownNodeKindIsAnErrorNamingTheNode)
                           object));
 }
 
+// Names another program wrote into the file as bytes that are no UTF-8 are
+// read with U+FFFD in their place, so the answer is still JSON and a result.
+TEST_F(Tools, NamesThatAreNoUtf8InTheFileAreReadWithReplacementCharacters)
+{
+    const int page = createPage("Home");
+    const int object = apply(rectangle(page, "A")).front();
+    execute(std::format("UPDATE nodes SET display_name=CAST(X'78FF7A' AS TEXT) WHERE id IN ({}, {})", page, object));
+    const QString replaced = QString::fromUtf8("x\xef\xbf\xbdz");
+    for (const auto &[tool, arguments] : {std::pair{"get_node", std::format(R"({{"nodeId":{}}})", page)},
+                                          std::pair{"get_pages", std::string("{}")}}) {
+        const std::string answer = Mcp::callTool(commands, tool, arguments);
+        ASSERT_TRUE(QUtf8StringView(answer).isValidUtf8()) << tool;
+        const QJsonObject parsed = QJsonDocument::fromJson(QByteArray::fromStdString(answer)).object();
+        EXPECT_FALSE(parsed["isError"].toBool()) << answer;
+        ASSERT_TRUE(parsed.contains("structuredContent")) << answer;
+    }
+    EXPECT_EQ(node(page)["displayName"].toString(), replaced);
+    EXPECT_EQ(node(page)["children"][0]["displayName"].toString(), replaced);
+}
+
 // The empty transaction is committed; the history keeps no entry for a
 // commit that changed nothing, so undo does not stop at it.
 TEST_F(Tools, AnEmptyChangeListAnswersThreeEmptyLists)
