@@ -39,8 +39,9 @@ struct Program
 {
     Program()
     {
-        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
-        plugins = TestSupport::startProgramPlugins(directory.path(), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
+        const QString themes = TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(themes);
+        plugins = TestSupport::startProgramPlugins(directory.path(), themes);
         DesignerCore::registerIdMetaTypes();
     }
 

@@ -76,10 +76,11 @@ public:
 public slots:
     void applicationAvailable()
     {
-        TestSupport::useDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
+        const QString themes = TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR));
+        TestSupport::useDesignTheme(themes);
 
         // The context menu's items need the action manager of Core.
-        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
+        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), themes);
 
         DesignerCore::registerIdMetaTypes();
         m_fixture = std::make_unique<Fixture>();
