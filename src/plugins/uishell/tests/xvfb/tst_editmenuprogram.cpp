@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace {
 
 using namespace DesignerCore;
@@ -105,8 +107,10 @@ protected:
     }
 
     // The history row that an Edit entry should write, tried again while
-    // the menus miss the click under load.
-    bool editMenuWrites(EditEntry entry, const QString &row)
+    // the menus miss the click under load. An entry that writes nothing of
+    // its own, such as Copy before Paste, goes first in every attempt: a
+    // missed click on it shows only as the row that does not come.
+    bool editMenuWrites(EditEntry entry, const QString &row, std::optional<EditEntry> first = {})
     {
         const int before = sqliteQuery(file, "SELECT MAX(id) FROM history").toInt();
         const auto written = [&] {
@@ -117,7 +121,7 @@ protected:
                    > 0;
         };
         for (int attempt = 0; attempt < 3 && !written(); ++attempt) {
-            if (editMenu(entry) && pollUntil(QDeadlineTimer(20000), written))
+            if ((!first || editMenu(*first)) && editMenu(entry) && pollUntil(QDeadlineTimer(20000), written))
                 return true;
             closeMenus();
         }
@@ -142,8 +146,7 @@ TEST_F(EditMenuProgram, CopyPasteAndDeleteOfTheMainMenuActOnTheCanvasSelection)
     ASSERT_EQ(rectangles(), 1) << failure();
 
     // Copy writes nothing to the file; the paste that follows shows it.
-    ASSERT_TRUE(editMenu(Copy)) << failure();
-    ASSERT_TRUE(editMenuWrites(Paste, "Select pasted nodes")) << failure();
+    ASSERT_TRUE(editMenuWrites(Paste, "Select pasted nodes", Copy)) << failure();
     EXPECT_EQ(rectangles(), 2) << failure();
 
     ASSERT_TRUE(editMenuWrites(Delete, "Remove 1 items")) << failure();
