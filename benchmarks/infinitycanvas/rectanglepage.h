@@ -29,7 +29,9 @@ inline QRectF cell(int index)
     return QRectF((index % columns) * 30.0, (index / columns) * 30.0, 20, 20);
 }
 
-enum class Placing { CacheOnly, StoredAndMovable, StoredUnreported };
+// StoredInAFrame is StoredAndMovable with every rectangle inside one frame
+// that fills the page's top left.
+enum class Placing { CacheOnly, StoredAndMovable, StoredUnreported, StoredInAFrame };
 
 struct Page
 {
@@ -43,13 +45,32 @@ struct Page
         currentStorage = &resources->storage();
         model.attachProject(resources->storage(), resources->cacheStorage());
         const TypeId rectangle{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Rectangle"))};
-        const bool movable = placing == Placing::StoredAndMovable;
+        const bool inFrame = placing == Placing::StoredInAFrame;
+        const bool movable = placing == Placing::StoredAndMovable || inFrame;
         ProjectModelTransaction transaction{model, "Create"};
         page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        NodeId parent = page;
+        if (inFrame) {
+            const QRectF area(0, 0, columns * 30.0, (count / columns + 1) * 30.0);
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.kind = 1;
+            request.placement = Placement::under(page);
+            request.properties = {{BuiltinIds::Property::Item::x, 0.0}, {BuiltinIds::Property::Item::y, 0.0},
+                                  {BuiltinIds::Property::Item::width, area.width()},
+                                  {BuiltinIds::Property::Item::height, area.height()}};
+            frame = model.createObjects(request);
+            parent = frame;
+            QmlPuppetCommunication::Information information;
+            information.size = area.size();
+            information.boundingRect = area;
+            information.isMovable = true;
+            resources->cacheStorage().storeInstanceInfo(frame, information);
+        }
         for (int index = 0; index < count; ++index) {
             ObjectCreationRequest request;
             request.typeId = rectangle;
-            request.placement = Placement::under(page);
+            request.placement = Placement::under(parent);
             if (movable || placing == Placing::StoredUnreported) {
                 request.properties = {{BuiltinIds::Property::Item::x, cell(index).x()},
                                       {BuiltinIds::Property::Item::y, cell(index).y()}};
@@ -82,6 +103,7 @@ struct Page
     ProjectModel model{&currentStorage, &observers, &handOver, &notifier};
     std::unique_ptr<ProjectResources> resources;
     PageId page;
+    NodeId frame;
     std::vector<NodeId> nodes;
 };
 

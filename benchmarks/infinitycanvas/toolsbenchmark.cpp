@@ -7,8 +7,9 @@
 // alone. On pages of 5,000, 20,000 and 50,000 the press with the first
 // step (a press like the one before, of other items than before, and the
 // first on a page just opened, and the press right after one layer was
-// added to or removed from the page) and a drag step of 100 items, beside the
-// same writes through SQLite.
+// added to or removed from the page, and those two again with every rectangle
+// inside one frame) and a drag step of 100 items, beside the same writes
+// through SQLite.
 // The ratios are printed at the end.
 
 #include <infinitycanvas/tools/canvastoolcontext.h>
@@ -52,6 +53,7 @@ using namespace InfinityCanvas;
 
 using CanvasBenchmark::cell;
 using CanvasBenchmark::Page;
+using CanvasBenchmark::Placing;
 
 Page &page(int count)
 {
@@ -157,9 +159,9 @@ void pressAndStep(benchmark::State &state, Canvas &canvas, MoveTool *tool, const
 // The press that starts a drag and its first pointer move, as a designer
 // feels them: between two drags the moved items took their new geometry, as
 // the render process reports it after a release.
-void canvasDragStart(benchmark::State &state)
+void dragStart(benchmark::State &state, Placing placing)
 {
-    Page &project = page(int(state.range(0)));
+    Page &project = CanvasBenchmark::page(int(state.range(0)), placing);
     const int moved = int(state.range(1));
     Canvas canvas(project);
     const ToolItems items = movedItems(canvas, project, moved);
@@ -172,6 +174,11 @@ void canvasDragStart(benchmark::State &state)
     int step = 0;
     for (auto _ : state)
         pressAndStep(state, canvas, tool, items, 0, ++step);
+}
+
+void canvasDragStart(benchmark::State &state)
+{
+    dragStart(state, Placing::StoredAndMovable);
 }
 
 // The same, each drag of other items than the one before, so that the items
@@ -198,9 +205,10 @@ void canvasDragStartOther(benchmark::State &state)
 // The press right after one rectangle came onto the page or left it, as a
 // paste, a draw, an undo or an agent's create leaves it: the drags take
 // turns after an add and after a removal.
-void canvasDragStartAfterAddOrRemove(benchmark::State &state)
+void dragStartAfterAddOrRemove(benchmark::State &state, Placing placing)
 {
-    Page &project = page(int(state.range(0)));
+    Page &project = CanvasBenchmark::page(int(state.range(0)), placing);
+    const NodeId parent = placing == Placing::StoredInAFrame ? project.frame : NodeId{project.page};
     const int moved = int(state.range(1));
     Canvas canvas(project);
     const ToolItems items = movedItems(canvas, project, moved);
@@ -227,7 +235,7 @@ void canvasDragStartAfterAddOrRemove(benchmark::State &state)
         if (!added.isValid()) {
             ObjectCreationRequest request;
             request.typeId = rectangle;
-            request.placement = Placement::under(project.page);
+            request.placement = Placement::under(parent);
             request.properties = {{BuiltinIds::Property::Item::x, -40.0}, {BuiltinIds::Property::Item::y, -40.0},
                                   {BuiltinIds::Property::Item::width, 20.0},
                                   {BuiltinIds::Property::Item::height, 20.0}};
@@ -247,6 +255,11 @@ void canvasDragStartAfterAddOrRemove(benchmark::State &state)
     project.model.replaceSelection(scope, {});
 }
 
+void canvasDragStartAfterAddOrRemove(benchmark::State &state)
+{
+    dragStartAfterAddOrRemove(state, Placing::StoredAndMovable);
+}
+
 // The first press on a page just opened, with its first step.
 void canvasDragFirstStart(benchmark::State &state)
 {
@@ -264,6 +277,40 @@ void canvasDragFirstStart(benchmark::State &state)
             state.PauseTiming();
         }
         state.ResumeTiming();
+    }
+}
+
+// The page's layers leaving the canvas, as when another page is shown or
+// the project closes, beside a plain NoIndex scene of as many rectangles
+// clearing them.
+void canvasPageClear(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Canvas canvas(project);
+        // The scene polishes its new items on the event loop, as a shown page's are.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        canvas.scene.clearLayerItems();
+    }
+}
+
+void plainPageClear(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QGraphicsScene scene;
+        scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+        auto *layer = new QGraphicsRectItem;
+        scene.addItem(layer);
+        for (int index = 0; index < count; ++index)
+            (new QGraphicsRectItem(cell(index), layer))->setFlag(QGraphicsItem::ItemIsSelectable);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        scene.clear();
     }
 }
 
@@ -475,6 +522,23 @@ int main(int argc, char **argv)
             ->Args({size, largeMoved})
             ->Iterations(40)
             ->Unit(benchmark::kMicrosecond);
+        // The same inside one frame that holds every rectangle.
+        benchmark::RegisterBenchmark("canvasDragStartInAFrame/large", [](benchmark::State &state) {
+            dragStart(state, Placing::StoredInAFrame);
+        })->Args({size, largeMoved})->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("canvasDragStartInAFrameAfterAddOrRemove/large", [](benchmark::State &state) {
+            dragStartAfterAddOrRemove(state, Placing::StoredInAFrame);
+        })
+            ->Args({size, largeMoved})
+            ->Iterations(40)
+            ->Unit(benchmark::kMicrosecond);
+        for (auto [name, function] : {std::pair{"canvasPageClear", &canvasPageClear},
+                                      std::pair{"plainPageClear", &plainPageClear}}) {
+            benchmark::RegisterBenchmark(std::format("{}/large", name), function)
+                ->Arg(size)
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
+        }
         // A page is opened for each press: a few presses are enough.
         benchmark::RegisterBenchmark("canvasDragFirstStart/large", &canvasDragFirstStart)
             ->Args({size, largeMoved})
@@ -519,6 +583,16 @@ int main(int argc, char **argv)
         reporter.printRatio(std::format("press after a layer came or went and first drag step of {} items on {} rectangles",
                                         largeMoved, size),
                             std::format("canvasDragStartAfterAddOrRemove/large/{}/{}/iterations:40", size, largeMoved),
+                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
+        reporter.printRatio(std::format("press and first drag step of {} items among {} rectangles in a frame",
+                                        largeMoved, size),
+                            std::format("canvasDragStartInAFrame/large/{}/{}", size, largeMoved),
+                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
+        reporter.printRatio(std::format("press after a layer came or went and first drag step of {} items among {} "
+                                        "rectangles in a frame",
+                                        largeMoved, size),
+                            std::format("canvasDragStartInAFrameAfterAddOrRemove/large/{}/{}/iterations:40", size,
+                                        largeMoved),
                             std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
         reporter.printRatio(std::format("drag step of {} items on {} rectangles", largeMoved, size),
                             std::format("canvasDragStep/large/{}/{}", size, largeMoved),

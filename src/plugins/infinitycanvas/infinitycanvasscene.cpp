@@ -369,21 +369,34 @@ void InfinityCanvasScene::noteLayerPlaceChanged(DesignerCore::NodeId nodeId)
 
 void InfinityCanvasScene::noteLayerGeometryChanged(const LayerItem *item)
 {
-    if (!item->parentLayerItem())
-        m_layerChanges.noteChanged(item->nodeId(), std::size_t(m_nodeIdItemHash.size()));
+    m_layerChanges.noteChanged(item->nodeId(), std::size_t(m_nodeIdItemHash.size()));
 }
+
+namespace {
+
+bool underLayerItem(const QGraphicsItem *item)
+{
+    for (const QGraphicsItem *parent = item->parentItem(); parent; parent = parent->parentItem()) {
+        if (parent->type() == LayerItem::Type)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void InfinityCanvasScene::clearLayerItems()
 {
-    const QList<QGraphicsItem *> all = items(Qt::DescendingOrder);
-    QList<LayerItem *> layerItems;
-    for (QGraphicsItem *item : all) {
-        if (LayerItem *layerItem = layerItemCast(item)) {
-            layerItem->setParentItem(nullptr);
-            layerItems.append(layerItem);
-        }
+    // Only the outermost layers, bottom first, and Qt deletes each one's
+    // children first to last: every item leaves as its parent's first
+    // child, which Qt takes off at once. Taken from elsewhere, each removal
+    // searches the parent's list, quadratic on a page of many layers.
+    QList<LayerItem *> roots;
+    for (QGraphicsItem *item : items(Qt::AscendingOrder)) {
+        if (LayerItem *layerItem = layerItemCast(item); layerItem && !underLayerItem(item))
+            roots.append(layerItem);
     }
-    qDeleteAll(layerItems);
+    qDeleteAll(roots);
     m_nodeIdItemHash.clear();
     m_imageReadTimer.stop();
     m_imagesToRead = {};

@@ -79,8 +79,8 @@ public:
         return nodeId.isValid() ? m_nodeIdItemHash.value(nodeId) : nullptr;
     }
     void forgetItem(DesignerCore::NodeId nodeId, const LayerItem *item);
-    // Top-level items that took new geometry, and items that came, went or
-    // changed parents, for the indexes kept over the page.
+    // Items that took new geometry, came, went or changed parents, for the
+    // snap indexes kept over the page and its containers.
     const LayerChangeLog &layerChanges() const { return m_layerChanges; }
     void noteLayerGeometryChanged(const LayerItem *item);
     // The node's item came, went or changed parents.

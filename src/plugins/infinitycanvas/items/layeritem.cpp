@@ -13,6 +13,8 @@
 #include <QPen>
 #include <QTextOption>
 
+#include <unordered_set>
+
 namespace InfinityCanvas {
 
 LayerItem::LayerItem(DesignerCore::NodeId nodeId, QGraphicsItem *parent)
@@ -120,31 +122,63 @@ void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerIte
 {
     if (!m_nodeId.isValid()) {
         m_snapIndex.clear();
+        m_snapFollowsChanges = false;
         return;
     }
     const QRectF content = contentRect();
     const QRectF bounds = boundingRect();
+    std::array<double, 4> paddings;
     if (content.width() > 0 && content.height() > 0) {
-        m_snapIndex.setPaddings(content.y() - bounds.y(),
-                                bounds.bottom() - content.bottom(),
-                                content.x() - bounds.x(),
-                                bounds.right() - content.right());
+        paddings = {content.y() - bounds.y(), bounds.bottom() - content.bottom(), content.x() - bounds.x(),
+                    bounds.right() - content.right()};
     } else {
         const InfinityCanvasScene *canvas = canvasScene();
         const double padding = canvas ? canvas->containerPadding() : 8;
-        m_snapIndex.setPaddings(padding, padding, padding, padding);
+        paddings = {padding, padding, padding, padding};
     }
     std::vector<DesignerCore::NodeId> excluded;
     for (const LayerItem *item : moved) {
         if (item)
             excluded.push_back(item->m_nodeId);
     }
+    const SnapIndex::Entry container = snapEntry(this, relativeTo);
+    const InfinityCanvasScene *scene = canvasScene();
+    // Relative to this item a child's entry changes only with the child: only
+    // the children the scene's log names since the last fill are put back.
+    if (scene && relativeTo == this && m_snapFollowsChanges && container.rect == m_snapContainerRect
+        && paddings == m_snapPaddings) {
+        const LayerChangeLog &log = scene->layerChanges();
+        if (const auto changedNodes = log.changedSince(m_snapMark)) {
+            std::vector<SnapIndex::Entry> present;
+            std::vector<DesignerCore::NodeId> gone;
+            std::unordered_set<int> seen;
+            for (DesignerCore::NodeId node : *changedNodes) {
+                if (!node.isValid() || !seen.insert(node.internalId()).second)
+                    continue;
+                const LayerItem *item = scene->itemForNodeId(node);
+                if (item && item->parentLayerItem() == this)
+                    present.push_back(snapEntry(item, this));
+                else
+                    gone.push_back(node);
+            }
+            if (m_snapIndex.refreshList(present, gone, excluded)) {
+                m_snapMark = log.mark();
+                return;
+            }
+        }
+    }
+    m_snapIndex.setPaddings(paddings[0], paddings[1], paddings[2], paddings[3]);
     std::vector<SnapIndex::Entry> others;
     for (const LayerItem *child : childLayerItems()) {
         if (child->m_nodeId.isValid())
             others.push_back(snapEntry(child, relativeTo));
     }
-    m_snapIndex.rebuild(snapEntry(this, relativeTo), others, excluded);
+    m_snapIndex.rebuild(container, others, excluded);
+    m_snapFollowsChanges = scene && relativeTo == this;
+    if (scene)
+        m_snapMark = scene->layerChanges().mark();
+    m_snapContainerRect = container.rect;
+    m_snapPaddings = paddings;
 }
 
 void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)

@@ -142,6 +142,12 @@ public:
 
 private:
     SnapIndex m_snapIndex;
+    // What the last fill relative to this item started from, so that the
+    // next one takes only what the scene's log names since.
+    LayerChangeLog::Mark m_snapMark;
+    bool m_snapFollowsChanges = false;
+    QRectF m_snapContainerRect;
+    std::array<double, 4> m_snapPaddings = {};
     DesignerCore::NodeId m_nodeId;
     DesignerCore::NodeId m_parentId;
     QString m_name;

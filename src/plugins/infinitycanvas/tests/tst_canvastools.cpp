@@ -372,6 +372,26 @@ TEST_F(ToolsOnAView, ADragSnapsToWhereTheOtherItemsAreNow)
     EXPECT_EQ(value(m_g, "x"), 700);
 }
 
+// Every map of the index, each entry as text, sorted: equal keys may stand
+// in another order.
+std::vector<std::vector<std::string>> sortedContents(const SnapIndex &index)
+{
+    std::vector<std::vector<std::string>> maps;
+    for (const SnapMap *map : {&index.m_tops, &index.m_bottoms, &index.m_lefts, &index.m_rights, &index.m_centreYs,
+                               &index.m_centreXs, &index.m_itemTops, &index.m_itemBottoms, &index.m_itemLefts,
+                               &index.m_itemRights}) {
+        std::vector<std::string> entries;
+        for (const auto &[key, target] : *map) {
+            const QRectF &r = target.rect;
+            entries.push_back(
+                std::format("{} {} {} {} {} {}", key, r.x(), r.y(), r.width(), r.height(), target.nodeId.internalId()));
+        }
+        std::ranges::sort(entries);
+        maps.push_back(entries);
+    }
+    return maps;
+}
+
 // Between two presses layers are drawn, removed, put into a frame, taken
 // out of it, brought back by an undo and moved; at each press the index of
 // the page's top level holds what a fill from the top level as it now is
@@ -381,22 +401,6 @@ TEST_F(ToolsOnAView, TheTopLevelSnapIndexFollowsLayersThatComeGoAndMove)
     createScene();
     auto &tool = *static_cast<MoveTool *>(tools().moveTool());
     tools().setActiveTool(&tool);
-    const auto sortedContents = [](const SnapIndex &index) {
-        std::vector<std::vector<std::string>> maps;
-        for (const SnapMap *map : {&index.m_tops, &index.m_bottoms, &index.m_lefts, &index.m_rights, &index.m_centreYs,
-                                   &index.m_centreXs, &index.m_itemTops, &index.m_itemBottoms, &index.m_itemLefts,
-                                   &index.m_itemRights}) {
-            std::vector<std::string> entries;
-            for (const auto &[key, target] : *map) {
-                const QRectF &r = target.rect;
-                entries.push_back(std::format("{} {} {} {} {} {}", key, r.x(), r.y(), r.width(), r.height(),
-                                              target.nodeId.internalId()));
-            }
-            std::ranges::sort(entries);
-            maps.push_back(entries);
-        }
-        return maps;
-    };
     // Presses `node` and lets go: the index against a fill of the top level.
     const auto press = [&](ObjectId node, const char *what) {
         LayerItem *item = m_scene.itemForNodeId(node);
@@ -445,6 +449,89 @@ TEST_F(ToolsOnAView, TheTopLevelSnapIndexFollowsLayersThatComeGoAndMove)
     setX(m_f, -400);
     syncGeometry(m_f);
     press(drawn, "a frame moved");
+}
+
+// The same inside a frame: between two presses of one of its children,
+// children are drawn into it, moved, removed, put in from the page, taken
+// out, brought back by undos, and the frame itself moves and grows; at each
+// press the frame's index holds what a fill from its children as they now
+// are would.
+TEST_F(ToolsOnAView, AFramesSnapIndexFollowsChildrenThatComeGoAndMove)
+{
+    createScene();
+    auto &tool = *static_cast<MoveTool *>(tools().moveTool());
+    tools().setActiveTool(&tool);
+    const auto press = [&](ObjectId node, const char *what) {
+        LayerItem *item = m_scene.itemForNodeId(node);
+        ASSERT_TRUE(item) << what;
+        LayerItem *frame = item->parentLayerItem();
+        ASSERT_TRUE(frame) << what;
+        tool.setSelectedItems({item});
+        tool.beginMoveFrom({0, 0});
+        tools().commitPendingTransaction("Move");
+        tool.clearMoveState();
+        const auto relative = [&](const LayerItem *layer) {
+            return (layer->itemToSceneTransform() * frame->itemToSceneTransform().inverted())
+                .mapRect(layer->boundingRect());
+        };
+        std::vector<SnapIndex::Entry> others;
+        for (const LayerItem *child : frame->childLayerItems())
+            others.push_back({child->nodeId(), relative(child)});
+        SnapIndex fresh;
+        const QRectF content = frame->contentRect();
+        const QRectF bounds = frame->boundingRect();
+        if (content.width() > 0 && content.height() > 0) {
+            fresh.setPaddings(content.y() - bounds.y(), bounds.bottom() - content.bottom(), content.x() - bounds.x(),
+                              bounds.right() - content.right());
+        } else {
+            const double padding = m_scene.containerPadding();
+            fresh.setPaddings(padding, padding, padding, padding);
+        }
+        fresh.rebuild({frame->nodeId(), relative(frame)}, others, {item->nodeId()});
+        EXPECT_EQ(sortedContents(frame->snapIndex()), sortedContents(fresh)) << what;
+    };
+    const auto set = [&](ObjectId node, const char *name, double value) {
+        {
+            ProjectModelTransaction transaction{m_model, "Change"};
+            m_model.setProperty(PropertyId(node, declaration(name)), value);
+        }
+        syncGeometry(node);
+    };
+    press(m_r, "the first press");
+    const ObjectId drawn = createRectangle(m_f, {200, 120, 40, 40});
+    press(m_r, "drawn");
+    syncGeometry(drawn);
+    press(m_r, "drawn and reported");
+    set(m_s, "y", 90);
+    press(m_r, "a sibling moved");
+    {
+        ProjectModelTransaction transaction{m_model, "Remove"};
+        m_model.removeNode(m_s);
+    }
+    press(m_r, "a sibling removed");
+    {
+        ProjectModelTransaction transaction{m_model, "Into the frame"};
+        m_model.moveNodesUnder(std::array<NodeId, 1>{m_k}, m_f);
+    }
+    syncGeometry(m_k);
+    press(m_r, "put in from the page");
+    {
+        ProjectModelTransaction transaction{m_model, "Out of the frame"};
+        m_model.moveNodesUnder(std::array<NodeId, 1>{drawn}, m_page);
+    }
+    syncGeometry(drawn);
+    press(m_r, "taken out");
+    for (int undone = 0; undone < 3; ++undone)
+        m_model.undo();
+    syncGeometry(drawn);
+    ASSERT_TRUE(m_scene.itemForNodeId(m_s));
+    syncGeometry(m_s);
+    press(m_r, "undone back to before the removal");
+    set(m_f, "x", -400);
+    press(m_r, "the frame moved");
+    set(m_f, "width", 500);
+    press(m_r, "the frame grew");
+    press(drawn, "a press of another child");
 }
 
 // Each step shows the guides and labels of where the items are now: a step
