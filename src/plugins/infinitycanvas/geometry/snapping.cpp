@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace InfinityCanvas {
 
@@ -805,35 +806,30 @@ void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
 
 namespace {
 
-// Runs again after a merge. The sorted entries of a run no change touched
-// are those it had, moved along by the entries put in or taken out before
-// it: they are kept, as a drag asks the same few runs again.
+// Runs again after a merge. A run's sorted entries are kept through it, as
+// a drag asks the same runs again: those still there with the same extent
+// move to their new places, and the others are put in where they sort.
+// Within a run the entries stand in the order of their `orders`, before the
+// merge and after it, so both are walked side by side.
 void keepRunOrders(SnapIndex::FlatMap &flat,
-                   const std::vector<SnapIndex::FlatChange> &removed,
-                   const std::vector<SnapIndex::FlatChange> &added)
+                   const std::vector<std::size_t> &oldOrders,
+                   const std::vector<QRectF> &oldRects)
 {
     struct Kept
     {
         double key;
         std::size_t begin;
-        std::size_t size;
+        std::size_t end;
         SnapIndex::FlatMap::RunOrder order;
     };
     std::vector<Kept> kept;
     const int axis = flat.runOrderAxis;
     if (axis != -1) {
-        std::vector<double> touched;
-        for (const std::vector<SnapIndex::FlatChange> *changes : {&removed, &added}) {
-            for (const SnapIndex::FlatChange &change : *changes)
-                touched.push_back(change.key);
-        }
-        std::ranges::sort(touched);
         for (std::size_t run = 0; run < flat.runOrders.size() && run < flat.runs.size(); ++run) {
             SnapIndex::FlatMap::RunOrder &order = flat.runOrders[run];
             const SnapIndex::FlatMap::Run &old = flat.runs[run];
-            if (order.byStart.empty() || std::ranges::binary_search(touched, old.key))
-                continue;
-            kept.push_back({old.key, old.begin, old.end - old.begin, std::move(order)});
+            if (!order.byStart.empty())
+                kept.push_back({old.key, old.begin, old.end, std::move(order)});
         }
     }
     buildRuns(flat);
@@ -841,19 +837,55 @@ void keepRunOrders(SnapIndex::FlatMap &flat,
         return;
     flat.runOrders.assign(flat.runs.size(), {});
     flat.runOrderAxis = axis;
+    const bool alongX = axis == 1;
+    constexpr std::uint32_t gone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> moved;
+    std::vector<std::uint32_t> came;
     for (Kept &run : kept) {
         const auto found = std::ranges::lower_bound(flat.keys, run.key);
         if (found == flat.keys.end() || *found != run.key)
             continue;
         const std::size_t index = std::size_t(found - flat.keys.begin());
         const SnapIndex::FlatMap::Run &now = flat.runs[index];
-        if (now.end - now.begin != run.size)
+        if (now.hasNaN)
             continue;
-        for (std::vector<std::uint32_t> *entries : {&run.order.byStart, &run.order.byEnd}) {
-            for (std::uint32_t &entry : *entries)
-                entry = std::uint32_t(entry - run.begin + now.begin);
+        moved.assign(run.end - run.begin, gone);
+        came.clear();
+        std::size_t from = run.begin;
+        for (std::size_t to = now.begin; to < now.end; ++to) {
+            while (from < run.end && oldOrders[from] < flat.orders[to])
+                ++from;
+            const QRectF &rect = flat.rects[to];
+            if (from < run.end && oldOrders[from] == flat.orders[to]
+                && startAlong(oldRects[from], alongX) == startAlong(rect, alongX)
+                && endAlong(oldRects[from], alongX) == endAlong(rect, alongX)) {
+                moved[from++ - run.begin] = std::uint32_t(to);
+            } else {
+                came.push_back(std::uint32_t(to));
+            }
         }
-        flat.runOrders[index] = std::move(run.order);
+        const auto follow = [&](std::vector<std::uint32_t> &entries, auto edgeOf) {
+            std::erase_if(entries, [&](std::uint32_t &entry) {
+                entry = moved[entry - run.begin];
+                return entry == gone;
+            });
+            const auto before = [&](std::uint32_t a, std::uint32_t b) {
+                const double edgeA = edgeOf(a);
+                const double edgeB = edgeOf(b);
+                return edgeA < edgeB || (edgeA == edgeB && a < b);
+            };
+            for (std::uint32_t entry : came)
+                entries.insert(std::ranges::lower_bound(entries, entry, before), entry);
+        };
+        SnapIndex::FlatMap::RunOrder &order = run.order;
+        follow(order.byStart, [&](std::uint32_t entry) { return startAlong(flat.rects[entry], alongX); });
+        follow(order.byEnd, [&](std::uint32_t entry) { return endAlong(flat.rects[entry], alongX); });
+        order.furthestEnd.clear();
+        for (std::uint32_t entry : order.byStart) {
+            const double end = endAlong(flat.rects[entry], alongX);
+            order.furthestEnd.push_back(order.furthestEnd.empty() ? end : std::max(order.furthestEnd.back(), end));
+        }
+        flat.runOrders[index] = std::move(order);
     }
 }
 
@@ -941,10 +973,10 @@ bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, st
         }
     }
     copyUpTo(size);
+    const std::vector<std::size_t> oldOrders = std::exchange(flat.orders, std::move(orders));
+    const std::vector<QRectF> oldRects = std::exchange(flat.rects, std::move(rects));
     flat.entryKeys = std::move(keys);
-    flat.orders = std::move(orders);
-    flat.rects = std::move(rects);
-    keepRunOrders(flat, removed, added);
+    keepRunOrders(flat, oldOrders, oldRects);
     return true;
 }
 

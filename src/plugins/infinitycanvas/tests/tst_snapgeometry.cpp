@@ -453,6 +453,57 @@ TEST(SnapIndex, ARefillEqualsAFreshFill)
     }
 }
 
+// A press of other items than the last one, on a page whose lines are long:
+// the refresh changes more entries than it moves in place, and the long
+// runs' sorted entries, asked before it, are carried through the merge.
+// Cells that moved along their own line keep their key but not their place
+// along it.
+TEST(SnapIndex, ALargeRefreshAnswersAsAFreshFillAlongLongLines)
+{
+    std::vector<SnapIndex::Entry> others;
+    for (int index = 0; index < 3000; ++index)
+        others.push_back({NodeId{33554433 + index}, QRectF((index % 50) * 30.0, (index / 50) * 30.0, 20, 20)});
+    const auto everyThird = [&](int first) {
+        std::vector<NodeId> ids;
+        for (int index = first; index < 600; index += 3)
+            ids.push_back(others[std::size_t(index)].nodeId);
+        return ids;
+    };
+    const auto answers = [](const SnapIndex &index) {
+        const Snapper snapper{&index, 5.0};
+        std::vector<std::string> result;
+        for (int row = -21; row < 60; row += 3) {
+            // Edges beside other items' edges too, which ask the lines
+            // they lie on whether those reach across.
+            for (const double x : {1.0, 22.0, 38.0, 299.0}) {
+                const QRectF probe(x, row * 30.0 + (x == 1.0 ? 4 : 22), 20, 20);
+                const QPointF snap = combineMoveSnap(snapper, {{probe}});
+                result.push_back(std::format("snap {} {}", snap.x(), snap.y()));
+                for (const QLineF &line : alignmentGuides(snapper, {probe}))
+                    result.push_back(std::format("guide {} {} {} {}", line.x1(), line.y1(), line.x2(), line.y2()));
+                for (const Measurement &m : distanceMeasurements(snapper, {probe}))
+                    result.push_back(std::format("gap {} {} {} {} {}", m.line.x1(), m.line.y1(), m.line.x2(),
+                                                 m.line.y2(), m.placement));
+            }
+        }
+        return result;
+    };
+    SnapIndex refilled;
+    refilled.rebuild({}, others, everyThird(0));
+    answers(refilled);
+    std::vector<SnapIndex::Entry> changed;
+    // Above the grid, each alone on the probes' rows there.
+    for (int index = 50, row = -21; index < 3000; index += 150, row += 1) {
+        others[std::size_t(index)].rect.moveTop(row * 30.0);
+        changed.push_back(others[std::size_t(index)]);
+    }
+    ASSERT_TRUE(refilled.refresh(changed, everyThird(1)));
+    SnapIndex fresh;
+    fresh.rebuild({}, others, everyThird(1));
+    EXPECT_EQ(snapIndexContents(refilled), snapIndexContents(fresh));
+    EXPECT_EQ(answers(refilled), answers(fresh));
+}
+
 // Along a long line of equal keys only the nearest neighbours are looked
 // at; the labels must be those every neighbour looked at would give.
 // A grid of 50 columns and 60 rows of cells 30 apart, sized by `sizeOf`
