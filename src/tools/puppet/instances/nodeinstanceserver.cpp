@@ -268,6 +268,7 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
     {
         // Changes while the scene is built are not reported.
         const bool wasBuilding = std::exchange(m_buildingScene, true);
+        CompletionBatch completions;
         const InstanceList instances = makeInstances(command.instances);
         applyPropertyValues(command.values);
         applyReparentEntries(command.reparents);
@@ -276,6 +277,7 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
         setRootItem(m_contentRootItem.data());
         for (const InstancePointer &instance : instances)
             parentToContentRoot(instance);
+        completions.complete();
         m_componentInstances->refresh();
         resizeCanvasToRootItem();
         m_buildingScene = wasBuilding;
@@ -644,11 +646,13 @@ void NodeInstanceServer::createScene(const QmlPuppetCommunication::CreateScene &
 NodeInstanceServer::InstanceList NodeInstanceServer::addToSceneCommon(const QmlPuppetCommunication::AddToScene &command)
 {
     const bool wasBuilding = std::exchange(m_buildingScene, true);
+    CompletionBatch completions;
     const InstanceList instances = makeInstances(command.instances);
     applyPropertyValues(command.values);
     applyReparentEntries(command.reparents);
     for (const InstancePointer &instance : instances)
         parentToContentRoot(instance);
+    completions.complete();
     m_componentInstances->refresh();
     m_buildingScene = wasBuilding;
     if (m_client)
