@@ -289,6 +289,8 @@ QObject *createObjectByTypeName(const QString &qualifiedName, int major, int min
     if (!QQmlEngine::contextForObject(object) && context)
         QQmlEngine::setContextForObject(object, context);
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    if (type.isValid() && !type.isComposite() && object->metaObject() == type.metaObject())
+        Internal::DesignerCustomObjectDataFork::noteFreshObject(object);
     if (parserStatus) {
         CompletionBatch *batch = CompletionBatch::current();
         if (batch && completionKeepsStartingValues(type, context))

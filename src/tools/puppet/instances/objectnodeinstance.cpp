@@ -138,7 +138,8 @@ struct PropertyNotifySpyHook
         if (!QThread::isMainThread())
             return;
         const auto &objects = watched();
-        if (objects.empty())
+        // What a scene build changes is never recorded: spare the look-up.
+        if (objects.empty() || NodeInstanceServer::soleServerIsBuilding())
             return;
         const auto [first, last] = objects.equal_range(sender);
         for (auto watch = first; watch != last; ++watch)
