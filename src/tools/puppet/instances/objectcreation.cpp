@@ -16,6 +16,7 @@
 #include <systemstorage/systemstorage.h>
 
 #include <QDebug>
+#include <QJSValue>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -170,7 +171,11 @@ bool completionKeepsStartingValues(const QQmlType &type, QQmlContext *context)
             std::vector<QVariant> after;
             appendStartingValues(probe.get(), after, true);
             keeps = std::ranges::equal(before, after, [](const QVariant &left, const QVariant &right) {
-                return left.metaType() == right.metaType() && (!left.isValid() || left == right);
+                if (left.metaType() != right.metaType())
+                    return false;
+                if (left.metaType() == QMetaType::fromType<QJSValue>())
+                    return left.value<QJSValue>().strictlyEquals(right.value<QJSValue>());
+                return !left.isValid() || left == right;
             });
         }
     }
