@@ -165,6 +165,7 @@ bool completionKeepsStartingValues(const QQmlType &type, QQmlContext *context)
             QQmlEngine::setContextForObject(probe.get(), context);
         if (auto *status = qobject_cast<QQmlParserStatus *>(probe.get())) {
             status->classBegin();
+            Internal::tweakNewObject(probe.get());
             std::vector<QVariant> before;
             appendStartingValues(probe.get(), before, true);
             status->componentComplete();
