@@ -70,6 +70,10 @@ struct ResetPlan
     // the record later objects with the same values share.
     std::vector<QVariant> firstValues;
     std::shared_ptr<const QHash<QByteArray, QVariant>> firstRecord;
+    // The record of the objects the registry makes of the class, from the
+    // first of them; none while that one held a binding.
+    std::shared_ptr<const QHash<QByteArray, QVariant>> freshRecord;
+    bool freshRecordRead = false;
 
     // Walks the object's groups as collectNames would; false, with `walked`
     // incomplete, as soon as they differ from the first object's.
@@ -105,6 +109,12 @@ Table &table()
 {
     static Table *objects = new Table;
     return *objects;
+}
+
+QPointer<QObject> &freshObject()
+{
+    static auto *object = new QPointer<QObject>;
+    return *object;
 }
 
 QQmlAnyBinding currentBinding(const QQmlProperty &property)
@@ -270,6 +280,11 @@ void DesignerCustomObjectDataFork::registerData(QObject *object, const QList<QBy
         QObject::connect(object, &QObject::destroyed, [object] { table().erase(object); });
 }
 
+void DesignerCustomObjectDataFork::noteFreshObject(QObject *object)
+{
+    freshObject() = object;
+}
+
 DesignerCustomObjectDataFork *DesignerCustomObjectDataFork::get(QObject *object)
 {
     const auto found = table().find(object);
@@ -279,10 +294,13 @@ DesignerCustomObjectDataFork *DesignerCustomObjectDataFork::get(QObject *object)
 void DesignerCustomObjectDataFork::populateResetHashes()
 {
     QObject *object = m_object.data();
+    const bool fresh = object && freshObject() == object;
+    if (fresh)
+        freshObject().clear();
     std::vector<WalkedObject> walked;
     if (const std::shared_ptr<ResetPlan> plan = planFor(object, m_unrecordedGroups);
         plan && plan->walk(object, walked)) {
-        m_resetValues = readResetValues(*plan, walked);
+        m_resetValues = readResetValues(*plan, walked, fresh);
         return;
     }
     walked.clear();
@@ -305,8 +323,10 @@ void DesignerCustomObjectDataFork::recordProperty(const QQmlProperty &property, 
 }
 
 std::shared_ptr<const DesignerCustomObjectDataFork::ResetValues> DesignerCustomObjectDataFork::readResetValues(
-    ResetPlan &plan, const std::vector<WalkedObject> &walked)
+    ResetPlan &plan, const std::vector<WalkedObject> &walked, bool fresh)
 {
+    if (fresh && plan.freshRecord)
+        return plan.freshRecord;
     QObject *object = m_object.data();
     const QQmlRefPointer<QQmlContextData> context = QQmlContextData::get(QQmlEngine::contextForObject(object));
     // Asked for a binding, objectName would get the extra data its binding
@@ -330,12 +350,16 @@ std::shared_ptr<const DesignerCustomObjectDataFork::ResetValues> DesignerCustomO
         else if (property.isWritable())
             read[index] = property.read();
     }
+    const bool keepsFreshRecord = fresh && !std::exchange(plan.freshRecordRead, true)
+                                  && m_resetBindings->bindings.isEmpty();
     // Objects of a class mostly start alike and share one record.
     if (!plan.firstRecord) {
         plan.firstValues = read;
     } else if (std::ranges::equal(read, plan.firstValues, [](const QVariant &left, const QVariant &right) {
                    return left.metaType() == right.metaType() && (!left.isValid() || left == right);
                })) {
+        if (keepsFreshRecord)
+            plan.freshRecord = plan.firstRecord;
         return plan.firstRecord;
     }
     ResetValues values;
@@ -347,6 +371,8 @@ std::shared_ptr<const DesignerCustomObjectDataFork::ResetValues> DesignerCustomO
     auto record = std::make_shared<const ResetValues>(std::move(values));
     if (!plan.firstRecord)
         plan.firstRecord = record;
+    if (keepsFreshRecord)
+        plan.freshRecord = record;
     return record;
 }
 

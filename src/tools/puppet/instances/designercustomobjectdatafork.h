@@ -36,6 +36,10 @@ public:
     // write or a reset names them (recordGroup).
     static void registerData(QObject *object, const QList<QByteArray> &unmadeGroups = {});
     static DesignerCustomObjectDataFork *get(QObject *object);
+    // Notes an object the registry has just made from its class alone, with
+    // no text and no write: its record is that of every such object of its
+    // class, read once. The next registration of that object takes the note.
+    static void noteFreshObject(QObject *object);
 
     // The recorded value, invalid without a record.
     static QVariant getResetValue(QObject *object, const QByteArray &name);
@@ -59,7 +63,8 @@ private:
 
     using ResetValues = QHash<QByteArray, QVariant>;
     ResetValues readResetValues(const QList<QByteArray> &names, const QList<QByteArray> &deferred);
-    std::shared_ptr<const ResetValues> readResetValues(ResetPlan &plan, const std::vector<WalkedObject> &walked);
+    std::shared_ptr<const ResetValues> readResetValues(ResetPlan &plan, const std::vector<WalkedObject> &walked,
+                                                       bool fresh);
     void recordProperty(const QQmlProperty &property, const QByteArray &name, ResetValues &values);
 
     QPointer<QObject> m_object;

@@ -47,6 +47,7 @@ namespace ZizIdozivez {
 namespace {
 
 NodeInstanceServer *currentServer = nullptr;
+int serverCount = 0;
 
 void notifyPropertyChangeCallBack(QObject *object, const QQuickDesignerSupport::PropertyName &propertyName)
 {
@@ -94,6 +95,7 @@ NodeInstanceServer::NodeInstanceServer(QmlPuppetCommunication::NodeInstanceClien
     : m_client(client)
     , m_componentInstances(std::make_unique<ComponentInstances>(*this))
 {
+    ++serverCount;
     watchChildrenChanges();
     m_idInstances.reserve(1000);
     qmlRegisterType<DummyContextObject>("ZizIdozivez", 1, 0, "DummyContextObject");
@@ -108,6 +110,7 @@ NodeInstanceServer::~NodeInstanceServer()
 {
     if (currentServer == this)
         currentServer = nullptr;
+    --serverCount;
     m_componentInstances->clear();
     // Instances tear their objects down while the engine still exists; the
     // tables are empty by then, so their look-ups during tear-down find
@@ -122,6 +125,11 @@ NodeInstanceServer::~NodeInstanceServer()
 NodeInstanceServer *NodeInstanceServer::current()
 {
     return currentServer;
+}
+
+bool NodeInstanceServer::soleServerIsBuilding()
+{
+    return serverCount == 1 && currentServer && currentServer->m_buildingScene;
 }
 
 
@@ -268,6 +276,7 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
     {
         // Changes while the scene is built are not reported.
         const bool wasBuilding = std::exchange(m_buildingScene, true);
+        CompletionBatch completions;
         const InstanceList instances = makeInstances(command.instances);
         applyPropertyValues(command.values);
         applyReparentEntries(command.reparents);
@@ -276,6 +285,7 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
         setRootItem(m_contentRootItem.data());
         for (const InstancePointer &instance : instances)
             parentToContentRoot(instance);
+        completions.complete();
         m_componentInstances->refresh();
         resizeCanvasToRootItem();
         m_buildingScene = wasBuilding;
@@ -644,11 +654,13 @@ void NodeInstanceServer::createScene(const QmlPuppetCommunication::CreateScene &
 NodeInstanceServer::InstanceList NodeInstanceServer::addToSceneCommon(const QmlPuppetCommunication::AddToScene &command)
 {
     const bool wasBuilding = std::exchange(m_buildingScene, true);
+    CompletionBatch completions;
     const InstanceList instances = makeInstances(command.instances);
     applyPropertyValues(command.values);
     applyReparentEntries(command.reparents);
     for (const InstancePointer &instance : instances)
         parentToContentRoot(instance);
+    completions.complete();
     m_componentInstances->refresh();
     m_buildingScene = wasBuilding;
     if (m_client)

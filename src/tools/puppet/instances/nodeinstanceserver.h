@@ -75,6 +75,9 @@ public:
     ~NodeInstanceServer() override;
 
     static NodeInstanceServer *current();
+    // True while the process's one server builds a scene, when no change
+    // anywhere is recorded.
+    static bool soleServerIsBuilding();
 
     void createScene(const QmlPuppetCommunication::CreateScene &command) override;
     void addToScene(const QmlPuppetCommunication::AddToScene &command) override;

@@ -16,6 +16,8 @@
 #include <systemstorage/systemstorage.h>
 
 #include <QDebug>
+#include <QJSValue>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -26,6 +28,11 @@
 #include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickdesignersupportmetainfo_p.h>
 #include <private/qquickdesignersupportproperties_p.h>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 namespace ZizIdozivez {
 
@@ -120,7 +127,101 @@ QObject *cannotCreate(const QString &name, int major, int minor)
     return nullptr;
 }
 
+// The values that the reset records and the first reports read from a new
+// object: its item flags, its writable values and those of its groups.
+void appendStartingValues(QObject *object, std::vector<QVariant> &values, bool topLevel)
+{
+    if (topLevel && object->isQuickItemType())
+        values.emplace_back(int(static_cast<QQuickItem *>(object)->flags()));
+    const QMetaObject *meta = object->metaObject();
+    for (int index = QObject::staticMetaObject.propertyOffset(); index < meta->propertyCount(); ++index) {
+        const QMetaProperty property = meta->property(index);
+        if (!property.isReadable())
+            continue;
+        if (QQuickDesignerSupportProperties::isPropertyQObject(property)) {
+            if (topLevel && !property.isWritable() && qstrcmp(property.name(), "parent") != 0) {
+                if (QObject *group = QQuickDesignerSupportProperties::readQObjectProperty(property, object))
+                    appendStartingValues(group, values, false);
+            }
+        } else if (property.isWritable()) {
+            values.push_back(property.read(object));
+        }
+    }
+}
+
+// Whether completing a new object of the type leaves every starting value
+// as it was: only then may its completion wait for the writes, since its
+// reset record is read before it. Found once per class on an object made
+// for the purpose; a value that cannot be compared counts as changed.
+bool completionKeepsStartingValues(const QQmlType &type, QQmlContext *context)
+{
+    static auto *known = new std::unordered_map<const QMetaObject *, bool>;
+    const auto found = known->find(type.metaObject());
+    if (found != known->end())
+        return found->second;
+    bool keeps = false;
+    if (std::unique_ptr<QObject> probe{type.create()}; probe && !derivesFromWindow(probe.get())) {
+        if (!QQmlEngine::contextForObject(probe.get()))
+            QQmlEngine::setContextForObject(probe.get(), context);
+        if (auto *status = qobject_cast<QQmlParserStatus *>(probe.get())) {
+            status->classBegin();
+            Internal::tweakNewObject(probe.get());
+            std::vector<QVariant> before;
+            appendStartingValues(probe.get(), before, true);
+            status->componentComplete();
+            std::vector<QVariant> after;
+            appendStartingValues(probe.get(), after, true);
+            keeps = std::ranges::equal(before, after, [](const QVariant &left, const QVariant &right) {
+                if (left.metaType() != right.metaType())
+                    return false;
+                if (left.metaType() == QMetaType::fromType<QJSValue>())
+                    return left.value<QJSValue>().strictlyEquals(right.value<QJSValue>());
+                return !left.isValid() || left == right;
+            });
+        }
+    }
+    known->emplace(type.metaObject(), keeps);
+    return keeps;
+}
+
+CompletionBatch *currentBatch = nullptr;
+
 } // namespace
+
+struct CompletionBatch::Pending
+{
+    QPointer<QObject> object;
+    QQmlParserStatus *status = nullptr;
+};
+
+CompletionBatch::CompletionBatch()
+    : m_outer(std::exchange(currentBatch, this))
+{}
+
+CompletionBatch::~CompletionBatch()
+{
+    complete();
+    currentBatch = m_outer;
+}
+
+CompletionBatch *CompletionBatch::current()
+{
+    return currentBatch;
+}
+
+void CompletionBatch::defer(QObject *object, QQmlParserStatus *status)
+{
+    m_pending.push_back({object, status});
+}
+
+void CompletionBatch::complete()
+{
+    const std::vector<Pending> pending = std::exchange(m_pending, {});
+    for (auto entry = pending.rbegin(); entry != pending.rend(); ++entry) {
+        if (entry->object)
+            entry->status->componentComplete();
+    }
+}
 
 QString qualifiedTypeName(std::int32_t typeId)
 {
@@ -194,8 +295,15 @@ QObject *createObjectByTypeName(const QString &qualifiedName, int major, int min
     if (!QQmlEngine::contextForObject(object) && context)
         QQmlEngine::setContextForObject(object, context);
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-    if (parserStatus)
-        parserStatus->componentComplete();
+    if (type.isValid() && !type.isComposite() && object->metaObject() == type.metaObject())
+        Internal::DesignerCustomObjectDataFork::noteFreshObject(object);
+    if (parserStatus) {
+        CompletionBatch *batch = CompletionBatch::current();
+        if (batch && completionKeepsStartingValues(type, context))
+            batch->defer(object, parserStatus);
+        else
+            parserStatus->componentComplete();
+    }
     return object;
 }
 

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <vector>
+
 QT_BEGIN_NAMESPACE
 class QObject;
 class QQmlContext;
+class QQmlParserStatus;
 QT_END_NAMESPACE
 
 namespace ZizIdozivez {
@@ -29,6 +32,30 @@ NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *
 // An object of the registry's type; major 0 asks for any version. Null when
 // the registry cannot make it.
 QObject *createObjectByTypeName(const QString &qualifiedName, int major, int minor, QQmlContext *context);
+
+// While one lives, registry objects whose completion changes none of their
+// starting values are completed by it, after the writes and the parenting
+// that follow their creation: each then settles once, as an object made from
+// QML text does, instead of reacting to every write. Objects are completed
+// in the reverse order of their creation, as the QML engine does.
+class CompletionBatch
+{
+public:
+    CompletionBatch();
+    ~CompletionBatch();
+    CompletionBatch(const CompletionBatch &) = delete;
+    CompletionBatch &operator=(const CompletionBatch &) = delete;
+
+    void complete();
+
+    static CompletionBatch *current();
+    void defer(QObject *object, QQmlParserStatus *status);
+
+private:
+    struct Pending;
+    std::vector<Pending> m_pending;
+    CompletionBatch *m_outer = nullptr;
+};
 
 namespace Internal::QmlPrivateGate {
 QObject *createComponent(const QUrl &componentUrl, QQmlContext *context);

@@ -138,7 +138,8 @@ struct PropertyNotifySpyHook
         if (!QThread::isMainThread())
             return;
         const auto &objects = watched();
-        if (objects.empty())
+        // What a scene build changes is never recorded: spare the look-up.
+        if (objects.empty() || NodeInstanceServer::soleServerIsBuilding())
             return;
         const auto [first, last] = objects.equal_range(sender);
         for (auto watch = first; watch != last; ++watch)
@@ -839,8 +840,13 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
             fixed = mapped;
     }
 
-    if (const QString watched = localFileOf(property.read()); !watched.isEmpty() && m_server
-                                                                && m_server->isWatchingFile(watched))
+    // Only a URL, or a value of any type, can name a watched file.
+    const QMetaType propertyType = property.propertyMetaType();
+    const bool mayHoldFile = propertyType == QMetaType::fromType<QUrl>()
+                             || propertyType == QMetaType::fromType<QVariant>()
+                             || propertyType == QMetaType::fromType<QJSValue>();
+    if (const QString watched = mayHoldFile ? localFileOf(property.read()) : QString();
+        !watched.isEmpty() && m_server && m_server->isWatchingFile(watched))
         m_server->removeFilePropertyFromFileSystemWatcher(ownObject, name, watched);
 
     if (fixed.metaType() == QMetaType::fromType<QString>()) {
@@ -853,8 +859,8 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
     if (!property.write(fixed))
         qDebug() << "ObjectNodeInstance.setPropertyVariant: Cannot be written: " << ownObject << name << fixed;
 
-    if (const QString watched = localFileOf(property.read()); !watched.isEmpty() && m_server
-                                                                && !m_server->isWatchingFile(watched))
+    if (const QString watched = mayHoldFile ? localFileOf(property.read()) : QString();
+        !watched.isEmpty() && m_server && !m_server->isWatchingFile(watched))
         m_server->addFilePropertyToFileSystemWatcher(ownObject, name, watched);
 }
 

@@ -22,6 +22,7 @@
 #include <private/qquickrectangle_p.h>
 #include <private/qquickshape_p.h>
 #include <private/qquickshape_p_p.h>
+#include <private/qquickpath_p.h>
 #include <private/qquickdesignersupport_p.h>
 #include <instances/objectcreation.h>
 #include <QQuickWindow>
@@ -545,6 +546,140 @@ TEST_F(CommandHandling, InitialValuesOfPartsNotMadeYetAreThoseOfNewPartsAndReadi
     // The parts new ones hold that differ from their type's default are there.
     for (const char *name : {"anchors.alignWhenCentered", "layer.live", "border.width", "border.color"})
         EXPECT_EQ(valuesOf({ValuesChanged{lazily}}, makePropertyKey(2, propertyOf(rectangle, name))).size(), 1u) << name;
+}
+
+// The scene build completes an object after its writes and its parenting
+// where that changes none of its starting values; each then holds, draws and
+// puts back on a reset what one completed at its creation and written
+// afterwards does.
+TEST_F(CommandHandling, ObjectsCompletedAfterTheirWritesMatchObjectsCompletedFirst)
+{
+    struct Case
+    {
+        const char *module;
+        const char *type;
+        const char *name;
+        PropertyValue first;
+        PropertyValue second;
+    };
+    const Case cases[] = {
+        {"QtQuick.Shapes.DesignHelpers", "RectangleShape", "radius", std::int64_t(4), std::int64_t(0)},
+        {"QtQuick.Shapes.DesignHelpers", "RectangleShape", "fillColor", QColor(0x55, 0xff, 0xff), QColor(Qt::red)},
+        {"QtQuick", "Text", "text", std::string("one"), std::string("two\nlines")},
+        {"QtQuick", "Rectangle", "color", QColor(Qt::blue), QColor(Qt::green)},
+        {"QtQuick", "Item", "opacity", 0.5, 1.0},
+    };
+    // Two objects of each case in the scene, and their twins made one by one
+    // outside it, under frame 1000 and 2000.
+    constexpr int twin = 100;
+    SceneBuilder built;
+    built.add(1000, item);
+    std::vector<QmlPuppetCommunication::InstanceEntry> twinEntries{{2000, item}};
+    std::vector<PropertyEntry> twinValues;
+    std::vector<QmlPuppetCommunication::ReparentEntry> twinReparents;
+    int id = 1;
+    for (const Case &c : cases) {
+        const std::int32_t type = builtInType(c.module, c.type);
+        for (const PropertyValue &value : {c.first, c.second}) {
+            const std::vector<PropertyEntry> values{
+                entry(id, x, double(id * 12)), entry(id, y, 3.0), entry(id, width, 10.0 + id),
+                entry(id, height, 20.0), entry(id, propertyOf(type, c.name), value)};
+            built.add(id, type, 1000);
+            built.scene.values.insert(built.scene.values.end(), values.begin(), values.end());
+            twinEntries.push_back({id + twin, type});
+            for (PropertyEntry value : values) {
+                value.key = makePropertyKey(id + twin, propertyNameIdOf(value.key));
+                twinValues.push_back(value);
+            }
+            twinReparents.push_back({id + twin, 0, makePropertyKey(2000, 0), 0});
+            ++id;
+        }
+    }
+    server.createScene(built.scene);
+    server.setBuildingScene(true);
+    server.makeInstances(twinEntries);
+    server.applyPropertyValues(twinValues);
+    server.applyReparentEntries(twinReparents);
+    server.parentToContentRoot(instance(2000));
+    server.setBuildingScene(false);
+
+    auto comparable = [](const QVariant &value) {
+        return value.isValid() && value.metaType().isEqualityComparable();
+    };
+    std::map<const QMetaObject *, std::unique_ptr<QObject>> pristine;
+    for (const Case &c : cases) {
+        std::unique_ptr<QObject> made(ZizIdozivez::createObjectForType(builtInType(c.module, c.type), server.sceneContext()));
+        const QMetaObject *meta = made->metaObject();
+        pristine.emplace(meta, std::move(made));
+    }
+    for (int one = 1; one < id; ++one) {
+        QObject *made = object(one);
+        QObject *expected = object(one + twin);
+        ASSERT_TRUE(made && expected);
+        SCOPED_TRACE(made->metaObject()->className());
+        EXPECT_EQ(quickItem(one)->parentItem(), quickItem(1000));
+        EXPECT_TRUE(QQuickItemPrivate::get(quickItem(one))->componentComplete);
+        const QMetaObject *meta = made->metaObject();
+        for (int index = 0; index < meta->propertyCount(); ++index) {
+            const QMetaProperty property = meta->property(index);
+            if (qstrcmp(property.name(), "parent") == 0)
+                continue;
+            const QVariant value = property.read(made);
+            // Lists and anchor lines name other objects.
+            const QByteArrayView typeName(property.typeName());
+            if (comparable(value) && !value.metaType().flags().testFlag(QMetaType::PointerToQObject)
+                && !typeName.contains("QQmlListProperty") && !typeName.contains("AnchorLine")) {
+                EXPECT_EQ(value, property.read(expected)) << property.name();
+            }
+            // What a reset puts back is what a new object holds.
+            const QVariant reset = DesignerCustomObjectDataFork::getResetValue(made, property.name());
+            if (comparable(reset))
+                EXPECT_EQ(reset, property.read(pristine.at(meta).get())) << property.name();
+        }
+        if (auto *shape = qobject_cast<QQuickShape *>(made)) {
+            const QList<QQuickShapePath *> &paths = QQuickShapePrivate::get(shape)->sp;
+            const QList<QQuickShapePath *> &expectedPaths
+                = QQuickShapePrivate::get(qobject_cast<QQuickShape *>(expected))->sp;
+            ASSERT_EQ(paths.size(), expectedPaths.size());
+            ASSERT_FALSE(paths.isEmpty());
+            // The outline: every element where the twin's is.
+            for (qsizetype path = 0; path < paths.size(); ++path) {
+                const QList<QQuickPathElement *> elements = QQuickPathPrivate::get(paths[path])->_pathElements;
+                const QList<QQuickPathElement *> expectedElements
+                    = QQuickPathPrivate::get(expectedPaths[path])->_pathElements;
+                ASSERT_EQ(elements.size(), expectedElements.size());
+                for (qsizetype element = 0; element < elements.size(); ++element) {
+                    const QMetaObject *elementMeta = elements[element]->metaObject();
+                    ASSERT_EQ(elementMeta, expectedElements[element]->metaObject());
+                    for (int index = 0; index < elementMeta->propertyCount(); ++index) {
+                        const QVariant value = elementMeta->property(index).read(elements[element]);
+                        if (comparable(value)) {
+                            EXPECT_EQ(value, elementMeta->property(index).read(expectedElements[element]))
+                                << elementMeta->property(index).name();
+                        }
+                    }
+                }
+            }
+            QQuickDesignerSupport::polishItems(server.offscreenWindow());
+            EXPECT_FALSE(shape->boundingRect().isEmpty());
+            EXPECT_EQ(shape->boundingRect(), qobject_cast<QQuickShape *>(expected)->boundingRect());
+            EXPECT_EQ(shape->status(), QQuickShape::Ready);
+            EXPECT_EQ(shape->rendererType(), qobject_cast<QQuickShape *>(expected)->rendererType());
+        }
+    }
+
+    // A write and a reset put back what the object started with.
+    for (int one = 1; one < id; ++one) {
+        const Case &c = cases[(one - 1) / 2];
+        SCOPED_TRACE(c.name);
+        for (int target : {one, one + twin}) {
+            instance(target)->setPropertyVariant(c.name, toQVariant(target % 2 ? c.second : c.first));
+            instance(target)->resetProperty(c.name);
+            instance(target)->resetProperty("width");
+        }
+        EXPECT_EQ(object(one)->property(c.name), object(one + twin)->property(c.name));
+        EXPECT_EQ(object(one)->property("width"), object(one + twin)->property("width"));
+    }
 }
 
 TEST_F(CommandHandling, ShapesKeepNoDrawingYetReportTheirGeometryAndRendererTypeAsDrawnOnes)
