@@ -10,6 +10,7 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitetransaction.h>
 
+#include <algorithm>
 #include <utility>
 
 #include <QAction>
@@ -417,16 +418,28 @@ void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPup
 
 void CanvasModelObserver::addShownNodes(std::vector<NodeId> &nodes) const
 {
+    QList<QRectF> shown;
     const QList<QGraphicsView *> views = m_scene->views();
     for (QGraphicsView *view : views) {
-        if (!view->isVisible())
+        if (view->isVisible())
+            shown.append(view->mapToScene(view->viewport()->rect()).boundingRect());
+    }
+    if (shown.isEmpty())
+        return;
+    // One pass over the layers, as the scene's search would find them: the
+    // search first builds the index of a newly built page, which the hand-over
+    // of a large page would wait for, while its first paint builds it anyway.
+    for (const LayerItem *layer : std::as_const(m_scene->nodeIdItemHash())) {
+        if (!layer->isVisible())
             continue;
-        const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
-        const QList<QGraphicsItem *> items = m_scene->items(shown, Qt::IntersectsItemBoundingRect);
-        for (QGraphicsItem *item : items) {
-            if (const auto *layer = dynamic_cast<const LayerItem *>(item))
-                nodes.push_back(layer->nodeId());
-        }
+        QRectF bounds = layer->sceneBoundingRect();
+        // A line's empty side still meets what it crosses.
+        if (bounds.width() == 0)
+            bounds.adjust(-0.00001, 0, 0.00001, 0);
+        if (bounds.height() == 0)
+            bounds.adjust(0, -0.00001, 0, 0.00001);
+        if (std::ranges::any_of(shown, [&](const QRectF &rect) { return rect.intersects(bounds); }))
+            nodes.push_back(layer->nodeId());
     }
 }
 

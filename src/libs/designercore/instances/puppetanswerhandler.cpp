@@ -11,6 +11,15 @@ using namespace QmlPuppetCommunication;
 
 namespace Instances {
 
+namespace {
+
+// A pass's images are written as they come, in slices, inside its
+// transaction: the pass of a large page then ends without writing tens of
+// thousands of images at once while the canvas waits.
+constexpr int imagesPerWrite = 500;
+
+} // namespace
+
 PuppetAnswerHandler::~PuppetAnswerHandler()
 {
     try {
@@ -104,8 +113,12 @@ void PuppetAnswerHandler::imageRendered(std::int32_t instanceId, const QImage &i
     write([&] {
         m_store->setInstanceImage(DesignerCore::NodeId{instanceId}, image);
         // Outside a pass the image is a pass of its own.
-        if (!m_batch)
+        if (!m_batch) {
             m_store->storeInstanceImages();
+        } else if (++m_batch->unwritten >= imagesPerWrite) {
+            m_store->storeInstanceImages();
+            m_batch->unwritten = 0;
+        }
     });
     m_model->instanceImageChanged(DesignerCore::NodeId{instanceId}, image);
 }

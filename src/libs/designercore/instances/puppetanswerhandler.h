@@ -46,6 +46,8 @@ private:
     {
         DesignerCore::ProjectCacheWriter *store = nullptr;
         bool committed = false;
+        // Images handed to the store since it last wrote them.
+        int unwritten = 0;
     };
 
     DesignerCore::ProjectCacheWriter *m_store = nullptr;

@@ -230,6 +230,66 @@ TEST_F(CanvasSync, ImagesReadLateFromTheCacheLandOnTheirLayersAndGiveWayToNewerO
     EXPECT_NE(colourAt(QRectF(1980, 1980, 80, 80), QPointF(2050, 2050)), QColor(Qt::blue));
 }
 
+// The layers the render process draws first are those the scene's own
+// search finds in the shown part of the page.
+TEST_F(CanvasSync, TheShownLayersAreThoseTheViewsPartOfThePageHolds)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    const NodeId rectangle = childOf(frame);
+    std::vector<NodeId> others;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        for (int index = 0; index < 3; ++index) {
+            ObjectCreationRequest request;
+            request.typeId = rectangleType();
+            request.placement = Placement::under(m_page);
+            others.push_back(NodeId{m_model.createObjects(request).internalId()});
+        }
+    }
+    const NodeId far = others[0];
+    const NodeId line = others[1];
+    const NodeId hidden = others[2];
+    m_model.instanceInformationChanged(frame, geometry({300, 0}, {100, 50}));
+    // The child reaches into the view while its frame stays outside.
+    m_model.instanceInformationChanged(rectangle, geometry({-150, 0}, {30, 30}));
+    m_model.instanceInformationChanged(far, geometry({2000, 2000}, {40, 40}));
+    m_model.instanceInformationChanged(line, geometry({10, 100}, {50, 0}));
+    m_model.instanceInformationChanged(hidden, geometry({20, 20}, {10, 10}));
+    m_scene.itemForNodeId(hidden)->setVisible(false);
+
+    QGraphicsView view(&m_scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(200, 200);
+    const auto shownAt = [&](QRectF part) {
+        view.setSceneRect(part);
+        std::vector<NodeId> nodes;
+        m_observer.addShownNodes(nodes);
+        std::ranges::sort(nodes);
+        return nodes;
+    };
+    const auto searched = [&](QRectF part) {
+        std::vector<NodeId> nodes;
+        for (QGraphicsItem *item : m_scene.items(part, Qt::IntersectsItemBoundingRect)) {
+            if (const auto *layer = dynamic_cast<const LayerItem *>(item))
+                nodes.push_back(layer->nodeId());
+        }
+        std::ranges::sort(nodes);
+        return nodes;
+    };
+    EXPECT_EQ(shownAt(QRectF(0, 0, 200, 200)), std::vector<NodeId>{}) << "no view is shown";
+    view.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view.isVisible(); }));
+    for (const QRectF part : {QRectF(0, 0, 200, 200), QRectF(1900, 1900, 200, 200), QRectF(500, 500, 200, 200)})
+        EXPECT_EQ(shownAt(part), searched(part)) << part.x();
+    std::vector<NodeId> expected{rectangle, line};
+    std::ranges::sort(expected);
+    EXPECT_EQ(shownAt(QRectF(0, 0, 200, 200)), expected);
+}
+
 TEST_F(CanvasSync, UndoOfACreationRemovesItsItemAndRedoAddsItOnce)
 {
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());

@@ -6,10 +6,12 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitetransaction.h>
 
+#include <QColor>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -241,6 +243,37 @@ TEST_F(PuppetAnswers, ABatchClosedUnfinishedKeepsWhatWasAnnounced)
     dispatch(ImageBatchFinished{});
     dispatch(ImageBatchCancelled{});
     EXPECT_EQ(log, Log{});
+}
+
+// A pass of a large page is written in slices as it comes; it stays one
+// transaction, and an image sent again after its first was written wins.
+TEST_F(PuppetAnswers, ALongPassReachesTheCacheWholeInOneTransactionWithTheNewestImageOfEachLayer)
+{
+    const auto filled = [](Qt::GlobalColor colour) {
+        QImage image(2, 2, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    };
+    const auto colourOf = [&](int node) { return store.cache.fetchInstanceImage(DesignerCore::NodeId{node}).pixelColor(0, 0); };
+    constexpr int layers = 1201;
+    dispatch(ImageBatchStarted{});
+    dispatch(ImageRendered{7, filled(Qt::red)});
+    for (int node = 1; node <= layers; ++node) {
+        if (node != 7)
+            dispatch(ImageRendered{node, filled(Qt::green)});
+    }
+    dispatch(ImageRendered{7, filled(Qt::blue)});
+    // Read back while the pass is open, as the canvas reads layers it shows late.
+    EXPECT_EQ(colourOf(7), QColor(Qt::blue));
+    EXPECT_EQ(colourOf(1), QColor(Qt::green));
+    dispatch(ImageBatchFinished{});
+
+    EXPECT_EQ(std::ranges::count(log, std::string("begin")), 1);
+    EXPECT_EQ(std::ranges::count(log, std::string("commit")), 1);
+    EXPECT_EQ(std::ranges::count(log, std::string("announce image 7")), 2);
+    EXPECT_EQ(store.imageRows().size(), std::size_t(layers));
+    EXPECT_EQ(colourOf(7), QColor(Qt::blue));
+    EXPECT_EQ(colourOf(layers), QColor(Qt::green));
 }
 
 TEST_F(PuppetAnswers, WithoutAStoreEveryAnswerIsDropped)
