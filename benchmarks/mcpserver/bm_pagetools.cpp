@@ -1,8 +1,9 @@
 // get_node of a whole page and get_pages over a page of 50,000 rectangles
 // (5,000 in the short CI run) as the rectangle tool draws them, each beside
 // writing the same result's JSON alone, in the same run: what reading the
-// project costs on top of what the answer itself costs. Prints the ratios
-// and the medians at the end.
+// project costs on top of what the answer itself costs. get_pages is timed
+// twice: called again and again, and as the first call after a change to
+// the file's layers. Prints the ratios and the medians at the end.
 #include "toolbench.h"
 
 #include <benchmarksupport/ratioreporter.h>
@@ -10,6 +11,7 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <mcpserver/commands.h>
 #include <mcpserver/records.h>
+#include <sqlite/sqlitebasestatement.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>
 
@@ -93,11 +95,34 @@ void writeAlone(benchmark::State &state, std::string_view tool, const std::strin
 void BM_GetNodeOfPage(benchmark::State &state) { callTool(state, "get_node", pageArguments()); }
 void BM_WriteNodeOfPage(benchmark::State &state) { writeAlone<Mcp::NodeResult>(state, "get_node", pageArguments()); }
 void BM_GetPages(benchmark::State &state) { callTool(state, "get_pages", "{}"); }
+// A row of the nodes table written before each call, untimed: what the
+// storage kept of the page's layers has to be read again.
+void BM_GetPagesAfterAChange(benchmark::State &state)
+{
+    RectanglePage &page = project();
+    const std::string touch = std::format("UPDATE nodes SET display_name=display_name WHERE id={}",
+                                          page.page.internalId());
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Sqlite::DatabaseLockGuard lock{page.project.database()};
+            page.project.database().execute(touch);
+        }
+        state.ResumeTiming();
+        const std::string answer = Mcp::callTool(page.commands, "get_pages", "{}");
+        if (answer.ends_with(R"(,"isError":true})")) {
+            state.SkipWithError(answer);
+            return;
+        }
+        benchmark::DoNotOptimize(answer.data());
+    }
+}
 void BM_WritePages(benchmark::State &state) { writeAlone<Mcp::PagesResult>(state, "get_pages", "{}"); }
 
 BENCHMARK(BM_GetNodeOfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteNodeOfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetPagesAfterAChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -120,6 +145,8 @@ int main(int argc, char **argv)
     reporter.printRatio("get_node of the page / its JSON written alone", "BM_GetNodeOfPage/real_time",
                         "BM_WriteNodeOfPage/real_time");
     reporter.printRatio("get_pages / its JSON written alone", "BM_GetPages/real_time", "BM_WritePages/real_time");
+    reporter.printRatio("get_pages after a change / its JSON written alone", "BM_GetPagesAfterAChange/real_time",
+                        "BM_WritePages/real_time");
     benchmark::Shutdown();
     return reporter.exitCode();
 }

@@ -127,7 +127,7 @@ NodeRecord ProjectStorage::Data::fetchNode(NodeId node) const
 
 NodeIds ProjectStorage::Data::childNodes(NodeId node) const
 {
-    NodeIds children = selectChildNodeIdsStatement.values<NodeId, 32>(node, nullptr);
+    NodeIds children = storedChildNodes(node);
     if (strandedRoots.empty())
         return children;
     // A stranded node has one parent, the page it is shown on: listed also
@@ -139,6 +139,24 @@ NodeIds ProjectStorage::Data::childNodes(NodeId node) const
                 children.push_back(root);
         }
     }
+    return children;
+}
+
+NodeIds ProjectStorage::Data::storedChildNodes(NodeId node) const
+{
+    if (!Ids::isPageRange(node.internalId()))
+        return selectChildNodeIdsStatement.values<NodeId, 32>(node, nullptr);
+    // Stamped before the read: a commit of another program in between
+    // makes the next stamp differ.
+    const Sqlite::TableWatch::Stamp stamp = nodesWatch.stamp();
+    if (stamp != pageChildrenStamp) {
+        pageChildren.clear();
+        pageChildrenStamp = stamp;
+    } else if (const auto found = pageChildren.find(node.internalId()); found != pageChildren.end()) {
+        return found->second;
+    }
+    NodeIds children = selectChildNodeIdsStatement.values<NodeId, 32>(node, nullptr);
+    pageChildren.insert_or_assign(node.internalId(), children);
     return children;
 }
 

@@ -6,10 +6,12 @@
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitereadwritestatement.h>
 #include <sqlite/sqlitesessions.h>
+#include <sqlite/sqlitetablewatch.h>
 #include <sqlite/sqlitewritestatement.h>
 
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace DesignerCore {
@@ -355,6 +357,13 @@ public:
     std::vector<NodeId> strandedRoots;
     NodeId strandedPage;
     bool isStranded(NodeId node) const;
+    // A page's top-level layers as stored, tens of thousands of index rows
+    // on a big page that an agent's get_pages reads again and again. Kept
+    // while nothing can have changed the nodes table since.
+    NodeIds storedChildNodes(NodeId node) const;
+    Sqlite::TableWatch nodesWatch{database, "nodes"};
+    mutable Sqlite::TableWatch::Stamp pageChildrenStamp;
+    mutable std::unordered_map<int, NodeIds> pageChildren;
     Sqlite::Sessions sessions;
     // The history entry the database state corresponds to; 0: nothing to undo.
     long long historyCursor = 0;

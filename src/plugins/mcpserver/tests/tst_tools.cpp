@@ -21,6 +21,8 @@
 
 #include <sqlite/sqliteexception.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -301,6 +303,56 @@ TEST_F(Tools, AnEmptyChangeListAnswersThreeEmptyLists)
     EXPECT_EQ(call("apply_changes", R"({"changes":[]})").text(), R"({"created":[],"assets":[],"removed":[]})");
     EXPECT_FALSE(model.isInTransaction());
     EXPECT_EQ(history(), std::vector<std::string>{"Create page 'Home'"});
+}
+
+// get_pages keeps a page's layers between calls; every way the file's
+// layers change must show in the next call.
+TEST_F(Tools, GetPagesShowsEachChangeToAPagesLayersInTheNextCall)
+{
+    const int page = createPage("Home");
+    const auto roots = [&] {
+        std::vector<int> ids;
+        for (const QJsonValue id : succeed("get_pages")["pages"][0]["rootNodeIds"].toArray())
+            ids.push_back(id.toInt());
+        return ids;
+    };
+    EXPECT_EQ(roots(), std::vector<int>{});
+    const std::vector<int> drawn = apply(rectangle(page, "A") + "," + rectangle(page, "B") + "," + rectangle(page, "C"));
+    const int a = drawn[0], b = drawn[1], c = drawn[2];
+    EXPECT_EQ(roots(), (std::vector<int>{a, b, c}));
+    apply(std::format(R"({{"op":"remove_node","nodeId":{}}})", a));
+    EXPECT_EQ(roots(), (std::vector<int>{b, c}));
+    model.undo();
+    EXPECT_EQ(roots(), (std::vector<int>{a, b, c}));
+    model.redo();
+    EXPECT_EQ(roots(), (std::vector<int>{b, c}));
+
+    {
+        // Read inside the transaction, then taken back.
+        DesignerCore::ProjectModelTransaction transaction{model, "Draw"};
+        DesignerCore::ObjectCreationRequest request;
+        request.typeId = DesignerCore::TypeId{BuiltinIds::Type::RectangleShape};
+        request.placement = DesignerCore::Placement::under(DesignerCore::NodeId{page});
+        request.displayName = "Taken back";
+        model.createObjects(request);
+        EXPECT_EQ(roots().size(), 3u);
+        transaction.rollback();
+    }
+    EXPECT_EQ(roots(), (std::vector<int>{b, c}));
+
+    // Another program moves C in front of B.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    const std::string moveFront = std::format(
+        "PRAGMA locking_mode=normal; UPDATE nodes SET order_index=(SELECT MIN(order_index) - 1 FROM nodes) WHERE id={}", c);
+    EXPECT_EQ(sqlite3_exec(other, moveFront.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    EXPECT_EQ(roots(), (std::vector<int>{c, b}));
+
+    // SQL on the program's own connection, outside the model.
+    execute(std::format("UPDATE nodes SET order_index=(SELECT MAX(order_index) + 1 FROM nodes) WHERE id={}", c));
+    EXPECT_EQ(roots(), (std::vector<int>{b, c}));
 }
 
 TEST_F(Tools, AFailingChangeTakesTheWholeCallBack)

@@ -1,0 +1,59 @@
+#include "sqlitetablewatch.h"
+
+#include "sqlitedatabase.h"
+
+#include <sqlite3.h>
+
+namespace Sqlite {
+
+TableWatch::TableWatch(BasicDatabase &database, std::string_view table)
+    : m_connection(database.sqliteDatabaseHandle())
+    , m_table(table)
+    , m_dataVersion("PRAGMA data_version", database)
+{
+    m_next = static_cast<TableWatch *>(sqlite3_update_hook(m_connection, &TableWatch::rowChanged, this));
+    sqlite3_rollback_hook(m_connection, &TableWatch::rolledBack, this);
+}
+
+TableWatch::~TableWatch()
+{
+    detach();
+}
+
+void TableWatch::detach() noexcept
+{
+    auto *head = static_cast<TableWatch *>(sqlite3_update_hook(m_connection, nullptr, nullptr));
+    sqlite3_rollback_hook(m_connection, nullptr, nullptr);
+    TableWatch **link = &head;
+    while (*link && *link != this)
+        link = &(*link)->m_next;
+    if (*link)
+        *link = m_next;
+    if (head) {
+        sqlite3_update_hook(m_connection, &TableWatch::rowChanged, head);
+        sqlite3_rollback_hook(m_connection, &TableWatch::rolledBack, head);
+    }
+}
+
+TableWatch::Stamp TableWatch::stamp() const
+{
+    // Own commits leave data_version as it is; the hooks count those.
+    return {m_ownChanges, m_dataVersion.value<long long>()};
+}
+
+void TableWatch::rowChanged(void *watch, int, const char *, const char *table, long long) noexcept
+{
+    for (auto *each = static_cast<TableWatch *>(watch); each; each = each->m_next) {
+        if (each->m_table == table)
+            ++each->m_ownChanges;
+    }
+}
+
+// A rollback puts rows back without a row change call.
+void TableWatch::rolledBack(void *watch) noexcept
+{
+    for (auto *each = static_cast<TableWatch *>(watch); each; each = each->m_next)
+        ++each->m_ownChanges;
+}
+
+} // namespace Sqlite
