@@ -193,7 +193,7 @@ bool ProjectStorage::Data::mendPageChildren(std::span<const long long> changedRo
                     break;
                 }
             }
-            selectParentAndOrderIndexStatement.readCallback(
+            selectParentIdAndOrderIndexStatement.readCallback(
                 [&](long long parent, Sqlite::ValueView orderIndex) {
                     // A page's own layers: the page in the high half, no property.
                     const int page = static_cast<int>(parent >> 32);

@@ -369,8 +369,6 @@ public:
     ReadStatement<1, 1> selectPageChildrenStatement{
         "SELECT id FROM nodes WHERE parent_node_id=?1 AND parent_property_id IS NULL ORDER BY order_index, id",
         database};
-    ReadStatement<2, 1> selectParentAndOrderIndexStatement{"SELECT parent_id, order_index FROM nodes WHERE id=?1",
-                                                           database};
     ReadStatement<1, 3> selectPageChildAfterStatement{
         "SELECT id FROM nodes WHERE parent_node_id=?1 AND parent_property_id IS NULL AND (order_index, id) > (?2, "
         "?3) ORDER BY order_index, id LIMIT 1",
