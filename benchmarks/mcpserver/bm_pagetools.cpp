@@ -1,8 +1,9 @@
 // get_node of a whole page and get_pages over a page of 50,000 rectangles
 // (5,000 in the short CI run) as the rectangle tool draws them, each beside
 // writing the same result's JSON alone, in the same run: what reading the
-// project costs on top of what the answer itself costs. Prints the ratios
-// and the medians at the end.
+// project costs on top of what the answer itself costs. get_pages is timed
+// called again and again, after a layer moved (the kept layers mended) and
+// after a rollback (read again). Prints the ratios and the medians at the end.
 #include "toolbench.h"
 
 #include <benchmarksupport/ratioreporter.h>
@@ -10,6 +11,7 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <mcpserver/commands.h>
 #include <mcpserver/records.h>
+#include <sqlite/sqlitebasestatement.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>
 
@@ -50,9 +52,13 @@ struct RectanglePage : ToolBench::ToolProject
                                   {Item::height, 20.0},
                                   {Shape::fillColor, QColor("#FFFFFF")},
                                   {Shape::radius, 0LL}};
-            model.createObjects(request);
+            const ObjectId created = model.createObjects(request);
+            if (index == 0)
+                first = created;
         }
     }
+
+    ObjectId first;
 };
 
 RectanglePage &project()
@@ -93,11 +99,57 @@ void writeAlone(benchmark::State &state, std::string_view tool, const std::strin
 void BM_GetNodeOfPage(benchmark::State &state) { callTool(state, "get_node", pageArguments()); }
 void BM_WriteNodeOfPage(benchmark::State &state) { writeAlone<Mcp::NodeResult>(state, "get_node", pageArguments()); }
 void BM_GetPages(benchmark::State &state) { callTool(state, "get_pages", "{}"); }
+// SQL run before each call, untimed, on the program's own connection;
+// rolled back when asked.
+void getPagesAfter(benchmark::State &state, const std::string &change, bool rolledBack = false)
+{
+    RectanglePage &page = project();
+    Sqlite::SingleThreadedDatabase &database = page.project.database();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Sqlite::DatabaseLockGuard lock{database};
+            if (rolledBack)
+                database.deferredBegin();
+            database.execute(change);
+            if (rolledBack)
+                database.rollback();
+        }
+        state.ResumeTiming();
+        const std::string answer = Mcp::callTool(page.commands, "get_pages", "{}");
+        if (answer.ends_with(R"(,"isError":true})")) {
+            state.SkipWithError(answer);
+            return;
+        }
+        benchmark::DoNotOptimize(answer.data());
+    }
+}
+
+// The first layer goes to the end and back, in turn: what the storage kept
+// of the page is mended.
+void BM_GetPagesAfterAMove(benchmark::State &state)
+{
+    getPagesAfter(state,
+                  std::format("UPDATE nodes SET order_index=order_index + CASE WHEN order_index < 1e9 THEN 1e9 "
+                              "ELSE -1e9 END WHERE id={}",
+                              project().first.internalId()));
+}
+
+// A rolled-back write: the page's layers are read again.
+void BM_GetPagesAfterARollback(benchmark::State &state)
+{
+    getPagesAfter(state,
+                  std::format("UPDATE nodes SET display_name=display_name WHERE id={}", project().page.internalId()),
+                  true);
+}
+
 void BM_WritePages(benchmark::State &state) { writeAlone<Mcp::PagesResult>(state, "get_pages", "{}"); }
 
 BENCHMARK(BM_GetNodeOfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteNodeOfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetPagesAfterAMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetPagesAfterARollback)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -120,6 +172,10 @@ int main(int argc, char **argv)
     reporter.printRatio("get_node of the page / its JSON written alone", "BM_GetNodeOfPage/real_time",
                         "BM_WriteNodeOfPage/real_time");
     reporter.printRatio("get_pages / its JSON written alone", "BM_GetPages/real_time", "BM_WritePages/real_time");
+    reporter.printRatio("get_pages after a layer moved / its JSON written alone", "BM_GetPagesAfterAMove/real_time",
+                        "BM_WritePages/real_time");
+    reporter.printRatio("get_pages after a rollback / its JSON written alone", "BM_GetPagesAfterARollback/real_time",
+                        "BM_WritePages/real_time");
     benchmark::Shutdown();
     return reporter.exitCode();
 }

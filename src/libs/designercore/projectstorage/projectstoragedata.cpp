@@ -127,7 +127,7 @@ NodeRecord ProjectStorage::Data::fetchNode(NodeId node) const
 
 NodeIds ProjectStorage::Data::childNodes(NodeId node) const
 {
-    NodeIds children = selectChildNodeIdsStatement.values<NodeId, 32>(node, nullptr);
+    NodeIds children = storedChildNodes(node);
     if (strandedRoots.empty())
         return children;
     // A stranded node has one parent, the page it is shown on: listed also
@@ -140,6 +140,92 @@ NodeIds ProjectStorage::Data::childNodes(NodeId node) const
         }
     }
     return children;
+}
+
+NodeIds ProjectStorage::Data::storedChildNodes(NodeId node) const
+{
+    if (!Ids::isPageRange(node.internalId()))
+        return selectChildNodeIdsStatement.values<NodeId, 32>(node, nullptr);
+    // Stamped before the read: a commit of another program in between
+    // makes the next stamp differ.
+    const Sqlite::TableWatch::Stamp stamp = nodesWatch.stamp();
+    if (stamp != pageChildrenStamp) {
+        const auto changed = nodesWatch.changedRows(pageChildrenStamp, stamp);
+        if (!changed || !mendPageChildren(*changed))
+            pageChildren.clear();
+        pageChildrenStamp = stamp;
+    }
+    if (const auto found = pageChildren.find(node.internalId()); found != pageChildren.end())
+        return found->second;
+    NodeIds children = selectPageChildrenStatement.values<NodeId, 32>(node);
+    pageChildren.insert_or_assign(node.internalId(), children);
+    return children;
+}
+
+// Each changed row leaves the list it was in and joins its page's list where
+// it is stored now. False when that cannot be done and the lists are read
+// again.
+bool ProjectStorage::Data::mendPageChildren(std::span<const long long> changedRows) const
+{
+    // Past that, moving the array contents costs about what a read does.
+    constexpr std::size_t mendedRows = 64;
+    if (pageChildren.empty())
+        return true;
+    std::vector<long long> rows(changedRows.begin(), changedRows.end());
+    std::ranges::sort(rows);
+    rows.erase(std::ranges::unique(rows).begin(), rows.end());
+    if (rows.size() > mendedRows)
+        return false;
+    struct Joining
+    {
+        double orderIndex;
+        int id;
+        int page;
+    };
+    std::vector<Joining> joining;
+    bool known = true;
+    try {
+        for (long long row : rows) {
+            const NodeId node{static_cast<int>(row)};
+            for (auto &[page, children] : pageChildren) {
+                if (const auto found = std::ranges::find(children, node); found != children.end()) {
+                    children.erase(found);
+                    break;
+                }
+            }
+            selectParentIdAndOrderIndexStatement.readCallback(
+                [&](long long parent, Sqlite::ValueView orderIndex) {
+                    // A page's own layers: the page in the high half, no property.
+                    const int page = static_cast<int>(parent >> 32);
+                    if ((parent & 0xffffffffLL) != 0 || !pageChildren.contains(page))
+                        return;
+                    // Rows without a number sort first, by id; not mended.
+                    if (orderIndex.type() != Sqlite::ValueType::Float)
+                        known = false;
+                    else
+                        joining.push_back({orderIndex.toFloat(), node.internalId(), page});
+                },
+                node);
+        }
+        // From the last: the row that follows each one in the file is in its
+        // list by then, changed or not.
+        std::ranges::sort(joining, std::greater{}, [](const Joining &row) {
+            return std::pair{row.orderIndex, row.id};
+        });
+        for (const Joining &row : joining) {
+            if (!known)
+                break;
+            NodeIds &children = pageChildren.find(row.page)->second;
+            const NodeId next = selectPageChildAfterStatement.value<NodeId>(row.page, row.orderIndex, row.id);
+            const auto at = next.isValid() ? std::ranges::find(children, next) : children.end();
+            known = !next.isValid() || at != children.end();
+            children.insert(at, NodeId{row.id});
+        }
+    } catch (...) {
+        pageChildren.clear();
+        throw;
+    }
+    return known;
 }
 
 bool ProjectStorage::Data::isStranded(NodeId node) const

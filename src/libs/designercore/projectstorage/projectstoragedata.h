@@ -6,10 +6,13 @@
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitereadwritestatement.h>
 #include <sqlite/sqlitesessions.h>
+#include <sqlite/sqlitetablewatch.h>
 #include <sqlite/sqlitewritestatement.h>
 
 #include <optional>
 #include <set>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace DesignerCore {
@@ -355,6 +358,24 @@ public:
     std::vector<NodeId> strandedRoots;
     NodeId strandedPage;
     bool isStranded(NodeId node) const;
+    // A page's top-level layers as stored: tens of thousands of index rows
+    // on a big page, which an agent's get_pages reads again after each of
+    // its changes. Kept in memory and mended from the rows the watch saw
+    // change on this connection; read again when those are not known (a
+    // rollback, another program's commit, many changes).
+    NodeIds storedChildNodes(NodeId node) const;
+    bool mendPageChildren(std::span<const long long> changedRows) const;
+    // The order is (order index, id), as the index holds the rows.
+    ReadStatement<1, 1> selectPageChildrenStatement{
+        "SELECT id FROM nodes WHERE parent_node_id=?1 AND parent_property_id IS NULL ORDER BY order_index, id",
+        database};
+    ReadStatement<1, 3> selectPageChildAfterStatement{
+        "SELECT id FROM nodes WHERE parent_node_id=?1 AND parent_property_id IS NULL AND (order_index, id) > (?2, "
+        "?3) ORDER BY order_index, id LIMIT 1",
+        database};
+    Sqlite::TableWatch nodesWatch{database, "nodes"};
+    mutable Sqlite::TableWatch::Stamp pageChildrenStamp;
+    mutable std::unordered_map<int, NodeIds> pageChildren;
     Sqlite::Sessions sessions;
     // The history entry the database state corresponds to; 0: nothing to undo.
     long long historyCursor = 0;

@@ -21,6 +21,8 @@
 
 #include <sqlite/sqliteexception.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -301,6 +303,92 @@ TEST_F(Tools, AnEmptyChangeListAnswersThreeEmptyLists)
     EXPECT_EQ(call("apply_changes", R"({"changes":[]})").text(), R"({"created":[],"assets":[],"removed":[]})");
     EXPECT_FALSE(model.isInTransaction());
     EXPECT_EQ(history(), std::vector<std::string>{"Create page 'Home'"});
+}
+
+// get_pages keeps a page's layers between calls and mends them after small
+// changes; every way the file's layers change must show in the next call.
+TEST_F(Tools, GetPagesShowsEachChangeToAPagesLayersInTheNextCall)
+{
+    const int page = createPage("Home");
+    const int other = createPage("Other");
+    const auto roots = [&](int index = 0) {
+        std::vector<int> ids;
+        for (const QJsonValue id : succeed("get_pages")["pages"][index]["rootNodeIds"].toArray())
+            ids.push_back(id.toInt());
+        return ids;
+    };
+    // What the file holds, read past the storage.
+    const auto stored = [&](int of) {
+        std::vector<int> ids;
+        for (const std::string &id : rows(std::format(
+                 "SELECT id FROM nodes WHERE parent_id={} ORDER BY order_index, id", (long long)of << 32)))
+            ids.push_back(std::stoi(id));
+        return ids;
+    };
+    EXPECT_EQ(roots(), std::vector<int>{});
+    const std::vector<int> drawn = apply(rectangle(page, "A") + "," + rectangle(page, "B") + "," + rectangle(page, "C"));
+    const int a = drawn[0], b = drawn[1], c = drawn[2];
+    EXPECT_EQ(roots(), (std::vector<int>{a, b, c}));
+    apply(std::format(R"({{"op":"remove_node","nodeId":{}}})", a));
+    EXPECT_EQ(roots(), (std::vector<int>{b, c}));
+    model.undo();
+    EXPECT_EQ(roots(), (std::vector<int>{a, b, c}));
+    model.redo();
+    EXPECT_EQ(roots(), (std::vector<int>{b, c}));
+    apply(std::format(R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", c, b));
+    EXPECT_EQ(roots(), (std::vector<int>{c, b}));
+
+    // Into a frame, onto the other page, and in front of a layer there.
+    const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
+    const int loose = apply(rectangle(other, "Loose")).front();
+    EXPECT_EQ(roots(1), std::vector<int>{loose});
+    apply(std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}},)"
+                      R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}},)"
+                      R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})",
+                      c, frame, b, other, b, loose));
+    EXPECT_EQ(roots(), std::vector<int>{frame});
+    EXPECT_EQ(roots(1), (std::vector<int>{b, loose}));
+
+    // More changes in one call than are mended.
+    std::string many;
+    for (int index = 0; index < 80; ++index)
+        many += (index ? "," : "") + rectangle(page, "R");
+    apply(many);
+    EXPECT_EQ(roots(), stored(page));
+    EXPECT_EQ(roots().size(), 81u);
+
+    {
+        // Read inside the transaction, then taken back.
+        DesignerCore::ProjectModelTransaction transaction{model, "Draw"};
+        DesignerCore::ObjectCreationRequest request;
+        request.typeId = DesignerCore::TypeId{BuiltinIds::Type::RectangleShape};
+        request.placement = DesignerCore::Placement::under(DesignerCore::NodeId{other});
+        request.displayName = "Taken back";
+        model.createObjects(request);
+        EXPECT_EQ(roots(1).size(), 3u);
+        transaction.rollback();
+    }
+    EXPECT_EQ(roots(1), (std::vector<int>{b, loose}));
+
+    // Another program moves the loose layer in front of B.
+    sqlite3 *program = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &program), SQLITE_OK);
+    sqlite3_busy_timeout(program, 10000);
+    const std::string moveFront = std::format(
+        "PRAGMA locking_mode=normal; UPDATE nodes SET order_index=(SELECT MIN(order_index) - 1 FROM nodes) WHERE id={}",
+        loose);
+    EXPECT_EQ(sqlite3_exec(program, moveFront.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(program);
+    sqlite3_close(program);
+    EXPECT_EQ(roots(1), (std::vector<int>{loose, b}));
+
+    // SQL on the program's own connection, outside the model: the same order
+    // index as B, which the id then decides.
+    execute(std::format("UPDATE nodes SET order_index=(SELECT order_index FROM nodes WHERE id={}) WHERE id={}", b,
+                        loose));
+    EXPECT_EQ(roots(1), (std::vector<int>{b, loose}));
+    execute(std::format("UPDATE nodes SET parent_id={} WHERE id={}", (long long)page << 32, b));
+    EXPECT_EQ(roots(1), std::vector<int>{loose});
+    EXPECT_EQ(roots(), stored(page));
 }
 
 TEST_F(Tools, AFailingChangeTakesTheWholeCallBack)

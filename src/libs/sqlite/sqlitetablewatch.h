@@ -1,0 +1,71 @@
+#pragma once
+
+#include "sqliteglobal.h"
+#include "sqlitereadstatement.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace Sqlite {
+
+class BasicDatabase;
+
+// Tells a reader that keeps rows of one table in memory whether they may
+// have changed since it read them: a row this connection inserted, updated
+// or deleted there (foreign key actions and triggers included), a rollback
+// on this connection, or a commit of another connection or program to the
+// file. Each of those moves the stamp on, so what was read under a stamp
+// stays right while stamp() returns the same. The rows of the last changes
+// are kept, so that a reader can mend what it keeps instead of reading all.
+// Several watches can share a connection; nothing else on it may set
+// SQLite's update or rollback hook.
+class TableWatch
+{
+public:
+    struct Stamp
+    {
+        unsigned long long own = 0;
+        long long others = 0;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+
+    // How many of the last changed rows are kept at least.
+    static constexpr std::size_t KeptChanges = 256;
+
+    TableWatch(BasicDatabase &database, std::string_view table);
+    ~TableWatch();
+    TableWatch(const TableWatch &) = delete;
+    TableWatch &operator=(const TableWatch &) = delete;
+
+    // Needs the database lock; runs PRAGMA data_version.
+    Stamp stamp() const;
+
+    // The rowids this connection changed in the table from the stamp
+    // `since` to `now` (the current stamp), in the order of the changes, a
+    // row once per change. Nothing when that is not known: a rollback or a
+    // commit of another connection came between, or too many changes.
+    std::optional<std::span<const long long>> changedRows(Stamp since, Stamp now) const;
+
+private:
+    static void rowChanged(void *watch, int, const char *, const char *table, long long row) noexcept;
+    static void rolledBack(void *watch) noexcept;
+    void detach() noexcept;
+
+    sqlite3 *m_connection;
+    std::string m_table;
+    ReadStatement<1> m_dataVersion;
+    unsigned long long m_ownChanges = 0;
+    // The rows of the changes numbered from m_firstLogged + 1 to m_ownChanges.
+    std::vector<long long> m_log;
+    unsigned long long m_firstLogged = 0;
+    // The watch set up before this one on the connection: the hooks hold one
+    // pointer each, so the watches pass every call down the chain.
+    TableWatch *m_next = nullptr;
+};
+
+} // namespace Sqlite
