@@ -560,10 +560,13 @@ TEST_F(RenderServer, ShapesSharingAFrameInRowsLookAsEachCapturedAlone)
 // A captured shape lets its drawing go. Every later change draws it again
 // exactly as a new shape with the same values is drawn: a colour, a size, a
 // path, a stroke, a change that leaves the shape's paths alone, a child
-// item (after which it is captured on its own) and changes after that.
+// item (after which it is captured on its own), a layer of its own and
+// changes after those.
 TEST_F(RenderServer, AShapeDrawnAgainAfterEachChangeLooksAsANewOneWithItsValues)
 {
     const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    ASSERT_GT(propertyOf(shape, "smooth"), 0);
+    ASSERT_GT(propertyOf(shape, "layer.enabled"), 0);
     std::vector<PropertyEntry> values;
     auto set = [&](std::int32_t id, const char *name, const PropertyValue &value) {
         return entry(id, propertyOf(shape, name), value);
@@ -607,10 +610,8 @@ TEST_F(RenderServer, AShapeDrawnAgainAfterEachChangeLooksAsANewOneWithItsValues)
         EXPECT_TRUE(changed == fresh) << step;
     };
     auto change = [&](const char *name, const PropertyValue &value) {
-        for (PropertyEntry &each : values) {
-            if (propertyNameIdOf(each.key) == propertyOf(shape, name))
-                each.value = value;
-        }
+        std::erase_if(values, [&](const PropertyEntry &each) { return propertyNameIdOf(each.key) == propertyOf(shape, name); });
+        values.push_back(set(1, name, value));
         send(ChangeValues{{set(1, name, value)}});
         return imageOf(1);
     };
@@ -626,4 +627,7 @@ TEST_F(RenderServer, AShapeDrawnAgainAfterEachChangeLooksAsANewOneWithItsValues)
     withChild = true;
     expectAsNew(change("fillColor", QColor(Qt::green)), 140, "colour with a child");
     expectAsNew(change("height", 60.0), 150, "size with a child");
+    // Its layer draws it beside the captures, from then on.
+    expectAsNew(change("layer.enabled", true), 160, "layer");
+    expectAsNew(change("fillColor", QColor(Qt::yellow)), 170, "colour with a layer");
 }
