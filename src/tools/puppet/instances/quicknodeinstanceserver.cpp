@@ -795,9 +795,10 @@ void QuickNodeInstanceServer::releaseDrawing(QQuickItem *item)
             return;
         QQuickShapePrivate *shapePrivate = QQuickShapePrivate::get(shape);
         // A shape with a change not yet synced, or still being laid out,
-        // keeps what it has.
+        // keeps what it has; so does one drawn by a renderer not known to
+        // leave its nodes to the item when it goes.
         if (!shapePrivate->renderer || shapePrivate->spChanged || shapePrivate->rendererChanged
-            || shape->status() != QQuickShape::Ready)
+            || shape->status() != QQuickShape::Ready || shapePrivate->rendererType != QQuickShape::CurveRenderer)
             return;
         delete std::exchange(shapePrivate->renderer, nullptr);
         // The next renderer, made here or by the shape's own next change,
