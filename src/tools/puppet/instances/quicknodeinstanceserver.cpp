@@ -16,6 +16,8 @@
 #include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickitem_p.h>
 #include <private/qquickshadereffectsource_p.h>
+#include <private/qquickshape_p.h>
+#include <private/qquickshape_p_p.h>
 #include <private/qquickwindow_p.h>
 #include <private/qsgadaptationlayer_p.h>
 #include <private/qsgcontext_p.h>
@@ -371,6 +373,8 @@ QImage QuickNodeInstanceServer::readBackWindow(SceneCanvas *canvas)
     // The window shows the scene here, hidden again for the next capture.
     std::vector<SceneCanvas *> hidden;
     for (const auto &each : canvases()) {
+        if (each->rootItem)
+            restoreDrawing(each->rootItem.data(), true);
         if (each->contentItem && each->hiddenContentItem == each->contentItem) {
             showInWindow(*each);
             hidden.push_back(each.get());
@@ -476,6 +480,7 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
     if (m_renderTargetDirty && !initRhi())
         return {};
 
+    restoreDrawing(item);
     // A shape's bounding rectangle follows its path, which a polish brings
     // up to date: measured before it, the image shows last pass's region.
     control->polishItems();
@@ -537,6 +542,7 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
         if (QQuickItemLayer *layer = QQuickItemPrivate::get(childItem)->layer())
             layer->setEnabled(true);
     }
+    releaseDrawing(item);
     return image;
 }
 
@@ -636,6 +642,8 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     if (m_renderTargetDirty && !initRhi())
         return images;
 
+    for (QQuickItem *item : items)
+        restoreDrawing(item);
     // Measured after the polish, as for one item.
     control->polishItems();
     std::vector<QRectF> rects;
@@ -719,12 +727,100 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     } else {
         qWarning() << "operator()" << "Failed to update layer texture";
     }
-    for (std::size_t index = 0; index < items.size(); ++index)
+    for (std::size_t index = 0; index < items.size(); ++index) {
         images[index].setDevicePixelRatio(captureScale(rects[index]));
+        releaseDrawing(items[index]);
+    }
     // A frame of very large images gives its textures back.
     if (double(m_shared.size.width()) * m_shared.size.height() > keptSharedPixels)
         releaseSharedTarget();
     return images;
+}
+
+namespace {
+
+// Drawing a released shape again takes a renderer, which the next polish
+// makes and syncs from the shape's paths, and a paint node, which the next
+// sync makes and puts in place as for a new item.
+void restoreShape(QQuickShape *shape)
+{
+    QQuickShapePrivate *shapePrivate = QQuickShapePrivate::get(shape);
+    if (shapePrivate->renderer || !shape->window())
+        return;
+    shapePrivate->spChanged = true;
+    shape->polish();
+    shape->update();
+}
+
+template<typename Visit>
+void forDrawnItems(QQuickItem *item, bool wholeSubtree, const NodeInstanceServer &server, const Visit &visit)
+{
+    visit(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (wholeSubtree || !server.hasInstanceForObject(child))
+            forDrawnItems(child, wholeSubtree, server, visit);
+    }
+}
+
+} // namespace
+
+bool QuickNodeInstanceServer::isDrawnElsewhere(QQuickItem *item) const
+{
+    // A layer, or an effect reference beyond the captures' own, draws the
+    // item beside them.
+    for (QQuickItem *each = item; each; each = each->parentItem()) {
+        QQuickItemPrivate *eachPrivate = QQuickItemPrivate::get(each);
+        if (eachPrivate->layer() && eachPrivate->layer()->enabled())
+            return true;
+        const int references = eachPrivate->extra.isAllocated() ? eachPrivate->extra->effectRefCount : 0;
+        bool own = false;
+        if (hasInstanceForObject(each))
+            own = m_capturedReferences.value(instanceForObject(each)->instanceId()) == each;
+        else
+            own = std::ranges::any_of(canvases(), [&](const auto &canvas) { return canvas->hiddenContentItem == each; });
+        if (references > (own ? 1 : 0))
+            return true;
+    }
+    return false;
+}
+
+void QuickNodeInstanceServer::releaseDrawing(QQuickItem *item)
+{
+    if (isDrawnElsewhere(item))
+        return;
+    forDrawnItems(item, false, *this, [](QQuickItem *drawn) {
+        auto *shape = qobject_cast<QQuickShape *>(drawn);
+        if (!shape)
+            return;
+        QQuickShapePrivate *shapePrivate = QQuickShapePrivate::get(shape);
+        // A shape with a change not yet synced, or still being laid out,
+        // keeps what it has; so does one drawn by a renderer not known to
+        // leave its nodes to the item when it goes.
+        if (!shapePrivate->renderer || shapePrivate->spChanged || shapePrivate->rendererChanged
+            || shape->status() != QQuickShape::Ready || shapePrivate->rendererType != QQuickShape::CurveRenderer)
+            return;
+        delete std::exchange(shapePrivate->renderer, nullptr);
+        // The next renderer, made here or by the shape's own next change,
+        // learns only what the paths mark as changed.
+        for (QQuickShapePath *path : std::as_const(shapePrivate->sp))
+            QQuickShapePathPrivate::get(path)->dirty = QQuickShapePathPrivate::DirtyAll;
+        // The renderer pointed into these nodes; a sync puts new ones in
+        // their place.
+        if (QSGNode *node = std::exchange(shapePrivate->paintNode, nullptr)) {
+            if (QSGNode *parent = node->parent())
+                parent->removeChildNode(node);
+            delete node;
+        }
+    });
+}
+
+void QuickNodeInstanceServer::restoreDrawing(QQuickItem *item, bool wholeSubtree) const
+{
+    forDrawnItems(item, wholeSubtree, *this, [](QQuickItem *drawn) {
+        if (auto *shape = qobject_cast<QQuickShape *>(drawn))
+            restoreShape(shape);
+    });
 }
 
 void QuickNodeInstanceServer::prepareCapture(const InstanceList &instances)
@@ -738,8 +834,10 @@ void QuickNodeInstanceServer::prepareCapture(const InstanceList &instances)
         const bool layerEnabled = itemPrivate->layer() && itemPrivate->layer()->enabled();
         // Gives the item a subtree of its own that a layer can render; kept
         // for the item's life, so later batches find it in place.
-        if (!referenced && !layerEnabled)
+        if (!referenced && !layerEnabled) {
             itemPrivate->refFromEffectItem(false);
+            m_capturedReferences.insert(instance->instanceId(), item);
+        }
     }
     // The canvases stay hidden from the window's own rendering between
     // batches: taking and releasing that reference walks every item below.

@@ -2,6 +2,7 @@
 
 #include "nodeinstanceserver.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
@@ -92,6 +93,16 @@ public:
     // After a batch of this many images the free heap goes back to the system.
     static constexpr std::size_t trimAfterImages = 1000;
     void scheduleHeapTrim();
+    // A captured shape lets its drawing go, its renderer and scene-graph
+    // nodes, about a third of what it holds, and makes it again before
+    // anything draws it: its next change, or a capture of it or of an item
+    // showing it. The item and the items below it without an instance.
+    void releaseDrawing(QQuickItem *item);
+    // The same items, or with `wholeSubtree` every item below.
+    void restoreDrawing(QQuickItem *item, bool wholeSubtree = false) const;
+    // A layer or an effect reference beyond the captures' own shows the item.
+    bool isDrawnElsewhere(QQuickItem *item) const;
+    void forgetCapturedReference(std::int32_t instanceId) { m_capturedReferences.remove(instanceId); }
 
     // The image scale for a captured rectangle and the pixel size of its image.
     static double captureScale(const QRectF &rect);
@@ -126,6 +137,9 @@ private:
     bool ensureSharedTarget(QSize size);
     void releaseSharedTarget();
     bool m_heapTrimScheduled = false;
+    // The items holding the effect reference prepareCapture gave them, by
+    // instance id.
+    QHash<std::int32_t, QQuickItem *> m_capturedReferences;
 };
 
 // The "editormode" server: reports information and values.

@@ -160,6 +160,8 @@ void QuickRenderNodeInstanceServer::removeInstances(const QmlPuppetCommunication
         }
     }
     removeInstancesCommon(command.instanceIds);
+    for (const std::int32_t id : command.instanceIds)
+        forgetCapturedReference(id);
     m_layeredItems.reset();
     if (effectParent && effectParent->isValid())
         markSubtreeForRender(effectParent);
@@ -208,6 +210,10 @@ void QuickRenderNodeInstanceServer::processPendingChanges()
         for (QQuickItem *item : items) {
             if (!item)
                 continue;
+            // A layer or an effect that begins to show an item draws every
+            // item below it.
+            if (QQuickDesignerSupport::isDirty(item, Dirty::EffectReference) && isDrawnElsewhere(item))
+                restoreDrawing(item, true);
             if (hasInstanceForObject(item)) {
                 const InstancePointer instance = instanceForObject(item);
                 if (QQuickDesignerSupport::isDirty(item, contentMask))

@@ -556,3 +556,78 @@ TEST_F(RenderServer, ShapesSharingAFrameInRowsLookAsEachCapturedAlone)
     EXPECT_EQ(wide->image.pixelColor(1, 1), QColor(Qt::yellow));
     EXPECT_EQ(wide->image.pixelColor(518, 198), QColor(Qt::yellow));
 }
+
+// A captured shape lets its drawing go. Every later change draws it again
+// exactly as a new shape with the same values is drawn: a colour, a size, a
+// path, a stroke, a change that leaves the shape's paths alone, a child
+// item (after which it is captured on its own), a layer of its own and
+// changes after those.
+TEST_F(RenderServer, AShapeDrawnAgainAfterEachChangeLooksAsANewOneWithItsValues)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    ASSERT_GT(propertyOf(shape, "smooth"), 0);
+    ASSERT_GT(propertyOf(shape, "layer.enabled"), 0);
+    std::vector<PropertyEntry> values;
+    auto set = [&](std::int32_t id, const char *name, const PropertyValue &value) {
+        return entry(id, propertyOf(shape, name), value);
+    };
+    auto valuesFor = [&](std::int32_t id) {
+        std::vector<PropertyEntry> copied;
+        for (const PropertyEntry &each : values)
+            copied.push_back({makePropertyKey(id, propertyNameIdOf(each.key)), each.value});
+        return copied;
+    };
+    SceneBuilder builder;
+    builder.add(1, shape);
+    for (const auto &[name, value] : std::vector<std::pair<const char *, PropertyValue>>{
+             {"width", 120.0}, {"height", 80.0}, {"radius", 0}, {"strokeWidth", 3.0},
+             {"strokeColor", QColor(Qt::black)}, {"fillColor", QColor(Qt::red)}})
+        values.push_back(set(1, name, value));
+    builder.scene.values = values;
+    send(builder.scene);
+    std::size_t from = 0;
+    ASSERT_TRUE(nextBatch(from).has_value());
+
+    auto imageOf = [&](std::int32_t id) -> QImage {
+        const auto batch = nextBatch(from);
+        const ImageRendered *shown = batch ? batch->imageOf(id) : nullptr;
+        return shown ? shown->image : QImage();
+    };
+    bool withChild = false;
+    auto expectAsNew = [&](const QImage &changed, std::int32_t twin, const char *step) {
+        ASSERT_FALSE(changed.isNull()) << step;
+        AddToScene add;
+        add.instances = {{twin, shape}};
+        add.values = valuesFor(twin);
+        if (withChild) {
+            add.instances.push_back({twin + 1, rectangle});
+            add.reparents = {{twin + 1, 0, makePropertyKey(twin, 0), 0}};
+            add.values.push_back(entry(twin + 1, x, 200.0));
+        }
+        send(add);
+        const QImage fresh = imageOf(twin);
+        ASSERT_EQ(changed.size(), fresh.size()) << step;
+        EXPECT_TRUE(changed == fresh) << step;
+    };
+    auto change = [&](const char *name, const PropertyValue &value) {
+        std::erase_if(values, [&](const PropertyEntry &each) { return propertyNameIdOf(each.key) == propertyOf(shape, name); });
+        values.push_back(set(1, name, value));
+        send(ChangeValues{{set(1, name, value)}});
+        return imageOf(1);
+    };
+
+    expectAsNew(change("fillColor", QColor(Qt::blue)), 100, "colour");
+    expectAsNew(change("width", 90.5), 110, "size");
+    expectAsNew(change("radius", 20), 120, "path");
+    expectAsNew(change("strokeWidth", 9.0), 130, "stroke");
+    // A change the shape itself does not follow.
+    expectAsNew(change("smooth", false), 135, "smoothness");
+    send(AddToScene{{{2, rectangle}}, {{2, 0, makePropertyKey(1, 0), 0}}, {entry(2, x, 200.0)}});
+    ASSERT_FALSE(imageOf(2).isNull());
+    withChild = true;
+    expectAsNew(change("fillColor", QColor(Qt::green)), 140, "colour with a child");
+    expectAsNew(change("height", 60.0), 150, "size with a child");
+    // Its layer draws it beside the captures, from then on.
+    expectAsNew(change("layer.enabled", true), 160, "layer");
+    expectAsNew(change("fillColor", QColor(Qt::yellow)), 170, "colour with a layer");
+}
