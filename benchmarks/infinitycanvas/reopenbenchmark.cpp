@@ -21,7 +21,8 @@
 // cached geometry and image straight from the cache, in the same run. The
 // warm reopen also reports the resident memory per shape of this process
 // (the page open and rendered, less the closed project) and of each render
-// process (less its empty scene). Medians are printed at the end.
+// process once it fell idle after the reopen (less its empty scene). Medians
+// are printed at the end.
 
 #include <benchmarksupport/owndisplay.h>
 #include <benchmarksupport/ratioreporter.h>
@@ -107,11 +108,16 @@ double residentKiB()
     return -1;
 }
 
+// Each render process's resident memory, and as "<mode>_own" the part that
+// is its own heap and stack: without the rings it shares with this process
+// and the files it maps, which do not grow with the page.
 std::map<std::string, double> renderProcessKiB()
 {
     std::map<std::string, double> resident;
-    for (const auto &[pid, process] : BenchmarkSupport::renderProcesses())
+    for (const auto &[pid, process] : BenchmarkSupport::renderProcesses()) {
         resident[process.mode] += process.residentKiB;
+        resident[process.mode + "_own"] += process.anonymousKiB;
+    }
     return resident;
 }
 
@@ -329,6 +335,10 @@ public:
         times.renderCpu = start == Start::Warm ? renderProcessCpuSeconds() - cpuBefore : renderProcessCpuSeconds();
         if (start == Start::Warm) {
             times.ownKiBPerShape = (residentKiB() - ownBefore) / m_count;
+            // What the render processes keep once their work is done: a
+            // process still sending, or handing its freed heap back, is
+            // between two figures.
+            waitForIdleRenderProcesses();
             for (const auto &[mode, kib] : renderProcessKiB())
                 times.renderKiBPerShape[mode] = (kib - renderBefore[mode]) / m_count;
         }
