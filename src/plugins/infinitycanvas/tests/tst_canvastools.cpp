@@ -131,6 +131,18 @@ protected:
     }
 
     // What the puppet would report after the model changed.
+    void removeLayer(NodeId node)
+    {
+        ProjectModelTransaction transaction{m_model, "Remove"};
+        m_model.removeNode(node);
+    }
+
+    void moveUnder(NodeId node, NodeId parent)
+    {
+        ProjectModelTransaction transaction{m_model, "Move under"};
+        m_model.moveNodesUnder(std::array<NodeId, 1>{node}, parent);
+    }
+
     void syncGeometry(ObjectId node, double rotation = 0)
     {
         const double x = value(node, "x");
@@ -424,20 +436,11 @@ TEST_F(ToolsOnAView, TheTopLevelSnapIndexFollowsLayersThatComeGoAndMove)
     press(m_k, "drawn");
     syncGeometry(drawn);
     press(m_k, "drawn and reported");
-    {
-        ProjectModelTransaction transaction{m_model, "Remove"};
-        m_model.removeNode(m_g);
-    }
+    removeLayer(m_g);
     press(m_k, "removed");
-    {
-        ProjectModelTransaction transaction{m_model, "Into the frame"};
-        m_model.moveNodesUnder(std::array<NodeId, 1>{m_k}, m_f);
-    }
+    moveUnder(m_k, m_f);
     press(drawn, "put into a frame");
-    {
-        ProjectModelTransaction transaction{m_model, "Out of the frame"};
-        m_model.moveNodesUnder(std::array<NodeId, 1>{m_r}, m_page);
-    }
+    moveUnder(m_r, m_page);
     setX(m_r, 350);
     syncGeometry(m_r);
     press(drawn, "taken out of a frame and moved");
@@ -504,21 +507,12 @@ TEST_F(ToolsOnAView, AFramesSnapIndexFollowsChildrenThatComeGoAndMove)
     press(m_r, "drawn and reported");
     set(m_s, "y", 90);
     press(m_r, "a sibling moved");
-    {
-        ProjectModelTransaction transaction{m_model, "Remove"};
-        m_model.removeNode(m_s);
-    }
+    removeLayer(m_s);
     press(m_r, "a sibling removed");
-    {
-        ProjectModelTransaction transaction{m_model, "Into the frame"};
-        m_model.moveNodesUnder(std::array<NodeId, 1>{m_k}, m_f);
-    }
+    moveUnder(m_k, m_f);
     syncGeometry(m_k);
     press(m_r, "put in from the page");
-    {
-        ProjectModelTransaction transaction{m_model, "Out of the frame"};
-        m_model.moveNodesUnder(std::array<NodeId, 1>{drawn}, m_page);
-    }
+    moveUnder(drawn, m_page);
     syncGeometry(drawn);
     press(m_r, "taken out");
     for (int undone = 0; undone < 3; ++undone)

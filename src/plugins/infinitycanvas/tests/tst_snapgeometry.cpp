@@ -364,14 +364,12 @@ std::vector<std::string> snapIndexContents(const SnapIndex &index)
     return contents;
 }
 
-// What the drag's queries answer over a grid of cells 30 apart, an
-// enclosing frame among them.
-std::vector<std::string> snapAnswers(const SnapIndex &index)
+// What snapping, guides and measurements answer for each probe.
+std::vector<std::string> snapAnswersAt(const SnapIndex &index, const std::vector<QRectF> &probes)
 {
     const Snapper snapper{&index, 5.0};
     std::vector<std::string> result;
-    for (const QRectF &probe : {QRectF(1, 2, 20, 20), QRectF(29, 31, 20, 20), QRectF(88, -1, 22, 20),
-                                QRectF(5, 5, 3, 3), QRectF(-0.0, 29.5, 20, 20)}) {
+    for (const QRectF &probe : probes) {
         const QPointF snap = combineMoveSnap(snapper, {{probe}});
         result.push_back(std::format("snap {} {}", snap.x(), snap.y()));
         for (const QLineF &line : alignmentGuides(snapper, {probe}))
@@ -381,6 +379,14 @@ std::vector<std::string> snapAnswers(const SnapIndex &index)
                                          m.line.y2(), m.placement));
     }
     return result;
+}
+
+// What the drag's queries answer over a grid of cells 30 apart, an
+// enclosing frame among them.
+std::vector<std::string> snapAnswers(const SnapIndex &index)
+{
+    return snapAnswersAt(index, {QRectF(1, 2, 20, 20), QRectF(29, 31, 20, 20), QRectF(88, -1, 22, 20),
+                                 QRectF(5, 5, 3, 3), QRectF(-0.0, 29.5, 20, 20)});
 }
 
 struct RefillCase
@@ -470,23 +476,14 @@ TEST(SnapIndex, ALargeRefreshAnswersAsAFreshFillAlongLongLines)
         return ids;
     };
     const auto answers = [](const SnapIndex &index) {
-        const Snapper snapper{&index, 5.0};
-        std::vector<std::string> result;
+        std::vector<QRectF> probes;
         for (int row = -21; row < 60; row += 3) {
             // Edges beside other items' edges too, which ask the lines
             // they lie on whether those reach across.
-            for (const double x : {1.0, 22.0, 38.0, 299.0}) {
-                const QRectF probe(x, row * 30.0 + (x == 1.0 ? 4 : 22), 20, 20);
-                const QPointF snap = combineMoveSnap(snapper, {{probe}});
-                result.push_back(std::format("snap {} {}", snap.x(), snap.y()));
-                for (const QLineF &line : alignmentGuides(snapper, {probe}))
-                    result.push_back(std::format("guide {} {} {} {}", line.x1(), line.y1(), line.x2(), line.y2()));
-                for (const Measurement &m : distanceMeasurements(snapper, {probe}))
-                    result.push_back(std::format("gap {} {} {} {} {}", m.line.x1(), m.line.y1(), m.line.x2(),
-                                                 m.line.y2(), m.placement));
-            }
+            for (const double x : {1.0, 22.0, 38.0, 299.0})
+                probes.emplace_back(x, row * 30.0 + (x == 1.0 ? 4 : 22), 20, 20);
         }
-        return result;
+        return snapAnswersAt(index, probes);
     };
     SnapIndex refilled;
     refilled.rebuild({}, others, everyThird(0));
