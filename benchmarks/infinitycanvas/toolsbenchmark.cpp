@@ -568,35 +568,26 @@ int main(int argc, char **argv)
                                 std::format("canvasRecordByRecord/{}", size), std::format("plainGeometryUpdate/{}", size));
         }
     }
+    // What each large case measures, with the name's suffix after its
+    // arguments; each beside the first step's writes through SQLite.
+    const std::pair<const char *, const char *> largeCases[] = {
+        {"press and first drag step of {} items on {} rectangles", "canvasDragStart/large/{}/{}"},
+        {"first press on the page and first drag step of {} items on {} rectangles",
+         "canvasDragFirstStart/large/{}/{}/iterations:3"},
+        {"press of other items and first drag step of {} items on {} rectangles", "canvasDragStartOther/large/{}/{}"},
+        {"press after a layer came or went and first drag step of {} items on {} rectangles",
+         "canvasDragStartAfterAddOrRemove/large/{}/{}/iterations:40"},
+        {"press and first drag step of {} items among {} rectangles in a frame", "canvasDragStartInAFrame/large/{}/{}"},
+        {"press after a layer came or went and first drag step of {} items among {} rectangles in a frame",
+         "canvasDragStartInAFrameAfterAddOrRemove/large/{}/{}/iterations:40"},
+        {"drag step of {} items on {} rectangles", "canvasDragStep/large/{}/{}"},
+    };
     for (int size : largeSizes()) {
-        reporter.printRatio(std::format("press and first drag step of {} items on {} rectangles", largeMoved, size),
-                            std::format("canvasDragStart/large/{}/{}", size, largeMoved),
-                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
-        reporter.printRatio(std::format("first press on the page and first drag step of {} items on {} rectangles",
-                                        largeMoved, size),
-                            std::format("canvasDragFirstStart/large/{}/{}/iterations:3", size, largeMoved),
-                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
-        reporter.printRatio(std::format("press of other items and first drag step of {} items on {} rectangles",
-                                        largeMoved, size),
-                            std::format("canvasDragStartOther/large/{}/{}", size, largeMoved),
-                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
-        reporter.printRatio(std::format("press after a layer came or went and first drag step of {} items on {} rectangles",
-                                        largeMoved, size),
-                            std::format("canvasDragStartAfterAddOrRemove/large/{}/{}/iterations:40", size, largeMoved),
-                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
-        reporter.printRatio(std::format("press and first drag step of {} items among {} rectangles in a frame",
-                                        largeMoved, size),
-                            std::format("canvasDragStartInAFrame/large/{}/{}", size, largeMoved),
-                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
-        reporter.printRatio(std::format("press after a layer came or went and first drag step of {} items among {} "
-                                        "rectangles in a frame",
-                                        largeMoved, size),
-                            std::format("canvasDragStartInAFrameAfterAddOrRemove/large/{}/{}/iterations:40", size,
-                                        largeMoved),
-                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
-        reporter.printRatio(std::format("drag step of {} items on {} rectangles", largeMoved, size),
-                            std::format("canvasDragStep/large/{}/{}", size, largeMoved),
-                            std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
+        for (const auto &[label, name] : largeCases) {
+            reporter.printRatio(std::vformat(label, std::make_format_args(largeMoved, size)),
+                                std::vformat(name, std::make_format_args(size, largeMoved)),
+                                std::format("sqliteDragStep/large/{}/{}", size, largeMoved));
+        }
     }
     return reporter.exitCode();
 }

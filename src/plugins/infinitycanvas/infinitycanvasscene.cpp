@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 #include <variant>
 
 namespace InfinityCanvas {
@@ -365,6 +366,33 @@ void InfinityCanvasScene::forgetItem(DesignerCore::NodeId nodeId, const LayerIte
 void InfinityCanvasScene::noteLayerPlaceChanged(DesignerCore::NodeId nodeId)
 {
     m_layerChanges.noteChanged(nodeId, std::size_t(m_nodeIdItemHash.size()));
+}
+
+bool InfinityCanvasScene::followLayerChanges(SnapIndex &index,
+                                             LayerChangeLog::Mark &mark,
+                                             const LayerItem *parent,
+                                             const std::vector<DesignerCore::NodeId> &excluded,
+                                             const std::function<SnapIndex::Entry(const LayerItem *)> &entryOf) const
+{
+    const auto changedNodes = m_layerChanges.changedSince(mark);
+    if (!changedNodes)
+        return false;
+    std::vector<SnapIndex::Entry> present;
+    std::vector<DesignerCore::NodeId> gone;
+    std::unordered_set<int> seen;
+    for (DesignerCore::NodeId node : *changedNodes) {
+        if (!node.isValid() || !seen.insert(node.internalId()).second)
+            continue;
+        const LayerItem *item = itemForNodeId(node);
+        if (item && item->parentLayerItem() == parent)
+            present.push_back(entryOf(item));
+        else
+            gone.push_back(node);
+    }
+    if (!index.refreshList(present, gone, excluded))
+        return false;
+    mark = m_layerChanges.mark();
+    return true;
 }
 
 void InfinityCanvasScene::noteLayerGeometryChanged(const LayerItem *item)

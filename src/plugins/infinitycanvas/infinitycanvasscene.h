@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,16 @@ public:
     // Items that took new geometry, came, went or changed parents, for the
     // snap indexes kept over the page and its containers.
     const LayerChangeLog &layerChanges() const { return m_layerChanges; }
+    // Brings `index`, filled from the direct children of `parent` (the
+    // page's top level when null) with the entries `entryOf` gives, up to
+    // date with the layers the log names since `mark`, and moves `mark` on.
+    // False, changing nothing, when the log was cut or the index has to be
+    // filled afresh.
+    bool followLayerChanges(SnapIndex &index,
+                            LayerChangeLog::Mark &mark,
+                            const LayerItem *parent,
+                            const std::vector<DesignerCore::NodeId> &excluded,
+                            const std::function<SnapIndex::Entry(const LayerItem *)> &entryOf) const;
     void noteLayerGeometryChanged(const LayerItem *item);
     // The node's item came, went or changed parents.
     void noteLayerPlaceChanged(DesignerCore::NodeId nodeId);

@@ -13,8 +13,6 @@
 #include <QPen>
 #include <QTextOption>
 
-#include <unordered_set>
-
 namespace InfinityCanvas {
 
 LayerItem::LayerItem(DesignerCore::NodeId nodeId, QGraphicsItem *parent)
@@ -147,25 +145,9 @@ void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerIte
     // the children the scene's log names since the last fill are put back.
     if (scene && relativeTo == this && m_snapFollowsChanges && container.rect == m_snapContainerRect
         && paddings == m_snapPaddings) {
-        const LayerChangeLog &log = scene->layerChanges();
-        if (const auto changedNodes = log.changedSince(m_snapMark)) {
-            std::vector<SnapIndex::Entry> present;
-            std::vector<DesignerCore::NodeId> gone;
-            std::unordered_set<int> seen;
-            for (DesignerCore::NodeId node : *changedNodes) {
-                if (!node.isValid() || !seen.insert(node.internalId()).second)
-                    continue;
-                const LayerItem *item = scene->itemForNodeId(node);
-                if (item && item->parentLayerItem() == this)
-                    present.push_back(snapEntry(item, this));
-                else
-                    gone.push_back(node);
-            }
-            if (m_snapIndex.refreshList(present, gone, excluded)) {
-                m_snapMark = log.mark();
-                return;
-            }
-        }
+        if (scene->followLayerChanges(m_snapIndex, m_snapMark, this, excluded,
+                                      [this](const LayerItem *child) { return snapEntry(child, this); }))
+            return;
     }
     m_snapIndex.setPaddings(paddings[0], paddings[1], paddings[2], paddings[3]);
     std::vector<SnapIndex::Entry> others;

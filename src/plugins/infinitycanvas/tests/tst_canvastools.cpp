@@ -131,6 +131,24 @@ protected:
     }
 
     // What the puppet would report after the model changed.
+    // A press on `node` with the move tool, let go at once: the tool's snap
+    // indexes are filled for it.
+    LayerItem *pressAndLetGo(MoveTool &tool, ObjectId node)
+    {
+        LayerItem *item = m_scene.itemForNodeId(node);
+        tool.setSelectedItems({item});
+        tool.beginMoveFrom({0, 0});
+        tools().commitPendingTransaction("Move");
+        tool.clearMoveState();
+        return item;
+    }
+
+    void setNumber(ObjectId node, const char *name, double value)
+    {
+        ProjectModelTransaction transaction{m_model, "Change"};
+        m_model.setProperty(PropertyId(node, declaration(name)), value);
+    }
+
     void removeLayer(NodeId node)
     {
         ProjectModelTransaction transaction{m_model, "Remove"};
@@ -415,21 +433,13 @@ TEST_F(ToolsOnAView, TheTopLevelSnapIndexFollowsLayersThatComeGoAndMove)
     tools().setActiveTool(&tool);
     // Presses `node` and lets go: the index against a fill of the top level.
     const auto press = [&](ObjectId node, const char *what) {
-        LayerItem *item = m_scene.itemForNodeId(node);
-        tool.setSelectedItems({item});
-        tool.beginMoveFrom({0, 0});
-        tools().commitPendingTransaction("Move");
-        tool.clearMoveState();
+        const LayerItem *item = pressAndLetGo(tool, node);
         std::vector<SnapIndex::Entry> others;
         for (const LayerItem *other : m_scene.topLevelLayerItems())
             others.push_back({other->nodeId(), other->itemToSceneTransform().mapRect(other->boundingRect())});
         SnapIndex fresh;
         fresh.rebuild({}, others, {item->nodeId()});
         EXPECT_EQ(sortedContents(tool.topLevelSnapIndex()), sortedContents(fresh)) << what;
-    };
-    const auto setX = [&](ObjectId node, double x) {
-        ProjectModelTransaction transaction{m_model, "Move"};
-        m_model.setProperty(PropertyId(node, declaration("x")), x);
     };
     press(m_k, "the first press");
     const ObjectId drawn = createRectangle(m_page, {800, 0, 50, 50});
@@ -441,7 +451,7 @@ TEST_F(ToolsOnAView, TheTopLevelSnapIndexFollowsLayersThatComeGoAndMove)
     moveUnder(m_k, m_f);
     press(drawn, "put into a frame");
     moveUnder(m_r, m_page);
-    setX(m_r, 350);
+    setNumber(m_r, "x", 350);
     syncGeometry(m_r);
     press(drawn, "taken out of a frame and moved");
     for (int undone = 0; undone < 4; ++undone)
@@ -449,7 +459,7 @@ TEST_F(ToolsOnAView, TheTopLevelSnapIndexFollowsLayersThatComeGoAndMove)
     ASSERT_TRUE(m_scene.itemForNodeId(m_g));
     syncGeometry(m_g);
     press(drawn, "undone back to before the removal");
-    setX(m_f, -400);
+    setNumber(m_f, "x", -400);
     syncGeometry(m_f);
     press(drawn, "a frame moved");
 }
@@ -465,14 +475,10 @@ TEST_F(ToolsOnAView, AFramesSnapIndexFollowsChildrenThatComeGoAndMove)
     auto &tool = *static_cast<MoveTool *>(tools().moveTool());
     tools().setActiveTool(&tool);
     const auto press = [&](ObjectId node, const char *what) {
-        LayerItem *item = m_scene.itemForNodeId(node);
-        ASSERT_TRUE(item) << what;
-        LayerItem *frame = item->parentLayerItem();
+        ASSERT_TRUE(m_scene.itemForNodeId(node)) << what;
+        const LayerItem *frame = m_scene.itemForNodeId(node)->parentLayerItem();
         ASSERT_TRUE(frame) << what;
-        tool.setSelectedItems({item});
-        tool.beginMoveFrom({0, 0});
-        tools().commitPendingTransaction("Move");
-        tool.clearMoveState();
+        const LayerItem *item = pressAndLetGo(tool, node);
         const auto relative = [&](const LayerItem *layer) {
             return (layer->itemToSceneTransform() * frame->itemToSceneTransform().inverted())
                 .mapRect(layer->boundingRect());
@@ -494,10 +500,7 @@ TEST_F(ToolsOnAView, AFramesSnapIndexFollowsChildrenThatComeGoAndMove)
         EXPECT_EQ(sortedContents(frame->snapIndex()), sortedContents(fresh)) << what;
     };
     const auto set = [&](ObjectId node, const char *name, double value) {
-        {
-            ProjectModelTransaction transaction{m_model, "Change"};
-            m_model.setProperty(PropertyId(node, declaration(name)), value);
-        }
+        setNumber(node, name, value);
         syncGeometry(node);
     };
     press(m_r, "the first press");

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <format>
-#include <unordered_set>
 
 namespace InfinityCanvas {
 
@@ -108,32 +107,15 @@ SnapIndex::Entry topLevelEntry(const LayerItem *item)
 // from there. The whole page is walked only when the log was cut.
 void MoveTool::refreshTopLevelSnapIndex(const std::vector<NodeId> &excluded)
 {
-    const LayerChangeLog &log = m_scene->layerChanges();
-    if (const auto changedNodes = log.changedSince(m_topLevelMark)) {
-        std::vector<SnapIndex::Entry> present;
-        std::vector<NodeId> gone;
-        std::unordered_set<int> seen;
-        for (NodeId node : *changedNodes) {
-            if (!node.isValid() || !seen.insert(node.internalId()).second)
-                continue;
-            const LayerItem *item = m_scene->itemForNodeId(node);
-            if (item && !item->parentLayerItem())
-                present.push_back(topLevelEntry(item));
-            else
-                gone.push_back(node);
-        }
-        if (m_topLevelSnapIndex.refreshList(present, gone, excluded)) {
-            m_topLevelMark = log.mark();
-            return;
-        }
-    }
+    if (m_scene->followLayerChanges(m_topLevelSnapIndex, m_topLevelMark, nullptr, excluded, &topLevelEntry))
+        return;
     std::vector<SnapIndex::Entry> others;
     for (const LayerItem *item : m_scene->topLevelLayerItems()) {
         if (item->nodeId().isValid())
             others.push_back(topLevelEntry(item));
     }
     m_topLevelSnapIndex.rebuild({}, others, excluded);
-    m_topLevelMark = log.mark();
+    m_topLevelMark = m_scene->layerChanges().mark();
 }
 
 void MoveTool::pageBuilt()
