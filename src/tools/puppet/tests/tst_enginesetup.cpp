@@ -18,6 +18,20 @@ using ZizIdozivez::NodeInstanceServer;
 
 namespace {
 
+// The mapping variable is read once per process, by whichever test first
+// opens a resource, so it is set before any test runs.
+const QString &iconsDirectory()
+{
+    static const QString directory = [] {
+        static QTemporaryDir folder;
+        // Entries without "=" or with two are ignored.
+        qputenv("ZIZIDOZIVEZ_RC_PATHS", ("broken;a=b=c;icons=" + folder.path()).toLocal8Bit());
+        return folder.path();
+    }();
+    return directory;
+}
+[[maybe_unused]] const QString &iconsDirectorySetUp = iconsDirectory();
+
 struct SilentClient final : QmlPuppetCommunication::NodeInstanceClientInterface
 {
     void informationChanged(const QmlPuppetCommunication::InformationChanged &) override {}
@@ -72,8 +86,9 @@ TEST_F(EngineSetUp, AssetImagesComeAtTheirStoredSize)
         QSize size(-5, -5);
         const QImage image = provider.requestImage(QString::fromLatin1(c.id), &size, QSize(8, 8));
         EXPECT_EQ(image.size(), c.size) << c.id;
-        if (QByteArray(c.id) != "twelve")
+        if (QByteArray(c.id) != "twelve") {
             EXPECT_EQ(size, c.size) << c.id;
+        }
     }
 
     server.removeImage({12});
@@ -120,12 +135,10 @@ TEST_F(EngineSetUp, ASecondSceneReleasesTheFirstOnesEngineAndWindow)
 TEST(ProjectFileEngine, MapsResourceAndMissingAbsoluteNamesOntoTheProjectFolder)
 {
     QTemporaryDir project;
-    QTemporaryDir icons;
+    const QDir icons(iconsDirectory());
     ASSERT_TRUE(TestSupport::writeFile(project.filePath(QStringLiteral("images/a.png")), "a"));
     ASSERT_TRUE(TestSupport::writeFile(icons.filePath(QStringLiteral("b.svg")), "b"));
     qputenv("PUPPET_PROJECT_ROOT", project.path().toLocal8Bit());
-    // Entries without "=" or with two are ignored.
-    qputenv("ZIZIDOZIVEZ_RC_PATHS", ("broken;a=b=c;icons=" + icons.path()).toLocal8Bit());
     const QString mapped = project.filePath(QStringLiteral("images/a.png"));
     const QString existing = QDir::tempPath();
 
@@ -148,6 +161,11 @@ TEST(ProjectFileEngine, MapsResourceAndMissingAbsoluteNamesOntoTheProjectFolder)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ZizIdozivez::ProjectFileEngineHandler::mappedPath(c.name), c.path) << c.name.toStdString();
+
+    // Read once: a later change of the mappings is not seen.
+    qputenv("ZIZIDOZIVEZ_RC_PATHS", "icons=/nowhere");
+    EXPECT_EQ(ZizIdozivez::ProjectFileEngineHandler::mappedPath(QStringLiteral("qrc:/icons/b.svg")),
+              icons.filePath(QStringLiteral("b.svg")));
 
     qunsetenv("PUPPET_PROJECT_ROOT");
     EXPECT_EQ(ZizIdozivez::ProjectFileEngineHandler::mappedPath(QStringLiteral("qrc:/images/a.png")), QString());
