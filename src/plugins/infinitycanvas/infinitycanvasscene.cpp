@@ -415,16 +415,22 @@ bool underLayerItem(const QGraphicsItem *item)
 
 void InfinityCanvasScene::clearLayerItems()
 {
-    // Only the outermost layers, bottom first, and Qt deletes each one's
-    // children first to last: every item leaves as its parent's first
-    // child, which Qt takes off at once. Taken from elsewhere, each removal
-    // searches the parent's list, quadratic on a page of many layers.
-    QList<LayerItem *> roots;
-    for (QGraphicsItem *item : items(Qt::AscendingOrder)) {
-        if (LayerItem *layerItem = layerItemCast(item); layerItem && !underLayerItem(item))
-            roots.append(layerItem);
-    }
-    qDeleteAll(roots);
+    // Only the outermost layers, and Qt deletes each one's children first to
+    // last: every item leaves as its parent's first child, which Qt takes off
+    // at once. The page's own layers are the lower guide layer's children,
+    // taken in that list's order: stacking order (z values, restacking) is
+    // another, in which each removal searches the list, quadratic on a page
+    // of many layers. A layer held anywhere else goes after them.
+    const auto outermostLayers = [](const QList<QGraphicsItem *> &items) {
+        QList<LayerItem *> roots;
+        for (QGraphicsItem *item : items) {
+            if (LayerItem *layerItem = layerItemCast(item); layerItem && !underLayerItem(item))
+                roots.append(layerItem);
+        }
+        return roots;
+    };
+    qDeleteAll(outermostLayers(m_lowerGuideLayer->childItems()));
+    qDeleteAll(outermostLayers(items(Qt::AscendingOrder)));
     m_nodeIdItemHash.clear();
     m_imageReadTimer.stop();
     m_imagesToRead = {};
