@@ -26,16 +26,6 @@ using DesignerCore::NodeId;
 
 namespace {
 
-// Lines at the given x values, each a tall thin rectangle standing alone.
-SnapIndex verticalLines(std::initializer_list<double> xs)
-{
-    SnapIndex index;
-    int node = 33554432;
-    for (double x : xs)
-        index.m_lefts.emplace(x, SnapTarget{QRectF(x, -1000, 0, 2000), NodeId{++node}});
-    return index;
-}
-
 struct OffsetCase
 {
     std::vector<double> lines;
