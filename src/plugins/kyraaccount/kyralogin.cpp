@@ -24,6 +24,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <chrono>
+#include <optional>
 
 namespace KyraAccount {
 
@@ -64,6 +65,26 @@ QUrl serviceUrlWithPath(const QUrl &base, const QString &path)
         basePath.chop(1);
     url.setPath(basePath + path);
     return url;
+}
+
+// The "token" member of a token reply's body (empty when it has none);
+// nothing, the failure logged, when the reply failed or its body is no JSON.
+std::optional<QString> tokenOfReply(QNetworkReply *reply, const char *what)
+{
+    if (reply->error() != QNetworkReply::NoError) {
+        qCWarning(kyraLog) << (QByteArray("Failed to fetch ") + what + ':').constData() << reply->errorString()
+                           << "Error code:" << reply->error() << "HTTP status code:"
+                           << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCWarning(kyraLog) << (QByteArray("Cannot parse the ") + what + " response:").constData()
+                           << error.errorString();
+        return std::nullopt;
+    }
+    return document.object().value(u"token").toString();
 }
 
 } // namespace
@@ -424,19 +445,10 @@ void KyraLogin::onLegacyTokenReply()
     if (!reply)
         return;
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        qCWarning(kyraLog) << "Failed to fetch legacy token:" << reply->errorString()
-                           << "Error code:" << reply->error() << "HTTP status code:"
-                           << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const std::optional<QString> token = tokenOfReply(reply, "legacy token");
+    if (!token)
         return;
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qCWarning(kyraLog) << "Cannot parse the legacy token response:" << error.errorString();
-        return;
-    }
-    m_legacyToken = document.object().value(u"token").toString();
+    m_legacyToken = *token;
     emit legacyTokenReady();
     if (!m_legacyToken.isEmpty())
         requestClientApiToken();
@@ -457,20 +469,10 @@ void KyraLogin::onClientApiTokenReply(QNetworkReply *reply)
     if (!m_clientApiReplies.removeOne(reply))
         return;
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        qCWarning(kyraLog) << "Failed to fetch client API token:" << reply->errorString()
-                           << "Error code:" << reply->error() << "HTTP status code:"
-                           << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const std::optional<QString> token = tokenOfReply(reply, "client API token");
+    if (!token)
         return;
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qCWarning(kyraLog) << "Cannot parse the client API token response:" << error.errorString();
-        return;
-    }
-    const QString token = document.object().value(u"token").toString();
-    if (!token.isEmpty() && !m_clientApiToken.setToken(token)) {
+    if (!token->isEmpty() && !m_clientApiToken.setToken(*token)) {
         qCWarning(kyraLog) << "Refused a client API token whose claims cannot be read";
         return;
     }
