@@ -14,23 +14,31 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
+#include <memory>
+
 using ZizIdozivez::NodeInstanceServer;
 
 namespace {
 
 // The mapping variable is read once per process, by whichever test first
-// opens a resource, so it is set before any test runs.
-const QString &iconsDirectory()
+// opens a resource, so it is set before any test runs. The folder goes
+// before the program ends, while Qt's file handlers still stand.
+class ResourceMappings : public ::testing::Environment
 {
-    static const QString directory = [] {
-        static QTemporaryDir folder;
+public:
+    void SetUp() override
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
         // Entries without "=" or with two are ignored.
-        qputenv("ZIZIDOZIVEZ_RC_PATHS", ("broken;a=b=c;icons=" + folder.path()).toLocal8Bit());
-        return folder.path();
-    }();
-    return directory;
-}
-[[maybe_unused]] const QString &iconsDirectorySetUp = iconsDirectory();
+        qputenv("ZIZIDOZIVEZ_RC_PATHS", ("broken;a=b=c;icons=" + m_folder->path()).toLocal8Bit());
+    }
+    void TearDown() override { m_folder.reset(); }
+    static QString iconsDirectory() { return m_folder->path(); }
+
+private:
+    static inline std::unique_ptr<QTemporaryDir> m_folder;
+};
+[[maybe_unused]] ::testing::Environment *const resourceMappings = ::testing::AddGlobalTestEnvironment(new ResourceMappings);
 
 struct SilentClient final : QmlPuppetCommunication::NodeInstanceClientInterface
 {
@@ -135,7 +143,7 @@ TEST_F(EngineSetUp, ASecondSceneReleasesTheFirstOnesEngineAndWindow)
 TEST(ProjectFileEngine, MapsResourceAndMissingAbsoluteNamesOntoTheProjectFolder)
 {
     QTemporaryDir project;
-    const QDir icons(iconsDirectory());
+    const QDir icons(ResourceMappings::iconsDirectory());
     ASSERT_TRUE(TestSupport::writeFile(project.filePath(QStringLiteral("images/a.png")), "a"));
     ASSERT_TRUE(TestSupport::writeFile(icons.filePath(QStringLiteral("b.svg")), "b"));
     qputenv("PUPPET_PROJECT_ROOT", project.path().toLocal8Bit());
