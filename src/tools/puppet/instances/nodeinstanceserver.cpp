@@ -3,6 +3,7 @@
 #include "componentinstances.h"
 #include "designercustomobjectdatafork.h"
 #include "dummycontextobject.h"
+#include "itemnodeinstance.h"
 #include "localonlynetwork.h"
 #include "objectcreation.h"
 #include "objectnodeinstance.h"
@@ -953,6 +954,37 @@ std::optional<bool> NodeInstanceServer::cachedAnchoredBySibling(QQuickItem *item
     return found->contains(item);
 }
 
+// Every instance of a scene reads the same hundred names: what depends on
+// the class alone, or on the pristine item that stands in for a group an
+// item has not made yet, is the same for all of them.
+bool NodeInstanceServer::InitialValueReads::readIfNotScript(const Internal::ObjectNodeInstance &instance,
+                                                            QObject *object, std::int32_t nameId,
+                                                            const QByteArray &name, std::optional<QVariant> &value)
+{
+    if (!object)
+        return true;
+    if (!name.contains('.')) {
+        const auto [found, added] = m_scriptByClass.try_emplace({object->metaObject(), nameId}, false);
+        if (added)
+            found->second = isJsValueProperty(object, name);
+        return !found->second;
+    }
+    if (Internal::readSourceFor(object, name) == object)
+        return !isJsValueProperty(object, name);
+    auto [found, added] = m_pristine.try_emplace(nameId);
+    if (added) {
+        found->second.script = isJsValueProperty(object, name);
+        // An item instance reads it from that item as it is.
+        if (!found->second.script && dynamic_cast<const Internal::ItemNodeInstance *>(&instance))
+            found->second.value = instance.property(nameId);
+    }
+    if (found->second.script)
+        return false;
+    if (found->second.value && dynamic_cast<const Internal::ItemNodeInstance *>(&instance))
+        value = found->second.value;
+    return true;
+}
+
 void NodeInstanceServer::sendInitialValues(const InstanceList &instances,
                                            std::span<const QmlPuppetCommunication::PropertyEntry> setValues)
 {
@@ -961,6 +993,7 @@ void NodeInstanceServer::sendInitialValues(const InstanceList &instances,
     std::unordered_set<QmlPuppetCommunication::PropertyKey> setKeys;
     for (const QmlPuppetCommunication::PropertyEntry &entry : setValues)
         setKeys.insert(entry.key);
+    InitialValueReads reads;
     for (std::size_t offset = 0; offset < instances.size(); offset += chunkSize) {
         const std::size_t end = std::min(instances.size(), offset + chunkSize);
         QmlPuppetCommunication::ValuesChanged message;
@@ -974,9 +1007,10 @@ void NodeInstanceServer::sendInitialValues(const InstanceList &instances,
                     const std::string_view nameView = QmlPuppetCommunication::SystemStorage::nameById(
                         std::int32_t(nameId));
                     const QByteArray name = QByteArray::fromRawData(nameView.data(), qsizetype(nameView.size()));
-                    if (isJsValueProperty(object, name))
+                    std::optional<QVariant> read;
+                    if (!reads.readIfNotScript(*instance, object, std::int32_t(nameId), name, read))
                         continue;
-                    const QVariant value = instance->property(std::int32_t(nameId));
+                    const QVariant value = read ? *std::move(read) : instance->property(std::int32_t(nameId));
                     const bool set = setKeys.contains(
                         QmlPuppetCommunication::makePropertyKey(instance->instanceId(), std::int32_t(nameId)));
                     if (!set && value == QVariant(value.metaType()))

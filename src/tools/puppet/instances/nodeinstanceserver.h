@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -186,6 +187,24 @@ public:
     // a fresh item starts visible and opaque, so the main program must hear it.
     void sendInitialValues(const InstanceList &instances,
                            std::span<const QmlPuppetCommunication::PropertyEntry> setValues = {});
+    // The look-ups one sendInitialValues shares between its instances.
+    class InitialValueReads
+    {
+    public:
+        // False for a script value, which is never sent; else the value
+        // when an earlier instance already read it.
+        bool readIfNotScript(const Internal::ObjectNodeInstance &instance, QObject *object, std::int32_t nameId,
+                             const QByteArray &name, std::optional<QVariant> &value);
+
+    private:
+        struct Pristine
+        {
+            bool script = false;
+            std::optional<QVariant> value;
+        };
+        std::map<std::pair<const QMetaObject *, std::int32_t>, bool> m_scriptByClass;
+        std::unordered_map<std::int32_t, Pristine> m_pristine;
+    };
     void sendInformation(const InstanceList &instances);
     static QmlPuppetCommunication::Information informationFor(const Internal::ObjectNodeInstance &instance);
     // While sendInformation reads a chunk: whether a sibling anchors to the

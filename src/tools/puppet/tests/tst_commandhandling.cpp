@@ -548,6 +548,48 @@ TEST_F(CommandHandling, InitialValuesOfPartsNotMadeYetAreThoseOfNewPartsAndReadi
         EXPECT_EQ(valuesOf({ValuesChanged{lazily}}, makePropertyKey(2, propertyOf(rectangle, name))).size(), 1u) << name;
 }
 
+// The instances of one report share what their class and the pristine
+// groups give: each still reports what it reports alone, whatever class,
+// groups made or not, or instance kind came before it.
+TEST_F(CommandHandling, InitialValuesOfManyInstancesAreThoseEachReportsAlone)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t state = builtInType("QtQuick", "State");
+    const std::int32_t leftMargin = propertyOf(item, "anchors.leftMargin");
+    const std::int32_t layerEnabled = propertyOf(item, "layer.enabled");
+    const std::int32_t borderWidth = propertyOf(rectangle, "border.width");
+    SceneBuilder builder;
+    builder.add(1, rectangle).add(2, rectangle).add(3, shape).add(4, text).add(5, rectangle).add(6, row);
+    builder.add(7, item, 6).add(8, state).add(9, shape).add(10, item);
+    builder.set(2, leftMargin, 5.0).set(2, layerEnabled, true).set(2, borderWidth, 3.0);
+    builder.set(9, leftMargin, 7.0).set(4, propertyOf(text, "text"), std::string("one"));
+    builder.set(1, width, 30.0).set(5, width, 40.0).set(10, x, 3.0);
+    server.createScene(builder.scene);
+    server.processPendingChanges();
+
+    NodeInstanceServer::InstanceList all;
+    for (int id = 1; id <= 10; ++id)
+        all.push_back(instance(id));
+    auto valuesOfAll = [&](const NodeInstanceServer::InstanceList &instances) {
+        client.messages.clear();
+        server.sendInitialValues(instances, builder.scene.values);
+        std::vector<PropertyEntry> values;
+        for (const ValuesChanged &message : client.all<ValuesChanged>())
+            values.insert(values.end(), message.values.begin(), message.values.end());
+        return values;
+    };
+    std::vector<PropertyEntry> alone;
+    for (const auto &one : all) {
+        const std::vector<PropertyEntry> own = valuesOfAll({one});
+        alone.insert(alone.end(), own.begin(), own.end());
+    }
+    const std::vector<PropertyEntry> together = valuesOfAll(all);
+    EXPECT_EQ(together.size(), alone.size());
+    EXPECT_TRUE(together == alone);
+    EXPECT_EQ(valuesOf({ValuesChanged{together}}, makePropertyKey(2, leftMargin)).front().value, PropertyValue{5.0});
+    EXPECT_EQ(valuesOf({ValuesChanged{together}}, makePropertyKey(9, leftMargin)).front().value, PropertyValue{7.0});
+}
+
 // The scene build completes an object after its writes and its parenting
 // where that changes none of its starting values; each then holds, draws and
 // puts back on a reset what one completed at its creation and written
