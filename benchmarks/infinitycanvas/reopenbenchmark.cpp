@@ -130,6 +130,15 @@ double renderProcessCpuSeconds()
     return seconds;
 }
 
+// The same, by mode.
+std::map<std::string, double> renderProcessCpuSecondsByMode()
+{
+    std::map<std::string, double> seconds;
+    for (const auto &[pid, process] : BenchmarkSupport::renderProcesses())
+        seconds[process.mode] += process.cpuSeconds;
+    return seconds;
+}
+
 // Waits until the render processes have used no processor time for a
 // quarter of a second: a closed project's scene is torn down by then, as it
 // is in the program long before the user opens the next one.
@@ -264,6 +273,7 @@ public:
         double rendered = 0;
         // Processor time both render processes spent until then.
         double renderCpu = 0;
+        std::map<std::string, double> cpuByMode;
         // Resident memory per shape once every image came (warm only).
         double ownKiBPerShape = 0;
         std::map<std::string, double> renderKiBPerShape;
@@ -289,6 +299,7 @@ public:
             renderBefore = renderProcessKiB();
         }
         const double cpuBefore = renderProcessCpuSeconds();
+        const std::map<std::string, double> cpuByModeBefore = renderProcessCpuSecondsByMode();
         QElapsedTimer &clock = m_delivered.clock;
         clock.start();
         if (start == Start::Cold)
@@ -333,6 +344,11 @@ public:
             times.rendered = times.shown;
         }
         times.renderCpu = start == Start::Warm ? renderProcessCpuSeconds() - cpuBefore : renderProcessCpuSeconds();
+        for (const auto &[mode, seconds] : renderProcessCpuSecondsByMode()) {
+            const auto before = cpuByModeBefore.find(mode);
+            times.cpuByMode[mode] = start == Start::Warm && before != cpuByModeBefore.end() ? seconds - before->second
+                                                                                           : seconds;
+        }
         if (start == Start::Warm) {
             times.ownKiBPerShape = (residentKiB() - ownBefore) / m_count;
             // What the render processes keep once their work is done: a
@@ -494,6 +510,8 @@ void BM_ReopenUntilEveryLayerIsDrawn(benchmark::State &state)
         state.counters["first_image_s"] = times.firstImage;
         state.counters["on_screen_images_s"] = times.onScreen;
         state.counters["render_cpu_s"] = times.renderCpu;
+        for (const auto &[mode, seconds] : times.cpuByMode)
+            state.counters[mode + "_cpu_s"] = seconds;
         kept.shown.push_back(times.shown);
         kept.cacheRead.push_back(times.cacheRead);
         kept.firstImage.push_back(times.firstImage);
