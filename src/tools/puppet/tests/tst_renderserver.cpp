@@ -631,3 +631,49 @@ TEST_F(RenderServer, AShapeDrawnAgainAfterEachChangeLooksAsANewOneWithItsValues)
     expectAsNew(change("layer.enabled", true), 160, "layer");
     expectAsNew(change("fillColor", QColor(Qt::yellow)), 170, "colour with a layer");
 }
+
+// A page of more shapes than one frame holds: the shapes of later frames
+// are made ready only for their own frame, after the first frames' images
+// were taken, and look as a twin captured on its own after all of them.
+TEST_F(RenderServer, ShapesOfLaterFramesLookAsATwinCapturedAloneAfterThem)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    constexpr int count = 300;
+    const std::vector<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    SceneBuilder builder;
+    auto addShape = [&](int id, int index) {
+        builder.add(id, shape).set(id, propertyOf(shape, "x"), double(index % 20) * 20);
+        builder.set(id, propertyOf(shape, "y"), double(index / 20) * 20);
+        builder.set(id, propertyOf(shape, "width"), 10.0 + index % 7).set(id, propertyOf(shape, "height"), 12.0);
+        builder.set(id, propertyOf(shape, "radius"), index % 3 * 2);
+        builder.set(id, propertyOf(shape, "strokeWidth"), 1.0).set(id, propertyOf(shape, "strokeColor"), QColor(Qt::black));
+        builder.set(id, propertyOf(shape, "fillColor"), colours[std::size_t(index) % colours.size()]);
+    };
+    for (int index = 0; index < count; ++index)
+        addShape(1 + index, index);
+    // The twin of the last shape holds a child item, so it is captured on
+    // its own, after the others.
+    addShape(1000, count - 1);
+    builder.add(1001, rectangle, 1000).set(1001, x, 300.0).set(1001, width, 5.0).set(1001, height, 5.0);
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    for (int index = 0; index < count; ++index) {
+        const ImageRendered *shown = batch->imageOf(1 + index);
+        ASSERT_TRUE(shown) << "shape " << index;
+        ASSERT_FALSE(shown->image.isNull()) << "shape " << index;
+        const QImage &image = shown->image;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), colours[std::size_t(index) % colours.size()])
+            << "shape " << index;
+    }
+    const ImageRendered *last = batch->imageOf(count);
+    const ImageRendered *twin = batch->imageOf(1000);
+    ASSERT_TRUE(last && twin);
+    ASSERT_EQ(last->image.size(), twin->image.size());
+    // Drawn elsewhere in the shared texture, an edge may round one step otherwise.
+    const auto [largest, pixels] = difference(last->image, twin->image);
+    EXPECT_LE(largest, 1);
+    EXPECT_LE(pixels * 20, last->image.width() * last->image.height());
+}
