@@ -150,17 +150,61 @@ void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
     if (!m_model->projectStorage())
         return;
     ProjectStorageInterface &storage = *m_model->projectStorage();
+    std::vector<std::pair<NodeId, QList<LayerItem *>>> madeUnder;
+    const auto noteMade = [&](NodeId parent, LayerItem *item) {
+        if (!item)
+            return;
+        auto found = std::ranges::find(madeUnder, parent, &std::pair<NodeId, QList<LayerItem *>>::first);
+        if (found == madeUnder.end())
+            madeUnder.emplace_back(parent, QList<LayerItem *>{item});
+        else
+            found->second.append(item);
+    };
     for (NodeId node : nodes) {
         if (!node.isValid())
             continue;
         const NodeId parent = storage.parentNode(node);
         if (parent.isValid() && parent == m_scene->activePageId())
-            m_scene->createItem(node, nullptr);
+            noteMade(parent, m_scene->createItem(node, nullptr));
         else if (LayerItem *parentItem = m_scene->itemForNodeId(parent))
-            m_scene->createItem(node, parentItem);
+            noteMade(parent, m_scene->createItem(node, parentItem));
     }
+    for (const auto &[parent, made] : madeUnder)
+        stackInModelOrder(storage, parent, made);
     refreshPageMarks();
     syncToolSelection();
+}
+
+// A new item goes on top of its siblings, where a node made at the end of
+// its parent's children belongs. Nodes brought back (a rollback or an undo of
+// a removal) or made below others go to their place in the model's order.
+void CanvasModelObserver::stackInModelOrder(ProjectStorageInterface &storage,
+                                            NodeId parent,
+                                            const QList<LayerItem *> &made)
+{
+    QGraphicsItem *parentItem = made.front()->parentItem();
+    QList<LayerItem *> siblings;
+    for (NodeId child : storage.childNodes(parent)) {
+        LayerItem *item = m_scene->itemForNodeId(child);
+        if (item && item->parentItem() == parentItem)
+            siblings.append(item);
+    }
+    // Made at the end, in the model's order: already where they belong.
+    if (siblings.size() >= made.size() && siblings.sliced(siblings.size() - made.size()) == made)
+        return;
+    LayerItem *above = nullptr;
+    for (auto item = siblings.rbegin(); item != siblings.rend(); ++item) {
+        if (made.contains(*item)) {
+            if (above) {
+                (*item)->stackBefore(above);
+            } else {
+                // The topmost: taken off and put back, it is the last child.
+                (*item)->setParentItem(nullptr);
+                (*item)->setParentItem(parentItem);
+            }
+        }
+        above = *item;
+    }
 }
 
 void CanvasModelObserver::syncToolSelection()
