@@ -6,6 +6,7 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/settings/designersettings.h>
+#include <systemstorage/builtinids.h>
 #include <hierarchy/hierarchymanager.h>
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasscene.h>
@@ -289,10 +290,20 @@ TEST_P(AgentEdits, AFailedOrUndoneCallLeavesEveryViewAsTheFileHoldsIt)
     const std::vector<Shown> panelBefore = panelShows();
     ASSERT_EQ(canvasBefore.size(), 3u);
     const auto historyBefore = history();
+    // The property panel's live values of a moved and of a removed layer.
+    const auto xOf = [&](int node) {
+        return model.valueRegistry().propertyRecord(
+            DesignerCore::PropertyId{NodeId{node}, BuiltinIds::Property::Item::x});
+    };
+    const auto cX = xOf(c), aX = xOf(a);
+    const auto aName = model.valueRegistry().objectRecord(DesignerCore::ObjectId{a});
+    ASSERT_EQ(cX->value.value(), QVariant(30.0));
+    ASSERT_EQ(aName->displayName.value(), "A");
 
     std::string changes = std::format(
         R"({{"op":"set_display_name","nodeId":{0},"displayName":"Renamed"}},)"
         R"({{"op":"set_property","objectId":{2},"name":"x","value":40}},)"
+        R"({{"op":"set_property","objectId":{0},"name":"x","value":70}},)"
         R"({{"op":"move_node_before","nodeId":{2},"beforeSibling":{0}}},{3},)"
         R"({{"op":"remove_node","nodeId":{0}}},{{"op":"remove_node","nodeId":{1}}})",
         a, b, c, rectangle(page, "D", 50));
@@ -303,12 +314,16 @@ TEST_P(AgentEdits, AFailedOrUndoneCallLeavesEveryViewAsTheFileHoldsIt)
     } else {
         const CallAnswer answer = call("apply_changes", std::format(R"({{"changes":[{},{}]}})", changes, failing));
         ASSERT_TRUE(answer.isError());
-        EXPECT_TRUE(answer.error().startsWith("Change 7 of 7 ('set_property') failed: ")) << answer.text().toStdString();
+        EXPECT_TRUE(answer.error().startsWith("Change 8 of 8 ('set_property') failed: ")) << answer.text().toStdString();
         EXPECT_EQ(history(), historyBefore);
     }
 
     EXPECT_EQ(canvasShows(!undone), canvasBefore);
     EXPECT_EQ(panelShows(), panelBefore);
+    EXPECT_EQ(cX->value.value(), QVariant(30.0));
+    EXPECT_TRUE(cX->exists.value());
+    EXPECT_EQ(aX->value.value(), QVariant(0.0));
+    EXPECT_EQ(aName->displayName.value(), "A");
     canvas.rebuild(NodeId{page});
     hierarchy.refresh();
     EXPECT_EQ(canvasShows(!undone), canvasBefore);
