@@ -288,6 +288,21 @@ void CanvasModelObserver::nodesRemoved(const NodeRemoval &removal)
     }
     for (NodeId node : removal.roots)
         delete m_scene->itemForNodeId(node);
+    // The file drops removed nodes from the selection without a selection
+    // change of its own; the canvas follows, or actions on the selection
+    // stay enabled with nothing selected.
+    const QList<NodeId> &selected = m_scene->selectedNodeIds();
+    if (selected.isEmpty())
+        return;
+    std::vector<NodeId> gone(removal.roots.begin(), removal.roots.end());
+    gone.insert(gone.end(), removal.others.begin(), removal.others.end());
+    std::ranges::sort(gone);
+    const auto removed = [&](NodeId node) { return std::ranges::binary_search(gone, node); };
+    if (std::ranges::any_of(selected, removed)) {
+        std::vector<NodeId> kept;
+        std::ranges::copy_if(selected, std::back_inserter(kept), [&](NodeId node) { return !removed(node); });
+        applySelection(kept);
+    }
 }
 
 void CanvasModelObserver::nodeKindChanged(NodeId node, NodeKind kind)

@@ -13,6 +13,7 @@
 #include <infinitycanvas/items/layeritem.h>
 #include <utils/settings.h>
 
+#include <QAction>
 #include <QColor>
 #include <QImage>
 
@@ -199,6 +200,39 @@ TEST_F(AgentViews, LayersRemovedByASuccessfulCallLeaveTheCache)
     answers.setStore(nullptr);
     EXPECT_TRUE(storedImage(layers[0]).isNull());
     EXPECT_EQ(storedImage(layers[2]), images[layers[2]]);
+}
+
+// The canvas dropped a removed layer from what it shows as selected only
+// when the selection was next written: actions on the selection stayed
+// enabled with nothing selected.
+TEST_F(AgentViews, ARemovedSelectedLayerLeavesTheCanvasSelection)
+{
+    pageWithRenderedLayers();
+    QAction selectionAction;
+    canvas.addSelectionAction(&selectionAction);
+    {
+        DesignerCore::ProjectModelTransaction transaction(model, "Select");
+        const NodeId selected[] = {NodeId{layers[1]}};
+        model.replaceSelection(NodeId{page}, selected);
+    }
+    const QList<NodeId> selected{NodeId{layers[1]}};
+    ASSERT_EQ(scene.selectedNodeIds(), selected);
+    ASSERT_TRUE(selectionAction.isEnabled());
+
+    // Failed: the selection stays.
+    ASSERT_TRUE(call("apply_changes", std::format(R"({{"changes":[{},{}]}})", removal(layers[1]), failing)).isError());
+    EXPECT_EQ(scene.selectedNodeIds(), selected);
+    EXPECT_TRUE(selectionAction.isEnabled());
+
+    apply(removal(layers[1]));
+    EXPECT_TRUE(scene.selectedNodeIds().isEmpty());
+    EXPECT_FALSE(selectionAction.isEnabled());
+    EXPECT_TRUE(hierarchy.layersModel().canvasSelection().empty());
+
+    model.undo();
+    EXPECT_EQ(scene.selectedNodeIds(), selected);
+    EXPECT_TRUE(selectionAction.isEnabled());
+    EXPECT_EQ(hierarchy.layersModel().canvasSelection(), std::vector<int>{layers[1]});
 }
 
 // What a view shows of one layer.
