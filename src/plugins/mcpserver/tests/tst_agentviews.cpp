@@ -36,11 +36,11 @@ namespace {
 
 constexpr std::string_view Rectangle = "QtQuick.Shapes.DesignHelpers.RectangleShape";
 
-std::string rectangle(int parent, std::string_view name, int x)
+std::string rectangle(int parent, std::string_view name, int x, std::string_view kind = "object")
 {
-    return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"{}","parentId":{},)"
+    return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"{}","parentId":{},"kind":"{}",)"
                        R"("properties":{{"x":{},"y":5,"width":20,"height":10}}}})",
-                       Rectangle, name, parent, x);
+                       Rectangle, name, parent, kind, x);
 }
 
 std::string removal(int node)
@@ -73,13 +73,15 @@ protected:
         model.removeObserver(&canvas);
     }
 
-    // A page with three layers, shown on the canvas, each with an image the
-    // render process reported and the cache holds.
+    // A page with three layers, the topmost a frame holding one more, shown
+    // on the canvas, each with an image the render process reported and the
+    // cache holds.
     void pageWithRenderedLayers()
     {
         page = createPage("Home");
-        layers = apply(rectangle(page, "A", 0) + "," + rectangle(page, "B", 10) + "," + rectangle(page, "C", 30));
+        layers = apply(rectangle(page, "A", 0) + "," + rectangle(page, "B", 10) + "," + rectangle(page, "C", 30, "frame"));
         ASSERT_EQ(layers.size(), 3u);
+        inner = apply(rectangle(layers[2], "E", 2)).front();
         {
             DesignerCore::ProjectModelTransaction transaction(model, "Show");
             model.setActivePage(NodeId{page});
@@ -88,15 +90,16 @@ protected:
         answers.setStore(&resources->cacheStorage());
         answers.setModel(&model);
         answers.imageBatchStarted();
-        const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
-        for (std::size_t index = 0; index < layers.size(); ++index) {
-            images[layers[index]] = filled(colors[index]);
-            answers.imageRendered(layers[index], images[layers[index]]);
+        const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        const int nodes[] = {layers[0], layers[1], layers[2], inner};
+        for (std::size_t index = 0; index < std::size(nodes); ++index) {
+            images[nodes[index]] = filled(colors[index]);
+            answers.imageRendered(nodes[index], images[nodes[index]]);
         }
         answers.imageBatchFinished();
         answers.setStore(nullptr);
-        for (int layer : layers)
-            ASSERT_EQ(shownImage(layer), images[layer]);
+        for (const auto &[node, image] : images)
+            ASSERT_EQ(shownImage(node), image);
     }
 
     QImage shownImage(int node)
@@ -140,6 +143,7 @@ protected:
     Hierarchy::HierarchyManager hierarchy{model};
     int page = 0;
     std::vector<int> layers;
+    int inner = 0;
     std::map<int, QImage> images;
 };
 
@@ -159,9 +163,9 @@ TEST_F(AgentViews, LayersRemovedByAFailedCallComeBackWithTheirImages)
     EXPECT_EQ(history(), historyBefore);
     EXPECT_EQ(panelRows(), std::vector<int>(layers.rbegin(), layers.rend()));
     EXPECT_EQ(stack(), layers);
-    for (int layer : layers) {
-        SCOPED_TRACE(layer);
-        EXPECT_EQ(shownImage(layer), images[layer]);
+    for (const auto &[node, image] : images) {
+        SCOPED_TRACE(node);
+        EXPECT_EQ(shownImage(node), image);
     }
     // The next render pass, of another layer, flushes what the cache holds
     // in memory.
@@ -172,14 +176,14 @@ TEST_F(AgentViews, LayersRemovedByAFailedCallComeBackWithTheirImages)
     answers.imageRendered(layers[1], images[layers[1]]);
     answers.imageBatchFinished();
     answers.setStore(nullptr);
-    for (int layer : layers) {
-        SCOPED_TRACE(layer);
-        EXPECT_EQ(storedImage(layer), images[layer]);
+    for (const auto &[node, image] : images) {
+        SCOPED_TRACE(node);
+        EXPECT_EQ(storedImage(node), image);
     }
     // A page built anew reads the same.
     canvas.rebuild(NodeId{page});
-    for (int layer : layers)
-        EXPECT_EQ(shownImage(layer), images[layer]);
+    for (const auto &[node, image] : images)
+        EXPECT_EQ(shownImage(node), image);
 }
 
 // The same removal committed drops the images, from memory at once and from
@@ -322,7 +326,7 @@ TEST_P(AgentEdits, AFailedOrUndoneCallLeavesEveryViewAsTheFileHoldsIt)
     // Images only while they are not taken by a committed removal.
     const std::vector<Shown> canvasBefore = canvasShows(!undone);
     const std::vector<Shown> panelBefore = panelShows();
-    ASSERT_EQ(canvasBefore.size(), 3u);
+    ASSERT_EQ(canvasBefore.size(), 4u);
     const auto historyBefore = history();
     // The property panel's live values of a moved and of a removed layer.
     const auto xOf = [&](int node) {
@@ -339,7 +343,8 @@ TEST_P(AgentEdits, AFailedOrUndoneCallLeavesEveryViewAsTheFileHoldsIt)
         R"({{"op":"set_property","objectId":{2},"name":"x","value":40}},)"
         R"({{"op":"set_property","objectId":{0},"name":"x","value":70}},)"
         R"({{"op":"move_node_before","nodeId":{2},"beforeSibling":{0}}},{3},)"
-        R"({{"op":"remove_node","nodeId":{0}}},{{"op":"remove_node","nodeId":{1}}})",
+        R"({{"op":"reparent_node","nodeId":{1},"newParentId":{2}}},)"
+        R"({{"op":"remove_node","nodeId":{0}}},{{"op":"remove_node","nodeId":{2}}})",
         a, b, c, rectangle(page, "D", 50));
     if (undone) {
         apply(changes);
@@ -348,7 +353,7 @@ TEST_P(AgentEdits, AFailedOrUndoneCallLeavesEveryViewAsTheFileHoldsIt)
     } else {
         const CallAnswer answer = call("apply_changes", std::format(R"({{"changes":[{},{}]}})", changes, failing));
         ASSERT_TRUE(answer.isError());
-        EXPECT_TRUE(answer.error().startsWith("Change 8 of 8 ('set_property') failed: ")) << answer.text().toStdString();
+        EXPECT_TRUE(answer.error().startsWith("Change 9 of 9 ('set_property') failed: ")) << answer.text().toStdString();
         EXPECT_EQ(history(), historyBefore);
     }
 
