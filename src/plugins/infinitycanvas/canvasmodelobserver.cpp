@@ -14,6 +14,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QSet>
 #include <QGraphicsView>
 #include <QWidget>
 
@@ -192,9 +193,10 @@ void CanvasModelObserver::stackInModelOrder(ProjectStorageInterface &storage,
     // Made at the end, in the model's order: already where they belong.
     if (siblings.size() >= made.size() && siblings.sliced(siblings.size() - made.size()) == made)
         return;
+    const QSet<LayerItem *> madeSet(made.begin(), made.end());
     LayerItem *above = nullptr;
     for (auto item = siblings.rbegin(); item != siblings.rend(); ++item) {
-        if (made.contains(*item)) {
+        if (madeSet.contains(*item)) {
             if (above) {
                 (*item)->stackBefore(above);
             } else {
