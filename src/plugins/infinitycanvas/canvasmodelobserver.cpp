@@ -183,16 +183,27 @@ void CanvasModelObserver::stackInModelOrder(ProjectStorageInterface &storage,
                                             NodeId parent,
                                             const QList<LayerItem *> &made)
 {
+    const NodeIds children = storage.childNodes(parent);
+    // Made at the end, in the model's order: already where they belong.
+    const auto atTheEnd = [&] {
+        if (children.size() < made.size())
+            return false;
+        const qsizetype first = children.size() - made.size();
+        for (qsizetype index = 0; index < made.size(); ++index) {
+            if (children[first + index] != made[index]->nodeId())
+                return false;
+        }
+        return true;
+    };
+    if (atTheEnd())
+        return;
     QGraphicsItem *parentItem = made.front()->parentItem();
     QList<LayerItem *> siblings;
-    for (NodeId child : storage.childNodes(parent)) {
+    for (NodeId child : children) {
         LayerItem *item = m_scene->itemForNodeId(child);
         if (item && item->parentItem() == parentItem)
             siblings.append(item);
     }
-    // Made at the end, in the model's order: already where they belong.
-    if (siblings.size() >= made.size() && siblings.sliced(siblings.size() - made.size()) == made)
-        return;
     const QSet<LayerItem *> madeSet(made.begin(), made.end());
     LayerItem *above = nullptr;
     for (auto item = siblings.rbegin(); item != siblings.rend(); ++item) {

@@ -186,6 +186,21 @@ TEST_F(AgentViews, LayersRemovedByAFailedCallComeBackWithTheirImages)
         EXPECT_EQ(shownImage(node), image);
 }
 
+// A layer an agent makes below another was drawn on top of every layer
+// until the page was built again.
+TEST_F(AgentViews, ALayerMadeBeforeASiblingIsStackedBelowIt)
+{
+    pageWithRenderedLayers();
+    const int made = apply(std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"B2",)"
+                                       R"("beforeSibling":{}}})",
+                                       Rectangle, layers[1]))
+                         .front();
+    const std::vector<int> expected{layers[0], made, layers[1], layers[2]};
+    EXPECT_EQ(stack(), expected);
+    canvas.rebuild(NodeId{page});
+    EXPECT_EQ(stack(), expected);
+}
+
 // The same removal committed drops the images, from memory at once and from
 // the file with the next render pass.
 TEST_F(AgentViews, LayersRemovedByASuccessfulCallLeaveTheCache)
