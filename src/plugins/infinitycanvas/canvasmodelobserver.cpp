@@ -14,6 +14,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QSet>
 #include <QGraphicsView>
 #include <QWidget>
 
@@ -150,17 +151,73 @@ void CanvasModelObserver::nodesCreated(std::span<const NodeId> nodes)
     if (!m_model->projectStorage())
         return;
     ProjectStorageInterface &storage = *m_model->projectStorage();
+    std::vector<std::pair<NodeId, QList<LayerItem *>>> madeUnder;
+    const auto noteMade = [&](NodeId parent, LayerItem *item) {
+        if (!item)
+            return;
+        auto found = std::ranges::find(madeUnder, parent, &std::pair<NodeId, QList<LayerItem *>>::first);
+        if (found == madeUnder.end())
+            madeUnder.emplace_back(parent, QList<LayerItem *>{item});
+        else
+            found->second.append(item);
+    };
     for (NodeId node : nodes) {
         if (!node.isValid())
             continue;
         const NodeId parent = storage.parentNode(node);
         if (parent.isValid() && parent == m_scene->activePageId())
-            m_scene->createItem(node, nullptr);
+            noteMade(parent, m_scene->createItem(node, nullptr));
         else if (LayerItem *parentItem = m_scene->itemForNodeId(parent))
-            m_scene->createItem(node, parentItem);
+            noteMade(parent, m_scene->createItem(node, parentItem));
     }
+    for (const auto &[parent, made] : madeUnder)
+        stackInModelOrder(storage, parent, made);
     refreshPageMarks();
     syncToolSelection();
+}
+
+// A new item goes on top of its siblings, where a node made at the end of
+// its parent's children belongs. Nodes brought back (a rollback or an undo of
+// a removal) or made below others go to their place in the model's order.
+void CanvasModelObserver::stackInModelOrder(ProjectStorageInterface &storage,
+                                            NodeId parent,
+                                            const QList<LayerItem *> &made)
+{
+    const NodeIds children = storage.childNodes(parent);
+    // Made at the end, in the model's order: already where they belong.
+    const auto atTheEnd = [&] {
+        if (children.size() < made.size())
+            return false;
+        const qsizetype first = children.size() - made.size();
+        for (qsizetype index = 0; index < made.size(); ++index) {
+            if (children[first + index] != made[index]->nodeId())
+                return false;
+        }
+        return true;
+    };
+    if (atTheEnd())
+        return;
+    QGraphicsItem *parentItem = made.front()->parentItem();
+    QList<LayerItem *> siblings;
+    for (NodeId child : children) {
+        LayerItem *item = m_scene->itemForNodeId(child);
+        if (item && item->parentItem() == parentItem)
+            siblings.append(item);
+    }
+    const QSet<LayerItem *> madeSet(made.begin(), made.end());
+    LayerItem *above = nullptr;
+    for (auto item = siblings.rbegin(); item != siblings.rend(); ++item) {
+        if (madeSet.contains(*item)) {
+            if (above) {
+                (*item)->stackBefore(above);
+            } else {
+                // The topmost: taken off and put back, it is the last child.
+                (*item)->setParentItem(nullptr);
+                (*item)->setParentItem(parentItem);
+            }
+        }
+        above = *item;
+    }
 }
 
 void CanvasModelObserver::syncToolSelection()
@@ -244,6 +301,21 @@ void CanvasModelObserver::nodesRemoved(const NodeRemoval &removal)
     }
     for (NodeId node : removal.roots)
         delete m_scene->itemForNodeId(node);
+    // The file drops removed nodes from the selection without a selection
+    // change of its own; the canvas follows, or actions on the selection
+    // stay enabled with nothing selected.
+    const QList<NodeId> &selected = m_scene->selectedNodeIds();
+    if (selected.isEmpty())
+        return;
+    std::vector<NodeId> gone(removal.roots.begin(), removal.roots.end());
+    gone.insert(gone.end(), removal.others.begin(), removal.others.end());
+    std::ranges::sort(gone);
+    const auto removed = [&](NodeId node) { return std::ranges::binary_search(gone, node); };
+    if (std::ranges::any_of(selected, removed)) {
+        std::vector<NodeId> kept;
+        std::ranges::copy_if(selected, std::back_inserter(kept), [&](NodeId node) { return !removed(node); });
+        applySelection(kept);
+    }
 }
 
 void CanvasModelObserver::nodeKindChanged(NodeId node, NodeKind kind)

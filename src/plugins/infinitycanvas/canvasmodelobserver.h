@@ -74,6 +74,9 @@ private:
     bool createMissingItems(DesignerCore::ProjectStorageInterface &storage,
                             DesignerCore::NodeId parent,
                             LayerItem *parentItem);
+    void stackInModelOrder(DesignerCore::ProjectStorageInterface &storage,
+                           DesignerCore::NodeId parent,
+                           const QList<LayerItem *> &made);
     void setWidgetEnabled(bool enabled);
     void enableSelectionActions(bool enabled);
     CanvasTool *activeTool() const;

@@ -13,6 +13,7 @@
 #include <exception>
 #include <format>
 #include <stdexcept>
+#include <utility>
 
 namespace DesignerCore {
 
@@ -94,6 +95,7 @@ void ProjectModel::detachProject()
     m_cacheStorage = nullptr;
     m_inTransaction = false;
     m_lastStepApart = false;
+    m_imagesToDrop.clear();
     clearSceneHandOver();
 }
 
@@ -170,6 +172,7 @@ void ProjectModel::commitWith(StorageCommit commit, std::string_view description
         throw;
     }
     m_inTransaction = false;
+    dropRemovedImages();
     notifyObservers([](ProjectModelObserver &observer) { observer.transactionEnded(); });
 }
 
@@ -215,6 +218,7 @@ void ProjectModel::rollbackTransaction()
     // The storage has ended the transaction either way, so the observers
     // end theirs too.
     m_inTransaction = false;
+    m_imagesToDrop.clear();
     notifyObservers([](ProjectModelObserver &observer) { observer.transactionRolledBack(); });
     if (failure)
         std::rethrow_exception(failure);
@@ -340,6 +344,19 @@ void ProjectModel::setComponentName(ComponentId component, std::string_view name
     storage().setComponentName(component, name);
 }
 
+void ProjectModel::dropRemovedImages() noexcept
+{
+    std::vector<NodeId> nodes = std::exchange(m_imagesToDrop, {});
+    if (!m_cacheStorage)
+        return;
+    try {
+        for (NodeId node : nodes)
+            m_cacheStorage->setInstanceImage(node, QImage{});
+    } catch (...) {
+        // A cache without its statements keeps nothing to drop.
+    }
+}
+
 void ProjectModel::notifyNodesMoved(const NodeMoves &moves)
 {
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(moves); });
@@ -391,14 +408,13 @@ NodeRemoval ProjectModel::removeNodes(std::span<const NodeId> nodes)
 
 void ProjectModel::notifyNodesRemoved(const NodeRemoval &removal)
 {
-    // The images of removed nodes leave memory now and the cache with the
-    // next flush; an undo has the node rendered again.
-    if (m_cacheStorage) {
-        for (const NodeIds *nodes : {&removal.roots, &removal.others}) {
-            for (NodeId node : *nodes)
-                m_cacheStorage->setInstanceImage(node, QImage{});
-        }
-    }
+    // The images of removed nodes leave memory once the removal is committed
+    // and the cache with the next flush; an undo has the node rendered again.
+    // A rollback brings the nodes back, and their images stay.
+    for (const NodeIds *nodes : {&removal.roots, &removal.others})
+        m_imagesToDrop.insert(m_imagesToDrop.end(), nodes->begin(), nodes->end());
+    if (!m_inTransaction)
+        dropRemovedImages();
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removal); });
 }
 

@@ -319,6 +319,7 @@ private:
     void replay(StorageReplay step, ReplayForbiddenDuringTransaction (*refusal)());
     void notifyNodesMoved(const NodeMoves &moves);
     void notifyNodesRemoved(const NodeRemoval &removal);
+    void dropRemovedImages() noexcept;
     void reconcileAfterRefusal(const NodeRemoval &announced) noexcept;
     NodeRemoval announceReplacedObjects(std::span<const PropertyId> properties);
     void finishReplacement(const NodeRemoval &replaced, bool written);
@@ -345,6 +346,8 @@ private:
     bool m_writing = false;
     bool m_inTransaction = false;
     bool m_lastStepApart = false;
+    // Nodes removed in the open transaction, whose images go with its commit.
+    std::vector<NodeId> m_imagesToDrop;
     SaveFailureHandler m_saveFailureHandler;
     // Kept alive so that its address names only this error.
     std::exception_ptr m_reportedSaveFailure;

@@ -313,6 +313,44 @@ void ProjectValueRegistry::displayNameChanged(NodeId node, std::string_view disp
         record->displayName.setValue(name);
 }
 
+void ProjectValueRegistry::nodesCreated(std::span<const NodeId>)
+{
+    rereadRecords();
+}
+
+void ProjectValueRegistry::componentsChanged(std::span<const ComponentId>)
+{
+    rereadRecords();
+}
+
+// Every live record rather than those under the nodes: the records are the
+// few that panels show, and finding a record's ancestors costs more reads.
+// An unchanged value notifies no binding.
+void ProjectValueRegistry::rereadRecords()
+{
+    if (!m_model.hasProject() || (m_propertyRecords.empty() && m_objectRecords.empty()))
+        return;
+    std::vector<PropertyId> properties;
+    for (const auto &entry : m_propertyRecords) {
+        if (!entry.weak.expired() && std::ranges::find(properties, entry.record->propertyId) == properties.end())
+            properties.push_back(entry.record->propertyId);
+    }
+    for (PropertyId property : properties) {
+        const PuppetValue stored = toPuppetValue(viewOf(m_model.propertyValue(property)));
+        if (hasValue(stored))
+            propertyChanged(property, stored);
+        else
+            propertyRemoved(property);
+    }
+    std::vector<std::shared_ptr<ProjectObjectValueData>> objects;
+    for (const auto &entry : m_objectRecords) {
+        if (auto record = entry.weak.lock())
+            objects.push_back(std::move(record));
+    }
+    for (const auto &record : objects)
+        record->displayName.setValue(QString::fromUtf8(std::string_view(m_model.objectDisplayName(record->objectId))));
+}
+
 void ProjectValueRegistry::projectDetached()
 {
     cutOffRecords();

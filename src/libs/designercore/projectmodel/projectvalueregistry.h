@@ -74,6 +74,11 @@ public:
     void propertyRemoved(PropertyId property) override;
     void instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value) override;
     void displayNameChanged(NodeId node, std::string_view displayName) override;
+    // Nodes that come back (a rollback, an undo of a removal, a redo of a
+    // creation) bring their stored values and names without a change
+    // notice of their own: the live records read them again.
+    void nodesCreated(std::span<const NodeId> nodes) override;
+    void componentsChanged(std::span<const ComponentId> components) override;
     void projectDetached() override;
 
 private:
@@ -87,6 +92,7 @@ private:
     void release(const ProjectPropertyValueData *record) noexcept;
     void release(const ProjectObjectValueData *record) noexcept;
     void cutOffRecords() noexcept;
+    void rereadRecords();
     template<typename Refresh>
     void refreshProperty(PropertyId property, Refresh &&refresh);
 
