@@ -24,8 +24,11 @@ class BasicDatabase;
 // are kept, so that a reader can mend what it keeps instead of reading all;
 // a rollback puts back only rows changed since its transaction began, so
 // those count as changed once more. Several watches can share a connection;
-// nothing else on it may set SQLite's update, commit or rollback hook, nor
-// roll back to a savepoint (no hook sees that).
+// nothing else on it may set SQLite's update, commit or rollback hook. No
+// hook sees a rollback to a savepoint (or of a failed statement): the rows it
+// puts back were logged after any stamp taken before the savepoint, so that
+// is safe as long as no reader stamps between the savepoint and its rollback,
+// as within one changeset apply.
 class TableWatch
 {
 public:
