@@ -3,7 +3,8 @@
 // writing the same result's JSON alone, in the same run: what reading the
 // project costs on top of what the answer itself costs. get_pages is timed
 // called again and again, after a layer moved (the kept layers mended) and
-// after a rollback (read again). Prints the ratios and the medians at the end.
+// after a rollback (mended) and after another program's commit (read again).
+// Prints the ratios and the medians at the end.
 #include "toolbench.h"
 
 #include <benchmarksupport/ratioreporter.h>
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <format>
@@ -135,12 +138,48 @@ void BM_GetPagesAfterAMove(benchmark::State &state)
                               project().first.internalId()));
 }
 
-// A rolled-back write: the page's layers are read again.
+// A rolled-back write: the rows it changed are mended.
 void BM_GetPagesAfterARollback(benchmark::State &state)
 {
     getPagesAfter(state,
                   std::format("UPDATE nodes SET display_name=display_name WHERE id={}", project().page.internalId()),
                   true);
+}
+
+// A write committed by another connection to the file, untimed before each
+// call: nothing tells which rows changed, so the page's layers are read again.
+void BM_GetPagesAfterAnotherProgramsCommit(benchmark::State &state)
+{
+    RectanglePage &page = project();
+    sqlite3 *program = nullptr;
+    const std::string path = page.project.directory.filePath("Bench.orvex").toStdString();
+    if (sqlite3_open(path.c_str(), &program) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(program));
+        sqlite3_close(program);
+        return;
+    }
+    sqlite3_busy_timeout(program, 10000);
+    // A write that leaves the row as it was commits nothing.
+    const std::string change = std::format("PRAGMA locking_mode=normal; UPDATE nodes SET display_name=CASE "
+                                           "display_name WHEN 'Rectangle' THEN 'Rectangle 1' ELSE 'Rectangle' END "
+                                           "WHERE id={}",
+                                           page.first.internalId());
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool written = sqlite3_exec(program, change.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        state.ResumeTiming();
+        if (!written) {
+            state.SkipWithError(sqlite3_errmsg(program));
+            break;
+        }
+        const std::string answer = Mcp::callTool(page.commands, "get_pages", "{}");
+        if (answer.ends_with(R"(,"isError":true})")) {
+            state.SkipWithError(answer);
+            break;
+        }
+        benchmark::DoNotOptimize(answer.data());
+    }
+    sqlite3_close(program);
 }
 
 void BM_WritePages(benchmark::State &state) { writeAlone<Mcp::PagesResult>(state, "get_pages", "{}"); }
@@ -150,6 +189,7 @@ BENCHMARK(BM_WriteNodeOfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPagesAfterAMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPagesAfterARollback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetPagesAfterAnotherProgramsCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -176,6 +216,8 @@ int main(int argc, char **argv)
                         "BM_WritePages/real_time");
     reporter.printRatio("get_pages after a rollback / its JSON written alone", "BM_GetPagesAfterARollback/real_time",
                         "BM_WritePages/real_time");
+    reporter.printRatio("get_pages after another program's commit / its JSON written alone",
+                        "BM_GetPagesAfterAnotherProgramsCommit/real_time", "BM_WritePages/real_time");
     benchmark::Shutdown();
     return reporter.exitCode();
 }

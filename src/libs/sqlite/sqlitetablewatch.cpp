@@ -13,7 +13,14 @@ TableWatch::TableWatch(BasicDatabase &database, std::string_view table)
 {
     m_log.reserve(2 * KeptChanges);
     m_next = static_cast<TableWatch *>(sqlite3_update_hook(m_connection, &TableWatch::rowChanged, this));
-    sqlite3_rollback_hook(m_connection, &TableWatch::rolledBack, this);
+    setHooks(this);
+}
+
+void TableWatch::setHooks(TableWatch *head) noexcept
+{
+    sqlite3_update_hook(m_connection, head ? &TableWatch::rowChanged : nullptr, head);
+    sqlite3_rollback_hook(m_connection, head ? &TableWatch::rolledBack : nullptr, head);
+    sqlite3_commit_hook(m_connection, head ? &TableWatch::committing : nullptr, head);
 }
 
 TableWatch::~TableWatch()
@@ -24,21 +31,21 @@ TableWatch::~TableWatch()
 void TableWatch::detach() noexcept
 {
     auto *head = static_cast<TableWatch *>(sqlite3_update_hook(m_connection, nullptr, nullptr));
-    sqlite3_rollback_hook(m_connection, nullptr, nullptr);
     TableWatch **link = &head;
     while (*link && *link != this)
         link = &(*link)->m_next;
     if (*link)
         *link = m_next;
-    if (head) {
-        sqlite3_update_hook(m_connection, &TableWatch::rowChanged, head);
-        sqlite3_rollback_hook(m_connection, &TableWatch::rolledBack, head);
-    }
+    setHooks(head);
 }
 
 TableWatch::Stamp TableWatch::stamp() const
 {
     // Own commits leave data_version as it is; the hooks count those.
+    // No write transaction open: the last commit ended its transaction.
+    if (m_committedAt
+        && (sqlite3_get_autocommit(m_connection) || sqlite3_txn_state(m_connection, nullptr) != SQLITE_TXN_WRITE))
+        settleCommit();
     return {m_ownChanges, m_dataVersion.value<long long>()};
 }
 
@@ -54,6 +61,9 @@ void TableWatch::rowChanged(void *watch, int, const char *, const char *table, l
     for (auto *each = static_cast<TableWatch *>(watch); each; each = each->m_next) {
         if (each->m_table != table)
             continue;
+        // Outside BEGIN: a COMMIT that failed would have left it open.
+        if (each->m_committedAt && sqlite3_get_autocommit(each->m_connection))
+            each->settleCommit();
         ++each->m_ownChanges;
         // Halved when full: a reader further behind reads all again anyway.
         if (each->m_log.size() == 2 * KeptChanges) {
@@ -64,15 +74,51 @@ void TableWatch::rowChanged(void *watch, int, const char *, const char *table, l
     }
 }
 
-// A rollback puts rows back without a row change call; the rows changed
-// before it are no longer what a reader would mend.
+void TableWatch::settleCommit() const noexcept
+{
+    m_transactionBegan = *m_committedAt;
+    m_committedAt.reset();
+}
+
+int TableWatch::committing(void *watch) noexcept
+{
+    for (auto *each = static_cast<TableWatch *>(watch); each; each = each->m_next)
+        each->m_committedAt = each->m_ownChanges;
+    return 0; // a non-zero answer would turn the commit into a rollback
+}
+
+// A rollback puts back the rows changed since the transaction began, without
+// a row change call: logged again, they are mended like any other change by
+// a reader that read before or inside the transaction.
 void TableWatch::rolledBack(void *watch) noexcept
 {
-    for (auto *each = static_cast<TableWatch *>(watch); each; each = each->m_next) {
-        ++each->m_ownChanges;
-        each->m_log.clear();
-        each->m_firstLogged = each->m_ownChanges;
+    for (auto *each = static_cast<TableWatch *>(watch); each; each = each->m_next)
+        each->logTransactionAgain();
+}
+
+void TableWatch::logTransactionAgain() noexcept
+{
+    const unsigned long long began = m_transactionBegan;
+    if (began < m_firstLogged || m_ownChanges - began > KeptChanges) {
+        ++m_ownChanges;
+        m_log.clear();
+        m_firstLogged = m_ownChanges;
+    } else {
+        std::size_t from = began - m_firstLogged;
+        const std::size_t count = m_log.size() - from;
+        // Room for the copies; a reader from before the transaction then
+        // reads all again.
+        if (m_log.size() + count > 2 * KeptChanges) {
+            m_log.erase(m_log.begin(), m_log.begin() + from);
+            m_firstLogged += from;
+            from = 0;
+        }
+        for (std::size_t index = 0; index < count; ++index)
+            m_log.push_back(m_log[from + index]); // within the capacity reserved
+        m_ownChanges += count;
     }
+    m_transactionBegan = m_ownChanges;
+    m_committedAt.reset();
 }
 
 } // namespace Sqlite

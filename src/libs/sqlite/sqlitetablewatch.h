@@ -21,9 +21,14 @@ class BasicDatabase;
 // on this connection, or a commit of another connection or program to the
 // file. Each of those moves the stamp on, so what was read under a stamp
 // stays right while stamp() returns the same. The rows of the last changes
-// are kept, so that a reader can mend what it keeps instead of reading all.
-// Several watches can share a connection; nothing else on it may set
-// SQLite's update or rollback hook.
+// are kept, so that a reader can mend what it keeps instead of reading all;
+// a rollback puts back only rows changed since its transaction began, so
+// those count as changed once more. Several watches can share a connection;
+// nothing else on it may set SQLite's update, commit or rollback hook. No
+// hook sees a rollback to a savepoint (or of a failed statement): the rows it
+// puts back were logged after any stamp taken before the savepoint, so that
+// is safe as long as no reader stamps between the savepoint and its rollback,
+// as within one changeset apply.
 class TableWatch
 {
 public:
@@ -47,13 +52,17 @@ public:
 
     // The rowids this connection changed in the table from the stamp
     // `since` to `now` (the current stamp), in the order of the changes, a
-    // row once per change. Nothing when that is not known: a rollback or a
-    // commit of another connection came between, or too many changes.
+    // row once per change. Nothing when that is not known: a commit of
+    // another connection came between, or too many changes.
     std::optional<std::span<const long long>> changedRows(Stamp since, Stamp now) const;
 
 private:
     static void rowChanged(void *watch, int, const char *, const char *table, long long row) noexcept;
     static void rolledBack(void *watch) noexcept;
+    static int committing(void *watch) noexcept;
+    void settleCommit() const noexcept;
+    void logTransactionAgain() noexcept;
+    void setHooks(TableWatch *head) noexcept;
     void detach() noexcept;
 
     sqlite3 *m_connection;
@@ -63,6 +72,12 @@ private:
     // The rows of the changes numbered from m_firstLogged + 1 to m_ownChanges.
     std::vector<long long> m_log;
     unsigned long long m_firstLogged = 0;
+    // The change count where the open transaction began, or earlier: a
+    // rollback logs the rows changed after it again. A commit moves it only
+    // once the commit is known to have ended the transaction (a COMMIT that
+    // finds the file busy leaves it open).
+    mutable unsigned long long m_transactionBegan = 0;
+    mutable std::optional<unsigned long long> m_committedAt;
     // The watch set up before this one on the connection: the hooks hold one
     // pointer each, so the watches pass every call down the chain.
     TableWatch *m_next = nullptr;

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace DesignerCore {
@@ -100,7 +101,21 @@ public:
             m_betweenSteps();
     }
 
+    // The buffer a call's result JSON was written in, kept for the next
+    // call: a page's JSON is megabytes, which the system would take back
+    // after each call and fault in again. Empty, with what capacity is kept.
+    std::string takeJsonBuffer() { return std::exchange(m_jsonBuffer, {}); }
+    // Kept unless far larger than this call needed.
+    void keepJsonBuffer(std::string &&buffer)
+    {
+        if (buffer.capacity() > 4 * buffer.size() + (1 << 20))
+            return;
+        buffer.clear();
+        m_jsonBuffer = std::move(buffer);
+    }
+
 private:
+    std::string m_jsonBuffer;
     std::map<std::string, ProjectIdentity, std::less<>> m_projectsRead;
     std::function<void()> m_betweenSteps;
     ProjectAccess *m_projectAccess;

@@ -90,13 +90,13 @@ public:
         : m_storage(storage)
     {}
 
-    // The NodeResult of the tree as JSON.
-    std::string write(DesignerCore::NodeId root, int depth)
+    // The NodeResult of the tree as JSON, written into `out`'s capacity.
+    std::string write(DesignerCore::NodeId root, int depth, std::string out = {})
     {
         // A whole page is tens of thousands of nodes: read in a few queries,
         // not several per node, and written from the rows as they are.
         if (const std::optional<DesignerCore::NodeTree> tree = m_storage.fetchNodeTree(root, depth))
-            return writeTree(*tree);
+            return writeTree(*tree, std::move(out));
         NodeResult result;
         result.tree = readNode(root, depth);
         return writeRecord(result);
@@ -143,9 +143,9 @@ private:
         return out;
     }
 
-    std::string writeTree(const DesignerCore::NodeTree &tree)
+    std::string writeTree(const DesignerCore::NodeTree &tree, std::string out)
     {
-        std::string out = R"({"tree":)";
+        out = R"({"tree":)";
         if (tree.nodes.empty()) {
             writeJson(Node{}, m_scratch);
             out += m_scratch;
@@ -345,7 +345,7 @@ ToolResult getNode(Commands &commands, std::string_view arguments)
     if (storage.nodeKind(root) == NodeKind::None)
         return {writeToolError(invalidParameterText("nodeId", "It does not name an existing node.")), {}};
 
-    return {NodeReader(storage).write(root, effectiveDepth(params.maxDepth)), {}};
+    return {NodeReader(storage).write(root, effectiveDepth(params.maxDepth), commands.takeJsonBuffer()), {}};
 }
 
 ToolResult listAssets(Commands &commands, std::string_view arguments)

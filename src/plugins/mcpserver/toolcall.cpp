@@ -196,7 +196,9 @@ std::string callTool(Commands &commands, std::string_view name, std::string_view
     if (failed)
         result.content.clear();
     reportCall(name, failed);
-    return callResult(result, failed);
+    std::string answer = callResult(result, failed);
+    commands.keepJsonBuffer(std::move(result.json));
+    return answer;
 }
 
 } // namespace Mcp

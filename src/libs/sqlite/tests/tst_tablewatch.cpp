@@ -55,17 +55,81 @@ TEST_F(TableWatchTest, RowsChangedOnTheConnectionAreListedAndOtherTablesLeftOut)
     EXPECT_EQ(*rows, (std::vector<long long>{3, 5, 1, 2}));
 }
 
-TEST_F(TableWatchTest, ARollbackOrAnotherProgramsCommitLeavesTheChangesUnknown)
+// A rollback puts back each row changed since its transaction began: a
+// reader from before or from inside the transaction mends all of them.
+TEST_F(TableWatchTest, ARollbackListsTheRowsOfItsTransactionAgain)
 {
+    database.execute("INSERT INTO t VALUES (5, NULL)");
     const TableWatch::Stamp start = watch.stamp();
+    database.execute("UPDATE t SET parent=NULL WHERE id=2");
+    const TableWatch::Stamp before = watch.stamp();
     database.execute("BEGIN");
     database.execute("INSERT INTO t VALUES (6, NULL)");
+    database.execute("UPDATE t SET parent=4 WHERE id=3");
     const TableWatch::Stamp inside = watch.stamp();
+    database.execute("DELETE FROM t WHERE id=5");
     database.execute("ROLLBACK");
-    EXPECT_NE(watch.stamp(), inside);
-    EXPECT_FALSE(changedSince(watch, start));
-    EXPECT_FALSE(changedSince(watch, inside));
+    EXPECT_EQ(changedSince(watch, start), (std::vector<long long>{2, 6, 3, 5, 6, 3, 5}));
+    EXPECT_EQ(changedSince(watch, before), (std::vector<long long>{6, 3, 5, 6, 3, 5}));
+    EXPECT_EQ(changedSince(watch, inside), (std::vector<long long>{5, 6, 3, 5}));
 
+    // A committed transaction is not taken back by the next one's rollback.
+    const TableWatch::Stamp afterRollback = watch.stamp();
+    database.execute("BEGIN");
+    database.execute("UPDATE t SET parent=NULL WHERE id=3");
+    database.execute("COMMIT");
+    const TableWatch::Stamp committed = watch.stamp();
+    database.execute("BEGIN");
+    database.execute("DELETE FROM t WHERE id=4");
+    database.execute("ROLLBACK");
+    EXPECT_EQ(changedSince(watch, afterRollback), (std::vector<long long>{3, 4, 4}));
+    EXPECT_EQ(changedSince(watch, committed), (std::vector<long long>{4, 4}));
+
+    // Nothing in the table changed: nothing is put back.
+    const TableWatch::Stamp quiet = watch.stamp();
+    database.execute("BEGIN");
+    database.execute("INSERT INTO other VALUES (1)");
+    database.execute("ROLLBACK");
+    EXPECT_EQ(watch.stamp(), quiet);
+
+    // More rows than are kept: not known.
+    database.execute("BEGIN");
+    const TableWatch::Stamp beforeMany = watch.stamp();
+    for (std::size_t index = 0; index <= TableWatch::KeptChanges; ++index)
+        database.execute("UPDATE t SET parent=NULL WHERE id=4");
+    const TableWatch::Stamp insideMany = watch.stamp();
+    database.execute("ROLLBACK");
+    EXPECT_FALSE(changedSince(watch, beforeMany));
+    EXPECT_FALSE(changedSince(watch, insideMany));
+}
+
+// A COMMIT that finds the file busy leaves the transaction open; its rows
+// are still put back by the rollback that follows.
+TEST_F(TableWatchTest, ARollbackAfterACommitThatFailedListsTheTransactionsRows)
+{
+    const std::string journaled = filePath("journaled.db");
+    DatabaseSettings settings = SqliteTest::fileSettings(journaled, JournalMode::Delete);
+    settings.busyTimeout = 1; // the busy error reaches the caller
+    SingleThreadedDatabase database{settings};
+    DatabaseLockGuard lock{database};
+    database.execute("CREATE TABLE t(id INTEGER PRIMARY KEY)");
+    TableWatch watch{database, "t"};
+
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open(journaled.c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM t", nullptr, nullptr, nullptr), SQLITE_OK);
+    database.execute("BEGIN");
+    database.execute("INSERT INTO t VALUES (1)");
+    EXPECT_ANY_THROW(database.execute("COMMIT"));
+    const TableWatch::Stamp afterFailure = watch.stamp();
+    database.execute("ROLLBACK");
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(changedSince(watch, afterFailure), std::vector<long long>{1});
+}
+
+TEST_F(TableWatchTest, AnotherProgramsCommitLeavesTheChangesUnknown)
+{
     const TableWatch::Stamp afterRollback = watch.stamp();
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
@@ -113,6 +177,13 @@ TEST_F(TableWatchTest, EveryWatchOnAConnectionCountsUntilItEnds)
     database.execute("INSERT INTO t VALUES (8, NULL)");
     database.execute("INSERT INTO other VALUES (8)");
     EXPECT_EQ(changedSince(watch, beforeEight), std::vector<long long>{8});
+    EXPECT_EQ(onOther->stamp().own, 2u);
+    // The commit and rollback hooks still reach the ones left.
+    watch.stamp();
+    database.execute("BEGIN");
+    database.execute("INSERT INTO t VALUES (9, NULL)");
+    database.execute("ROLLBACK");
+    EXPECT_EQ(changedSince(watch, beforeEight), (std::vector<long long>{8, 9, 9}));
     EXPECT_EQ(onOther->stamp().own, 2u);
 }
 

@@ -358,17 +358,29 @@ TEST_F(Tools, GetPagesShowsEachChangeToAPagesLayersInTheNextCall)
     EXPECT_EQ(roots().size(), 81u);
 
     {
-        // Read inside the transaction, then taken back.
+        // Drawn, removed and moved, read inside the transaction, then taken
+        // back: the rows changed before each read inside are put back too.
+        using DesignerCore::NodeId;
         DesignerCore::ProjectModelTransaction transaction{model, "Draw"};
         DesignerCore::ObjectCreationRequest request;
         request.typeId = DesignerCore::TypeId{BuiltinIds::Type::RectangleShape};
-        request.placement = DesignerCore::Placement::under(DesignerCore::NodeId{other});
+        request.placement = DesignerCore::Placement::under(NodeId{other});
         request.displayName = "Taken back";
         model.createObjects(request);
-        EXPECT_EQ(roots(1).size(), 3u);
+        const std::vector<int> drawnInside = roots(1);
+        ASSERT_EQ(drawnInside.size(), 3u);
+        model.removeNode(NodeId{loose});
+        const NodeId moved[] = {NodeId{frame}};
+        model.moveNodesUnder(moved, NodeId{other});
+        const NodeId front[] = {NodeId{drawnInside[2]}};
+        model.moveNodesBefore(front, NodeId{b});
+        EXPECT_EQ(roots(1), (std::vector<int>{drawnInside[2], b, frame}));
+        EXPECT_EQ(roots().size(), 80u);
         transaction.rollback();
     }
     EXPECT_EQ(roots(1), (std::vector<int>{b, loose}));
+    EXPECT_EQ(roots(), stored(page));
+    EXPECT_EQ(roots().front(), frame);
 
     // Another program moves the loose layer in front of B.
     sqlite3 *program = nullptr;
