@@ -109,6 +109,19 @@ protected:
     }
 
     // What the cache file holds, read by a connection of its own.
+    // A render pass that draws one layer, which also flushes what the
+    // cache holds in memory into the file.
+    void renderPassOf(int node)
+    {
+        Instances::PuppetAnswerHandler answers;
+        answers.setStore(&resources->cacheStorage());
+        answers.setModel(&model);
+        answers.imageBatchStarted();
+        answers.imageRendered(node, images[node]);
+        answers.imageBatchFinished();
+        answers.setStore(nullptr);
+    }
+
     QImage storedImage(int node)
     {
         DesignerCore::ProjectCacheStorage table{resources->cacheStorage().database()};
@@ -169,13 +182,7 @@ TEST_F(AgentViews, LayersRemovedByAFailedCallComeBackWithTheirImages)
     }
     // The next render pass, of another layer, flushes what the cache holds
     // in memory.
-    Instances::PuppetAnswerHandler answers;
-    answers.setStore(&resources->cacheStorage());
-    answers.setModel(&model);
-    answers.imageBatchStarted();
-    answers.imageRendered(layers[1], images[layers[1]]);
-    answers.imageBatchFinished();
-    answers.setStore(nullptr);
+    renderPassOf(layers[1]);
     for (const auto &[node, image] : images) {
         SCOPED_TRACE(node);
         EXPECT_EQ(storedImage(node), image);
@@ -210,13 +217,7 @@ TEST_F(AgentViews, LayersRemovedByASuccessfulCallLeaveTheCache)
     EXPECT_EQ(scene.itemForNodeId(NodeId{layers[0]}), nullptr);
     EXPECT_TRUE(resources->cacheStorage().fetchInstanceImage(NodeId{layers[0]}).isNull());
 
-    Instances::PuppetAnswerHandler answers;
-    answers.setStore(&resources->cacheStorage());
-    answers.setModel(&model);
-    answers.imageBatchStarted();
-    answers.imageRendered(layers[1], images[layers[1]]);
-    answers.imageBatchFinished();
-    answers.setStore(nullptr);
+    renderPassOf(layers[1]);
     EXPECT_TRUE(storedImage(layers[0]).isNull());
     EXPECT_EQ(storedImage(layers[2]), images[layers[2]]);
 }
