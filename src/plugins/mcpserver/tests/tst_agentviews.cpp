@@ -317,7 +317,11 @@ protected:
             const int node = int(index.internalId());
             shown.push_back({.node = node,
                              .name = index.data(Qt::DisplayRole).toString(),
-                             .selected = std::ranges::count(selection, node) > 0});
+                             .bounds = {},
+                             .hidden = false,
+                             .locked = false,
+                             .selected = std::ranges::count(selection, node) > 0,
+                             .imageKey = 0});
         }
         return shown;
     }
