@@ -121,22 +121,27 @@ std::map<std::string, double> renderProcessKiB()
     return resident;
 }
 
-// User and system CPU seconds of the render processes this process started.
-double renderProcessCpuSeconds()
-{
-    double seconds = 0;
-    for (const auto &[pid, process] : BenchmarkSupport::renderProcesses())
-        seconds += process.cpuSeconds;
-    return seconds;
-}
-
-// The same, by mode.
+// User and system CPU seconds of the render processes this process started,
+// by mode.
 std::map<std::string, double> renderProcessCpuSecondsByMode()
 {
     std::map<std::string, double> seconds;
     for (const auto &[pid, process] : BenchmarkSupport::renderProcesses())
         seconds[process.mode] += process.cpuSeconds;
     return seconds;
+}
+
+double sumOf(const std::map<std::string, double> &seconds)
+{
+    double sum = 0;
+    for (const auto &[mode, each] : seconds)
+        sum += each;
+    return sum;
+}
+
+double renderProcessCpuSeconds()
+{
+    return sumOf(renderProcessCpuSecondsByMode());
 }
 
 // Waits until the render processes have used no processor time for a
@@ -298,7 +303,6 @@ public:
             ownBefore = residentKiB();
             renderBefore = renderProcessKiB();
         }
-        const double cpuBefore = renderProcessCpuSeconds();
         const std::map<std::string, double> cpuByModeBefore = renderProcessCpuSecondsByMode();
         QElapsedTimer &clock = m_delivered.clock;
         clock.start();
@@ -343,12 +347,12 @@ public:
         } else {
             times.rendered = times.shown;
         }
-        times.renderCpu = start == Start::Warm ? renderProcessCpuSeconds() - cpuBefore : renderProcessCpuSeconds();
         for (const auto &[mode, seconds] : renderProcessCpuSecondsByMode()) {
             const auto before = cpuByModeBefore.find(mode);
             times.cpuByMode[mode] = start == Start::Warm && before != cpuByModeBefore.end() ? seconds - before->second
                                                                                            : seconds;
         }
+        times.renderCpu = sumOf(times.cpuByMode);
         if (start == Start::Warm) {
             times.ownKiBPerShape = (residentKiB() - ownBefore) / m_count;
             // What the render processes keep once their work is done: a

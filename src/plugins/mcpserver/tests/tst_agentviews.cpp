@@ -19,6 +19,7 @@
 
 #include <format>
 #include <map>
+#include <vector>
 
 // Failures name the image's size and first pixel rather than its bytes.
 void PrintTo(const QImage &image, std::ostream *out)
@@ -86,18 +87,11 @@ protected:
             DesignerCore::ProjectModelTransaction transaction(model, "Show");
             model.setActivePage(NodeId{page});
         }
-        Instances::PuppetAnswerHandler answers;
-        answers.setStore(&resources->cacheStorage());
-        answers.setModel(&model);
-        answers.imageBatchStarted();
         const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
-        const int nodes[] = {layers[0], layers[1], layers[2], inner};
-        for (std::size_t index = 0; index < std::size(nodes); ++index) {
+        const std::vector<int> nodes{layers[0], layers[1], layers[2], inner};
+        for (std::size_t index = 0; index < nodes.size(); ++index)
             images[nodes[index]] = filled(colors[index]);
-            answers.imageRendered(nodes[index], images[nodes[index]]);
-        }
-        answers.imageBatchFinished();
-        answers.setStore(nullptr);
+        renderPassOf(nodes);
         for (const auto &[node, image] : images)
             ASSERT_EQ(shownImage(node), image);
     }
@@ -108,20 +102,21 @@ protected:
         return item ? item->image() : QImage();
     }
 
-    // What the cache file holds, read by a connection of its own.
-    // A render pass that draws one layer, which also flushes what the
-    // cache holds in memory into the file.
-    void renderPassOf(int node)
+    // A render pass that draws the layers with their images, which also
+    // flushes what the cache holds in memory into the file.
+    void renderPassOf(const std::vector<int> &nodes)
     {
         Instances::PuppetAnswerHandler answers;
         answers.setStore(&resources->cacheStorage());
         answers.setModel(&model);
         answers.imageBatchStarted();
-        answers.imageRendered(node, images[node]);
+        for (int node : nodes)
+            answers.imageRendered(node, images[node]);
         answers.imageBatchFinished();
         answers.setStore(nullptr);
     }
 
+    // What the cache file holds, read by a connection of its own.
     QImage storedImage(int node)
     {
         DesignerCore::ProjectCacheStorage table{resources->cacheStorage().database()};
@@ -182,7 +177,7 @@ TEST_F(AgentViews, LayersRemovedByAFailedCallComeBackWithTheirImages)
     }
     // The next render pass, of another layer, flushes what the cache holds
     // in memory.
-    renderPassOf(layers[1]);
+    renderPassOf({layers[1]});
     for (const auto &[node, image] : images) {
         SCOPED_TRACE(node);
         EXPECT_EQ(storedImage(node), image);
@@ -217,7 +212,7 @@ TEST_F(AgentViews, LayersRemovedByASuccessfulCallLeaveTheCache)
     EXPECT_EQ(scene.itemForNodeId(NodeId{layers[0]}), nullptr);
     EXPECT_TRUE(resources->cacheStorage().fetchInstanceImage(NodeId{layers[0]}).isNull());
 
-    renderPassOf(layers[1]);
+    renderPassOf({layers[1]});
     EXPECT_TRUE(storedImage(layers[0]).isNull());
     EXPECT_EQ(storedImage(layers[2]), images[layers[2]]);
 }

@@ -632,9 +632,9 @@ TEST_F(RenderServer, AShapeDrawnAgainAfterEachChangeLooksAsANewOneWithItsValues)
     expectAsNew(change("fillColor", QColor(Qt::yellow)), 170, "colour with a layer");
 }
 
-// A page of more shapes than one frame holds: the shapes of later frames
-// are made ready only for their own frame, after the first frames' images
-// were taken, and look as a twin captured on its own after all of them.
+// A page of more shapes than one frame holds: the shapes of later frames,
+// captured after the first frames' images were taken, look as a twin
+// captured on its own after all of them.
 TEST_F(RenderServer, ShapesOfLaterFramesLookAsATwinCapturedAloneAfterThem)
 {
     const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
