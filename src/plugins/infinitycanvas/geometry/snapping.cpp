@@ -269,7 +269,9 @@ void SnapIndex::applyFilled(const std::vector<std::size_t> &indices,
             const FlatChange *last = nullptr;
             for (const FlatChange &change : entering) {
                 std::size_t low = placeAmong(flat, change.key, change.order);
-                while (low < flat.entryKeys.size() && std::ranges::binary_search(gone, flat.orders[low]))
+                // Hidden entries have no node in the map to stand before.
+                while (low < flat.entryKeys.size()
+                       && (flat.isHidden(low) || std::ranges::binary_search(gone, flat.orders[low])))
                     ++low;
                 std::optional<SnapMap::iterator> next;
                 if (low == flat.entryKeys.size())
@@ -295,7 +297,7 @@ void SnapIndex::applyFilled(const std::vector<std::size_t> &indices,
     m_enclosuresBuiltFrom = enclosuresFollow ? m_lefts.size() : std::numeric_limits<std::size_t>::max();
     for (std::size_t slot = 0; slot < all.size(); ++slot) {
         FlatMap &flat = m_flatMaps[slot];
-        const bool merged = following[slot] && mergeFlatMap(flat, removed[slot], added[slot]);
+        const bool merged = following[slot] && followFlatMap(flat, removed[slot], added[slot]);
         flat.builtFrom = merged ? all[slot]->size() : std::numeric_limits<std::size_t>::max();
         filled.sizes[slot] = all[slot]->size();
     }
@@ -682,25 +684,65 @@ std::optional<QRectF> SnapIndex::largestEnclosing(const QRectF &r) const
 
 namespace {
 
-// The run of the entries [begin, end), which share one key.
+// The run of the entries [begin, end), which share one key: its bounds over
+// the shown entries, NaN looked for among all.
 SnapIndex::FlatMap::Run measuredRun(const SnapIndex::FlatMap &flat, std::size_t begin, std::size_t end)
 {
-    const QRectF &first = flat.rects[begin];
-    SnapIndex::FlatMap::Run run{flat.entryKeys[begin], begin, end, first.x(), first.x() + first.width(), first.y(),
-                                first.y() + first.height(), false, first};
+    SnapIndex::FlatMap::Run run{flat.entryKeys[begin], begin, end, 0, 0, 0, 0, false, QRectF()};
+    bool any = false;
     for (std::size_t entry = begin; entry < end; ++entry) {
         const QRectF &t = flat.rects[entry];
         const double x = t.x();
         const double right = t.x() + t.width();
         const double y = t.y();
         const double bottom = t.y() + t.height();
+        run.hasNaN = run.hasNaN || std::isnan(x) || std::isnan(right) || std::isnan(y) || std::isnan(bottom);
+        if (flat.isHidden(entry)) {
+            ++run.hidden;
+            continue;
+        }
+        if (!any) {
+            run.first = t;
+            run.minX = x;
+            run.maxRight = right;
+            run.minY = y;
+            run.maxBottom = bottom;
+            any = true;
+        }
         run.minX = std::min(run.minX, x);
         run.maxRight = std::max(run.maxRight, right);
         run.minY = std::min(run.minY, y);
         run.maxBottom = std::max(run.maxBottom, bottom);
-        run.hasNaN = run.hasNaN || std::isnan(x) || std::isnan(right) || std::isnan(y) || std::isnan(bottom);
     }
     return run;
+}
+
+// A run whose bounds are current, measured again after entries of it were
+// hidden or shown.
+const SnapIndex::FlatMap::Run &measured(const SnapIndex::FlatMap &flat, std::size_t runIndex)
+{
+    SnapIndex::FlatMap::Run &run = flat.runs[runIndex];
+    if (run.stale)
+        run = measuredRun(flat, run.begin, run.end);
+    return run;
+}
+
+// The largest end among the shown entries of byStart up to each; minus
+// infinity before the first shown one.
+void fillFurthestEnd(const SnapIndex::FlatMap &flat, SnapIndex::FlatMap::RunOrder &order, bool alongX)
+{
+    order.furthestEnd.clear();
+    order.furthestEnd.reserve(order.byStart.size());
+    double furthest = -std::numeric_limits<double>::infinity();
+    bool any = false;
+    for (std::uint32_t entry : order.byStart) {
+        if (!flat.isHidden(entry)) {
+            const double end = endAlong(flat.rects[entry], alongX);
+            furthest = any ? std::max(furthest, end) : end;
+            any = true;
+        }
+        order.furthestEnd.push_back(furthest);
+    }
 }
 
 // The runs and keys of the entries, which are in map order.
@@ -787,6 +829,8 @@ void updateRuns(SnapIndex::FlatMap &flat, std::vector<double> touched)
 
 void buildFlatMap(const SnapMap &map, SnapIndex::FlatMap &flat)
 {
+    flat.hidden.clear();
+    flat.hiddenEntries.clear();
     flat.rects.clear();
     flat.entryKeys.clear();
     flat.orders.clear();
@@ -880,16 +924,104 @@ void keepRunOrders(SnapIndex::FlatMap &flat,
         SnapIndex::FlatMap::RunOrder &order = run.order;
         follow(order.byStart, [&](std::uint32_t entry) { return startAlong(flat.rects[entry], alongX); });
         follow(order.byEnd, [&](std::uint32_t entry) { return endAlong(flat.rects[entry], alongX); });
-        order.furthestEnd.clear();
-        for (std::uint32_t entry : order.byStart) {
-            const double end = endAlong(flat.rects[entry], alongX);
-            order.furthestEnd.push_back(order.furthestEnd.empty() ? end : std::max(order.furthestEnd.back(), end));
-        }
+        fillFurthestEnd(flat, order, alongX);
         flat.runOrders[index] = std::move(order);
     }
 }
 
 } // namespace
+
+// A press excludes its moved items and gives back those of the press before:
+// an entry taken out is hidden where it stands in the arrays, and one put
+// back as it was hidden is shown again, so that neither moves the arrays
+// (the queries pass over hidden entries). Everything else is merged, the
+// hidden entries carried along, until they are so many that they are merged
+// out as well.
+bool SnapIndex::followFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, std::vector<FlatChange> &added)
+{
+    using Hidden = FlatMap::Hidden;
+    std::vector<Hidden> &hiddenEntries = flat.hiddenEntries;
+    const std::size_t size = flat.entryKeys.size();
+    const auto hiddenOf = [&](std::size_t order) {
+        return std::ranges::lower_bound(hiddenEntries, order, {}, &Hidden::order);
+    };
+    std::vector<std::size_t> addedOrders;
+    for (const FlatChange &change : added)
+        addedOrders.push_back(change.order);
+    std::ranges::sort(addedOrders);
+    std::vector<FlatChange> realRemoved;
+    std::vector<FlatChange> realAdded;
+    std::vector<std::size_t> hide;
+    std::vector<std::size_t> show;
+    std::vector<std::size_t> dropped;
+    // An entry that only took a new rectangle is merged.
+    for (const FlatChange &change : removed) {
+        if (std::ranges::binary_search(addedOrders, change.order)) {
+            realRemoved.push_back(change);
+            continue;
+        }
+        const std::size_t place = placeAmong(flat, change.key, change.order);
+        if (place == size || flat.orders[place] != change.order || flat.entryKeys[place] < change.key
+            || change.key < flat.entryKeys[place] || flat.isHidden(place))
+            return false;
+        hide.push_back(place);
+    }
+    for (const FlatChange &change : added) {
+        const auto found = hiddenOf(change.order);
+        if (found != hiddenEntries.end() && found->order == change.order) {
+            if (sameBits(found->key, change.key) && sameRect(found->rect, change.rect)) {
+                const std::size_t place = placeAmong(flat, found->key, found->order);
+                if (place == size || flat.orders[place] != found->order || !flat.isHidden(place))
+                    return false;
+                show.push_back(place);
+                continue;
+            }
+            // Hidden with another rectangle: the old entry goes for good.
+            realRemoved.push_back({found->key, found->order, found->rect});
+            dropped.push_back(found->order);
+        }
+        realAdded.push_back(change);
+    }
+    if (!hide.empty() && flat.hidden.empty())
+        flat.hidden.assign(size, 0);
+    const bool ordered = flat.runOrderAxis != -1 && flat.runOrders.size() == flat.runs.size();
+    const auto mark = [&](std::size_t place, bool hiding) {
+        const auto at = std::ranges::lower_bound(flat.keys, flat.entryKeys[place]);
+        const std::size_t runIndex = std::size_t(at - flat.keys.begin());
+        FlatMap::Run &run = flat.runs[runIndex];
+        run.hidden = hiding ? run.hidden + 1 : run.hidden - 1;
+        run.stale = true;
+        if (ordered)
+            flat.runOrders[runIndex].furthestEnd.clear();
+        flat.hidden[place] = hiding ? 1 : 0;
+    };
+    const auto forget = [&](std::size_t order) {
+        const auto found = hiddenOf(order);
+        if (found != hiddenEntries.end() && found->order == order)
+            hiddenEntries.erase(found);
+    };
+    for (std::size_t place : show) {
+        mark(place, false);
+        forget(flat.orders[place]);
+    }
+    for (std::size_t order : dropped)
+        forget(order);
+    for (std::size_t place : hide) {
+        mark(place, true);
+        const Hidden entry{flat.entryKeys[place], flat.orders[place], flat.rects[place]};
+        hiddenEntries.insert(hiddenOf(entry.order), entry);
+    }
+    // Every query passes over the hidden entries of the lines it asks.
+    if (hiddenEntries.size() > std::max<std::size_t>(256, size / 16)) {
+        for (const Hidden &entry : hiddenEntries)
+            realRemoved.push_back({entry.key, entry.order, entry.rect});
+        hiddenEntries.clear();
+    }
+    const bool merged = (realRemoved.empty() && realAdded.empty()) || mergeFlatMap(flat, realRemoved, realAdded);
+    if (merged && hiddenEntries.empty())
+        flat.hidden.clear();
+    return merged;
+}
 
 // Equal keys are in the order of their places, as insertInOrder keeps
 // them, so one merge pass puts the changed entries back.
@@ -935,11 +1067,15 @@ bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, st
                 flat.entryKeys.insert(flat.entryKeys.begin() + at, edit->added->key);
                 flat.orders.insert(flat.orders.begin() + at, edit->added->order);
                 flat.rects.insert(flat.rects.begin() + at, edit->added->rect);
+                if (!flat.hidden.empty())
+                    flat.hidden.insert(flat.hidden.begin() + at, 0);
             } else {
                 touched.push_back(flat.entryKeys[edit->place]);
                 flat.entryKeys.erase(flat.entryKeys.begin() + at);
                 flat.orders.erase(flat.orders.begin() + at);
                 flat.rects.erase(flat.rects.begin() + at);
+                if (!flat.hidden.empty())
+                    flat.hidden.erase(flat.hidden.begin() + at);
             }
         }
         updateRuns(flat, std::move(touched));
@@ -949,9 +1085,14 @@ bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, st
     std::vector<double> keys(newSize);
     std::vector<std::size_t> orders(newSize);
     std::vector<QRectF> rects(newSize);
+    const bool withHidden = !flat.hidden.empty();
+    std::vector<char> hidden(withHidden ? newSize : 0);
     std::size_t from = 0;
     std::size_t to = 0;
     const auto copyUpTo = [&](std::size_t end) {
+        if (withHidden)
+            std::copy(flat.hidden.begin() + std::ptrdiff_t(from), flat.hidden.begin() + std::ptrdiff_t(end),
+                      hidden.begin() + std::ptrdiff_t(to));
         std::copy(flat.entryKeys.begin() + std::ptrdiff_t(from), flat.entryKeys.begin() + std::ptrdiff_t(end),
                   keys.begin() + std::ptrdiff_t(to));
         std::copy(flat.orders.begin() + std::ptrdiff_t(from), flat.orders.begin() + std::ptrdiff_t(end),
@@ -976,6 +1117,7 @@ bool SnapIndex::mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, st
     const std::vector<std::size_t> oldOrders = std::exchange(flat.orders, std::move(orders));
     const std::vector<QRectF> oldRects = std::exchange(flat.rects, std::move(rects));
     flat.entryKeys = std::move(keys);
+    flat.hidden = std::move(hidden);
     keepRunOrders(flat, oldOrders, oldRects);
     return true;
 }
@@ -1005,24 +1147,45 @@ const SnapIndex::FlatMap::RunOrder &runOrder(const SnapIndex::FlatMap &flat, std
         flat.runOrderAxis = axis;
     }
     SnapIndex::FlatMap::RunOrder &order = flat.runOrders[runIndex];
-    if (!order.byStart.empty())
-        return order;
-    const SnapIndex::FlatMap::Run &run = flat.runs[runIndex];
-    const auto startOf = [&](std::size_t entry) { return startAlong(flat.rects[entry], alongX); };
-    const auto endOf = [&](std::size_t entry) { return endAlong(flat.rects[entry], alongX); };
-    for (std::size_t entry = run.begin; entry < run.end; ++entry)
-        order.byStart.push_back(std::uint32_t(entry));
-    order.byEnd = order.byStart;
-    std::ranges::sort(order.byStart, [&](std::uint32_t a, std::uint32_t b) {
-        return startOf(a) < startOf(b) || (startOf(a) == startOf(b) && a < b);
-    });
-    std::ranges::sort(order.byEnd, [&](std::uint32_t a, std::uint32_t b) {
-        return endOf(a) < endOf(b) || (endOf(a) == endOf(b) && a < b);
-    });
-    order.furthestEnd.reserve(order.byStart.size());
-    for (std::uint32_t entry : order.byStart)
-        order.furthestEnd.push_back(order.furthestEnd.empty() ? endOf(entry) : std::max(order.furthestEnd.back(), endOf(entry)));
+    if (order.byStart.empty()) {
+        // Sorted as pairs of edge and place, which is the order wanted, so
+        // that no comparison looks a rectangle up; a run already in that
+        // order is left as it is.
+        const SnapIndex::FlatMap::Run &run = flat.runs[runIndex];
+        std::vector<std::pair<double, std::uint32_t>> keyed;
+        keyed.reserve(run.end - run.begin);
+        const auto sortedBy = [&](auto edgeOf, std::vector<std::uint32_t> &entries) {
+            keyed.clear();
+            for (std::size_t entry = run.begin; entry < run.end; ++entry)
+                keyed.emplace_back(edgeOf(flat.rects[entry], alongX), std::uint32_t(entry));
+            if (!std::ranges::is_sorted(keyed))
+                std::ranges::sort(keyed);
+            entries.clear();
+            entries.reserve(keyed.size());
+            for (const auto &[edge, entry] : keyed)
+                entries.push_back(entry);
+        };
+        sortedBy(startAlong, order.byStart);
+        sortedBy(endAlong, order.byEnd);
+        order.furthestEnd.clear();
+    }
+    if (order.furthestEnd.empty())
+        fillFurthestEnd(flat, order, alongX);
     return order;
+}
+
+// A walk of a run costs a small share of sorting it: a run is walked this
+// many times before its entries are sorted, so that the first step of a drag,
+// which asks many lines once each, sorts none of them.
+constexpr std::uint32_t walksBeforeSorting = 16;
+
+// Whether the run's entries along the axis are sorted, or walked this time.
+bool sortedAlong(const SnapIndex::FlatMap &flat, std::size_t runIndex, bool alongX)
+{
+    const int axis = alongX ? 1 : 2;
+    if (flat.runOrderAxis == axis && runIndex < flat.runOrders.size() && !flat.runOrders[runIndex].byStart.empty())
+        return true;
+    return ++flat.runs[runIndex].walks > walksBeforeSorting;
 }
 
 // Of a long run without NaN, the smallest start and the largest end along the
@@ -1032,6 +1195,33 @@ const SnapIndex::FlatMap::RunOrder &runOrder(const SnapIndex::FlatMap &flat, std
 std::optional<std::pair<double, double>> touchingSpan(const SnapIndex::FlatMap &flat, std::size_t runIndex,
                                                       bool alongX, double low, double high)
 {
+    if (!sortedAlong(flat, runIndex, alongX)) {
+        // The same answer from the entries in place order: of equal bounds
+        // the first by start and place, as the sorted entries give it.
+        const SnapIndex::FlatMap::Run &run = flat.runs[runIndex];
+        std::optional<std::pair<double, double>> span;
+        double endStart = 0;
+        for (std::size_t entry = run.begin; entry < run.end; ++entry) {
+            if (flat.isHidden(entry))
+                continue;
+            const double start = startAlong(flat.rects[entry], alongX);
+            const double end = endAlong(flat.rects[entry], alongX);
+            if (high < start || end < low)
+                continue;
+            if (!span) {
+                span = std::pair{start, end};
+                endStart = start;
+                continue;
+            }
+            if (start < span->first)
+                span->first = start;
+            if (span->second < end || (!(end < span->second) && start < endStart)) {
+                span->second = end;
+                endStart = start;
+            }
+        }
+        return span;
+    }
     const SnapIndex::FlatMap::RunOrder &order = runOrder(flat, runIndex, alongX);
     const auto startOf = [&](std::uint32_t entry) { return startAlong(flat.rects[entry], alongX); };
     const auto &byStart = order.byStart;
@@ -1039,10 +1229,16 @@ std::optional<std::pair<double, double>> touchingSpan(const SnapIndex::FlatMap &
         std::ranges::partition_point(byStart, [&](std::uint32_t e) { return !(high < startOf(e)); }) - byStart.begin());
     if (starting == 0 || order.furthestEnd[starting - 1] < low)
         return std::nullopt;
-    const std::size_t first = std::size_t(
+    std::size_t first = std::size_t(
         std::partition_point(order.furthestEnd.begin(), order.furthestEnd.begin() + std::ptrdiff_t(starting),
                              [&](double end) { return end < low; })
         - order.furthestEnd.begin());
+    // The furthest end grows only at shown entries; only a low bound of minus
+    // infinity stops before them.
+    while (first < starting && flat.isHidden(byStart[first]))
+        ++first;
+    if (first == starting)
+        return std::nullopt;
     return std::pair{startOf(byStart[first]), order.furthestEnd[starting - 1]};
 }
 
@@ -1114,7 +1310,7 @@ double Snapper::nearestOffset(double x, const SnapMap &map) const
         const auto &keys = flat->keys;
         for (auto it = std::ranges::lower_bound(keys, x - threshold); it != keys.end() && *it < x + threshold; ++it) {
             const double distance = std::abs(x - *it);
-            if (distance < threshold && distance < bestDistance) {
+            if (distance < threshold && distance < bestDistance && flat->runs[std::size_t(it - keys.begin())].shown() > 0) {
                 bestDistance = distance;
                 best = x - *it;
             }
@@ -1144,6 +1340,8 @@ double Snapper::nearestOffsetWithOverlap(double x, double low, double high, cons
                 continue;
             const std::size_t runIndex = std::size_t(it - keys.begin());
             const SnapIndex::FlatMap::Run &run = flat->runs[runIndex];
+            if (run.shown() == 0)
+                continue;
             if (run.end - run.begin > longRun && !run.hasNaN && !std::isnan(low) && !std::isnan(high)) {
                 if (touchingSpan(*flat, runIndex, extent == 1, low, high)) {
                     bestDistance = distance;
@@ -1152,7 +1350,7 @@ double Snapper::nearestOffsetWithOverlap(double x, double low, double high, cons
                 continue;
             }
             for (std::size_t entry = run.begin; entry < run.end; ++entry) {
-                if (extentTouches(flat->rects[entry], low, high, extent)) {
+                if (!flat->isHidden(entry) && extentTouches(flat->rects[entry], low, high, extent)) {
                     bestDistance = distance;
                     best = x - *it;
                     break;
@@ -1293,24 +1491,25 @@ void appendGuides(QList<QLineF> &result, const SnapIndex &index, const QRectF &r
             const auto [first, last] = nearRuns(*flat, source.coordinate);
             for (std::size_t runIndex = first; runIndex < last; ++runIndex) {
                 const SnapIndex::FlatMap::Run &run = flat->runs[runIndex];
-                if (!fuzzyEqual(run.key, source.coordinate))
+                if (!fuzzyEqual(run.key, source.coordinate) || run.shown() == 0)
                     continue;
                 // A run's lines share their place, so the merge below gives
                 // them one extent: its bounds stand for them all. Where the
                 // moving edge equals the bound, the merge keeps the first
                 // entry's answer (a zero keeps that one's sign).
                 if (!source.overlap && !run.hasNaN) {
+                    const SnapIndex::FlatMap::Run &bounds = measured(*flat, runIndex);
                     const auto low = [](double bound, double first, double own) {
                         return std::min(own == bound ? first : bound, own);
                     };
                     const auto high = [](double bound, double first, double own) {
                         return std::max(own == bound ? first : bound, own);
                     };
-                    const QRectF &f = run.first;
+                    const QRectF &f = bounds.first;
                     if (horizontal)
-                        found.push_back({run.key, low(run.minX, f.x(), x), high(run.maxRight, f.x() + f.width(), x + w)});
+                        found.push_back({run.key, low(bounds.minX, f.x(), x), high(bounds.maxRight, f.x() + f.width(), x + w)});
                     else
-                        found.push_back({run.key, low(run.minY, f.y(), y), high(run.maxBottom, f.y() + f.height(), y + h)});
+                        found.push_back({run.key, low(bounds.minY, f.y(), y), high(bounds.maxBottom, f.y() + f.height(), y + h)});
                     continue;
                 }
                 // Of a long line of another item's edges only the outermost
@@ -1323,8 +1522,10 @@ void appendGuides(QList<QLineF> &result, const SnapIndex &index, const QRectF &r
                         found.push_back({source.coordinate, std::min(span->first, low), std::max(span->second, high)});
                     continue;
                 }
-                for (std::size_t entry = run.begin; entry < run.end; ++entry)
-                    addFound(run.key, flat->rects[entry], source);
+                for (std::size_t entry = run.begin; entry < run.end; ++entry) {
+                    if (!flat->isHidden(entry))
+                        addFound(run.key, flat->rects[entry], source);
+                }
             }
             continue;
         }
@@ -1389,24 +1590,52 @@ std::vector<std::size_t> nearestInRun(const SnapIndex::FlatMap &flat, std::size_
 {
     const auto startOf = [&](std::size_t entry) { return startAlong(flat.rects[entry], alongX); };
     const auto endOf = [&](std::size_t entry) { return endAlong(flat.rects[entry], alongX); };
-    const SnapIndex::FlatMap::RunOrder &order = runOrder(flat, runIndex, alongX);
     std::vector<std::size_t> kept;
+    if (!sortedAlong(flat, runIndex, alongX)) {
+        // The same entries from a walk in place order, which meets equally
+        // near ones first by place.
+        const SnapIndex::FlatMap::Run &run = flat.runs[runIndex];
+        std::optional<std::size_t> before;
+        std::optional<std::size_t> after;
+        for (std::size_t entry = run.begin; entry < run.end; ++entry) {
+            if (flat.isHidden(entry))
+                continue;
+            const double end = endOf(entry);
+            if (end <= rStart + 0.5) {
+                if (rStart - end > 0.5 && (!before || rStart - end < rStart - endOf(*before)))
+                    before = entry;
+            } else if (startOf(entry) - rEnd > 0.5 && (!after || startOf(entry) - rEnd < startOf(*after) - rEnd)) {
+                after = entry;
+            }
+        }
+        for (const std::optional<std::size_t> &entry : {before, after}) {
+            if (entry)
+                kept.push_back(*entry);
+        }
+        std::ranges::sort(kept);
+        return kept;
+    }
+    const SnapIndex::FlatMap::RunOrder &order = runOrder(flat, runIndex, alongX);
     // Before the rectangle: ending at most half a unit past its start.
     const auto &byEnd = order.byEnd;
     std::size_t below = std::size_t(
         std::ranges::partition_point(byEnd, [&](std::uint32_t e) { return endOf(e) <= rStart + 0.5; }) - byEnd.begin());
-    while (below > 0 && !(rStart - endOf(byEnd[below - 1]) > 0.5))
+    while (below > 0 && (flat.isHidden(byEnd[below - 1]) || !(rStart - endOf(byEnd[below - 1]) > 0.5)))
         --below;
     if (below > 0) {
         const double distance = rStart - endOf(byEnd[below - 1]);
         std::size_t best = byEnd[below - 1];
-        for (std::size_t at = below - 1; at > 0 && rStart - endOf(byEnd[at - 1]) == distance; --at)
-            best = std::min<std::size_t>(best, byEnd[at - 1]);
+        for (std::size_t at = below - 1; at > 0 && rStart - endOf(byEnd[at - 1]) == distance; --at) {
+            if (!flat.isHidden(byEnd[at - 1]))
+                best = std::min<std::size_t>(best, byEnd[at - 1]);
+        }
         kept.push_back(best);
     }
     // After it: the others, starting at most half a unit before its end.
     const auto &byStart = order.byStart;
-    const auto after = [&](std::size_t e) { return !(endOf(e) <= rStart + 0.5) && startOf(e) - rEnd > 0.5; };
+    const auto after = [&](std::size_t e) {
+        return !flat.isHidden(e) && !(endOf(e) <= rStart + 0.5) && startOf(e) - rEnd > 0.5;
+    };
     std::size_t at = std::size_t(
         std::ranges::partition_point(byStart, [&](std::uint32_t e) { return !(rEnd <= startOf(e) + 0.5); })
         - byStart.begin());
@@ -1468,7 +1697,7 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
             const auto [first, last] = nearRuns(*flat, coordinate);
             for (std::size_t runIndex = first; runIndex < last; ++runIndex) {
                 const SnapIndex::FlatMap::Run &run = flat->runs[runIndex];
-                if (!fuzzyEqual(run.key, coordinate))
+                if (!fuzzyEqual(run.key, coordinate) || run.shown() == 0)
                     continue;
                 if (run.end - run.begin > longRun && !run.hasNaN && !hasNaN(r)) {
                     for (std::size_t entry : nearestInRun(*flat, runIndex, alongX, alongX ? r.x() : r.y(),
@@ -1476,8 +1705,10 @@ void measureRect(const SnapIndex &index, const QRectF &r, QList<Measurement> &re
                         span(flat->rects[entry]);
                     continue;
                 }
-                for (std::size_t entry = run.begin; entry < run.end; ++entry)
-                    span(flat->rects[entry]);
+                for (std::size_t entry = run.begin; entry < run.end; ++entry) {
+                    if (!flat->isHidden(entry))
+                        span(flat->rects[entry]);
+                }
             }
             return true;
         }

@@ -72,15 +72,22 @@ public:
             double key;
             std::size_t begin;
             std::size_t end;
-            // Over the run's targets; meaningful only without NaN among them.
+            // Over the run's shown targets; meaningful only without NaN among
+            // all of them, and measured again when first asked after `stale`.
             double minX;
             double maxRight;
             double minY;
             double maxBottom;
             bool hasNaN;
             QRectF first;
+            // Of its entries, those hidden.
+            std::size_t hidden = 0;
+            bool stale = false;
+            // Times it was walked for want of its sorted entries.
+            std::uint32_t walks = 0;
+            std::size_t shown() const { return end - begin - hidden; }
         };
-        std::vector<Run> runs;
+        mutable std::vector<Run> runs;
         std::vector<QRectF> rects;
         // Of every entry, for putting entries back without the map.
         std::vector<double> entryKeys;
@@ -89,6 +96,18 @@ public:
         std::size_t builtFrom = std::numeric_limits<std::size_t>::max();
         // False when the map's order is no ascending one (a NaN key).
         bool usable = false;
+        // Entries taken out of the map but left in the arrays, so that the
+        // exclusions of a press change no array: 1 by place when hidden
+        // (empty when none is), and the hidden ones by their order.
+        std::vector<char> hidden;
+        struct Hidden
+        {
+            double key;
+            std::size_t order;
+            QRectF rect;
+        };
+        std::vector<Hidden> hiddenEntries;
+        bool isHidden(std::size_t entry) const { return !hidden.empty() && hidden[entry]; }
         // The entries of long runs sorted by where they start and end along
         // one axis, for the distance passes and the overlap searches; built
         // when first asked.
@@ -178,6 +197,9 @@ private:
     // False when an entry to remove is not there; the arrays are then to be
     // built again.
     static bool mergeFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, std::vector<FlatChange> &added);
+    // The same where entries only leave or come back as they were: they are
+    // hidden or shown in place.
+    static bool followFlatMap(FlatMap &flat, std::vector<FlatChange> &removed, std::vector<FlatChange> &added);
     std::array<SnapMap *, 10> maps();
     Filled m_filled;
 

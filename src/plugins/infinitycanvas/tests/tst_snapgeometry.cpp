@@ -491,6 +491,100 @@ TEST(SnapIndex, ALargeRefreshAnswersAsAFreshFillAlongLongLines)
     EXPECT_EQ(answers(refilled), answers(fresh));
 }
 
+// Presses one after the other on a page of long lines, each excluding its
+// own items and giving back those of the press before, the first right after
+// the page was filled and made ready for queries. The maps must stay those
+// of a fresh fill, and every answer that of a walk of its entries: none of an
+// excluded item, whole lines of them included.
+TEST(SnapIndex, PressesThatExcludeAndGiveBackItemsAnswerAsAWalkOfAFreshFill)
+{
+    // Lines of 40, long enough to be searched through their sorted entries.
+    constexpr int columns = 40;
+    std::vector<SnapIndex::Entry> others;
+    for (int index = 0; index < columns * columns; ++index)
+        others.push_back({NodeId{33554433 + index}, QRectF((index % columns) * 30.0, (index / columns) * 30.0, 20, 20)});
+    const auto everyThird = [&](int first) {
+        std::vector<int> cells;
+        for (int index = first; index < 600; index += 3)
+            cells.push_back(index);
+        return cells;
+    };
+    std::vector<int> rowAndColumn;
+    for (int index = 0; index < columns; ++index)
+        rowAndColumn.push_back(index);
+    for (int index = columns; index < columns * columns; index += columns)
+        rowAndColumn.push_back(index);
+    std::vector<int> many;
+    for (int index = 0; index < 1200; index += 3)
+        many.push_back(index);
+    struct Press
+    {
+        const char *name;
+        std::vector<int> excluded;
+        // Cells given a new rectangle before the press.
+        std::vector<std::pair<int, QRectF>> moved;
+        // A cell that left the list before the press.
+        std::optional<int> gone;
+    };
+    const Press presses[] = {
+        {"the first press", everyThird(0), {}, {}},
+        {"other items", everyThird(1), {}, {}},
+        {"the first items again", everyThird(0), {}, {}},
+        {"moved while excluded", everyThird(0), {{3, QRectF(3, 4, 20, 20)}, {30, QRectF(900, 0, 20, 20)}}, {}},
+        {"the moved ones given back", everyThird(1), {}, {}},
+        {"a whole row and column", rowAndColumn, {}, {}},
+        {"one removed while excluded", rowAndColumn, {}, 25},
+        {"more than are kept hidden", many, {}, {}},
+        {"few again", everyThird(2), {}, {}},
+    };
+    const auto ids = [&](const std::vector<int> &cells) {
+        std::vector<NodeId> result;
+        for (int cell : cells)
+            result.push_back(NodeId{33554433 + cell});
+        return result;
+    };
+    std::vector<QRectF> probes;
+    for (int row = -1; row < 15; ++row) {
+        for (const double x : {1.0, 22.0, 38.0, 299.0, 601.0})
+            probes.emplace_back(x, row * 30.0 + (x == 1.0 ? 4 : 22), 20, 20);
+        // On the grid's own lines.
+        probes.emplace_back(0, row * 30.0, 20, 20);
+        probes.emplace_back(row * 30.0, 0, 20, 20);
+        // Against other items' edges, reaching across one of them or two.
+        probes.emplace_back(50, row * 30.0 + 22, 20, 20);
+        probes.emplace_back(40, row * 30.0 + 22, 20, 50);
+        probes.emplace_back(row * 30.0 + 22, 50, 50, 20);
+    }
+    SnapIndex pressed;
+    pressed.rebuild({}, others, {});
+    pressed.prepareQueries();
+    for (const Press &press : presses) {
+        std::vector<SnapIndex::Entry> changed;
+        for (const auto &[cell, rect] : press.moved) {
+            others[std::size_t(cell)].rect = rect;
+            changed.push_back(others[std::size_t(cell)]);
+        }
+        std::vector<NodeId> gone;
+        if (press.gone) {
+            gone.push_back(others[std::size_t(*press.gone)].nodeId);
+            others.erase(others.begin() + *press.gone);
+        }
+        ASSERT_TRUE(press.gone ? pressed.refreshList(changed, gone, ids(press.excluded))
+                               : pressed.refresh(changed, ids(press.excluded)))
+            << press.name;
+        SnapIndex fresh;
+        fresh.rebuild({}, others, ids(press.excluded));
+        EXPECT_EQ(snapIndexContents(pressed), snapIndexContents(fresh)) << press.name;
+        // A line nothing meets in each map makes every query walk it.
+        for (SnapMap *map : {&fresh.m_tops, &fresh.m_bottoms, &fresh.m_centreYs, &fresh.m_lefts, &fresh.m_rights,
+                             &fresh.m_centreXs, &fresh.m_itemTops, &fresh.m_itemBottoms, &fresh.m_itemLefts,
+                             &fresh.m_itemRights})
+            map->emplace_hint(map->end(), qQNaN(), SnapTarget{QRectF(0, 0, 1, 1), NodeId{33554432}});
+        ASSERT_EQ(fresh.flatMap(fresh.m_itemLefts), nullptr);
+        EXPECT_EQ(snapAnswersAt(pressed, probes), snapAnswersAt(fresh, probes)) << press.name;
+    }
+}
+
 // Along a long line of equal keys only the nearest neighbours are looked
 // at; the labels must be those every neighbour looked at would give.
 // A grid of 50 columns and 60 rows of cells 30 apart, sized by `sizeOf`
