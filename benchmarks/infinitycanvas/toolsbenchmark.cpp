@@ -9,7 +9,7 @@
 // first on a page just opened, and the press right after one layer was
 // added to or removed from the page, and those two again with every rectangle
 // inside one frame) and a drag step of 100 items, beside the same writes
-// through SQLite.
+// through SQLite; and the page opening on a canvas with its tools.
 // The ratios are printed at the end.
 
 #include <infinitycanvas/tools/canvastoolcontext.h>
@@ -280,6 +280,20 @@ void canvasDragFirstStart(benchmark::State &state)
     }
 }
 
+// A page opening on a canvas with its tools: its items, the selection and
+// the snap index the move tool fills for the page's first press.
+void canvasPageOpen(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    for (auto _ : state) {
+        auto canvas = std::make_unique<Canvas>(project);
+        // The page leaves untimed.
+        state.PauseTiming();
+        canvas.reset();
+        state.ResumeTiming();
+    }
+}
+
 // The page's layers leaving the canvas, as when another page is shown or
 // the project closes, beside a plain NoIndex scene of as many rectangles
 // clearing them.
@@ -539,6 +553,10 @@ int main(int argc, char **argv)
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
         }
+        benchmark::RegisterBenchmark("canvasPageOpen/large", &canvasPageOpen)
+            ->Arg(size)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
         // A page is opened for each press: a few presses are enough.
         benchmark::RegisterBenchmark("canvasDragFirstStart/large", &canvasDragFirstStart)
             ->Args({size, largeMoved})

@@ -110,7 +110,7 @@ public:
         bool isHidden(std::size_t entry) const { return !hidden.empty() && hidden[entry]; }
         // The entries of long runs sorted by where they start and end along
         // one axis, for the distance passes and the overlap searches; built
-        // when first asked.
+        // once a run was walked a few times.
         struct RunOrder
         {
             std::vector<std::uint32_t> byStart;
