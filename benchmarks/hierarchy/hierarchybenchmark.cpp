@@ -1,8 +1,8 @@
 // The hierarchy observer's pass at the end of a transaction on a page of
 // 5000 layers, after selecting 100 of them (and 2000, as a paste of many
-// layers selects them) and after moving 100, beside the same selection and
-// move writes without the hierarchy listening. The ratios are printed at
-// the end.
+// layers selects them) and after moving 100 (and all 5000 into a frame and
+// back, as an agent's call may), beside the same selection and move writes without the
+// hierarchy listening. The ratios are printed at the end.
 
 #include <hierarchy/hierarchymanager.h>
 #include <hierarchy/hierarchywidget.h>
@@ -41,6 +41,7 @@ using namespace DesignerCore;
 constexpr int layerCount = 5000;
 constexpr int firstObject = 0x2000001;
 constexpr int changed = 100;
+constexpr int frame = firstObject + layerCount;
 
 class Project : public BenchmarkSupport::PageProject
 {
@@ -58,6 +59,11 @@ public:
             database().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, {})", id,
                                            BuiltinIds::Type::RectangleShape.internalId()));
         }
+        // A frame that all of them move into.
+        database().execute(std::format("INSERT INTO nodes(id, parent_id, order_index, traits) VALUES({}, {}, {}, 1)",
+                                       frame, pageParent(), layerCount + 1));
+        database().execute(std::format("INSERT INTO objects(id, type_id) VALUES({}, {})", frame,
+                                       BuiltinIds::Type::RectangleShape.internalId()));
         database().execute("COMMIT");
     }
 
@@ -70,13 +76,16 @@ public:
         model.replaceSelection(NodeId{page.internalId()}, ids);
     }
 
-    void move(int round)
+    // A few to the end of the page, or all into the frame and back.
+    void move(int round, int count)
     {
+        const bool all = count == layerCount;
+        const int first = all ? 0 : (round % 2) * count;
         std::vector<NodeId> ids;
-        for (int index = 0; index < changed; ++index)
-            ids.push_back(NodeId{firstObject + (round % 2) * changed + index});
-        ProjectModelTransaction transaction{model, "Move 100 nodes"};
-        model.moveNodesUnder(ids, NodeId{page.internalId()});
+        for (int index = 0; index < count; ++index)
+            ids.push_back(NodeId{firstObject + first + index});
+        ProjectModelTransaction transaction{model, "Move nodes"};
+        model.moveNodesUnder(ids, NodeId{all && round % 2 == 0 ? frame : page.internalId()});
     }
 
 };
@@ -108,19 +117,21 @@ void selectAlone(benchmark::State &state)
 }
 void moveWithHierarchy(benchmark::State &state)
 {
-    run(state, true, [](Project &project, int round) { project.move(round); });
+    const int count = int(state.range(0));
+    run(state, true, [count](Project &project, int round) { project.move(round, count); });
 }
 void moveAlone(benchmark::State &state)
 {
-    run(state, false, [](Project &project, int round) { project.move(round); });
+    const int count = int(state.range(0));
+    run(state, false, [count](Project &project, int round) { project.move(round, count); });
 }
 
 } // namespace
 
 BENCHMARK(selectWithHierarchy)->Arg(changed)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(selectAlone)->Arg(changed)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(moveWithHierarchy)->Unit(benchmark::kMillisecond);
-BENCHMARK(moveAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(moveWithHierarchy)->Arg(changed)->Arg(layerCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(moveAlone)->Arg(changed)->Arg(layerCount)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -142,7 +153,9 @@ int main(int argc, char **argv)
         std::printf("select 100 of 5000 layers, with the hierarchy / alone: %.3f\n", *ratio);
     if (const auto ratio = reporter.ratio("selectWithHierarchy/2000", "selectAlone/2000"))
         std::printf("select 2000 of 5000 layers, with the hierarchy / alone: %.3f\n", *ratio);
-    if (const auto ratio = reporter.ratio("moveWithHierarchy", "moveAlone"))
+    if (const auto ratio = reporter.ratio("moveWithHierarchy/100", "moveAlone/100"))
         std::printf("move 100 of 5000 layers, with the hierarchy / alone: %.3f\n", *ratio);
+    if (const auto ratio = reporter.ratio("moveWithHierarchy/5000", "moveAlone/5000"))
+        std::printf("move all 5000 layers into a frame and back, with the hierarchy / alone: %.3f\n", *ratio);
     return 0;
 }
