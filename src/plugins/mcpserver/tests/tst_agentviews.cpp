@@ -338,6 +338,28 @@ INSTANTIATE_TEST_SUITE_P(AgentViews, ReportsOfARolledBackLayer, ::testing::Value
     return info.param ? "DuringTheCall" : "AfterTheRollback";
 });
 
+// A long call lets events through, and the layers panel's view reads rows
+// meanwhile (a paint, a scroll it was asked for): the rows it read of a
+// layer the call changed stayed after the call failed.
+TEST_F(AgentViews, RowsThePanelReadDuringAFailedCallAreReadAgain)
+{
+    pageWithRenderedLayers();
+    auto &rows = hierarchy.layersModel();
+    const int frame = layers[2];
+    int step = 0;
+    commands.setBetweenSteps([&] {
+        if (++step == 2)
+            rows.rowCount(rows.indexOfNode(frame));
+    });
+    ASSERT_TRUE(call("apply_changes", std::format(R"({{"changes":[{},{}]}})", rectangle(frame, "Gone", 1), failing))
+                    .isError());
+    commands.setBetweenSteps({});
+    // The panel reads them again once the rollback's events are handled.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rows.rowCount(rows.indexOfNode(frame)), 1);
+    EXPECT_EQ(rows.index(0, 0, rows.indexOfNode(frame)).internalId(), quintptr(inner));
+}
+
 // What a view shows of one layer.
 struct Shown
 {
