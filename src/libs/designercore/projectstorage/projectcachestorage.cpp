@@ -143,9 +143,13 @@ public:
 
     Sqlite::SingleThreadedDatabase &database;
 
+    // A reopened page reports what the cache already holds: a row that
+    // stays the same is not written again, which spares the log a copy of
+    // every image of the page.
     Sqlite::WriteStatement<3> upsertInstancePropertyStatement{
         "INSERT INTO instance_properties(property_id, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(property_id) DO "
-        "UPDATE SET kind=excluded.kind, value=excluded.value",
+        "UPDATE SET kind=excluded.kind, value=excluded.value WHERE kind IS NOT excluded.kind OR "
+        "typeof(value) IS NOT typeof(excluded.value) OR value IS NOT excluded.value",
         database};
     Sqlite::WriteStatement<1> deleteInstancePropertyStatement{
         "DELETE FROM instance_properties WHERE property_id=?1", database};
@@ -159,7 +163,10 @@ public:
         "INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, device_pixel_ratio, pixels) "
         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(node_id) DO UPDATE SET width=excluded.width, "
         "height=excluded.height, format=excluded.format, bytes_per_line=excluded.bytes_per_line, "
-        "device_pixel_ratio=excluded.device_pixel_ratio, pixels=excluded.pixels",
+        "device_pixel_ratio=excluded.device_pixel_ratio, pixels=excluded.pixels WHERE width IS NOT excluded.width OR "
+        "height IS NOT excluded.height OR format IS NOT excluded.format OR bytes_per_line IS NOT "
+        "excluded.bytes_per_line OR device_pixel_ratio IS NOT excluded.device_pixel_ratio OR pixels IS NOT "
+        "excluded.pixels",
         database};
     Sqlite::ReadStatement<6, 1> selectInstanceImageStatement{
         "SELECT width, height, format, bytes_per_line, device_pixel_ratio, pixels FROM instance_images WHERE "
@@ -167,7 +174,7 @@ public:
         database};
     Sqlite::WriteStatement<2> upsertInstanceInfoStatement{
         "INSERT INTO instance_infos(node_id, info) VALUES(?1, ?2) ON CONFLICT(node_id) DO UPDATE SET "
-        "info=excluded.info",
+        "info=excluded.info WHERE info IS NOT excluded.info",
         database};
     Sqlite::ReadStatement<1, 1> selectInstanceInfoStatement{"SELECT info FROM instance_infos WHERE node_id=?1",
                                                             database};
