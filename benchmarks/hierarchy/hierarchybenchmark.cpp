@@ -230,7 +230,12 @@ void redoDeleteAllAlone(benchmark::State &state)
     deleteAll(state, false, Step::Redo);
 }
 
-constexpr int largeSizes[] = {5000, 50000};
+// The short run of CI keeps the pages small.
+std::vector<int> largeSizes()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT") ? std::vector<int>{500, 2000}
+                                                              : std::vector<int>{5000, 50000};
+}
 constexpr const char *largeCases[] = {"selectAll", "deleteAll", "undoDeleteAll", "redoDeleteAll"};
 
 } // namespace
@@ -254,7 +259,7 @@ int main(int argc, char **argv)
         {"undoDeleteAllWithHierarchy", &undoDeleteAllWithHierarchy}, {"undoDeleteAllAlone", &undoDeleteAllAlone},
         {"redoDeleteAllWithHierarchy", &redoDeleteAllWithHierarchy}, {"redoDeleteAllAlone", &redoDeleteAllAlone},
     };
-    for (int size : largeSizes) {
+    for (int size : largeSizes()) {
         for (auto [name, function] : large)
             benchmark::RegisterBenchmark(name, function)->Arg(size)->Iterations(3)->Unit(benchmark::kMillisecond);
     }
@@ -272,7 +277,7 @@ int main(int argc, char **argv)
         std::printf("select 2000 of 5000 layers, with the hierarchy / alone: %.3f\n", *ratio);
     if (const auto ratio = reporter.ratio("moveWithHierarchy", "moveAlone"))
         std::printf("move 100 of 5000 layers, with the hierarchy / alone: %.3f\n", *ratio);
-    for (int size : largeSizes) {
+    for (int size : largeSizes()) {
         for (const char *name : largeCases) {
             if (const auto ratio = reporter.ratio(std::format("{}WithHierarchy/{}/iterations:3", name, size),
                                                   std::format("{}Alone/{}/iterations:3", name, size)))
