@@ -585,6 +585,129 @@ TEST(SnapIndex, PressesThatExcludeAndGiveBackItemsAnswerAsAWalkOfAFreshFill)
     }
 }
 
+// Presses in turn on a row of 40 cells, a lone cell, a frame and a short
+// column beside one more cell: what a press excludes gives no snap, guide or
+// label, even where kept items share its line, and what the next press gives back gives them again. Each press
+// is asked once right after it and again once its long lines were asked often
+// enough to be searched through their sorted entries, and must answer as a
+// fresh fill that never held the excluded items.
+TEST(SnapIndex, WhatAPressExcludesNeitherSnapsNorShowsAndComesBackWithTheNextPress)
+{
+    std::vector<SnapIndex::Entry> others;
+    for (int index = 0; index < 40; ++index)
+        others.push_back({NodeId{33554433 + index}, QRectF(index * 30.0, 0, 20, 20)});
+    constexpr int lone = 40;
+    constexpr int frame = 41;
+    others.push_back({NodeId{33554433 + lone}, QRectF(2000, 2300, 20, 20)});
+    others.push_back({NodeId{33554433 + frame}, QRectF(1500, 300, 200, 200)});
+    // Its left edge shared with a cell below it and its top with one beside it.
+    constexpr int column = 42;
+    others.push_back({NodeId{33554433 + column}, QRectF(2500, 3000, 20, 20)});
+    others.push_back({NodeId{33554433 + column + 1}, QRectF(2500, 3100, 20, 20)});
+    others.push_back({NodeId{33554433 + column + 2}, QRectF(2600, 3000, 20, 20)});
+    std::vector<int> rightHalf;
+    for (int index = 20; index < 40; ++index)
+        rightHalf.push_back(index);
+    const QRectF nearLone(2002, 2303, 20, 20);
+    const QRectF onLone(2000, 2300, 20, 20);
+    // On the row's top line, between cells 33 and 34.
+    const QRectF inRow(995, 0, 20, 20);
+    const QRectF inRowRight(1000, 0, 20, 20);
+    // Its top on the row's bottom line, reaching across cells 33 and 34.
+    const QRectF underRow(1003, 20, 20, 20);
+    const QRectF nearUnderRow(1003, 22, 20, 20);
+    const QRectF inFrame(1550, 350, 20, 20);
+    // Its right edge against the column's left one, beside the top cell alone.
+    const QRectF nearColumn(2477, 3002, 20, 20);
+    const QRectF onColumn(2480, 3000, 20, 20);
+    const QRectF besideColumn(2470, 3000, 20, 20);
+    const std::vector<std::string> rowGuides{"guide 0 0 1190 0", "guide 0 10 1190 10", "guide 0 20 1190 20"};
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Press
+    {
+        const char *name;
+        std::vector<int> excluded;
+        std::vector<QRectF> probes;
+        std::vector<std::string> answers;
+    };
+    const Press presses[] = {
+        {"excluded items' own lines, alone or shared with kept items",
+         {lone, column},
+         {nearLone, onLone, nearColumn, onColumn, besideColumn},
+         {"snap 0 0", "snap 0 0", "snap 0 2", "snap 0 0", "guide 2480 3000 2620 3000", "guide 2480 3010 2620 3010",
+          "guide 2480 3020 2620 3020", "gap 2500 3010 2600 3010 1", "snap 0 0", "guide 2470 3000 2620 3000",
+          "guide 2470 3010 2620 3010", "guide 2470 3020 2620 3020", "gap 2490 3010 2600 3010 1"}},
+        {"given back, they snap, guide and measure again",
+         {5},
+         {nearLone, onLone, nearColumn, onColumn, besideColumn},
+         {"snap 2 3", "snap 0 0", "guide 2000 2300 2020 2300", "guide 2000 2310 2020 2310", "guide 2000 2320 2020 2320",
+          "guide 2000 2300 2000 2320", "guide 2010 2300 2010 2320", "guide 2020 2300 2020 2320", "snap -3 2",
+          "snap 0 0", "guide 2480 3000 2620 3000", "guide 2480 3010 2620 3010", "guide 2480 3020 2620 3020",
+          "guide 2500 3000 2500 3020", "gap 2500 3010 2600 3010 1", "snap 0 0", "guide 2470 3000 2620 3000",
+          "guide 2470 3010 2620 3010", "guide 2470 3020 2620 3020", "gap 2490 3010 2500 3010 1"}},
+        {"half a line excluded: its guides and labels reach only the kept half",
+         rightHalf,
+         {inRowRight},
+         {"snap 0 0", "guide 0 0 1020 0", "guide 0 10 1020 10", "guide 0 20 1020 20", "gap 590 10 1000 10 1"}},
+        {"the nearer neighbours and all that reach across excluded",
+         {32, 33, 34},
+         {inRow, nearUnderRow},
+         with(with({"snap 0 0"}, rowGuides), {"gap 950 10 995 10 1", "gap 1015 10 1050 10 1", "snap 0 0"})},
+        {"one neighbour given back, one still excluded",
+         {34},
+         {inRow, underRow},
+         with(with({"snap 0 0"}, rowGuides),
+              {"gap 980 10 995 10 1", "gap 1015 10 1050 10 1", "snap 0 0", "guide 990 20 1023 20"})},
+        {"the enclosing frame excluded, the row given back",
+         {frame},
+         {inRow, underRow, inFrame},
+         with(with({"snap 0 0"}, rowGuides),
+              {"gap 980 10 995 10 1", "gap 1015 10 1020 10 1", "snap 3 0", "guide 990 20 1040 20", "snap 0 0"})},
+        {"the frame given back encloses again",
+         {},
+         {inFrame},
+         {"snap 0 0", "gap 1500 360 1550 360 1", "gap 1570 360 1700 360 1", "gap 1560 300 1560 350 2",
+          "gap 1560 370 1560 500 2"}},
+    };
+    const auto ids = [](const std::vector<int> &cells) {
+        std::vector<NodeId> result;
+        for (int cell : cells)
+            result.push_back(NodeId{33554433 + cell});
+        return result;
+    };
+    // Past this many asks a long line is searched through its sorted entries.
+    constexpr int often = 20;
+    for (const bool askedBefore : {false, true}) {
+        for (const bool refreshed : {true, false}) {
+            SnapIndex pressed;
+            pressed.rebuild({}, others, {});
+            pressed.prepareQueries();
+            for (const Press &press : presses) {
+                const std::string name = std::format("{}{}{}", press.name, refreshed ? "" : ", rebuilt",
+                                                     askedBefore ? ", asked before" : "");
+                if (askedBefore) {
+                    for (int ask = 0; ask < often; ++ask)
+                        snapAnswersAt(pressed, press.probes);
+                }
+                if (refreshed)
+                    ASSERT_TRUE(pressed.refresh({}, ids(press.excluded))) << name;
+                else
+                    pressed.rebuild({}, others, ids(press.excluded));
+                SnapIndex fresh;
+                fresh.rebuild({}, others, ids(press.excluded));
+                EXPECT_EQ(snapAnswersAt(pressed, press.probes), press.answers) << name;
+                EXPECT_EQ(snapAnswersAt(fresh, press.probes), press.answers) << name << ", fresh";
+                for (int ask = 0; ask < often; ++ask)
+                    snapAnswersAt(pressed, press.probes);
+                EXPECT_EQ(snapAnswersAt(pressed, press.probes), press.answers) << name << ", asked often";
+            }
+        }
+    }
+}
+
 // Along a long line of equal keys only the nearest neighbours are looked
 // at; the labels must be those every neighbour looked at would give.
 // A grid of 50 columns and 60 rows of cells 30 apart, sized by `sizeOf`
