@@ -402,6 +402,26 @@ TEST_F(ToolsOnAView, ADragSnapsToWhereTheOtherItemsAreNow)
     EXPECT_EQ(value(m_g, "x"), 700);
 }
 
+// A press takes its items out of the page's lines and the next press gives
+// them back: the item held last is snapped to by the next drag of another.
+TEST_F(ToolsOnAView, TheItemTheLastPressHeldIsSnappedToByTheNextDrag)
+{
+    createScene();
+    show();
+    m_widget.snapWithoutAnchorsAction()->trigger();
+    click({450, 50});
+    drag({450, 50}, {{470, 50}, {480, 50}});
+    ASSERT_EQ(value(m_g, "x"), 430);
+    syncGeometry(m_g);
+    auto &tool = *static_cast<MoveTool *>(tools().moveTool());
+    tools().setActiveTool(&tool);
+    pressAndLetGo(tool, m_k);
+    tools().useSelectionTool();
+    // G's right edge 697 lands on K's left edge 700.
+    drag({480, 50}, {{500, 50}, {647, 50}});
+    EXPECT_EQ(value(m_g, "x"), 600);
+}
+
 // Every map of the index, each entry as text, sorted: equal keys may stand
 // in another order.
 std::vector<std::vector<std::string>> sortedContents(const SnapIndex &index)
