@@ -3,7 +3,8 @@
 // writing the same result's JSON alone, in the same run: what reading the
 // project costs on top of what the answer itself costs. get_pages is timed
 // called again and again, after a layer moved (the kept layers mended) and
-// after a rollback (mended) and after another program's commit (read again).
+// after a rollback (mended), after another program's commit that wrote no
+// index page (kept) and after another program moved a layer (read again).
 // Prints the ratios and the medians at the end.
 #include "toolbench.h"
 
@@ -147,8 +148,9 @@ void BM_GetPagesAfterARollback(benchmark::State &state)
 }
 
 // A write committed by another connection to the file, untimed before each
-// call: nothing tells which rows changed, so the page's layers are read again.
-void BM_GetPagesAfterAnotherProgramsCommit(benchmark::State &state)
+// call: nothing tells which rows changed. A commit that wrote no index page
+// keeps the page's layers as read; one that moved a layer has them read again.
+void getPagesAfterAnotherProgramsCommit(benchmark::State &state, const std::string &change)
 {
     RectanglePage &page = project();
     sqlite3 *program = nullptr;
@@ -159,14 +161,10 @@ void BM_GetPagesAfterAnotherProgramsCommit(benchmark::State &state)
         return;
     }
     sqlite3_busy_timeout(program, 10000);
-    // A write that leaves the row as it was commits nothing.
-    const std::string change = std::format("PRAGMA locking_mode=normal; UPDATE nodes SET display_name=CASE "
-                                           "display_name WHEN 'Rectangle' THEN 'Rectangle 1' ELSE 'Rectangle' END "
-                                           "WHERE id={}",
-                                           page.first.internalId());
+    const std::string sql = "PRAGMA locking_mode=normal; " + change;
     for (auto _ : state) {
         state.PauseTiming();
-        const bool written = sqlite3_exec(program, change.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool written = sqlite3_exec(program, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
         state.ResumeTiming();
         if (!written) {
             state.SkipWithError(sqlite3_errmsg(program));
@@ -182,6 +180,23 @@ void BM_GetPagesAfterAnotherProgramsCommit(benchmark::State &state)
     sqlite3_close(program);
 }
 
+// A write that leaves the row as it was commits nothing.
+void BM_GetPagesAfterAnotherProgramsCommit(benchmark::State &state)
+{
+    getPagesAfterAnotherProgramsCommit(state,
+                                       std::format("UPDATE nodes SET display_name=CASE display_name WHEN "
+                                                   "'Rectangle' THEN 'Rectangle 1' ELSE 'Rectangle' END WHERE id={}",
+                                                   project().first.internalId()));
+}
+
+void BM_GetPagesAfterAnotherProgramsMove(benchmark::State &state)
+{
+    getPagesAfterAnotherProgramsCommit(state,
+                                       std::format("UPDATE nodes SET order_index=order_index + CASE WHEN "
+                                                   "order_index < 1e9 THEN 1e9 ELSE -1e9 END WHERE id={}",
+                                                   project().first.internalId()));
+}
+
 void BM_WritePages(benchmark::State &state) { writeAlone<Mcp::PagesResult>(state, "get_pages", "{}"); }
 
 BENCHMARK(BM_GetNodeOfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -190,6 +205,7 @@ BENCHMARK(BM_GetPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPagesAfterAMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPagesAfterARollback)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPagesAfterAnotherProgramsCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetPagesAfterAnotherProgramsMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -218,6 +234,8 @@ int main(int argc, char **argv)
                         "BM_WritePages/real_time");
     reporter.printRatio("get_pages after another program's commit / its JSON written alone",
                         "BM_GetPagesAfterAnotherProgramsCommit/real_time", "BM_WritePages/real_time");
+    reporter.printRatio("get_pages after another program moved a layer / its JSON written alone",
+                        "BM_GetPagesAfterAnotherProgramsMove/real_time", "BM_WritePages/real_time");
     benchmark::Shutdown();
     return reporter.exitCode();
 }

@@ -4,7 +4,97 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace Sqlite {
+
+namespace {
+
+// The log and its index as SQLite's file format describes them: the index
+// file starts with two copies of a 48-byte header in native byte order,
+// the log with a 32-byte header, then frames of a 24-byte header and a page,
+// all in big-endian order.
+constexpr std::size_t logIndexHeaderSize = 48;
+constexpr std::size_t logHeaderSize = 32;
+constexpr std::size_t frameHeaderSize = 24;
+constexpr std::uint32_t logIndexVersion = 3007000;
+
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const std::string &path)
+        : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {}
+    ~ReadOnlyFile()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+
+    bool read(void *buffer, std::size_t size, off_t offset) const
+    {
+        auto *bytes = static_cast<unsigned char *>(buffer);
+        while (size > 0) {
+            const ssize_t count = m_descriptor < 0 ? -1 : ::pread(m_descriptor, bytes, size, offset);
+            if (count <= 0)
+                return false;
+            bytes += count;
+            size -= std::size_t(count);
+            offset += count;
+        }
+        return true;
+    }
+
+private:
+    int m_descriptor;
+};
+
+std::uint32_t bigEndian(const unsigned char *bytes)
+{
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8
+           | std::uint32_t(bytes[3]);
+}
+
+std::uint32_t littleEndian(const unsigned char *bytes)
+{
+    return std::uint32_t(bytes[3]) << 24 | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8
+           | std::uint32_t(bytes[0]);
+}
+
+std::uint32_t native(const unsigned char *bytes)
+{
+    std::uint32_t value;
+    std::memcpy(&value, bytes, sizeof(value));
+    return value;
+}
+
+// The log's running checksum over 8-byte steps.
+void addChecksum(bool bigEndianWords, const unsigned char *bytes, std::size_t size, std::uint32_t (&sum)[2])
+{
+    auto word = bigEndianWords ? bigEndian : littleEndian;
+    for (std::size_t at = 0; at + 8 <= size; at += 8) {
+        sum[0] += word(bytes + at) + sum[1];
+        sum[1] += word(bytes + at + 4) + sum[0];
+    }
+}
+
+std::string companionPath(sqlite3 *connection, const char *suffix)
+{
+    const char *path = sqlite3_db_filename(connection, "main");
+    if (!path || !*path)
+        return {};
+    return std::string(path) + suffix;
+}
+
+} // namespace
 
 TableWatch::TableWatch(BasicDatabase &database, std::string_view table)
     : m_connection(database.sqliteDatabaseHandle())
@@ -119,6 +209,97 @@ void TableWatch::logTransactionAgain() noexcept
     }
     m_transactionBegan = m_ownChanges;
     m_committedAt.reset();
+}
+
+} // namespace Sqlite
+
+namespace Sqlite {
+
+// The log's end is taken from its index header: frames past it are a
+// transaction in progress or one that was rolled back.
+TableWatch::LogMark TableWatch::logMark() const
+{
+    // A read transaction reads an older state than the log may hold by now.
+    if (sqlite3_txn_state(m_connection, "main") == SQLITE_TXN_READ)
+        return {};
+    const std::string path = companionPath(m_connection, "-shm");
+    if (path.empty())
+        return {};
+    const ReadOnlyFile file(path);
+    // A writer may be changing the header: both copies then differ.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::array<unsigned char, 2 * logIndexHeaderSize> header;
+        if (!file.read(header.data(), header.size(), 0))
+            return {};
+        const unsigned char *first = header.data();
+        if (std::memcmp(first, first + logIndexHeaderSize, logIndexHeaderSize) != 0)
+            continue;
+        std::uint32_t sum[2] = {};
+        // Native words, as the index is written.
+        for (std::size_t at = 0; at < 40; at += 8) {
+            sum[0] += native(first + at) + sum[1];
+            sum[1] += native(first + at + 4) + sum[0];
+        }
+        if (native(first) != logIndexVersion || first[12] != 1 || sum[0] != native(first + 40)
+            || sum[1] != native(first + 44))
+            return {};
+        LogMark mark;
+        mark.frame = native(first + 16);
+        mark.checksum[0] = native(first + 24);
+        mark.checksum[1] = native(first + 28);
+        std::memcpy(mark.salt, first + 32, sizeof(mark.salt));
+        // An empty log takes new salts with its first frame.
+        mark.valid = mark.frame > 0;
+        return mark;
+    }
+    return {};
+}
+
+// A page of an index that changed, or whose place changed, is written again
+// as an index page, and so is each index page above it up to one that did
+// not change and still leads to it; a new root or a dropped index changes
+// the schema on the first page. Frames that write neither therefore leave
+// every index as it was. The salts and the running checksum make sure the
+// frames read are the ones the log holds from the mark on.
+bool TableWatch::indexesKeptSince(LogMark &since) const
+{
+    if (!since.valid)
+        return false;
+    const LogMark now = logMark();
+    if (!now.valid || std::memcmp(now.salt, since.salt, sizeof(since.salt)) != 0 || now.frame <= since.frame)
+        return false;
+    const ReadOnlyFile file(companionPath(m_connection, "-wal"));
+    std::array<unsigned char, logHeaderSize> header;
+    if (!file.read(header.data(), header.size(), 0))
+        return false;
+    const std::uint32_t magic = bigEndian(header.data());
+    const std::size_t pageSize = bigEndian(header.data() + 8);
+    if ((magic & ~1u) != 0x377f0682 || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0
+        || std::memcmp(header.data() + 16, since.salt, sizeof(since.salt)) != 0)
+        return false;
+    const bool bigEndianWords = magic & 1;
+    std::uint32_t sum[2] = {since.checksum[0], since.checksum[1]};
+    std::vector<unsigned char> frame(frameHeaderSize + pageSize);
+    for (std::uint32_t number = since.frame + 1; number <= now.frame; ++number) {
+        const off_t offset = off_t(logHeaderSize) + off_t(number - 1) * off_t(frame.size());
+        if (!file.read(frame.data(), frame.size(), offset))
+            return false;
+        if (std::memcmp(frame.data() + 8, since.salt, sizeof(since.salt)) != 0)
+            return false;
+        addChecksum(bigEndianWords, frame.data(), 8, sum);
+        addChecksum(bigEndianWords, frame.data() + frameHeaderSize, pageSize, sum);
+        if (sum[0] != bigEndian(frame.data() + 16) || sum[1] != bigEndian(frame.data() + 20))
+            return false;
+        const std::uint32_t page = bigEndian(frame.data());
+        const unsigned char kind = frame[frameHeaderSize];
+        // 2: an interior index page, 10: a leaf index page.
+        if (page == 1 || kind == 2 || kind == 10)
+            return false;
+    }
+    if (sum[0] != now.checksum[0] || sum[1] != now.checksum[1])
+        return false;
+    since = now;
+    return true;
 }
 
 } // namespace Sqlite

@@ -3,6 +3,7 @@
 #include "sqliteglobal.h"
 #include "sqlitereadstatement.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +40,16 @@ public:
         friend bool operator==(const Stamp &, const Stamp &) = default;
     };
 
+    // A point in the file's write-ahead log: the commits up to it. Invalid
+    // when the file keeps no log that can be read.
+    struct LogMark
+    {
+        std::uint32_t frame = 0;
+        std::uint32_t checksum[2] = {};
+        unsigned char salt[8] = {};
+        bool valid = false;
+    };
+
     // How many of the last changed rows are kept at least.
     static constexpr std::size_t KeptChanges = 256;
 
@@ -55,6 +66,16 @@ public:
     // row once per change. Nothing when that is not known: a commit of
     // another connection came between, or too many changes.
     std::optional<std::span<const long long>> changedRows(Stamp since, Stamp now) const;
+
+    // Where the log's commits end now; a reader takes it before it reads.
+    // Invalid inside a read transaction, which may read an older state.
+    LogMark logMark() const;
+
+    // Whether the commits logged after `since`, of any connection or
+    // program, wrote neither a page of an index nor the file's first page
+    // (its schema): an index then holds what it held at `since`. On true
+    // `since` moves to the end of the log. False when that is not known.
+    bool indexesKeptSince(LogMark &since) const;
 
 private:
     static void rowChanged(void *watch, int, const char *, const char *table, long long row) noexcept;

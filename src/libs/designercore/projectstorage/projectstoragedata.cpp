@@ -150,9 +150,19 @@ NodeIds ProjectStorage::Data::storedChildNodes(NodeId node) const
     // makes the next stamp differ.
     const Sqlite::TableWatch::Stamp stamp = nodesWatch.stamp();
     if (stamp != pageChildrenStamp) {
-        const auto changed = nodesWatch.changedRows(pageChildrenStamp, stamp);
-        if (!changed || !mendPageChildren(*changed))
+        bool kept = false;
+        if (const auto changed = nodesWatch.changedRows(pageChildrenStamp, stamp))
+            kept = mendPageChildren(*changed);
+        else if (stamp.own == pageChildrenStamp.own)
+            // Only other programs wrote: the lists hold while the log
+            // shows that no index changed.
+            kept = nodesWatch.indexesKeptSince(pageChildrenLog);
+        if (!kept) {
             pageChildren.clear();
+            // Taken before the lists are read again: a commit in between
+            // is looked at once more, which is safe.
+            pageChildrenLog = nodesWatch.logMark();
+        }
         pageChildrenStamp = stamp;
     }
     if (const auto found = pageChildren.find(node.internalId()); found != pageChildren.end())

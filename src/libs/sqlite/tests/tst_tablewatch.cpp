@@ -143,6 +143,66 @@ TEST_F(TableWatchTest, AnotherProgramsCommitLeavesTheChangesUnknown)
     EXPECT_FALSE(changedSince(watch, afterRollback));
 }
 
+// What another program's commit wrote is read from the file's log: a commit
+// that wrote no index page leaves the indexes as they were; anything else,
+// or a log begun anew, is not known to.
+TEST_F(TableWatchTest, AnotherProgramsCommitKeepsTheIndexesOnlyWhenItWroteNoIndexPage)
+{
+    database.execute("CREATE TABLE named(id INTEGER PRIMARY KEY, name TEXT, rank INTEGER)");
+    database.execute("CREATE INDEX named_rank ON named(rank)");
+    database.execute("INSERT INTO named VALUES (1, 'a', 1), (2, 'b', 2)");
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr), SQLITE_OK);
+    const struct
+    {
+        const char *sql;
+        bool kept;
+    } commits[] = {
+        {"UPDATE named SET name='c' WHERE id=1", true},
+        {"UPDATE named SET name='d' WHERE id=2; UPDATE t SET parent=NULL WHERE id=3", true},
+        {"UPDATE named SET rank=3 WHERE id=1", false},
+        {"INSERT INTO named VALUES (3, 'e', 0)", false},
+        {"DELETE FROM named WHERE id=2", false},
+        {"UPDATE named SET name='f' WHERE id=1", true},
+        {"DROP INDEX named_rank", false},
+        {"CREATE INDEX named_rank ON named(rank)", false},
+        {"UPDATE named SET name='g' WHERE id=1", true},
+        // The log begins anew: what it held before the mark is gone.
+        {"PRAGMA wal_checkpoint(TRUNCATE); UPDATE named SET name='h' WHERE id=1", false},
+        {"UPDATE named SET name='i' WHERE id=1", true},
+        {"UPDATE named SET name='j' WHERE id=1; UPDATE named SET rank=4 WHERE id=1", false},
+    };
+    for (const auto &commit : commits) {
+        TableWatch::LogMark mark = watch.logMark();
+        ASSERT_TRUE(mark.valid) << commit.sql;
+        ASSERT_EQ(sqlite3_exec(other, commit.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        EXPECT_EQ(watch.indexesKeptSince(mark), commit.kept) << commit.sql;
+        if (commit.kept) {
+            // Moved on: the next commit is looked at alone.
+            const TableWatch::LogMark now = watch.logMark();
+            EXPECT_EQ(mark.frame, now.frame);
+            EXPECT_FALSE(watch.indexesKeptSince(mark)) << "nothing new to look at";
+        }
+    }
+    sqlite3_close(other);
+
+    // This connection's own commits are in the log as well.
+    TableWatch::LogMark mark = watch.logMark();
+    database.execute("UPDATE named SET rank=5 WHERE id=1");
+    EXPECT_FALSE(watch.indexesKeptSince(mark));
+    // A read transaction may read an older state than the log's end.
+    database.execute("BEGIN");
+    ReadStatement<1> count("SELECT count(*) FROM named", database);
+    EXPECT_EQ(count.value<int>(), 2);
+    EXPECT_FALSE(watch.logMark().valid);
+    database.execute("COMMIT");
+    // An empty log tells nothing.
+    database.walCheckpointFull();
+    EXPECT_FALSE(watch.logMark().valid);
+}
+
 TEST_F(TableWatchTest, ChangesPastWhatIsKeptAreUnknown)
 {
     const TableWatch::Stamp start = watch.stamp();
