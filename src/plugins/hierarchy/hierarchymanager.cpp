@@ -89,6 +89,17 @@ void HierarchyModelObserver::transactionBegan()
 void HierarchyModelObserver::transactionRolledBack()
 {
     const Pending pending = std::exchange(m_pending, {});
+    // The views may have read rows while the transaction was open (a long
+    // call lets events through): the rows are read again, with the marks
+    // and the selection.
+    if (pending.structure || pending.activePage) {
+        HierarchyManager &manager = m_manager;
+        QMetaObject::invokeMethod(&manager.layersModel(), [&manager] {
+            if (manager.projectModel().hasProject())
+                manager.showActivePage(true);
+        }, Qt::QueuedConnection);
+        return;
+    }
     if (pending.canvasSelection || pending.hiddenOrLocked) {
         LayersTreeModel &layers = m_manager.layersModel();
         QMetaObject::invokeMethod(&layers, [&layers] {

@@ -14,6 +14,7 @@
 #include <systemstorage/builtinids.h>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMimeData>
 #include <QLoggingCategory>
 #include <QItemSelectionModel>
@@ -448,14 +449,30 @@ std::vector<int> LayersTreeModel::sortInTreeOrder(std::vector<int> nodes) const
     ProjectStorageInterface *storage = m_model.projectStorage();
     if (!storage)
         return nodes;
-    return sortByTreePath(std::move(nodes), [storage](int node) {
+    // Each parent's children read once for the whole sort: a call that moved
+    // thousands of layers into one frame read them again for every layer.
+    struct Places
+    {
+        QHash<int, int> positions;
+        int count = 0;
+    };
+    QHash<int, Places> children;
+    return sortByTreePath(std::move(nodes), [&](int node) {
         if (Ids::isPageRange(node))
             return std::pair{0, -1};
         const int parent = storage->parentNode(NodeId{node}).internalId();
-        const NodeIds siblings = storage->childNodes(NodeId{parent});
-        const auto found = std::find(siblings.begin(), siblings.end(), NodeId{node});
+        auto found = children.find(parent);
+        if (found == children.end()) {
+            Places places;
+            const NodeIds siblings = storage->childNodes(NodeId{parent});
+            places.count = int(siblings.size());
+            places.positions.reserve(siblings.size());
+            for (int position = 0; position < places.count; ++position)
+                places.positions.insert(siblings[position].internalId(), position);
+            found = children.insert(parent, std::move(places));
+        }
         // The path ends below the page.
-        return std::pair{Ids::isPageRange(parent) ? 0 : parent, int(found - siblings.begin())};
+        return std::pair{Ids::isPageRange(parent) ? 0 : parent, found->positions.value(node, found->count)};
     });
 }
 

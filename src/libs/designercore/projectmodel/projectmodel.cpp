@@ -172,6 +172,7 @@ void ProjectModel::commitWith(StorageCommit commit, std::string_view description
         throw;
     }
     m_inTransaction = false;
+    m_madeInTransaction.clear();
     dropRemovedImages();
     notifyObservers([](ProjectModelObserver &observer) { observer.transactionEnded(); });
 }
@@ -219,9 +220,24 @@ void ProjectModel::rollbackTransaction()
     // end theirs too.
     m_inTransaction = false;
     m_imagesToDrop.clear();
+    forgetMadeNodes();
     notifyObservers([](ProjectModelObserver &observer) { observer.transactionRolledBack(); });
     if (failure)
         std::rethrow_exception(failure);
+}
+
+// What the render process reported of them, during the transaction or on
+// its way back after it, would be read for the next nodes with their ids.
+void ProjectModel::forgetMadeNodes() noexcept
+{
+    std::vector<NodeId> nodes = std::exchange(m_madeInTransaction, {});
+    if (!m_cacheStorage || nodes.empty())
+        return;
+    try {
+        m_cacheStorage->forgetNodes(nodes);
+    } catch (...) {
+        // A cache without its statements holds nothing to read.
+    }
 }
 
 void ProjectModel::undo()

@@ -320,6 +320,7 @@ private:
     void notifyNodesMoved(const NodeMoves &moves);
     void notifyNodesRemoved(const NodeRemoval &removal);
     void dropRemovedImages() noexcept;
+    void forgetMadeNodes() noexcept;
     void reconcileAfterRefusal(const NodeRemoval &announced) noexcept;
     NodeRemoval announceReplacedObjects(std::span<const PropertyId> properties);
     void finishReplacement(const NodeRemoval &replaced, bool written);
@@ -348,6 +349,8 @@ private:
     bool m_lastStepApart = false;
     // Nodes removed in the open transaction, whose images go with its commit.
     std::vector<NodeId> m_imagesToDrop;
+    // Objects the open transaction made: a rollback hands their ids out again.
+    std::vector<NodeId> m_madeInTransaction;
     SaveFailureHandler m_saveFailureHandler;
     // Kept alive so that its address names only this error.
     std::exception_ptr m_reportedSaveFailure;

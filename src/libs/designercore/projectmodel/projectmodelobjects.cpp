@@ -256,6 +256,10 @@ void ProjectModel::notifyCreated(std::span<const ObjectCreationRequest> requests
             notifyObservers([&](ProjectModelObserver &observer) { observer.componentsChanged(components); });
     }
 
+    if (m_inTransaction) {
+        for (const CreatedObject &object : result.createdObjects)
+            m_madeInTransaction.push_back(object.id);
+    }
     notifyObservers([&](ProjectModelObserver &observer) {
         observer.objectsCreated(result.createdObjects, result.writtenProperties);
     });

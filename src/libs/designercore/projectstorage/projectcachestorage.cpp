@@ -143,9 +143,13 @@ public:
 
     Sqlite::SingleThreadedDatabase &database;
 
+    // A reopened page reports what the cache already holds: a row that
+    // stays the same is not written again, which spares the log a copy of
+    // every image of the page.
     Sqlite::WriteStatement<3> upsertInstancePropertyStatement{
         "INSERT INTO instance_properties(property_id, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(property_id) DO "
-        "UPDATE SET kind=excluded.kind, value=excluded.value",
+        "UPDATE SET kind=excluded.kind, value=excluded.value WHERE kind IS NOT excluded.kind OR "
+        "typeof(value) IS NOT typeof(excluded.value) OR value IS NOT excluded.value",
         database};
     Sqlite::WriteStatement<1> deleteInstancePropertyStatement{
         "DELETE FROM instance_properties WHERE property_id=?1", database};
@@ -159,7 +163,10 @@ public:
         "INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, device_pixel_ratio, pixels) "
         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(node_id) DO UPDATE SET width=excluded.width, "
         "height=excluded.height, format=excluded.format, bytes_per_line=excluded.bytes_per_line, "
-        "device_pixel_ratio=excluded.device_pixel_ratio, pixels=excluded.pixels",
+        "device_pixel_ratio=excluded.device_pixel_ratio, pixels=excluded.pixels WHERE width IS NOT excluded.width OR "
+        "height IS NOT excluded.height OR format IS NOT excluded.format OR bytes_per_line IS NOT "
+        "excluded.bytes_per_line OR device_pixel_ratio IS NOT excluded.device_pixel_ratio OR pixels IS NOT "
+        "excluded.pixels",
         database};
     Sqlite::ReadStatement<6, 1> selectInstanceImageStatement{
         "SELECT width, height, format, bytes_per_line, device_pixel_ratio, pixels FROM instance_images WHERE "
@@ -167,13 +174,31 @@ public:
         database};
     Sqlite::WriteStatement<2> upsertInstanceInfoStatement{
         "INSERT INTO instance_infos(node_id, info) VALUES(?1, ?2) ON CONFLICT(node_id) DO UPDATE SET "
-        "info=excluded.info",
+        "info=excluded.info WHERE info IS NOT excluded.info",
         database};
     Sqlite::ReadStatement<1, 1> selectInstanceInfoStatement{"SELECT info FROM instance_infos WHERE node_id=?1",
                                                             database};
 
+    Sqlite::WriteStatement<1> deleteInstanceInfoStatement{"DELETE FROM instance_infos WHERE node_id=?1", database};
+    Sqlite::WriteStatement<1> deleteInstancePropertiesOfNodeStatement{
+        "DELETE FROM instance_properties WHERE property_id BETWEEN (?1 << 32) AND ((?1 << 32) | 4294967295)",
+        database};
+
     // Handed over but not yet written; sorted by id, one entry per id.
     std::vector<std::pair<NodeId, QImage>> pendingImages;
+    // Ids the project hands out again, whose reports belong to nodes that
+    // are gone until the render process reports the node made anew; sorted.
+    std::vector<NodeId> forgottenNodes;
+    // Their rows may still be in the file.
+    bool forgottenRowsStored = false;
+
+    bool isForgotten(NodeId node) const { return std::ranges::binary_search(forgottenNodes, node); }
+
+    void deleteRowsOf(NodeId node)
+    {
+        deleteInstanceInfoStatement.write(node);
+        deleteInstancePropertiesOfNodeStatement.write(static_cast<long long>(node.internalId()));
+    }
 };
 
 ProjectCacheStorage::ProjectCacheStorage(Sqlite::SingleThreadedDatabase &database)
@@ -233,9 +258,42 @@ ProjectCacheStorage::Data &ProjectCacheStorage::data() const
     return *m_data;
 }
 
+void ProjectCacheStorage::forgetNodes(std::span<const NodeId> nodes)
+{
+    if (nodes.empty())
+        return;
+    Data &data = this->data();
+    for (NodeId node : nodes) {
+        if (node.isNull())
+            continue;
+        setInstanceImage(node, QImage{});
+        data.forgottenNodes.push_back(node);
+    }
+    std::ranges::sort(data.forgottenNodes);
+    const auto [first, last] = std::ranges::unique(data.forgottenNodes);
+    data.forgottenNodes.erase(first, last);
+    data.forgottenRowsStored = true;
+}
+
+// A report of a forgotten id counts once a node has the id again: it is then
+// the new node's, and what the old one left goes first.
+bool ProjectCacheStorage::acceptReportOf(NodeId node)
+{
+    Data &data = this->data();
+    if (!data.isForgotten(node))
+        return true;
+    if (m_nodeExists && !m_nodeExists(node))
+        return false;
+    data.deleteRowsOf(node);
+    data.forgottenNodes.erase(std::ranges::lower_bound(data.forgottenNodes, node));
+    return true;
+}
+
 InstancePropertyValue ProjectCacheStorage::fetchInstanceProperty(PropertyId property) const
 {
     InstancePropertyValue value;
+    if (data().isForgotten(property.nodeId()))
+        return value;
     data().selectInstancePropertyStatement.readCallback(
         [&](Sqlite::ValueView kind, Sqlite::ValueView stored) { value = instanceValueFromStorage(kind, stored); },
         property);
@@ -246,7 +304,7 @@ std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
     NodeId node, std::span<const PropertyDeclarationId> declarations) const
 {
     std::vector<InstancePropertyValue> values(declarations.size());
-    if (node.internalId() <= 0)
+    if (node.internalId() <= 0 || data().isForgotten(node))
         return values;
     // The asked rows alone: a node holds many more reported values.
     std::vector<long long> properties;
@@ -293,6 +351,8 @@ QImage ProjectCacheStorage::fetchInstanceImage(NodeId node) const
 InstanceInformation ProjectCacheStorage::fetchInstanceInfo(NodeId node) const
 {
     InstanceInformation information;
+    if (data().isForgotten(node))
+        return information;
     data().selectInstanceInfoStatement.readCallback(
         [&](Sqlite::BlobView stored) {
             // A record of another size comes only from a damaged file.
@@ -308,7 +368,7 @@ InstanceInformation ProjectCacheStorage::fetchInstanceInfo(NodeId node) const
 
 void ProjectCacheStorage::storeInstanceProperty(PropertyId property, const InstancePropertyValue &value)
 {
-    if (property.packed() == 0)
+    if (property.packed() == 0 || !acceptReportOf(property.nodeId()))
         return;
 
     Data &data = this->data();
@@ -357,6 +417,8 @@ void ProjectCacheStorage::storeInstanceProperty(PropertyId property, const Insta
 
 void ProjectCacheStorage::setInstanceImage(NodeId node, const QImage &image)
 {
+    if (!image.isNull() && !acceptReportOf(node))
+        return;
     auto &pending = data().pendingImages;
     auto found = std::ranges::lower_bound(pending, node, {}, &std::pair<NodeId, QImage>::first);
     if (found != pending.end() && found->first == node)
@@ -368,6 +430,10 @@ void ProjectCacheStorage::setInstanceImage(NodeId node, const QImage &image)
 void ProjectCacheStorage::storeInstanceImages()
 {
     Data &data = this->data();
+    if (std::exchange(data.forgottenRowsStored, false)) {
+        for (NodeId node : data.forgottenNodes)
+            data.deleteRowsOf(node);
+    }
     for (const auto &[node, image] : data.pendingImages) {
         if (node.isNull())
             continue;
@@ -440,7 +506,7 @@ void ProjectCacheStorage::giveBackFreeSpace()
 
 void ProjectCacheStorage::storeInstanceInfo(NodeId node, const InstanceInformation &information)
 {
-    if (node.isNull())
+    if (node.isNull() || !acceptReportOf(node))
         return;
     const auto bytes = std::as_bytes(std::span<const InstanceInformation, 1>(&information, 1));
     data().upsertInstanceInfoStatement.write(node, Sqlite::BlobView(bytes));

@@ -89,6 +89,12 @@ public:
     void commitTransaction() override;
     void rollbackTransaction() override;
 
+    // The ids of nodes a rolled-back transaction made, which the project
+    // hands out again: what the render process reported of those nodes,
+    // before or after, is not theirs. Read as nothing at once; written
+    // away with the next images.
+    void forgetNodes(std::span<const NodeId> nodes);
+
     // Asked before an image is stored: an image of a node the project no
     // longer has is dropped, however late the render process sent it.
     void setNodeFilter(std::function<bool(NodeId)> exists) { m_nodeExists = std::move(exists); }
@@ -106,6 +112,7 @@ public:
 
 private:
     Data &data() const;
+    bool acceptReportOf(NodeId node);
 
     Sqlite::SingleThreadedDatabase &m_database;
     std::unique_ptr<Data> m_data;

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace DesignerCore {
@@ -79,6 +80,18 @@ long long microsecondsSinceEpoch()
 {
     using namespace std::chrono;
     return floor<microseconds>(system_clock::now()).time_since_epoch().count();
+}
+
+// Ids handed out inside a rolled-back transaction are handed out again, but
+// for content ids: the render processes keep an image by its content id
+// beyond the transaction, so one that went out names those bytes for good.
+void restoreIdCounters(ProjectStorage::Data &data) noexcept
+{
+    if (!data.idCounterSnapshot)
+        return;
+    const int nextAssetContentId = data.idCounters.nextAssetContentId;
+    data.idCounters = *data.idCounterSnapshot;
+    data.idCounters.nextAssetContentId = std::max(data.idCounters.nextAssetContentId, nextAssetContentId);
 }
 
 // Ends the transaction's bookkeeping, whatever became of it.
@@ -256,15 +269,12 @@ void ProjectStorage::rollbackTransaction()
             } catch (...) {
             }
         }
-        if (d.idCounterSnapshot)
-            d.idCounters = *d.idCounterSnapshot;
+        restoreIdCounters(d);
         endTransaction(d);
         throw;
     }
 
-    // Ids handed out inside the transaction are handed out again.
-    if (d.idCounterSnapshot)
-        d.idCounters = *d.idCounterSnapshot;
+    restoreIdCounters(d);
     endTransaction(d);
     reportUndoState(d);
 }

@@ -200,7 +200,9 @@ TEST_F(AssetsTest, AnAdditionAfterUndoReusesTheKeptContent)
     EXPECT_THAT(contents(), ElementsAre("2"));
 }
 
-TEST_F(AssetsTest, RollbackTakesBackTheContentAndHandsItsIdsOutAgain)
+// The content id is not handed out again: the render processes keep the
+// bytes sent under it.
+TEST_F(AssetsTest, RollbackTakesBackTheContentAndHandsTheAssetIdOutAgain)
 {
     storage().beginTransaction();
     storage().addAsset({"image", "png", bytesOf("bytes"), "Logo"});
@@ -208,7 +210,7 @@ TEST_F(AssetsTest, RollbackTakesBackTheContentAndHandsItsIdsOutAgain)
     EXPECT_THAT(contents(), IsEmpty());
 
     EXPECT_EQ(add("other"), AssetId{2});
-    EXPECT_THAT(assets(), ElementsAre("2 2 Image"));
+    EXPECT_THAT(assets(), ElementsAre("2 3 Image"));
 }
 
 TEST_F(AssetsTest, FetchesAssetsOfOneTypeByDisplayNames)

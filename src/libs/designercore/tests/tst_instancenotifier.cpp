@@ -262,6 +262,35 @@ TEST_F(InstanceNotifierTest, AnImageSharedByTwoAssetsGoesOnceAndDetachingClearsT
     EXPECT_EQ(log[2], "synchronize");
 }
 
+// The render processes keep an image under its content id beyond the
+// transaction that sent it. A rolled-back transaction handed its content id
+// out again, and the next asset's image never went: its layers showed the
+// image that was taken back.
+TEST_F(InstanceNotifierTest, TheImageOfAnAssetAddedAfterARolledBackOneGoesOutUnderAnAddressOfItsOwn)
+{
+    const std::string gone = "gone bytes";
+    const std::string kept = "kept bytes";
+    AssetContentId goneContent;
+    try {
+        ProjectModelTransaction transaction{model, "Asset"};
+        const AssetId asset = model.addAsset({"image", "png", std::as_bytes(std::span(gone)), "Gone"});
+        goneContent = resources->storage().fetchAsset(asset)->contentId;
+        throw std::runtime_error("refused");
+    } catch (const std::runtime_error &) {
+    }
+    ASSERT_EQ(log.back(), std::format("addImage {} gone bytes", goneContent.internalId()));
+    log.clear();
+
+    AssetId asset;
+    {
+        ProjectModelTransaction transaction{model, "Asset"};
+        asset = model.addAsset({"image", "png", std::as_bytes(std::span(kept)), "Kept"});
+    }
+    const AssetContentId content = resources->storage().fetchAsset(asset)->contentId;
+    EXPECT_NE(content, goneContent);
+    EXPECT_THAT(log, ElementsAre(std::format("addImage {} kept bytes", content.internalId())));
+}
+
 } // namespace
 
 // An object held by a property reaches it through its placement; its

@@ -6,7 +6,9 @@
 #include <sqlite/sqlitetransaction.h>
 #include <systemstorage/builtinids.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 using namespace DesignerCore;
 using DesignerCoreTest::queryTexts;
@@ -230,6 +232,62 @@ TEST_F(ProjectCacheStorageTest, InformationRecordsKeepTheirBytes)
 
     execute("UPDATE instance_infos SET info=substr(info, 1, 100)");
     EXPECT_EQ(storage.fetchInstanceInfo(node), InstanceInformation{});
+}
+
+// A reopened page reports what the cache holds: repeated, a value, an image
+// or an information record leaves its row alone; anything that differs,
+// the kind or the storage class of a value among it, replaces the row.
+TEST_F(ProjectCacheStorageTest, RepeatedReportsLeaveTheirRowsAloneAndDifferentOnesReplaceThem)
+{
+    auto changes = [&] { return std::stoll(rows("SELECT total_changes()").front()); };
+    auto storeInformation = [&](const InstanceInformation &information) {
+        storage.beginTransaction();
+        storage.storeInstanceInfo(node, information);
+        storage.commitTransaction();
+    };
+    auto storeImage = [&](const QImage &image) {
+        storage.setInstanceImage(node, image);
+        storeImages();
+    };
+    InstanceInformation information;
+    information.position = QPointF(1, 2);
+    QImage scaled = image(Qt::red);
+    scaled.setDevicePixelRatio(2.0);
+    QImage otherPixel = image(Qt::red);
+    otherPixel.setPixelColor(2, 1, Qt::blue);
+    InstanceInformation moved = information;
+    moved.position = QPointF(1, 3);
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> write;
+        long long rowsWritten;
+    };
+    const Step steps[] = {
+        {"a new value", [&] { store(property, 2.5); }, 1},
+        {"the same value", [&] { store(property, 2.5); }, 0},
+        {"another value", [&] { store(property, 3.0); }, 1},
+        {"the same number of another kind", [&] { store(property, InstancePropertyValue{std::in_place_index<2>, 3}); }, 1},
+        {"a new text", [&] { store(property, std::string("3")); }, 1},
+        {"a new record", [&] { storeInformation(information); }, 1},
+        {"the same record", [&] { storeInformation(information); }, 0},
+        {"a moved record", [&] { storeInformation(moved); }, 1},
+        {"a new image", [&] { storeImage(image(Qt::red)); }, 1},
+        {"the same image", [&] { storeImage(image(Qt::red)); }, 0},
+        {"one pixel changed", [&] { storeImage(otherPixel); }, 1},
+        {"a copy of the same pixels", [&] { storeImage(otherPixel.copy()); }, 0},
+        {"a scale of its own", [&] { storeImage(scaled); }, 1},
+        {"another size", [&] { storeImage(image(Qt::red, {2, 3})); }, 1},
+    };
+    for (const Step &step : steps) {
+        const long long before = changes();
+        step.write();
+        EXPECT_EQ(changes() - before, step.rowsWritten) << step.what;
+    }
+    EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue{std::string("3")});
+    EXPECT_EQ(storage.fetchInstanceInfo(node), moved);
+    EXPECT_EQ(storage.fetchInstanceImage(node), image(Qt::red, {2, 3}));
 }
 
 TEST_F(ProjectCacheStorageTest, WritesUnderTheNullIdAreDropped)

@@ -13,6 +13,8 @@
 #include <QPen>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace InfinityCanvas {
 
 LayerItem::LayerItem(DesignerCore::NodeId nodeId, QGraphicsItem *parent)
@@ -199,7 +201,23 @@ void LayerItem::setImage(const QImage &image)
 {
     m_imageInCache = false;
     m_image = image;
-    update();
+    // A view draws the new image when it comes to show the item; marked
+    // dirty off the screen, the item would have the scene walk every layer
+    // beside it once per event round while a page's images stream in.
+    if (isShownInAView())
+        update();
+}
+
+bool LayerItem::isShownInAView() const
+{
+    const QGraphicsScene *itemScene = scene();
+    if (!itemScene)
+        return false;
+    const QRectF area = sceneBoundingRect();
+    const QList<QGraphicsView *> views = itemScene->views();
+    return std::ranges::any_of(views, [&](const QGraphicsView *view) {
+        return view->isVisible() && view->mapToScene(view->viewport()->rect()).boundingRect().intersects(area);
+    });
 }
 
 void LayerItem::setImageInCache()

@@ -141,6 +141,9 @@ public:
     const std::array<Anchor, 6> &anchors() const { return m_anchors; }
 
 private:
+    // Whether a shown view's visible area meets the item.
+    bool isShownInAView() const;
+
     SnapIndex m_snapIndex;
     // What the last fill relative to this item started from, so that the
     // next one takes only what the scene's log names since.

@@ -29,6 +29,8 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -228,6 +230,65 @@ TEST_F(CanvasSync, ImagesReadLateFromTheCacheLandOnTheirLayersAndGiveWayToNewerO
     EXPECT_EQ(colourAt(QRectF(1980, 1980, 80, 80), QPointF(2020, 2020)), QColor(Qt::blue));
     EXPECT_NE(colourAt(QRectF(1980, 1980, 80, 80), QPointF(1990, 1990)), QColor(Qt::blue));
     EXPECT_NE(colourAt(QRectF(1980, 1980, 80, 80), QPointF(2050, 2050)), QColor(Qt::blue));
+}
+
+// A new image repaints the view that shows its layer at once; a layer off
+// the screen shows its newest image when the view comes to it.
+TEST_F(CanvasSync, NewImagesRepaintTheShownLayersAndWaitForTheViewElsewhere)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    m_model.instanceInformationChanged(m_frame, geometry({500, 500}, {100, 50}));
+    std::vector<NodeId> layers;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        for (int index = 0; index < 2; ++index) {
+            ObjectCreationRequest request;
+            request.typeId = rectangleType();
+            request.placement = Placement::under(m_page);
+            layers.push_back(NodeId{m_model.createObjects(request).internalId()});
+        }
+    }
+    const NodeId near = layers[0];
+    const NodeId far = layers[1];
+    m_model.instanceInformationChanged(near, geometry({10, 10}, {30, 30}));
+    m_model.instanceInformationChanged(far, geometry({2000, 2000}, {40, 40}));
+
+    QGraphicsView view(&m_scene);
+    view.setSceneRect(QRectF(0, 0, 100, 50));
+    view.resize(100, 50);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
+    struct PaintedRegion : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+        QRegion painted;
+    } paints;
+    view.viewport()->installEventFilter(&paints);
+    const auto colourAt = [&](QPointF point) {
+        return view.grab().toImage().pixelColor(view.mapFromScene(point));
+    };
+
+    m_model.instanceImageChanged(far, filled({40, 40}, Qt::blue));
+    m_model.instanceImageChanged(near, filled({30, 30}, Qt::yellow));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return paints.painted.contains(view.mapFromScene(QPointF(20, 20))); }));
+    EXPECT_EQ(colourAt(QPointF(20, 20)), QColor(Qt::yellow));
+
+    view.setSceneRect(QRectF(1980, 1980, 80, 80));
+    view.resize(80, 80);
+    EXPECT_EQ(colourAt(QPointF(2020, 2020)), QColor(Qt::blue));
+    m_model.instanceImageChanged(far, filled({40, 40}, Qt::green));
+    paints.painted = {};
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return paints.painted.contains(view.mapFromScene(QPointF(2020, 2020))); }));
+    EXPECT_EQ(colourAt(QPointF(2020, 2020)), QColor(Qt::green));
 }
 
 // The layers the render process draws first are those the scene's own

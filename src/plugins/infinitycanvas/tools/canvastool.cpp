@@ -172,11 +172,21 @@ void CanvasTool::detectImageDrag(QGraphicsSceneDragDropEvent *event)
     context->dropTool()->dragEnter(event);
 }
 
+void removeItemsFrom(ToolItems &list, const QList<LayerItem *> &items)
+{
+    if (list.isEmpty() || items.isEmpty())
+        return;
+    QSet<QGraphicsItem *> gone;
+    gone.reserve(items.size());
+    for (LayerItem *item : items)
+        gone.insert(item);
+    list.removeIf([&gone](QGraphicsItem *item) { return gone.contains(item); });
+}
+
 void CanvasTool::dropChangedItems(const QList<LayerItem *> &items)
 {
     ToolItems remaining = m_items;
-    for (LayerItem *item : items)
-        remaining.removeAll(static_cast<QGraphicsItem *>(item));
+    removeItemsFrom(remaining, items);
     if (remaining.isEmpty())
         reset();
     else

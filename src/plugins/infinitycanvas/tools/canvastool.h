@@ -118,6 +118,10 @@ public:
     void dragLeave(QGraphicsSceneDragDropEvent *event) override { CanvasTool::ignoreDrag(event); }
 };
 
+// Takes the items out of the list, in one pass: a removal of thousands of
+// layers must not search the list once per layer.
+void removeItemsFrom(ToolItems &list, const QList<LayerItem *> &items);
+
 // True when the drag carries an image asset or local image files.
 bool carriesImages(const QMimeData *mimeData);
 

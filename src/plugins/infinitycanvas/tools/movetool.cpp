@@ -493,8 +493,7 @@ void MoveTool::keyRelease(QKeyEvent *event)
 
 void MoveTool::itemsChanged(const QList<LayerItem *> &items)
 {
-    for (LayerItem *item : items)
-        m_movedItems.removeAll(item);
+    removeItemsFrom(m_movedItems, items);
     // The container goes with its children: nothing of the drag may point at it.
     if (m_container && items.contains(m_container)) {
         clearMoveState();

@@ -250,6 +250,116 @@ TEST_F(AgentViews, ARemovedSelectedLayerLeavesTheCanvasSelection)
     EXPECT_EQ(hierarchy.layersModel().canvasSelection(), std::vector<int>{layers[1]});
 }
 
+// What the render process reports of a layer, as its answer handler takes it
+// in.
+void reportLayer(DesignerCore::ProjectModel &model,
+                 DesignerCore::ProjectCacheStorage &cache,
+                 int node,
+                 const QImage &image,
+                 QRectF bounds)
+{
+    Instances::PuppetAnswerHandler answers;
+    answers.setStore(&cache);
+    answers.setModel(&model);
+    QmlPuppetCommunication::Information information;
+    information.position = bounds.topLeft();
+    information.size = bounds.size();
+    information.boundingRect = QRectF(QPointF(), bounds.size());
+    answers.informationChanged({{{node, information}}});
+    answers.valuesChanged({{{DesignerCore::PropertyId{NodeId{node}, BuiltinIds::Property::Item::z}.packed(),
+                             0.25}}});
+    answers.imageBatchStarted();
+    answers.imageRendered(node, image);
+    answers.imageBatchFinished();
+    answers.setStore(nullptr);
+}
+
+// A failed call hands the ids of the layers it made out again: what the
+// render process had reported of such a layer, while the call let events
+// through or on its way back after the rollback, was shown and pictured for
+// the next layer with its id, at the old layer's place.
+class ReportsOfARolledBackLayer : public AgentViews, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(ReportsOfARolledBackLayer, AreNotShownForTheNextLayerWithItsId)
+{
+    const bool duringTheCall = GetParam();
+    pageWithRenderedLayers();
+    const QRectF oldPlace(300, 200, 80, 60);
+    int reported = 0;
+    const auto report = [&] {
+        const DesignerCore::NodeIds children = current->childNodes(NodeId{page});
+        if (reported || children.size() <= layers.size())
+            return;
+        reported = children.back().internalId();
+        reportLayer(model, resources->cacheStorage(), reported, filled(Qt::magenta), oldPlace);
+    };
+    if (duringTheCall)
+        commands.setBetweenSteps(report);
+    ASSERT_TRUE(call("apply_changes", std::format(R"({{"changes":[{},{}]}})", rectangle(page, "Gone", 60), failing))
+                    .isError());
+    commands.setBetweenSteps({});
+    if (!duringTheCall) {
+        // The answer comes back after the rollback, for the id the next
+        // layer gets.
+        reported = inner + 1;
+        reportLayer(model, resources->cacheStorage(), reported, filled(Qt::magenta), oldPlace);
+    }
+    ASSERT_NE(reported, 0);
+
+    const int made = apply(rectangle(page, "New", 5)).front();
+    ASSERT_EQ(made, reported);
+    const InfinityCanvas::LayerItem *item = scene.itemForNodeId(NodeId{made});
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->image().isNull());
+    EXPECT_EQ(item->sceneBoundingRect(), QRectF(5, 5, 20, 10));
+    const DesignerCore::ProjectCacheStorage &cache = resources->cacheStorage();
+    EXPECT_TRUE(cache.fetchInstanceImage(NodeId{made}).isNull());
+    EXPECT_EQ(cache.fetchInstanceInfo(NodeId{made}), QmlPuppetCommunication::Information{});
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(cache.fetchInstanceProperty(
+        DesignerCore::PropertyId{NodeId{made}, BuiltinIds::Property::Item::z})));
+    const CallAnswer picture = call("get_instance_image", std::format(R"({{"nodeId":{}}})", made));
+    EXPECT_EQ(picture.content().size(), 1) << picture.text().toStdString();
+
+    // Written away with the next pass; the new layer's own report counts.
+    renderPassOf({layers[1]});
+    DesignerCore::ProjectCacheStorage file{resources->cacheStorage().database()};
+    file.createData();
+    EXPECT_EQ(file.fetchInstanceInfo(NodeId{made}), QmlPuppetCommunication::Information{});
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        file.fetchInstanceProperty(DesignerCore::PropertyId{NodeId{made}, BuiltinIds::Property::Item::z})));
+    reportLayer(model, resources->cacheStorage(), made, filled(Qt::cyan), QRectF(5, 5, 20, 10));
+    EXPECT_EQ(item->image(), filled(Qt::cyan));
+    EXPECT_EQ(cache.fetchInstanceInfo(NodeId{made}).size, QSizeF(20, 10));
+    EXPECT_EQ(call("get_instance_image", std::format(R"({{"nodeId":{}}})", made)).content().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(AgentViews, ReportsOfARolledBackLayer, ::testing::Values(true, false), [](const auto &info) {
+    return info.param ? "DuringTheCall" : "AfterTheRollback";
+});
+
+// A long call lets events through, and the layers panel's view reads rows
+// meanwhile (a paint, a scroll it was asked for): the rows it read of a
+// layer the call changed stayed after the call failed.
+TEST_F(AgentViews, RowsThePanelReadDuringAFailedCallAreReadAgain)
+{
+    pageWithRenderedLayers();
+    auto &rows = hierarchy.layersModel();
+    const int frame = layers[2];
+    int step = 0;
+    commands.setBetweenSteps([&] {
+        if (++step == 2)
+            rows.rowCount(rows.indexOfNode(frame));
+    });
+    ASSERT_TRUE(call("apply_changes", std::format(R"({{"changes":[{},{}]}})", rectangle(frame, "Gone", 1), failing))
+                    .isError());
+    commands.setBetweenSteps({});
+    // The panel reads them again once the rollback's events are handled.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rows.rowCount(rows.indexOfNode(frame)), 1);
+    EXPECT_EQ(rows.index(0, 0, rows.indexOfNode(frame)).internalId(), quintptr(inner));
+}
+
 // What a view shows of one layer.
 struct Shown
 {

@@ -41,7 +41,8 @@
 #include <systemstorage/systemstorage.h>
 
 #include <stdexcept>
-#include <unordered_set>
+#include <algorithm>
+#include <unordered_map>
 
 namespace ZizIdozivez {
 
@@ -990,9 +991,13 @@ void NodeInstanceServer::sendInitialValues(const InstanceList &instances,
 {
     if (!m_client)
         return;
-    std::unordered_set<QmlPuppetCommunication::PropertyKey> setKeys;
+    // Looked up once per instance: a page's few set names per instance are
+    // searched in a short list, not among the whole scene's keys per name.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> setNames;
     for (const QmlPuppetCommunication::PropertyEntry &entry : setValues)
-        setKeys.insert(entry.key);
+        setNames[QmlPuppetCommunication::instanceIdOf(entry.key)].push_back(
+            QmlPuppetCommunication::propertyNameIdOf(entry.key));
+    static const std::vector<std::int32_t> noNames;
     InitialValueReads reads;
     for (std::size_t offset = 0; offset < instances.size(); offset += chunkSize) {
         const std::size_t end = std::min(instances.size(), offset + chunkSize);
@@ -1002,6 +1007,8 @@ void NodeInstanceServer::sendInitialValues(const InstanceList &instances,
             if (!instance || !instance->isValid())
                 continue;
             QObject *object = instance->object();
+            const auto named = setNames.find(instance->instanceId());
+            const std::vector<std::int32_t> &instanceSetNames = named != setNames.end() ? named->second : noNames;
             auto addNames = [&](const ::SystemStorage::TypeRow &type) {
                 for (const std::uint32_t nameId : type.localPropertyDeclarationIds) {
                     const std::string_view nameView = QmlPuppetCommunication::SystemStorage::nameById(
@@ -1011,8 +1018,8 @@ void NodeInstanceServer::sendInitialValues(const InstanceList &instances,
                     if (!reads.readIfNotScript(*instance, object, std::int32_t(nameId), name, read))
                         continue;
                     const QVariant value = read ? *std::move(read) : instance->property(std::int32_t(nameId));
-                    const bool set = setKeys.contains(
-                        QmlPuppetCommunication::makePropertyKey(instance->instanceId(), std::int32_t(nameId)));
+                    const bool set = std::ranges::find(instanceSetNames, std::int32_t(nameId))
+                                     != instanceSetNames.end();
                     if (!set && value == QVariant(value.metaType()))
                         continue;
                     if (auto entry = QmlPuppetCommunication::toPropertyValue(instance->instanceId(), object,

@@ -35,11 +35,13 @@
 #include <private/qobject_p.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 using PuppetStorage = QmlPuppetCommunication::SystemStorage;
 
@@ -131,6 +133,29 @@ struct PropertyNotifySpyHook
         return *objects;
     }
 
+    // One bit per watched object's address, set while it may be watched:
+    // most signals come from objects no spy watches, and a bit that small
+    // stays in the cache where the table's buckets would not. A bit another
+    // address shares only costs that address the table's look-up.
+    static constexpr std::size_t maybeWatchedBits = std::size_t(1) << 20;
+    static std::vector<std::uint64_t> &maybeWatched()
+    {
+        static auto *bits = new std::vector<std::uint64_t>(maybeWatchedBits / 64);
+        return *bits;
+    }
+
+    static std::size_t bitOf(const QObject *object)
+    {
+        const auto address = std::uint64_t(reinterpret_cast<std::uintptr_t>(object));
+        return std::size_t((address * 0x9E3779B97F4A7C15ull) >> 44);
+    }
+
+    static bool mayBeWatched(const QObject *object)
+    {
+        const std::size_t bit = bitOf(object);
+        return maybeWatched()[bit / 64] & (std::uint64_t(1) << (bit % 64));
+    }
+
     static void signalBegins(QObject *sender, int signalIndex, void **)
     {
         // The watched objects live on the main thread, which alone changes
@@ -139,7 +164,7 @@ struct PropertyNotifySpyHook
             return;
         const auto &objects = watched();
         // What a scene build changes is never recorded: spare the look-up.
-        if (objects.empty() || NodeInstanceServer::soleServerIsBuilding())
+        if (objects.empty() || NodeInstanceServer::soleServerIsBuilding() || !mayBeWatched(sender))
             return;
         const auto [first, last] = objects.equal_range(sender);
         for (auto watch = first; watch != last; ++watch)
@@ -155,6 +180,8 @@ struct PropertyNotifySpyHook
         }();
         Q_UNUSED(installed);
         watched().emplace(object, Watch{spy, std::move(table)});
+        const std::size_t bit = bitOf(object);
+        maybeWatched()[bit / 64] |= std::uint64_t(1) << (bit % 64);
     }
 
     static void remove(QObject *object, const PropertyNotifySpy *spy)
@@ -164,6 +191,9 @@ struct PropertyNotifySpyHook
         for (auto watch = first; watch != last; ++watch) {
             if (watch->second.spy == spy) {
                 objects.erase(watch);
+                // The bits of a scene's objects go with the last of them.
+                if (objects.empty())
+                    std::ranges::fill(maybeWatched(), 0);
                 return;
             }
         }
