@@ -24,6 +24,12 @@ constexpr std::size_t logIndexHeaderSize = 48;
 constexpr std::size_t logHeaderSize = 32;
 constexpr std::size_t frameHeaderSize = 24;
 constexpr std::uint32_t logIndexVersion = 3007000;
+constexpr std::uint32_t logVersion = 3007000;
+// b-tree page kinds, the first byte of a page: 5 an interior table page,
+// 13 a leaf table page.
+constexpr unsigned char interiorTablePage = 5;
+constexpr unsigned char leafTablePage = 13;
+constexpr std::uint32_t firstPageLikeATablePage = std::uint32_t(interiorTablePage) << 24;
 
 class ReadOnlyFile
 {
@@ -243,6 +249,10 @@ TableWatch::LogMark TableWatch::logMark() const
         if (native(first) != logIndexVersion || first[12] != 1 || sum[0] != native(first + 40)
             || sum[1] != native(first + 44))
             return {};
+        // Past that many pages, an overflow or freelist page, which starts
+        // with a page number, could start like a table page.
+        if (native(first + 20) >= firstPageLikeATablePage)
+            return {};
         LogMark mark;
         mark.frame = native(first + 16);
         mark.checksum[0] = native(first + 24);
@@ -257,10 +267,12 @@ TableWatch::LogMark TableWatch::logMark() const
 
 // A page of an index that changed, or whose place changed, is written again
 // as an index page, and so is each index page above it up to one that did
-// not change and still leads to it; a new root or a dropped index changes
-// the schema on the first page. Frames that write neither therefore leave
-// every index as it was. The salts and the running checksum make sure the
-// frames read are the ones the log holds from the mark on.
+// not change and still leads to it; a page taken or given back, a new root
+// or a dropped index changes the first page. The rest of an index entry or
+// of a WITHOUT ROWID row can be on overflow pages, which are written in
+// place when only that rest changed. Frames that write table pages alone
+// therefore leave every index as it was. The salts and the running checksum
+// make sure the frames read are the ones the log holds from the mark on.
 bool TableWatch::indexesKeptSince(LogMark &since) const
 {
     if (!since.valid)
@@ -274,7 +286,8 @@ bool TableWatch::indexesKeptSince(LogMark &since) const
         return false;
     const std::uint32_t magic = bigEndian(header.data());
     const std::size_t pageSize = bigEndian(header.data() + 8);
-    if ((magic & ~1u) != 0x377f0682 || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0
+    if ((magic & ~1u) != 0x377f0682 || bigEndian(header.data() + 4) != logVersion || pageSize < 512
+        || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0
         || std::memcmp(header.data() + 16, since.salt, sizeof(since.salt)) != 0)
         return false;
     const bool bigEndianWords = magic & 1;
@@ -292,8 +305,7 @@ bool TableWatch::indexesKeptSince(LogMark &since) const
             return false;
         const std::uint32_t page = bigEndian(frame.data());
         const unsigned char kind = frame[frameHeaderSize];
-        // 2: an interior index page, 10: a leaf index page.
-        if (page == 1 || kind == 2 || kind == 10)
+        if (page == 1 || (kind != interiorTablePage && kind != leafTablePage))
             return false;
     }
     if (sum[0] != now.checksum[0] || sum[1] != now.checksum[1])

@@ -72,9 +72,10 @@ public:
     LogMark logMark() const;
 
     // Whether the commits logged after `since`, of any connection or
-    // program, wrote neither a page of an index nor the file's first page
-    // (its schema): an index then holds what it held at `since`. On true
-    // `since` moves to the end of the log. False when that is not known.
+    // program, wrote table pages alone: no page of an index, no overflow
+    // page, not the file's first page (its schema and free pages). Every
+    // index then holds what it held at `since`. On true `since` moves to the
+    // end of the log. False when that is not known.
     bool indexesKeptSince(LogMark &since) const;
 
 private:

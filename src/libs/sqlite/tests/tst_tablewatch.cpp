@@ -144,9 +144,9 @@ TEST_F(TableWatchTest, AnotherProgramsCommitLeavesTheChangesUnknown)
 }
 
 // What another program's commit wrote is read from the file's log: a commit
-// that wrote no index page leaves the indexes as they were; anything else,
-// or a log begun anew, is not known to.
-TEST_F(TableWatchTest, AnotherProgramsCommitKeepsTheIndexesOnlyWhenItWroteNoIndexPage)
+// that wrote table pages alone leaves the indexes as they were; anything
+// else, or a log begun anew, is not known to.
+TEST_F(TableWatchTest, AnotherProgramsCommitKeepsTheIndexesOnlyWhenItWroteTablePagesAlone)
 {
     database.execute("CREATE TABLE named(id INTEGER PRIMARY KEY, name TEXT, rank INTEGER)");
     database.execute("CREATE INDEX named_rank ON named(rank)");
@@ -173,6 +173,20 @@ TEST_F(TableWatchTest, AnotherProgramsCommitKeepsTheIndexesOnlyWhenItWroteNoInde
         {"PRAGMA wal_checkpoint(TRUNCATE); UPDATE named SET name='h' WHERE id=1", false},
         {"UPDATE named SET name='i' WHERE id=1", true},
         {"UPDATE named SET name='j' WHERE id=1; UPDATE named SET rank=4 WHERE id=1", false},
+        // Begun anew by the next write and grown past the mark again.
+        {"PRAGMA wal_checkpoint(RESTART); UPDATE named SET rank=6 WHERE id=1; UPDATE named SET name='k' WHERE id=1; "
+         "UPDATE named SET name='l' WHERE id=1; UPDATE named SET name='m' WHERE id=1; "
+         "UPDATE named SET name='n' WHERE id=1; UPDATE named SET name='o' WHERE id=1; "
+         "UPDATE named SET name='p' WHERE id=1; UPDATE named SET name='q' WHERE id=1",
+         false},
+        {"UPDATE named SET name='r' WHERE id=1", true},
+        {"VACUUM", false},
+        {"REINDEX named_rank", false},
+        {"CREATE TABLE w(k INTEGER PRIMARY KEY, v TEXT) WITHOUT ROWID", false},
+        {"INSERT INTO w VALUES (1, printf('%.6000c', 'a'))", false},
+        // Such a table is kept as an index; the row's rest is written in
+        // place on its overflow page.
+        {"UPDATE w SET v=printf('%.5999c', 'a') || 'b' WHERE k=1", false},
     };
     for (const auto &commit : commits) {
         TableWatch::LogMark mark = watch.logMark();
