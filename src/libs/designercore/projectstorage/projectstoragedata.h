@@ -376,8 +376,8 @@ public:
         database};
     Sqlite::TableWatch nodesWatch{database, "nodes"};
     mutable Sqlite::TableWatch::Stamp pageChildrenStamp;
-    // The log up to which the lists were known to hold; left where it is by
-    // the lists' own mending, whose commits are in the log after it.
+    // The log's end from before the lists were last read or mended: what
+    // another program committed after it is looked for in the log.
     mutable Sqlite::TableWatch::LogMark pageChildrenLog;
     mutable std::unordered_map<int, NodeIds> pageChildren;
     Sqlite::Sessions sessions;
