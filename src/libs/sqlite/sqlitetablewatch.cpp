@@ -4,10 +4,8 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,44 +22,14 @@ constexpr std::size_t logIndexHeaderSize = 48;
 constexpr std::size_t logHeaderSize = 32;
 constexpr std::size_t frameHeaderSize = 24;
 constexpr std::uint32_t logIndexVersion = 3007000;
+// The part of the index SQLite maps at a time; the header is in the first.
+constexpr int logIndexRegionSize = 32768;
 constexpr std::uint32_t logVersion = 3007000;
 // b-tree page kinds, the first byte of a page: 5 an interior table page,
 // 13 a leaf table page.
 constexpr unsigned char interiorTablePage = 5;
 constexpr unsigned char leafTablePage = 13;
 constexpr std::uint32_t firstPageLikeATablePage = std::uint32_t(interiorTablePage) << 24;
-
-class ReadOnlyFile
-{
-public:
-    explicit ReadOnlyFile(const std::string &path)
-        : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {}
-    ~ReadOnlyFile()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    ReadOnlyFile(const ReadOnlyFile &) = delete;
-    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
-
-    bool read(void *buffer, std::size_t size, off_t offset) const
-    {
-        auto *bytes = static_cast<unsigned char *>(buffer);
-        while (size > 0) {
-            const ssize_t count = m_descriptor < 0 ? -1 : ::pread(m_descriptor, bytes, size, offset);
-            if (count <= 0)
-                return false;
-            bytes += count;
-            size -= std::size_t(count);
-            offset += count;
-        }
-        return true;
-    }
-
-private:
-    int m_descriptor;
-};
 
 std::uint32_t bigEndian(const unsigned char *bytes)
 {
@@ -92,12 +60,20 @@ void addChecksum(bool bigEndianWords, const unsigned char *bytes, std::size_t si
     }
 }
 
-std::string companionPath(sqlite3 *connection, const char *suffix)
+// The connection's own file of the database or of its log: SQLite holds its
+// locks through it, and closing another descriptor of the same file would
+// drop them for the whole process.
+sqlite3_file *connectionFile(sqlite3 *connection, int operation)
 {
-    const char *path = sqlite3_db_filename(connection, "main");
-    if (!path || !*path)
-        return {};
-    return std::string(path) + suffix;
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(connection, "main", operation, &file) != SQLITE_OK || !file || !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+bool readFile(sqlite3_file *file, void *buffer, std::size_t size, sqlite3_int64 offset)
+{
+    return file->pMethods->xRead(file, buffer, int(size), offset) == SQLITE_OK;
 }
 
 } // namespace
@@ -106,6 +82,8 @@ TableWatch::TableWatch(BasicDatabase &database, std::string_view table)
     : m_connection(database.sqliteDatabaseHandle())
     , m_table(table)
     , m_dataVersion("PRAGMA data_version", database)
+    , m_journalMode("PRAGMA main.journal_mode", database)
+    , m_lockingMode("PRAGMA main.locking_mode", database)
 {
     m_log.reserve(2 * KeptChanges);
     m_next = static_cast<TableWatch *>(sqlite3_update_hook(m_connection, &TableWatch::rowChanged, this));
@@ -228,15 +206,27 @@ TableWatch::LogMark TableWatch::logMark() const
     // A read transaction reads an older state than the log may hold by now.
     if (sqlite3_txn_state(m_connection, "main") == SQLITE_TXN_READ)
         return {};
-    const std::string path = companionPath(m_connection, "-shm");
-    if (path.empty())
+    // Only then is the index memory shared with other programs; locked
+    // exclusively, the file is written by this connection alone, and its
+    // index may be in this connection's heap.
+    if (m_journalMode.value<std::string>() != "wal" || m_lockingMode.value<std::string>() != "normal")
         return {};
-    const ReadOnlyFile file(path);
-    // A writer may be changing the header: both copies then differ.
+    sqlite3_file *file = connectionFile(m_connection, SQLITE_FCNTL_FILE_POINTER);
+    if (!file || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return {};
+    void volatile *region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, logIndexRegionSize, 0, &region) != SQLITE_OK || !region)
+        return {};
+    const auto *shared = static_cast<const volatile unsigned char *>(region);
+    // A writer may be changing the header: it writes the second copy first,
+    // so the copies read in the other order differ then.
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::array<unsigned char, 2 * logIndexHeaderSize> header;
-        if (!file.read(header.data(), header.size(), 0))
-            return {};
+        for (std::size_t at = 0; at < logIndexHeaderSize; ++at)
+            header[at] = shared[at];
+        std::atomic_thread_fence(std::memory_order_acquire);
+        for (std::size_t at = logIndexHeaderSize; at < header.size(); ++at)
+            header[at] = shared[at];
         const unsigned char *first = header.data();
         if (std::memcmp(first, first + logIndexHeaderSize, logIndexHeaderSize) != 0)
             continue;
@@ -280,9 +270,9 @@ bool TableWatch::indexesKeptSince(LogMark &since) const
     const LogMark now = logMark();
     if (!now.valid || std::memcmp(now.salt, since.salt, sizeof(since.salt)) != 0 || now.frame <= since.frame)
         return false;
-    const ReadOnlyFile file(companionPath(m_connection, "-wal"));
+    sqlite3_file *file = connectionFile(m_connection, SQLITE_FCNTL_JOURNAL_POINTER);
     std::array<unsigned char, logHeaderSize> header;
-    if (!file.read(header.data(), header.size(), 0))
+    if (!file || !readFile(file, header.data(), header.size(), 0))
         return false;
     const std::uint32_t magic = bigEndian(header.data());
     const std::size_t pageSize = bigEndian(header.data() + 8);
@@ -294,8 +284,9 @@ bool TableWatch::indexesKeptSince(LogMark &since) const
     std::uint32_t sum[2] = {since.checksum[0], since.checksum[1]};
     std::vector<unsigned char> frame(frameHeaderSize + pageSize);
     for (std::uint32_t number = since.frame + 1; number <= now.frame; ++number) {
-        const off_t offset = off_t(logHeaderSize) + off_t(number - 1) * off_t(frame.size());
-        if (!file.read(frame.data(), frame.size(), offset))
+        const sqlite3_int64 offset = sqlite3_int64(logHeaderSize)
+                                     + sqlite3_int64(number - 1) * sqlite3_int64(frame.size());
+        if (!readFile(file, frame.data(), frame.size(), offset))
             return false;
         if (std::memcmp(frame.data() + 8, since.salt, sizeof(since.salt)) != 0)
             return false;

@@ -2,6 +2,7 @@
 
 #include "sqliteglobal.h"
 #include "sqlitereadstatement.h"
+#include "sqlitereadwritestatement.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,7 +42,8 @@ public:
     };
 
     // A point in the file's write-ahead log: the commits up to it. Invalid
-    // when the file keeps no log that can be read.
+    // when the file keeps no log that can be read, or keeps it locked
+    // exclusively.
     struct LogMark
     {
         std::uint32_t frame = 0;
@@ -90,6 +92,8 @@ private:
     sqlite3 *m_connection;
     std::string m_table;
     ReadStatement<1> m_dataVersion;
+    ReadWriteStatement<1> m_journalMode;
+    ReadWriteStatement<1> m_lockingMode;
     unsigned long long m_ownChanges = 0;
     // The rows of the changes numbered from m_firstLogged + 1 to m_ownChanges.
     std::vector<long long> m_log;

@@ -5,6 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -215,6 +219,46 @@ TEST_F(TableWatchTest, AnotherProgramsCommitKeepsTheIndexesOnlyWhenItWroteTableP
     // An empty log tells nothing.
     database.walCheckpointFull();
     EXPECT_FALSE(watch.logMark().valid);
+}
+
+// Closing any descriptor of a file drops the locks the whole process holds on
+// it. Another process that finds no lock on the log's index takes itself for
+// the first one there and builds the index anew under the connection.
+TEST_F(TableWatchTest, LookingAtTheLogLeavesTheConnectionsLockOnTheLogsIndex)
+{
+    const std::string index = path + "-shm";
+    // The byte every connection holds a shared lock on while it uses the index.
+    constexpr off_t inUseByte = 128;
+    const auto anotherProcessSeesTheLock = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int descriptor = ::open(index.c_str(), O_RDWR);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = inUseByte;
+            lock.l_len = 1;
+            const bool held = descriptor >= 0 && fcntl(descriptor, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+            _exit(held ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    database.execute("UPDATE t SET parent=NULL WHERE id=2");
+    ASSERT_TRUE(anotherProcessSeesTheLock());
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    TableWatch::LogMark mark = watch.logMark();
+    ASSERT_TRUE(mark.valid);
+    EXPECT_TRUE(anotherProcessSeesTheLock());
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=normal; UPDATE t SET parent=NULL WHERE id=3", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(watch.indexesKeptSince(mark));
+    EXPECT_TRUE(anotherProcessSeesTheLock());
 }
 
 TEST_F(TableWatchTest, ChangesPastWhatIsKeptAreUnknown)
