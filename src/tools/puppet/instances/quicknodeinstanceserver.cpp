@@ -606,7 +606,7 @@ std::optional<std::size_t> pictureDigest(const QSGNode *node, std::size_t seed =
 {
     if (!isSettledAfterSync(node))
         return std::nullopt;
-    seed = qHashMulti(seed, node->type(), node->childCount());
+    seed = qHashMulti(seed, node->type());
     switch (node->type()) {
     case QSGNode::GeometryNodeType: {
         const auto *geometryNode = static_cast<const QSGGeometryNode *>(node);
@@ -635,7 +635,8 @@ std::optional<std::size_t> pictureDigest(const QSGNode *node, std::size_t seed =
             return std::nullopt;
         seed = *digest;
     }
-    return seed;
+    // Where the children end, so that a subtree and its flattening differ.
+    return qHashMulti(seed, -1);
 }
 
 bool sameRect(const QRectF &first, const QRectF &second)
@@ -677,8 +678,7 @@ bool sameMaterial(const QSGMaterial *first, const QSGMaterial *second)
 
 bool samePicture(const QSGNode *first, const QSGNode *second)
 {
-    if (first->type() != second->type() || first->childCount() != second->childCount()
-        || !isSettledAfterSync(first) || !isSettledAfterSync(second))
+    if (first->type() != second->type() || !isSettledAfterSync(first) || !isSettledAfterSync(second))
         return false;
     switch (first->type()) {
     case QSGNode::GeometryNodeType: {
@@ -711,12 +711,13 @@ bool samePicture(const QSGNode *first, const QSGNode *second)
     default:
         break;
     }
-    for (const QSGNode *a = first->firstChild(), *b = second->firstChild(); a && b;
-         a = a->nextSibling(), b = b->nextSibling()) {
+    const QSGNode *a = first->firstChild();
+    const QSGNode *b = second->firstChild();
+    for (; a && b; a = a->nextSibling(), b = b->nextSibling()) {
         if (!samePicture(a, b))
             return false;
     }
-    return true;
+    return !a && !b;
 }
 
 } // namespace
