@@ -211,8 +211,12 @@ PageId writeProject(const QString &file, const ProjectActivationContext &context
         ProjectModelTransaction transaction{model, "Create"};
         page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
         // What the rectangle tool makes (its name, type and values), in a
-        // grid, each in a colour of its own.
+        // grid, in 360 hues; with ORVEX_BENCHMARK_DISTINCT_LOOKS each in a
+        // colour of its own, so that no two layers draw alike.
+        const bool distinct = qEnvironmentVariableIsSet("ORVEX_BENCHMARK_DISTINCT_LOOKS");
         for (int index = 0; index < count; ++index) {
+            const QColor fill = distinct ? QColor(index % 256, index / 256 % 256, 64 + index / 65536 % 192)
+                                         : QColor::fromHsv(index % 360, 200, 220);
             ObjectCreationRequest request;
             request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
             request.placement = Placement::under(page);
@@ -221,7 +225,7 @@ PageId writeProject(const QString &file, const ProjectActivationContext &context
                                   {BuiltinIds::Property::Item::y, double(index / 100 * 30)},
                                   {BuiltinIds::Property::Item::width, 20.0},
                                   {BuiltinIds::Property::Item::height, 20.0},
-                                  {BuiltinIds::Property::RectangleShape::fillColor, QColor::fromHsv(index % 360, 200, 220)},
+                                  {BuiltinIds::Property::RectangleShape::fillColor, fill},
                                   {BuiltinIds::Property::RectangleShape::radius, 0LL}};
             model.createObjects(request);
         }

@@ -3,7 +3,9 @@
 // writing the same result's JSON alone, in the same run: what reading the
 // project costs on top of what the answer itself costs. get_pages is timed
 // called again and again, after a layer moved (the kept layers mended) and
-// after a rollback (mended) and after another program's commit (read again).
+// after a rollback (mended), after another program's commit that wrote table
+// pages alone (kept), the same after a layer moved and the call that mended
+// it (kept) and after another program moved a layer (read again).
 // Prints the ratios and the medians at the end.
 #include "toolbench.h"
 
@@ -147,10 +149,15 @@ void BM_GetPagesAfterARollback(benchmark::State &state)
 }
 
 // A write committed by another connection to the file, untimed before each
-// call: nothing tells which rows changed, so the page's layers are read again.
-void BM_GetPagesAfterAnotherProgramsCommit(benchmark::State &state)
+// call: nothing tells which rows changed. A commit that wrote table pages
+// alone keeps the page's layers as read; one that moved a layer has them read
+// again. The designer's own change, when given, is made and mended by a call
+// before the commit, untimed as well.
+void getPagesAfterAnotherProgramsCommit(benchmark::State &state, const std::string &change,
+                                        const std::string &ownChange = {})
 {
     RectanglePage &page = project();
+    Sqlite::SingleThreadedDatabase &database = page.project.database();
     sqlite3 *program = nullptr;
     const std::string path = page.project.directory.filePath("Bench.orvex").toStdString();
     if (sqlite3_open(path.c_str(), &program) != SQLITE_OK) {
@@ -159,14 +166,17 @@ void BM_GetPagesAfterAnotherProgramsCommit(benchmark::State &state)
         return;
     }
     sqlite3_busy_timeout(program, 10000);
-    // A write that leaves the row as it was commits nothing.
-    const std::string change = std::format("PRAGMA locking_mode=normal; UPDATE nodes SET display_name=CASE "
-                                           "display_name WHEN 'Rectangle' THEN 'Rectangle 1' ELSE 'Rectangle' END "
-                                           "WHERE id={}",
-                                           page.first.internalId());
+    const std::string sql = "PRAGMA locking_mode=normal; " + change;
     for (auto _ : state) {
         state.PauseTiming();
-        const bool written = sqlite3_exec(program, change.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ownChange.empty()) {
+            {
+                Sqlite::DatabaseLockGuard lock{database};
+                database.execute(ownChange);
+            }
+            benchmark::DoNotOptimize(Mcp::callTool(page.commands, "get_pages", "{}").data());
+        }
+        const bool written = sqlite3_exec(program, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
         state.ResumeTiming();
         if (!written) {
             state.SkipWithError(sqlite3_errmsg(program));
@@ -182,6 +192,36 @@ void BM_GetPagesAfterAnotherProgramsCommit(benchmark::State &state)
     sqlite3_close(program);
 }
 
+// A write that leaves the row as it was commits nothing.
+std::string anotherProgramsRename()
+{
+    return std::format("UPDATE nodes SET display_name=CASE display_name WHEN 'Rectangle' THEN 'Rectangle 1' ELSE "
+                       "'Rectangle' END WHERE id={}",
+                       project().first.internalId());
+}
+
+void BM_GetPagesAfterAnotherProgramsCommit(benchmark::State &state)
+{
+    getPagesAfterAnotherProgramsCommit(state, anotherProgramsRename());
+}
+
+void BM_GetPagesAfterAMoveAndAnotherProgramsCommit(benchmark::State &state)
+{
+    getPagesAfterAnotherProgramsCommit(state,
+                                       anotherProgramsRename(),
+                                       std::format("UPDATE nodes SET order_index=order_index + CASE WHEN "
+                                                   "order_index < 1e9 THEN 1e9 ELSE -1e9 END WHERE id={}",
+                                                   project().first.internalId()));
+}
+
+void BM_GetPagesAfterAnotherProgramsMove(benchmark::State &state)
+{
+    getPagesAfterAnotherProgramsCommit(state,
+                                       std::format("UPDATE nodes SET order_index=order_index + CASE WHEN "
+                                                   "order_index < 1e9 THEN 1e9 ELSE -1e9 END WHERE id={}",
+                                                   project().first.internalId()));
+}
+
 void BM_WritePages(benchmark::State &state) { writeAlone<Mcp::PagesResult>(state, "get_pages", "{}"); }
 
 BENCHMARK(BM_GetNodeOfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -190,6 +230,8 @@ BENCHMARK(BM_GetPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPagesAfterAMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPagesAfterARollback)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetPagesAfterAnotherProgramsCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetPagesAfterAMoveAndAnotherProgramsCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetPagesAfterAnotherProgramsMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -218,6 +260,10 @@ int main(int argc, char **argv)
                         "BM_WritePages/real_time");
     reporter.printRatio("get_pages after another program's commit / its JSON written alone",
                         "BM_GetPagesAfterAnotherProgramsCommit/real_time", "BM_WritePages/real_time");
+    reporter.printRatio("get_pages after a layer moved and another program's commit / its JSON written alone",
+                        "BM_GetPagesAfterAMoveAndAnotherProgramsCommit/real_time", "BM_WritePages/real_time");
+    reporter.printRatio("get_pages after another program moved a layer / its JSON written alone",
+                        "BM_GetPagesAfterAnotherProgramsMove/real_time", "BM_WritePages/real_time");
     benchmark::Shutdown();
     return reporter.exitCode();
 }

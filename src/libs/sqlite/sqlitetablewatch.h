@@ -2,7 +2,9 @@
 
 #include "sqliteglobal.h"
 #include "sqlitereadstatement.h"
+#include "sqlitereadwritestatement.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +41,17 @@ public:
         friend bool operator==(const Stamp &, const Stamp &) = default;
     };
 
+    // A point in the file's write-ahead log: the commits up to it. Invalid
+    // when the file keeps no log that can be read, or keeps it locked
+    // exclusively.
+    struct LogMark
+    {
+        std::uint32_t frame = 0;
+        std::uint32_t checksum[2] = {};
+        unsigned char salt[8] = {};
+        bool valid = false;
+    };
+
     // How many of the last changed rows are kept at least.
     static constexpr std::size_t KeptChanges = 256;
 
@@ -56,6 +69,17 @@ public:
     // another connection came between, or too many changes.
     std::optional<std::span<const long long>> changedRows(Stamp since, Stamp now) const;
 
+    // Where the log's commits end now; a reader takes it before it reads.
+    // Invalid inside a read transaction, which may read an older state.
+    LogMark logMark() const;
+
+    // Whether the commits logged after `since`, of any connection or
+    // program, wrote table pages alone: no page of an index, no overflow
+    // page, not the file's first page (its schema and free pages). Every
+    // index then holds what it held at `since`. On true `since` moves to the
+    // end of the log. False when that is not known.
+    bool indexesKeptSince(LogMark &since) const;
+
 private:
     static void rowChanged(void *watch, int, const char *, const char *table, long long row) noexcept;
     static void rolledBack(void *watch) noexcept;
@@ -68,6 +92,8 @@ private:
     sqlite3 *m_connection;
     std::string m_table;
     ReadStatement<1> m_dataVersion;
+    ReadWriteStatement<1> m_journalMode;
+    ReadWriteStatement<1> m_lockingMode;
     unsigned long long m_ownChanges = 0;
     // The rows of the changes numbered from m_firstLogged + 1 to m_ownChanges.
     std::vector<long long> m_log;

@@ -148,11 +148,28 @@ NodeIds ProjectStorage::Data::storedChildNodes(NodeId node) const
         return selectChildNodeIdsStatement.values<NodeId, 32>(node, nullptr);
     // Stamped before the read: a commit of another program in between
     // makes the next stamp differ.
-    const Sqlite::TableWatch::Stamp stamp = nodesWatch.stamp();
+    Sqlite::TableWatch::Stamp stamp = nodesWatch.stamp();
     if (stamp != pageChildrenStamp) {
-        const auto changed = nodesWatch.changedRows(pageChildrenStamp, stamp);
-        if (!changed || !mendPageChildren(*changed))
+        // The log's end from before the stamp the lists are kept under: a
+        // commit in between is looked at once more, which is safe.
+        const Sqlite::TableWatch::LogMark log = nodesWatch.logMark();
+        stamp = nodesWatch.stamp();
+        bool kept = false;
+        if (const auto changed = nodesWatch.changedRows(pageChildrenStamp, stamp)) {
+            kept = mendPageChildren(*changed);
+            // Mended up to the stamp: the designer's own commits before it
+            // need not be looked at again after another program's commit.
+            if (kept && log.valid)
+                pageChildrenLog = log;
+        } else if (stamp.own == pageChildrenStamp.own) {
+            // Only other programs wrote: the lists hold while the log
+            // shows that no index changed.
+            kept = nodesWatch.indexesKeptSince(pageChildrenLog);
+        }
+        if (!kept) {
             pageChildren.clear();
+            pageChildrenLog = log;
+        }
         pageChildrenStamp = stamp;
     }
     if (const auto found = pageChildren.find(node.internalId()); found != pageChildren.end())

@@ -361,8 +361,9 @@ public:
     // A page's top-level layers as stored: tens of thousands of index rows
     // on a big page, which an agent's get_pages reads again after each of
     // its changes. Kept in memory and mended from the rows the watch saw
-    // change on this connection; read again when those are not known (a
-    // rollback, another program's commit, many changes).
+    // change on this connection; kept over another program's commit that
+    // wrote no index page; read again otherwise (a rollback, many changes,
+    // another program's commit that changed an index).
     NodeIds storedChildNodes(NodeId node) const;
     bool mendPageChildren(std::span<const long long> changedRows) const;
     // The order is (order index, id), as the index holds the rows.
@@ -375,6 +376,9 @@ public:
         database};
     Sqlite::TableWatch nodesWatch{database, "nodes"};
     mutable Sqlite::TableWatch::Stamp pageChildrenStamp;
+    // The log's end from before the lists were last read or mended: what
+    // another program committed after it is looked for in the log.
+    mutable Sqlite::TableWatch::LogMark pageChildrenLog;
     mutable std::unordered_map<int, NodeIds> pageChildren;
     Sqlite::Sessions sessions;
     // The history entry the database state corresponds to; 0: nothing to undo.

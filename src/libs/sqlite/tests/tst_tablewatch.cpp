@@ -5,6 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +145,120 @@ TEST_F(TableWatchTest, AnotherProgramsCommitLeavesTheChangesUnknown)
     sqlite3_close(other);
     EXPECT_NE(watch.stamp(), afterRollback);
     EXPECT_FALSE(changedSince(watch, afterRollback));
+}
+
+// What another program's commit wrote is read from the file's log: a commit
+// that wrote table pages alone leaves the indexes as they were; anything
+// else, or a log begun anew, is not known to.
+TEST_F(TableWatchTest, AnotherProgramsCommitKeepsTheIndexesOnlyWhenItWroteTablePagesAlone)
+{
+    database.execute("CREATE TABLE named(id INTEGER PRIMARY KEY, name TEXT, rank INTEGER)");
+    database.execute("CREATE INDEX named_rank ON named(rank)");
+    database.execute("INSERT INTO named VALUES (1, 'a', 1), (2, 'b', 2)");
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr), SQLITE_OK);
+    const struct
+    {
+        const char *sql;
+        bool kept;
+    } commits[] = {
+        {"UPDATE named SET name='c' WHERE id=1", true},
+        {"UPDATE named SET name='d' WHERE id=2; UPDATE t SET parent=NULL WHERE id=3", true},
+        {"UPDATE named SET rank=3 WHERE id=1", false},
+        {"INSERT INTO named VALUES (3, 'e', 0)", false},
+        {"DELETE FROM named WHERE id=2", false},
+        {"UPDATE named SET name='f' WHERE id=1", true},
+        {"DROP INDEX named_rank", false},
+        {"CREATE INDEX named_rank ON named(rank)", false},
+        {"UPDATE named SET name='g' WHERE id=1", true},
+        // The log begins anew: what it held before the mark is gone.
+        {"PRAGMA wal_checkpoint(TRUNCATE); UPDATE named SET name='h' WHERE id=1", false},
+        {"UPDATE named SET name='i' WHERE id=1", true},
+        {"UPDATE named SET name='j' WHERE id=1; UPDATE named SET rank=4 WHERE id=1", false},
+        // Begun anew by the next write and grown past the mark again.
+        {"PRAGMA wal_checkpoint(RESTART); UPDATE named SET rank=6 WHERE id=1; UPDATE named SET name='k' WHERE id=1; "
+         "UPDATE named SET name='l' WHERE id=1; UPDATE named SET name='m' WHERE id=1; "
+         "UPDATE named SET name='n' WHERE id=1; UPDATE named SET name='o' WHERE id=1; "
+         "UPDATE named SET name='p' WHERE id=1; UPDATE named SET name='q' WHERE id=1",
+         false},
+        {"UPDATE named SET name='r' WHERE id=1", true},
+        {"VACUUM", false},
+        {"REINDEX named_rank", false},
+        {"CREATE TABLE w(k INTEGER PRIMARY KEY, v TEXT) WITHOUT ROWID", false},
+        {"INSERT INTO w VALUES (1, printf('%.6000c', 'a'))", false},
+        // Such a table is kept as an index; the row's rest is written in
+        // place on its overflow page.
+        {"UPDATE w SET v=printf('%.5999c', 'a') || 'b' WHERE k=1", false},
+    };
+    for (const auto &commit : commits) {
+        TableWatch::LogMark mark = watch.logMark();
+        ASSERT_TRUE(mark.valid) << commit.sql;
+        ASSERT_EQ(sqlite3_exec(other, commit.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        EXPECT_EQ(watch.indexesKeptSince(mark), commit.kept) << commit.sql;
+        if (commit.kept) {
+            // Moved on: the next commit is looked at alone.
+            const TableWatch::LogMark now = watch.logMark();
+            EXPECT_EQ(mark.frame, now.frame);
+            EXPECT_FALSE(watch.indexesKeptSince(mark)) << "nothing new to look at";
+        }
+    }
+    sqlite3_close(other);
+
+    // This connection's own commits are in the log as well.
+    TableWatch::LogMark mark = watch.logMark();
+    database.execute("UPDATE named SET rank=5 WHERE id=1");
+    EXPECT_FALSE(watch.indexesKeptSince(mark));
+    // A read transaction may read an older state than the log's end.
+    database.execute("BEGIN");
+    ReadStatement<1> count("SELECT count(*) FROM named", database);
+    EXPECT_EQ(count.value<int>(), 2);
+    EXPECT_FALSE(watch.logMark().valid);
+    database.execute("COMMIT");
+    // An empty log tells nothing.
+    database.walCheckpointFull();
+    EXPECT_FALSE(watch.logMark().valid);
+}
+
+// Closing any descriptor of a file drops the locks the whole process holds on
+// it. Another process that finds no lock on the log's index takes itself for
+// the first one there and builds the index anew under the connection.
+TEST_F(TableWatchTest, LookingAtTheLogLeavesTheConnectionsLockOnTheLogsIndex)
+{
+    const std::string index = path + "-shm";
+    // The byte every connection holds a shared lock on while it uses the index.
+    constexpr off_t inUseByte = 128;
+    const auto anotherProcessSeesTheLock = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int descriptor = ::open(index.c_str(), O_RDWR);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = inUseByte;
+            lock.l_len = 1;
+            const bool held = descriptor >= 0 && fcntl(descriptor, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+            _exit(held ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    database.execute("UPDATE t SET parent=NULL WHERE id=2");
+    ASSERT_TRUE(anotherProcessSeesTheLock());
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    TableWatch::LogMark mark = watch.logMark();
+    ASSERT_TRUE(mark.valid);
+    EXPECT_TRUE(anotherProcessSeesTheLock());
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=normal; UPDATE t SET parent=NULL WHERE id=3", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(watch.indexesKeptSince(mark));
+    EXPECT_TRUE(anotherProcessSeesTheLock());
 }
 
 TEST_F(TableWatchTest, ChangesPastWhatIsKeptAreUnknown)

@@ -91,6 +91,20 @@ protected:
         m_model.setActivePage(m_page);
     }
 
+    // Plain rectangles at the end of the page, made in one transaction.
+    std::vector<NodeId> createRectanglesOnPage(int count)
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        std::vector<NodeId> layers;
+        for (int index = 0; index < count; ++index) {
+            ObjectCreationRequest request;
+            request.typeId = rectangleType();
+            request.placement = Placement::under(m_page);
+            layers.push_back(NodeId{m_model.createObjects(request).internalId()});
+        }
+        return layers;
+    }
+
     std::vector<std::string> history()
     {
         return DesignerCoreTest::queryTexts(m_resources->projectDatabase(), "SELECT description FROM history ORDER BY id");

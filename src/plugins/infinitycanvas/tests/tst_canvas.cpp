@@ -45,6 +45,16 @@ namespace {
 
 using namespace CanvasTesting;
 
+// A bare view of one part of the page, one scene unit to a pixel.
+void showPart(QGraphicsView &view, QRectF part)
+{
+    view.setSceneRect(part);
+    view.resize(part.size().toSize());
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 struct ZoomCase
 {
     double from;
@@ -150,11 +160,7 @@ TEST_F(CanvasSync, BuildsNestedItemsFromTheCacheAndFollowsThePuppet)
     EXPECT_EQ(rectangleItem->sceneBoundingRect(), QRectF(60, 0, 30, 30));
 
     QGraphicsView view(&m_scene);
-    view.setSceneRect(QRectF(0, 0, 100, 50));
-    view.resize(100, 50);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    showPart(view, QRectF(0, 0, 100, 50));
     const QImage grabbed = view.grab().toImage();
     EXPECT_EQ(grabbed.pixelColor(view.mapFromScene(QPointF(20, 20))), QColor(Qt::red));
     EXPECT_EQ(grabbed.pixelColor(view.mapFromScene(QPointF(75, 15))), QColor(Qt::green));
@@ -173,14 +179,7 @@ TEST_F(CanvasSync, ImagesReadLateFromTheCacheLandOnTheirLayersAndGiveWayToNewerO
     createFrameWithRectangle();
     const NodeId frame = m_frame;
     const NodeId rectangle = childOf(frame);
-    NodeId far;
-    {
-        ProjectModelTransaction transaction{m_model, "Create"};
-        ObjectCreationRequest request;
-        request.typeId = rectangleType();
-        request.placement = Placement::under(m_page);
-        far = NodeId{m_model.createObjects(request).internalId()};
-    }
+    const NodeId far = createRectanglesOnPage(1).front();
     {
         Instances::PuppetAnswerHandler answers;
         answers.setStore(&m_resources->cacheStorage());
@@ -218,11 +217,7 @@ TEST_F(CanvasSync, ImagesReadLateFromTheCacheLandOnTheirLayersAndGiveWayToNewerO
 
     const auto colourAt = [&](QRectF shown, QPointF point) {
         QGraphicsView view(&m_scene);
-        view.setSceneRect(shown);
-        view.resize(shown.size().toSize());
-        view.setFrameShape(QFrame::NoFrame);
-        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        showPart(view, shown);
         return view.grab().toImage().pixelColor(view.mapFromScene(point));
     };
     EXPECT_EQ(colourAt(QRectF(0, 0, 100, 50), QPointF(20, 20)), QColor(Qt::red));
@@ -239,27 +234,14 @@ TEST_F(CanvasSync, NewImagesRepaintTheShownLayersAndWaitForTheViewElsewhere)
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
     createFrameWithRectangle();
     m_model.instanceInformationChanged(m_frame, geometry({500, 500}, {100, 50}));
-    std::vector<NodeId> layers;
-    {
-        ProjectModelTransaction transaction{m_model, "Create"};
-        for (int index = 0; index < 2; ++index) {
-            ObjectCreationRequest request;
-            request.typeId = rectangleType();
-            request.placement = Placement::under(m_page);
-            layers.push_back(NodeId{m_model.createObjects(request).internalId()});
-        }
-    }
+    const std::vector<NodeId> layers = createRectanglesOnPage(2);
     const NodeId near = layers[0];
     const NodeId far = layers[1];
     m_model.instanceInformationChanged(near, geometry({10, 10}, {30, 30}));
     m_model.instanceInformationChanged(far, geometry({2000, 2000}, {40, 40}));
 
     QGraphicsView view(&m_scene);
-    view.setSceneRect(QRectF(0, 0, 100, 50));
-    view.resize(100, 50);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    showPart(view, QRectF(0, 0, 100, 50));
     view.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
     struct PaintedRegion : QObject
@@ -299,16 +281,7 @@ TEST_F(CanvasSync, TheShownLayersAreThoseTheViewsPartOfThePageHolds)
     createFrameWithRectangle();
     const NodeId frame = m_frame;
     const NodeId rectangle = childOf(frame);
-    std::vector<NodeId> others;
-    {
-        ProjectModelTransaction transaction{m_model, "Create"};
-        for (int index = 0; index < 3; ++index) {
-            ObjectCreationRequest request;
-            request.typeId = rectangleType();
-            request.placement = Placement::under(m_page);
-            others.push_back(NodeId{m_model.createObjects(request).internalId()});
-        }
-    }
+    const std::vector<NodeId> others = createRectanglesOnPage(3);
     const NodeId far = others[0];
     const NodeId line = others[1];
     const NodeId hidden = others[2];
@@ -356,13 +329,7 @@ TEST_F(CanvasSync, UndoOfACreationRemovesItsItemAndRedoAddsItOnce)
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
     createFrameWithRectangle();
     ASSERT_EQ(m_scene.nodeIdItemHash().size(), 2);
-    {
-        ProjectModelTransaction transaction{m_model, "Create"};
-        ObjectCreationRequest request;
-        request.typeId = rectangleType();
-        request.placement = Placement::under(m_page);
-        m_model.createObjects(request);
-    }
+    createRectanglesOnPage(1);
     EXPECT_EQ(m_scene.nodeIdItemHash().size(), 3);
     m_model.undo();
     EXPECT_EQ(m_scene.nodeIdItemHash().size(), 2);

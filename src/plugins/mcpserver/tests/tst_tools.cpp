@@ -403,6 +403,66 @@ TEST_F(Tools, GetPagesShowsEachChangeToAPagesLayersInTheNextCall)
     EXPECT_EQ(roots(), stored(page));
 }
 
+// Another program's commit that wrote no index page keeps the page's layers
+// as read; every commit of it that changes them must show in the next call,
+// also after a kept one, after the program's own edits and after the log
+// began anew.
+TEST_F(Tools, GetPagesShowsEachOfAnotherProgramsChangesToAPagesLayers)
+{
+    const int page = createPage("Home");
+    const int other = createPage("Other");
+    const std::vector<int> drawn = apply(rectangle(page, "A") + "," + rectangle(page, "B") + "," + rectangle(page, "C"));
+    const int a = drawn[0], b = drawn[1], c = drawn[2];
+    const auto roots = [&](int index) {
+        std::vector<int> ids;
+        for (const QJsonValue id : succeed("get_pages")["pages"][index]["rootNodeIds"].toArray())
+            ids.push_back(id.toInt());
+        return ids;
+    };
+    sqlite3 *program = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &program), SQLITE_OK);
+    sqlite3_busy_timeout(program, 10000);
+    ASSERT_EQ(sqlite3_exec(program, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto commit = [&](const std::string &sql) {
+        ASSERT_EQ(sqlite3_exec(program, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(program);
+    };
+    const auto rename = [&](int node) { commit(std::format("UPDATE nodes SET display_name='Renamed' WHERE id={}", node)); };
+    const auto under = [](int of) { return (long long)of << 32; };
+    EXPECT_EQ(roots(0), (std::vector<int>{a, b, c}));
+
+    rename(a);
+    EXPECT_EQ(roots(0), (std::vector<int>{a, b, c}));
+    EXPECT_EQ(node(a)["displayName"].toString(), "Renamed");
+    commit(std::format("UPDATE nodes SET order_index=(SELECT MIN(order_index) - 1 FROM nodes) WHERE id={}", c));
+    EXPECT_EQ(roots(0), (std::vector<int>{c, a, b}));
+    rename(b);
+    EXPECT_EQ(roots(0), (std::vector<int>{c, a, b}));
+    commit(std::format("UPDATE nodes SET parent_id={} WHERE id={}", under(other), a));
+    EXPECT_EQ(roots(0), (std::vector<int>{c, b}));
+    EXPECT_EQ(roots(1), std::vector<int>{a});
+
+    // The designer's own edit, mended, then the program's.
+    apply(std::format(R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", b, c));
+    EXPECT_EQ(roots(0), (std::vector<int>{b, c}));
+    rename(c);
+    EXPECT_EQ(roots(0), (std::vector<int>{b, c}));
+    commit(std::format("INSERT INTO nodes(id, parent_id, order_index, traits, display_name) "
+                       "SELECT MAX(id) + 1, {}, (SELECT MAX(order_index) + 1 FROM nodes), 4, 'Added' FROM nodes",
+                       under(page)));
+    const std::vector<int> added = roots(0);
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added[0], b);
+    EXPECT_EQ(added[1], c);
+
+    // The log written back into the file and begun anew.
+    commit("PRAGMA wal_checkpoint(TRUNCATE)");
+    rename(b);
+    EXPECT_EQ(roots(0), added);
+    commit(std::format("DELETE FROM nodes WHERE id={}", added[2]));
+    EXPECT_EQ(roots(0), (std::vector<int>{b, c}));
+    sqlite3_close(program);
+}
+
 TEST_F(Tools, AFailingChangeTakesTheWholeCallBack)
 {
     const int page = createPage("Home");

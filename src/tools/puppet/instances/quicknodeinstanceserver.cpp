@@ -21,10 +21,12 @@
 #include <private/qquickwindow_p.h>
 #include <private/qsgadaptationlayer_p.h>
 #include <private/qsgcontext_p.h>
+#include <private/qsgcurvefillnode_p.h>
 #include <private/qsgrenderer_p.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -575,7 +577,159 @@ QSize packInRows(std::span<const QSize> sizes, int width, std::vector<QPoint> &p
     return {std::max(usedWidth, 1), std::max(y + rowHeight, 1)};
 }
 
+// A node whose drawing follows from its own state once synchronized: a node
+// that is prepared again just before it draws is not.
+bool isSettledAfterSync(const QSGNode *node)
+{
+    if (node->type() == QSGNode::RenderNodeType)
+        return false;
+    if (!(node->flags() & QSGNode::UsePreprocess))
+        return true;
+    // A filled shape prepares only a texture it fills with.
+    const auto *fill = dynamic_cast<const QSGCurveFillNode *>(node);
+    return fill && !fill->fillTextureProvider();
+}
+
+std::size_t geometryDigest(const QSGGeometry *geometry, std::size_t seed)
+{
+    if (!geometry)
+        return qHash(0, seed);
+    seed = qHashMulti(seed, geometry->vertexCount(), geometry->indexCount(), geometry->sizeOfVertex(),
+                      geometry->indexType(), geometry->drawingMode(), geometry->lineWidth());
+    seed = qHashBits(geometry->vertexData(), std::size_t(geometry->vertexCount()) * geometry->sizeOfVertex(), seed);
+    return qHashBits(geometry->indexData(), std::size_t(geometry->indexCount()) * geometry->sizeOfIndex(), seed);
+}
+
+// A digest of what a scene-graph subtree draws, or nothing when a node's
+// drawing is not known from its state.
+std::optional<std::size_t> pictureDigest(const QSGNode *node, std::size_t seed = 0)
+{
+    if (!isSettledAfterSync(node))
+        return std::nullopt;
+    seed = qHashMulti(seed, node->type());
+    switch (node->type()) {
+    case QSGNode::GeometryNodeType: {
+        const auto *geometryNode = static_cast<const QSGGeometryNode *>(node);
+        const QSGMaterial *material = geometryNode->material();
+        seed = qHashMulti(geometryDigest(geometryNode->geometry(), seed), material ? material->type() : nullptr);
+        break;
+    }
+    case QSGNode::ClipNodeType: {
+        const auto *clip = static_cast<const QSGClipNode *>(node);
+        seed = qHashMulti(geometryDigest(clip->geometry(), seed), clip->isRectangular(), clip->clipRect().x(),
+                          clip->clipRect().y(), clip->clipRect().width(), clip->clipRect().height());
+        break;
+    }
+    case QSGNode::TransformNodeType:
+        seed = qHashBits(static_cast<const QSGTransformNode *>(node)->matrix().constData(), 16 * sizeof(float), seed);
+        break;
+    case QSGNode::OpacityNodeType:
+        seed = qHashMulti(seed, static_cast<const QSGOpacityNode *>(node)->opacity());
+        break;
+    default:
+        break;
+    }
+    for (const QSGNode *child = node->firstChild(); child; child = child->nextSibling()) {
+        const std::optional<std::size_t> digest = pictureDigest(child, seed);
+        if (!digest)
+            return std::nullopt;
+        seed = *digest;
+    }
+    // Where the children end, so that a subtree and its flattening differ.
+    return qHashMulti(seed, -1);
+}
+
+bool sameRect(const QRectF &first, const QRectF &second)
+{
+    return first.x() == second.x() && first.y() == second.y() && first.width() == second.width()
+           && first.height() == second.height();
+}
+
+bool sameGeometry(const QSGGeometry *first, const QSGGeometry *second)
+{
+    if (!first || !second)
+        return first == second;
+    if (first->vertexCount() != second->vertexCount() || first->indexCount() != second->indexCount()
+        || first->sizeOfVertex() != second->sizeOfVertex() || first->indexType() != second->indexType()
+        || first->drawingMode() != second->drawingMode() || first->lineWidth() != second->lineWidth()
+        || first->attributeCount() != second->attributeCount())
+        return false;
+    for (int index = 0; index < first->attributeCount(); ++index) {
+        const QSGGeometry::Attribute &a = first->attributes()[index];
+        const QSGGeometry::Attribute &b = second->attributes()[index];
+        if (a.position != b.position || a.tupleSize != b.tupleSize || a.type != b.type
+            || a.attributeType != b.attributeType)
+            return false;
+    }
+    return std::memcmp(first->vertexData(), second->vertexData(),
+                       std::size_t(first->vertexCount()) * first->sizeOfVertex()) == 0
+           && std::memcmp(first->indexData(), second->indexData(),
+                          std::size_t(first->indexCount()) * first->sizeOfIndex()) == 0;
+}
+
+// Materials the renderer would draw alike: a material compares equal only
+// to one whose state it shares.
+bool sameMaterial(const QSGMaterial *first, const QSGMaterial *second)
+{
+    if (!first || !second)
+        return first == second;
+    return first->type() == second->type() && first->flags() == second->flags() && first->compare(second) == 0;
+}
+
+bool samePicture(const QSGNode *first, const QSGNode *second)
+{
+    if (first->type() != second->type() || !isSettledAfterSync(first) || !isSettledAfterSync(second))
+        return false;
+    switch (first->type()) {
+    case QSGNode::GeometryNodeType: {
+        const auto *a = static_cast<const QSGGeometryNode *>(first);
+        const auto *b = static_cast<const QSGGeometryNode *>(second);
+        if (!sameGeometry(a->geometry(), b->geometry()) || !sameMaterial(a->material(), b->material())
+            || !sameMaterial(a->opaqueMaterial(), b->opaqueMaterial()))
+            return false;
+        break;
+    }
+    case QSGNode::ClipNodeType: {
+        const auto *a = static_cast<const QSGClipNode *>(first);
+        const auto *b = static_cast<const QSGClipNode *>(second);
+        if (!sameGeometry(a->geometry(), b->geometry()) || a->isRectangular() != b->isRectangular()
+            || !sameRect(a->clipRect(), b->clipRect()))
+            return false;
+        break;
+    }
+    case QSGNode::TransformNodeType:
+        if (std::memcmp(static_cast<const QSGTransformNode *>(first)->matrix().constData(),
+                        static_cast<const QSGTransformNode *>(second)->matrix().constData(), 16 * sizeof(float))
+            != 0)
+            return false;
+        break;
+    case QSGNode::OpacityNodeType:
+        if (static_cast<const QSGOpacityNode *>(first)->opacity()
+            != static_cast<const QSGOpacityNode *>(second)->opacity())
+            return false;
+        break;
+    default:
+        break;
+    }
+    const QSGNode *a = first->firstChild();
+    const QSGNode *b = second->firstChild();
+    for (; a && b; a = a->nextSibling(), b = b->nextSibling()) {
+        if (!samePicture(a, b))
+            return false;
+    }
+    return !a && !b;
+}
+
 } // namespace
+
+void QuickNodeInstanceServer::forgetBatchPictures()
+{
+    auto pictures = std::exchange(m_batchPictures, {});
+    for (const auto &[digest, picture] : pictures) {
+        if (picture.item)
+            releaseDrawing(picture.item.data());
+    }
+}
 
 bool QuickNodeInstanceServer::isCapturedTogether(const InstancePointer &instance) const
 {
@@ -663,32 +817,90 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     const QSize minimum = renderContext->sceneGraphContext()->minimumFBOSize();
     std::vector<QSize> sizes;
     sizes.reserve(items.size());
-    int widest = 0;
     for (const QRectF &rect : rects) {
         const double scale = captureScale(rect);
         sizes.emplace_back(std::max(minimum.width(), int(scale * rect.width())),
                            std::max(minimum.height(), int(scale * rect.height())));
-        widest = std::max(widest, sizes.back().width());
+    }
+
+    // The picture each item shows, when it is one this batch shares: found
+    // among those drawn before, or new and drawn in this frame.
+    std::vector<SharedPicture *> pictures(items.size(), nullptr);
+    std::vector<bool> owns(items.size(), false);
+    std::vector<std::pair<std::size_t, SharedPicture *>> newPictures;
+    std::vector<std::size_t> drawn;
+    drawn.reserve(items.size());
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const QSGNode *node = m_sharingPictures ? QQuickItemPrivate::get(items[index])->rootNode() : nullptr;
+        const std::optional<std::size_t> digest = node ? pictureDigest(node) : std::nullopt;
+        if (digest) {
+            const auto [first, last] = m_batchPictures.equal_range(*digest);
+            for (auto each = first; each != last && !pictures[index]; ++each) {
+                SharedPicture &picture = each->second;
+                if (picture.item && sameRect(picture.rect, rects[index]) && picture.size == sizes[index]
+                    && samePicture(QQuickItemPrivate::get(picture.item.data())->rootNode(), node))
+                    pictures[index] = &picture;
+            }
+            if (pictures[index])
+                continue;
+            if (m_batchPictures.size() < keptPictures) {
+                const SharedPicture picture{items[index], rects[index], sizes[index], {}};
+                pictures[index] = &m_batchPictures.emplace(*digest, picture)->second;
+                newPictures.emplace_back(*digest, pictures[index]);
+                owns[index] = true;
+            }
+        }
+        drawn.push_back(index);
+    }
+    // A frame that failed shares nothing it drew.
+    auto dropNewPictures = [&] {
+        for (SharedPicture *&picture : pictures) {
+            if (std::ranges::any_of(newPictures, [&](const auto &each) { return each.second == picture; }))
+                picture = nullptr;
+        }
+        for (const auto &[digest, picture] : newPictures) {
+            const auto [first, last] = m_batchPictures.equal_range(digest);
+            for (auto each = first; each != last; ++each) {
+                if (&each->second == picture) {
+                    m_batchPictures.erase(each);
+                    break;
+                }
+            }
+        }
+        newPictures.clear();
+        std::ranges::fill(owns, false);
+    };
+
+    std::vector<QSize> drawnSizes;
+    drawnSizes.reserve(drawn.size());
+    int widest = 0;
+    for (const std::size_t index : drawn) {
+        drawnSizes.push_back(sizes[index]);
+        widest = std::max(widest, sizes[index].width());
     }
     std::vector<QPoint> positions;
-    const QSize needed = packInRows(sizes, std::max(widest, sharedTargetWidth), positions);
-    if (!ensureSharedTarget(needed)) {
+    const QSize needed = packInRows(drawnSizes, std::max(widest, sharedTargetWidth), positions);
+    if (!drawn.empty() && !ensureSharedTarget(needed)) {
         qWarning() << "operator()" << "Failed to update layer texture";
         control->endFrame();
+        dropNewPictures();
+        for (QQuickItem *item : items)
+            releaseDrawing(item);
         return images;
     }
-    while (m_sharedRenderers.size() < items.size())
+    while (m_sharedRenderers.size() < drawn.size())
         m_sharedRenderers.push_back(renderContext->createRenderer(QSGRendererInterface::RenderMode2D));
 
     QRhiCommandBuffer *commands = control->commandBuffer();
-    std::vector<std::unique_ptr<QSGRootNode>> emptyRoots(items.size());
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        QSGRenderer *renderer = m_sharedRenderers[index];
-        auto *root = static_cast<QSGRootNode *>(captureNode(items[index], emptyRoots[index]));
+    std::vector<std::unique_ptr<QSGRootNode>> emptyRoots(drawn.size());
+    for (std::size_t slot = 0; slot < drawn.size(); ++slot) {
+        const std::size_t index = drawn[slot];
+        QSGRenderer *renderer = m_sharedRenderers[slot];
+        auto *root = static_cast<QSGRootNode *>(captureNode(items[index], emptyRoots[slot]));
         renderer->setRootNode(root);
         root->markDirty(QSGNode::DirtyForceUpdate);
         renderer->nodeChanged(root, QSGNode::DirtyForceUpdate);
-        const QRect place(positions[index], sizes[index]);
+        const QRect place(positions[slot], sizes[index]);
         renderer->setDevicePixelRatio(1);
         // The renderer places the viewport within the device rectangle,
         // which is the whole target.
@@ -700,12 +912,14 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
         renderer->prepareSceneInline();
     }
     QRhiReadbackResult readBack;
-    commands->beginPass(m_shared.target, Qt::transparent, {1.0f, 0});
-    for (std::size_t index = 0; index < items.size(); ++index)
-        m_sharedRenderers[index]->renderSceneInline();
-    QRhiResourceUpdateBatch *batch = m_rhi->nextResourceUpdateBatch();
-    batch->readBackTexture(QRhiReadbackDescription(m_shared.texture), &readBack);
-    commands->endPass(batch);
+    if (!drawn.empty()) {
+        commands->beginPass(m_shared.target, Qt::transparent, {1.0f, 0});
+        for (std::size_t slot = 0; slot < drawn.size(); ++slot)
+            m_sharedRenderers[slot]->renderSceneInline();
+        QRhiResourceUpdateBatch *batch = m_rhi->nextResourceUpdateBatch();
+        batch->readBackTexture(QRhiReadbackDescription(m_shared.texture), &readBack);
+        commands->endPass(batch);
+    }
     control->endFrame();
 
     // Each renderer keeps its item for the next frame, where an item drawn
@@ -715,21 +929,31 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
         const QImage shared(reinterpret_cast<const uchar *>(readBack.data.constData()), readBack.pixelSize.width(),
                             readBack.pixelSize.height(), QImage::Format_RGBA8888_Premultiplied);
         const bool yUp = m_rhi->isYUpInFramebuffer();
-        for (std::size_t index = 0; index < items.size(); ++index) {
+        for (std::size_t slot = 0; slot < drawn.size(); ++slot) {
+            const std::size_t index = drawn[slot];
             const QSize &size = sizes[index];
-            const QPoint &at = positions[index];
+            const QPoint &at = positions[slot];
             const int top = yUp ? shared.height() - at.y() - size.height() : at.y();
             QImage image = shared.copy(QRect(QPoint(at.x(), top), size));
             if (yUp)
                 image.flip(Qt::Vertical);
             images[index] = image.convertToFormat(QImage::Format_ARGB32);
+            images[index].setDevicePixelRatio(captureScale(rects[index]));
+            if (owns[index])
+                pictures[index]->image = images[index];
         }
-    } else {
+    } else if (!drawn.empty()) {
         qWarning() << "operator()" << "Failed to update layer texture";
+        dropNewPictures();
     }
     for (std::size_t index = 0; index < items.size(); ++index) {
+        if (pictures[index] && !owns[index])
+            images[index] = pictures[index]->image;
         images[index].setDevicePixelRatio(captureScale(rects[index]));
-        releaseDrawing(items[index]);
+        // An item whose picture later items may share keeps its drawing
+        // until the batch ends.
+        if (!owns[index])
+            releaseDrawing(items[index]);
     }
     // A frame of very large images gives its textures back.
     if (double(m_shared.size.width()) * m_shared.size.height() > keptSharedPixels)
@@ -867,6 +1091,7 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
         return;
     target->imageBatchStarted();
     prepareCapture(instances);
+    m_sharingPictures = true;
     // Items captured together wait for the frame they share; the images go
     // out in the order of the list all the same.
     std::vector<InstancePointer> waiting;
@@ -901,6 +1126,8 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
         target->imageRendered(instance->instanceId(), image);
     }
     sendWaiting();
+    m_sharingPictures = false;
+    forgetBatchPictures();
     target->imageBatchFinished();
     if (instances.size() >= trimAfterImages)
         scheduleHeapTrim();

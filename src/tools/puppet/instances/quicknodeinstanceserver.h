@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -137,6 +138,21 @@ private:
     bool ensureSharedTarget(QSize size);
     void releaseSharedTarget();
     bool m_heapTrimScheduled = false;
+    // Within one batch, an item whose scene-graph content equals that of an
+    // item drawn before takes that item's image instead of being drawn. The
+    // item drawn keeps its drawing until the batch ends, so that later items
+    // are compared with what it showed.
+    struct SharedPicture
+    {
+        QPointer<QQuickItem> item;
+        QRectF rect;
+        QSize size;
+        QImage image;
+    };
+    std::unordered_multimap<std::size_t, SharedPicture> m_batchPictures;
+    bool m_sharingPictures = false;
+    void forgetBatchPictures();
+    static constexpr std::size_t keptPictures = 1024;
     // The items holding the effect reference prepareCapture gave them, by
     // instance id.
     QHash<std::int32_t, QQuickItem *> m_capturedReferences;

@@ -677,3 +677,87 @@ TEST_F(RenderServer, ShapesOfLaterFramesLookAsATwinCapturedAloneAfterThem)
     EXPECT_LE(largest, 1);
     EXPECT_LE(pixels * 20, last->image.width() * last->image.height());
 }
+
+// Many shapes of a page look alike: each shape, over more frames than one,
+// looks as a twin of its own kind captured alone, also where kinds differ
+// only in a stroke, a colour, a corner, an opacity, a gradient stop or a
+// width that gives the same pixel size.
+TEST_F(RenderServer, ShapesAlikeAndShapesDifferingInOneValueEachLookAsTheirTwinCapturedAlone)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    const std::int32_t gradient = builtInType("QtQuick.Shapes", "LinearGradient");
+    const std::int32_t stop = builtInType("QtQuick", "GradientStop");
+    struct Kind
+    {
+        double width = 30;
+        int radius = 0;
+        double stroke = 0;
+        QColor strokeColour = Qt::black;
+        QColor fill = Qt::red;
+        double opacity = 1;
+        QColor gradientEnd; // no gradient when invalid
+    };
+    const std::vector<Kind> kinds{
+        {},
+        {.stroke = 2},
+        {.stroke = 2, .strokeColour = Qt::green},
+        {.fill = Qt::blue},
+        {.opacity = 0.4},
+        {.radius = 6},
+        {.width = 30.3},
+        {.gradientEnd = Qt::blue},
+        {.gradientEnd = Qt::green},
+    };
+    SceneBuilder builder;
+    auto addShape = [&](int id, const Kind &kind) {
+        builder.add(id, shape).set(id, propertyOf(shape, "x"), double(id % 40) * 40);
+        builder.set(id, propertyOf(shape, "y"), double(id / 40 % 40) * 30);
+        builder.set(id, propertyOf(shape, "width"), kind.width).set(id, propertyOf(shape, "height"), 20.0);
+        builder.set(id, propertyOf(shape, "radius"), kind.radius);
+        builder.set(id, propertyOf(shape, "strokeWidth"), kind.stroke);
+        builder.set(id, propertyOf(shape, "strokeColor"), kind.strokeColour);
+        builder.set(id, propertyOf(shape, "fillColor"), kind.fill);
+        builder.set(id, propertyOf(shape, "opacity"), kind.opacity);
+        if (!kind.gradientEnd.isValid())
+            return;
+        const int gradientId = 100000 + id;
+        builder.scene.instances.push_back({gradientId, gradient});
+        builder.scene.reparents.push_back({gradientId, 0, makePropertyKey(id, propertyOf(shape, "fillGradient")), 0});
+        builder.set(gradientId, propertyOf(gradient, "y2"), 20.0);
+        builder.add(gradientId + 100000, stop, gradientId);
+        builder.set(gradientId + 100000, propertyOf(stop, "color"), QColor(Qt::red));
+        builder.add(gradientId + 200000, stop, gradientId).set(gradientId + 200000, propertyOf(stop, "position"), 1.0);
+        builder.set(gradientId + 200000, propertyOf(stop, "color"), kind.gradientEnd);
+    };
+    // More shapes than one frame holds, the kinds taking turns.
+    constexpr int rounds = 40;
+    const int count = rounds * int(kinds.size());
+    for (int index = 0; index < count; ++index)
+        addShape(1 + index, kinds[std::size_t(index) % kinds.size()]);
+    // Each kind's twin holds a child item, so it is captured on its own.
+    constexpr int twins = 50000;
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+        const int id = twins + 10 * int(kind);
+        addShape(id, kinds[kind]);
+        builder.add(id + 1, rectangle, id).set(id + 1, x, 300.0).set(id + 1, width, 5.0).set(id + 1, height, 5.0);
+    }
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    for (int index = 0; index < count; ++index) {
+        const std::size_t kind = std::size_t(index) % kinds.size();
+        const ImageRendered *shown = batch->imageOf(1 + index);
+        const ImageRendered *twin = batch->imageOf(twins + 10 * int(kind));
+        ASSERT_TRUE(shown && twin) << "shape " << index;
+        ASSERT_FALSE(shown->image.isNull()) << "shape " << index;
+        ASSERT_EQ(shown->image.size(), twin->image.size()) << "shape " << index;
+        EXPECT_EQ(shown->image.devicePixelRatio(), twin->image.devicePixelRatio()) << "shape " << index;
+        // Drawn elsewhere in the shared texture, an edge may round one step otherwise.
+        const auto [largest, pixels] = difference(shown->image, twin->image);
+        EXPECT_LE(largest, 1) << "shape " << index << " of kind " << kind;
+        EXPECT_LE(pixels * 20, shown->image.width() * shown->image.height())
+            << "shape " << index << " of kind " << kind;
+    }
+}
