@@ -205,6 +205,19 @@ protected:
         ASSERT_TRUE(TestSupport::waitUntil([&] { return view()->hasFocus(); }, 10000));
     }
 
+    // The scene shown with snapping to edges alone and G dragged once, to
+    // where the render process then reports it.
+    void showAfterDraggingGOnce()
+    {
+        createScene();
+        show();
+        m_widget.snapWithoutAnchorsAction()->trigger();
+        click({450, 50});
+        drag({450, 50}, {{470, 50}, {480, 50}});
+        ASSERT_EQ(value(m_g, "x"), 430);
+        syncGeometry(m_g);
+    }
+
     QPoint at(QPointF scenePos) const { return view()->mapFromScene(scenePos); }
 
     void move(QPointF scenePos, Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers modifiers = {})
@@ -378,13 +391,7 @@ TEST_F(ToolsOnAView, ADragMovesTheTopLevelSelectionAsOneRow)
 // moved snaps where it is now, and one drawn since snaps at all.
 TEST_F(ToolsOnAView, ADragSnapsToWhereTheOtherItemsAreNow)
 {
-    createScene();
-    show();
-    m_widget.snapWithoutAnchorsAction()->trigger();
-    click({450, 50});
-    drag({450, 50}, {{470, 50}, {480, 50}});
-    ASSERT_EQ(value(m_g, "x"), 430);
-    syncGeometry(m_g);
+    ASSERT_NO_FATAL_FAILURE(showAfterDraggingGOnce());
     {
         ProjectModelTransaction transaction{m_model, "Move K"};
         m_model.setProperty(PropertyId(m_k, declaration("x")), 550.0);
@@ -406,13 +413,7 @@ TEST_F(ToolsOnAView, ADragSnapsToWhereTheOtherItemsAreNow)
 // them back: the item held last is snapped to by the next drag of another.
 TEST_F(ToolsOnAView, TheItemTheLastPressHeldIsSnappedToByTheNextDrag)
 {
-    createScene();
-    show();
-    m_widget.snapWithoutAnchorsAction()->trigger();
-    click({450, 50});
-    drag({450, 50}, {{470, 50}, {480, 50}});
-    ASSERT_EQ(value(m_g, "x"), 430);
-    syncGeometry(m_g);
+    ASSERT_NO_FATAL_FAILURE(showAfterDraggingGOnce());
     auto &tool = *static_cast<MoveTool *>(tools().moveTool());
     tools().setActiveTool(&tool);
     pressAndLetGo(tool, m_k);
