@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -32,6 +33,36 @@ QString roundedText(double value)
 {
     return QString::number(std::round(value) + 0.0, 'f', 0);
 }
+
+// The dashed pen's outline is built dash by dash, so Qt's bounds of a long
+// guide grow with its length: those of a level or upright line, square caps
+// included, follow from its ends and the pen's width alone.
+class GuideLineItem : public QGraphicsLineItem
+{
+public:
+    using QGraphicsLineItem::QGraphicsLineItem;
+
+    QRectF boundingRect() const override
+    {
+        if (!straight())
+            return QGraphicsLineItem::boundingRect();
+        const double half = pen().widthF() / 2;
+        const QLineF l = line();
+        return QRectF(l.p1(), l.p2()).normalized().adjusted(-half, -half, half, half);
+    }
+
+    QPainterPath shape() const override
+    {
+        if (!straight())
+            return QGraphicsLineItem::shape();
+        QPainterPath path;
+        path.addRect(boundingRect());
+        return path;
+    }
+
+private:
+    bool straight() const { return line().p1().x() == line().p2().x() || line().p1().y() == line().p2().y(); }
+};
 
 } // namespace
 
@@ -99,7 +130,7 @@ void GuideLayer::createPools()
 QGraphicsLineItem *GuideLayer::lineItem(QList<QGraphicsLineItem *> &pool, int index)
 {
     while (pool.size() <= index) {
-        auto item = new QGraphicsLineItem(this);
+        auto item = new GuideLineItem(this);
         item->setPen(m_pen);
         item->setZValue(40);
         item->setAcceptedMouseButtons(Qt::NoButton);

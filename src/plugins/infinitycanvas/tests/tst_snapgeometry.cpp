@@ -1181,6 +1181,27 @@ TEST(GuideLayerPools, GrowOnDemandAndHideTheSurplus)
     EXPECT_FALSE(layer.measurementLines().first()->isVisible());
 }
 
+// A guide's bounds hold its whole dashed stroke at every length: a level or
+// upright one's are its ends widened by half the pen, a slanted one's Qt's.
+TEST(GuideLayerPools, AGuideLinesBoundsHoldItsStroke)
+{
+    GuideLayer layer;
+    const QList<QLineF> lines{QLineF(0, 5, 12, 5), QLineF(-3, 25000, -3, 0), QLineF(9000, 7, -9000, 7),
+                              QLineF(0, 0, 40, 30)};
+    layer.showGuideLines(lines, QTransform());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QGraphicsLineItem *shown = layer.guideLines().at(i);
+        QGraphicsLineItem plain(lines.at(i));
+        plain.setPen(shown->pen());
+        EXPECT_TRUE(shown->boundingRect().contains(plain.boundingRect())) << i;
+        if (i == 3)
+            EXPECT_EQ(shown->boundingRect(), plain.boundingRect());
+        else
+            EXPECT_EQ(shown->boundingRect(), QRectF(lines.at(i).p1(), lines.at(i).p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5)) << i;
+    }
+    EXPECT_EQ(layer.guideLines().first()->shape().boundingRect(), QRectF(-0.5, 4.5, 13, 1));
+}
+
 // A label keeps its box from one step to the next only while its text and
 // placement stay; each new text or side is measured again.
 TEST(GuideLayerPools, ALabelsBoxFollowsItsTextAndPlacement)
