@@ -10,6 +10,7 @@
 #include <QQuickRenderControl>
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
+#include <QSGFlatColorMaterial>
 #include <QTimer>
 #include <QtGui/rhi/qrhi.h>
 #include <private/qquickdesignersupport_p.h>
@@ -600,6 +601,18 @@ std::size_t geometryDigest(const QSGGeometry *geometry, std::size_t seed)
     return qHashBits(geometry->indexData(), std::size_t(geometry->indexCount()) * geometry->sizeOfIndex(), seed);
 }
 
+// The state the material of a common node draws from: shapes of one outline
+// in other colours must not share one digest, or every one of them is
+// compared with all the others.
+std::size_t materialStateDigest(const QSGGeometryNode *node, std::size_t seed)
+{
+    if (const auto *fill = dynamic_cast<const QSGCurveFillNode *>(node))
+        return qHashMulti(seed, quint64(fill->color().rgba64()), int(fill->gradientType()));
+    if (const auto *flat = dynamic_cast<const QSGFlatColorMaterial *>(node->material()))
+        return qHashMulti(seed, quint64(flat->color().rgba64()));
+    return seed;
+}
+
 // A digest of what a scene-graph subtree draws, or nothing when a node's
 // drawing is not known from its state.
 std::optional<std::size_t> pictureDigest(const QSGNode *node, std::size_t seed = 0)
@@ -612,6 +625,7 @@ std::optional<std::size_t> pictureDigest(const QSGNode *node, std::size_t seed =
         const auto *geometryNode = static_cast<const QSGGeometryNode *>(node);
         const QSGMaterial *material = geometryNode->material();
         seed = qHashMulti(geometryDigest(geometryNode->geometry(), seed), material ? material->type() : nullptr);
+        seed = materialStateDigest(geometryNode, seed);
         break;
     }
     case QSGNode::ClipNodeType: {
@@ -835,7 +849,11 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
         const std::optional<std::size_t> digest = node ? pictureDigest(node) : std::nullopt;
         if (digest) {
             const auto [first, last] = m_batchPictures.equal_range(*digest);
-            for (auto each = first; each != last && !pictures[index]; ++each) {
+            // Pictures whose digests agree but which differ are looked at a
+            // few at a time, so that a batch of them stays linear.
+            std::size_t compared = 0;
+            for (auto each = first; each != last && !pictures[index] && compared < comparedPerDigest;
+                 ++each, ++compared) {
                 SharedPicture &picture = each->second;
                 if (picture.item && sameRect(picture.rect, rects[index]) && picture.size == sizes[index]
                     && samePicture(QQuickItemPrivate::get(picture.item.data())->rootNode(), node))

@@ -153,6 +153,7 @@ private:
     bool m_sharingPictures = false;
     void forgetBatchPictures();
     static constexpr std::size_t keptPictures = 1024;
+    static constexpr std::size_t comparedPerDigest = 8;
     // The items holding the effect reference prepareCapture gave them, by
     // instance id.
     QHash<std::int32_t, QQuickItem *> m_capturedReferences;
