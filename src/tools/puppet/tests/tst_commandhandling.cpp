@@ -675,8 +675,9 @@ TEST_F(CommandHandling, ObjectsCompletedAfterTheirWritesMatchObjectsCompletedFir
             }
             // What a reset puts back is what a new object holds.
             const QVariant reset = DesignerCustomObjectDataFork::getResetValue(made, property.name());
-            if (comparable(reset))
+            if (comparable(reset)) {
                 EXPECT_EQ(reset, property.read(pristine.at(meta).get())) << property.name();
+            }
         }
         if (auto *shape = qobject_cast<QQuickShape *>(made)) {
             const QList<QQuickShapePath *> &paths = QQuickShapePrivate::get(shape)->sp;
