@@ -266,8 +266,9 @@ void reportLayer(DesignerCore::ProjectModel &model,
     information.size = bounds.size();
     information.boundingRect = QRectF(QPointF(), bounds.size());
     answers.informationChanged({{{node, information}}});
-    answers.valuesChanged({{{DesignerCore::PropertyId{NodeId{node}, BuiltinIds::Property::Item::z}.packed(),
-                             0.25}}});
+    const auto z = static_cast<QmlPuppetCommunication::PropertyKey>(
+        DesignerCore::PropertyId{NodeId{node}, BuiltinIds::Property::Item::z}.packed());
+    answers.valuesChanged({{{z, 0.25}}});
     answers.imageBatchStarted();
     answers.imageRendered(node, image);
     answers.imageBatchFinished();
