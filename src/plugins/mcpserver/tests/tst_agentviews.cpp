@@ -290,7 +290,7 @@ TEST_P(ReportsOfARolledBackLayer, AreNotShownForTheNextLayerWithItsId)
     int reported = 0;
     const auto report = [&] {
         const DesignerCore::NodeIds children = current->childNodes(NodeId{page});
-        if (reported || children.size() <= layers.size())
+        if (reported || std::size_t(children.size()) <= layers.size())
             return;
         reported = children.back().internalId();
         reportLayer(model, resources->cacheStorage(), reported, filled(Qt::magenta), oldPlace);
