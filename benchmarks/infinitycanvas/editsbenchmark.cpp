@@ -5,10 +5,6 @@
 // as many rectangles. The ratios are printed at the end; a path that grows
 // worse than linearly shows as a ratio that grows with the page.
 
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/tools/canvastoolcontext.h>
-#include <infinitycanvas/tools/canvastoolsetup.h>
 #include <infinitycanvas/tools/selectiontool.h>
 
 #include <designercore/projectmodel/projectmodel.h>
@@ -16,6 +12,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 
 #include "rectanglepage.h"
+#include "toolcanvas.h"
 
 #include <benchmarksupport/ratioreporter.h>
 
@@ -47,27 +44,14 @@ std::vector<int> sizes()
     return shortRun() ? std::vector<int>{500, 2000} : std::vector<int>{5000, 50000};
 }
 
-struct Canvas
+// The page settled on its canvas, with the selection steps of the edits.
+struct Canvas : CanvasBenchmark::Canvas
 {
     explicit Canvas(Page &project)
-        : observer(&project.model, &scene)
-        , model(&project.model)
+        : CanvasBenchmark::Canvas(project)
+        , scope(NodeId{project.page.internalId()})
     {
-        tools = std::make_unique<CanvasToolContext>(&scene, nullptr, &project.model, &tools);
-        setUpCanvasTools(*tools, &scene, nullptr, &project.model, &tools);
-        scene.setToolContext(&tools);
-        observer.setToolContext(&tools);
-        project.model.addObserver(&observer);
-        observer.rebuild(project.page);
-        scope = NodeId{project.page.internalId()};
         settle();
-    }
-    ~Canvas()
-    {
-        scene.setToolContext(nullptr);
-        observer.setToolContext(nullptr);
-        tools.reset();
-        model->removeObserver(&observer);
     }
 
     // The scene polishes new items on the event loop, as a shown page's
@@ -85,10 +69,6 @@ struct Canvas
         model->replaceSelection(scope, {});
     }
 
-    InfinityCanvasScene scene{nullptr};
-    CanvasModelObserver observer;
-    ToolContextHolder tools;
-    ProjectModel *model = nullptr;
     NodeId scope;
 };
 
@@ -101,6 +81,14 @@ void checkCount(benchmark::State &state, const Canvas &canvas, qsizetype expecte
 {
     if (canvas.scene.selectedNodeIds().size() != expected)
         state.SkipWithError(std::format("{} selected, {} expected", canvas.scene.selectedNodeIds().size(), expected));
+}
+
+// The timed edit and the step before it undone, the page settled again.
+void takeBackTwoSteps(Page &project)
+{
+    project.model.undo();
+    project.model.undo();
+    Canvas::settle();
 }
 
 // Ctrl+A: the selection written and shown on the canvas.
@@ -130,9 +118,7 @@ void canvasDeleteAll(benchmark::State &state)
         state.PauseTiming();
         if (!canvas.scene.nodeIdItemHash().isEmpty())
             state.SkipWithError("the delete left layers on the canvas");
-        project.model.undo();
-        project.model.undo();
-        Canvas::settle();
+        takeBackTwoSteps(project);
         state.ResumeTiming();
     }
 }
@@ -172,9 +158,7 @@ void canvasRedoDeleteAll(benchmark::State &state)
         state.PauseTiming();
         if (!canvas.scene.nodeIdItemHash().isEmpty())
             state.SkipWithError("the redo left layers on the canvas");
-        project.model.undo();
-        project.model.undo();
-        Canvas::settle();
+        takeBackTwoSteps(project);
         state.ResumeTiming();
     }
 }
@@ -199,9 +183,7 @@ void canvasPasteAll(benchmark::State &state)
         project.model.transact("Select pasted nodes", [&] { project.model.replaceSelection(canvas.scope, nodes); });
         state.PauseTiming();
         checkCount(state, canvas, project.nodes.size());
-        project.model.undo();
-        project.model.undo();
-        Canvas::settle();
+        takeBackTwoSteps(project);
         state.ResumeTiming();
     }
 }

@@ -29,6 +29,7 @@
 #include <systemstorage/systemstorage.h>
 
 #include "rectanglepage.h"
+#include "toolcanvas.h"
 
 #include <benchmarksupport/ratioreporter.h>
 
@@ -60,35 +61,7 @@ Page &page(int count)
     return CanvasBenchmark::page(count, CanvasBenchmark::Placing::StoredAndMovable);
 }
 
-struct Canvas
-{
-    explicit Canvas(Page &project)
-        : observer(&project.model, &scene)
-    {
-        tools = std::make_unique<CanvasToolContext>(&scene, nullptr, &project.model, &tools);
-        setUpCanvasTools(*tools, &scene, nullptr, &project.model, &tools);
-        scene.setToolContext(&tools);
-        observer.setToolContext(&tools);
-        project.model.addObserver(&observer);
-        observer.rebuild(project.page);
-        model = &project.model;
-    }
-    ~Canvas()
-    {
-        // The context rolls back what a drag left pending.
-        scene.setToolContext(nullptr);
-        observer.setToolContext(nullptr);
-        tools.reset();
-        model->removeObserver(&observer);
-        if (model->isInTransaction())
-            model->rollbackTransaction();
-    }
-
-    InfinityCanvasScene scene{nullptr};
-    CanvasModelObserver observer;
-    ToolContextHolder tools;
-    ProjectModel *model = nullptr;
-};
+using CanvasBenchmark::Canvas;
 
 bool shortRun()
 {
