@@ -5,7 +5,7 @@
 // called again and again, after a layer moved (the kept layers mended) and
 // after a rollback (mended), after another program's commit that wrote table
 // pages alone (kept), the same after a layer moved and the call that mended
-// it (kept) and after another program moved a layer (read again).
+// it (kept) and after another program moved a layer (mended from the log).
 // Prints the ratios and the medians at the end.
 #include "toolbench.h"
 
@@ -149,10 +149,10 @@ void BM_GetPagesAfterARollback(benchmark::State &state)
 }
 
 // A write committed by another connection to the file, untimed before each
-// call: nothing tells which rows changed. A commit that wrote table pages
-// alone keeps the page's layers as read; one that moved a layer has them read
-// again. The designer's own change, when given, is made and mended by a call
-// before the commit, untimed as well.
+// call: the file's log tells which rows it changed. A commit that wrote table
+// pages alone keeps the page's layers as read; one that moved a layer has
+// them mended. The designer's own change, when given, is made and mended by a
+// call before the commit, untimed as well.
 void getPagesAfterAnotherProgramsCommit(benchmark::State &state, const std::string &change,
                                         const std::string &ownChange = {})
 {

@@ -73,12 +73,15 @@ public:
     // Invalid inside a read transaction, which may read an older state.
     LogMark logMark() const;
 
-    // Whether the commits logged after `since`, of any connection or
-    // program, wrote table pages alone: no page of an index, no overflow
-    // page, not the file's first page (its schema and free pages). Every
-    // index then holds what it held at `since`. On true `since` moves to the
-    // end of the log. False when that is not known.
-    bool indexesKeptSince(LogMark &since) const;
+    // The rowids ending the index entries that the commits logged after
+    // `since`, of any connection or program, added or took away, each once;
+    // empty when they wrote table pages alone. Every index is looked at, so
+    // rows of other tables may be named too. Nothing when that is not known:
+    // the file's first page written (a page taken or given back, the
+    // schema), an overflow page or an entry that spills onto one, a log
+    // begun anew or written back into the file past `since`, or more than
+    // KeptChanges rows. With an answer `since` moves to the end of the log.
+    std::optional<std::vector<long long>> indexRowsChangedSince(LogMark &since) const;
 
 private:
     static void rowChanged(void *watch, int, const char *, const char *table, long long row) noexcept;

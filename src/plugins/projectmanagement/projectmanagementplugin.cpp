@@ -71,6 +71,8 @@ void provideSampleProject(const fs::path &folder)
     }
 }
 
+} // namespace
+
 // The enabled state the project asks for, kept on the action the command
 // forwards to; that action is only known once the core has set the context.
 class ReplayActionState : public QObject
@@ -102,8 +104,6 @@ private:
     QPointer<Utils::ProxyAction> m_proxy;
     bool m_enabled = false;
 };
-
-} // namespace
 
 class ProjectManagementPluginPrivate
 {

@@ -162,9 +162,10 @@ NodeIds ProjectStorage::Data::storedChildNodes(NodeId node) const
             if (kept && log.valid)
                 pageChildrenLog = log;
         } else if (stamp.own == pageChildrenStamp.own) {
-            // Only other programs wrote: the lists hold while the log
-            // shows that no index changed.
-            kept = nodesWatch.indexesKeptSince(pageChildrenLog);
+            // Only other programs wrote: the log shows which index entries
+            // they changed.
+            if (const auto changed = nodesWatch.indexRowsChangedSince(pageChildrenLog))
+                kept = mendPageChildren(*changed);
         }
         if (!kept) {
             pageChildren.clear();

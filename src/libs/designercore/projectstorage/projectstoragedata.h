@@ -361,9 +361,9 @@ public:
     // A page's top-level layers as stored: tens of thousands of index rows
     // on a big page, which an agent's get_pages reads again after each of
     // its changes. Kept in memory and mended from the rows the watch saw
-    // change on this connection; kept over another program's commit that
-    // wrote no index page; read again otherwise (a rollback, many changes,
-    // another program's commit that changed an index).
+    // change on this connection or that the log shows another program's
+    // commits changed in an index; read again otherwise (a rollback, many
+    // changes, a commit the log tells too little of).
     NodeIds storedChildNodes(NodeId node) const;
     bool mendPageChildren(std::span<const long long> changedRows) const;
     // The order is (order index, id), as the index holds the rows.

@@ -585,8 +585,9 @@ TEST_F(ProjectResourcesTest, HandEditedFilesOpenAndSayWhatIsMissing)
         ASSERT_TRUE(TestSupport::DamagedProjects::write(path, c.bytes));
         auto resources = open(path);
         EXPECT_EQ(resources->openingNotes(), notes.at(c.name));
-        if (c.name == "dropped history")
+        if (c.name == "dropped history") {
             EXPECT_EQ(resources->storage().data().historyLastId, 0);
+        }
         // The hidden card is reachable from the page, its title below it.
         ProjectStorage &storage = resources->storage();
         const NodeIds pageChildren = storage.childNodes(files.ids().page);
@@ -597,8 +598,9 @@ TEST_F(ProjectResourcesTest, HandEditedFilesOpenAndSayWhatIsMissing)
         // Shown on the page, the card is no longer listed below its title.
         EXPECT_EQ(std::ranges::count(storage.childNodes(files.ids().title), NodeId(files.ids().card)), 0);
         resources.reset();
-        if (c.name != "dropped history")
+        if (c.name != "dropped history") {
             EXPECT_EQ(fileBytes(path), c.bytes);
+        }
     }
 }
 
@@ -831,8 +833,9 @@ TEST_F(ProjectResourcesTest, AProjectThatMayNotBeWrittenIsRefusedAsReadOnlyAndLe
             if (!c.readOnlyLog)
                 continue;
             ASSERT_TRUE(TestSupport::DamagedProjects::write(path + suffix, {}));
-            if (::geteuid() == 0)
+            if (::geteuid() == 0) {
                 ASSERT_EQ(::chown((path + suffix).c_str(), 65534, 65534), 0);
+            }
             std::filesystem::permissions(path + suffix, readable);
         }
         std::filesystem::permissions(path, c.file);
@@ -845,8 +848,9 @@ TEST_F(ProjectResourcesTest, AProjectThatMayNotBeWrittenIsRefusedAsReadOnlyAndLe
         EXPECT_EQ(fileBytes(path), files.realProject());
         for (const char *suffix : {"-wal", "-shm"}) {
             EXPECT_EQ(std::filesystem::exists(path + suffix), c.readOnlyLog) << suffix;
-            if (c.readOnlyLog)
+            if (c.readOnlyLog) {
                 EXPECT_EQ(std::filesystem::file_size(path + suffix), 0u) << suffix;
+            }
         }
     }
 }

@@ -9,9 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <format>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Sqlite;
@@ -147,10 +152,11 @@ TEST_F(TableWatchTest, AnotherProgramsCommitLeavesTheChangesUnknown)
     EXPECT_FALSE(changedSince(watch, afterRollback));
 }
 
-// What another program's commit wrote is read from the file's log: a commit
-// that wrote table pages alone leaves the indexes as they were; anything
-// else, or a log begun anew, is not known to.
-TEST_F(TableWatchTest, AnotherProgramsCommitKeepsTheIndexesOnlyWhenItWroteTablePagesAlone)
+// What another program's commit wrote is read from the file's log: the rows
+// whose index entries it added or took away, none when it wrote table pages
+// alone; a commit that took or gave back pages, changed the schema or wrote
+// an overflow page, or a log begun anew, is not known.
+TEST_F(TableWatchTest, AnotherProgramsCommitNamesTheRowsWhoseIndexEntriesItChanged)
 {
     database.execute("CREATE TABLE named(id INTEGER PRIMARY KEY, name TEXT, rank INTEGER)");
     database.execute("CREATE INDEX named_rank ON named(rank)");
@@ -159,49 +165,58 @@ TEST_F(TableWatchTest, AnotherProgramsCommitKeepsTheIndexesOnlyWhenItWroteTableP
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     sqlite3_busy_timeout(other, 10000);
     ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr), SQLITE_OK);
+    using Rows = std::optional<std::vector<long long>>;
+    const Rows none = std::vector<long long>{};
+    const Rows unknown;
     const struct
     {
         const char *sql;
-        bool kept;
+        Rows rows;
     } commits[] = {
-        {"UPDATE named SET name='c' WHERE id=1", true},
-        {"UPDATE named SET name='d' WHERE id=2; UPDATE t SET parent=NULL WHERE id=3", true},
-        {"UPDATE named SET rank=3 WHERE id=1", false},
-        {"INSERT INTO named VALUES (3, 'e', 0)", false},
-        {"DELETE FROM named WHERE id=2", false},
-        {"UPDATE named SET name='f' WHERE id=1", true},
-        {"DROP INDEX named_rank", false},
-        {"CREATE INDEX named_rank ON named(rank)", false},
-        {"UPDATE named SET name='g' WHERE id=1", true},
+        {"UPDATE named SET name='c' WHERE id=1", none},
+        {"UPDATE named SET name='d' WHERE id=2; UPDATE t SET parent=NULL WHERE id=3", none},
+        {"UPDATE named SET rank=3 WHERE id=1", Rows{{1}}},
+        {"INSERT INTO named VALUES (3, 'e', 0)", Rows{{3}}},
+        {"DELETE FROM named WHERE id=2", Rows{{2}}},
+        {"UPDATE named SET name='f' WHERE id=1", none},
+        {"DROP INDEX named_rank", unknown},
+        {"CREATE INDEX named_rank ON named(rank)", unknown},
+        {"UPDATE named SET name='g' WHERE id=1", none},
         // The log begins anew: what it held before the mark is gone.
-        {"PRAGMA wal_checkpoint(TRUNCATE); UPDATE named SET name='h' WHERE id=1", false},
-        {"UPDATE named SET name='i' WHERE id=1", true},
-        {"UPDATE named SET name='j' WHERE id=1; UPDATE named SET rank=4 WHERE id=1", false},
+        {"PRAGMA wal_checkpoint(TRUNCATE); UPDATE named SET name='h' WHERE id=1", unknown},
+        {"UPDATE named SET name='i' WHERE id=1", none},
+        {"UPDATE named SET name='j' WHERE id=1; UPDATE named SET rank=4 WHERE id=1; UPDATE named SET rank=7 WHERE id=3", Rows{{1, 3}}},
         // Begun anew by the next write and grown past the mark again.
         {"PRAGMA wal_checkpoint(RESTART); UPDATE named SET rank=6 WHERE id=1; UPDATE named SET name='k' WHERE id=1; "
          "UPDATE named SET name='l' WHERE id=1; UPDATE named SET name='m' WHERE id=1; "
          "UPDATE named SET name='n' WHERE id=1; UPDATE named SET name='o' WHERE id=1; "
          "UPDATE named SET name='p' WHERE id=1; UPDATE named SET name='q' WHERE id=1",
-         false},
-        {"UPDATE named SET name='r' WHERE id=1", true},
-        {"VACUUM", false},
-        {"REINDEX named_rank", false},
-        {"CREATE TABLE w(k INTEGER PRIMARY KEY, v TEXT) WITHOUT ROWID", false},
-        {"INSERT INTO w VALUES (1, printf('%.6000c', 'a'))", false},
-        // Such a table is kept as an index; the row's rest is written in
-        // place on its overflow page.
-        {"UPDATE w SET v=printf('%.5999c', 'a') || 'b' WHERE k=1", false},
+         unknown},
+        {"UPDATE named SET name='r' WHERE id=1", none},
+        // Written back into the file past the mark: the file's pages are
+        // newer than the mark.
+        {"PRAGMA wal_checkpoint(TRUNCATE); UPDATE named SET name='s' WHERE id=1", unknown},
+        {"UPDATE named SET rank=9 WHERE id=1; PRAGMA wal_checkpoint(PASSIVE)", unknown},
+        {"VACUUM", unknown},
+        // Built again, the index holds what it held.
+        {"REINDEX named_rank", none},
+        {"CREATE TABLE w(k INTEGER PRIMARY KEY, v TEXT) WITHOUT ROWID", unknown},
+        // Such a table is kept as an index whose entries end in no rowid.
+        {"INSERT INTO w VALUES (2, 'b')", none},
+        {"INSERT INTO w VALUES (1, printf('%.6000c', 'a'))", unknown},
+        // The row's rest is written in place on its overflow page.
+        {"UPDATE w SET v=printf('%.5999c', 'a') || 'b' WHERE k=1", unknown},
     };
     for (const auto &commit : commits) {
         TableWatch::LogMark mark = watch.logMark();
         ASSERT_TRUE(mark.valid) << commit.sql;
         ASSERT_EQ(sqlite3_exec(other, commit.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-        EXPECT_EQ(watch.indexesKeptSince(mark), commit.kept) << commit.sql;
-        if (commit.kept) {
+        EXPECT_EQ(watch.indexRowsChangedSince(mark), commit.rows) << commit.sql;
+        if (commit.rows) {
             // Moved on: the next commit is looked at alone.
             const TableWatch::LogMark now = watch.logMark();
             EXPECT_EQ(mark.frame, now.frame);
-            EXPECT_FALSE(watch.indexesKeptSince(mark)) << "nothing new to look at";
+            EXPECT_FALSE(watch.indexRowsChangedSince(mark)) << "nothing new to look at";
         }
     }
     sqlite3_close(other);
@@ -209,7 +224,7 @@ TEST_F(TableWatchTest, AnotherProgramsCommitKeepsTheIndexesOnlyWhenItWroteTableP
     // This connection's own commits are in the log as well.
     TableWatch::LogMark mark = watch.logMark();
     database.execute("UPDATE named SET rank=5 WHERE id=1");
-    EXPECT_FALSE(watch.indexesKeptSince(mark));
+    EXPECT_EQ(watch.indexRowsChangedSince(mark), Rows{{1}});
     // A read transaction may read an older state than the log's end.
     database.execute("BEGIN");
     ReadStatement<1> count("SELECT count(*) FROM named", database);
@@ -257,8 +272,79 @@ TEST_F(TableWatchTest, LookingAtTheLogLeavesTheConnectionsLockOnTheLogsIndex)
                            nullptr),
               SQLITE_OK);
     sqlite3_close(other);
-    EXPECT_TRUE(watch.indexesKeptSince(mark));
+    EXPECT_EQ(watch.indexRowsChangedSince(mark), std::vector<long long>{});
     EXPECT_TRUE(anotherProcessSeesTheLock());
+}
+
+// An index over many pages, changed by another program in every way a layer
+// list is: each answer names exactly the rows whose entries differ, however
+// the entries moved between pages, and most small commits get one.
+TEST_F(TableWatchTest, AnotherProgramsChangesToAnIndexOfManyPagesNameExactlyTheRowsChanged)
+{
+    database.execute("CREATE TABLE many(id INTEGER PRIMARY KEY, rank REAL, name TEXT)");
+    database.execute("CREATE INDEX many_rank ON many(rank)");
+    database.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                     "INSERT INTO many SELECT i, i, 'layer' FROM n");
+    ReadStatement<2> entries("SELECT rank, id FROM many ORDER BY rank, id", database);
+    const auto read = [&] {
+        std::vector<std::pair<double, long long>> all;
+        entries.readCallback([&](double rank, long long id) { all.emplace_back(rank, id); });
+        return all;
+    };
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::mt19937 random(7);
+    const auto any = [&](int below) { return std::uniform_int_distribution<int>(1, below)(random); };
+    int answered = 0;
+    constexpr int commits = 300;
+    for (int index = 0; index < commits; ++index) {
+        std::string sql;
+        switch (any(6)) {
+        case 1: // to the front or the end
+            sql = std::format("UPDATE many SET rank=(SELECT {}(rank) {} 1 FROM many) WHERE id={}",
+                              any(2) == 1 ? "MIN" : "MAX", any(2) == 1 ? "-" : "+", any(4000));
+            break;
+        case 2: // in between two others, or next to one with the same rank
+            sql = std::format("UPDATE many SET rank={} WHERE id={}; UPDATE many SET rank={} WHERE id={}",
+                              any(4000) + 0.5, any(4000), any(4000), any(4000));
+            break;
+        case 3:
+            sql = std::format("INSERT INTO many(rank, name) VALUES ({}, 'added')", any(4000) + 0.25);
+            break;
+        case 4:
+            sql = std::format("DELETE FROM many WHERE id=(SELECT id FROM many ORDER BY rank LIMIT 1 OFFSET {})",
+                              any(3000));
+            break;
+        case 5:
+            sql = std::format("UPDATE many SET name='renamed {}' WHERE id={}", index, any(4000));
+            break;
+        default: // a run of them, splitting pages
+            sql = std::format("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+                              "INSERT INTO many(rank, name) SELECT {} + i / 100.0, 'run' FROM n",
+                              any(4000));
+        }
+        const auto before = read();
+        TableWatch::LogMark mark = watch.logMark();
+        ASSERT_TRUE(mark.valid);
+        ASSERT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        const auto rows = watch.indexRowsChangedSince(mark);
+        const auto after = read();
+        std::vector<std::pair<double, long long>> differing;
+        std::ranges::set_symmetric_difference(before, after, std::back_inserter(differing));
+        std::vector<long long> changed;
+        for (const auto &entry : differing)
+            changed.push_back(entry.second);
+        std::ranges::sort(changed);
+        changed.erase(std::ranges::unique(changed).begin(), changed.end());
+        if (rows) {
+            ++answered;
+            EXPECT_EQ(*rows, changed) << sql;
+        }
+    }
+    sqlite3_close(other);
+    EXPECT_GT(answered, commits / 2);
 }
 
 TEST_F(TableWatchTest, ChangesPastWhatIsKeptAreUnknown)

@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <random>
 
 #include <sys/stat.h>
 
@@ -71,7 +72,27 @@ private:
 };
 
 class Tools : public ProjectFixture
-{};
+{
+protected:
+    // The top-level layers get_pages lists for the page at the index.
+    std::vector<int> rootNodeIds(int index = 0)
+    {
+        std::vector<int> ids;
+        for (const QJsonValue id : succeed("get_pages")["pages"][index]["rootNodeIds"].toArray())
+            ids.push_back(id.toInt());
+        return ids;
+    }
+
+    // What the file holds, read past the storage.
+    std::vector<int> storedRoots(int page)
+    {
+        std::vector<int> ids;
+        for (const std::string &id : rows(std::format(
+                 "SELECT id FROM nodes WHERE parent_id={} ORDER BY order_index, id", (long long)page << 32)))
+            ids.push_back(std::stoi(id));
+        return ids;
+    }
+};
 
 TEST_F(Tools, WithoutAnOpenProjectEveryToolRefusesAndEachCallIsReported)
 {
@@ -311,51 +332,37 @@ TEST_F(Tools, GetPagesShowsEachChangeToAPagesLayersInTheNextCall)
 {
     const int page = createPage("Home");
     const int other = createPage("Other");
-    const auto roots = [&](int index = 0) {
-        std::vector<int> ids;
-        for (const QJsonValue id : succeed("get_pages")["pages"][index]["rootNodeIds"].toArray())
-            ids.push_back(id.toInt());
-        return ids;
-    };
-    // What the file holds, read past the storage.
-    const auto stored = [&](int of) {
-        std::vector<int> ids;
-        for (const std::string &id : rows(std::format(
-                 "SELECT id FROM nodes WHERE parent_id={} ORDER BY order_index, id", (long long)of << 32)))
-            ids.push_back(std::stoi(id));
-        return ids;
-    };
-    EXPECT_EQ(roots(), std::vector<int>{});
+    EXPECT_EQ(rootNodeIds(), std::vector<int>{});
     const std::vector<int> drawn = apply(rectangle(page, "A") + "," + rectangle(page, "B") + "," + rectangle(page, "C"));
     const int a = drawn[0], b = drawn[1], c = drawn[2];
-    EXPECT_EQ(roots(), (std::vector<int>{a, b, c}));
+    EXPECT_EQ(rootNodeIds(), (std::vector<int>{a, b, c}));
     apply(std::format(R"({{"op":"remove_node","nodeId":{}}})", a));
-    EXPECT_EQ(roots(), (std::vector<int>{b, c}));
+    EXPECT_EQ(rootNodeIds(), (std::vector<int>{b, c}));
     model.undo();
-    EXPECT_EQ(roots(), (std::vector<int>{a, b, c}));
+    EXPECT_EQ(rootNodeIds(), (std::vector<int>{a, b, c}));
     model.redo();
-    EXPECT_EQ(roots(), (std::vector<int>{b, c}));
+    EXPECT_EQ(rootNodeIds(), (std::vector<int>{b, c}));
     apply(std::format(R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", c, b));
-    EXPECT_EQ(roots(), (std::vector<int>{c, b}));
+    EXPECT_EQ(rootNodeIds(), (std::vector<int>{c, b}));
 
     // Into a frame, onto the other page, and in front of a layer there.
     const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
     const int loose = apply(rectangle(other, "Loose")).front();
-    EXPECT_EQ(roots(1), std::vector<int>{loose});
+    EXPECT_EQ(rootNodeIds(1), std::vector<int>{loose});
     apply(std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}},)"
                       R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}},)"
                       R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})",
                       c, frame, b, other, b, loose));
-    EXPECT_EQ(roots(), std::vector<int>{frame});
-    EXPECT_EQ(roots(1), (std::vector<int>{b, loose}));
+    EXPECT_EQ(rootNodeIds(), std::vector<int>{frame});
+    EXPECT_EQ(rootNodeIds(1), (std::vector<int>{b, loose}));
 
     // More changes in one call than are mended.
     std::string many;
     for (int index = 0; index < 80; ++index)
         many += (index ? "," : "") + rectangle(page, "R");
     apply(many);
-    EXPECT_EQ(roots(), stored(page));
-    EXPECT_EQ(roots().size(), 81u);
+    EXPECT_EQ(rootNodeIds(), storedRoots(page));
+    EXPECT_EQ(rootNodeIds().size(), 81u);
 
     {
         // Drawn, removed and moved, read inside the transaction, then taken
@@ -367,20 +374,20 @@ TEST_F(Tools, GetPagesShowsEachChangeToAPagesLayersInTheNextCall)
         request.placement = DesignerCore::Placement::under(NodeId{other});
         request.displayName = "Taken back";
         model.createObjects(request);
-        const std::vector<int> drawnInside = roots(1);
+        const std::vector<int> drawnInside = rootNodeIds(1);
         ASSERT_EQ(drawnInside.size(), 3u);
         model.removeNode(NodeId{loose});
         const NodeId moved[] = {NodeId{frame}};
         model.moveNodesUnder(moved, NodeId{other});
         const NodeId front[] = {NodeId{drawnInside[2]}};
         model.moveNodesBefore(front, NodeId{b});
-        EXPECT_EQ(roots(1), (std::vector<int>{drawnInside[2], b, frame}));
-        EXPECT_EQ(roots().size(), 80u);
+        EXPECT_EQ(rootNodeIds(1), (std::vector<int>{drawnInside[2], b, frame}));
+        EXPECT_EQ(rootNodeIds().size(), 80u);
         transaction.rollback();
     }
-    EXPECT_EQ(roots(1), (std::vector<int>{b, loose}));
-    EXPECT_EQ(roots(), stored(page));
-    EXPECT_EQ(roots().front(), frame);
+    EXPECT_EQ(rootNodeIds(1), (std::vector<int>{b, loose}));
+    EXPECT_EQ(rootNodeIds(), storedRoots(page));
+    EXPECT_EQ(rootNodeIds().front(), frame);
 
     // Another program moves the loose layer in front of B.
     sqlite3 *program = nullptr;
@@ -391,16 +398,16 @@ TEST_F(Tools, GetPagesShowsEachChangeToAPagesLayersInTheNextCall)
         loose);
     EXPECT_EQ(sqlite3_exec(program, moveFront.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(program);
     sqlite3_close(program);
-    EXPECT_EQ(roots(1), (std::vector<int>{loose, b}));
+    EXPECT_EQ(rootNodeIds(1), (std::vector<int>{loose, b}));
 
     // SQL on the program's own connection, outside the model: the same order
     // index as B, which the id then decides.
     execute(std::format("UPDATE nodes SET order_index=(SELECT order_index FROM nodes WHERE id={}) WHERE id={}", b,
                         loose));
-    EXPECT_EQ(roots(1), (std::vector<int>{b, loose}));
+    EXPECT_EQ(rootNodeIds(1), (std::vector<int>{b, loose}));
     execute(std::format("UPDATE nodes SET parent_id={} WHERE id={}", (long long)page << 32, b));
-    EXPECT_EQ(roots(1), std::vector<int>{loose});
-    EXPECT_EQ(roots(), stored(page));
+    EXPECT_EQ(rootNodeIds(1), std::vector<int>{loose});
+    EXPECT_EQ(rootNodeIds(), storedRoots(page));
 }
 
 // Another program's commit that wrote no index page keeps the page's layers
@@ -413,12 +420,6 @@ TEST_F(Tools, GetPagesShowsEachOfAnotherProgramsChangesToAPagesLayers)
     const int other = createPage("Other");
     const std::vector<int> drawn = apply(rectangle(page, "A") + "," + rectangle(page, "B") + "," + rectangle(page, "C"));
     const int a = drawn[0], b = drawn[1], c = drawn[2];
-    const auto roots = [&](int index) {
-        std::vector<int> ids;
-        for (const QJsonValue id : succeed("get_pages")["pages"][index]["rootNodeIds"].toArray())
-            ids.push_back(id.toInt());
-        return ids;
-    };
     sqlite3 *program = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &program), SQLITE_OK);
     sqlite3_busy_timeout(program, 10000);
@@ -428,28 +429,28 @@ TEST_F(Tools, GetPagesShowsEachOfAnotherProgramsChangesToAPagesLayers)
     };
     const auto rename = [&](int node) { commit(std::format("UPDATE nodes SET display_name='Renamed' WHERE id={}", node)); };
     const auto under = [](int of) { return (long long)of << 32; };
-    EXPECT_EQ(roots(0), (std::vector<int>{a, b, c}));
+    EXPECT_EQ(rootNodeIds(0), (std::vector<int>{a, b, c}));
 
     rename(a);
-    EXPECT_EQ(roots(0), (std::vector<int>{a, b, c}));
+    EXPECT_EQ(rootNodeIds(0), (std::vector<int>{a, b, c}));
     EXPECT_EQ(node(a)["displayName"].toString(), "Renamed");
     commit(std::format("UPDATE nodes SET order_index=(SELECT MIN(order_index) - 1 FROM nodes) WHERE id={}", c));
-    EXPECT_EQ(roots(0), (std::vector<int>{c, a, b}));
+    EXPECT_EQ(rootNodeIds(0), (std::vector<int>{c, a, b}));
     rename(b);
-    EXPECT_EQ(roots(0), (std::vector<int>{c, a, b}));
+    EXPECT_EQ(rootNodeIds(0), (std::vector<int>{c, a, b}));
     commit(std::format("UPDATE nodes SET parent_id={} WHERE id={}", under(other), a));
-    EXPECT_EQ(roots(0), (std::vector<int>{c, b}));
-    EXPECT_EQ(roots(1), std::vector<int>{a});
+    EXPECT_EQ(rootNodeIds(0), (std::vector<int>{c, b}));
+    EXPECT_EQ(rootNodeIds(1), std::vector<int>{a});
 
     // The designer's own edit, mended, then the program's.
     apply(std::format(R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", b, c));
-    EXPECT_EQ(roots(0), (std::vector<int>{b, c}));
+    EXPECT_EQ(rootNodeIds(0), (std::vector<int>{b, c}));
     rename(c);
-    EXPECT_EQ(roots(0), (std::vector<int>{b, c}));
+    EXPECT_EQ(rootNodeIds(0), (std::vector<int>{b, c}));
     commit(std::format("INSERT INTO nodes(id, parent_id, order_index, traits, display_name) "
                        "SELECT MAX(id) + 1, {}, (SELECT MAX(order_index) + 1 FROM nodes), 4, 'Added' FROM nodes",
                        under(page)));
-    const std::vector<int> added = roots(0);
+    const std::vector<int> added = rootNodeIds(0);
     ASSERT_EQ(added.size(), 3u);
     EXPECT_EQ(added[0], b);
     EXPECT_EQ(added[1], c);
@@ -457,9 +458,80 @@ TEST_F(Tools, GetPagesShowsEachOfAnotherProgramsChangesToAPagesLayers)
     // The log written back into the file and begun anew.
     commit("PRAGMA wal_checkpoint(TRUNCATE)");
     rename(b);
-    EXPECT_EQ(roots(0), added);
+    EXPECT_EQ(rootNodeIds(0), added);
     commit(std::format("DELETE FROM nodes WHERE id={}", added[2]));
-    EXPECT_EQ(roots(0), (std::vector<int>{b, c}));
+    EXPECT_EQ(rootNodeIds(0), (std::vector<int>{b, c}));
+    sqlite3_close(program);
+}
+
+// On a page whose layers fill many index pages, another program's moves,
+// additions and layers taken to another page are mended from the file's log,
+// also between the designer's own edits.
+TEST_F(Tools, GetPagesFollowsAnotherProgramsChangesOnAPageOfManyLayers)
+{
+    const int page = createPage("Home");
+    const int other = createPage("Other");
+    {
+        DesignerCore::ProjectModelTransaction transaction{model, "Draw"};
+        for (int index = 0; index < 3000; ++index) {
+            DesignerCore::ObjectCreationRequest request;
+            request.typeId = DesignerCore::TypeId{BuiltinIds::Type::RectangleShape};
+            request.placement = DesignerCore::Placement::under(DesignerCore::NodeId{page});
+            request.displayName = "Rectangle";
+            model.createObjects(request);
+        }
+    }
+    sqlite3 *program = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &program), SQLITE_OK);
+    sqlite3_busy_timeout(program, 10000);
+    ASSERT_EQ(sqlite3_exec(program, "PRAGMA locking_mode=normal", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::mt19937 random(11);
+    const auto anyOf = [&](const std::vector<int> &ids) {
+        return ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(random)];
+    };
+    ASSERT_EQ(rootNodeIds(), storedRoots(page));
+    std::vector<int> drawn = storedRoots(page);
+    std::ranges::sort(drawn);
+    for (int step = 0; step < 120; ++step) {
+        const std::vector<int> layers = storedRoots(page);
+        std::string sql;
+        switch (step % 5) {
+        case 0:
+            sql = std::format("UPDATE nodes SET order_index=(SELECT MIN(order_index) - 1 FROM nodes) WHERE id={}",
+                              anyOf(layers));
+            break;
+        case 1:
+            sql = std::format("UPDATE nodes SET order_index=(SELECT order_index FROM nodes WHERE id={}) + 0.5 "
+                              "WHERE id={}",
+                              anyOf(layers), anyOf(layers));
+            break;
+        case 2:
+            sql = std::format("UPDATE nodes SET parent_id={} WHERE id={}", (long long)other << 32, anyOf(layers));
+            break;
+        case 3:
+            sql = std::format("INSERT INTO nodes(id, parent_id, order_index, traits, display_name) SELECT MAX(id) + "
+                              "1, {}, (SELECT order_index FROM nodes WHERE id={}) + 0.25, 4, 'Added' FROM nodes",
+                              (long long)page << 32, anyOf(layers));
+            break;
+        default: {
+            // The designer's own edit, of layers the model drew.
+            std::vector<int> own;
+            std::ranges::copy_if(layers, std::back_inserter(own),
+                                 [&](int id) { return std::ranges::binary_search(drawn, id); });
+            const int moved = anyOf(own);
+            int before = anyOf(own);
+            while (before == moved)
+                before = anyOf(own);
+            apply(std::format(R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", moved, before));
+        }
+        }
+        if (!sql.empty()) {
+            ASSERT_EQ(sqlite3_exec(program, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(program);
+        }
+        ASSERT_EQ(rootNodeIds(0), storedRoots(page)) << step << ": " << sql;
+        ASSERT_EQ(rootNodeIds(1), storedRoots(other)) << step << ": " << sql;
+    }
     sqlite3_close(program);
 }
 
