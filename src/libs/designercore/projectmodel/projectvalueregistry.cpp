@@ -323,6 +323,26 @@ void ProjectValueRegistry::componentsChanged(std::span<const ComponentId>)
     rereadRecords();
 }
 
+void ProjectValueRegistry::objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty>)
+{
+    if (m_propertyRecords.empty() || objects.empty() || !m_model.hasProject())
+        return;
+    std::vector<NodeId> created;
+    created.reserve(objects.size());
+    for (const CreatedObject &object : objects)
+        created.push_back(object.id);
+    std::ranges::sort(created);
+    std::vector<PropertyId> properties;
+    for (const auto &entry : m_propertyRecords) {
+        const PropertyId property = entry.record->propertyId;
+        if (!entry.weak.expired() && std::ranges::binary_search(created, property.nodeId())
+            && std::ranges::find(properties, property) == properties.end())
+            properties.push_back(property);
+    }
+    for (PropertyId property : properties)
+        instanceValueChanged(property, m_model.instancePropertyValue(property));
+}
+
 // Every live record rather than those under the nodes: the records are the
 // few that panels show, and finding a record's ancestors costs more reads.
 // An unchanged value notifies no binding.

@@ -79,6 +79,10 @@ public:
     // notice of their own: the live records read them again.
     void nodesCreated(std::span<const NodeId> nodes) override;
     void componentsChanged(std::span<const ComponentId> components) override;
+    // An id a rolled-back transaction handed out comes again with the next
+    // object: what the render process reported of the old one is not the
+    // new one's. The records of created objects read the cache again.
+    void objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties) override;
     void projectDetached() override;
 
 private:

@@ -35,23 +35,33 @@ public:
 
     Q_INVOKABLE int create(const QString &kind)
     {
-        if (kind == "rectangle")
-            return m_fixture->make(rectangleShapeType).internalId();
-        if (kind == "ellipse")
-            return m_fixture->make(ellipseShapeType).internalId();
-        if (kind == "star")
-            return m_fixture->make(starShapeType).internalId();
-        if (kind == "textInput")
-            return m_fixture->make(textInputType).internalId();
-        if (kind == "text")
-            return m_fixture->make(textType).internalId();
-        if (kind == "image")
-            return m_fixture->make(imageType).internalId();
-        if (kind == "frame")
-            return m_fixture->make(itemType, 1).internalId();
-        if (kind == "component")
-            return m_fixture->make(itemType, 3).internalId();
-        return 0;
+        const auto [type, nodeKind] = typeOf(kind);
+        return type.isValid() ? m_fixture->make(type, nodeKind).internalId() : 0;
+    }
+
+    // An object made and selected in a step that is then taken back, as a
+    // write the file refuses is; the render process reports one of its
+    // values while the step is open, or late, after the rollback. Returns
+    // its id, which the next object is given again.
+    Q_INVOKABLE int createTakenBack(const QString &kind, const QString &name, const QVariant &value, bool late)
+    {
+        const auto [type, nodeKind] = typeOf(kind);
+        DesignerCore::ProjectModel &model = m_fixture->model;
+        ObjectCreationRequest request;
+        request.typeId = type;
+        request.kind = nodeKind;
+        request.placement = Placement::under(NodeId{m_fixture->page});
+        ProjectModelTransaction transaction{model, "Create"};
+        const ObjectId made = model.createObjects(request);
+        const NodeId nodes[] = {made};
+        model.replaceSelection(m_fixture->page, nodes);
+        const PropertyId property = m_fixture->property(made, name.toStdString());
+        if (!late)
+            report(property, value);
+        transaction.rollback();
+        if (late)
+            report(property, value);
+        return made.internalId();
     }
 
     // A frame with a rectangle inside; returns the two ids.
@@ -124,16 +134,7 @@ public:
     // a report an unset property reads as its type's default.
     Q_INVOKABLE void reportInstanceValue(int object, const QString &name, const QVariant &value)
     {
-        const PropertyId property = m_fixture->property(ObjectId{object}, name.toStdString());
-        QmlPuppetCommunication::ValuesChanged message;
-        message.values.push_back(
-            {property.internalId(),
-             toPuppetValue(viewOf(propertyValueFromVariant(property, value, m_fixture->storage())))});
-        Instances::PuppetAnswerHandler answers;
-        answers.setStore(&m_fixture->resources->cacheStorage());
-        answers.setModel(&m_fixture->model);
-        answers.valuesChanged(message);
-        answers.setStore(nullptr);
+        report(m_fixture->property(ObjectId{object}, name.toStdString()), value);
     }
 
     // The property bound to another one: it holds no plain value then.
@@ -210,6 +211,40 @@ private:
         ObjectId make(TypeId type, std::uint32_t kind = 0, NodeId parent = {}) { return create(type, kind, parent); }
         void TestBody() override {}
     };
+
+    void report(PropertyId property, const QVariant &value)
+    {
+        QmlPuppetCommunication::ValuesChanged message;
+        message.values.push_back(
+            {property.internalId(),
+             toPuppetValue(viewOf(propertyValueFromVariant(property, value, m_fixture->storage())))});
+        Instances::PuppetAnswerHandler answers;
+        answers.setStore(&m_fixture->resources->cacheStorage());
+        answers.setModel(&m_fixture->model);
+        answers.valuesChanged(message);
+        answers.setStore(nullptr);
+    }
+
+    static std::pair<TypeId, std::uint32_t> typeOf(const QString &kind)
+    {
+        if (kind == "rectangle")
+            return {rectangleShapeType, 0};
+        if (kind == "ellipse")
+            return {ellipseShapeType, 0};
+        if (kind == "star")
+            return {starShapeType, 0};
+        if (kind == "textInput")
+            return {textInputType, 0};
+        if (kind == "text")
+            return {textType, 0};
+        if (kind == "image")
+            return {imageType, 0};
+        if (kind == "frame")
+            return {itemType, 1};
+        if (kind == "component")
+            return {itemType, 3};
+        return {};
+    }
 
     std::unique_ptr<Fixture> m_fixture;
 };

@@ -586,6 +586,32 @@ Item {
             compare(inspectorSetup.stored(o.id, "opacity"), data.steps === 2 ? 0.9 : undefined)
         }
 
+        function test_imageOpacityOfATakenBackImage_data() {
+            return [
+                { tag: "reported while the step was open", late: false },
+                { tag: "reported after the rollback", late: true },
+            ]
+        }
+
+        // An image taken back hands its id to the next one. Before, the
+        // next image showed the opacity the render process had reported of
+        // the old one, whose handles the engine keeps until it collects
+        // garbage, and typing that value stored nothing.
+        function test_imageOpacityOfATakenBackImage(data) {
+            const section = createTemporaryObject(imageSection, window)
+            const gone = inspectorSetup.createTakenBack("image", "opacity", 0.25, data.late)
+            const id = inspectorSetup.create("image")
+            compare(id, gone)
+            inspectorSetup.select([id])
+            waitForRendering(section)
+            newRows()
+            const spin = findByName(section, "opacitySpinBox")
+            compare(spin.contentItem.text, "100 %")
+
+            typeIntoSpinBox(spin, "25")
+            compare(inspectorSetup.stored(id, "opacity"), 0.25)
+        }
+
         function test_imageOpacityTyped_data() {
             return [
                 { tag: "number", text: "57", stored: 0.57 },
