@@ -16,11 +16,6 @@ namespace Components {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Components::ComponentsModel", text);
-}
-
 bool isValidComponent(const ComponentNode &node)
 {
     return node.componentId().isValid();

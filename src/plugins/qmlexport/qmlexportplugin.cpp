@@ -38,6 +38,8 @@ void showFailure(const QString &title, const std::exception &error)
     QMessageBox::warning(Core::ICore::parentWidgetForDialogs(), title, QString::fromUtf8(error.what()));
 }
 
+} // namespace
+
 // What both commands work on: the project model and the open project.
 class ExportAction : public Utils::Action
 {
@@ -111,8 +113,6 @@ public:
         dialog->show();
     }
 };
-
-} // namespace
 
 class QmlExportPluginPrivate
 {

@@ -615,12 +615,14 @@ TEST_F(ProjectManagerTest, AHandEditedFileOpensAndTheUserIsToldWhatIsMissing)
                 std::format("Open Project: \"{}\" opened, but {}", entry.path.string(), note)))
                 << messages.front();
         }
-        if (c.name == "dropped history")
+        if (c.name == "dropped history") {
             EXPECT_EQ(availability, std::vector<std::string>{"--"});
+        }
         manager.closeProject(entry);
         // Nothing is written until the user edits.
-        if (c.name != "dropped history")
+        if (c.name != "dropped history") {
             EXPECT_EQ(TestSupport::DamagedProjects::read(entry.path), c.bytes);
+        }
     }
 }
 
