@@ -1,10 +1,13 @@
 // Edits of every layer at once on pages of 5,000 and 50,000 rectangles, with
 // the canvas listening: select all, delete of the whole selection, its undo
-// and redo, and a paste of copies of every layer. Each beside the nearest
+// and redo, and a paste of copies of every layer; and 5,000 layers moved in
+// front of the first in one step, as an agent's call moves them, beside the
+// same moves with no canvas listening. Each beside the nearest
 // plain work: a plain NoIndex QGraphicsScene selecting, clearing or filling
 // as many rectangles. The ratios are printed at the end; a path that grows
 // worse than linearly shows as a ratio that grows with the page.
 
+#include <infinitycanvas/items/layeritem.h>
 #include <infinitycanvas/tools/selectiontool.h>
 
 #include <designercore/projectmodel/projectmodel.h>
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QGraphicsRectItem>
 
+#include <algorithm>
 #include <format>
 #include <memory>
 #include <vector>
@@ -188,6 +192,50 @@ void canvasPasteAll(benchmark::State &state)
     }
 }
 
+// Every layer but the first, seven apart in turn, up to 5,000 of them, so the
+// moved layers come from all over the page.
+std::vector<NodeId> movedLayers(const Page &project)
+{
+    const int count = int(project.nodes.size()) - 1;
+    std::vector<NodeId> moved;
+    for (int index = 0; index < std::min(count, 5000); ++index)
+        moved.push_back(project.nodes[1 + std::size_t(index) * 7 % std::size_t(count)]);
+    return moved;
+}
+
+// The moves in one step; the undo is untimed.
+void movesInFront(benchmark::State &state, bool withCanvas)
+{
+    Page &project = page(int(state.range(0)));
+    std::unique_ptr<Canvas> canvas = withCanvas ? std::make_unique<Canvas>(project) : nullptr;
+    const std::vector<NodeId> moved = movedLayers(project);
+    const NodeId first = project.nodes.front();
+    for (auto _ : state) {
+        {
+            ProjectModelTransaction transaction{project.model, "Move"};
+            project.model.moveNodesBefore(moved, first);
+        }
+        state.PauseTiming();
+        bool stacked = true;
+        if (canvas) {
+            LayerItem *firstItem = canvas->scene.itemForNodeId(first);
+            const QList<QGraphicsItem *> children = firstItem->parentItem()->childItems();
+            const qsizetype at = children.indexOf(firstItem);
+            stacked = at > 0 && children[at - 1] == canvas->scene.itemForNodeId(moved.back());
+        }
+        project.model.undo();
+        Canvas::settle();
+        if (!stacked) {
+            state.SkipWithError("the canvas did not stack the moved layers as the model did");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+void canvasMovesInFront(benchmark::State &state) { movesInFront(state, true); }
+void modelMovesInFront(benchmark::State &state) { movesInFront(state, false); }
+
 std::vector<std::unique_ptr<QGraphicsRectItem>> plainItems(QGraphicsScene &scene, int count)
 {
     std::vector<std::unique_ptr<QGraphicsRectItem>> items;
@@ -262,6 +310,8 @@ int main(int argc, char **argv)
         {"plainDeleteAll", &plainDeleteAll},
         {"canvasPasteAll", &canvasPasteAll},
         {"plainFill", &plainFill},
+        {"canvasMovesInFront", &canvasMovesInFront},
+        {"modelMovesInFront", &modelMovesInFront},
     };
     for (int size : sizes()) {
         for (auto [name, function] : cases)
@@ -281,10 +331,11 @@ int main(int argc, char **argv)
         {"undo of the delete of {} rectangles", "canvasUndoDeleteAll/{}/iterations:3"},
         {"redo of the delete of {} rectangles", "canvasRedoDeleteAll/{}/iterations:3"},
         {"paste of copies of {} rectangles", "canvasPasteAll/{}/iterations:3"},
+        {"5,000 moves in front of one layer of {} rectangles, the canvas listening", "canvasMovesInFront/{}/iterations:3"},
     };
     const char *baselines[] = {"plainSelectAll/{}/iterations:3", "plainDeleteAll/{}/iterations:3",
                                "plainFill/{}/iterations:3", "plainDeleteAll/{}/iterations:3",
-                               "plainFill/{}/iterations:3"};
+                               "plainFill/{}/iterations:3", "modelMovesInFront/{}/iterations:3"};
     for (int size : sizes()) {
         for (std::size_t index = 0; index < std::size(ratios); ++index) {
             reporter.printRatio(std::vformat(ratios[index].first, std::make_format_args(size)),

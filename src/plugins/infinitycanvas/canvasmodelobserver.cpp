@@ -3,6 +3,7 @@
 #include "infinitycanvasscene.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
+#include "items/stacking.h"
 #include "tools/canvastoolcontext.h"
 
 #include <designercore/projectmodel/projectmodel.h>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QHash>
 #include <QSet>
 #include <QGraphicsView>
 #include <QWidget>
@@ -23,6 +25,10 @@ namespace InfinityCanvas {
 using namespace DesignerCore;
 
 namespace {
+
+// Stacking an item in front of another passes over all its siblings: past
+// that many items under one parent, they are stacked in one pass.
+constexpr qsizetype stackedOneByOne = 16;
 
 NodeId objectIdOrNull(NodeId node)
 {
@@ -203,6 +209,10 @@ void CanvasModelObserver::stackInModelOrder(ProjectStorageInterface &storage,
         LayerItem *item = m_scene->itemForNodeId(child);
         if (item && item->parentItem() == parentItem)
             siblings.append(item);
+    }
+    if (made.size() > stackedOneByOne) {
+        stackChildrenInOrder(parentItem, QList<QGraphicsItem *>(siblings.cbegin(), siblings.cend()));
+        return;
     }
     const QSet<LayerItem *> madeSet(made.begin(), made.end());
     LayerItem *above = nullptr;
@@ -392,16 +402,48 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
         refreshPageMarks();
         syncToolSelection();
     }
+    // A parent that many moves went to is stacked in one pass, in the
+    // model's order.
+    QHash<QGraphicsItem *, int> movesUnder;
+    for (const NodeMove &move : moves) {
+        if (LayerItem *item = m_scene->itemForNodeId(move.node); item && nodeOfParentItem(item->parentItem()).isValid())
+            ++movesUnder[item->parentItem()];
+    }
     for (const NodeMove &move : moves) {
         LayerItem *item = m_scene->itemForNodeId(move.node);
         if (!item)
             continue;
         QGraphicsItem *parent = item->parentItem();
+        if (movesUnder.value(parent) > stackedOneByOne)
+            continue;
         item->setParentItem(nullptr);
         item->setParentItem(parent);
         if (LayerItem *sibling = m_scene->itemForNodeId(move.nextSibling))
             item->stackBefore(sibling);
     }
+    for (auto [parent, count] : movesUnder.asKeyValueRange()) {
+        if (count <= stackedOneByOne)
+            continue;
+        QList<QGraphicsItem *> inOrder;
+        for (NodeId child : m_model->projectStorage()->childNodes(nodeOfParentItem(parent))) {
+            if (LayerItem *item = m_scene->itemForNodeId(child); item && item->parentItem() == parent)
+                inOrder.append(item);
+        }
+        stackChildrenInOrder(parent, inOrder);
+    }
+}
+
+// The node whose children an item's child items show: the page for the layer
+// that holds its top-level layers.
+NodeId CanvasModelObserver::nodeOfParentItem(QGraphicsItem *parent) const
+{
+    if (!parent || !m_model->projectStorage())
+        return {};
+    if (parent == m_scene->lowerGuideLayer())
+        return m_scene->activePageId();
+    if (LayerItem *layer = layerItemCast(parent))
+        return layer->nodeId();
+    return {};
 }
 
 void CanvasModelObserver::displayNameChanged(NodeId node, std::string_view displayName)

@@ -77,6 +77,7 @@ private:
     void stackInModelOrder(DesignerCore::ProjectStorageInterface &storage,
                            DesignerCore::NodeId parent,
                            const QList<LayerItem *> &made);
+    DesignerCore::NodeId nodeOfParentItem(QGraphicsItem *parent) const;
     void setWidgetEnabled(bool enabled);
     void enableSelectionActions(bool enabled);
     CanvasTool *activeTool() const;

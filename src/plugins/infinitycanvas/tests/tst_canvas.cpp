@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 
 using namespace InfinityCanvas;
@@ -44,6 +45,23 @@ using namespace DesignerCore;
 namespace {
 
 using namespace CanvasTesting;
+
+// The layers under an item, bottom first, as it draws them.
+std::vector<NodeId> layersUnder(const QGraphicsItem *parent)
+{
+    std::vector<NodeId> nodes;
+    for (QGraphicsItem *child : parent->childItems()) {
+        if (const auto *layer = dynamic_cast<const LayerItem *>(child))
+            nodes.push_back(layer->nodeId());
+    }
+    return nodes;
+}
+
+std::vector<NodeId> modelChildren(const ProjectStorageInterface &storage, NodeId node)
+{
+    const NodeIds children = storage.childNodes(node);
+    return std::vector<NodeId>(children.begin(), children.end());
+}
 
 // A bare view of one part of the page, one scene unit to a pixel.
 void showPart(QGraphicsView &view, QRectF part)
@@ -545,28 +563,103 @@ TEST_F(CanvasSync, ARebuiltPageKeepsEveryParentAndTheModelsOrderOnEveryLevel)
     m_observer.rebuild(m_page);
 
     const ProjectStorageInterface &storage = m_resources->storage();
-    const auto layersUnder = [](const QGraphicsItem *parent) {
-        std::vector<NodeId> nodes;
-        for (QGraphicsItem *child : parent->childItems()) {
-            if (const auto *layer = dynamic_cast<const LayerItem *>(child))
-                nodes.push_back(layer->nodeId());
-        }
-        return nodes;
-    };
-    const auto modelChildren = [&](NodeId node) {
-        const NodeIds children = storage.childNodes(node);
-        return std::vector<NodeId>(children.begin(), children.end());
-    };
-    EXPECT_EQ(layersUnder(m_scene.lowerGuideLayer()), modelChildren(m_page));
+    EXPECT_EQ(layersUnder(m_scene.lowerGuideLayer()), modelChildren(storage, m_page));
     int items = 0;
     for (LayerItem *item : m_scene.nodeIdItemHash()) {
         ++items;
         SCOPED_TRACE(item->nodeId().internalId());
-        EXPECT_EQ(layersUnder(item), modelChildren(item->nodeId()));
+        EXPECT_EQ(layersUnder(item), modelChildren(storage, item->nodeId()));
         EXPECT_EQ(item->parentId(), storage.parentNode(item->nodeId()));
     }
     EXPECT_EQ(items, 7);
     EXPECT_TRUE(m_scene.itemForNodeId(first)->parentLayerItem()->isContainer());
+}
+
+// Many layers moved in one step are stacked in one pass: on every level they
+// are drawn, and found by the scene, in the model's order, after the step,
+// its undo and its redo.
+TEST_F(CanvasSync, ManyLayersMovedInOneStepStackInTheModelsOrderOnEveryLevel)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    // All over one point, where the scene finds the topmost first.
+    const auto create = [&](NodeId parent) {
+        ObjectCreationRequest request;
+        request.typeId = rectangleType();
+        request.placement = Placement::under(parent);
+        request.properties = {{declaration("width"), 10.0}, {declaration("height"), 10.0}};
+        return NodeId{m_model.createObjects(request).internalId()};
+    };
+    std::vector<NodeId> onPage;
+    std::vector<NodeId> inFrame;
+    {
+        ProjectModelTransaction transaction{m_model, "Draw"};
+        for (int index = 0; index < 60; ++index)
+            onPage.push_back(create(m_page));
+        for (int index = 0; index < 30; ++index)
+            inFrame.push_back(create(frame));
+    }
+    const ProjectStorageInterface &storage = m_resources->storage();
+    // Bottom first, as the scene sorts what it finds at the point.
+    const auto foundUnder = [&](const QGraphicsItem *parent) {
+        std::vector<NodeId> nodes;
+        for (QGraphicsItem *item : m_scene.items(QPointF(5, 5), Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+            if (const auto *layer = dynamic_cast<const LayerItem *>(item); layer && item->parentItem() == parent)
+                nodes.push_back(layer->nodeId());
+        }
+        return nodes;
+    };
+    const auto inTheModelsOrder = [&](const char *step) {
+        SCOPED_TRACE(step);
+        const std::pair<const QGraphicsItem *, NodeId> levels[] = {{m_scene.lowerGuideLayer(), m_page},
+                                                                   {m_scene.itemForNodeId(frame), frame}};
+        for (const auto &[item, node] : levels) {
+            const std::vector<NodeId> children = modelChildren(storage, node);
+            EXPECT_EQ(layersUnder(item), children);
+            // The frame's first rectangle is beside the point.
+            const std::vector<NodeId> found = foundUnder(item);
+            std::vector<NodeId> expected;
+            std::ranges::copy_if(children, std::back_inserter(expected),
+                                 [&](NodeId child) { return std::ranges::find(found, child) != found.end(); });
+            EXPECT_EQ(found, expected);
+            EXPECT_GE(found.size() + 1, children.size());
+        }
+    };
+    {
+        ProjectModelTransaction transaction{m_model, "Arrange"};
+        std::vector<NodeId> toTheFront;
+        for (int index = 59; index > 0; index -= 3)
+            toTheFront.push_back(onPage[std::size_t(index)]);
+        m_model.moveNodesBefore(toTheFront, onPage.front());
+        std::vector<NodeId> intoTheFrame;
+        for (int index = 1; index < 60; index += 3)
+            intoTheFrame.push_back(onPage[std::size_t(index)]);
+        m_model.moveNodesUnder(intoTheFrame, frame);
+        std::vector<NodeId> withinTheFrame;
+        for (int index = 0; index < 29; index += 2)
+            withinTheFrame.push_back(inFrame[std::size_t(index)]);
+        m_model.moveNodesBefore(withinTheFrame, inFrame.back());
+    }
+    ASSERT_GT(layersUnder(m_scene.itemForNodeId(frame)).size(), 40u);
+    inTheModelsOrder("moved");
+    m_model.undo();
+    inTheModelsOrder("undone");
+    m_model.redo();
+    inTheModelsOrder("redone");
+
+    // Brought back into the middle of their lists by an undo.
+    {
+        ProjectModelTransaction transaction{m_model, "Remove"};
+        std::vector<NodeId> removed;
+        for (int index = 2; index < 60; index += 3)
+            removed.push_back(onPage[std::size_t(index)]);
+        for (int index = 1; index < 29; index += 2)
+            removed.push_back(inFrame[std::size_t(index)]);
+        m_model.removeNodes(removed);
+    }
+    m_model.undo();
+    inTheModelsOrder("brought back");
 }
 
 // The page's reads share one read of the cache when no render pass is open;
