@@ -433,6 +433,41 @@ TEST_F(CanvasSync, ComponentsAndWhatIsMadeInsideThemAreDrawn)
     m_model.redo();
     ASSERT_NE(m_scene.itemForNodeId(inside), nullptr);
     EXPECT_EQ(m_scene.itemForNodeId(inside)->parentLayerItem(), m_scene.itemForNodeId(NodeId{card.internalId()}));
+
+    // Many layers drawn inside in one step, then every other one removed and
+    // brought back by the undo, in the middle of the component's stack.
+    const NodeId cardNode{card.internalId()};
+    std::vector<NodeId> drawnInside;
+    {
+        ProjectModelTransaction transaction{m_model, "Create"};
+        for (int index = 0; index < 40; ++index) {
+            ObjectCreationRequest request;
+            request.typeId = rectangleType();
+            request.placement = Placement::under(cardNode);
+            drawnInside.push_back(NodeId{m_model.createObjects(request).internalId()});
+        }
+    }
+    EXPECT_EQ(layersUnder(m_scene.itemForNodeId(cardNode)), modelChildren(m_resources->storage(), cardNode));
+    {
+        ProjectModelTransaction transaction{m_model, "Delete"};
+        std::vector<NodeId> removed;
+        for (std::size_t index = 0; index < drawnInside.size(); index += 2)
+            removed.push_back(drawnInside[index]);
+        m_model.removeNodes(removed);
+    }
+    m_model.undo();
+    EXPECT_EQ(layersUnder(m_scene.itemForNodeId(cardNode)), modelChildren(m_resources->storage(), cardNode));
+    EXPECT_EQ(layersUnder(m_scene.itemForNodeId(cardNode)).size(), 41u);
+    // The component and all inside it brought back by the history.
+    {
+        ProjectModelTransaction transaction{m_model, "Delete"};
+        const NodeId removed[] = {cardNode};
+        m_model.removeNodes(removed);
+    }
+    m_model.undo();
+    ASSERT_NE(m_scene.itemForNodeId(cardNode), nullptr);
+    EXPECT_EQ(layersUnder(m_scene.itemForNodeId(cardNode)), modelChildren(m_resources->storage(), cardNode));
+    EXPECT_EQ(layersUnder(m_scene.itemForNodeId(cardNode)).size(), 41u);
 }
 
 // The layers panel's "Move N nodes to page" and its undo: the frame and its
