@@ -103,16 +103,22 @@ const volatile unsigned char *logIndexRegion(sqlite3_file *file, int region)
     return static_cast<const volatile unsigned char *>(mapped);
 }
 
-// The page number the index gives the frame.
-std::uint32_t framePage(const volatile unsigned char *region, std::uint32_t frame)
+// A word of the shared index, copied out byte by byte as it may change.
+std::uint32_t sharedWord(const volatile unsigned char *region, std::size_t at)
 {
-    const std::size_t at = frame <= framesInFirstRegion
-                               ? logIndexHeadersSize + 4 * std::size_t(frame - 1)
-                               : 4 * std::size_t((frame - framesInFirstRegion - 1) % framesPerRegion);
     unsigned char bytes[4];
     for (std::size_t index = 0; index < 4; ++index)
         bytes[index] = region[at + index];
     return native(bytes);
+}
+
+// The page number the index gives the frame.
+std::uint32_t framePage(const volatile unsigned char *region, std::uint32_t frame)
+{
+    return sharedWord(region,
+                      frame <= framesInFirstRegion
+                          ? logIndexHeadersSize + 4 * std::size_t(frame - 1)
+                          : 4 * std::size_t((frame - framesInFirstRegion - 1) % framesPerRegion));
 }
 
 int frameRegion(std::uint32_t frame)
@@ -511,12 +517,7 @@ std::optional<std::vector<long long>> TableWatch::indexRowsChangedSince(LogMark 
         return std::nullopt;
     if (readFromTheFile) {
         const volatile unsigned char *shared = logIndexRegion(file, 0);
-        if (!shared)
-            return std::nullopt;
-        unsigned char attempted[4];
-        for (std::size_t index = 0; index < 4; ++index)
-            attempted[index] = shared[backfillAttemptedOffset + index];
-        if (native(attempted) > since.frame)
+        if (!shared || sharedWord(shared, backfillAttemptedOffset) > since.frame)
             return std::nullopt;
     }
 

@@ -204,18 +204,13 @@ void CanvasModelObserver::stackInModelOrder(ProjectStorageInterface &storage,
     if (atTheEnd())
         return;
     QGraphicsItem *parentItem = made.front()->parentItem();
-    QList<LayerItem *> siblings;
-    for (NodeId child : children) {
-        LayerItem *item = m_scene->itemForNodeId(child);
-        if (item && item->parentItem() == parentItem)
-            siblings.append(item);
-    }
+    const QList<QGraphicsItem *> siblings = itemsUnder(parentItem, children);
     if (made.size() > stackedOneByOne) {
-        stackChildrenInOrder(parentItem, QList<QGraphicsItem *>(siblings.cbegin(), siblings.cend()));
+        stackChildrenInOrder(parentItem, siblings);
         return;
     }
-    const QSet<LayerItem *> madeSet(made.begin(), made.end());
-    LayerItem *above = nullptr;
+    const QSet<QGraphicsItem *> madeSet(made.begin(), made.end());
+    QGraphicsItem *above = nullptr;
     for (auto item = siblings.rbegin(); item != siblings.rend(); ++item) {
         if (madeSet.contains(*item)) {
             if (above) {
@@ -424,13 +419,19 @@ void CanvasModelObserver::nodesMoved(std::span<const NodeMove> moves)
     for (auto [parent, count] : movesUnder.asKeyValueRange()) {
         if (count <= stackedOneByOne)
             continue;
-        QList<QGraphicsItem *> inOrder;
-        for (NodeId child : m_model->projectStorage()->childNodes(nodeOfParentItem(parent))) {
-            if (LayerItem *item = m_scene->itemForNodeId(child); item && item->parentItem() == parent)
-                inOrder.append(item);
-        }
-        stackChildrenInOrder(parent, inOrder);
+        stackChildrenInOrder(parent, itemsUnder(parent, m_model->projectStorage()->childNodes(nodeOfParentItem(parent))));
     }
+}
+
+// The items of the nodes that stand under `parent`, in the nodes' order.
+QList<QGraphicsItem *> CanvasModelObserver::itemsUnder(QGraphicsItem *parent, const NodeIds &nodes) const
+{
+    QList<QGraphicsItem *> items;
+    for (NodeId node : nodes) {
+        if (LayerItem *item = m_scene->itemForNodeId(node); item && item->parentItem() == parent)
+            items.append(item);
+    }
+    return items;
 }
 
 // The node whose children an item's child items show: the page for the layer

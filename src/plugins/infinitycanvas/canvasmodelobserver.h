@@ -78,6 +78,7 @@ private:
                            DesignerCore::NodeId parent,
                            const QList<LayerItem *> &made);
     DesignerCore::NodeId nodeOfParentItem(QGraphicsItem *parent) const;
+    QList<QGraphicsItem *> itemsUnder(QGraphicsItem *parent, const DesignerCore::NodeIds &nodes) const;
     void setWidgetEnabled(bool enabled);
     void enableSelectionActions(bool enabled);
     CanvasTool *activeTool() const;
