@@ -228,9 +228,7 @@ private:
                 } else if constexpr (std::is_same_v<Type, std::string>) {
                     return fromString(alternative, type, name);
                 } else if constexpr (std::is_same_v<Type, Binding>) {
-                    const DC::ObjectId target = objectId(alternative.object.value);
-                    const TypeId targetType = target.isValid() ? m_storage.objectType(target) : TypeId{};
-                    return PropertyId(target, findDeclaration(targetType, alternative.property));
+                    return toBinding(alternative, declaration, name);
                 } else if constexpr (std::is_same_v<Type, AssetReference>) {
                     return DC::AssetId{alternative.asset.value};
                 } else if constexpr (std::is_same_v<Type, PropertyObject>) {
@@ -245,6 +243,49 @@ private:
                 }
             },
             value);
+    }
+
+    // A bound property takes the value of what it is bound to, so that value
+    // must be one the property takes written directly; the binding must name
+    // a property that is there before the call's write.
+    PropertyId toBinding(const Binding &binding, PropertyDeclarationId declaration, std::string_view name) const
+    {
+        const DC::ObjectId target = objectId(binding.object.value);
+        const TypeId targetType = target.isValid() ? m_storage.objectType(target) : TypeId{};
+        if (!targetType.isValid()) {
+            throw std::runtime_error(std::format("Cannot bind '{}' to property '{}' of {}: no such object exists",
+                                                 name,
+                                                 binding.property,
+                                                 target));
+        }
+        const PropertyDeclarationId targetDeclaration = findDeclaration(targetType, binding.property);
+        if (!targetDeclaration.isValid()) {
+            throw std::runtime_error(std::format("Cannot bind '{}' to property '{}' of {}: type '{}' {} has no such "
+                                                 "property",
+                                                 name,
+                                                 binding.property,
+                                                 target,
+                                                 typeNameOf(targetType),
+                                                 targetType));
+        }
+        const PropertyId bound(target, targetDeclaration);
+        const bool isInt = propertyTypeOf(declaration) == BuiltinIds::Type::Int;
+        std::unordered_set<std::uint64_t> met;
+        DC::PropertyValue value = m_storage.fetchPropertyValue(bound);
+        // Through the chain of bindings to the value that is drawn; a chain
+        // that comes round again is refused when it is written.
+        while (const PropertyId *next = std::get_if<PropertyId>(&value)) {
+            if (!met.insert(next->packed()).second)
+                break;
+            value = m_storage.fetchPropertyValue(*next);
+        }
+        if (const double *number = std::get_if<double>(&value))
+            checkNumberValue(declaration.internalId(), name, *number, isInt);
+        else if (const long long *whole = std::get_if<long long>(&value))
+            checkNumberValue(declaration.internalId(), name, double(*whole), isInt);
+        else if (const auto *numbers = std::get_if<QList<double>>(&value))
+            checkNumberListValue(declaration.internalId(), name, std::span<const double>(*numbers));
+        return bound;
     }
 
     static DC::PropertyValue fromNumber(double number,
@@ -458,6 +499,9 @@ private:
                 return m_model.createComponent(request).internalId();
             return m_model.createObjects(request).internalId();
         } catch (const Sqlite::ForeignKeyConstraintPreventsModification &) {
+            throw std::runtime_error(
+                DC::formatMissingTargetCreation(givenTypeName, DC::formatPlacementTarget(request.placement)));
+        } catch (const DC::UnknownPlacementTarget &) {
             throw std::runtime_error(
                 DC::formatMissingTargetCreation(givenTypeName, DC::formatPlacementTarget(request.placement)));
         }

@@ -365,8 +365,9 @@ struct RecordReadError
     std::string description;
 };
 
-// Reads a tool's arguments: members in any order, unknown members skipped,
-// every member that is not optional required.
+// Reads a tool's arguments: members in any order, every member that is not
+// optional required; an unknown member or one given twice is an error, since
+// the call would do what the client did not mean.
 template<typename Record>
 std::optional<RecordReadError> readRecord(std::string_view json, Record &record);
 

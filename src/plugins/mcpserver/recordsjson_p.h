@@ -56,11 +56,19 @@ struct glz::meta<Mcp::Change>
 
 namespace Mcp {
 
+// Control characters are written as escapes: by default the library puts
+// other bytes in their place, which no strict reader takes and a lenient one
+// reads as another text.
+struct WriteOptions : glz::opts
+{
+    bool escape_control_characters = true;
+};
+
 // Writes the record's JSON into out, replacing what it held.
 template<typename Record>
 void writeJson(const Record &record, std::string &out)
 {
-    if (const glz::error_ctx error = glz::write_json(record, out))
+    if (const glz::error_ctx error = glz::write<WriteOptions{}>(record, out))
         throw std::runtime_error("write_json error: " + glz::format_error(error));
 }
 

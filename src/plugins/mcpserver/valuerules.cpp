@@ -1,5 +1,6 @@
 #include "valuerules.h"
 
+#include <designercore/model/geometrylimits.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QColor>
@@ -24,8 +25,9 @@ struct Range
 };
 
 constexpr Range Anywhere{-LargestDrawnNumber, LargestDrawnNumber};
-constexpr Range Position{-65535, 65535};
-constexpr Range Size{0, 65535};
+// The range the canvas and the model keep an item's geometry in.
+constexpr Range Position{-DesignerCore::LargestCoordinate, DesignerCore::LargestCoordinate};
+constexpr Range Size{0, DesignerCore::LargestCoordinate};
 constexpr Range Fraction{0, 1};
 constexpr Range CornerRadius{0, 1000};
 constexpr Range StrokeWidth{0, 100};
@@ -184,6 +186,12 @@ void checkNumberValue(std::uint32_t declaration, std::string_view name, double g
 
 void checkNumberListValue(std::uint32_t declaration, std::string_view name, std::span<const double> numbers)
 {
+    if (numbers.size() > LongestNumberList) {
+        throw std::runtime_error(std::format("Cannot set '{}' to a list of {} numbers: it takes at most {} numbers",
+                                             name,
+                                             numbers.size(),
+                                             LongestNumberList));
+    }
     const Range range = rangeOf(declaration);
     const auto outside = std::ranges::find_if(numbers, [&](double number) { return !within(number, range); });
     if (outside != numbers.end()) {

@@ -16,6 +16,8 @@ namespace Mcp {
 inline constexpr double LargestDrawnNumber = 16777216;
 inline constexpr std::size_t LongestDisplayName = 1024;
 inline constexpr std::size_t LongestText = 1048576;
+// A dash pattern is pairs of dash and gap lengths; no pattern drawn needs more.
+inline constexpr std::size_t LongestNumberList = 256;
 
 // The declaration ids of the named properties of a built-in type, as the
 // tables of properties the tools know are keyed; names it lacks are left out.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <atomic>
 
 #include <format>
@@ -290,47 +291,82 @@ DuplicateName::DuplicateName(std::string message, std::string_view requestedName
     , m_existingName(existingName)
 {}
 
+std::string shownName(std::string_view name)
+{
+    constexpr std::size_t Shown = 64;
+    std::size_t shown = std::min(Shown, name.size());
+    // Not inside a character: UTF-8 continuation bytes are 10xxxxxx.
+    while (shown < name.size() && shown > 0 && (static_cast<unsigned char>(name[shown]) & 0xC0) == 0x80)
+        --shown;
+    std::string out;
+    for (const char c : name.substr(0, shown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            out += std::format("\\x{:02x}", byte);
+        else
+            out += c;
+    }
+    if (shown < name.size())
+        out += "...";
+    return out;
+}
+
 InvalidPageName InvalidPageName::notCapitalized(std::string_view name)
 {
-    return {std::format("a page name must start with a capital letter, but '{}' does not", name), name};
+    return {std::format("a page name must start with a capital letter, but '{}' does not", shownName(name)), name};
 }
 
 InvalidPageName InvalidPageName::reservedPrefix(std::string_view name)
 {
-    return {std::format("a page name must not start with 'Qt' or 'QML', but '{}' does", name), name};
+    return {std::format("a page name must not start with 'Qt' or 'QML', but '{}' does", shownName(name)), name};
 }
 
 InvalidPageName InvalidPageName::reservedDeviceName(std::string_view name)
 {
-    return {std::format("a page name must not be a reserved device name, but '{}' is", name), name};
+    return {std::format("a page name must not be a reserved device name, but '{}' is", shownName(name)), name};
 }
 
 InvalidPageName InvalidPageName::invalidCharacters(std::string_view name)
 {
-    return {std::format("a page name must only contain ASCII letters, digits and underscores, but '{}' does not", name),
+    return {std::format("a page name must only contain ASCII letters, digits and underscores, but '{}' does not", shownName(name)),
+            name};
+}
+
+InvalidPageName InvalidPageName::tooLong(std::string_view name)
+{
+    return {std::format("a page name takes at most {} bytes, but '{}' has {}", LongestTypeName, shownName(name), name.size()),
             name};
 }
 
 DuplicatePageName::DuplicatePageName(std::string_view existingName, std::string_view requestedName)
-    : DuplicateName(std::format("a page named '{}' already exists, so '{}' cannot be used", existingName, requestedName),
+    : DuplicateName(std::format("a page named '{}' already exists, so '{}' cannot be used", shownName(existingName), shownName(requestedName)),
                     requestedName,
                     existingName)
 {}
 
 InvalidComponentName InvalidComponentName::notCapitalized(std::string_view name)
 {
-    return {std::format("a component name must start with a capital letter, but '{}' does not", name), name};
+    return {std::format("a component name must start with a capital letter, but '{}' does not", shownName(name)), name};
 }
 
 InvalidComponentName InvalidComponentName::reservedDeviceName(std::string_view name)
 {
-    return {std::format("a component name must not be a reserved device name, but '{}' is", name), name};
+    return {std::format("a component name must not be a reserved device name, but '{}' is", shownName(name)), name};
 }
 
 InvalidComponentName InvalidComponentName::invalidCharacters(std::string_view name)
 {
     return {std::format("a component name must only contain ASCII letters, digits and underscores, but '{}' does not",
-                        name),
+                        shownName(name)),
+            name};
+}
+
+InvalidComponentName InvalidComponentName::tooLong(std::string_view name)
+{
+    return {std::format("a component name takes at most {} bytes, but '{}' has {}",
+                        LongestTypeName,
+                        shownName(name),
+                        name.size()),
             name};
 }
 
@@ -338,13 +374,15 @@ InvalidPropertyName InvalidPropertyName::notAnIdentifier(std::string_view name)
 {
     return {std::format("a property name must be a letter or underscore followed by letters, digits and "
                         "underscores, but '{}' is not",
-                        name),
+                        shownName(name)),
             name};
 }
 
 DuplicateComponentName::DuplicateComponentName(std::string_view existingName, std::string_view requestedName)
     : DuplicateName(
-          std::format("a component named '{}' already exists, so '{}' cannot be used", existingName, requestedName),
+          std::format("a component named '{}' already exists, so '{}' cannot be used",
+                      shownName(existingName),
+                      shownName(requestedName)),
           requestedName,
           existingName)
 {}
@@ -359,6 +397,10 @@ NullSibling::NullSibling()
 
 UnknownSibling::UnknownSibling(NodeId sibling)
     : InvalidPlacement(std::format("before-sibling {} does not refer to an existing node", sibling))
+{}
+
+UnknownPlacementTarget::UnknownPlacementTarget(std::string_view target)
+    : InvalidPlacement(std::format("{} does not exist", target))
 {}
 
 SiblingInMovingSpan::SiblingInMovingSpan(std::string_view siblingName, NodeId sibling)

@@ -265,6 +265,15 @@ private:
     std::string m_existingName;
 };
 
+// The longest page or component name in bytes: names are type and file
+// names of the export.
+inline constexpr std::size_t LongestTypeName = 1024;
+
+// A name as a message quotes it: control characters as escapes, since a
+// message travels as a C string that a NUL would cut, and a long name cut
+// after a few dozen bytes.
+std::string shownName(std::string_view name);
+
 class InvalidPageName : public InvalidName
 {
 public:
@@ -272,6 +281,7 @@ public:
     static InvalidPageName reservedPrefix(std::string_view name);
     static InvalidPageName reservedDeviceName(std::string_view name);
     static InvalidPageName invalidCharacters(std::string_view name);
+    static InvalidPageName tooLong(std::string_view name);
 
 private:
     using InvalidName::InvalidName;
@@ -289,6 +299,7 @@ public:
     static InvalidComponentName notCapitalized(std::string_view name);
     static InvalidComponentName reservedDeviceName(std::string_view name);
     static InvalidComponentName invalidCharacters(std::string_view name);
+    static InvalidComponentName tooLong(std::string_view name);
 
 private:
     using InvalidName::InvalidName;
@@ -334,6 +345,14 @@ class UnknownSibling : public InvalidPlacement
 {
 public:
     explicit UnknownSibling(NodeId sibling);
+};
+
+// A parent, or the object of a property, that is not there before the
+// placement: the row being written must not stand in for it.
+class UnknownPlacementTarget : public InvalidPlacement
+{
+public:
+    explicit UnknownPlacementTarget(std::string_view target);
 };
 
 class SiblingInMovingSpan : public InvalidPlacement

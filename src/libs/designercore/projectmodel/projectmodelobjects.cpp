@@ -1,6 +1,8 @@
 #include "projectmodel.h"
 
+#include <designercore/model/ancestorwalk.h>
 #include <designercore/model/exceptions.h>
+#include <designercore/model/geometrylimits.h>
 #include <designercore/model/propertyvalue.h>
 #include <designercore/model/transformorigin.h>
 
@@ -159,16 +161,24 @@ private:
 ComponentId ProjectModel::changedComponent(ObjectId root) const
 {
     ProjectStorageInterface &storage = this->storage();
-    NodeId node = root;
-    while (node.isValid()) {
-        const NodeRecord record = storage.fetchNode(node);
+    ComponentId found;
+    NodeRecord record = storage.fetchNode(root);
+    auto isEnd = [&] {
         if (record.kind == NodeKind::Component)
-            return ComponentId{node.internalId()};
-        if (record.kind == NodeKind::Page || record.kind == NodeKind::PageGroup || !record.id.isValid())
-            break;
-        node = record.parentNode();
-    }
-    return {};
+            found = ComponentId{record.id.internalId()};
+        return found.isValid() || record.kind == NodeKind::Page || record.kind == NodeKind::PageGroup
+               || !record.id.isValid();
+    };
+    if (isEnd())
+        return found;
+    walkAncestors(
+        root,
+        [&](NodeId node) { return node == root ? record.parentNode() : storage.fetchNode(node).parentNode(); },
+        [&](NodeId node) {
+            record = storage.fetchNode(node);
+            return !isEnd();
+        });
+    return found;
 }
 
 // The objects the properties hold, announced as going: the write that
@@ -341,13 +351,13 @@ std::vector<ObjectCreationRequest> ProjectModel::instantiateNodes(std::span<cons
     auto holder = [&](NodeId node) { return storage.fetchNode(node).parentNode(); };
     std::vector<bool> inListedSubtree(entries.size(), false);
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        for (NodeId parent = holder(entries[index].node); Ids::isObjectRange(parent.internalId());
-             parent = holder(parent)) {
-            if (isListed(parent)) {
+        walkAncestors(entries[index].node, holder, [&](NodeId parent) {
+            if (!Ids::isObjectRange(parent.internalId()))
+                return false;
+            if (isListed(parent))
                 inListedSubtree[index] = true;
-                break;
-            }
-        }
+            return !inListedSubtree[index];
+        });
     }
     std::vector<Entry> roots;
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -365,12 +375,13 @@ std::vector<ObjectCreationRequest> ProjectModel::instantiateNodes(std::span<cons
     return requests;
 }
 
-void ProjectModel::setProperty(PropertyId property, const PropertyValue &value)
+void ProjectModel::setProperty(PropertyId property, const PropertyValue &givenValue)
 {
     auto lock = lockForWriting();
     if (!property.isValid())
         throw std::invalid_argument("setProperty called with invalid PropertyId");
     ProjectStorageInterface &storage = this->storage();
+    const PropertyValue value = keptValue(property.declarationId(), givenValue);
 
     // An object the property holds goes when the value replaces it.
     const PropertyId properties[] = {property};

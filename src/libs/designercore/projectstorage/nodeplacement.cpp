@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <format>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -112,8 +113,10 @@ void checkParentKind(ProjectStorage::Data &data, std::uint64_t parentId, NodeKin
     NodeKind parentKind = NodeKind::None;
     if (parent.internalId() != 0) {
         const auto traits = data.selectNodeTraitsStatement.optionalValue<NodeKind>(parent);
+        // Not left to the foreign key: it is satisfied by a node that names
+        // its own id as its parent.
         if (!traits)
-            return;
+            throw UnknownPlacementTarget(std::format("parent {}", parent));
         parentKind = *traits;
         // A stored node without a kind holds nothing; only the top level
         // itself is "no kind" that may hold pages.

@@ -6,6 +6,7 @@
 #include "propertywriter.h"
 
 #include <designercore/model/exceptions.h>
+#include <designercore/model/geometrylimits.h>
 
 #include <algorithm>
 #include <optional>
@@ -155,6 +156,10 @@ private:
 
         const NodePosition position = placeNode(m_data, placement);
         const NodeId parent = position.parentNode();
+        // Checked before the new row exists: a placement naming the id this
+        // object is about to get would otherwise hold itself, a parent cycle.
+        if (parent.isValid() && !m_data.selectNodeTraitsStatement.optionalValue<NodeKind>(parent))
+            throw UnknownPlacementTarget(formatPlacementTarget(placement));
 
         if (Ids::isProjectId(spec.type.internalId())) {
             const ComponentId component = enclosingComponent(m_data, parent);
@@ -207,8 +212,11 @@ private:
                     {property, assignment.localBinding.localObject, assignment.localBinding.declaration});
                 continue;
             }
-            writePropertyValue(m_data, property, viewOf(assignment.value));
-            m_result.writtenProperties.push_back({property, assignment.value});
+            // An item's position and size stay in the range every reader
+            // writes back, whoever made the request (a paste, a drop, a tool).
+            const PropertyValue value = keptValue(assignment.declaration, assignment.value);
+            writePropertyValue(m_data, property, viewOf(value));
+            m_result.writtenProperties.push_back({property, value});
         }
     }
 
@@ -286,6 +294,8 @@ void checkComponentNameForm(std::string_view name)
 {
     if (name.empty())
         return;
+    if (name.size() > LongestTypeName)
+        throw InvalidComponentName::tooLong(name);
     if (!isAsciiCapital(name.front()))
         throw InvalidComponentName::notCapitalized(name);
     if (!std::ranges::all_of(name, isIdentifierCharacter))

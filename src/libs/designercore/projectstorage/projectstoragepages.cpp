@@ -36,6 +36,8 @@ void checkPageNameForm(std::string_view name)
 {
     if (name.empty())
         return;
+    if (name.size() > LongestTypeName)
+        throw InvalidPageName::tooLong(name);
     if (!isAsciiCapital(name.front()))
         throw InvalidPageName::notCapitalized(name);
     if (!std::ranges::all_of(name, isIdentifierCharacter))

@@ -221,8 +221,8 @@ TEST_F(NodesTest, EveryInsertChecksWhatItsParentMayContain)
         }
     }
 
-    // An unknown parent passes the check and the foreign key refuses it.
-    EXPECT_THROW(addObject(NodeId{0x2000500}), Sqlite::ForeignKeyConstraintPreventsModification);
+    // An unknown parent is refused before anything is written.
+    EXPECT_THROW(addObject(NodeId{0x2000500}), UnknownPlacementTarget);
 }
 
 TEST_F(NodesTest, InsertsInFrontOfOneSiblingKeepADefinedOrder)

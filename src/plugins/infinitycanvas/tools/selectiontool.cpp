@@ -8,6 +8,7 @@
 #include "tools/canvastoolcontext.h"
 #include "tools/movetool.h"
 
+#include <designercore/model/ancestorwalk.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
 #include <uicomponents/noderemoval.h>
@@ -214,11 +215,15 @@ void SelectionTool::selectItemsInModel(const QList<NodeId> &nodeIds)
     const DesignerCore::ProjectStorageInterface &storage = *m_projectModel->projectStorage();
     std::vector<NodeId> ancestors;
     for (NodeId id : nodeIds) {
-        for (NodeId parent = storage.parentNode(id); parent.isValid() && !Ids::isPageRange(parent.internalId());
-             parent = storage.parentNode(parent)) {
-            if (std::ranges::find(ancestors, parent) == ancestors.end())
-                ancestors.push_back(parent);
-        }
+        DesignerCore::walkAncestors(
+            id, [&](NodeId node) { return storage.parentNode(node); },
+            [&](NodeId parent) {
+                if (Ids::isPageRange(parent.internalId()))
+                    return false;
+                if (std::ranges::find(ancestors, parent) == ancestors.end())
+                    ancestors.push_back(parent);
+                return true;
+            });
     }
     if (!ancestors.empty())
         m_projectModel->addToSelection(page, ancestors);

@@ -9,8 +9,26 @@ namespace {
 TEST(Records, ArgumentsReadAsTheirRecord)
 {
     NodeIdParams nodeParams;
-    EXPECT_FALSE(readRecord(R"({"nodeId":12,"extra":{"a":[1]}})", nodeParams));
+    EXPECT_FALSE(readRecord(R"({"nodeId":12})", nodeParams));
     EXPECT_EQ(nodeParams.nodeId.value, 12);
+    // A member the record does not have, or one given twice, would make the
+    // call do what the client did not mean.
+    const struct
+    {
+        const char *json;
+        const char *description;
+    } refused[] = {
+        {R"({"nodeId":12,"extra":{"a":[1]}})", "'extra' is no member this tool takes: see its input schema"},
+        {R"({"extra":1,"nodeId":12})", "'extra' is no member this tool takes: see its input schema"},
+        {R"({"nodeId":12,"nodeId":13})", "the member 'nodeId' is given twice"},
+        {R"({"nodeId":12,"node\u0049d":13})", "the member 'nodeId' is given twice"},
+    };
+    for (const auto &entry : refused) {
+        NodeIdParams params;
+        const auto error = readRecord(entry.json, params);
+        ASSERT_TRUE(error) << entry.json;
+        EXPECT_EQ(error->description, entry.description) << entry.json;
+    }
     EXPECT_FALSE(readRecord(R"({"nodeId":1e2})", nodeParams));
     EXPECT_EQ(nodeParams.nodeId.value, 100);
     for (const char *bad : {R"({"nodeId":012})", R"({"nodeId":1.5})", R"({"nodeId":2147483648})", R"({"nodeId":"1"})", "[]"}) {

@@ -719,8 +719,9 @@ TEST_F(Tools, ChangesAreReadByTheirOpAndHoldOnlyItsMembers)
         {std::format(R"({{"op":"set_display_name","nodeId":{},"displayName":"B","parentId":3}})", kept),
          second + "('set_display_name') has the member 'parentId', which belongs to another op; set_display_name takes "
                   "nodeId, displayName" + rest},
-        {R"({"op":"remove_node","nodeId":7,"comment":"members no op has are skipped"})",
-         "Change 2 of 2 ('remove_node') failed: Cannot remove node Node(7): it does not exist"},
+        {R"({"op":"remove_node","nodeId":7,"dryRun":true})",
+         invalid + "'dryRun' is no member this tool takes: see its input schema"},
+        {R"({"op":"remove_node","nodeId":7,"nodeId":8})", invalid + "the member 'nodeId' is given twice"},
         {R"({"op":"reparent_node","nodeId":5})", "Missing parameter 'newParentId': It is required."},
         {R"({"op":"create_object","typeName":"A","displayName":"A","parentId":3,"kind":"Frame"})", invalid + "unexpected_enum"},
         {R"({"op":"set_property","objectId":5,"name":"x","value":null})", invalid + "no_matching_variant_type"},
@@ -1301,7 +1302,7 @@ TEST_F(Tools, AssetFilesAreReadOnlyWhenTheyAreRegularFilesWithinTheLimit)
 {
     const auto addFrom = [&](const QString &path) {
         return call("apply_changes",
-                    std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"F","content":{{"path":"{}","extra":1}}}}]}})",
+                    std::format(R"({{"changes":[{{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"F","content":{{"path":"{}"}}}}]}})",
                                 path.toStdString()))
             .error()
             .toStdString();
