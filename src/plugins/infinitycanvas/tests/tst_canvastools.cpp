@@ -607,6 +607,27 @@ TEST_F(ToolsOnAView, DragsRoundToWholeUnits)
     EXPECT_EQ(value(m_g, "x"), 401);
 }
 
+// What the canvas writes, the agents' tools read and write back: a drag far
+// past the range ends at its edge, and a drop as far back too.
+TEST_F(ToolsOnAView, ADragKeepsTheLayerWithinTheRangeEveryReaderWritesBack)
+{
+    createPage();
+    const ObjectId large = createRectangle(m_page, {0, 0, 5000, 5000});
+    syncGeometry(large);
+    show(0.01, {45000, 2500});
+    click({2500, 2500});
+    ASSERT_EQ(selected(), QList<NodeId>{large});
+    drag({2500, 2500}, {{10000, 2500}, {60000, 2500}, {102500, 2500}});
+    EXPECT_EQ(value(large, "x"), 65535);
+    syncGeometry(large);
+    view()->centerOn(QPointF(0, 2500));
+    drag({68000, 2500}, {{40000, 2500}, {-20000, 2500}, {-32000, 2500}});
+    EXPECT_EQ(value(large, "x"), -34465);
+    syncGeometry(large);
+    drag({-32000, 2500}, {{-60000, 2500}, {-100000, 2500}});
+    EXPECT_EQ(value(large, "x"), -65535);
+}
+
 TEST_F(ToolsOnAView, LockedItemsNeverMove)
 {
     createScene();

@@ -1,0 +1,328 @@
+// build/bin/orvex on Xvfb with a project open, called over its MCP endpoint
+// as an agent calls it: whatever way a call names ids, values, texts and
+// members, the program keeps answering, refuses what the rules refuse with
+// the file unchanged, and answers in JSON that reads back byte for byte.
+// The project file is read with sqlite3 afterwards.
+
+#include <mcpserver/testsupport/httpclient.h>
+
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/testsupport/programtest.h>
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <format>
+
+namespace {
+
+using namespace DesignerCore;
+using TestSupport::pollUntil;
+
+constexpr int Timeout = 60000;
+constexpr std::string_view Rectangle = "QtQuick.Shapes.DesignHelpers.RectangleShape";
+
+struct ToolAnswer
+{
+    bool answered = false;
+    bool isError = false;
+    // Refused before any tool ran: a JSON-RPC error.
+    bool rpcError = false;
+    QString error;
+    QJsonObject result;
+    std::string body;
+};
+
+class AgentDoor : public DesignerCoreTest::ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        writeProject("Door", [&](ProjectModel &model, ProjectStorage &) {
+            page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+            model.setActivePage(page);
+        });
+        ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout)));
+        const QRegularExpression listening("the designer tools server listens on port (\\d+)");
+        QString log;
+        ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
+            log += program.output();
+            port = quint16(listening.match(log).captured(1).toUInt());
+            return port != 0;
+        })) << log.toStdString();
+        QFile secretFile(home.filePath("settings/Tarnwick/mcp-server-secret"));
+        ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
+        headers = {"Authorization: Bearer " + secretFile.readAll().trimmed().toStdString(),
+                   "Content-Type: application/json", "Accept: application/json, text/event-stream"};
+        ASSERT_TRUE(client.connect(port, 120));
+        const auto initialized = client.exchange(httpRequest(
+            "POST", "/", port, headers,
+            R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+            R"("capabilities":{},"clientInfo":{"name":"door","version":"1"}}})"));
+        ASSERT_TRUE(initialized && initialized->status == 200);
+        if (const std::string session = initialized->value("Mcp-Session-Id"); !session.empty())
+            headers.push_back("Mcp-Session-Id: " + session);
+    }
+
+    ToolAnswer call(std::string_view tool, std::string_view arguments)
+    {
+        ToolAnswer answer;
+        const std::string body = std::format(
+            R"({{"jsonrpc":"2.0","id":{},"method":"tools/call","params":{{"name":"{}","arguments":{}}}}})",
+            ++requestId, tool, arguments);
+        const auto reply = client.exchange(httpRequest("POST", "/", port, headers, body));
+        if (!reply || reply->status != 200)
+            return answer;
+        answer.body = reply->body;
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(reply->body), &parseError);
+        // The answer is compact JSON: a raw control byte anywhere is one a
+        // strict reader refuses.
+        const bool rawControl = std::ranges::any_of(reply->body, [](char c) {
+            return static_cast<unsigned char>(c) < 0x20;
+        });
+        EXPECT_FALSE(rawControl) << reply->body;
+        EXPECT_EQ(parseError.error, QJsonParseError::NoError) << reply->body;
+        const QJsonObject result = document.object()["result"].toObject();
+        answer.rpcError = document.object().contains("error");
+        answer.answered = !result.isEmpty() || answer.rpcError;
+        answer.isError = result["isError"].toBool();
+        answer.result = result["structuredContent"].toObject();
+        if (answer.isError) {
+            // The text item holds the error as JSON of its own.
+            const QString text = result["content"].toArray()[0].toObject()["text"].toString();
+            answer.error = QJsonDocument::fromJson(text.toUtf8()).object()["error"].toString();
+        }
+        return answer;
+    }
+
+    ToolAnswer apply(const std::string &changes) { return call("apply_changes", "{\"changes\":[" + changes + "]}"); }
+
+    std::string rectangle(std::string_view name, std::string_view properties = "{}", int parent = 0) const
+    {
+        return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"{}","parentId":{},)"
+                           R"("properties":{}}})",
+                           Rectangle, name, parent ? parent : page.internalId(), properties);
+    }
+
+    // The file as the rules see it: its nodes, properties and undo steps.
+    QString fileState() const
+    {
+        return TestSupport::sqliteQuery(file,
+                                        "SELECT (SELECT COUNT(*) FROM nodes) || ' ' || (SELECT COUNT(*) FROM "
+                                        "properties) || ' ' || (SELECT COUNT(*) FROM history) || ' ' || (SELECT "
+                                        "group_concat(id || ':' || value, ',') FROM properties)");
+    }
+
+    // The file after the program wrote back what it holds.
+    QString settledFileState()
+    {
+        EXPECT_TRUE(call("get_pages", "{}").answered);
+        return fileState();
+    }
+
+    int nextObjectId() const
+    {
+        const QString largest = TestSupport::sqliteQuery(file, "SELECT MAX(id) FROM objects");
+        return largest.isEmpty() ? 0x2000001 : largest.toInt() + 1;
+    }
+
+    PageId page;
+    quint16 port = 0;
+    std::vector<std::string> headers;
+    HttpClient client;
+    int requestId = 0;
+};
+
+// Ids a call names that do not exist before the change that names them, the
+// id the new object is about to get among them, are refused; the program
+// answers the next call, and the file holds nothing of the refused one.
+TEST_F(AgentDoor, IdsThatNameWhatTheCallIsWritingAreRefusedAndTheProgramAnswers)
+{
+    const int next = nextObjectId();
+    const int pageId = page.internalId();
+    const struct
+    {
+        std::string changes;
+        std::string failure;
+    } cases[] = {
+        {std::format(R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":"T","parentId":{}}})", next),
+         std::format("Cannot create 'QtQuick.Text': parent Node({}) does not exist", next)},
+        {rectangle("Self", "{}", next), std::format("parent Node({}) does not exist", next)},
+        {rectangle("First") + "," + rectangle("Second", "{}", next + 2),
+         std::format("parent Node({}) does not exist", next + 2)},
+        {std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"B","beforeSibling":{}}})",
+                     Rectangle, next),
+         "does not refer to an existing node"},
+        {std::format(R"({{"op":"create_property_object","typeName":"QtQuick.Shapes.LinearGradient",)"
+                     R"("displayName":"G","objectId":{},"propertyName":"fillGradient"}})",
+                     next),
+         "fillGradient"},
+        {rectangle("Bound", std::format(R"({{"width":{{"object":{},"property":"height"}}}})", next)),
+         std::format("Cannot bind 'width' to property 'height' of Object({}): no such object exists", next)},
+        {std::format(R"({},{},{{"op":"reparent_node","nodeId":{},"newParentId":{}}},)"
+                     R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})",
+                     std::format(R"({{"op":"create_object","typeName":"{}","displayName":"A","parentId":{},"kind":"frame"}})",
+                                 Rectangle, pageId),
+                     std::format(R"({{"op":"create_object","typeName":"{}","displayName":"B","parentId":{},"kind":"frame"}})",
+                                 Rectangle, pageId),
+                     next + 1, next, next, next + 1),
+         "cycle"},
+        {std::format(R"({},{{"op":"reparent_node","nodeId":{},"newParentId":{}}})",
+                     std::format(R"({{"op":"create_object","typeName":"{}","displayName":"A","parentId":{},"kind":"frame"}})",
+                                 Rectangle, pageId),
+                     next, next),
+         "cycle"},
+    };
+    const QString before = settledFileState();
+    for (const auto &entry : cases) {
+        const ToolAnswer answer = apply(entry.changes);
+        ASSERT_TRUE(answer.answered) << entry.changes;
+        EXPECT_TRUE(answer.isError) << entry.changes;
+        EXPECT_TRUE(answer.error.contains(QString::fromStdString(entry.failure)))
+            << entry.changes << "\n" << answer.error.toStdString();
+        const ToolAnswer pages = call("get_pages", "{}");
+        ASSERT_TRUE(pages.answered) << "no answer after " << entry.changes;
+        EXPECT_EQ(fileState(), before) << entry.changes;
+    }
+
+    // A parent made by an earlier change of the same call is there.
+    const ToolAnswer made = apply(std::format(R"({{"op":"create_object","typeName":"{}","displayName":"F",)"
+                                              R"("parentId":{},"kind":"frame"}},{})",
+                                              Rectangle, pageId, rectangle("Inside", "{}", next)));
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+    EXPECT_EQ(TestSupport::sqliteQuery(file, QString("SELECT parent_id >> 32 FROM nodes WHERE display_name='Inside'")),
+              QString::number(next));
+}
+
+TEST_F(AgentDoor, TextsReadBackAsWrittenAndValuesTextsListsAndMembersKeepTheirRules)
+{
+    // Texts: every control character, marks that change how text reads,
+    // astral characters; written by set_property and by a create.
+    std::vector<std::string> texts = {"\u0001\u001b[31m\u202eevil\r\n\u0007", "\u007f\u2028\u2029", "a\u200f\u061c\u2066b",
+                                      "\U0001F600\U0001D11E", "\"\\/\b\f"};
+    std::string controls;
+    for (char c = 1; c < 0x20; ++c)
+        controls += c;
+    texts.push_back(controls);
+    const int text = [&] {
+        const ToolAnswer made = apply(std::format(
+            R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":"T","parentId":{}}})", page.internalId()));
+        EXPECT_FALSE(made.isError) << made.error.toStdString();
+        return made.result["created"].toArray()[0].toInt();
+    }();
+    auto jsonString = [](const std::string &value) {
+        return QJsonDocument(QJsonArray{QString::fromStdString(value)}).toJson(QJsonDocument::Compact).mid(1).chopped(1).toStdString();
+    };
+    for (const std::string &value : texts) {
+        const ToolAnswer set = apply(std::format(R"({{"op":"set_property","objectId":{},"name":"text","value":{}}})",
+                                                 text, jsonString(value)));
+        ASSERT_FALSE(set.isError) << set.error.toStdString();
+        const ToolAnswer node = call("get_node", std::format(R"({{"nodeId":{}}})", text));
+        EXPECT_EQ(node.result["tree"].toObject()["properties"].toObject()["text"].toString().toStdString(), value)
+            << node.body;
+
+        const ToolAnswer made = apply(std::format(
+            R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":{},"parentId":{},"properties":{{"text":{}}}}})",
+            jsonString(value), page.internalId(), jsonString(value)));
+        ASSERT_FALSE(made.isError) << made.error.toStdString();
+        const int created = made.result["created"].toArray()[0].toInt();
+        const ToolAnswer pageNode = call("get_node", std::format(R"({{"nodeId":{},"maxDepth":2}})", page.internalId()));
+        bool found = false;
+        for (const QJsonValue child : pageNode.result["tree"].toObject()["children"].toArray()) {
+            if (child.toObject()["id"].toInt() != created)
+                continue;
+            found = true;
+            EXPECT_EQ(child.toObject()["displayName"].toString().toStdString(), value);
+            EXPECT_EQ(child.toObject()["properties"].toObject()["text"].toString().toStdString(), value);
+        }
+        EXPECT_TRUE(found) << pageNode.body;
+    }
+    // A lone surrogate is no text.
+    const ToolAnswer lone = apply(std::format(R"({{"op":"set_property","objectId":{},"name":"text","value":"\ud800"}})", text));
+    EXPECT_TRUE(lone.answered && (lone.isError || lone.rpcError)) << lone.body;
+
+    // Values: refused written directly, through a create and through a
+    // binding to a property that holds them, naming property and range.
+    const int holder = apply(rectangle("Holder", R"({"x":-65535,"y":65535})")).result["created"].toArray()[0].toInt();
+    const int shape = apply(rectangle("Shape")).result["created"].toArray()[0].toInt();
+    ASSERT_NE(holder, 0);
+    const struct
+    {
+        std::string property;
+        std::string value;
+        std::string boundTo; // the holder's property, holding -65535 (x) or 65535 (y)
+        std::string range;
+    } values[] = {
+        {"width", "-65535", "x", "it takes a number from 0 to 65535"},
+        {"height", "65536", "", "it takes a number from 0 to 65535"},
+        {"opacity", "65535", "y", "it takes a number from 0 to 1"},
+        {"x", "70000", "", "it takes a number from -65535 to 65535"},
+        {"radius", "65535", "y", "it takes a whole number from 0 to 1000"},
+        {"strokeWidth", "-65535", "x", "it takes a number from 0 to 100"},
+    };
+    const QString before = settledFileState();
+    for (const auto &entry : values) {
+        const std::string refusal = std::format("Cannot set '{}' to {}: {}", entry.property, entry.value, entry.range);
+        const ToolAnswer direct = apply(std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})",
+                                                    shape, entry.property, entry.value));
+        EXPECT_TRUE(direct.error.contains(QString::fromStdString(refusal))) << direct.error.toStdString();
+        const ToolAnswer created = apply(rectangle("C", std::format(R"({{"{}":{}}})", entry.property, entry.value)));
+        EXPECT_TRUE(created.error.contains(QString::fromStdString(refusal))) << created.error.toStdString();
+        if (!entry.boundTo.empty()) {
+            const std::string binding = std::format(R"({{"object":{},"property":"{}"}})", holder, entry.boundTo);
+            const ToolAnswer bound = apply(std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})",
+                                                       shape, entry.property, binding));
+            EXPECT_TRUE(bound.error.contains(QString::fromStdString(refusal))) << bound.error.toStdString();
+            const ToolAnswer boundCreate = apply(rectangle("B", std::format(R"({{"{}":{}}})", entry.property, binding)));
+            EXPECT_TRUE(boundCreate.error.contains(QString::fromStdString(refusal))) << boundCreate.error.toStdString();
+        }
+    }
+
+    // Texts and lists have bounds; members no tool has, or given twice, are
+    // no call at all.
+    const std::string longName(5242880, 'A');
+    const std::string manyNumbers = [] {
+        std::string list = "[1";
+        for (int i = 1; i < 500000; ++i)
+            list += ",1";
+        return list + "]";
+    }();
+    const struct
+    {
+        std::string arguments;
+        std::string failure;
+    } refused[] = {
+        {std::format(R"({{"changes":[{{"op":"change_to_component","objectId":{},"name":"{}"}}]}})", shape, longName),
+         "a component name takes at most 1024 bytes"},
+        {std::format(R"({{"changes":[{{"op":"set_property","objectId":{},"name":"dashPattern","value":{}}}]}})", shape,
+                     manyNumbers),
+         "Cannot set 'dashPattern' to a list of 500000 numbers: it takes at most 256 numbers"},
+        {std::format(R"({{"changes":[{{"op":"change_to_component","objectId":{},"name":"Bad\u0000Name"}}]}})", shape),
+         "but 'Bad\\x00Name' does not"},
+        {std::format(R"({{"changes":[{{"op":"set_display_name","nodeId":{},"displayName":"N"}}],"dryRun":true}})", shape),
+         "'dryRun' is no member this tool takes"},
+        {std::format(R"({{"changes":[],"changes":[{{"op":"set_display_name","nodeId":{},"displayName":"N"}}]}})", shape),
+         "the member 'changes' is given twice"},
+        {std::format(R"({{"changes":[{{"op":"set_display_name","nodeId":{},"displayName":"N","displayName":"M"}}]}})",
+                     shape),
+         "the member 'displayName' is given twice"},
+    };
+    for (const auto &entry : refused) {
+        const ToolAnswer answer = call("apply_changes", entry.arguments);
+        ASSERT_TRUE(answer.answered) << entry.failure;
+        EXPECT_TRUE(answer.error.contains(QString::fromStdString(entry.failure))) << answer.error.left(300).toStdString();
+    }
+    EXPECT_EQ(settledFileState(), before);
+}
+
+} // namespace
