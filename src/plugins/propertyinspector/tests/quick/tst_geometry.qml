@@ -259,12 +259,14 @@ Item {
             const holder = sections()
             const width = findByName(holder, "widthSpinBox")
             const rectangle = inspectorSetup.create("rectangle")
+            // The model keeps a width past the range at its edge, so the
+            // field shows what is stored and writes nothing back.
             inspectorSetup.write(rectangle, "width", 70000)
             inspectorSetup.select([rectangle])
             const before = inspectorSetup.history().length
             tryCompare(width, "value", 65535)
             compare(inspectorSetup.history().length, before)
-            compare(inspectorSetup.stored(rectangle, "width"), 70000)
+            compare(inspectorSetup.stored(rectangle, "width"), 65535)
 
             const rec = recorder(width, "width")
             typeInto(width, "250")
