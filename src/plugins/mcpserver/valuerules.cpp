@@ -1,6 +1,6 @@
 #include "valuerules.h"
 
-#include <designercore/model/geometrylimits.h>
+#include <designercore/model/valueranges.h>
 #include <systemstorage/systemstorage.h>
 
 #include <QColor>
@@ -18,94 +18,11 @@ namespace Mcp {
 
 namespace {
 
-struct Range
-{
-    double min;
-    double max;
-};
-
-constexpr Range Anywhere{-LargestDrawnNumber, LargestDrawnNumber};
-// The range the canvas and the model keep an item's geometry in.
-constexpr Range Position{-DesignerCore::LargestCoordinate, DesignerCore::LargestCoordinate};
-constexpr Range Size{0, DesignerCore::LargestCoordinate};
-constexpr Range Fraction{0, 1};
-constexpr Range CornerRadius{0, 1000};
-constexpr Range StrokeWidth{0, 100};
-constexpr Range CornerCount{3, 1000};
-constexpr Range PixelSize{1, 1000};
-constexpr Range FontWeight{1, 1000};
-constexpr Range LetterSpacing{-50, 100};
-constexpr Range WordSpacing{-50, 200};
-constexpr Range LineHeight{0, 500};
-constexpr Range DashLength{0, LargestDrawnNumber};
-
-struct RangedProperties
-{
-    std::string_view module;
-    std::string_view type;
-    Range range;
-    std::vector<std::string_view> names;
-};
-
-// The inspector's field ranges, by declaring type; a property not listed
-// takes what the render process draws.
-const std::unordered_map<std::uint32_t, Range> &declarationRanges()
-{
-    static const std::unordered_map<std::uint32_t, Range> ranges = [] {
-        constexpr std::string_view Quick = "QtQuick";
-        constexpr std::string_view Helpers = "QtQuick.Shapes.DesignHelpers";
-        const std::vector<std::string_view> texts{"Text", "TextInput", "TextEdit"};
-        const std::vector<std::string_view> shapes{"RectangleShape", "EllipseShape", "RegularPolygonShape",
-                                                   "StarShape"};
-        std::vector<RangedProperties> table = {
-            {Quick, "Item", Position, {"x", "y", "z", "rotation"}},
-            {Quick, "Item", Size, {"width", "height"}},
-            {Quick, "Item", Fraction, {"opacity"}},
-            {Quick,
-             "Item",
-             Position,
-             {"anchors.leftMargin", "anchors.rightMargin", "anchors.topMargin", "anchors.bottomMargin",
-              "anchors.horizontalCenterOffset", "anchors.verticalCenterOffset"}},
-            {Helpers,
-             "RectangleShape",
-             CornerRadius,
-             {"radius", "topLeftRadius", "topRightRadius", "bottomLeftRadius", "bottomRightRadius"}},
-            {Helpers, "EllipseShape", Position, {"startAngle", "sweepAngle"}},
-            {Helpers, "EllipseShape", Fraction, {"innerArcRatio"}},
-            {Helpers, "RegularPolygonShape", CornerCount, {"sideCount"}},
-            {Helpers, "StarShape", CornerCount, {"pointCount"}},
-            {Helpers, "StarShape", Fraction, {"ratio"}},
-            {Quick, "GradientStop", Fraction, {"position"}},
-            {Quick, "Text", LineHeight, {"lineHeight"}},
-        };
-        for (std::string_view shape : shapes) {
-            table.push_back({Helpers, shape, StrokeWidth, {"strokeWidth"}});
-            table.push_back({Helpers, shape, DashLength, {"dashPattern"}});
-            if (shape != "RectangleShape")
-                table.push_back({Helpers, shape, CornerRadius, {"cornerRadius"}});
-        }
-        for (std::string_view text : texts) {
-            table.push_back({Quick, text, PixelSize, {"font.pixelSize"}});
-            table.push_back({Quick, text, FontWeight, {"font.weight"}});
-            table.push_back({Quick, text, LetterSpacing, {"font.letterSpacing"}});
-            table.push_back({Quick, text, WordSpacing, {"font.wordSpacing"}});
-        }
-
-        std::unordered_map<std::uint32_t, Range> byDeclaration;
-        for (const RangedProperties &entry : table) {
-            for (std::uint32_t declaration : builtinDeclarations(entry.module, entry.type, entry.names))
-                byDeclaration.insert_or_assign(declaration, entry.range);
-        }
-        return byDeclaration;
-    }();
-    return ranges;
-}
+using Range = DesignerCore::ValueRange;
 
 Range rangeOf(std::uint32_t declaration)
 {
-    const auto &ranges = declarationRanges();
-    const auto found = ranges.find(declaration);
-    return found == ranges.end() ? Anywhere : found->second;
+    return DesignerCore::valueRange(DesignerCore::PropertyDeclarationId{static_cast<int>(declaration)});
 }
 
 // Whole numbers as they were written, others in their shortest form.
@@ -118,7 +35,7 @@ std::string numberText(double number)
 
 bool within(double number, Range range)
 {
-    return number >= range.min && number <= range.max;
+    return range.contains(number);
 }
 
 // A text as a message shows it: quoted, cut after a few dozen bytes.
@@ -153,22 +70,6 @@ void checkText(std::string_view name, std::string_view text, std::size_t longest
 }
 
 } // namespace
-
-std::vector<std::uint32_t> builtinDeclarations(std::string_view module,
-                                               std::string_view type,
-                                               std::span<const std::string_view> names)
-{
-    std::vector<std::uint32_t> declarations;
-    const std::uint32_t moduleId = SystemStorage::moduleId(module);
-    const std::uint32_t typeId = moduleId ? SystemStorage::typeId(moduleId, type) : 0;
-    if (!typeId)
-        return declarations;
-    for (std::string_view name : names) {
-        if (const std::uint32_t declaration = SystemStorage::propertyDeclarationId(typeId, name))
-            declarations.push_back(declaration);
-    }
-    return declarations;
-}
 
 void checkNumberValue(std::uint32_t declaration, std::string_view name, double given, bool isInt)
 {

@@ -5,6 +5,8 @@
 // tool that writes a value or a name checks it here, so the file, the
 // inspector and the canvas agree.
 
+#include <designercore/model/valueranges.h>
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -12,18 +14,10 @@
 
 namespace Mcp {
 
-// Past this the render process leaves a number unset.
-inline constexpr double LargestDrawnNumber = 16777216;
 inline constexpr std::size_t LongestDisplayName = 1024;
 inline constexpr std::size_t LongestText = 1048576;
-// A dash pattern is pairs of dash and gap lengths; no pattern drawn needs more.
-inline constexpr std::size_t LongestNumberList = 256;
-
-// The declaration ids of the named properties of a built-in type, as the
-// tables of properties the tools know are keyed; names it lacks are left out.
-std::vector<std::uint32_t> builtinDeclarations(std::string_view module,
-                                               std::string_view type,
-                                               std::span<const std::string_view> names);
+using DesignerCore::builtinDeclarations;
+using DesignerCore::LongestNumberList;
 
 // Each throws std::runtime_error naming the property, the value and what is
 // allowed. declaration is the property's declaration id (0 when unknown);

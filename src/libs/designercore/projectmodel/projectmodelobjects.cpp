@@ -2,7 +2,7 @@
 
 #include <designercore/model/ancestorwalk.h>
 #include <designercore/model/exceptions.h>
-#include <designercore/model/geometrylimits.h>
+#include <designercore/model/valueranges.h>
 #include <designercore/model/propertyvalue.h>
 #include <designercore/model/transformorigin.h>
 

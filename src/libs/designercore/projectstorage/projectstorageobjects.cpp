@@ -6,7 +6,7 @@
 #include "propertywriter.h"
 
 #include <designercore/model/exceptions.h>
-#include <designercore/model/geometrylimits.h>
+#include <designercore/model/valueranges.h>
 
 #include <algorithm>
 #include <optional>

@@ -1,5 +1,6 @@
 #include <designercore/testsupport/projectmodeltesthelpers.h>
 
+#include <designercore/model/valueranges.h>
 #include <systemstorage/builtinids.h>
 
 #include <QJSValue>
@@ -237,6 +238,61 @@ TEST_F(ModelObjects, ARefusedValueLeavesTheHeldObjectAnnounced)
     EXPECT_THAT(log,
                 ElementsAre("nodesAboutToBeRemoved " + removal, std::format("nodesCreated [{}]", NodeId{held})));
     EXPECT_TRUE(storage().fetchNode(held).id.isValid());
+}
+
+// A value past what the inspector's field takes is kept at the field's edge
+// whichever way it enters: a write, a create, a create's child, a paste
+// from the clipboard (which another program may have filled).
+TEST_F(ModelObjects, EveryWayInKeepsAValueWithinItsPropertysRange)
+{
+    namespace Item = BuiltinIds::Property::Item;
+    constexpr PropertyDeclarationId width = Item::width;
+    const PropertyDeclarationId opacity{
+        static_cast<int>(builtinDeclarations("QtQuick", "Item", {"opacity"}).front())};
+    const struct
+    {
+        PropertyDeclarationId declaration;
+        PropertyValue given;
+        PropertyValue kept;
+    } cases[] = {
+        {xDeclaration, 100000.0, 65535.0},
+        {yDeclaration, -100000.0, -65535.0},
+        {width, -5.0, 0.0},
+        {width, 70000.0, 65535.0},
+        {opacity, 65535.0, 1.0},
+        {opacity, 0.5, 0.5},
+        {rotation, 45.0, 45.0},
+    };
+    const auto written = [&](const char *way, auto write) {
+        for (const auto &entry : cases) {
+            const ObjectId object = write(entry.declaration, entry.given);
+            EXPECT_EQ(value(object, entry.declaration), entry.kept) << way << " " << entry.declaration.internalId();
+        }
+    };
+    written("write", [&](PropertyDeclarationId declaration, const PropertyValue &given) {
+        const ObjectId object = create(rectangleType, page);
+        model.setProperty(PropertyId(object, declaration), given);
+        return object;
+    });
+    written("create", [&](PropertyDeclarationId declaration, const PropertyValue &given) {
+        ObjectCreationRequest request = objectRequest(rectangleType, Placement::under(page));
+        request.properties = {{declaration, given, {}}};
+        return model.createObjects(request);
+    });
+    written("child", [&](PropertyDeclarationId declaration, const PropertyValue &given) {
+        ObjectCreationRequest request = objectRequest(itemType, Placement::under(page), 1);
+        ChildCreationRequest child;
+        child.typeId = rectangleType;
+        child.properties = {{declaration, given, {}}};
+        request.children = {child};
+        const ObjectId frame = model.createObjects(request);
+        return ObjectId{storage().childNodes(frame).front().internalId()};
+    });
+    written("paste", [&](PropertyDeclarationId declaration, const PropertyValue &given) {
+        ObjectCreationRequest request = objectRequest(rectangleType, Placement::under(page));
+        request.properties = {{declaration, given, {}}};
+        return model.createObjectsFromClipboard(std::span(&request, 1)).front();
+    });
 }
 
 TEST_F(ModelObjects, CopiesThatBindToEachOtherStillDoAfterPaste)
