@@ -288,6 +288,43 @@ private:
         return bound;
     }
 
+    // The properties bound to this one, at any remove, take its new value:
+    // it must be one each of them takes written directly.
+    void checkBoundProperties(PropertyId written, const DC::PropertyValue &value, std::string_view name) const
+    {
+        const double *number = std::get_if<double>(&value);
+        const long long *whole = std::get_if<long long>(&value);
+        const auto *numbers = std::get_if<QList<double>>(&value);
+        if (!number && !whole && !numbers)
+            return;
+        std::vector<PropertyId> waiting{written};
+        std::unordered_set<std::uint64_t> met{written.packed()};
+        while (!waiting.empty()) {
+            const PropertyId target = waiting.back();
+            waiting.pop_back();
+            for (const PropertyId bound : m_storage.fetchBindingsTo(target)) {
+                if (!met.insert(bound.packed()).second)
+                    continue;
+                waiting.push_back(bound);
+                const PropertyDeclarationId declaration = bound.declarationId();
+                const std::string boundName = m_storage.propertyName(declaration).transform(text).value_or("?");
+                try {
+                    if (numbers)
+                        checkNumberListValue(declaration.internalId(), boundName, std::span<const double>(*numbers));
+                    else
+                        checkNumberValue(declaration.internalId(), boundName, number ? *number : double(*whole),
+                                         propertyTypeOf(declaration) == BuiltinIds::Type::Int);
+                } catch (const std::runtime_error &error) {
+                    throw std::runtime_error(std::format("Cannot set '{}': '{}' of {} is bound to it. {}",
+                                                         name,
+                                                         boundName,
+                                                         DC::ObjectId{bound.nodeId().internalId()},
+                                                         error.what()));
+                }
+            }
+        }
+    }
+
     static DC::PropertyValue fromNumber(double number,
                                         TypeId type,
                                         PropertyDeclarationId declaration,
@@ -364,6 +401,7 @@ private:
                                                  nodeId(change.objectId.value)));
         }
         const PropertyDeclarationId declaration = editableDeclaration(object, change.name, "set", "on");
+        checkBoundProperties(PropertyId(object, declaration), value, change.name);
         try {
             m_model.setProperty(PropertyId(object, declaration), value);
         } catch (const Sqlite::ConstraintPreventsModification &error) {

@@ -61,6 +61,7 @@ public:
     AssetIds fetchAssetIdsOfType(std::string_view mimeType) const override;
     void readAssetContent(AssetContentId content, const AssetContentSink &sink) const override;
     std::vector<PropertyId> fetchPropertyIdsUsingAsset(AssetId asset) const override;
+    std::vector<PropertyId> fetchBindingsTo(PropertyId target) const override;
     void reserved1() override;
     void reserved2() override;
     std::optional<PropertyDeclarationRecord> fetchPropertyDeclaration(PropertyDeclarationId declaration) const override;

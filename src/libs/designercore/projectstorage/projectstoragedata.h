@@ -280,6 +280,10 @@ public:
 
     // Assets.
     ReadStatement<1, 1> selectPropertyIdsByAssetStatement{"SELECT id FROM properties WHERE asset_id=?1", database};
+    // Through the index of binding targets: a search, not a walk of every
+    // property.
+    ReadStatement<1, 2> selectBindingsToStatement{
+        "SELECT id FROM properties WHERE binding_target_object_id=?1 AND value=?2", database};
     WriteStatement<3> insertAssetContentStatement{"INSERT INTO asset_content(id, content, hash) VALUES(?1, ?2, ?3)",
                                                   database};
     WriteStatement<5> insertAssetStatement{

@@ -39,6 +39,8 @@ public:
     virtual AssetIds fetchAssetIdsOfType(std::string_view mimeType) const = 0;
     virtual void readAssetContent(AssetContentId content, const AssetContentSink &sink) const = 0;
     virtual std::vector<PropertyId> fetchPropertyIdsUsingAsset(AssetId asset) const = 0;
+    // The properties bound to the property, directly.
+    virtual std::vector<PropertyId> fetchBindingsTo(PropertyId target) const = 0;
     // Without effect here; other implementations may give them a meaning.
     virtual void reserved1() = 0;
     virtual void reserved2() = 0;

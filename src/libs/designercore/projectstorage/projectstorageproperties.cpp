@@ -25,4 +25,9 @@ std::optional<PropertyId> ProjectStorage::removeProperty(PropertyId property)
     return data().deletePropertyStatement.optionalValue<PropertyId>(property);
 }
 
+std::vector<PropertyId> ProjectStorage::fetchBindingsTo(PropertyId target) const
+{
+    return data().selectBindingsToStatement.values<PropertyId>(target.nodeId(), static_cast<long long>(target.packed()));
+}
+
 } // namespace DesignerCore

@@ -270,7 +270,7 @@ TEST_F(AgentDoor, TextsReadBackAsWrittenAndValuesTextsListsAndMembersKeepTheirRu
         {"radius", "65535", "y", "it takes a whole number from 0 to 1000"},
         {"strokeWidth", "-65535", "x", "it takes a number from 0 to 100"},
     };
-    const QString before = settledFileState();
+    QString before = settledFileState();
     for (const auto &entry : values) {
         const std::string refusal = std::format("Cannot set '{}' to {}: {}", entry.property, entry.value, entry.range);
         const ToolAnswer direct = apply(std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})",
@@ -287,6 +287,30 @@ TEST_F(AgentDoor, TextsReadBackAsWrittenAndValuesTextsListsAndMembersKeepTheirRu
             EXPECT_TRUE(boundCreate.error.contains(QString::fromStdString(refusal))) << boundCreate.error.toStdString();
         }
     }
+
+    EXPECT_EQ(settledFileState(), before);
+
+    // A value written to what a property is bound to reaches that property:
+    // it must be one the bound property takes, down the whole chain.
+    const int source = apply(rectangle("Source", R"({"x":100})")).result["created"].toArray()[0].toInt();
+    const int middle = apply(rectangle("Middle", std::format(R"({{"x":{{"object":{},"property":"x"}}}})", source)))
+                           .result["created"]
+                           .toArray()[0]
+                           .toInt();
+    const int last = apply(rectangle("Last", std::format(R"({{"width":{{"object":{},"property":"x"}}}})", middle)))
+                         .result["created"]
+                         .toArray()[0]
+                         .toInt();
+    ASSERT_NE(last, 0);
+    const QString bound = settledFileState();
+    const ToolAnswer through = apply(
+        std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":-100}})", source));
+    EXPECT_EQ(through.error.toStdString(),
+              std::format("Change 1 of 1 ('set_property') failed: Cannot set 'x': 'width' of Object({}) is bound to "
+                          "it. Cannot set 'width' to -100: it takes a number from 0 to 65535",
+                          last));
+    EXPECT_FALSE(apply(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":200}})", source)).isError);
+    EXPECT_NE(settledFileState(), bound);
 
     // Texts and lists have bounds; members no tool has, or given twice, are
     // no call at all.
@@ -317,6 +341,7 @@ TEST_F(AgentDoor, TextsReadBackAsWrittenAndValuesTextsListsAndMembersKeepTheirRu
                      shape),
          "the member 'displayName' is given twice"},
     };
+    before = settledFileState();
     for (const auto &entry : refused) {
         const ToolAnswer answer = call("apply_changes", entry.arguments);
         ASSERT_TRUE(answer.answered) << entry.failure;
