@@ -360,7 +360,9 @@ TEST_F(Exporter, CornerCountsPastWhatIsDrawnAreWrittenAsDrawn)
         const PageId home = page("Home");
         for (const auto &shape : cases) {
             shapes.push_back(create(shape.type, home, shape.name));
-            model.setProperty(property(shapes.back(), shape.count), shape.stored);
+            // As a file from elsewhere holds it: the model would keep the
+            // count within the range.
+            storage().setProperty(property(shapes.back(), shape.count), viewOf(shape.stored));
         }
     }
     const QString out = dir.filePath("out");
