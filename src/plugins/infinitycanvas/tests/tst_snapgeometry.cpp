@@ -96,6 +96,23 @@ TEST(MoveSnap, AnAbuttingEdgeCountsOnlyWithOverlapTouchingIncluded)
     EXPECT_EQ(combineMoveSnap(snapper, {{QRectF(52, 51, 10, 10)}}).x(), 0);
 }
 
+// A moved item whose centre, not one of its edges, comes near a centre line
+// of another item (0,0 100x60: centre lines at x 50 and y 30) snaps by it.
+TEST(MoveSnap, ACentreNearAnotherItemsCentreLineSnapsToIt)
+{
+    SnapIndex index;
+    index.rebuild({}, {{NodeId{33554433}, QRectF(0, 0, 100, 60)}}, {});
+    Snapper snapper{&index, 5.0};
+    const std::vector<std::pair<QRectF, QPointF>> cases = {
+        {QRectF(27, 300, 40, 20), QPointF(-3, 0)}, // centre x 47, edges 27 and 67
+        {QRectF(300, 18, 20, 30), QPointF(0, 3)},  // centre y 33, edges 18 and 48
+        {QRectF(31, 16, 40, 30), QPointF(1, 1)},   // both centres
+        {QRectF(25, 300, 40, 20), QPointF(0, 0)},  // centre x 45: five away is too far
+    };
+    for (const auto &[moving, snap] : cases)
+        EXPECT_EQ(combineMoveSnap(snapper, {{moving}}), snap) << moving.x() << "," << moving.y();
+}
+
 TEST(SnappingMode, CtrlTogglesTheCheckedCommand)
 {
     EXPECT_EQ(snappingMode(true, false, Qt::NoModifier), SnappingMode::SnapWithoutAnchors);
