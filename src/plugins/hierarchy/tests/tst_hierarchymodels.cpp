@@ -173,6 +173,42 @@ TEST_F(HierarchyModels, ThreeNodesIntoACollapsedFrameAreOneStepThatExpandsIt)
     EXPECT_EQ(rows(std::format("SELECT count(*) FROM selections WHERE node_id={}", c)), std::vector<std::string>{"1"});
 }
 
+// A drop between two rows (a row number, not a row to drop onto) places the
+// layers there: row r lies between the rows r - 1 and r, topmost first.
+TEST_F(HierarchyModels, LayersDroppedBetweenTwoRowsGoThere)
+{
+    addLayers();
+    auto &layers = manager.layersModel();
+    ASSERT_EQ(rowIds(), (std::vector<int>{c, b, a}));
+    struct Case
+    {
+        int dragged;
+        int row;
+        bool intoFrame;
+        std::vector<int> topLevel;
+        std::vector<int> inFrame;
+    };
+    const Case cases[] = {
+        {a, 1, false, {c, a, b}, {child}},
+        {c, 2, false, {b, c, a}, {child}},
+        {c, 3, false, {b, a, c}, {child}},
+        {a, 0, true, {c, b}, {a, child}},
+        {a, 1, true, {c, b}, {child, a}},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(std::format("{} at row {}{}", each.dragged, each.row, each.intoFrame ? " of the frame" : ""));
+        std::unique_ptr<QMimeData> data{layers.mimeData({layers.indexOfNode(each.dragged)})};
+        const QModelIndex parent = each.intoFrame ? layers.indexOfNode(c) : QModelIndex();
+        ASSERT_TRUE(layers.dropMimeData(data.get(), Qt::MoveAction, each.row, 0, parent));
+        manager.refresh();
+        EXPECT_EQ(rowIds(), each.topLevel);
+        EXPECT_EQ(rowIds(layers.indexOfNode(c)), each.inFrame);
+        model.undo();
+        manager.refresh();
+    }
+    EXPECT_EQ(rowIds(), (std::vector<int>{c, b, a}));
+}
+
 // Payloads that are not ours or do not read never reach a write.
 TEST_F(HierarchyModels, ForeignOrBrokenPayloadsAreRefused)
 {
