@@ -173,32 +173,44 @@ TEST_F(HierarchyModels, ThreeNodesIntoACollapsedFrameAreOneStepThatExpandsIt)
     EXPECT_EQ(rows(std::format("SELECT count(*) FROM selections WHERE node_id={}", c)), std::vector<std::string>{"1"});
 }
 
-// A drop between two rows (a row number, not a row to drop onto) places the
-// layers there: row r lies between the rows r - 1 and r, topmost first.
+// A drop between two rows places the layers there: Qt names the gap by a
+// row number (row r lies between the rows r - 1 and r, topmost first), the
+// view by the upper or lower band of the row the pointer is over.
 TEST_F(HierarchyModels, LayersDroppedBetweenTwoRowsGoThere)
 {
     addLayers();
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
+    auto *view = widget.layersView();
     auto &layers = manager.layersModel();
     ASSERT_EQ(rowIds(), (std::vector<int>{c, b, a}));
+    using View = Hierarchy::HierarchyTreeView;
     struct Case
     {
         int dragged;
-        int row;
+        int row;    // with onto 0: the row number Qt drops at, in parent
         bool intoFrame;
+        int onto;   // else the row the pointer is over, in its band
+        int band;
         std::vector<int> topLevel;
         std::vector<int> inFrame;
     };
     const Case cases[] = {
-        {a, 1, false, {c, a, b}, {child}},
-        {c, 2, false, {b, c, a}, {child}},
-        {c, 3, false, {b, a, c}, {child}},
-        {a, 0, true, {c, b}, {a, child}},
-        {a, 1, true, {c, b}, {child, a}},
+        {a, 1, false, 0, View::OnItem, {c, a, b}, {child}},
+        {c, 2, false, 0, View::OnItem, {b, c, a}, {child}},
+        {c, 3, false, 0, View::OnItem, {b, a, c}, {child}},
+        {a, 0, true, 0, View::OnItem, {c, b}, {a, child}},
+        {a, 1, true, 0, View::OnItem, {c, b}, {child, a}},
+        {a, -1, false, b, View::Above, {c, a, b}, {child}},
+        {c, -1, false, b, View::Below, {b, c, a}, {child}},
+        {a, -1, false, child, View::Below, {c, b}, {child, a}},
     };
     for (const Case &each : cases) {
-        SCOPED_TRACE(std::format("{} at row {}{}", each.dragged, each.row, each.intoFrame ? " of the frame" : ""));
+        SCOPED_TRACE(std::format("{} at row {} onto {} band {}", each.dragged, each.row, each.onto, each.band));
         std::unique_ptr<QMimeData> data{layers.mimeData({layers.indexOfNode(each.dragged)})};
-        const QModelIndex parent = each.intoFrame ? layers.indexOfNode(c) : QModelIndex();
+        const QModelIndex parent = each.onto ? layers.indexOfNode(each.onto)
+                                   : each.intoFrame ? layers.indexOfNode(c)
+                                                    : QModelIndex();
+        view->setDropPosition(each.band);
         ASSERT_TRUE(layers.dropMimeData(data.get(), Qt::MoveAction, each.row, 0, parent));
         manager.refresh();
         EXPECT_EQ(rowIds(), each.topLevel);
