@@ -243,6 +243,50 @@ TEST_F(HierarchyModels, ForeignOrBrokenPayloadsAreRefused)
     EXPECT_EQ(history(), before);
 }
 
+// Pages dropped between two rows go there: row r lies between the rows
+// r - 1 and r.
+TEST_F(HierarchyModels, PagesDroppedBetweenTwoRowsGoThere)
+{
+    PageId p2, p3;
+    {
+        ProjectModelTransaction transaction{model, "pages"};
+        p2 = model.createPage(pageRequest("Page2", "Page 2"));
+        p3 = model.createPage(pageRequest("Page3", "Page 3"));
+    }
+    manager.refresh();
+    auto &pages = manager.pagesModel();
+    const int p1 = page.internalId();
+    const auto pageRows = [&] {
+        std::vector<int> ids;
+        for (int row = 0; row < pages.rowCount(); ++row)
+            ids.push_back(int(pages.index(row, 0).internalId()));
+        return ids;
+    };
+    ASSERT_EQ(pageRows(), (std::vector<int>{p1, p2.internalId(), p3.internalId()}));
+    struct Case
+    {
+        int dragged;
+        int row;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {p3.internalId(), 0, {p3.internalId(), p1, p2.internalId()}},
+        {p3.internalId(), 1, {p1, p3.internalId(), p2.internalId()}},
+        {p1, 2, {p2.internalId(), p1, p3.internalId()}},
+        {p1, 3, {p2.internalId(), p3.internalId(), p1}},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(std::format("{} at row {}", each.dragged, each.row));
+        std::unique_ptr<QMimeData> data{pages.mimeData({pages.indexOfNode(each.dragged)})};
+        ASSERT_TRUE(pages.dropMimeData(data.get(), Qt::MoveAction, each.row, 0, {}));
+        manager.refresh();
+        EXPECT_EQ(pageRows(), each.order);
+        model.undo();
+        manager.refresh();
+    }
+    EXPECT_EQ(pageRows(), (std::vector<int>{p1, p2.internalId(), p3.internalId()}));
+}
+
 TEST_F(HierarchyModels, AGroupAndTwoPagesDroppedIntoAGroupMoveTwoPages)
 {
     PageId p2, p3;
