@@ -451,14 +451,16 @@ endfunction()
 
 set(ORVEX_FUZZ_BUILD_DIR ${CMAKE_SOURCE_DIR}/build-fuzz CACHE PATH "Where tools/fuzz builds the sanitized fuzz targets")
 
-# orvex_add_fuzz_target(<name> SOURCES... LIBS... CORPUS <dir>)
+# orvex_add_fuzz_target(<name> SOURCES... LIBS... CORPUS <dir> [CI_SECONDS <s>])
 # A fuzz target: a source that defines LLVMFuzzerTestOneInput (and may define
 # LLVMFuzzerInitialize and orvexFuzzSeeds). In an ordinary build it is a
 # program that runs every file of its corpus (seeds made by the project's
 # own writers and the reproducers of faults once found) and is a CTest test;
 # with ORVEX_FUZZ (clang) it is a libFuzzer program that tools/fuzz runs.
+# CI_SECONDS bounds the mutations of its brief CI run (30 s by default), for
+# a target whose every input is slow.
 function(orvex_add_fuzz_target name)
-  cmake_parse_arguments(ARG "" "CORPUS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;TIMEOUT;CI_SECONDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ORVEX_FUZZ AND NOT ORVEX_BUILD_TESTS)
     return()
   endif()
@@ -478,9 +480,12 @@ function(orvex_add_fuzz_target name)
                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     # The same target built by tools/fuzz with the sanitizers, run briefly;
     # skipped where that build was not made, required in CI.
+    if(NOT ARG_CI_SECONDS)
+      set(ARG_CI_SECONDS 30)
+    endif()
     add_test(NAME fuzz.sanitized.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tools/fuzz-run --ci ${name})
     set_tests_properties(fuzz.sanitized.${name} PROPERTIES LABELS fuzz TIMEOUT 600 SKIP_RETURN_CODE 77
-                         ENVIRONMENT "ORVEX_FUZZ_BUILD_DIR=${ORVEX_FUZZ_BUILD_DIR}")
+                         ENVIRONMENT "ORVEX_FUZZ_BUILD_DIR=${ORVEX_FUZZ_BUILD_DIR};ORVEX_FUZZ_CI_SECONDS=${ARG_CI_SECONDS}")
   endif()
   # tools/fuzz finds each target's corpus here.
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${ARG_CORPUS}\n")

@@ -831,10 +831,18 @@ std::optional<std::string> changeProblem(const JsonValue &change)
     return propertiesProblem(change);
 }
 
+} // namespace
+
+// Outside the anonymous namespace: clang cannot reflect the members of a
+// record of internal linkage through glaze.
+inline namespace ApplyChangesRecords {
 struct ChangeShapes
 {
     std::vector<JsonValue> changes;
 };
+} // namespace ApplyChangesRecords
+
+namespace {
 
 // Elements that are not objects, and lists that do not read at all, are
 // left to the record reader, which names what it met.

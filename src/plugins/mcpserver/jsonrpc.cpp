@@ -15,7 +15,9 @@
 
 namespace Mcp::JsonRpc {
 
-namespace {
+// Outside the anonymous namespace: clang cannot reflect the members of a
+// record of internal linkage through glaze.
+inline namespace JsonRpcRecords {
 
 // What the first, strict read of a request takes: only these four members.
 struct Envelope
@@ -64,6 +66,10 @@ struct TypedRequest
     Params params;
     glz::raw_json_view id;
 };
+
+} // namespace JsonRpcRecords
+
+namespace {
 
 constexpr glz::opts Lenient{.error_on_unknown_keys = false};
 

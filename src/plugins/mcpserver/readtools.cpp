@@ -61,6 +61,11 @@ NodeTraits nodeTraits(DesignerCore::NodeId node, NodeKind kind)
     return static_cast<NodeTraits>(number);
 }
 
+} // namespace
+
+// Outside the anonymous namespace: clang cannot reflect the members of a
+// record of internal linkage through glaze.
+inline namespace ReadToolsRecords {
 // What a Node record writes before its properties.
 struct NodeHead
 {
@@ -69,6 +74,9 @@ struct NodeHead
     std::string_view typeName;
     NodeTraits kind = NodeTraits::none;
 };
+} // namespace ReadToolsRecords
+
+namespace {
 
 // "#aarrggbb", written by hand: a page has a colour or two per shape.
 std::string colorText(const QColor &color)

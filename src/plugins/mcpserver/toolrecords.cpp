@@ -9,12 +9,16 @@
 
 namespace Mcp {
 
-namespace {
-
+// Outside the anonymous namespace: clang cannot reflect the members of a
+// record of internal linkage through glaze.
+inline namespace ToolResultRecords {
 struct ErrorMember
 {
     std::optional<std::string> error;
 };
+} // namespace ToolResultRecords
+
+namespace {
 
 void writeHint(std::string &out, bool &first, std::string_view name, std::optional<bool> value)
 {

@@ -121,3 +121,31 @@ TEST_F(DatabaseTest, AfterCommitAnotherGuardCanLockWhileTheFirstLives)
 
     EXPECT_EQ(ReadStatement<1>("SELECT count(*) FROM t", database).value<int>(), 2);
 }
+
+// A run of reads takes one read transaction of its own, or runs within the
+// transaction already open: a second begin there would fail the reads.
+TEST_F(TransactionTest, ReadsTogetherRunInOneReadOrInTheOpenTransaction)
+{
+    const auto count = [&] { return ReadStatement<1>("SELECT count(*) FROM t", database).value<int>(); };
+    bool ran = false;
+    inOneRead(static_cast<SingleThreadedDatabase *>(nullptr), [&] { ran = true; });
+    EXPECT_TRUE(ran);
+
+    int seen = -1;
+    inOneRead(&database, [&] {
+        EXPECT_TRUE(database.isLocked());
+        seen = count();
+    });
+    EXPECT_EQ(seen, 0);
+    EXPECT_FALSE(database.isLocked());
+
+    {
+        ImmediateTransaction transaction{database};
+        insertRow();
+        inOneRead(&database, [&] { seen = count(); });
+        EXPECT_EQ(seen, 1);
+        transaction.commit();
+    }
+    EXPECT_FALSE(database.isLocked());
+    EXPECT_EQ(rowCount(), 1);
+}

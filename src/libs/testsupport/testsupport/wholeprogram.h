@@ -273,6 +273,32 @@ public:
 
     void key(const QStringList &keys) const { xdotool(QStringList{"key"} + keys); }
 
+    // Gives the window the keyboard and waits until it holds it. With no
+    // window manager a new or clicked window takes the focus only once the
+    // program has handled it, and a key pressed before goes to the root
+    // window and is lost.
+    bool focus(const QString &window) const
+    {
+        if (window.isEmpty())
+            return false;
+        xdotool({"windowfocus", window});
+        return pollUntil(QDeadlineTimer(WholeProgramTimeout),
+                         [&] { return xdotoolOutput({"getwindowfocus", "-f"}) == window; });
+    }
+
+    // The keys, pressed once the window holds the keyboard; false when it
+    // never did.
+    bool keyTo(const QString &window, const QStringList &keys) const
+    {
+        if (!focus(window))
+            return false;
+        key(keys);
+        return true;
+    }
+
+    // Ctrl+Q once the main window holds the keyboard.
+    bool pressQuit() const { return keyTo(m_mainWindow, {"ctrl+q"}); }
+
     void type(const QString &text) const { xdotool({"type", "--delay", "30", text}); }
 
     // The screen as Xvfb keeps it.
@@ -330,6 +356,7 @@ public:
         });
         if (!window.isEmpty())
             m_origin = geometry(window).topLeft();
+        m_mainWindow = window;
         return window;
     }
 
@@ -461,6 +488,8 @@ public:
         if (!pollUntil(QDeadlineTimer(WholeProgramTimeout), [&] { return !(dialog = windows(title)).isEmpty(); })
             || !waitDrawn(dialog.first(), QDeadlineTimer(WholeProgramTimeout)))
             return false;
+        if (!focus(dialog.first()))
+            return false;
         type(folder);
         key({"Return"});
         if (!names.isEmpty()) {
@@ -548,7 +577,12 @@ public:
     // Ctrl+Q with the pointer at (x, y), then the program ends on its own.
     bool quit(int x, int y)
     {
-        xdotool({"mousemove", QString::number(x), QString::number(y), "key", "ctrl+q"});
+        xdotool({"mousemove", QString::number(x), QString::number(y)});
+        // Without the main window known, the key goes where the focus is.
+        if (m_mainWindow.isEmpty())
+            key({"ctrl+q"});
+        else if (!pressQuit())
+            return false;
         return m_orvex.waitForFinished(WholeProgramTimeout) && m_orvex.exitStatus() == QProcess::NormalExit;
     }
 
@@ -633,6 +667,7 @@ private:
     QString m_home;
     QSize m_screen;
     QPoint m_origin;
+    QString m_mainWindow;
     QTemporaryDir m_framebuffer;
     XvfbDisplay m_display;
     bool m_displayStarted = false;

@@ -173,6 +173,54 @@ TEST_F(HierarchyModels, ThreeNodesIntoACollapsedFrameAreOneStepThatExpandsIt)
     EXPECT_EQ(rows(std::format("SELECT count(*) FROM selections WHERE node_id={}", c)), std::vector<std::string>{"1"});
 }
 
+// A drop between two rows places the layers there: Qt names the gap by a
+// row number (row r lies between the rows r - 1 and r, topmost first), the
+// view by the upper or lower band of the row the pointer is over.
+TEST_F(HierarchyModels, LayersDroppedBetweenTwoRowsGoThere)
+{
+    addLayers();
+    Hierarchy::HierarchyWidget &widget = *manager.createWidget();
+    auto *view = widget.layersView();
+    auto &layers = manager.layersModel();
+    ASSERT_EQ(rowIds(), (std::vector<int>{c, b, a}));
+    using View = Hierarchy::HierarchyTreeView;
+    struct Case
+    {
+        int dragged;
+        int row;    // with onto 0: the row number Qt drops at, in parent
+        bool intoFrame;
+        int onto;   // else the row the pointer is over, in its band
+        int band;
+        std::vector<int> topLevel;
+        std::vector<int> inFrame;
+    };
+    const Case cases[] = {
+        {a, 1, false, 0, View::OnItem, {c, a, b}, {child}},
+        {c, 2, false, 0, View::OnItem, {b, c, a}, {child}},
+        {c, 3, false, 0, View::OnItem, {b, a, c}, {child}},
+        {a, 0, true, 0, View::OnItem, {c, b}, {a, child}},
+        {a, 1, true, 0, View::OnItem, {c, b}, {child, a}},
+        {a, -1, false, b, View::Above, {c, a, b}, {child}},
+        {c, -1, false, b, View::Below, {b, c, a}, {child}},
+        {a, -1, false, child, View::Below, {c, b}, {child, a}},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(std::format("{} at row {} onto {} band {}", each.dragged, each.row, each.onto, each.band));
+        std::unique_ptr<QMimeData> data{layers.mimeData({layers.indexOfNode(each.dragged)})};
+        const QModelIndex parent = each.onto ? layers.indexOfNode(each.onto)
+                                   : each.intoFrame ? layers.indexOfNode(c)
+                                                    : QModelIndex();
+        view->setDropPosition(each.band);
+        ASSERT_TRUE(layers.dropMimeData(data.get(), Qt::MoveAction, each.row, 0, parent));
+        manager.refresh();
+        EXPECT_EQ(rowIds(), each.topLevel);
+        EXPECT_EQ(rowIds(layers.indexOfNode(c)), each.inFrame);
+        model.undo();
+        manager.refresh();
+    }
+    EXPECT_EQ(rowIds(), (std::vector<int>{c, b, a}));
+}
+
 // Payloads that are not ours or do not read never reach a write.
 TEST_F(HierarchyModels, ForeignOrBrokenPayloadsAreRefused)
 {
@@ -193,6 +241,50 @@ TEST_F(HierarchyModels, ForeignOrBrokenPayloadsAreRefused)
         EXPECT_FALSE(layers.dropMimeData(data, Qt::MoveAction, -1, 0, frame));
     }
     EXPECT_EQ(history(), before);
+}
+
+// Pages dropped between two rows go there: row r lies between the rows
+// r - 1 and r.
+TEST_F(HierarchyModels, PagesDroppedBetweenTwoRowsGoThere)
+{
+    PageId p2, p3;
+    {
+        ProjectModelTransaction transaction{model, "pages"};
+        p2 = model.createPage(pageRequest("Page2", "Page 2"));
+        p3 = model.createPage(pageRequest("Page3", "Page 3"));
+    }
+    manager.refresh();
+    auto &pages = manager.pagesModel();
+    const int p1 = page.internalId();
+    const auto pageRows = [&] {
+        std::vector<int> ids;
+        for (int row = 0; row < pages.rowCount(); ++row)
+            ids.push_back(int(pages.index(row, 0).internalId()));
+        return ids;
+    };
+    ASSERT_EQ(pageRows(), (std::vector<int>{p1, p2.internalId(), p3.internalId()}));
+    struct Case
+    {
+        int dragged;
+        int row;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {p3.internalId(), 0, {p3.internalId(), p1, p2.internalId()}},
+        {p3.internalId(), 1, {p1, p3.internalId(), p2.internalId()}},
+        {p1, 2, {p2.internalId(), p1, p3.internalId()}},
+        {p1, 3, {p2.internalId(), p3.internalId(), p1}},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(std::format("{} at row {}", each.dragged, each.row));
+        std::unique_ptr<QMimeData> data{pages.mimeData({pages.indexOfNode(each.dragged)})};
+        ASSERT_TRUE(pages.dropMimeData(data.get(), Qt::MoveAction, each.row, 0, {}));
+        manager.refresh();
+        EXPECT_EQ(pageRows(), each.order);
+        model.undo();
+        manager.refresh();
+    }
+    EXPECT_EQ(pageRows(), (std::vector<int>{p1, p2.internalId(), p3.internalId()}));
 }
 
 TEST_F(HierarchyModels, AGroupAndTwoPagesDroppedIntoAGroupMoveTwoPages)

@@ -663,12 +663,25 @@ TEST_F(ToolsOnAView, ArrowKeysNudgeAndAHeldKeyIsOneRow)
     show();
     click({450, 50});
     const std::size_t before = history().size();
-    QTest::keyClick(viewport(), Qt::Key_Right);
-    EXPECT_EQ(value(m_g, "x"), 401);
-    syncGeometry(m_g);
-    QTest::keyClick(viewport(), Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(value(m_g, "y"), 10);
-    syncGeometry(m_g);
+    // Each key moves along its own axis only, ten times as far with Shift.
+    struct Nudge
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int x;
+        int y;
+    };
+    const Nudge nudges[] = {
+        {Qt::Key_Right, Qt::NoModifier, 401, 0},
+        {Qt::Key_Down, Qt::ShiftModifier, 401, 10},
+        {Qt::Key_Up, Qt::NoModifier, 401, 9},
+    };
+    for (const Nudge &nudge : nudges) {
+        QTest::keyClick(viewport(), nudge.key, nudge.modifiers);
+        EXPECT_EQ(value(m_g, "x"), nudge.x) << nudge.key;
+        EXPECT_EQ(value(m_g, "y"), nudge.y) << nudge.key;
+        syncGeometry(m_g);
+    }
 
     // Held: a press, auto-repeats with the puppet's reports between, a release.
     QTest::keyPress(viewport(), Qt::Key_Left);
@@ -680,7 +693,7 @@ TEST_F(ToolsOnAView, ArrowKeysNudgeAndAHeldKeyIsOneRow)
     QTest::keyRelease(viewport(), Qt::Key_Left);
     EXPECT_EQ(value(m_g, "x"), 398);
     const std::vector<std::string> rows = history();
-    ASSERT_EQ(rows.size(), before + 3);
+    ASSERT_EQ(rows.size(), before + 4);
     EXPECT_EQ(rows.back(), "Move 1 items");
 }
 
@@ -1065,12 +1078,33 @@ TEST_F(ToolsOnAView, ResizeByTheRightHandleAndArrowKeys)
     EXPECT_EQ(history().back(), "Resize item");
     syncGeometry(m_g);
 
+    // Each key resizes along its own axis only, ten times as far with
+    // Shift, one step each.
     const std::size_t before = history().size();
-    QTest::keyPress(viewport(), Qt::Key_Right);
-    QTest::keyRelease(viewport(), Qt::Key_Right);
-    EXPECT_EQ(value(m_g, "width"), 121);
-    ASSERT_EQ(history().size(), before + 1);
-    EXPECT_EQ(history().back(), "Resize item");
+    const double height = value(m_g, "height");
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double width;
+        double height;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, 121, height},
+        {Qt::Key_Down, Qt::ShiftModifier, 121, height + 10},
+        {Qt::Key_Up, Qt::NoModifier, 121, height + 9},
+        {Qt::Key_Left, Qt::ShiftModifier, 111, height + 9},
+    };
+    for (std::size_t index = 0; index < std::size(steps); ++index) {
+        const Step &step = steps[index];
+        QTest::keyPress(viewport(), step.key, step.modifiers);
+        QTest::keyRelease(viewport(), step.key, step.modifiers);
+        EXPECT_EQ(value(m_g, "width"), step.width) << step.key;
+        EXPECT_EQ(value(m_g, "height"), step.height) << step.key;
+        ASSERT_EQ(history().size(), before + index + 1);
+        EXPECT_EQ(history().back(), "Resize item");
+        syncGeometry(m_g);
+    }
 }
 
 TEST_F(ToolsOnAView, AQuarterTurnAddsNinetyKeepingTheCentre)

@@ -96,6 +96,51 @@ TEST(MoveSnap, AnAbuttingEdgeCountsOnlyWithOverlapTouchingIncluded)
     EXPECT_EQ(combineMoveSnap(snapper, {{QRectF(52, 51, 10, 10)}}).x(), 0);
 }
 
+// A moved item whose centre, not one of its edges, comes near a centre line
+// of another item (0,0 100x60: centre lines at x 50 and y 30) snaps by it.
+TEST(MoveSnap, ACentreNearAnotherItemsCentreLineSnapsToIt)
+{
+    SnapIndex index;
+    index.rebuild({}, {{NodeId{33554433}, QRectF(0, 0, 100, 60)}}, {});
+    Snapper snapper{&index, 5.0};
+    const std::vector<std::pair<QRectF, QPointF>> cases = {
+        {QRectF(27, 300, 40, 20), QPointF(-3, 0)}, // centre x 47, edges 27 and 67
+        {QRectF(300, 18, 20, 30), QPointF(0, 3)},  // centre y 33, edges 18 and 48
+        {QRectF(31, 16, 40, 30), QPointF(1, 1)},   // both centres
+        {QRectF(25, 300, 40, 20), QPointF(0, 0)},  // centre x 45: five away is too far
+    };
+    for (const auto &[moving, snap] : cases)
+        EXPECT_EQ(combineMoveSnap(snapper, {{moving}}), snap) << moving.x() << "," << moving.y();
+}
+
+// A resized edge snaps to the facing edge of an item it abuts and to the
+// same edge of another item; the other item is 0,0 100x100.
+TEST(ResizeSnap, EachEdgeSnapsToTheFacingAndTheSameEdgeOfAnother)
+{
+    SnapIndex index;
+    index.rebuild({}, {{NodeId{33554433}, QRectF(0, 0, 100, 100)}}, {});
+    Snapper snapper{&index, 5.0};
+    struct Case
+    {
+        const char *edge;
+        double (Snapper::*snap)(const QRectF &) const;
+        QRectF rect;
+        double offset;
+    };
+    const Case cases[] = {
+        {"top below the bottom", &Snapper::snapTop, QRectF(10, 103, 50, 50), 3},
+        {"top beside the top", &Snapper::snapTop, QRectF(200, -4, 10, 50), -4},
+        {"bottom above the top", &Snapper::snapBottom, QRectF(10, -53, 50, 50), -3},
+        {"bottom beside the bottom", &Snapper::snapBottom, QRectF(200, 60, 10, 42), 2},
+        {"left right of the right", &Snapper::snapLeft, QRectF(102, 10, 50, 50), 2},
+        {"left below the left", &Snapper::snapLeft, QRectF(-1, 200, 50, 10), -1},
+        {"right left of the left", &Snapper::snapRight, QRectF(-54, 10, 50, 50), -4},
+        {"right below the right", &Snapper::snapRight, QRectF(60, 200, 43, 10), 3},
+    };
+    for (const Case &each : cases)
+        EXPECT_EQ((snapper.*each.snap)(each.rect), each.offset) << each.edge;
+}
+
 TEST(SnappingMode, CtrlTogglesTheCheckedCommand)
 {
     EXPECT_EQ(snappingMode(true, false, Qt::NoModifier), SnappingMode::SnapWithoutAnchors);

@@ -312,6 +312,19 @@ struct PortHolder
     std::list<QTcpServer> servers;
 };
 
+TEST(ServerPorts, TheLastPortOfTheRangeIsTakenWhenOnlyItIsFree)
+{
+    PortHolder others(FirstPort, LastPort - 1);
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, LastPort))
+            GTEST_SKIP() << "another program holds port " << LastPort;
+    }
+    McpServer server(rpcServer(), TestSecret);
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(server.port(), LastPort);
+}
+
 TEST(ServerPorts, ATakenPortIsSkipped)
 {
     PortHolder first(FirstPort, FirstPort); // or someone else holds it already

@@ -191,7 +191,7 @@ TEST_F(RepositoryTest, ALaterRenameChangesOnlyTheName)
 TEST_F(RepositoryTest, NamesThatAreNoPlainFileNameAreRefused)
 {
     ProjectEntry a = project("A");
-    const std::string badNames[] = {"", ".", "..", "/", "../x", "a/b", "/x", std::string("a\0b", 3), "a\nb", "\x7f"};
+    const std::string badNames[] = {"", ".", "..", "/", "../x", "a/b", "/x", std::string("a\0b", 3), "a\nb", "a\x1f", "\x7f"};
     for (const std::string &name : badNames) {
         SCOPED_TRACE(name);
         EXPECT_THROW(repository.createProject(name), std::runtime_error);

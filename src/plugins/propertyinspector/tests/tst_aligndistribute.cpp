@@ -44,19 +44,61 @@ TEST_F(AlignDistribute, AlignsRightEdgesInOneStep)
     EXPECT_EQ(x(narrow), PropertyValue(200.0));
 }
 
+// Every target on a pair of different widths and heights: A 0,0 100x20 and
+// B 200,50 50x40, bounds 0,0 250x90.
+TEST_F(AlignDistribute, EachTargetMovesBothItemsInOneNamedStep)
+{
+    using Tool = PropertyInspectorAlignDistribute;
+    struct Case
+    {
+        Tool::AlignTarget target;
+        const char *description;
+        const char *property;
+        double a;
+        double b;
+    };
+    const Case cases[] = {
+        {Tool::Left, "Align left", "x", 0, 0},
+        {Tool::CenterH, "Align horizontal center", "x", 75, 100},
+        {Tool::Right, "Align right", "x", 150, 200},
+        {Tool::Top, "Align top", "y", 0, 0},
+        {Tool::CenterV, "Align vertical center", "y", 35, 25},
+        {Tool::Bottom, "Align bottom", "y", 70, 50},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.description);
+        const ObjectId a = item({0, 0, 100, 20});
+        const ObjectId b = item({200, 50, 50, 40});
+        select({a, b});
+        const int before = historyCount();
+        backend.alignDistribute()->align(each.target);
+        EXPECT_EQ(historyCount(), before + 1);
+        EXPECT_EQ(history().back(), std::format("{} {}", before + 1, each.description));
+        EXPECT_EQ(value(a, each.property), PropertyValue(each.a));
+        EXPECT_EQ(value(b, each.property), PropertyValue(each.b));
+    }
+}
+
 TEST_F(AlignDistribute, DistributesByCentreOrder)
 {
-    const ObjectId first = item({0, 0, 10, 10});
-    const ObjectId last = item({100, 0, 10, 10});
-    const ObjectId middle = item({40, 0, 10, 10});
-    select({first, last, middle});
+    using Tool = PropertyInspectorAlignDistribute;
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        const auto at = [&](double start) { return horizontal ? QRectF(start, 0, 10, 10) : QRectF(0, start, 10, 10); };
+        const ObjectId first = item(at(0));
+        const ObjectId last = item(at(100));
+        const ObjectId middle = item(at(40));
+        select({first, last, middle});
 
-    backend.alignDistribute()->distributeSpacing(PropertyInspectorAlignDistribute::Horizontal);
+        backend.alignDistribute()->distributeSpacing(horizontal ? Tool::Horizontal : Tool::Vertical);
 
-    EXPECT_EQ(history().back(), std::format("{} Distribute horizontal spacing", historyCount()));
-    EXPECT_EQ(x(first), PropertyValue(0.0));
-    EXPECT_EQ(x(middle), PropertyValue(50.0));
-    EXPECT_EQ(x(last), PropertyValue(100.0));
+        EXPECT_EQ(history().back(), std::format("{} Distribute {} spacing", historyCount(),
+                                                horizontal ? "horizontal" : "vertical"));
+        const char *property = horizontal ? "x" : "y";
+        EXPECT_EQ(value(first, property), PropertyValue(0.0));
+        EXPECT_EQ(value(middle, property), PropertyValue(50.0));
+        EXPECT_EQ(value(last, property), PropertyValue(100.0));
+    }
 }
 
 TEST_F(AlignDistribute, ItemsUnderAnotherParentStay)

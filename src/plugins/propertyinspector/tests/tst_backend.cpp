@@ -224,37 +224,46 @@ TEST_F(Backend, RemovingALaterSelectedObjectKeepsTheOthersWritable)
 
 // Before, a property that only the first object of a mixed selection has
 // was refused on the others, and the whole change with it: nothing moved.
+// Two objects of different types take the same path as three.
 TEST_F(Backend, WritesToAllSelectedPassOverObjectsWithoutTheProperty)
 {
-    const ObjectId rectangle = create(rectangleShapeType);
-    const ObjectId text = create(textType);
-    const ObjectId frame = create(itemType, 1);
-    select({rectangle, text, frame});
-    ASSERT_EQ(backend.selectionUrl().toString(), "ItemPanel.qml");
-    const PropertyId radius = property(rectangle, "radius");
-    const auto holdsRadius = [&](ObjectId object) {
-        return rows(std::format("SELECT COUNT(*) FROM properties WHERE node_id={} AND property_declaration_id={}",
-                                object.internalId(), radius.declarationId().internalId()))
-               != std::vector<std::string>{"0"};
-    };
-    QmlModelIntegration::PropertySetValue radiusSet;
-    radiusSet.setProperty(backend.projectObject().property("radius"));
-    radiusSet.setValue(QJSValue(6.0));
-    QmlModelIntegration::PropertySetValue xSet;
-    xSet.setProperty(backend.projectObject().property("x"));
-    xSet.setValue(QJSValue(12.0));
-    const int before = historyCount();
+    for (const bool withFrame : {false, true}) {
+        SCOPED_TRACE(withFrame ? "three objects" : "two objects");
+        const ObjectId rectangle = create(rectangleShapeType);
+        const ObjectId text = create(textType);
+        std::vector<ObjectId> others{text};
+        if (withFrame)
+            others.push_back(create(itemType, 1));
+        if (withFrame)
+            select({rectangle, text, others.back()});
+        else
+            select({rectangle, text});
+        ASSERT_EQ(backend.selectionUrl().toString(), "ItemPanel.qml");
+        const PropertyId radius = property(rectangle, "radius");
+        const auto holdsRadius = [&](ObjectId object) {
+            return rows(std::format("SELECT COUNT(*) FROM properties WHERE node_id={} AND property_declaration_id={}",
+                                    object.internalId(), radius.declarationId().internalId()))
+                   != std::vector<std::string>{"0"};
+        };
+        QmlModelIntegration::PropertySetValue radiusSet;
+        radiusSet.setProperty(backend.projectObject().property("radius"));
+        radiusSet.setValue(QJSValue(6.0));
+        QmlModelIntegration::PropertySetValue xSet;
+        xSet.setProperty(backend.projectObject().property("x"));
+        xSet.setValue(QJSValue(12.0));
+        const int before = historyCount();
 
-    backend.setPropertyValueToAllSelectedItems("Radius", radius, 8.0);
-    EXPECT_EQ(value(rectangle, "radius"), PropertyValue(8LL));
-    backend.setPropertyValueToAllSelectedItems("Radius", radius, 9.0, true);
-    backend.set("Radius and x", {radiusSet, xSet});
+        backend.setPropertyValueToAllSelectedItems("Radius", radius, 8.0);
+        EXPECT_EQ(value(rectangle, "radius"), PropertyValue(8LL));
+        backend.setPropertyValueToAllSelectedItems("Radius", radius, 9.0, true);
+        backend.set("Radius and x", {radiusSet, xSet});
 
-    EXPECT_EQ(historyCount(), before + 2);
-    EXPECT_EQ(value(rectangle, "radius"), PropertyValue(6LL));
-    for (ObjectId object : {text, frame}) {
-        EXPECT_FALSE(holdsRadius(object));
-        EXPECT_EQ(value(object, "x"), PropertyValue(12.0));
+        EXPECT_EQ(historyCount(), before + 2);
+        EXPECT_EQ(value(rectangle, "radius"), PropertyValue(6LL));
+        for (ObjectId object : others) {
+            EXPECT_FALSE(holdsRadius(object));
+            EXPECT_EQ(value(object, "x"), PropertyValue(12.0));
+        }
     }
 }
 

@@ -120,10 +120,14 @@ protected:
         ASSERT_TRUE(program.waitWelcome(QDeadlineTimer(WholeProgramTimeout))) << "the welcome page shows";
     }
 
+    // Ctrl+Q once the main window holds the keyboard: pressed while the
+    // dialog that just closed still held it, the key was lost and the
+    // program never asked to quit.
     std::optional<int> quit()
     {
         program.click({600, 300});
-        program.key({"ctrl+q"});
+        if (!program.pressQuit())
+            return std::nullopt;
         return program.exitCode();
     }
 
@@ -286,7 +290,7 @@ TEST_F(QmlExportProgram, TheFolderIsRememberedCancelWritesNothingAndAnUnwritable
     program.saveScreen("restarted.png");
     ASSERT_TRUE(exportDialog()) << "the folder dialog opens after a restart";
     EXPECT_TRUE(exportDialogDrawn()) << "the folder dialog shows";
-    program.key({"Return"});
+    program.keyTo(program.windows(ExportTitle).value(0), {"Return"});
     EXPECT_TRUE(pollUntil(QDeadlineTimer(WholeProgramTimeout), [&] { return program.windows(ExportTitle).isEmpty(); }))
         << "Return closes it";
     EXPECT_TRUE(pollUntil(QDeadlineTimer(WholeProgramTimeout), [&] { return holdsQml(target); }))
@@ -296,7 +300,7 @@ TEST_F(QmlExportProgram, TheFolderIsRememberedCancelWritesNothingAndAnUnwritable
     clear(target);
     ASSERT_TRUE(exportDialog()) << "the folder dialog opens again";
     EXPECT_TRUE(exportDialogDrawn()) << "the folder dialog shows";
-    program.key({"Escape"});
+    program.keyTo(program.windows(ExportTitle).value(0), {"Escape"});
     EXPECT_TRUE(pollUntil(QDeadlineTimer(WholeProgramTimeout), [&] { return program.windows(ExportTitle).isEmpty(); }))
         << "Escape cancels it";
     EXPECT_TRUE(handled()) << "the main menu opens and closes after the cancel";
@@ -328,7 +332,7 @@ TEST_F(QmlExportProgram, TheFolderIsRememberedCancelWritesNothingAndAnUnwritable
     program.saveScreen("export-warning.png", area);
     EXPECT_TRUE(area.width() >= 200 && !lines.isEmpty()) << "the warning shows its text (" << area.width() << " x "
                                                          << area.height() << ')';
-    program.key({"Return"});
+    program.keyTo(warning.first(), {"Return"});
     EXPECT_TRUE(
         pollUntil(QDeadlineTimer(WholeProgramTimeout), [&] { return program.windows("^Export to QML$").isEmpty(); }))
         << "Return closes the warning";
