@@ -3,8 +3,8 @@
 #include "canvascommands.h"
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
-#include "tools/canvastoolcontext.h"
-#include "tools/modifierwatcher.h"
+#include "toolbase/canvastoolcontext.h"
+#include "toolbase/modifierwatcher.h"
 
 #include <actionmanagement/menuregistry.h>
 #include <assets/assetimport.h>

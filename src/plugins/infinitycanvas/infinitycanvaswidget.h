@@ -2,7 +2,7 @@
 
 #include "canvasvocabulary.h"
 #include "infinitycanvasgraphicsview.h"
-#include "tools/modifierwatcher.h"
+#include "toolbase/modifierwatcher.h"
 #include "floatingtoolboxitemtype.h"
 
 #include <QPointer>

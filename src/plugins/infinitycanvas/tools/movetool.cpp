@@ -7,7 +7,7 @@
 #include "infinitycanvasscene.h"
 #include "infinitycanvaswidget.h"
 #include "items/guidelayer.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <systemstorage/builtinids.h>

@@ -3,7 +3,7 @@
 #include "geometry/snapping.h"
 #include "items/layeritem.h"
 #include "items/selectionfeedback.h"
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
 #include <optional>
 #include <vector>

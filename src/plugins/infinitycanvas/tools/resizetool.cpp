@@ -3,7 +3,7 @@
 #include "infinitycanvasscene.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 #include "tools/movetool.h"
 
 #include <designercore/projectmodel/projectmodel.h>

@@ -1,4 +1,4 @@
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
 #include "geometry/snapping.h"
 #include "geometry/toolgeometry.h"
@@ -7,7 +7,7 @@
 #include "infinitycanvaswidget.h"
 #include "items/handleitems.h"
 #include "items/layeritem.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 
 #include <QAction>
 #include <QGraphicsSceneDragDropEvent>
