@@ -769,4 +769,20 @@ void InfinityCanvasScene::dropEvent(QGraphicsSceneDragDropEvent *event)
         toolCall("drop", [&] { tool->drop(event); });
 }
 
+InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF scenePos)
+{
+    const QList<QGraphicsItem *> under = scene.items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
+    for (QGraphicsItem *item : under) {
+        LayerItem *layerItem = layerItemCast(item);
+        if (!layerItem || !layerItem->isContainer() || layerItem->lockedInTree() || layerItem->hiddenOnPageInTree())
+            continue;
+        bool invertible = false;
+        const QTransform toContent = layerItem->contentToSceneTransform().inverted(&invertible);
+        if (!invertible)
+            continue;
+        return {layerItem->nodeId(), toContent.map(scenePos)};
+    }
+    return {scene.activePageId(), scenePos};
+}
+
 } // namespace InfinityCanvas

@@ -128,4 +128,8 @@ private:
     bool m_focusedOnce = false;
 };
 
+// The mode of the widget's snapping commands under the modifiers; without a
+// widget neither command counts as checked.
+SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifiers modifiers);
+
 } // namespace InfinityCanvas

@@ -110,8 +110,4 @@ private:
     std::optional<std::vector<DesignerCore::NodeId>> m_excludedTargetIds;
 };
 
-// Turns the alignment a moved item snapped to into anchors, inside the
-// caller's transaction.
-void applySnapAnchors(DesignerCore::ProjectModel *model, LayerItem *container, LayerItem *item);
-
 } // namespace InfinityCanvas
