@@ -1,6 +1,6 @@
 #include "gradientnodeinstance.h"
 
-#include "nodeinstanceserver.h"
+#include "nodeinstancehost.h"
 
 #include <QMetaObject>
 

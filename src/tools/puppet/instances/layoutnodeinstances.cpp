@@ -1,6 +1,6 @@
 #include "layoutnodeinstances.h"
 
-#include "nodeinstanceserver.h"
+#include "nodeinstancehost.h"
 
 #include <QCoreApplication>
 #include <QEvent>

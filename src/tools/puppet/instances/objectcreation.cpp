@@ -355,7 +355,7 @@ NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *
 
     QQuickDesignerSupportProperties::getPropertyCache(object);
     NodeInstanceServer::InstancePointer instance = Internal::ObjectNodeInstance::create(object);
-    instance->setNodeInstanceServer(server);
+    instance->setHost(server);
     instance->setInstanceId(entry.instanceId);
     instance->setTypeId(typeId);
     instance->initialize(instance);

@@ -20,10 +20,6 @@ namespace ZizIdozivez {
 namespace {
 
 using Dirty = QQuickDesignerSupport;
-constexpr auto dirtyMask(int flags)
-{
-    return Dirty::DirtyType(flags);
-}
 // What moves or sizes the item itself.
 constexpr auto geometryMask = dirtyMask(Dirty::TransformUpdateMask);
 // What changes what the item and its children report.

@@ -28,6 +28,12 @@ QT_END_NAMESPACE
 
 namespace ZizIdozivez {
 
+// Qt's designer support dirty types as one mask, for its isDirty.
+constexpr QQuickDesignerSupport::DirtyType dirtyMask(int flags)
+{
+    return QQuickDesignerSupport::DirtyType(flags);
+}
+
 // The offscreen view both servers share: the canvases that place the scene
 // in the window, the window's render target, and the capture of one item
 // through a scene-graph layer of exactly the size the image needs.
@@ -38,7 +44,6 @@ class QuickNodeInstanceServer : public NodeInstanceServer
 public:
     static constexpr double pixelBudget = 66846720.0;
     static constexpr double scaleLimit = 2.0;
-    static constexpr double effectMargin = 40.0;
 
     using NodeInstanceServer::NodeInstanceServer;
     ~QuickNodeInstanceServer() override;
@@ -62,9 +67,6 @@ public:
     // than one walk of the page.
     static constexpr qsizetype dirtyItemLimit = 64;
     void clearDirtyFlags();
-    // Sets a dirty state Qt keeps off its dirty list and remembers the item,
-    // so that passes find it without walking the page.
-    static void addDirty(QQuickItem *item, QQuickDesignerSupport::DirtyType type);
     // True when an idle pass would find nothing to report: no command since
     // the last pass (commands also set dirty flags without Qt's dirty list)
     // and nothing of the scene on the window's list of dirty items.
@@ -108,7 +110,6 @@ public:
     // The image scale for a captured rectangle and the pixel size of its image.
     static double captureScale(const QRectF &rect);
     static QSize capturePixelSize(const QRectF &rect);
-    static QRectF effectBoundingRect(QQuickItem *item);
 
 protected:
     bool m_renderTargetDirty = true;

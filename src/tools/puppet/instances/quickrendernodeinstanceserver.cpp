@@ -18,10 +18,6 @@ namespace ZizIdozivez {
 namespace {
 
 using Dirty = QQuickDesignerSupport;
-constexpr auto dirtyMask(int flags)
-{
-    return Dirty::DirtyType(flags);
-}
 // What changes an item's own picture.
 constexpr auto contentMask = dirtyMask(Dirty::ContentUpdateMask);
 // What changes the picture of an item another item shows as a layer.

@@ -61,7 +61,7 @@ protected:
     ObjectNodeInstance::Pointer instanceFor(QObject *object, std::int32_t instanceId, std::int32_t typeId)
     {
         auto instance = ObjectNodeInstance::create(object);
-        instance->setNodeInstanceServer(&server);
+        instance->setHost(&server);
         instance->setInstanceId(instanceId);
         instance->setTypeId(typeId);
         instance->initialize(instance);
