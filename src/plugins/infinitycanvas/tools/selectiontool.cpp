@@ -221,7 +221,7 @@ void SelectionTool::selectItemsInModel(const QList<NodeId> &nodeIds)
         }
     }
     if (!ancestors.empty())
-        m_projectModel->addToSelection(page, ancestors);
+        m_projectModel->expandNodes(page, ancestors);
     m_projectModel->replaceSelection(page, std::vector<NodeId>(nodeIds.begin(), nodeIds.end()));
 }
 

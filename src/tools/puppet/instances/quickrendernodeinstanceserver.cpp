@@ -37,8 +37,12 @@ bool hasLayerSource(QQuickItem *item)
 }
 
 // Dirty states after which the page's items, their order or their layers
-// may differ.
-constexpr quint32 structureMask = 0x200 | 0x400 | 0x800 | 0x2000 | 0x8000 | 0x20000;
+// may differ; the item's own flags, not the designer support's.
+using ItemDirty = QQuickItemPrivate;
+constexpr quint32 structureMask = ItemDirty::ChildrenChanged | ItemDirty::ChildrenStackingChanged
+                                  | ItemDirty::ParentChanged | ItemDirty::Window | ItemDirty::EffectReference
+                                  | ItemDirty::HideReference;
+static_assert(structureMask == 0x2ae00);
 
 bool isPositionName(std::int32_t nameId)
 {
