@@ -211,8 +211,22 @@ private:
     // The page's items that render through a layer of their own, in canvas
     // order; nothing until a pass walks the page again.
     std::optional<std::vector<QPointer<QQuickItem>>> m_layeredItems;
+    bool m_passRunning = false;
     void insertPending(const InstancePointer &instance);
     bool changesStructure(const QList<QQuickItem *> &dirtyItems) const;
+
+    // The steps of a change pass.
+    bool mainProgramTakesAnswers() const;
+    void renderDirtyItems();
+    // Marks the instances whose picture the dirty items change.
+    void markDirtyItems(const QList<QQuickItem *> &items);
+    void collectLayeredItems(const QList<QQuickItem *> &items);
+    InstanceList layeredInstances() const;
+    // The layered instances go last: they show the others.
+    static InstanceList withLayeredLast(InstanceList list, const InstanceList &layered);
+    // Clears the marks and the dirty flags, schedules the next pass and
+    // tells the main program the pass is done.
+    void finishPass(bool walked);
 };
 
 } // namespace ZizIdozivez
