@@ -2,7 +2,7 @@
 
 #include "nodeinstanceserver.h"
 #include "objectcreation.h"
-#include "objectnodeinstance.h"
+#include "instances/base/objectnodeinstance.h"
 
 #include <ids/ids.h>
 

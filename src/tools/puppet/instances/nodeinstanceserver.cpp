@@ -1,13 +1,13 @@
 #include "nodeinstanceserver.h"
 
 #include "componentinstances.h"
-#include "designercustomobjectdatafork.h"
-#include "dummycontextobject.h"
-#include "itemnodeinstance.h"
-#include "localonlynetwork.h"
+#include "instances/support/designercustomobjectdatafork.h"
+#include "instances/support/dummycontextobject.h"
+#include "instances/families/itemnodeinstance.h"
+#include "instances/support/localonlynetwork.h"
 #include "objectcreation.h"
-#include "objectnodeinstance.h"
-#include "projectfileenginehandler.h"
+#include "instances/base/objectnodeinstance.h"
+#include "instances/support/projectfileenginehandler.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "assetimageprovider.h"
-#include "nodeinstancehost.h"
+#include "instances/support/assetimageprovider.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <qmlpuppetcommunication/nodeinstanceclientinterface.h>
 #include <qmlpuppetcommunication/nodeinstanceserverinterface.h>

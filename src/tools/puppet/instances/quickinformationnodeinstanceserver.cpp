@@ -1,6 +1,6 @@
 #include "quicknodeinstanceserver.h"
 
-#include "objectnodeinstance.h"
+#include "instances/base/objectnodeinstance.h"
 
 #include <systemstorage/builtinids.h>
 #include <systemstorage/puppetsystemstorage.h>

@@ -1,7 +1,7 @@
 #include "quicknodeinstanceserver.h"
 
 #include "componentinstances.h"
-#include "objectnodeinstance.h"
+#include "instances/base/objectnodeinstance.h"
 
 #include <QDebug>
 #include <QLibraryInfo>

@@ -1,8 +1,8 @@
 #include "puppettesthelpers.h"
 
-#include <instances/assetimageprovider.h>
+#include <instances/support/assetimageprovider.h>
 #include <instances/nodeinstanceserver.h>
-#include <instances/projectfileenginehandler.h>
+#include <instances/support/projectfileenginehandler.h>
 #include <testsupport/files.h>
 #include <testsupport/imagebytes.h>
 

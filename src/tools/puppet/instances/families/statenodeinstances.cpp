@@ -1,7 +1,7 @@
 #include "statenodeinstances.h"
 
 #include "itemnodeinstance.h"
-#include "nodeinstancehost.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <private/qquickdesignersupportpropertychanges_p.h>
 #include <private/qquickdesignersupportstates_p.h>

@@ -1,6 +1,6 @@
 #include "animationnodeinstances.h"
 
-#include "nodeinstancehost.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <systemstorage/builtinids.h>
 

@@ -1,7 +1,7 @@
 #include "itemnodeinstance.h"
 
-#include "designercustomobjectdatafork.h"
-#include "nodeinstancehost.h"
+#include "instances/support/designercustomobjectdatafork.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <systemstorage/builtinids.h>
 

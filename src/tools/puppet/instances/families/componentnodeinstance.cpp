@@ -1,6 +1,6 @@
 #include "componentnodeinstance.h"
 
-#include "nodeinstancehost.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <QDebug>
 #include <QQmlComponent>

@@ -1,6 +1,6 @@
 #include "objectnodeinstance.h"
 
-#include "designercustomobjectdatafork.h"
+#include "instances/support/designercustomobjectdatafork.h"
 #include "nodeinstancehost.h"
 
 #include <systemstorage/puppetsystemstorage.h>
