@@ -282,15 +282,7 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
                 client()->valuesChanged(message);
         }
 
-        // A pass that found nothing waits for the scene to change.
-        if (walk || takeSceneTouched())
-            scheduleIdlePass();
-        else
-            idleUntilTouched();
-        if (client()) {
-            client()->changePassDone();
-            client()->changePassFlushed();
-        }
+        endChangePass(walk);
     }
     passRunning = false;
 }

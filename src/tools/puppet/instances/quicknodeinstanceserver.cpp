@@ -211,6 +211,19 @@ void QuickNodeInstanceServer::sortInCanvasOrder(QList<QQuickItem *> &items) cons
 
 // Only items on Qt's dirty list or marked by hand carry a dirty state: a
 // pass after one change resets those, not the whole page.
+void QuickNodeInstanceServer::endChangePass(bool walked)
+{
+    // A pass that found nothing waits for the scene to change.
+    if (walked || takeSceneTouched())
+        scheduleIdlePass();
+    else
+        idleUntilTouched();
+    if (client()) {
+        client()->changePassDone();
+        client()->changePassFlushed();
+    }
+}
+
 void QuickNodeInstanceServer::clearDirtyFlags()
 {
     QQuickItem *root = canvasRootItem();

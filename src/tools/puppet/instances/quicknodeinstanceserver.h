@@ -67,6 +67,10 @@ public:
     // than one walk of the page.
     static constexpr qsizetype dirtyItemLimit = 64;
     void clearDirtyFlags();
+    // The end both servers give a change pass: the next pass scheduled, or
+    // none until the scene changes when this one walked nothing and nothing
+    // touched the scene; then the main program hears the pass is done.
+    void endChangePass(bool walked);
     // True when an idle pass would find nothing to report: no command since
     // the last pass (commands also set dirty flags without Qt's dirty list)
     // and nothing of the scene on the window's list of dirty items.
@@ -224,8 +228,7 @@ private:
     InstanceList layeredInstances() const;
     // The layered instances go last: they show the others.
     static InstanceList withLayeredLast(InstanceList list, const InstanceList &layered);
-    // Clears the marks and the dirty flags, schedules the next pass and
-    // tells the main program the pass is done.
+    // Clears the marks and the dirty flags, then ends the pass.
     void finishPass(bool walked);
 };
 

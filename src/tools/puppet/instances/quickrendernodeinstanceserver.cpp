@@ -289,15 +289,7 @@ void QuickRenderNodeInstanceServer::finishPass(bool walked)
     m_pendingIds.clear();
     if (walked)
         clearDirtyFlags();
-    // A pass that found nothing waits for the scene to change.
-    if (walked || takeSceneTouched())
-        scheduleIdlePass();
-    else
-        idleUntilTouched();
-    if (client()) {
-        client()->changePassDone();
-        client()->changePassFlushed();
-    }
+    endChangePass(walked);
 }
 
 } // namespace ZizIdozivez
