@@ -6,7 +6,7 @@
 
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/tools/canvastoolcontext.h>
+#include <infinitycanvas/toolbase/canvastoolcontext.h>
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>

@@ -7,7 +7,7 @@
 
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/tools/canvastoolcontext.h>
+#include <infinitycanvas/toolbase/canvastoolcontext.h>
 #include <infinitycanvas/tools/canvastoolsetup.h>
 
 #include <designercore/projectmodel/projectmodel.h>

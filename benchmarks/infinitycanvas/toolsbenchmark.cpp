@@ -12,7 +12,7 @@
 // through SQLite; and the page opening on a canvas with its tools.
 // The ratios are printed at the end.
 
-#include <infinitycanvas/tools/canvastoolcontext.h>
+#include <infinitycanvas/toolbase/canvastoolcontext.h>
 #include <infinitycanvas/tools/canvastoolsetup.h>
 #include <infinitycanvas/canvasmodelobserver.h>
 #include <infinitycanvas/infinitycanvasscene.h>

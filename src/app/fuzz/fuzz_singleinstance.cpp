@@ -31,12 +31,9 @@ void ensurePeer()
 {
     if (s_peer)
         return;
-    static int argc = 1;
-    static char name[] = "fuzz_singleinstance";
-    static char *argv[] = {name, nullptr};
     static QTemporaryDir tmp;
     qputenv("TMPDIR", QFile::encodeName(tmp.path())); // socket and lock files stay in here
-    static QCoreApplication application(argc, argv);
+    FuzzSupport::application<QCoreApplication>("fuzz_singleinstance");
     FuzzSupport::silenceMessages();
     s_peer = new SharedTools::QtLocalPeer(nullptr, QStringLiteral("fuzz-%1").arg(QCoreApplication::applicationPid()));
     QObject::connect(s_peer, &SharedTools::QtLocalPeer::messageReceived, s_peer,

@@ -5,6 +5,7 @@
 #include "assetsmodel.h"
 
 #include <coreplugin/actionmanager/commandbuilder.h>
+#include <designercore/model/exceptions.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <sqlite/sqliteexception.h>
@@ -231,7 +232,7 @@ void AssetsBackend::deleteAssetAfterCheck(DesignerCore::AssetId assetId)
     try {
         DesignerCore::ProjectModelTransaction transaction{*m_projectModel, "Delete asset"};
         m_projectModel->removeAsset(assetId);
-    } catch (const Sqlite::ConstraintPreventsModification &) {
+    } catch (const DesignerCore::AssetInUse &) {
         QMessageBox box(QMessageBox::Warning, translated("Assets::AssetsBackend", "Asset in Use"),
                         translated("Assets::AssetsBackend",
                            "This asset cannot be deleted because items in the project still reference it. "

@@ -2,8 +2,8 @@
 
 #include "infinitycanvasscene.h"
 #include "items/layeritem.h"
-#include "tools/canvastoolcontext.h"
-#include "tools/createtoolbase.h"
+#include "toolbase/canvastoolcontext.h"
+#include "toolbase/createtoolbase.h"
 
 #include <assets/assetimport.h>
 #include <designercore/projectmodel/projectmodel.h>

@@ -4,7 +4,7 @@
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
 #include "items/stacking.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>

@@ -4,7 +4,7 @@
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
 #include "infinitycanvaswidget.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 #include "tools/canvastoolsetup.h"
 #include "tools/selectiontool.h"
 #include "zoomactions.h"

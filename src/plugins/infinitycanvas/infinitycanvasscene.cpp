@@ -3,7 +3,7 @@
 #include "geometry/toolgeometry.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
@@ -767,6 +767,22 @@ void InfinityCanvasScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
     if (CanvasTool *tool = activeTool())
         toolCall("drop", [&] { tool->drop(event); });
+}
+
+InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF scenePos)
+{
+    const QList<QGraphicsItem *> under = scene.items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
+    for (QGraphicsItem *item : under) {
+        LayerItem *layerItem = layerItemCast(item);
+        if (!layerItem || !layerItem->isContainer() || layerItem->lockedInTree() || layerItem->hiddenOnPageInTree())
+            continue;
+        bool invertible = false;
+        const QTransform toContent = layerItem->contentToSceneTransform().inverted(&invertible);
+        if (!invertible)
+            continue;
+        return {layerItem->nodeId(), toContent.map(scenePos)};
+    }
+    return {scene.activePageId(), scenePos};
 }
 
 } // namespace InfinityCanvas

@@ -192,4 +192,14 @@ private:
     QTimer m_imageReadTimer;
 };
 
+// Where a new object created at the scene position belongs: the topmost
+// unlocked container under it (position in its content coordinates), or
+// the active page (position unchanged). A null parent: no page.
+struct InsertionPoint
+{
+    DesignerCore::NodeId parentNodeId;
+    QPointF position;
+};
+InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF scenePos);
+
 } // namespace InfinityCanvas

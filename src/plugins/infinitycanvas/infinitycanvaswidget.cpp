@@ -1,10 +1,11 @@
 #include "infinitycanvaswidget.h"
 
 #include "canvascommands.h"
+#include "geometry/snapping.h"
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
-#include "tools/canvastoolcontext.h"
-#include "tools/modifierwatcher.h"
+#include "toolbase/canvastoolcontext.h"
+#include "toolbase/modifierwatcher.h"
 
 #include <actionmanagement/menuregistry.h>
 #include <assets/assetimport.h>
@@ -315,6 +316,13 @@ void InfinityCanvasWidget::changeEvent(QEvent *event)
     const Qt::ScrollBarPolicy policy = isEnabled() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     m_view->setHorizontalScrollBarPolicy(policy);
     m_view->setVerticalScrollBarPolicy(policy);
+}
+
+SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifiers modifiers)
+{
+    const QAction *without = widget ? widget->snapWithoutAnchorsAction() : nullptr;
+    const QAction *with = widget ? widget->snapWithAnchorsAction() : nullptr;
+    return snappingMode(without && without->isChecked(), with && with->isChecked(), modifiers);
 }
 
 } // namespace InfinityCanvas

@@ -2,7 +2,7 @@
 
 #include "canvasvocabulary.h"
 #include "infinitycanvasgraphicsview.h"
-#include "tools/modifierwatcher.h"
+#include "toolbase/modifierwatcher.h"
 #include "floatingtoolboxitemtype.h"
 
 #include <QPointer>
@@ -127,5 +127,9 @@ private:
     FloatingToolboxItemType m_activeFloatingToolboxItem = FloatingToolboxItemType::Pointer;
     bool m_focusedOnce = false;
 };
+
+// The mode of the widget's snapping commands under the modifiers; without a
+// widget neither command counts as checked.
+SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifiers modifiers);
 
 } // namespace InfinityCanvas

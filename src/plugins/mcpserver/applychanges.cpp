@@ -640,7 +640,7 @@ private:
         bool removed = false;
         try {
             removed = m_model.removeAsset(asset);
-        } catch (const Sqlite::ForeignKeyConstraintPreventsModification &) {
+        } catch (const DC::AssetInUse &) {
             throw std::runtime_error(std::format(
                 "Cannot remove asset {}: it is still in use by a property. Remove those references first.", asset));
         }

@@ -442,7 +442,7 @@ void PropertyInspectorBackend::rebuild(std::span<const NodeId> ids)
     const bool mixed = std::any_of(m_selectedIds.begin() + 1, m_selectedIds.end(), [&](ObjectId object) {
         return traitOf(object) != trait;
     });
-    m_selectionTrait = mixed ? SelectionTrait::None : SelectionTrait(static_cast<qint64>(trait));
+    m_selectionTrait = mixed ? SelectionTrait::None : selectionTraitOf(trait);
 
     m_isMultiSelection = m_selectedIds.size() > 1;
     m_selectionUrl = QUrl(panelFile(*m_projectModel, commonType()));

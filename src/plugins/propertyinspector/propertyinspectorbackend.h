@@ -61,16 +61,18 @@ class PropertyInspectorBackend : public QObject
     Q_PROPERTY(bool selectionInHiddenSet READ selectionInHiddenSet BINDABLE bindableSelectionInHiddenSet FINAL)
 
 public:
+    // The node kind the whole selection shares, for QML; None when mixed.
     enum class SelectionTrait : qint64 {
-        None = 0,
-        Frame = 1,
-        ExportedOnlyComponent = 2,
-        Component = 3,
-        Object = 4,
-        Page = 5,
-        PageGroup = 6,
+        None = qint64(DesignerCore::NodeKind::None),
+        Frame = qint64(DesignerCore::NodeKind::Frame),
+        ExportedOnlyComponent = qint64(DesignerCore::NodeKind::ExportedOnlyComponent),
+        Component = qint64(DesignerCore::NodeKind::Component),
+        Object = qint64(DesignerCore::NodeKind::Object),
+        Page = qint64(DesignerCore::NodeKind::Page),
+        PageGroup = qint64(DesignerCore::NodeKind::PageGroup),
     };
     Q_ENUM(SelectionTrait)
+    static constexpr SelectionTrait selectionTraitOf(DesignerCore::NodeKind kind) { return SelectionTrait(qint64(kind)); }
 
     explicit PropertyInspectorBackend(DesignerCore::ProjectModel *model, QObject *parent = nullptr);
     ~PropertyInspectorBackend() override;

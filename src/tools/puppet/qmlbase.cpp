@@ -1,6 +1,6 @@
 #include "qmlbase.h"
 
-#include "instances/projectfileenginehandler.h"
+#include "instances/support/projectfileenginehandler.h"
 
 #include <QDebug>
 

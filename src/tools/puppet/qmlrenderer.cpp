@@ -1,6 +1,6 @@
 #include "qmlrenderer.h"
 
-#include "instances/localonlynetwork.h"
+#include "instances/support/localonlynetwork.h"
 
 #include <QApplication>
 #include <QDebug>

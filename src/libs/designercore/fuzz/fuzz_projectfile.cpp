@@ -32,10 +32,7 @@ QTemporaryDir *s_dir = nullptr;
 
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_projectfile";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
+    FuzzSupport::application<QCoreApplication>("fuzz_projectfile");
     Sqlite::LibraryInitializer::initialize();
     FuzzSupport::silenceMessages();
     if (!s_dir)

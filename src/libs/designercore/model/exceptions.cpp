@@ -99,6 +99,10 @@ AssetDoesNotExist::AssetDoesNotExist(AssetId asset)
     : ConstraintViolation(std::format("asset {} does not exist", asset))
 {}
 
+AssetInUse::AssetInUse(AssetId asset)
+    : ConstraintViolation(std::format("asset {} is still in use", asset))
+{}
+
 ComponentDoesNotExist::ComponentDoesNotExist(ComponentId component)
     : ConstraintViolation(std::format("component {} does not exist", component))
 {}

@@ -95,6 +95,13 @@ public:
     explicit AssetDoesNotExist(AssetId asset);
 };
 
+// A delete the file refuses: properties still show the asset.
+class AssetInUse : public ConstraintViolation
+{
+public:
+    explicit AssetInUse(AssetId asset);
+};
+
 class ComponentDoesNotExist : public ConstraintViolation
 {
 public:

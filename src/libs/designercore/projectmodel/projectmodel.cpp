@@ -669,12 +669,12 @@ void ProjectModel::setActivePage(NodeId page)
                         page.isValid() ? std::span<const NodeId>(pages) : std::span<const NodeId>());
 }
 
-void ProjectModel::addToSelection(NodeId page, std::span<const NodeId> nodes)
+void ProjectModel::expandNodes(NodeId page, std::span<const NodeId> nodes)
 {
     addSelectionMembers(SelectionKind::ExpandedNodes, page, nodes);
 }
 
-void ProjectModel::removeFromSelection(NodeId page, std::span<const NodeId> nodes)
+void ProjectModel::collapseNodes(NodeId page, std::span<const NodeId> nodes)
 {
     removeSelectionMembers(SelectionKind::ExpandedNodes, page, nodes);
 }

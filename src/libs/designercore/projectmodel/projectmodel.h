@@ -272,8 +272,9 @@ public:
     void selectPages(std::span<const NodeId> pages);
     // An id not above 0 clears the active page.
     void setActivePage(NodeId page);
-    void addToSelection(NodeId page, std::span<const NodeId> nodes);
-    void removeFromSelection(NodeId page, std::span<const NodeId> nodes);
+    // The rows of the nodes in the layer tree: the page's expanded set.
+    void expandNodes(NodeId page, std::span<const NodeId> nodes);
+    void collapseNodes(NodeId page, std::span<const NodeId> nodes);
     void hideNodes(NodeId page, std::span<const NodeId> nodes);
     void showNodes(NodeId page, std::span<const NodeId> nodes);
     void lockNodes(NodeId page, std::span<const NodeId> nodes);

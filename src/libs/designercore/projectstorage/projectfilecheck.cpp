@@ -1,5 +1,7 @@
 #include "projectfilecheck.h"
 
+#include "projectstorageschema.h"
+
 #include <designercore/model/exceptions.h>
 
 #include <sqlite3.h>
@@ -28,18 +30,6 @@ namespace fs = std::filesystem;
 using Reason = ProjectFileRefused::Reason;
 
 constexpr std::string_view sqliteMagic{"SQLite format 3\0", 16};
-constexpr std::array<std::string_view, 11> projectTables{"nodes",
-                                                         "pages",
-                                                         "objects",
-                                                         "components",
-                                                         "property_declarations",
-                                                         "properties",
-                                                         "annotations",
-                                                         "selections",
-                                                         "asset_content",
-                                                         "asset",
-                                                         "history"};
-
 unsigned bigEndian(const std::string &bytes, std::size_t offset, std::size_t count)
 {
     unsigned value = 0;
@@ -223,7 +213,8 @@ std::vector<std::string> checkProjectFile(const std::string &path)
     const long long userVersion = inspection.number("PRAGMA main.user_version");
 
     const auto isProjectTable = [](const std::string &table) {
-        return std::ranges::find(projectTables, std::string_view(table)) != projectTables.end();
+        return std::ranges::find(ProjectStorageSchema::tableNames, std::string_view(table))
+               != ProjectStorageSchema::tableNames.end();
     };
     const auto hasTable = [&](std::string_view table) { return std::ranges::find(tables, table) != tables.end(); };
 

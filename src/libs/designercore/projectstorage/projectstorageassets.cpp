@@ -137,7 +137,11 @@ AssetContentId ProjectStorage::updateAssetContent(AssetId asset, std::span<const
 // delete; the asset then stays.
 bool ProjectStorage::removeAsset(AssetId asset)
 {
-    return data().deleteAssetStatement.optionalValue<AssetId>(asset).has_value();
+    try {
+        return data().deleteAssetStatement.optionalValue<AssetId>(asset).has_value();
+    } catch (const Sqlite::ForeignKeyConstraintPreventsModification &) {
+        throw AssetInUse(asset);
+    }
 }
 
 QUrl assetImageUrl(AssetContentId content)

@@ -1,5 +1,7 @@
 #include "projectstoragedata.h"
 
+#include "projectstorageschema.h"
+
 #include <designercore/model/exceptions.h>
 
 #include <algorithm>
@@ -68,15 +70,10 @@ long long readHistoryLastId(Sqlite::SingleThreadedDatabase &database)
 
 std::vector<Utils::ShortString> recordedTables()
 {
-    return {"pages",
-            "nodes",
-            "objects",
-            "components",
-            "property_declarations",
-            "properties",
-            "annotations",
-            "selections",
-            "asset"};
+    std::vector<Utils::ShortString> tables;
+    for (std::string_view name : ProjectStorageSchema::recordedTableNames)
+        tables.emplace_back(name);
+    return tables;
 }
 
 } // namespace

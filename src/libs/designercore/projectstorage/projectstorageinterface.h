@@ -148,6 +148,7 @@ public:
         = 0;
     virtual AssetId addAsset(const NewAsset &asset) = 0;
     virtual AssetContentId updateAssetContent(AssetId asset, std::span<const std::byte> content) = 0;
+    // False when there is no such asset; AssetInUse while a property shows it.
     virtual bool removeAsset(AssetId asset) = 0;
 
     // Annotations and selections.

@@ -159,7 +159,7 @@ TEST_F(AssetsTest, RemovingAnAssetThatAPropertyShowsIsRefusedAndTheAssetStays)
     showOnObject(used);
 
     storage().beginTransaction();
-    EXPECT_THROW(storage().removeAsset(used), Sqlite::ForeignKeyConstraintPreventsModification);
+    EXPECT_THROW(storage().removeAsset(used), AssetInUse);
     // The refused delete left nothing in the transaction's changes.
     storage().commitTransaction("Remove");
     EXPECT_THAT(assets(), ElementsAre("2 2 Used", "3 3 Unused"));

@@ -225,7 +225,7 @@ TEST_F(ModelWrites, SelectionsNotifyOnlyWhatChanged)
         model.selectNode(NodeId{home}, NodeId{frame});
         const NodeId nodes[] = {NodeId{rectangle}, NodeId{label}};
         model.replaceSelection(NodeId{home}, nodes);
-        model.removeFromSelection(NodeId{home}, nodes);
+        model.collapseNodes(NodeId{home}, nodes);
         model.hideNodes(NodeId{home}, nodes);
     }
 

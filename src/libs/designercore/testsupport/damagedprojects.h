@@ -12,7 +12,8 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <systemstorage/builtinids.h>
 
-#include <QBuffer>
+#include <testsupport/imagebytes.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -216,13 +217,7 @@ private:
 
     static QByteArray png()
     {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
+        return TestSupport::imageFileBytes(QSize(16, 16), Qt::red);
     }
 
     static QByteArray randomBytes(qsizetype size)

@@ -19,10 +19,7 @@ const char requiredIid[] = "tarnwick.ZizIdozivezPlugin";
 
 void ensureManager()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_pluginrecord";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
+    FuzzSupport::application<QCoreApplication>("fuzz_pluginrecord");
     static ExtensionSystem::PluginManager manager;
     ExtensionSystem::PluginManager::setRequiredIid(QLatin1StringView(requiredIid));
     FuzzSupport::silenceMessages();

@@ -18,11 +18,8 @@ namespace {
 
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_frame";
-    static char *argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(argc, argv); // images in frames need it
+    FuzzSupport::application<QGuiApplication>("fuzz_frame"); // images in frames need it
     FuzzSupport::silenceMessages();
 }
 

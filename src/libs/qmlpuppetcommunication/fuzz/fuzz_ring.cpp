@@ -25,11 +25,8 @@ constexpr std::size_t capacity = 4096;
 
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_ring";
-    static char *argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(argc, argv);
+    FuzzSupport::application<QGuiApplication>("fuzz_ring");
     FuzzSupport::silenceMessages();
 }
 

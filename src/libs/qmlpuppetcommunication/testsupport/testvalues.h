@@ -2,7 +2,8 @@
 
 #include <qmlpuppetcommunication/messages.h>
 
-#include <QBuffer>
+#include <testsupport/imagebytes.h>
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -66,11 +67,7 @@ inline Information sampleInformation(int seed)
 
 inline QByteArray pngBytes(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::imageFileBytes(image);
 }
 
 inline std::vector<PuppetMessage> allMessages()

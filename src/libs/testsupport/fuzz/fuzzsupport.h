@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <random>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -93,6 +94,18 @@ inline void writeDamagedSeeds(const char *directory, const QByteArray &good, qsi
 {
     for (const auto &[name, bytes] : damagedCopies(good, keep))
         writeSeed(directory, name, bytes);
+}
+
+// The target's one application, made at the first call: Qt keeps argc and
+// argv for the application's life, so they live as long.
+template<typename Application>
+Application &application(const char *name)
+{
+    static int argc = 1;
+    static std::string programName = name;
+    static char *argv[] = {programName.data(), nullptr};
+    static Application instance(argc, argv);
+    return instance;
 }
 
 // Silences Qt's messages: the targets read broken input on purpose.

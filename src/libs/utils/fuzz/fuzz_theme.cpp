@@ -21,11 +21,8 @@ QTemporaryDir *s_root = nullptr;
 
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_theme";
-    static char *argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(argc, argv);
+    FuzzSupport::application<QGuiApplication>("fuzz_theme");
     FuzzSupport::silenceMessages();
     if (!s_root)
         s_root = new QTemporaryDir;

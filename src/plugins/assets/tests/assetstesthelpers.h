@@ -6,9 +6,10 @@
 #include <assets/assetsbackend.h>
 #include <assets/assetsmodel.h>
 
+#include <testsupport/imagebytes.h>
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,13 +42,7 @@ bool waitFor(Condition &&condition)
 
 inline QByteArray imageBytes(const char *format, QSize size = {4, 3}, QColor color = Qt::red)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return TestSupport::imageFileBytes(size, color, format, QImage::Format_RGB32);
 }
 
 inline QByteArray svgBytes(int width = 40, int height = 20)

@@ -16,8 +16,8 @@
 #include <infinitycanvas/items/guidelayer.h>
 #include <infinitycanvas/items/handleitems.h>
 #include <infinitycanvas/items/layeritem.h>
-#include <infinitycanvas/tools/canvastoolcontext.h>
-#include <infinitycanvas/tools/createtoolbase.h>
+#include <infinitycanvas/toolbase/canvastoolcontext.h>
+#include <infinitycanvas/toolbase/createtoolbase.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
 #include <projectmanagement/testsupport/inprocessprogram.h>

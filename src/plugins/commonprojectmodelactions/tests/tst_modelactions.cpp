@@ -3,8 +3,9 @@
 
 #include <designercore/testsupport/projectmodeltesthelpers.h>
 
+#include <testsupport/imagebytes.h>
+
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QClipboard>
 #include <QMimeData>
@@ -349,13 +350,7 @@ constexpr PropertyDeclarationId imageSource = BuiltinIds::Property::ImageBase::s
 
 QByteArray pngOf(QColor color)
 {
-    QImage image(3, 3, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::imageFileBytes(QSize(3, 3), color);
 }
 
 // Copies in the fixture's project, then pastes into other project files that

@@ -15,11 +15,11 @@
 #include <projectmanagement/testsupport/inprocessprogram.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/wholeprogram.h>
+#include <testsupport/imagebytes.h>
 #include <zizidozivez/testsupport/frameplugins.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -135,12 +135,7 @@ TEST_F(AssetsPanelProgram, PasteWithThePanelFocusedImportsTheClipboardImageAsOne
 
 TEST_F(AssetsPanelProgram, AssetCardsKeepTheirPreviewsAfterLeavingEveryPage)
 {
-    QImage picture(20, 10, QImage::Format_ARGB32);
-    picture.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = TestSupport::imageFileBytes(QSize(20, 10), Qt::blue);
     const PageId page = model().activePage();
     ASSERT_TRUE(page.isValid());
     {

@@ -246,7 +246,7 @@ TEST_F(HierarchyCommands, LayersMovedToAnotherPageKeepTheirFlagsAndLeaveNoSelect
         const NodeId expanded[] = {NodeId{c}};
         model.hideNodes(NodeId{page.internalId()}, hidden);
         model.lockNodes(NodeId{page.internalId()}, locked);
-        model.addToSelection(NodeId{page.internalId()}, expanded);
+        model.expandNodes(NodeId{page.internalId()}, expanded);
     }
     selectLayers({c, a});
     auto &actions = *manager.layersActions();

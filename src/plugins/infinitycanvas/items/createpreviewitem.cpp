@@ -102,7 +102,7 @@ QPolygonF polygonAround(const QRectF &rect, int vertices, bool star)
 
 } // namespace
 
-QPolygonF previewPolygon(const QRectF &rect, int kind)
+QPolygonF previewPolygon(const QRectF &rect, CreationKind kind)
 {
     if (kind == CreatePolygon)
         return polygonAround(rect, 6, false);

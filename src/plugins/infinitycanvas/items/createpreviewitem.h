@@ -16,11 +16,6 @@ namespace InfinityCanvas {
 
 class GuideLayer;
 
-// The outline of a polygon (kind 3, six vertices) or star (kind 4, twelve
-// vertices, inner ones at half the radii) in the rectangle, first vertex at
-// the top centre; empty for other kinds.
-QPolygonF previewPolygon(const QRectF &rect, int kind);
-
 // What the next click or drag of the create tool makes.
 // What the create tool makes, each of the toolbox's creating items.
 enum CreationKind : unsigned char {
@@ -34,6 +29,11 @@ enum CreationKind : unsigned char {
     CreateTextEdit,
     CreateImage,
 };
+
+// The outline of a polygon (six vertices) or star (twelve vertices, inner
+// ones at half the radii) in the rectangle, first vertex at the top centre;
+// empty for other kinds.
+QPolygonF previewPolygon(const QRectF &rect, CreationKind kind);
 
 struct CreationTemplate
 {

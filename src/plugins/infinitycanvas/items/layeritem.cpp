@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QSet>
 #include <QTextOption>
 
 #include <algorithm>
@@ -416,6 +417,27 @@ QTransform viewTransform(const LayerItem *item)
         return {};
     }
     return scene->views().constFirst()->viewportTransform();
+}
+
+ToolItems topLevelMovableItems(const ToolItems &items)
+{
+    ToolItems movable;
+    for (QGraphicsItem *item : items) {
+        if (LayerItem *layerItem = layerItemCast(item); layerItem && layerItem->isMovable())
+            movable.append(item);
+    }
+    // Walking each item's parents against a set keeps a large selection
+    // (thousands of pasted layers) linear in the items and their depth.
+    const QSet<QGraphicsItem *> movableSet(movable.begin(), movable.end());
+    ToolItems topLevel;
+    for (QGraphicsItem *item : std::as_const(movable)) {
+        bool nested = false;
+        for (QGraphicsItem *parent = item->parentItem(); parent && !nested; parent = parent->parentItem())
+            nested = movableSet.contains(parent);
+        if (!nested)
+            topLevel.append(item);
+    }
+    return topLevel;
 }
 
 void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

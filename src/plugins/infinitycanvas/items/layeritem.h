@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvasvocabulary.h"
 #include "geometry/anchors.h"
 #include "geometry/snapping.h"
 
@@ -185,5 +186,13 @@ inline LayerItem *layerItemCast(QGraphicsItem *item)
 {
     return item && item->type() == LayerItem::Type ? static_cast<LayerItem *>(item) : nullptr;
 }
+
+// The movable layer items of the list, in list order, without those that
+// have another of them as an ancestor.
+ToolItems topLevelMovableItems(const ToolItems &items);
+
+// The viewport transform of the first view of the item's scene; its
+// horizontal scale is the zoom. Identity, with a soft assertion, without.
+QTransform viewTransform(const LayerItem *item);
 
 } // namespace InfinityCanvas

@@ -446,20 +446,31 @@ void AnchorIndicatorGraphicsItem::paint(QPainter *painter, const QStyleOptionGra
     double d = 8;
     if (scene() && !scene()->views().isEmpty())
         d = 8 / scene()->views().constFirst()->transform().m11();
-    static constexpr int startAngles[] = {1440, 4320, 0, 0, 0, 0, 0, 2880};
-    auto mark = [&](const QColor &color, const QLineF &line, QPointF at, int kind) {
+    // The half disc at the mark faces away from the edge (sixteenths of a degree).
+    const auto startAngle = [](AnchorEdge edge) {
+        switch (edge) {
+        case AnchorEdge::Left:
+            return 1440;
+        case AnchorEdge::Right:
+            return 4320;
+        case AnchorEdge::Bottom:
+            return 2880;
+        default:
+            return 0;
+        }
+    };
+    auto mark = [&](const QColor &color, const QLineF &line, QPointF at, AnchorEdge edge) {
         QPen pen(color, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
         pen.setCosmetic(true);
         painter->setPen(pen);
         painter->drawLine(line);
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setBrush(color);
-        const int angle = kind >= 1 && kind <= 8 ? startAngles[kind - 1] : 0;
-        painter->drawChord(QRectF(at.x() - d / 2, at.y() - d / 2, d, d), angle, 2880);
+        painter->drawChord(QRectF(at.x() - d / 2, at.y() - d / 2, d, d), startAngle(edge), 2880);
         painter->setRenderHint(QPainter::Antialiasing, false);
     };
-    mark(Qt::green, m_sourceMark, m_connector[0], m_sourceLine);
-    mark(Qt::blue, m_targetMark, m_connector[3], m_targetLine);
+    mark(Qt::green, m_sourceMark, m_connector[0], m_sourceEdge);
+    mark(Qt::blue, m_targetMark, m_connector[3], m_targetEdge);
     painter->restore();
 }
 
@@ -493,38 +504,37 @@ void BindingIndicatorGraphicsItem::paint(QPainter *painter, const QStyleOptionGr
 
 namespace {
 
-// Anchor line kinds of the indicators: 1 left, 2 right, 4 top, 8 bottom.
-int lineKind(int line)
+AnchorEdge edgeOfLine(int line)
 {
     switch (line) {
     case LayerItem::LeftAnchor:
-        return 1;
+        return AnchorEdge::Left;
     case LayerItem::RightAnchor:
-        return 2;
+        return AnchorEdge::Right;
     case LayerItem::TopAnchor:
-        return 4;
+        return AnchorEdge::Top;
     case LayerItem::BottomAnchor:
-        return 8;
+        return AnchorEdge::Bottom;
     default:
-        return 0;
+        return AnchorEdge::None;
     }
 }
 
-QPointF edgeMidpoint(const LayerItem *item, int kind)
+QPointF edgeMidpoint(const LayerItem *item, AnchorEdge edge)
 {
     const QRectF r = item->boundingRect();
     QPointF point = r.topLeft();
-    switch (kind) {
-    case 1:
+    switch (edge) {
+    case AnchorEdge::Left:
         point = {r.x(), r.y() + r.height() / 2};
         break;
-    case 2:
+    case AnchorEdge::Right:
         point = {r.right(), r.y() + r.height() / 2};
         break;
-    case 4:
+    case AnchorEdge::Top:
         point = {r.x() + r.width() / 2, r.y()};
         break;
-    case 8:
+    case AnchorEdge::Bottom:
         point = {r.x() + r.width() / 2, r.bottom()};
         break;
     default:
@@ -533,21 +543,21 @@ QPointF edgeMidpoint(const LayerItem *item, int kind)
     return item->itemToSceneTransform().map(point);
 }
 
-QLineF edgeLine(const LayerItem *item, int kind)
+QLineF edgeLine(const LayerItem *item, AnchorEdge edge)
 {
     const QRectF r = item->boundingRect();
     QLineF line;
-    switch (kind) {
-    case 1:
+    switch (edge) {
+    case AnchorEdge::Left:
         line = QLineF(r.topLeft(), r.bottomLeft());
         break;
-    case 2:
+    case AnchorEdge::Right:
         line = QLineF(r.topRight(), r.bottomRight());
         break;
-    case 4:
+    case AnchorEdge::Top:
         line = QLineF(r.topLeft(), r.topRight());
         break;
-    case 8:
+    case AnchorEdge::Bottom:
         line = QLineF(r.bottomLeft(), r.bottomRight());
         break;
     default:
@@ -556,11 +566,11 @@ QLineF edgeLine(const LayerItem *item, int kind)
     return item->itemToSceneTransform().map(line);
 }
 
-QPointF elbowPoint(QPointF from, int kind, QPointF to)
+QPointF elbowPoint(QPointF from, AnchorEdge edge, QPointF to)
 {
-    if (kind == 1 || kind == 2)
+    if (edge == AnchorEdge::Left || edge == AnchorEdge::Right)
         return {(from.x() + to.x()) / 2, from.y()};
-    if (kind == 4 || kind == 8)
+    if (edge == AnchorEdge::Top || edge == AnchorEdge::Bottom)
         return {from.x(), (from.y() + to.y()) / 2};
     return from;
 }
@@ -608,38 +618,38 @@ void AnchorIndicatorGroup::updateIndicator(QPointer<AnchorIndicatorGraphicsItem>
     const LayerItem *target = scene && anchor.target ? scene->itemForNodeId(anchor.target->objectId) : nullptr;
     if (!target)
         return;
-    const int sourceKind = lineKind(line);
-    const int targetKind = lineKind(anchorLineOfProperty(anchor.target->propertyId));
-    slot->m_sourceLine = sourceKind;
-    slot->m_targetLine = targetKind;
-    const QPointF start = edgeMidpoint(m_item, sourceKind);
+    const AnchorEdge sourceEdge = edgeOfLine(line);
+    const AnchorEdge targetEdge = edgeOfLine(anchorLineOfProperty(anchor.target->propertyId));
+    slot->m_sourceEdge = sourceEdge;
+    slot->m_targetEdge = targetEdge;
+    const QPointF start = edgeMidpoint(m_item, sourceEdge);
     QPointF end;
     if (target == m_item->parentLayerItem()) {
         const QRectF s = m_item->itemToSceneTransform().mapRect(m_item->boundingRect());
         const QRectF q = target->itemToSceneTransform().mapRect(target->boundingRect());
-        switch (sourceKind) {
-        case 4:
+        switch (sourceEdge) {
+        case AnchorEdge::Top:
             end = {s.center().x(), q.top()};
             break;
-        case 8:
+        case AnchorEdge::Bottom:
             end = {s.center().x(), q.bottom()};
             break;
-        case 1:
+        case AnchorEdge::Left:
             end = {q.left(), s.center().y()};
             break;
-        case 2:
+        case AnchorEdge::Right:
             end = {q.right(), s.center().y()};
             break;
         default:
             break;
         }
     } else {
-        end = edgeMidpoint(target, targetKind);
+        end = edgeMidpoint(target, targetEdge);
     }
     slot->announceGeometryChange();
-    slot->m_connector = {start, elbowPoint(start, sourceKind, end), elbowPoint(end, targetKind, start), end};
-    slot->m_sourceMark = edgeLine(m_item, sourceKind);
-    slot->m_targetMark = edgeLine(target, targetKind);
+    slot->m_connector = {start, elbowPoint(start, sourceEdge, end), elbowPoint(end, targetEdge, start), end};
+    slot->m_sourceMark = edgeLine(m_item, sourceEdge);
+    slot->m_targetMark = edgeLine(target, targetEdge);
     QPolygonF points;
     for (const QPointF &point : slot->m_connector)
         points << point;

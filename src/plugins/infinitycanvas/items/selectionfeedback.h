@@ -122,6 +122,9 @@ using ResizeHandleGroup = HandleGroup<ResizeHandleSet>;
 using RotationHandleGroup = HandleGroup<RotationHandleSet>;
 
 // A dashed connector from an anchored edge to the target's anchor line.
+// The edge an anchor indicator starts or ends at.
+enum class AnchorEdge { None = 0, Left = 1, Right = 2, Top = 4, Bottom = 8 };
+
 class AnchorIndicatorGraphicsItem : public QGraphicsObject
 {
     Q_OBJECT
@@ -135,8 +138,8 @@ public:
     std::array<QPointF, 4> m_connector{};
     QLineF m_sourceMark;
     QLineF m_targetMark;
-    int m_sourceLine = 0;
-    int m_targetLine = 0;
+    AnchorEdge m_sourceEdge = AnchorEdge::None;
+    AnchorEdge m_targetEdge = AnchorEdge::None;
     QRectF m_boundingRect;
 };
 

@@ -19,11 +19,11 @@
 #include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
 #include <testsupport/treepaths.h>
+#include <testsupport/imagebytes.h>
 #include <utils/applicationinfo.h>
 #include <utils/theme/theme.h>
 
 #include <QAction>
-#include <QBuffer>
 #include <QGraphicsRectItem>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -1504,13 +1504,7 @@ TEST_F(ToolsOnAView, PanningScrollsAgainstThePointerAtAnyZoom)
 
 QByteArray pngBytes(QSize size)
 {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::imageFileBytes(size, Qt::red);
 }
 
 TEST_F(ToolsOnAView, DroppedAssetsCascadeInOneRowAndCorruptDataChangesNothing)

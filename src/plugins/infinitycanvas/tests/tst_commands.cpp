@@ -4,7 +4,7 @@
 
 #include <infinitycanvas/canvascommands.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
-#include <infinitycanvas/tools/createtoolbase.h>
+#include <infinitycanvas/toolbase/createtoolbase.h>
 
 #include <assets/imagefiles.h>
 #include <posthog/telemetry.h>

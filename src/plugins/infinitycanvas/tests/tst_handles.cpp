@@ -53,7 +53,7 @@ namespace {
 TEST(CreatePreview, AStarHasItsOuterVerticesOnTheEllipseAndItsInnerOnesAtHalf)
 {
     const QRectF rect(0, 0, 100, 50);
-    const QPolygonF star = previewPolygon(rect, 4);
+    const QPolygonF star = previewPolygon(rect, CreateStar);
     ASSERT_EQ(star.size(), 12);
     EXPECT_NEAR(star[0].x(), 50, 1e-9);
     EXPECT_NEAR(star[0].y(), 0, 1e-9);
@@ -63,8 +63,8 @@ TEST(CreatePreview, AStarHasItsOuterVerticesOnTheEllipseAndItsInnerOnesAtHalf)
         // On the ellipse of radii (50, 25) scaled by the vertex's factor.
         EXPECT_NEAR(std::pow(d.x() / (50 * radii), 2) + std::pow(d.y() / (25 * radii), 2), 1.0, 1e-9) << i;
     }
-    EXPECT_EQ(previewPolygon(rect, 3).size(), 6);
-    EXPECT_TRUE(previewPolygon(rect, 1).isEmpty());
+    EXPECT_EQ(previewPolygon(rect, CreatePolygon).size(), 6);
+    EXPECT_TRUE(previewPolygon(rect, CreateRectangle).isEmpty());
 }
 
 TEST(CreatePreview, TheTemplateRoundTripsAndStartsAsRectangle)

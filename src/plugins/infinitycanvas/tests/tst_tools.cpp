@@ -4,7 +4,7 @@
 
 #include <infinitycanvas/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
-#include <infinitycanvas/tools/createtoolbase.h>
+#include <infinitycanvas/toolbase/createtoolbase.h>
 
 #include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>

@@ -1,7 +1,7 @@
 #include "tools/canvastoolsetup.h"
 
 #include "infinitycanvaswidget.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 #include "tools/droptool.h"
 #include "tools/selectiontool.h"
 

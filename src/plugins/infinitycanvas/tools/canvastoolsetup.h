@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
 namespace InfinityCanvas {
 

@@ -5,7 +5,7 @@
 #include "infinitycanvaswidget.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 #include "tools/selectiontool.h"
 
 #include <designercore/projectmodel/projectmodel.h>

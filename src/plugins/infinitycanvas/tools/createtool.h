@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/createtoolbase.h"
+#include "toolbase/createtoolbase.h"
 
 namespace InfinityCanvas {
 

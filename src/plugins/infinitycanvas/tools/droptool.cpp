@@ -1,6 +1,6 @@
 #include "tools/droptool.h"
 
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 #include "tools/createtool.h"
 #include "items/guidelayer.h"
 #include "infinitycanvaswidget.h"

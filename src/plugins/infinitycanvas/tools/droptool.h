@@ -1,7 +1,7 @@
 #pragma once
 
 #include "infinitycanvasscene.h"
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "geometry/snapping.h"
 #include "items/layeritem.h"
 #include "items/selectionfeedback.h"
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
 #include <optional>
 #include <vector>
@@ -109,9 +109,5 @@ private:
     ToolItems m_movedItems;
     std::optional<std::vector<DesignerCore::NodeId>> m_excludedTargetIds;
 };
-
-// Turns the alignment a moved item snapped to into anchors, inside the
-// caller's transaction.
-void applySnapAnchors(DesignerCore::ProjectModel *model, LayerItem *container, LayerItem *item);
 
 } // namespace InfinityCanvas

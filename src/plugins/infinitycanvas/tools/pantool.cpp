@@ -4,7 +4,7 @@
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
 #include "items/layeritem.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <systemstorage/builtinids.h>

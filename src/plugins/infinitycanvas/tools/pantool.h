@@ -2,7 +2,7 @@
 
 #include "geometry/toolgeometry.h"
 #include "items/selectionfeedback.h"
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
 namespace InfinityCanvas {
 

@@ -1,10 +1,11 @@
 #include "tools/resizetool.h"
 
 #include "infinitycanvasscene.h"
+#include "infinitycanvaswidget.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
-#include "tools/canvastoolcontext.h"
-#include "tools/movetool.h"
+#include "toolbase/canvastoolcontext.h"
+#include "toolbase/snapanchoring.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <systemstorage/builtinids.h>

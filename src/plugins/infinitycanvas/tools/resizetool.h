@@ -3,7 +3,7 @@
 #include "geometry/snapping.h"
 #include "geometry/toolgeometry.h"
 #include "items/selectionfeedback.h"
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
 #include <designercore/model/transformorigin.h>
 

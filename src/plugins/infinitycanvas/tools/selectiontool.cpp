@@ -5,7 +5,7 @@
 #include "infinitycanvaswidget.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 #include "tools/movetool.h"
 
 #include <designercore/model/ancestorwalk.h>
@@ -226,7 +226,7 @@ void SelectionTool::selectItemsInModel(const QList<NodeId> &nodeIds)
             });
     }
     if (!ancestors.empty())
-        m_projectModel->addToSelection(page, ancestors);
+        m_projectModel->expandNodes(page, ancestors);
     m_projectModel->replaceSelection(page, std::vector<NodeId>(nodeIds.begin(), nodeIds.end()));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "items/selectionfeedback.h"
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
 #include <QElapsedTimer>
 #include <QHash>

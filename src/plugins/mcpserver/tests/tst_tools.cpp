@@ -11,6 +11,8 @@
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 
+#include <testsupport/imagebytes.h>
+
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -36,13 +38,7 @@ constexpr std::string_view Rectangle = "QtQuick.Shapes.DesignHelpers.RectangleSh
 
 QByteArray pngBytes(int width = 4, int height = 3)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::imageFileBytes(QSize(width, height), Qt::red);
 }
 
 std::string base64(const QByteArray &bytes)

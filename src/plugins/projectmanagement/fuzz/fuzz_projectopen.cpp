@@ -32,10 +32,7 @@ struct Fixture
 
 Fixture &fixture()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_projectopen";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
+    FuzzSupport::application<QCoreApplication>("fuzz_projectopen");
     static Fixture fixture;
     if (!fixture.stack) {
         FuzzSupport::silenceMessages();

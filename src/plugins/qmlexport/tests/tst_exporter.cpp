@@ -18,7 +18,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QBuffer>
+#include <testsupport/imagebytes.h>
+
 #include <QDirIterator>
 #include <QImage>
 #include <QFile>
@@ -458,10 +459,7 @@ TEST_F(Exporter, TheAssetsSingletonKeepsItsNameBesideAComponentAndAPageCalledAss
         const ObjectId card = create(itemType, home, "Card", 1);
         use = create(TypeId{assets.internalId()}, card, "Use");
         create(TypeId{badge.internalId()}, card, "Mark");
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+        const QByteArray png = TestSupport::imageFileBytes(QImage(4, 4, QImage::Format_RGB32));
         const AssetId logo = model.addAsset({"image", "png", std::as_bytes(std::span(png.constData(), png.size())),
                                              "logo.png"});
         picture = create(BuiltinIds::Type::Image, card, "Picture");

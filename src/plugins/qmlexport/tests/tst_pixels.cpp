@@ -8,8 +8,9 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <systemstorage/builtinids.h>
 
+#include <testsupport/imagebytes.h>
+
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QQmlEngine>
@@ -251,10 +252,7 @@ TEST_F(ExportPixels, LayersDrawAsTheRenderPuppetDrawsTheirNodes)
         for (int y = 10; y < 30; ++y)
             for (int x = 15; x < 45; ++x)
                 picture.setPixelColor(x, y, QColor(230, 210, 40));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
+        const QByteArray png = TestSupport::imageFileBytes(picture);
         const AssetId logo = m_model.addAsset({"image", "png", std::as_bytes(std::span(png.constData(), png.size())),
                                                "logo"});
         const TypeId image{int(SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Image"))};

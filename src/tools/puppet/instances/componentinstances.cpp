@@ -2,7 +2,7 @@
 
 #include "nodeinstanceserver.h"
 #include "objectcreation.h"
-#include "objectnodeinstance.h"
+#include "instances/base/objectnodeinstance.h"
 
 #include <ids/ids.h>
 
@@ -344,7 +344,7 @@ ComponentInstances::InstancePointer ComponentInstances::makeCopy(QObject *object
     QQuickDesignerSupportProperties::getPropertyCache(object);
     InstancePointer copy = Internal::ObjectNodeInstance::create(object);
     // Known to the server for its context, never by an id of its own.
-    copy->setNodeInstanceServer(&m_server);
+    copy->setHost(&m_server);
     building.copies->push_back(copy);
     --building.budget;
     return copy;

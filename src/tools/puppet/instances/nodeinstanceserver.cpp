@@ -1,13 +1,13 @@
 #include "nodeinstanceserver.h"
 
 #include "componentinstances.h"
-#include "designercustomobjectdatafork.h"
-#include "dummycontextobject.h"
-#include "itemnodeinstance.h"
-#include "localonlynetwork.h"
+#include "instances/support/designercustomobjectdatafork.h"
+#include "instances/support/dummycontextobject.h"
+#include "instances/families/itemnodeinstance.h"
+#include "instances/support/localonlynetwork.h"
 #include "objectcreation.h"
-#include "objectnodeinstance.h"
-#include "projectfileenginehandler.h"
+#include "instances/base/objectnodeinstance.h"
+#include "instances/support/projectfileenginehandler.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -48,13 +48,10 @@ namespace ZizIdozivez {
 
 namespace {
 
-NodeInstanceServer *currentServer = nullptr;
-int serverCount = 0;
-
 void notifyPropertyChangeCallBack(QObject *object, const QQuickDesignerSupport::PropertyName &propertyName)
 {
-    if (currentServer)
-        currentServer->notifyPropertyChange(object, propertyName);
+    if (NodeInstanceServer *server = NodeInstanceServer::current())
+        server->notifyPropertyChange(object, propertyName);
 }
 
 // Every module of the built-in type tables, in their order: the scene's
@@ -97,11 +94,11 @@ NodeInstanceServer::NodeInstanceServer(QmlPuppetCommunication::NodeInstanceClien
     : m_client(client)
     , m_componentInstances(std::make_unique<ComponentInstances>(*this))
 {
-    ++serverCount;
+    countIn();
     watchChildrenChanges();
     m_idInstances.reserve(1000);
     qmlRegisterType<DummyContextObject>("ZizIdozivez", 1, 0, "DummyContextObject");
-    currentServer = this;
+    makeCurrent(this);
     QQuickDesignerSupportMetaInfo::registerNotifyPropertyChangeCallBack(notifyPropertyChangeCallBack);
     installProjectFileEngineHandler();
     m_designerSupport = std::make_unique<QQuickDesignerSupport>();
@@ -110,9 +107,7 @@ NodeInstanceServer::NodeInstanceServer(QmlPuppetCommunication::NodeInstanceClien
 
 NodeInstanceServer::~NodeInstanceServer()
 {
-    if (currentServer == this)
-        currentServer = nullptr;
-    --serverCount;
+    leave(this);
     m_componentInstances->clear();
     // Instances tear their objects down while the engine still exists; the
     // tables are empty by then, so their look-ups during tear-down find
@@ -126,12 +121,7 @@ NodeInstanceServer::~NodeInstanceServer()
 
 NodeInstanceServer *NodeInstanceServer::current()
 {
-    return currentServer;
-}
-
-bool NodeInstanceServer::soleServerIsBuilding()
-{
-    return serverCount == 1 && currentServer && currentServer->m_buildingScene;
+    return static_cast<NodeInstanceServer *>(currentHost());
 }
 
 
@@ -866,12 +856,6 @@ void NodeInstanceServer::refreshLocalFileProperty(const QString &path)
 void NodeInstanceServer::refreshDummyData(const QString &) {}
 
 // --- Answers
-
-bool NodeInstanceServer::isSkippedPropertyName(const QByteArray &name)
-{
-    const qsizetype dots = name.count('.');
-    return dots > 2 || (dots > 0 && name.contains("__"));
-}
 
 bool NodeInstanceServer::isJsValueProperty(QObject *object, const QByteArray &name)
 {

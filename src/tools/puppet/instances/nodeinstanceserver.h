@@ -2,7 +2,8 @@
 
 #include <span>
 
-#include "assetimageprovider.h"
+#include "instances/support/assetimageprovider.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <qmlpuppetcommunication/nodeinstanceclientinterface.h>
 #include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
@@ -59,12 +60,12 @@ struct SceneCanvas
 // window, the image table behind "image://assets/", the tables of the node
 // instances by instance id and by object, and the handling of the commands
 // that change the scene. Everything runs on the main thread.
-class NodeInstanceServer : public QmlPuppetCommunication::NodeInstanceServerInterface
+class NodeInstanceServer : public QmlPuppetCommunication::NodeInstanceServerInterface, public NodeInstanceHost
 {
     Q_OBJECT
 
 public:
-    using InstancePointer = std::shared_ptr<Internal::ObjectNodeInstance>;
+    using NodeInstanceHost::InstancePointer;
     using InstanceList = std::vector<InstancePointer>;
 
     static constexpr int fastInterval = 16;
@@ -76,9 +77,7 @@ public:
     ~NodeInstanceServer() override;
 
     static NodeInstanceServer *current();
-    // True while the process's one server builds a scene, when no change
-    // anywhere is recorded.
-    static bool soleServerIsBuilding();
+    QObject *hostObject() override { return this; }
 
     void createScene(const QmlPuppetCommunication::CreateScene &command) override;
     void addToScene(const QmlPuppetCommunication::AddToScene &command) override;
@@ -90,27 +89,27 @@ public:
     void addImage(const QmlPuppetCommunication::AddImage &command) override;
     void removeImage(const QmlPuppetCommunication::RemoveImage &command) override;
 
-    virtual QQmlEngine *qmlEngine() const { return m_engine.get(); }
+    QQmlEngine *qmlEngine() const override { return m_engine.get(); }
     virtual QQuickWindow *offscreenWindow() const;
-    QQmlContext *sceneContext() const;
+    QQmlContext *sceneContext() const override;
 
     virtual void prepareOffscreenView(const QmlPuppetCommunication::CreateScene &command);
     virtual void prepareSceneContext(const QmlPuppetCommunication::CreateScene &command);
 
     // The offscreen view's part; the quick server fills these in.
-    virtual QQuickItem *canvasRootItem() const { return nullptr; }
+    QQuickItem *canvasRootItem() const override { return nullptr; }
     virtual void setRootItem(QQuickItem *) {}
     virtual void resizeCanvasToRootItem() {}
     virtual void processPendingChanges() {}
-    virtual QImage captureWindowImage() { return {}; }
-    virtual QImage captureItem(QQuickItem *) { return {}; }
+    QImage captureWindowImage() override { return {}; }
+    QImage captureItem(QQuickItem *) override { return {}; }
     virtual void instanceCreated(const InstancePointer &) {}
     virtual void refreshAllExpressions();
 
     QmlPuppetCommunication::NodeInstanceClientInterface *client() const { return m_client; }
     QObject *dummyContextObject() const { return m_dummyContextObject.data(); }
-    const QByteArray &importHeader() const { return m_importHeader; }
-    QUrl fileUrl() const { return m_fileUrl; }
+    const QByteArray &importHeader() const override { return m_importHeader; }
+    QUrl fileUrl() const override { return m_fileUrl; }
     QString pipelineCachePath() const { return m_pipelineCachePath; }
     const QByteArray &pipelineCacheData() const { return m_pipelineCacheData; }
     SceneCanvas *currentCanvas() const { return m_currentCanvas; }
@@ -123,16 +122,16 @@ public:
     // The instance tables. Id 0 and below is never found.
     void registerInstance(const InstancePointer &instance);
     bool hasInstanceForId(int instanceId) const;
-    InstancePointer instanceForId(int instanceId) const;
-    bool hasInstanceForObject(QObject *object) const;
-    InstancePointer instanceForObject(QObject *object) const;
-    void removeObjectFromTable(QObject *object);
-    void removeInstanceIdFromTable(int instanceId);
+    InstancePointer instanceForId(int instanceId) const override;
+    bool hasInstanceForObject(QObject *object) const override;
+    InstancePointer instanceForObject(QObject *object) const override;
+    void removeObjectFromTable(QObject *object) override;
+    void removeInstanceIdFromTable(int instanceId) override;
     InstancePointer nearestInstanceFor(QQuickItem *item) const;
-    QList<InstancePointer> allInstances() const;
-    InstancePointer rootInstance() const { return m_rootInstance; }
-    InstancePointer activeState() const { return m_activeState; }
-    void setActiveState(const InstancePointer &state) { m_activeState = state; }
+    QList<InstancePointer> allInstances() const override;
+    InstancePointer rootInstance() const override { return m_rootInstance; }
+    InstancePointer activeState() const override { return m_activeState; }
+    void setActiveState(const InstancePointer &state) override { m_activeState = state; }
 
     // The scene commands' building blocks.
     InstanceList makeInstances(const std::vector<QmlPuppetCommunication::InstanceEntry> &entries);
@@ -145,23 +144,16 @@ public:
     void parentToContentRoot(const InstancePointer &instance);
     void clearScene();
 
-    bool isBuildingScene() const { return m_buildingScene; }
-    bool isClearingScene() const { return m_clearingScene; }
+    bool isBuildingScene() const override { return m_buildingScene; }
+    bool isClearingScene() const override { return m_clearingScene; }
     void setBuildingScene(bool building) { m_buildingScene = building; }
     void setClearingScene(bool clearing) { m_clearingScene = clearing; }
 
-    struct PropertyChange
-    {
-        int instanceId = 0;
-        std::int32_t propertyNameId = 0;
-        friend bool operator==(const PropertyChange &, const PropertyChange &) = default;
-        friend auto operator<=>(const PropertyChange &, const PropertyChange &) = default;
-    };
     // Whether the instances record their property changes for the change
     // pass; a server that reports no values leaves them unrecorded.
-    virtual bool tracksPropertyChanges() const { return true; }
+    bool tracksPropertyChanges() const override { return true; }
     // Recorded by the instances' notify spies, taken by the change pass.
-    void addChangedProperty(const PropertyChange &change);
+    void addChangedProperty(const PropertyChange &change) override;
     std::vector<PropertyChange> takeChangedProperties();
     void clearChangedProperties() { m_changedProperties.clear(); }
 
@@ -209,18 +201,17 @@ public:
     static QmlPuppetCommunication::Information informationFor(const Internal::ObjectNodeInstance &instance);
     // While sendInformation reads a chunk: whether a sibling anchors to the
     // item, from one walk of the parent's children shared by all of them.
-    std::optional<bool> cachedAnchoredBySibling(QQuickItem *item);
-    // True for names the information and value reads pass over.
-    static bool isSkippedPropertyName(const QByteArray &name);
+    std::optional<bool> cachedAnchoredBySibling(QQuickItem *item) override;
     static bool isJsValueProperty(QObject *object, const QByteArray &name);
-    // Before a state changes: it may change a group of any object.
-    void watchAllGroups();
+    void watchAllGroups() override;
 
     // Local files shown by properties are watched and shown again when they change.
     QFileSystemWatcher *fileSystemWatcher();
-    void addFilePropertyToFileSystemWatcher(QObject *object, const QByteArray &propertyName, const QString &path);
-    void removeFilePropertyFromFileSystemWatcher(QObject *object, const QByteArray &propertyName, const QString &path);
-    bool isWatchingFile(const QString &path) const { return m_fileProperties.contains(path); }
+    void addFilePropertyToFileSystemWatcher(QObject *object, const QByteArray &propertyName, const QString &path) override;
+    void removeFilePropertyFromFileSystemWatcher(QObject *object,
+                                                 const QByteArray &propertyName,
+                                                 const QString &path) override;
+    bool isWatchingFile(const QString &path) const override { return m_fileProperties.contains(path); }
 
     // Called for property changes Qt's designer support reports.
     virtual void notifyPropertyChange(QObject *object, const QByteArray &propertyName);

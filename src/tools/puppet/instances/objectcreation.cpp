@@ -1,14 +1,14 @@
 #include "objectcreation.h"
 
-#include "animationnodeinstances.h"
+#include "instances/families/animationnodeinstances.h"
 #include "componentinstances.h"
-#include "componentnodeinstance.h"
-#include "designercustomobjectdatafork.h"
-#include "gradientnodeinstance.h"
-#include "itemnodeinstance.h"
-#include "layoutnodeinstances.h"
-#include "objectnodeinstance.h"
-#include "statenodeinstances.h"
+#include "instances/families/componentnodeinstance.h"
+#include "instances/support/designercustomobjectdatafork.h"
+#include "instances/families/gradientnodeinstance.h"
+#include "instances/families/itemnodeinstance.h"
+#include "instances/families/layoutnodeinstances.h"
+#include "instances/base/objectnodeinstance.h"
+#include "instances/families/statenodeinstances.h"
 
 #include <ids/ids.h>
 #include <systemstorage/builtinids.h>
@@ -355,7 +355,7 @@ NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *
 
     QQuickDesignerSupportProperties::getPropertyCache(object);
     NodeInstanceServer::InstancePointer instance = Internal::ObjectNodeInstance::create(object);
-    instance->setNodeInstanceServer(server);
+    instance->setHost(server);
     instance->setInstanceId(entry.instanceId);
     instance->setTypeId(typeId);
     instance->initialize(instance);

@@ -1,6 +1,6 @@
 #include "quicknodeinstanceserver.h"
 
-#include "objectnodeinstance.h"
+#include "instances/base/objectnodeinstance.h"
 
 #include <systemstorage/builtinids.h>
 #include <systemstorage/puppetsystemstorage.h>
@@ -20,10 +20,6 @@ namespace ZizIdozivez {
 namespace {
 
 using Dirty = QQuickDesignerSupport;
-constexpr auto dirtyMask(int flags)
-{
-    return Dirty::DirtyType(flags);
-}
 // What moves or sizes the item itself.
 constexpr auto geometryMask = dirtyMask(Dirty::TransformUpdateMask);
 // What changes what the item and its children report.
@@ -286,15 +282,7 @@ void QuickInformationNodeInstanceServer::processPendingChanges()
                 client()->valuesChanged(message);
         }
 
-        // A pass that found nothing waits for the scene to change.
-        if (walk || takeSceneTouched())
-            scheduleIdlePass();
-        else
-            idleUntilTouched();
-        if (client()) {
-            client()->changePassDone();
-            client()->changePassFlushed();
-        }
+        endChangePass(walk);
     }
     passRunning = false;
 }

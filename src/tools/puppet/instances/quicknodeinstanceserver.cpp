@@ -1,7 +1,7 @@
 #include "quicknodeinstanceserver.h"
 
 #include "componentinstances.h"
-#include "objectnodeinstance.h"
+#include "instances/base/objectnodeinstance.h"
 
 #include <QDebug>
 #include <QLibraryInfo>
@@ -141,13 +141,6 @@ QList<QQuickItem *> QuickNodeInstanceServer::canvasItems() const
 
 namespace {
 
-// Items whose dirty state was set by hand, which Qt keeps off its dirty list.
-std::vector<QPointer<QQuickItem>> &handMarkedItems()
-{
-    static std::vector<QPointer<QQuickItem>> items;
-    return items;
-}
-
 bool isBelow(QQuickItem *item, QQuickItem *root)
 {
     for (QQuickItem *ancestor = item ? item->parentItem() : nullptr; ancestor; ancestor = ancestor->parentItem()) {
@@ -169,14 +162,6 @@ std::vector<qsizetype> canvasPath(QQuickItem *item, QQuickItem *root)
 }
 
 } // namespace
-
-void QuickNodeInstanceServer::addDirty(QQuickItem *item, QQuickDesignerSupport::DirtyType type)
-{
-    if (!item)
-        return;
-    QQuickDesignerSupport::addDirty(item, type);
-    handMarkedItems().emplace_back(item);
-}
 
 std::optional<QList<QQuickItem *>> QuickNodeInstanceServer::dirtyCanvasItems() const
 {
@@ -226,6 +211,19 @@ void QuickNodeInstanceServer::sortInCanvasOrder(QList<QQuickItem *> &items) cons
 
 // Only items on Qt's dirty list or marked by hand carry a dirty state: a
 // pass after one change resets those, not the whole page.
+void QuickNodeInstanceServer::endChangePass(bool walked)
+{
+    // A pass that found nothing waits for the scene to change.
+    if (walked || takeSceneTouched())
+        scheduleIdlePass();
+    else
+        idleUntilTouched();
+    if (client()) {
+        client()->changePassDone();
+        client()->changePassFlushed();
+    }
+}
+
 void QuickNodeInstanceServer::clearDirtyFlags()
 {
     QQuickItem *root = canvasRootItem();
@@ -415,23 +413,6 @@ QSize QuickNodeInstanceServer::capturePixelSize(const QRectF &rect)
 {
     const double scale = captureScale(rect);
     return {int(scale * rect.width()), int(scale * rect.height())};
-}
-
-QRectF QuickNodeInstanceServer::effectBoundingRect(QQuickItem *item)
-{
-    if (!item)
-        return {};
-    if (QQuickItemLayer *layer = QQuickItemPrivate::get(item)->layer()) {
-        const QRectF source = layer->sourceRect();
-        if (source.width() > 0 && source.height() > 0)
-            return source;
-    }
-    if (item->property("__effect").toBool()) {
-        const QRectF box = item->property("effectBoundingBox").toRectF();
-        if (box.width() + 2 * effectMargin > 0 && box.height() + 2 * effectMargin > 0)
-            return box.adjusted(-effectMargin, -effectMargin, effectMargin, effectMargin);
-    }
-    return item->boundingRect();
 }
 
 namespace {

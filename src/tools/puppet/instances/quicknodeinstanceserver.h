@@ -28,6 +28,12 @@ QT_END_NAMESPACE
 
 namespace ZizIdozivez {
 
+// Qt's designer support dirty types as one mask, for its isDirty.
+constexpr QQuickDesignerSupport::DirtyType dirtyMask(int flags)
+{
+    return QQuickDesignerSupport::DirtyType(flags);
+}
+
 // The offscreen view both servers share: the canvases that place the scene
 // in the window, the window's render target, and the capture of one item
 // through a scene-graph layer of exactly the size the image needs.
@@ -38,7 +44,6 @@ class QuickNodeInstanceServer : public NodeInstanceServer
 public:
     static constexpr double pixelBudget = 66846720.0;
     static constexpr double scaleLimit = 2.0;
-    static constexpr double effectMargin = 40.0;
 
     using NodeInstanceServer::NodeInstanceServer;
     ~QuickNodeInstanceServer() override;
@@ -62,9 +67,10 @@ public:
     // than one walk of the page.
     static constexpr qsizetype dirtyItemLimit = 64;
     void clearDirtyFlags();
-    // Sets a dirty state Qt keeps off its dirty list and remembers the item,
-    // so that passes find it without walking the page.
-    static void addDirty(QQuickItem *item, QQuickDesignerSupport::DirtyType type);
+    // The end both servers give a change pass: the next pass scheduled, or
+    // none until the scene changes when this one walked nothing and nothing
+    // touched the scene; then the main program hears the pass is done.
+    void endChangePass(bool walked);
     // True when an idle pass would find nothing to report: no command since
     // the last pass (commands also set dirty flags without Qt's dirty list)
     // and nothing of the scene on the window's list of dirty items.
@@ -108,7 +114,6 @@ public:
     // The image scale for a captured rectangle and the pixel size of its image.
     static double captureScale(const QRectF &rect);
     static QSize capturePixelSize(const QRectF &rect);
-    static QRectF effectBoundingRect(QQuickItem *item);
 
 protected:
     bool m_renderTargetDirty = true;
@@ -210,8 +215,21 @@ private:
     // The page's items that render through a layer of their own, in canvas
     // order; nothing until a pass walks the page again.
     std::optional<std::vector<QPointer<QQuickItem>>> m_layeredItems;
+    bool m_passRunning = false;
     void insertPending(const InstancePointer &instance);
     bool changesStructure(const QList<QQuickItem *> &dirtyItems) const;
+
+    // The steps of a change pass.
+    bool mainProgramTakesAnswers() const;
+    void renderDirtyItems();
+    // Marks the instances whose picture the dirty items change.
+    void markDirtyItems(const QList<QQuickItem *> &items);
+    void collectLayeredItems(const QList<QQuickItem *> &items);
+    InstanceList layeredInstances() const;
+    // The layered instances go last: they show the others.
+    static InstanceList withLayeredLast(InstanceList list, const InstanceList &layered);
+    // Clears the marks and the dirty flags, then ends the pass.
+    void finishPass(bool walked);
 };
 
 } // namespace ZizIdozivez

@@ -1,11 +1,12 @@
 #include "quicknodeinstanceserver.h"
 
 #include "componentinstances.h"
-#include "objectnodeinstance.h"
+#include "instances/base/objectnodeinstance.h"
 
 #include <systemstorage/puppetsystemstorage.h>
 
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <private/qquickdesignersupport_p.h>
@@ -18,10 +19,6 @@ namespace ZizIdozivez {
 namespace {
 
 using Dirty = QQuickDesignerSupport;
-constexpr auto dirtyMask(int flags)
-{
-    return Dirty::DirtyType(flags);
-}
 // What changes an item's own picture.
 constexpr auto contentMask = dirtyMask(Dirty::ContentUpdateMask);
 // What changes the picture of an item another item shows as a layer.
@@ -32,8 +29,6 @@ constexpr auto plainItemMask = dirtyMask(Dirty::TransformUpdateMask | Dirty::Con
                                          | Dirty::ChildrenStackingChanged | Dirty::EffectReference);
 static_assert(contentMask == 8400 && layerSourceMask == 73951 && plainItemMask == 108543);
 
-bool passRunning = false;
-
 bool hasLayerSource(QQuickItem *item)
 {
     QQuickItemLayer *layer = QQuickItemPrivate::get(item)->layer();
@@ -41,8 +36,12 @@ bool hasLayerSource(QQuickItem *item)
 }
 
 // Dirty states after which the page's items, their order or their layers
-// may differ.
-constexpr quint32 structureMask = 0x200 | 0x400 | 0x800 | 0x2000 | 0x8000 | 0x20000;
+// may differ; the item's own flags, not the designer support's.
+using ItemDirty = QQuickItemPrivate;
+constexpr quint32 structureMask = ItemDirty::ChildrenChanged | ItemDirty::ChildrenStackingChanged
+                                  | ItemDirty::ParentChanged | ItemDirty::Window | ItemDirty::EffectReference
+                                  | ItemDirty::HideReference;
+static_assert(structureMask == 0x2ae00);
 
 bool isPositionName(std::int32_t nameId)
 {
@@ -183,93 +182,114 @@ void QuickRenderNodeInstanceServer::resizeCanvasToRootItem()
 
 void QuickRenderNodeInstanceServer::processPendingChanges()
 {
-    if (passRunning)
+    // Rendering may run events, and with them this pass again.
+    if (m_passRunning)
         return;
-    passRunning = true;
+    const QScopedValueRollback<bool> running(m_passRunning, true);
     takeSceneTouched();
 
     QQuickWindow *window = offscreenWindow();
     if (window)
         QQuickDesignerSupport::polishItems(window);
 
-    // A main program that has not taken the earlier answers gets no more.
-    const bool rendering = window && (!client() || client()->pendingCount() <= 9999);
+    const bool rendering = window && mainProgramTakesAnswers();
     // Five passes a second on an unchanged scene must not walk it.
     const bool walk = rendering && (!m_pendingRender.empty() || !isSceneUntouchedSinceLastPass());
-    if (walk) {
-        // After a few changes only their items are looked at; the layered
-        // items every batch ends with come from a list that a change of the
-        // page's structure builds again.
-        const std::optional<QList<QQuickItem *>> dirty = dirtyCanvasItems();
-        const QList<QQuickItem *> items = dirty ? *dirty : canvasItems();
-        if (!dirty || changesStructure(items))
-            m_layeredItems.reset();
-        const bool collectLayered = !m_layeredItems;
-        if (collectLayered)
-            m_layeredItems.emplace();
-        for (QQuickItem *item : items) {
-            if (!item)
-                continue;
-            // A layer or an effect that begins to show an item draws every
-            // item below it.
-            if (QQuickDesignerSupport::isDirty(item, Dirty::EffectReference) && isDrawnElsewhere(item))
-                restoreDrawing(item, true);
-            if (hasInstanceForObject(item)) {
-                const InstancePointer instance = instanceForObject(item);
-                if (QQuickDesignerSupport::isDirty(item, contentMask))
-                    insertPending(instance);
-                for (QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
-                    QQuickItemLayer *layer = QQuickItemPrivate::get(ancestor)->layer();
-                    if (!layer || !layer->enabled() || !layer->effectSource())
-                        continue;
-                    if (QQuickDesignerSupport::isDirty(item, layerSourceMask) && hasInstanceForObject(ancestor))
-                        insertPending(instanceForObject(ancestor));
-                    break;
-                }
-            } else if (QQuickDesignerSupport::isDirty(item, plainItemMask)) {
-                insertPending(nearestInstanceFor(item->parentItem()));
-            }
-        }
-        if (collectLayered) {
-            const QList<QQuickItem *> all = dirty ? canvasItems() : items;
-            for (QQuickItem *item : all) {
-                if (item && hasLayerSource(item))
-                    m_layeredItems->emplace_back(item);
-            }
-        }
-        InstanceList layered;
-        for (const QPointer<QQuickItem> &item : *m_layeredItems) {
-            if (item && hasInstanceForObject(item.data()) && hasLayerSource(item.data()))
-                layered.push_back(instanceForObject(item.data()));
-        }
-
-        if (!m_pendingRender.empty()) {
-            InstanceList list = m_pendingRender;
-            for (const InstancePointer &instance : layered) {
-                list.erase(std::remove(list.begin(), list.end(), instance), list.end());
-                list.push_back(instance);
-            }
-            renderAndSendImages(list);
-        }
-    }
-
-    if (rendering) {
-        m_pendingRender.clear();
-        m_pendingIds.clear();
-        if (walk)
-            clearDirtyFlags();
-        // A pass that found nothing waits for the scene to change.
-        if (walk || takeSceneTouched())
-            scheduleIdlePass();
-        else
-            idleUntilTouched();
-        if (client()) {
-            client()->changePassDone();
-            client()->changePassFlushed();
-        }
-    }
+    if (walk)
+        renderDirtyItems();
+    if (rendering)
+        finishPass(walk);
     clearChangedProperties();
-    passRunning = false;
+}
+
+bool QuickRenderNodeInstanceServer::mainProgramTakesAnswers() const
+{
+    // A main program that has not taken the earlier answers gets no more.
+    return !client() || client()->pendingCount() <= 9999;
+}
+
+void QuickRenderNodeInstanceServer::renderDirtyItems()
+{
+    // After a few changes only their items are looked at; the layered
+    // items every batch ends with come from a list that a change of the
+    // page's structure builds again.
+    const std::optional<QList<QQuickItem *>> dirty = dirtyCanvasItems();
+    const QList<QQuickItem *> items = dirty ? *dirty : canvasItems();
+    if (!dirty || changesStructure(items))
+        m_layeredItems.reset();
+    const bool collectLayered = !m_layeredItems;
+    if (collectLayered)
+        m_layeredItems.emplace();
+    markDirtyItems(items);
+    if (collectLayered)
+        collectLayeredItems(dirty ? canvasItems() : items);
+    const InstanceList layered = layeredInstances();
+    if (!m_pendingRender.empty())
+        renderAndSendImages(withLayeredLast(m_pendingRender, layered));
+}
+
+void QuickRenderNodeInstanceServer::markDirtyItems(const QList<QQuickItem *> &items)
+{
+    for (QQuickItem *item : items) {
+        if (!item)
+            continue;
+        // A layer or an effect that begins to show an item draws every
+        // item below it.
+        if (QQuickDesignerSupport::isDirty(item, Dirty::EffectReference) && isDrawnElsewhere(item))
+            restoreDrawing(item, true);
+        if (hasInstanceForObject(item)) {
+            const InstancePointer instance = instanceForObject(item);
+            if (QQuickDesignerSupport::isDirty(item, contentMask))
+                insertPending(instance);
+            for (QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+                QQuickItemLayer *layer = QQuickItemPrivate::get(ancestor)->layer();
+                if (!layer || !layer->enabled() || !layer->effectSource())
+                    continue;
+                if (QQuickDesignerSupport::isDirty(item, layerSourceMask) && hasInstanceForObject(ancestor))
+                    insertPending(instanceForObject(ancestor));
+                break;
+            }
+        } else if (QQuickDesignerSupport::isDirty(item, plainItemMask)) {
+            insertPending(nearestInstanceFor(item->parentItem()));
+        }
+    }
+}
+
+void QuickRenderNodeInstanceServer::collectLayeredItems(const QList<QQuickItem *> &items)
+{
+    for (QQuickItem *item : items) {
+        if (item && hasLayerSource(item))
+            m_layeredItems->emplace_back(item);
+    }
+}
+
+NodeInstanceServer::InstanceList QuickRenderNodeInstanceServer::layeredInstances() const
+{
+    InstanceList layered;
+    for (const QPointer<QQuickItem> &item : *m_layeredItems) {
+        if (item && hasInstanceForObject(item.data()) && hasLayerSource(item.data()))
+            layered.push_back(instanceForObject(item.data()));
+    }
+    return layered;
+}
+
+NodeInstanceServer::InstanceList QuickRenderNodeInstanceServer::withLayeredLast(InstanceList list,
+                                                                                const InstanceList &layered)
+{
+    for (const InstancePointer &instance : layered) {
+        list.erase(std::remove(list.begin(), list.end(), instance), list.end());
+        list.push_back(instance);
+    }
+    return list;
+}
+
+void QuickRenderNodeInstanceServer::finishPass(bool walked)
+{
+    m_pendingRender.clear();
+    m_pendingIds.clear();
+    if (walked)
+        clearDirtyFlags();
+    endChangePass(walked);
 }
 
 } // namespace ZizIdozivez

@@ -1,9 +1,9 @@
 #include "stageharness.h"
 
-#include <instances/designercustomobjectdatafork.h>
-#include <instances/itemnodeinstance.h>
-#include <instances/layoutnodeinstances.h>
-#include <instances/objectnodeinstance.h>
+#include <instances/support/designercustomobjectdatafork.h>
+#include <instances/families/itemnodeinstance.h>
+#include <instances/families/layoutnodeinstances.h>
+#include <instances/base/objectnodeinstance.h>
 #include <instances/quicknodeinstanceserver.h>
 
 #include <QColor>

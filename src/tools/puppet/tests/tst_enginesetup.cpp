@@ -1,11 +1,11 @@
 #include "puppettesthelpers.h"
 
-#include <instances/assetimageprovider.h>
+#include <instances/support/assetimageprovider.h>
 #include <instances/nodeinstanceserver.h>
-#include <instances/projectfileenginehandler.h>
+#include <instances/support/projectfileenginehandler.h>
 #include <testsupport/files.h>
+#include <testsupport/imagebytes.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -53,13 +53,7 @@ struct SilentClient final : QmlPuppetCommunication::NodeInstanceClientInterface
 
 QByteArray pngOfSize(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::imageFileBytes(QSize(width, height), Qt::red);
 }
 
 class EngineSetUp : public ::testing::Test

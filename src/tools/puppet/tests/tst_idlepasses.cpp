@@ -1,6 +1,6 @@
 #include "stageharness.h"
 
-#include <instances/objectnodeinstance.h>
+#include <instances/base/objectnodeinstance.h>
 #include <instances/quicknodeinstanceserver.h>
 
 #include <testsupport/eventloop.h>

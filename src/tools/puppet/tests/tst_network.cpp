@@ -1,6 +1,6 @@
 #include "stageharness.h"
 
-#include <instances/localonlynetwork.h>
+#include <instances/support/localonlynetwork.h>
 
 #include <QColor>
 #include <QGuiApplication>

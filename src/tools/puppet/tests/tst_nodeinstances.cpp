@@ -1,13 +1,13 @@
 #include "puppettesthelpers.h"
 
-#include <instances/animationnodeinstances.h>
-#include <instances/componentnodeinstance.h>
-#include <instances/itemnodeinstance.h>
-#include <instances/layoutnodeinstances.h>
+#include <instances/families/animationnodeinstances.h>
+#include <instances/families/componentnodeinstance.h>
+#include <instances/families/itemnodeinstance.h>
+#include <instances/families/layoutnodeinstances.h>
 #include <instances/nodeinstanceserver.h>
 #include <instances/objectcreation.h>
-#include <instances/objectnodeinstance.h>
-#include <instances/statenodeinstances.h>
+#include <instances/base/objectnodeinstance.h>
+#include <instances/families/statenodeinstances.h>
 #include <systemstorage/puppetsystemstorage.h>
 
 #include <QGuiApplication>
@@ -61,7 +61,7 @@ protected:
     ObjectNodeInstance::Pointer instanceFor(QObject *object, std::int32_t instanceId, std::int32_t typeId)
     {
         auto instance = ObjectNodeInstance::create(object);
-        instance->setNodeInstanceServer(&server);
+        instance->setHost(&server);
         instance->setInstanceId(instanceId);
         instance->setTypeId(typeId);
         instance->initialize(instance);

@@ -3,7 +3,8 @@
 
 #include <designercore/projectmodel/projectmodeltransaction.h>
 
-#include <QBuffer>
+#include <testsupport/imagebytes.h>
+
 #include <QColor>
 #include <QImage>
 
@@ -69,10 +70,7 @@ TEST_F(LargePayloads, AnImageLargerThanTheCommandRingIsShown)
     // Uncompressed, so that the file is as large as its pixels.
     QImage pixels(3400, 3400, QImage::Format_ARGB32);
     pixels.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(pixels.save(&buffer, "PNG", 100));
+    const QByteArray png = TestSupport::imageFileBytes(pixels, "PNG", 100);
     ASSERT_GT(png.size(), ringCapacity + ringCapacity / 4);
 
     const TypeId image = quickType("Image");

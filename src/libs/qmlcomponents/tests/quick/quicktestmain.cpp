@@ -3,6 +3,7 @@
 #include <paintmodel.h>
 
 #include <testsupport/designtheme.h>
+#include <testsupport/quicktestsetup.h>
 #include <designercore/settings/designersettings.h>
 #include <uicomponents/colorpalettebackend.h>
 #include <utils/settings.h>
@@ -192,12 +193,9 @@ private:
 
 int main(int argc, char **argv)
 {
-    // The palette's colour dialog is a widget.
-    QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "qmlcomponents_quicktests",
-                                      TestSupport::buildPath(QStringLiteral(QUICK_TEST_SOURCE_DIR)).toLocal8Bit().constData(), &setup);
+    // Its application is a QApplication: the palette's colour dialog is a widget.
+    return TestSupport::quickTestMain<Setup>(argc, argv, "qmlcomponents_quicktests", QUICK_TEST_SOURCE_DIR);
 }
 
 #include "quicktestmain.moc"

@@ -148,6 +148,9 @@ class Setup : public QObject
 {
     Q_OBJECT
 
+public:
+    Setup() { Sqlite::LibraryInitializer::initialize(); }
+
 public slots:
     void applicationAvailable()
     {
@@ -182,11 +185,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    Sqlite::LibraryInitializer::initialize();
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "dravikwelcome_actiontests",
-                                      TestSupport::quickTestSourceDirectory(QUICK_TEST_SOURCE_DIR).constData(), &setup);
+    return TestSupport::quickTestMain<Setup>(argc, argv, "dravikwelcome_actiontests", QUICK_TEST_SOURCE_DIR);
 }
 
 #include "actionsmain.moc"

@@ -1,7 +1,7 @@
 // The floating toolbox on a real canvas widget and tool context.
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
-#include <infinitycanvas/tools/canvastoolcontext.h>
+#include <infinitycanvas/toolbase/canvastoolcontext.h>
 
 #include <utils/theme/theme.h>
 

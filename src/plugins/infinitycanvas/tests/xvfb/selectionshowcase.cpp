@@ -6,7 +6,7 @@
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
 #include <infinitycanvas/items/layeritem.h>
-#include <infinitycanvas/tools/canvastoolcontext.h>
+#include <infinitycanvas/toolbase/canvastoolcontext.h>
 #include <infinitycanvas/tools/canvastoolsetup.h>
 
 #include "showcasecanvas.h"

@@ -11,7 +11,7 @@
 #include <infinitycanvas/infinitycanvasplugin.h>
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
-#include <infinitycanvas/tools/canvastoolcontext.h>
+#include <infinitycanvas/toolbase/canvastoolcontext.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <designercore/projectmodel/projectmodel.h>

@@ -11,7 +11,7 @@
 #include <infinitycanvas/infinitycanvasscene.h>
 #include <infinitycanvas/infinitycanvaswidget.h>
 #include <infinitycanvas/items/layeritem.h>
-#include <infinitycanvas/tools/canvastoolcontext.h>
+#include <infinitycanvas/toolbase/canvastoolcontext.h>
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>

@@ -15,12 +15,12 @@
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/screenimage.h>
 #include <testsupport/wholeprogram.h>
+#include <testsupport/imagebytes.h>
 
 #include <propertyinspector/testsupport/inspectorprogram.h>
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QColor>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -85,12 +85,7 @@ TEST_F(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
             request.typeId = BuiltinIds::Type::Image;
             request.displayName = "Photo";
             p.image = model.createObjects(request);
-            QImage picture(16, 16, QImage::Format_ARGB32);
-            picture.fill(Qt::green);
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            picture.save(&buffer, "PNG");
+            const QByteArray png = TestSupport::imageFileBytes(QSize(16, 16), Qt::green);
             const AssetId asset = model.addAsset(
                 NewAsset{"image", "png", std::as_bytes(std::span(png.constData(), std::size_t(png.size()))), "Green"});
             model.setProperty(PropertyId{p.image, storage.propertyDeclarationId(storage.objectType(p.image), "source")},

@@ -1,7 +1,7 @@
 #include "statenodeinstances.h"
 
 #include "itemnodeinstance.h"
-#include "nodeinstanceserver.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <private/qquickdesignersupportpropertychanges_p.h>
 #include <private/qquickdesignersupportstates_p.h>
@@ -31,7 +31,7 @@ void PropertyChangesObjectNodeInstance::setPropertyVariant(const QByteArray &nam
     }
     QQuickDesignerSupportPropertyChanges::changeValue(ownObject, name, value);
     QObject *target = QQuickDesignerSupportPropertyChanges::targetObject(ownObject);
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     if (!target || !server)
         return;
     const Pointer state = server->activeState();
@@ -50,7 +50,7 @@ void PropertyChangesObjectNodeInstance::setPropertyBinding(const QByteArray &nam
         ObjectNodeInstance::setPropertyBinding(name, expression);
         return;
     }
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     Pointer state = server ? server->activeState() : Pointer();
     const bool wasActive = state && state->object() == QQuickDesignerSupportPropertyChanges::stateObject(ownObject);
     if (wasActive)
@@ -76,7 +76,7 @@ void PropertyChangesObjectNodeInstance::resetProperty(const QByteArray &name)
 void StateObjectNodeInstance::reparent(const Pointer &oldParent, const QByteArray &oldParentProperty,
                                        const Pointer &newParent, const QByteArray &newParentProperty)
 {
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     const Pointer active = server ? server->activeState() : Pointer();
     // The active state itself is switched off while its group can still
     // undo it; switched on again, it must have landed in a group, as a
@@ -110,7 +110,7 @@ void StateObjectNodeInstance::setPropertyBinding(const QByteArray &name, const Q
 void StateObjectNodeInstance::activateState()
 {
     QObject *state = object();
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     if (!state || !server || QQuickDesignerSupportStates::isStateActive(state, context()))
         return;
     const Pointer self = server->instanceForObject(state);
@@ -125,7 +125,7 @@ void StateObjectNodeInstance::activateState()
 void StateObjectNodeInstance::deactivateState()
 {
     QObject *state = object();
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     if (!state || !server || !QQuickDesignerSupportStates::isStateActive(state, context()))
         return;
     server->setActiveState({});

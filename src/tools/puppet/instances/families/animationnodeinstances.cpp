@@ -1,6 +1,6 @@
 #include "animationnodeinstances.h"
 
-#include "nodeinstanceserver.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <systemstorage/builtinids.h>
 

@@ -1,4 +1,4 @@
-#include "tools/modifierwatcher.h"
+#include "toolbase/modifierwatcher.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objectnodeinstance.h"
+#include "instances/base/objectnodeinstance.h"
 
 #include <QPointer>
 

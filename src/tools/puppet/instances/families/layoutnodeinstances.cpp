@@ -1,6 +1,6 @@
 #include "layoutnodeinstances.h"
 
-#include "nodeinstanceserver.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <QCoreApplication>
 #include <QEvent>

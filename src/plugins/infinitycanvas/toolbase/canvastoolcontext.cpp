@@ -1,9 +1,9 @@
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 
 #include "infinitycanvasscene.h"
 #include "infinitycanvaswidget.h"
 #include "items/layeritem.h"
-#include "tools/createtoolbase.h"
+#include "toolbase/createtoolbase.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 

@@ -1,6 +1,6 @@
 #include "gradientnodeinstance.h"
 
-#include "nodeinstanceserver.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <QMetaObject>
 

@@ -1,8 +1,7 @@
 #include "itemnodeinstance.h"
 
-#include "designercustomobjectdatafork.h"
-#include "nodeinstanceserver.h"
-#include "quicknodeinstanceserver.h"
+#include "instances/support/designercustomobjectdatafork.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <systemstorage/builtinids.h>
 
@@ -87,7 +86,7 @@ void markContentDirty(QQuickItem *item)
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
         markContentDirty(child);
-    QuickNodeInstanceServer::addDirty(item, QQuickDesignerSupport::Content);
+    NodeInstanceHost::addDirty(item, QQuickDesignerSupport::Content);
 }
 
 ItemNodeInstance::ItemNodeInstance(QQuickItem *item)
@@ -126,7 +125,7 @@ void ItemNodeInstance::initialize(const Pointer &self)
 
 bool ItemNodeInstance::isRootInstance() const
 {
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     return server && server->rootInstance() && server->rootInstance().get() == this;
 }
 
@@ -167,7 +166,7 @@ QRectF ItemNodeInstance::childrenBoundingRect(QQuickItem *item) const
     QRectF rect = item->boundingRect();
     if (item == quickItem())
         rect = rect.united(QRectF(QPointF(0, 0), size()));
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children) {
         if (server && server->hasInstanceForObject(child))
@@ -197,9 +196,9 @@ QRectF ItemNodeInstance::boundingRect() const
         for (QQuickItem *sibling : siblings) {
             if (sibling->property("__effect").toBool()
                 && sibling->property("source").value<QObject *>() == item)
-                return QuickNodeInstanceServer::effectBoundingRect(sibling);
+                return NodeInstanceHost::effectBoundingRect(sibling);
         }
-        return QuickNodeInstanceServer::effectBoundingRect(item);
+        return NodeInstanceHost::effectBoundingRect(item);
     }
     if (item->clip())
         return item->boundingRect();
@@ -221,7 +220,7 @@ QTransform ItemNodeInstance::parentTransform() const
 
 namespace {
 
-QTransform transformToInstanceOf(QQuickItem *item, NodeInstanceServer *server)
+QTransform transformToInstanceOf(QQuickItem *item, NodeInstanceHost *server)
 {
     QQuickItem *parentItem = item ? item->parentItem() : nullptr;
     if (!parentItem || (server && server->hasInstanceForObject(parentItem)))
@@ -229,7 +228,7 @@ QTransform transformToInstanceOf(QQuickItem *item, NodeInstanceServer *server)
     return transformToInstanceOf(parentItem, server) * QQuickDesignerSupport::parentTransform(parentItem);
 }
 
-QTransform contentChain(QQuickItem *item, NodeInstanceServer *server)
+QTransform contentChain(QQuickItem *item, NodeInstanceHost *server)
 {
     QQuickItem *parentItem = item->parentItem();
     if (parentItem && server && server->hasInstanceForObject(parentItem)
@@ -245,7 +244,7 @@ QTransform contentChain(QQuickItem *item, NodeInstanceServer *server)
 
 QTransform ItemNodeInstance::transformToParentInstance() const
 {
-    return transformToInstanceOf(quickItem(), nodeInstanceServer());
+    return transformToInstanceOf(quickItem(), host());
 }
 
 QTransform ItemNodeInstance::contentItemTransform() const
@@ -255,7 +254,7 @@ QTransform ItemNodeInstance::contentItemTransform() const
         return {};
     const QTransform own = QQuickDesignerSupport::parentTransform(content);
     QQuickItem *parentItem = content->parentItem();
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     if (!parentItem || (server && server->hasInstanceForObject(parentItem)))
         return own;
     return contentChain(parentItem, server) * own;
@@ -292,7 +291,7 @@ AnchorTarget ItemNodeInstance::anchor(const QByteArray &name) const
     if (!item || !isAnchorLineName(name) || !QQuickDesignerSupport::hasAnchor(item, QString::fromUtf8(name)))
         return {};
     const auto [lineName, target] = QQuickDesignerSupport::anchorLineTarget(item, QString::fromUtf8(name), context());
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     for (QObject *current = target; current && server;) {
         if (server->hasInstanceForObject(current))
             return {lineName.toUtf8(), server->instanceForObject(current)};
@@ -307,7 +306,7 @@ bool ItemNodeInstance::isAnchoredBySibling() const
     QQuickItem *item = quickItem();
     if (!item || !item->parentItem())
         return false;
-    if (NodeInstanceServer *server = nodeInstanceServer()) {
+    if (NodeInstanceHost *server = host()) {
         if (const std::optional<bool> cached = server->cachedAnchoredBySibling(item))
             return *cached;
     }
@@ -378,7 +377,7 @@ bool ItemNodeInstance::isMovable() const
 QList<ObjectNodeInstance::Pointer> ItemNodeInstance::childItems() const
 {
     QList<Pointer> instances;
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
         const QList<QQuickItem *> children = item->childItems();
         for (QQuickItem *child : children) {
@@ -415,7 +414,7 @@ QList<QQuickItem *> ItemNodeInstance::affectedItems() const
 QImage ItemNodeInstance::renderImage() const
 {
     QQuickItem *item = quickItem();
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     if (!item || !server)
         return {};
     std::function<void(QQuickItem *)> disableNativeText = [&](QQuickItem *current) {
@@ -433,7 +432,7 @@ QImage ItemNodeInstance::renderImage() const
 QImage ItemNodeInstance::renderPreviewImage(const QSize &previewSize) const
 {
     QQuickItem *item = quickItem();
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     const QRectF rect = boundingRect();
     if (!item || !server || rect.width() <= 0 || rect.height() <= 0)
         return {};
@@ -468,9 +467,9 @@ void ItemNodeInstance::markRepeaterParentDirty() const
     if (instanceId() < 1 || !item || !item->parentItem())
         return;
     if (isRepeater(item))
-        QuickNodeInstanceServer::addDirty(item->parentItem(), QQuickDesignerSupport::Content);
+        NodeInstanceHost::addDirty(item->parentItem(), QQuickDesignerSupport::Content);
     if (isRepeater(item->parentItem()) && item->parentItem()->parentItem())
-        QuickNodeInstanceServer::addDirty(item->parentItem()->parentItem(), QQuickDesignerSupport::Content);
+        NodeInstanceHost::addDirty(item->parentItem()->parentItem(), QQuickDesignerSupport::Content);
 }
 
 void ItemNodeInstance::setPropertyVariant(const QByteArray &name, const QVariant &value)
@@ -659,7 +658,7 @@ QList<ObjectNodeInstance::Pointer> ItemNodeInstance::stateInstances() const
 {
     QList<Pointer> instances;
     QQuickItem *item = quickItem();
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     if (!item || !server)
         return instances;
     const QList<QObject *> states = QQuickDesignerSupport::statesForItem(item);

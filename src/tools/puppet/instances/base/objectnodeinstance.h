@@ -25,7 +25,7 @@ QT_END_NAMESPACE
 
 namespace ZizIdozivez {
 
-class NodeInstanceServer;
+class NodeInstanceHost;
 
 namespace Internal {
 
@@ -97,8 +97,9 @@ public:
     Pointer parentInstance() const;
     void tearDown();
 
-    NodeInstanceServer *nodeInstanceServer() const { return m_server.data(); }
-    void setNodeInstanceServer(NodeInstanceServer *server) { m_server = server; }
+    // The host of the instance, while it lives.
+    NodeInstanceHost *host() const { return m_hostGuard ? m_host : nullptr; }
+    void setHost(NodeInstanceHost *host);
     std::int32_t instanceId() const { return m_instanceId; }
     void setInstanceId(std::int32_t id) { m_instanceId = id; }
     std::int32_t typeId() const { return m_typeId; }
@@ -199,7 +200,8 @@ private:
     void watchGroup(const QMetaProperty &metaProperty);
 
     QString m_id;
-    QPointer<NodeInstanceServer> m_server;
+    NodeInstanceHost *m_host = nullptr;
+    QPointer<QObject> m_hostGuard;
     QByteArray m_parentProperty;
     QPointer<QObject> m_object;
     PropertyNotifySpy m_spy;

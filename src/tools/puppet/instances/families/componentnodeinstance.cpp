@@ -1,6 +1,6 @@
 #include "componentnodeinstance.h"
 
-#include "nodeinstanceserver.h"
+#include "instances/base/nodeinstancehost.h"
 
 #include <QDebug>
 #include <QQmlComponent>
@@ -15,7 +15,7 @@ ComponentObjectNodeInstance::ComponentObjectNodeInstance(QQmlComponent *componen
 void ComponentObjectNodeInstance::setComponentSource(const QString &source)
 {
     auto *component = qobject_cast<QQmlComponent *>(object());
-    NodeInstanceServer *server = nodeInstanceServer();
+    NodeInstanceHost *server = host();
     if (!component || !server)
         return;
     const QByteArray data = server->importHeader() + source.toUtf8() + '\n';

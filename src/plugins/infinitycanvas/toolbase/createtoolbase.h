@@ -1,7 +1,7 @@
 #pragma once
 
 #include "items/createpreviewitem.h"
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
 namespace InfinityCanvas {
 

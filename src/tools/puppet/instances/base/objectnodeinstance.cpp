@@ -1,7 +1,7 @@
 #include "objectnodeinstance.h"
 
-#include "designercustomobjectdatafork.h"
-#include "nodeinstanceserver.h"
+#include "instances/support/designercustomobjectdatafork.h"
+#include "nodeinstancehost.h"
 
 #include <systemstorage/puppetsystemstorage.h>
 #include <systemstorage/systemstorage.h>
@@ -164,7 +164,7 @@ struct PropertyNotifySpyHook
             return;
         const auto &objects = watched();
         // What a scene build changes is never recorded: spare the look-up.
-        if (objects.empty() || NodeInstanceServer::soleServerIsBuilding() || !mayBeWatched(sender))
+        if (objects.empty() || NodeInstanceHost::soleHostIsBuilding() || !mayBeWatched(sender))
             return;
         const auto [first, last] = objects.equal_range(sender);
         for (auto watch = first; watch != last; ++watch)
@@ -244,7 +244,7 @@ void PropertyNotifySpy::notify(const Table &table, int signalIndex) const
     if (entry == table.entries.end() || entry->first != signalIndex)
         return;
     const ObjectNodeInstance::Pointer owner = m_owner.lock();
-    NodeInstanceServer *server = owner ? owner->nodeInstanceServer() : nullptr;
+    NodeInstanceHost *server = owner ? owner->host() : nullptr;
     if (!server || server->isBuildingScene() || server->isClearingScene() || owner->instanceId() <= 0
         || !owner->object())
         return;
@@ -272,6 +272,12 @@ ObjectNodeInstance::~ObjectNodeInstance()
     QObject::disconnect(m_destroyedConnection);
 }
 
+void ObjectNodeInstance::setHost(NodeInstanceHost *host)
+{
+    m_host = host;
+    m_hostGuard = host ? host->hostObject() : nullptr;
+}
+
 QObject *ObjectNodeInstance::object() const
 {
     if (!m_object || QQuickDesignerSupportItems::objectWasDeleted(m_object.data()))
@@ -281,24 +287,24 @@ QObject *ObjectNodeInstance::object() const
 
 QQmlContext *ObjectNodeInstance::context() const
 {
-    if (!m_server) {
+    if (!host()) {
         qWarning() << "Error: No NodeInstanceServer";
         return nullptr;
     }
-    return m_server->sceneContext();
+    return host()->sceneContext();
 }
 
 QQmlEngine *ObjectNodeInstance::engine() const
 {
-    return m_server ? m_server->qmlEngine() : nullptr;
+    return host() ? host()->qmlEngine() : nullptr;
 }
 
 ObjectNodeInstance::Pointer ObjectNodeInstance::parentInstance() const
 {
     QObject *current = parent();
     while (current) {
-        if (m_server && m_server->hasInstanceForObject(current))
-            return m_server->instanceForObject(current);
+        if (host() && host()->hasInstanceForObject(current))
+            return host()->instanceForObject(current);
         auto *item = qobject_cast<QQuickItem *>(current);
         current = item && item->parentItem() ? item->parentItem() : current->parent();
     }
@@ -318,10 +324,10 @@ void ObjectNodeInstance::tearDown()
         m_object.clear();
         m_spy.clear();
         QObject::disconnect(m_destroyedConnection);
-        if (m_server) {
-            m_server->removeObjectFromTable(ownObject);
-            if (m_instanceId > 0 && m_server->instanceForId(m_instanceId).get() == this)
-                m_server->removeInstanceIdFromTable(m_instanceId);
+        if (host()) {
+            host()->removeObjectFromTable(ownObject);
+            if (m_instanceId > 0 && host()->instanceForId(m_instanceId).get() == this)
+                host()->removeInstanceIdFromTable(m_instanceId);
         }
         delete ownObject;
     }
@@ -331,11 +337,11 @@ void ObjectNodeInstance::tearDown()
 void ObjectNodeInstance::handleObjectDeletion(QObject *deleted)
 {
     m_spy.clear();
-    if (!m_server)
+    if (!host())
         return;
-    m_server->removeObjectFromTable(deleted);
+    host()->removeObjectFromTable(deleted);
     if (m_instanceId > 0)
-        m_server->removeInstanceIdFromTable(m_instanceId);
+        host()->removeInstanceIdFromTable(m_instanceId);
 }
 
 namespace {
@@ -446,7 +452,7 @@ void ObjectNodeInstance::initialize(const Pointer &self)
     // designer meta-object, whose copy of the type's meta-object and
     // property cache was most of its memory: the server records the writes
     // it makes itself, which that meta-object reported.
-    const bool tracked = !m_server || m_server->tracksPropertyChanges();
+    const bool tracked = !host() || host()->tracksPropertyChanges();
     if (!tracked || !m_spy.watchObject(ownObject))
         return;
     const QMetaObject *metaObject = ownObject->metaObject();
@@ -488,7 +494,7 @@ void ObjectNodeInstance::watchGroupOf(const QByteArray &name)
             continue;
         m_unwatchedGroups &= std::uint8_t(~(1u << bit));
         QObject *ownObject = object();
-        if (ownObject && (!m_server || m_server->tracksPropertyChanges())) {
+        if (ownObject && (!host() || host()->tracksPropertyChanges())) {
             const QMetaObject *metaObject = ownObject->metaObject();
             if (const int index = metaObject->indexOfProperty(unwatchedGroupNames[bit]); index >= 0)
                 watchGroup(metaObject->property(index));
@@ -676,7 +682,7 @@ void ObjectNodeInstance::orderSibling(const Pointer &sibling)
 void ObjectNodeInstance::setId(const QString &id)
 {
     // Names live in the engine's root context, not in the scene context.
-    QQmlEngine *ownEngine = m_server ? m_server->qmlEngine() : nullptr;
+    QQmlEngine *ownEngine = host() ? host()->qmlEngine() : nullptr;
     QQmlContext *rootContext = ownEngine && context() ? ownEngine->rootContext() : nullptr;
     if (!m_id.isEmpty() && rootContext)
         rootContext->setContextProperty(m_id, nullptr);
@@ -876,8 +882,8 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
                              || propertyType == QMetaType::fromType<QVariant>()
                              || propertyType == QMetaType::fromType<QJSValue>();
     if (const QString watched = mayHoldFile ? localFileOf(property.read()) : QString();
-        !watched.isEmpty() && m_server && m_server->isWatchingFile(watched))
-        m_server->removeFilePropertyFromFileSystemWatcher(ownObject, name, watched);
+        !watched.isEmpty() && host() && host()->isWatchingFile(watched))
+        host()->removeFilePropertyFromFileSystemWatcher(ownObject, name, watched);
 
     if (fixed.metaType() == QMetaType::fromType<QString>()) {
         QString text = fixed.toString();
@@ -890,20 +896,20 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         qDebug() << "ObjectNodeInstance.setPropertyVariant: Cannot be written: " << ownObject << name << fixed;
 
     if (const QString watched = mayHoldFile ? localFileOf(property.read()) : QString();
-        !watched.isEmpty() && m_server && !m_server->isWatchingFile(watched))
-        m_server->addFilePropertyToFileSystemWatcher(ownObject, name, watched);
+        !watched.isEmpty() && host() && !host()->isWatchingFile(watched))
+        host()->addFilePropertyToFileSystemWatcher(ownObject, name, watched);
 }
 
 void ObjectNodeInstance::setPropertyBinding(const QByteArray &name, const QString &expression)
 {
     QObject *ownObject = object();
-    if (!ownObject || ignoredProperties().contains(name) || expression.startsWith(u'{') || !m_server)
+    if (!ownObject || ignoredProperties().contains(name) || expression.startsWith(u'{') || !host())
         return;
 
     QQmlContext *chosen = context();
     QQmlContext *rootContext = engine() ? engine()->rootContext() : nullptr;
     bool isId = false;
-    for (const Pointer &instance : m_server->allInstances()) {
+    for (const Pointer &instance : host()->allInstances()) {
         if (instance->id() == expression && !expression.isEmpty()) {
             isId = true;
             break;
@@ -930,7 +936,7 @@ bool ObjectNodeInstance::hasBindingForProperty(const QByteArray &name) const
 QVariant ObjectNodeInstance::readProperty(const QByteArray &name, std::int32_t propertyId) const
 {
     QObject *ownObject = object();
-    if (!ownObject || ignoredProperties().contains(name) || NodeInstanceServer::isSkippedPropertyName(name))
+    if (!ownObject || ignoredProperties().contains(name) || NodeInstanceHost::isSkippedPropertyName(name))
         return {};
     // Read, an item's palette would be made for it, and as an object it is
     // never reported.
@@ -959,7 +965,7 @@ QVariant ObjectNodeInstance::readProperty(const QByteArray &name, std::int32_t p
         if (url.isEmpty())
             return {};
         if (url.scheme() == QLatin1String("file")) {
-            const QDir directory = QFileInfo(m_server ? m_server->fileUrl().toLocalFile() : QString()).dir();
+            const QDir directory = QFileInfo(host() ? host()->fileUrl().toLocalFile() : QString()).dir();
             return QUrl(directory.relativeFilePath(url.toLocalFile()));
         }
     }
@@ -1019,7 +1025,7 @@ void ObjectNodeInstance::refreshProperty(const QByteArray &name)
 QString ObjectNodeInstance::propertyTypeName(const QByteArray &name) const
 {
     QObject *ownObject = object();
-    if (!ownObject || NodeInstanceServer::isSkippedPropertyName(name))
+    if (!ownObject || NodeInstanceHost::isSkippedPropertyName(name))
         return QStringLiteral("undefined");
     const QQmlProperty property(ownObject, QString::fromUtf8(name), context());
     if (!property.isValid())
@@ -1031,11 +1037,11 @@ QList<ObjectNodeInstance::Pointer> ObjectNodeInstance::stateInstances() const
 {
     QList<Pointer> states;
     auto *group = qobject_cast<QQuickStateGroup *>(object());
-    if (!group || !m_server)
+    if (!group || !host())
         return states;
     const QList<QQuickState *> groupStates = group->states();
     for (QQuickState *state : groupStates) {
-        if (Pointer instance = m_server->instanceForObject(state); instance && instance->isValid())
+        if (Pointer instance = host()->instanceForObject(state); instance && instance->isValid())
             states.append(instance);
     }
     return states;

@@ -1,15 +1,13 @@
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
-#include "geometry/snapping.h"
 #include "geometry/toolgeometry.h"
 #include "infinitycanvasgraphicsview.h"
 #include "infinitycanvasscene.h"
 #include "infinitycanvaswidget.h"
 #include "items/handleitems.h"
 #include "items/layeritem.h"
-#include "tools/canvastoolcontext.h"
+#include "toolbase/canvastoolcontext.h"
 
-#include <QAction>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
@@ -201,50 +199,6 @@ bool carriesImages(const QMimeData *mimeData)
         return true;
     const QList<QUrl> urls = mimeData->urls();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return !url.toLocalFile().isEmpty(); });
-}
-
-ToolItems topLevelMovableItems(const ToolItems &items)
-{
-    ToolItems movable;
-    for (QGraphicsItem *item : items) {
-        if (LayerItem *layerItem = layerItemCast(item); layerItem && layerItem->isMovable())
-            movable.append(item);
-    }
-    // Walking each item's parents against a set keeps a large selection
-    // (thousands of pasted layers) linear in the items and their depth.
-    const QSet<QGraphicsItem *> movableSet(movable.begin(), movable.end());
-    ToolItems topLevel;
-    for (QGraphicsItem *item : std::as_const(movable)) {
-        bool nested = false;
-        for (QGraphicsItem *parent = item->parentItem(); parent && !nested; parent = parent->parentItem())
-            nested = movableSet.contains(parent);
-        if (!nested)
-            topLevel.append(item);
-    }
-    return topLevel;
-}
-
-InsertionPoint insertionPointAt(const InfinityCanvasScene &scene, QPointF scenePos)
-{
-    const QList<QGraphicsItem *> under = scene.items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
-    for (QGraphicsItem *item : under) {
-        LayerItem *layerItem = layerItemCast(item);
-        if (!layerItem || !layerItem->isContainer() || layerItem->lockedInTree() || layerItem->hiddenOnPageInTree())
-            continue;
-        bool invertible = false;
-        const QTransform toContent = layerItem->contentToSceneTransform().inverted(&invertible);
-        if (!invertible)
-            continue;
-        return {layerItem->nodeId(), toContent.map(scenePos)};
-    }
-    return {scene.activePageId(), scenePos};
-}
-
-SnappingMode snappingMode(const InfinityCanvasWidget *widget, Qt::KeyboardModifiers modifiers)
-{
-    const QAction *without = widget ? widget->snapWithoutAnchorsAction() : nullptr;
-    const QAction *with = widget ? widget->snapWithAnchorsAction() : nullptr;
-    return snappingMode(without && without->isChecked(), with && with->isChecked(), modifiers);
 }
 
 ItemStartState captureItemState(const LayerItem *item)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objectnodeinstance.h"
+#include "instances/base/objectnodeinstance.h"
 
 QT_BEGIN_NAMESPACE
 class QQmlComponent;

@@ -1,4 +1,4 @@
-#include "tools/createtoolbase.h"
+#include "toolbase/createtoolbase.h"
 
 namespace InfinityCanvas {
 

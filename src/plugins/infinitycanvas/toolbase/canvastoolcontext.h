@@ -1,7 +1,7 @@
 #pragma once
 
 #include "floatingtoolboxitemtype.h"
-#include "tools/canvastool.h"
+#include "toolbase/canvastool.h"
 
 #include <designercore/projectmodel/projectmodeltransaction.h>
 
