@@ -75,9 +75,9 @@ BasicDatabase::BasicDatabase(const DatabaseSettings &settings, const SourceLocat
 BasicDatabase::~BasicDatabase()
 {
     m_statements.reset();
-    prepareClose();
+    const bool cutShort = prepareClose();
     m_backend.closeWithoutException();
-    dropLogOfReplacedFile();
+    dropLogOfReplacedFile(cutShort);
 }
 
 void BasicDatabase::openDatabase(const DatabaseSettings &settings, const SourceLocation &location)
@@ -302,24 +302,28 @@ int BasicDatabase::afterLogCommit(void *database, sqlite3 *connection, const cha
     return SQLITE_OK;
 }
 
-void BasicDatabase::prepareClose() noexcept
+// Whether the file is cut short is asked here, while the connection is
+// still open: after the close there is no file left to ask.
+bool BasicDatabase::prepareClose() noexcept
 {
     sqlite3 *connection = sqliteDatabaseHandle();
     if (!connection || !m_refusesCommitWhenMoved)
-        return;
+        return false;
     bool changed = false;
     try {
         changed = wasChangedByAnotherProgram();
     } catch (...) {
     }
-    if (changed)
+    const bool cutShort = isCutShort();
+    if (changed || cutShort)
         sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return cutShort;
 }
 
-void BasicDatabase::dropLogOfReplacedFile() noexcept
+void BasicDatabase::dropLogOfReplacedFile(bool cutShort) noexcept
 {
     // The log of a file cut short holds the only copy of its edits.
-    if (!m_fileReplaced || isCutShort())
+    if (!m_fileReplaced || cutShort)
         return;
     std::error_code error;
     const std::string path = m_path.toStdString();
@@ -365,6 +369,11 @@ void BasicDatabase::setJournalMode(JournalMode journalMode, const SourceLocation
         m_journalMode = previous;
         throw;
     }
+    // The switch rewrote the header: the file as it is now is this
+    // connection's own, not another program's.
+    if (m_refusesCommitWhenMoved && journalMode == JournalMode::Wal)
+        installLogHook();
+    rememberFileState();
 }
 
 void BasicDatabase::execute(std::string_view sqlStatement, const SourceLocation &location)
@@ -374,9 +383,9 @@ void BasicDatabase::execute(std::string_view sqlStatement, const SourceLocation 
 
 void BasicDatabase::close(const SourceLocation &location)
 {
-    prepareClose();
+    const bool cutShort = prepareClose();
     m_backend.close(location.orHere());
-    dropLogOfReplacedFile();
+    dropLogOfReplacedFile(cutShort);
 }
 
 Database::Database(const DatabaseSettings &settings, const SourceLocation &location)

@@ -140,8 +140,8 @@ private:
     static int afterLogCommit(void *database, sqlite3 *connection, const char *databaseName, int frames) noexcept;
     void rememberFileState() noexcept;
     void refuseReplacedFile(const SourceLocation &location);
-    void prepareClose() noexcept;
-    void dropLogOfReplacedFile() noexcept;
+    bool prepareClose() noexcept;
+    void dropLogOfReplacedFile(bool cutShort) noexcept;
 
 protected:
     // False once the file was replaced behind the connection: a checkpoint
