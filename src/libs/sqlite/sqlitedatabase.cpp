@@ -277,6 +277,22 @@ void BasicDatabase::setLogCommitHandler(std::function<void()> handler)
     installLogHook();
 }
 
+void BasicDatabase::syncLogFile(const SourceLocation &location)
+{
+    sqlite3 *connection = sqliteDatabaseHandle();
+    if (!connection || m_journalMode != JournalMode::Wal)
+        return;
+    sqlite3_file *log = nullptr;
+    // In WAL mode the journal pointer is the log's file, opened once the
+    // first transaction read the database.
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log
+        || !log->pMethods) {
+        return;
+    }
+    if (const int result = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); result != SQLITE_OK)
+        throwError(result, nullptr, location.orHere());
+}
+
 void BasicDatabase::installLogHook()
 {
     if (m_logHookInstalled || !sqliteDatabaseHandle())

@@ -109,6 +109,10 @@ public:
     // Called after every commit of a database in WAL mode; SQLite's own
     // automatic checkpoint is kept.
     void setLogCommitHandler(std::function<void()> handler);
+    // Syncs the log alone, without writing it back, so what was committed
+    // into it survives a crash of the system; works within a transaction
+    // too. Does nothing outside WAL mode. Throws when the sync fails.
+    void syncLogFile(const SourceLocation &location = {});
 
     int version(const SourceLocation &location = {}) { return m_backend.version(location.orHere()); }
     void setVersion(int version, const SourceLocation &location = {})

@@ -230,8 +230,11 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         m_logSyncTimer.setInterval(logSyncDelay);
         QObject::connect(&m_logSyncTimer, &QTimer::timeout, [this] { syncLog(); });
         m_projectDatabase.setLogCommitHandler([this] {
-            // Without an event loop (a tool) the close alone syncs.
-            if (QCoreApplication::instance())
+            // Without an event loop (a tool) the close alone syncs. The wait
+            // starts at the first commit the log has not synced and is not
+            // started again by the ones after it: a steady stream of edits
+            // never pauses.
+            if (QCoreApplication::instance() && !m_logSyncTimer.isActive())
                 m_logSyncTimer.start();
         });
     }
@@ -291,14 +294,19 @@ void ProjectResources::sweepCacheRange() noexcept
 }
 
 // A checkpoint syncs the log before it copies it and the file after, so an
-// edit acknowledged before a pause survives a crash of the system too.
+// acknowledged edit survives a crash of the system too. The log is synced
+// on its own first: a gesture still writing, or a file that may not be
+// written back, holds the checkpoint back but not the sync.
 void ProjectResources::syncLog()
 {
-    if (!sqlite3_get_autocommit(m_projectDatabase.sqliteDatabaseHandle())) {
-        // A gesture is still writing; its commit starts the wait again.
-        m_logSyncTimer.start();
-        return;
+    try {
+        m_projectDatabase.syncLogFile();
+    } catch (const std::exception &error) {
+        qCWarning(resourcesLog) << "Syncing the project's log failed:" << error.what();
     }
+    // A gesture's commit starts the wait again.
+    if (!sqlite3_get_autocommit(m_projectDatabase.sqliteDatabaseHandle()))
+        return;
     try {
         m_projectDatabase.walCheckpointFull();
     } catch (const std::exception &error) {

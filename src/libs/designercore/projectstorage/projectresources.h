@@ -55,8 +55,9 @@ public:
     // undo history, layers the node tree does not reach.
     const std::vector<std::string> &openingNotes() const noexcept { return m_openingNotes; }
 
-    // Commits are not synced one by one; this many milliseconds after the
-    // last one the log is written back and synced.
+    // Commits are not synced one by one; at most this many milliseconds
+    // after one is acknowledged the log is synced and written back, however
+    // many commits follow.
     static constexpr int logSyncDelay = 1000;
 
 private:
