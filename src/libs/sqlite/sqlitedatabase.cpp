@@ -231,8 +231,64 @@ BasicDatabase::FileState BasicDatabase::fileState(const std::string &path) noexc
 
 void BasicDatabase::rememberFileState() noexcept
 {
-    if (m_refusesCommitWhenMoved && !m_fileReplaced)
+    if (!m_refusesCommitWhenMoved)
+        return;
+    if (!m_fileReplaced)
         m_fileState = fileState(m_path.toStdString());
+    // The log is made at the first read in WAL mode, and stays until the close.
+    if (m_journalMode == JournalMode::Wal && !m_logDeleted) {
+        if (FileState log = fileState(m_path.toStdString() + "-wal"); log.valid)
+            m_logState = log;
+    }
+}
+
+bool BasicDatabase::logWasDeleted() noexcept
+{
+    if (m_logDeleted)
+        return true;
+    if (!m_refusesCommitWhenMoved || m_journalMode != JournalMode::Wal || !m_logState.valid || hasMoved())
+        return false;
+    const FileState now = fileState(m_path.toStdString() + "-wal");
+    m_logDeleted = !now.valid || now.device != m_logState.device || now.inode != m_logState.inode;
+    return m_logDeleted;
+}
+
+bool BasicDatabase::writeBackDeletedLog() noexcept
+{
+    if (!logWasDeleted())
+        return false;
+    sqlite3 *connection = sqliteDatabaseHandle();
+    // Within a transaction the rollback writes it back.
+    if (!connection || !sqlite3_get_autocommit(connection) || m_fileReplaced)
+        return true;
+    try {
+        m_backend.walCheckpointFull(m_creationLocation);
+    } catch (...) {
+    }
+    return true;
+}
+
+bool BasicDatabase::readEndsQuietly() noexcept
+{
+    if (!m_refusesCommitWhenMoved)
+        return false;
+    bool changed = m_fileReplaced || m_logDeleted;
+    try {
+        changed = changed || isCutShort() || wasChangedByAnotherProgram() || logWasDeleted();
+    } catch (...) {
+    }
+    if (changed && !std::exchange(m_quietReadReported, true) && m_quietReadHandler) {
+        try {
+            m_quietReadHandler();
+        } catch (...) {
+        }
+    }
+    return changed;
+}
+
+void BasicDatabase::setQuietReadHandler(std::function<void()> handler)
+{
+    m_quietReadHandler = std::move(handler);
 }
 
 void BasicDatabase::setRefusesCommitWhenMoved(bool refuses)
@@ -263,6 +319,10 @@ void BasicDatabase::refuseReplacedFile(const SourceLocation &location)
 {
     if (wasChangedByAnotherProgram())
         throw DatabaseChangedByAnotherProgram("the database file was written by another program after it was opened",
+                                              location);
+    if (writeBackDeletedLog())
+        throw DatabaseChangedByAnotherProgram("the log of the database file was deleted by another program after it "
+                                              "was opened",
                                               location);
 }
 
@@ -365,7 +425,8 @@ void BasicDatabase::rollback(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
     transactionStatements(here).rollback.step(here);
-    if (std::exchange(m_refusedCommitAsMoved, false) && m_journalMode == JournalMode::Wal && !m_fileReplaced) {
+    if ((std::exchange(m_refusedCommitAsMoved, false) || m_logDeleted) && m_journalMode == JournalMode::Wal
+        && !m_fileReplaced) {
         // The caller holds the lock already; a busy checkpoint is tried
         // again at the next refusal or at the close.
         try {
@@ -389,6 +450,7 @@ void BasicDatabase::setJournalMode(JournalMode journalMode, const SourceLocation
     // connection's own, not another program's.
     if (m_refusesCommitWhenMoved && journalMode == JournalMode::Wal)
         installLogHook();
+    m_logState = {};
     rememberFileState();
 }
 

@@ -101,10 +101,24 @@ public:
     // it belongs to the content that is gone; the log of a file cut short is
     // kept beside it with the edits.
     void setRefusesCommitWhenMoved(bool refuses);
+    // The log deleted under the connection is refused alike: the commits
+    // would go into a file nobody finds after a crash. What the log holds is
+    // written back into the file first, from the connection's own handle.
     bool hasMoved() const noexcept;
     bool wasChangedByAnotherProgram();
     // The file no longer holds its first page.
     bool isCutShort() const noexcept;
+    bool logWasDeleted() noexcept;
+    // Writes the log back when another program deleted it; true when it did.
+    // Needs the lock.
+    bool writeBackDeletedLog() noexcept;
+
+    // Once another program changed the file, a read that fails ends as one
+    // without rows, and the handler learns of it once: the readers are
+    // panels painting, which cannot handle an error, and nothing they read
+    // is written, as every write is refused from then on.
+    bool readEndsQuietly() noexcept;
+    void setQuietReadHandler(std::function<void()> handler);
 
     // Called after every commit of a database in WAL mode; SQLite's own
     // automatic checkpoint is kept.
@@ -182,8 +196,12 @@ private:
     bool m_refusedCommitAsMoved = false;
     bool m_fileReplaced = false;
     bool m_logHookInstalled = false;
+    bool m_logDeleted = false;
+    bool m_quietReadReported = false;
     FileState m_fileState;
+    FileState m_logState;
     std::function<void()> m_logCommitHandler;
+    std::function<void()> m_quietReadHandler;
 };
 
 // Takes the group's and others' access from a database file and its -wal

@@ -175,6 +175,11 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     , m_cacheStorage(m_cacheDatabase)
 {
     m_projectDatabase.setRefusesCommitWhenMoved(true);
+    m_projectDatabase.setQuietReadHandler([this] {
+        qCWarning(resourcesLog) << "Another program changed the project file; what cannot be read of it is shown "
+                                   "as missing:"
+                                << m_projectPath.c_str();
+    });
     if (m_projectDatabase.journalMode() != Sqlite::JournalMode::Memory) {
         // A mapped file that another program cuts short ends the program
         // with SIGBUS at the next read; read, it only reads as missing.
@@ -237,6 +242,19 @@ ProjectResources::ProjectResources(std::string_view projectPath,
             if (QCoreApplication::instance() && !m_logSyncTimer.isActive())
                 m_logSyncTimer.start();
         });
+        if (QCoreApplication::instance()) {
+            QObject::connect(&m_logWatcher, &QFileSystemWatcher::fileChanged, [this] {
+                // A gesture's refused commit writes it back at the rollback.
+                if (m_projectDatabase.isLocked())
+                    return;
+                Sqlite::DatabaseLockGuard lock{m_projectDatabase};
+                if (m_projectDatabase.writeBackDeletedLog())
+                    qCWarning(resourcesLog) << "Another program deleted the project's log; what it held is written "
+                                               "into the file and nothing more is saved:"
+                                            << m_projectPath.c_str();
+            });
+            m_logWatcher.addPath(QString::fromStdString(projectDatabasePath(projectPath) + "-wal"));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sqlite/sqlitedatabase.h>
 
 #include <QByteArray>
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QTimer>
 
@@ -76,6 +77,9 @@ private:
     ProjectCacheStorage m_cacheStorage;
     QList<QByteArray> m_supportedImageMimeTypes;
     QTimer m_logSyncTimer;
+    // Tells at once of a log another program deleted, which is then written
+    // back before a crash could lose it.
+    QFileSystemWatcher m_logWatcher;
     // The cache loses what it holds of removed nodes a range at a time.
     static constexpr int cacheSweepNodes = 1000;
     QTimer m_cacheSweepTimer;

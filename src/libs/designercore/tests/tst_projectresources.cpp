@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QtEndian>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -1224,6 +1225,80 @@ TEST_P(SteadyStreamTest, APowerCutLosesNoEditAcknowledgedLongerAgoThanTheSyncDel
 
 INSTANTIATE_TEST_SUITE_P(Spacings, SteadyStreamTest, ::testing::Values(200, 600, 1000),
                          [](const auto &info) { return std::format("Every{}ms", info.param); });
+
+// Another program deletes the log of the open project: the commits went on
+// into a file only this process could still reach, and a kill lost them.
+TEST_F(ProjectResourcesTest, ALogDeletedUnderTheOpenProjectIsWrittenBackAndTheNextEditRefused)
+{
+    auto resources = open(projectPath);
+    ProjectStorage &storage = resources->storage();
+    for (const char *name : {"First", "Second"}) {
+        storage.beginTransaction();
+        storage.createPage({.pageName = name, .displayName = name});
+        storage.commitTransaction("Add a page");
+    }
+
+    QProcess remover;
+    remover.start(QStringLiteral("rm"), {QString::fromStdString(projectPath + "-wal")});
+    ASSERT_TRUE(remover.waitForFinished(60000));
+    ASSERT_EQ(remover.exitCode(), 0);
+
+    // What a kill now would leave: the file alone, without a log.
+    const std::string killed = filePath("Killed.orvex");
+    const auto killedHolds = [&] {
+        if (!TestSupport::writeFile(QString::fromStdString(killed), fileBytes(projectPath)))
+            return false;
+        const std::set<std::string> pages = pagesOf(killed);
+        return pages.contains("First") && pages.contains("Second");
+    };
+    EXPECT_TRUE(TestSupport::waitUntil(killedHolds));
+    EXPECT_THROW(storage.beginTransaction(), Sqlite::DatabaseChangedByAnotherProgram);
+    resources.reset();
+
+    auto reopened = open(projectPath);
+    EXPECT_EQ(queryTexts(reopened->projectDatabase(), "SELECT group_concat(name) FROM (SELECT name FROM pages "
+                                                      "WHERE name IN ('First', 'Second') ORDER BY name)"),
+              std::vector<std::string>{"First,Second"});
+    EXPECT_EQ(pragma(reopened->projectDatabase(), "PRAGMA integrity_check"), "ok");
+}
+
+// Once another program changed the open file, the panels' reads of it
+// failed with exceptions that ended the program inside Qt's paint code;
+// they now find nothing, and every write is still refused.
+TEST_F(ProjectResourcesTest, ReadsOfAFileAnotherProgramChangedFindNothingInsteadOfThrowing)
+{
+    const std::vector<std::pair<std::string, std::function<void()>>> changes{
+        {"cut to nothing", [&] { std::filesystem::resize_file(projectPath, 0); }},
+        {"written over", [&] { writeRandomBytes(projectPath, 3 * 4096 + 100); }}};
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(projectPath + suffix);
+        PageId page;
+        {
+            auto first = open(projectPath);
+            first->storage().beginTransaction();
+            page = first->storage().createPage({.pageName = "Page", .displayName = "Page"});
+            first->storage().commitTransaction("Add a page");
+        }
+        // Reopened, everything it reads is in the file.
+        auto resources = open(projectPath);
+        ProjectStorage &storage = resources->storage();
+        int told = 0;
+        resources->projectDatabase().setQuietReadHandler([&] { ++told; });
+        change();
+
+        EXPECT_NO_THROW({
+            storage.pages();
+            storage.topLevelPagesAndGroups();
+            storage.childNodes(page);
+            storage.displayName(page);
+            storage.components();
+        });
+        EXPECT_LE(told, 1);
+        EXPECT_THROW(storage.beginTransaction(), Sqlite::DatabaseChangedByAnotherProgram);
+    }
+}
 
 // Another program writing the open file in place (same name, new bytes)
 // used to go unnoticed: the next edit and the close wrote the old
