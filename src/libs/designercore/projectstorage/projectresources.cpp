@@ -4,6 +4,7 @@
 #include "projectstoragedata.h"
 #include "projectstorageschema.h"
 
+#include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitetransaction.h>
 
@@ -17,6 +18,7 @@
 #include <format>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace DesignerCore {
 
@@ -179,6 +181,7 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         qCWarning(resourcesLog) << "Another program changed the project file; what cannot be read of it is shown "
                                    "as missing:"
                                 << m_projectPath.c_str();
+        tellOutsideChange("the database file was changed by another program after it was opened");
     });
     if (m_projectDatabase.journalMode() != Sqlite::JournalMode::Memory) {
         // A mapped file that another program cuts short ends the program
@@ -248,14 +251,37 @@ ProjectResources::ProjectResources(std::string_view projectPath,
                 if (m_projectDatabase.isLocked())
                     return;
                 Sqlite::DatabaseLockGuard lock{m_projectDatabase};
-                if (m_projectDatabase.writeBackDeletedLog())
+                if (m_projectDatabase.writeBackDeletedLog()) {
                     qCWarning(resourcesLog) << "Another program deleted the project's log; what it held is written "
                                                "into the file and nothing more is saved:"
                                             << m_projectPath.c_str();
+                    tellOutsideChange("the log of the database file was deleted by another program after it was "
+                                      "opened");
+                }
             });
             m_logWatcher.addPath(QString::fromStdString(projectDatabasePath(projectPath) + "-wal"));
         }
     }
+}
+
+void ProjectResources::setOutsideChangeHandler(std::function<void(const std::exception &)> handler)
+{
+    m_outsideChangeHandler = std::move(handler);
+}
+
+// Queued: a failed read is noticed inside a panel's paint, where a message
+// box must not open.
+void ProjectResources::tellOutsideChange(const char *what)
+{
+    if (std::exchange(m_outsideChangeTold, true) || !QCoreApplication::instance())
+        return;
+    QMetaObject::invokeMethod(
+        &m_logWatcher,
+        [this, what] {
+            if (m_outsideChangeHandler)
+                m_outsideChangeHandler(Sqlite::DatabaseChangedByAnotherProgram(what));
+        },
+        Qt::QueuedConnection);
 }
 
 // Images of removed layers would otherwise stay for good, and with them

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -56,6 +57,11 @@ public:
     // undo history, layers the node tree does not reach.
     const std::vector<std::string> &openingNotes() const noexcept { return m_openingNotes; }
 
+    // Called once, from the event loop, when another program's change to
+    // the open file is noticed outside an edit: its log deleted, or a read
+    // that failed. The edits' own refusals are told by their callers.
+    void setOutsideChangeHandler(std::function<void(const std::exception &)> handler);
+
     // Commits are not synced one by one; at most this many milliseconds
     // after one is acknowledged the log is synced and written back, however
     // many commits follow.
@@ -63,6 +69,7 @@ public:
 
 private:
     void syncLog();
+    void tellOutsideChange(const char *what);
     void dropCacheOfRemovedNodes() noexcept;
     void sweepCacheRange() noexcept;
 
@@ -80,6 +87,8 @@ private:
     // Tells at once of a log another program deleted, which is then written
     // back before a crash could lose it.
     QFileSystemWatcher m_logWatcher;
+    std::function<void(const std::exception &)> m_outsideChangeHandler;
+    bool m_outsideChangeTold = false;
     // The cache loses what it holds of removed nodes a range at a time.
     static constexpr int cacheSweepNodes = 1000;
     QTimer m_cacheSweepTimer;

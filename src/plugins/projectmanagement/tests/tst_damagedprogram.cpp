@@ -162,11 +162,16 @@ TEST(CutProgram, AnEditAfterTheOpenFileWasCutToNothingIsRefusedAndTheProgramGoes
 
     ASSERT_TRUE(closeTheMessageAndQuit(program, deadline, title)) << program.output().toStdString();
     const QString output = program.output();
-    const std::string expected = std::format("\"{}\" could not be saved: the file was changed by another program "
-                                             "while it was open; nothing more is saved into it, close the project "
-                                             "and open it again.",
-                                             file.toStdString());
-    EXPECT_TRUE(output.contains(QString::fromStdString(expected))) << output.toStdString();
+    // Told at the refused edit, or before it, once a read of a panel found
+    // the file changed.
+    const auto told = [&](std::string_view how) {
+        return output.contains(QString::fromStdString(
+            std::format("\"{}\" {}: the file was changed by another program while it was open; nothing more is "
+                        "saved into it, close the project and open it again.",
+                        file.toStdString(),
+                        how)));
+    };
+    EXPECT_TRUE(told("could not be saved") || told("is no longer saved")) << output.toStdString();
     // Nothing was written into what the other program left, at the edit or
     // at the close.
     EXPECT_EQ(QFileInfo(file).size(), 0);

@@ -1021,6 +1021,33 @@ TEST_P(CutFileTest, AnEditAfterAnotherProgramCutTheFileShortIsRefusedAndSaysSo)
     }
 }
 
+// Another program deletes the open project's log. The edits went on into a
+// file only this process could reach, unnoticed, and a kill lost them.
+TEST_F(ProjectManagerTest, ALogDeletedUnderTheOpenProjectIsToldAtOnceAndNothingSavedIsLost)
+{
+    const ProjectEntry entry = manager.createProject("Logged");
+    edit("Second");
+    messages.clear();
+
+    QProcess remover;
+    remover.start(QStringLiteral("rm"), {Utils::toQString(withSuffix(entry.path, "-wal"))});
+    ASSERT_TRUE(remover.waitForFinished(60000));
+    ASSERT_EQ(remover.exitCode(), 0);
+
+    const std::string told = std::format("Changes Not Saved: \"{}\" is no longer saved: the file was changed by "
+                                         "another program while it was open; nothing more is saved into it, close "
+                                         "the project and open it again.",
+                                         entry.path.string());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 60000));
+    EXPECT_EQ(messages, std::vector<std::string>{told});
+    // What a kill now would leave: the file alone.
+    const fs::path killed = folder() / "Killed.orvex.copy";
+    fs::copy_file(entry.path, killed);
+    EXPECT_EQ(queryText(killed, "SELECT group_concat(name) FROM (SELECT name FROM pages ORDER BY name)"),
+              "Design,Second");
+    EXPECT_THROW(edit("Third"), Sqlite::Exception);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cuts,
     CutFileTest,
