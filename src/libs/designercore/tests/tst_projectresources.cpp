@@ -1288,13 +1288,38 @@ TEST_F(ProjectResourcesTest, ReadsOfAFileAnotherProgramChangedFindNothingInstead
         resources->projectDatabase().setQuietReadHandler([&] { ++told; });
         change();
 
-        EXPECT_NO_THROW({
-            storage.pages();
-            storage.topLevelPagesAndGroups();
-            storage.childNodes(page);
-            storage.displayName(page);
-            storage.components();
-        });
+        // What the panels, the canvas, the export and the agents read.
+        const std::vector<std::pair<const char *, std::function<void()>>> reads{
+            {"pages", [&] { storage.pages(); }},
+            {"pages and groups", [&] { storage.topLevelPagesAndGroups(); }},
+            {"unnamed pages", [&] { storage.unnamedPages(); }},
+            {"page name", [&] { storage.pageName(page); }},
+            {"children", [&] { storage.childNodes(page); }},
+            {"parent", [&] { storage.parentNode(page); }},
+            {"node", [&] { storage.fetchNode(page); }},
+            {"node tree", [&] { storage.fetchNodeTree(page, 4); }},
+            {"node tree nodes", [&] { storage.fetchNodeTreeNodes(page); }},
+            {"node kind", [&] { storage.nodeKind(page); }},
+            {"display name", [&] { storage.displayName(page); }},
+            {"properties", [&] { storage.propertyIdsOfNode(page); }},
+            {"components", [&] { storage.components(); }},
+            {"page components", [&] { storage.pageComponents(page); }},
+            {"used components", [&] { storage.usedComponents(); }},
+            {"assets", [&] { storage.fetchAssetsOfType("image"); }},
+            {"selection", [&] { storage.selection(SelectionKind::Nodes, page); }},
+            {"scene", [&] {
+                 const SceneObjectStream objects = storage.sceneObjects();
+                 while (objects.next(objects.context)) {
+                 }
+                 objects.close(objects.context);
+             }}};
+        for (const auto &[what, read] : reads) {
+            try {
+                read();
+            } catch (const std::exception &error) {
+                ADD_FAILURE() << what << ": " << error.what();
+            }
+        }
         EXPECT_LE(told, 1);
         EXPECT_THROW(storage.beginTransaction(), Sqlite::DatabaseChangedByAnotherProgram);
     }
