@@ -78,9 +78,12 @@ std::string failureText(const std::exception &error)
     const std::string_view message = withMessage ? std::string_view(withMessage->message()) : std::string_view();
     // Before the moved case: the class is one of its kinds.
     if (is<Sqlite::DatabaseChangedByAnotherProgram>(error)) {
-        return std::format("The project file was {} by another program while it is open, so no change can be saved "
-                           "to it. {} Ask the user to close the project and open it again.",
-                           message.contains("cut short") ? "cut short" : "written over",
+        const std::string_view what = message.contains("cut short") ? "project file was cut short"
+                                      : message.contains("log")     ? "project file's log was deleted"
+                                                                    : "project file was written over";
+        return std::format("The {} by another program while it is open, so no change can be saved to it. {} Ask the "
+                           "user to close the project and open it again.",
+                           what,
                            Kept);
     }
     if (is<Sqlite::CannotWriteToMovedDatabase>(error)) {

@@ -993,8 +993,9 @@ TEST_F(Tools, StorageFailuresAreToldAsTheirCause)
 TEST_F(Tools, AFileAnotherProgramChangedIsToldAsWhatHappened)
 {
     const std::vector<std::pair<std::string, std::function<void()>>> cases{
-        {"cut short", [&] { std::filesystem::resize_file(path, 0); }},
-        {"written over", [&] {
+        {"project file was cut short", [&] { std::filesystem::resize_file(path, 0); }},
+        {"project file's log was deleted", [&] { std::filesystem::remove(path + "-wal"); }},
+        {"project file was written over", [&] {
              // Of another size: the clock may not have moved since the last write.
              QFile file(QString::fromStdString(path));
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -1016,10 +1017,9 @@ TEST_F(Tools, AFileAnotherProgramChangedIsToldAsWhatHappened)
         const QString error = call("apply_changes", "{\"changes\":[" + rectangle(page, "A") + "]}").error();
 
         EXPECT_EQ(error.toStdString(),
-                  std::format("Applying changes failed: The project file was {} by another program while it is open, "
-                              "so no change can be saved "
-                              "to it. Nothing of this call was saved. Ask the user to close the project and open it "
-                              "again.",
+                  std::format("Applying changes failed: The {} by another program while it is open, so no change "
+                              "can be saved to it. Nothing of this call was saved. Ask the user to close the project "
+                              "and open it again.",
                               how));
     }
 }
