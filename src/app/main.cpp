@@ -71,11 +71,10 @@ bool asksForHelpOrVersion(const App::StartupOptions &options)
                        [](const char *argument) { return isHelpOrVersion(QString::fromLocal8Bit(argument)); });
 }
 
-void setHighDpiRoundingPolicyFromSettings()
+void setHighDpiRoundingPolicyFromSettings(const Utils::Settings &settings)
 {
-    const std::unique_ptr<Utils::Settings> settings(Utils::Settings::create());
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        App::highDpiRoundingPolicy(settings->value(Utils::Key("Core/HighDpiScaleFactorRoundingPolicy"))));
+        App::highDpiRoundingPolicy(settings.value(Utils::Key("Core/HighDpiScaleFactorRoundingPolicy"))));
 }
 
 std::unique_ptr<SharedTools::QtSingleApplication> createApplication(const QString &appId, int &argc, char **argv)
@@ -299,8 +298,14 @@ int main(int argc, char **argv)
 
     QAccessible::installFactory(&Utils::accessibleFactory);
 
+    // The one settings object of the run, made at the first read of the
+    // file: only the first object on a file learns that it cannot be read.
+    std::unique_ptr<Utils::Settings> settings(Utils::Settings::create());
+    // Before anything writes it over.
+    settings->keepInvalidFile();
+
     if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR_ROUNDING_POLICY"))
-        setHighDpiRoundingPolicyFromSettings();
+        setHighDpiRoundingPolicyFromSettings(*settings);
 
     Sqlite::LibraryInitializer::initialize();
 
@@ -324,10 +329,6 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvex"));
 
     App::setupQmlDiskCache();
-
-    std::unique_ptr<Utils::Settings> settings(Utils::Settings::create());
-    // Before anything writes it over.
-    settings->keepInvalidFile();
 
     const qreal ratio = qGuiApp->devicePixelRatio();
     QPixmapCache::setCacheLimit(int(QPixmapCache::cacheLimit() * std::clamp(ratio * ratio, 1.0, 4.0)));

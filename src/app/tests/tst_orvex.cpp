@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QSysInfo>
@@ -289,6 +290,53 @@ TEST_F(RunningProgram, ClientHandsItsCommandLineToTheRunningInstance)
     start(second, {});
     EXPECT_TRUE(waitForPeer(second)) << second.readAllStandardError().toStdString();
     EXPECT_EQ(second.state(), QProcess::Running);
+}
+
+// The master temporary folders in tmp.
+QStringList masterFolders(const QString &tmp)
+{
+    return QDir(tmp).entryList({"ZIZIdozivez-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Each start that did not end cleanly left its temporary folder behind for
+// good; a start removes those of programs that are gone, and only those.
+TEST_F(RunningProgram, AStartRemovesTheTemporaryFoldersOfKilledProgramsOnly)
+{
+    start(first, {});
+    ASSERT_TRUE(waitForPeer(first)) << first.readAllStandardError().toStdString();
+    const QStringList ofFirst = masterFolders(tmp.path());
+    ASSERT_EQ(ofFirst.size(), 1);
+
+    EXPECT_EQ(run({"-version"}).exitCode, 0);
+    EXPECT_EQ(masterFolders(tmp.path()), ofFirst);
+
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+    ASSERT_EQ(masterFolders(tmp.path()), ofFirst);
+    EXPECT_EQ(run({"-version"}).exitCode, 0);
+    EXPECT_EQ(masterFolders(tmp.path()), QStringList());
+}
+
+// main read the file with a settings object of its own first; the one the
+// run then kept saw no error, so the copy was never made.
+TEST_F(Program, AnUnreadableSettingsFileIsKeptBesideAsInvalid)
+{
+    QTemporaryDir settingsDir;
+    const QString ini = settingsDir.filePath("Tarnwick/ZIZIdozivez.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+    const QByteArray garbage("[General\nkey=\"1\n\xff\xfe\x00\x01[[[\n=\n", 26);
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(garbage), garbage.size());
+    }
+
+    const Outcome result = run({"-settingspath", settingsDir.path(), "-version"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+
+    QFile kept(ini + ".invalid");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
 }
 
 // With consent given and the last run crashed, a normal start asks about the

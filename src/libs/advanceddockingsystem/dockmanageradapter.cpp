@@ -1,5 +1,7 @@
 #include "dockmanageradapter.h"
 
+#include <utils/temporarydirectory.h>
+
 #include "dockcontainerwidget.h"
 #include "floatingdockcontainer.h"
 #include "floatingwidgettitlebar.h"
@@ -178,7 +180,10 @@ void DockManagerAdapter::bindSplitterAction(QAction *action, QStringView splitte
 
 void DockManagerAdapter::setUpWorkspaceSession(const QString &presetDirectory)
 {
-    auto session = std::make_unique<QTemporaryDir>();
+    // Below the program's own temporary folder, which the next start removes
+    // when the program was killed.
+    auto session = std::make_unique<QTemporaryDir>(Utils::TemporaryDirectory::folderPath()
+                                                  + QStringLiteral("/workspaces-XXXXXX"));
     bool filled = session->isValid();
     if (filled) {
         // Only regular files whose extension is exactly ".wrk"; a directory

@@ -122,6 +122,8 @@ bool BaseStatement::next(const SourceLocation &location) const
         return false;
 
     Resetter resetter{*this};
+    if (m_isRead && m_database.readEndsQuietly())
+        return false;
     throwStatementError(resultCode, location.orHere());
 }
 
@@ -319,6 +321,7 @@ void BaseStatement::checkIsReadOnlyStatement(const SourceLocation &location) con
 {
     if (!sqlite3_stmt_readonly(m_compiledStatement.get()))
         throw NotReadOnlySqlStatement(location);
+    m_isRead = true;
 }
 
 void BaseStatement::checkIsWritableStatement(const SourceLocation &location) const

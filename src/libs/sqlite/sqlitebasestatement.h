@@ -284,6 +284,7 @@ private:
     std::unique_ptr<sqlite3_stmt, StatementDeleter> m_compiledStatement;
     BasicDatabase &m_database;
     mutable std::uint64_t m_maximumResultCount = 0;
+    mutable bool m_isRead = false;
 };
 
 // Takes the lock of a database for the scope; the database classes are

@@ -75,9 +75,9 @@ BasicDatabase::BasicDatabase(const DatabaseSettings &settings, const SourceLocat
 BasicDatabase::~BasicDatabase()
 {
     m_statements.reset();
-    prepareClose();
+    const bool cutShort = prepareClose();
     m_backend.closeWithoutException();
-    dropLogOfReplacedFile();
+    dropLogOfReplacedFile(cutShort);
 }
 
 void BasicDatabase::openDatabase(const DatabaseSettings &settings, const SourceLocation &location)
@@ -231,8 +231,64 @@ BasicDatabase::FileState BasicDatabase::fileState(const std::string &path) noexc
 
 void BasicDatabase::rememberFileState() noexcept
 {
-    if (m_refusesCommitWhenMoved && !m_fileReplaced)
+    if (!m_refusesCommitWhenMoved)
+        return;
+    if (!m_fileReplaced)
         m_fileState = fileState(m_path.toStdString());
+    // The log is made at the first read in WAL mode, and stays until the close.
+    if (m_journalMode == JournalMode::Wal && !m_logDeleted) {
+        if (FileState log = fileState(m_path.toStdString() + "-wal"); log.valid)
+            m_logState = log;
+    }
+}
+
+bool BasicDatabase::logWasDeleted() noexcept
+{
+    if (m_logDeleted)
+        return true;
+    if (!m_refusesCommitWhenMoved || m_journalMode != JournalMode::Wal || !m_logState.valid || hasMoved())
+        return false;
+    const FileState now = fileState(m_path.toStdString() + "-wal");
+    m_logDeleted = !now.valid || now.device != m_logState.device || now.inode != m_logState.inode;
+    return m_logDeleted;
+}
+
+bool BasicDatabase::writeBackDeletedLog() noexcept
+{
+    if (!logWasDeleted())
+        return false;
+    sqlite3 *connection = sqliteDatabaseHandle();
+    // Within a transaction the rollback writes it back.
+    if (!connection || !sqlite3_get_autocommit(connection) || m_fileReplaced)
+        return true;
+    try {
+        m_backend.walCheckpointFull(m_creationLocation);
+    } catch (...) {
+    }
+    return true;
+}
+
+bool BasicDatabase::readEndsQuietly() noexcept
+{
+    if (!m_refusesCommitWhenMoved)
+        return false;
+    bool changed = m_fileReplaced || m_logDeleted;
+    try {
+        changed = changed || isCutShort() || wasChangedByAnotherProgram() || logWasDeleted();
+    } catch (...) {
+    }
+    if (changed && !std::exchange(m_quietReadReported, true) && m_quietReadHandler) {
+        try {
+            m_quietReadHandler();
+        } catch (...) {
+        }
+    }
+    return changed;
+}
+
+void BasicDatabase::setQuietReadHandler(std::function<void()> handler)
+{
+    m_quietReadHandler = std::move(handler);
 }
 
 void BasicDatabase::setRefusesCommitWhenMoved(bool refuses)
@@ -264,6 +320,10 @@ void BasicDatabase::refuseReplacedFile(const SourceLocation &location)
     if (wasChangedByAnotherProgram())
         throw DatabaseChangedByAnotherProgram("the database file was written by another program after it was opened",
                                               location);
+    if (writeBackDeletedLog())
+        throw DatabaseChangedByAnotherProgram("the log of the database file was deleted by another program after it "
+                                              "was opened",
+                                              location);
 }
 
 bool BasicDatabase::mayWriteBack()
@@ -275,6 +335,22 @@ void BasicDatabase::setLogCommitHandler(std::function<void()> handler)
 {
     m_logCommitHandler = std::move(handler);
     installLogHook();
+}
+
+void BasicDatabase::syncLogFile(const SourceLocation &location)
+{
+    sqlite3 *connection = sqliteDatabaseHandle();
+    if (!connection || m_journalMode != JournalMode::Wal)
+        return;
+    sqlite3_file *log = nullptr;
+    // In WAL mode the journal pointer is the log's file, opened once the
+    // first transaction read the database.
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log
+        || !log->pMethods) {
+        return;
+    }
+    if (const int result = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); result != SQLITE_OK)
+        throwError(result, nullptr, location.orHere());
 }
 
 void BasicDatabase::installLogHook()
@@ -302,24 +378,28 @@ int BasicDatabase::afterLogCommit(void *database, sqlite3 *connection, const cha
     return SQLITE_OK;
 }
 
-void BasicDatabase::prepareClose() noexcept
+// Whether the file is cut short is asked here, while the connection is
+// still open: after the close there is no file left to ask.
+bool BasicDatabase::prepareClose() noexcept
 {
     sqlite3 *connection = sqliteDatabaseHandle();
     if (!connection || !m_refusesCommitWhenMoved)
-        return;
+        return false;
     bool changed = false;
     try {
         changed = wasChangedByAnotherProgram();
     } catch (...) {
     }
-    if (changed)
+    const bool cutShort = isCutShort();
+    if (changed || cutShort)
         sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return cutShort;
 }
 
-void BasicDatabase::dropLogOfReplacedFile() noexcept
+void BasicDatabase::dropLogOfReplacedFile(bool cutShort) noexcept
 {
     // The log of a file cut short holds the only copy of its edits.
-    if (!m_fileReplaced || isCutShort())
+    if (!m_fileReplaced || cutShort)
         return;
     std::error_code error;
     const std::string path = m_path.toStdString();
@@ -345,7 +425,8 @@ void BasicDatabase::rollback(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
     transactionStatements(here).rollback.step(here);
-    if (std::exchange(m_refusedCommitAsMoved, false) && m_journalMode == JournalMode::Wal && !m_fileReplaced) {
+    if ((std::exchange(m_refusedCommitAsMoved, false) || m_logDeleted) && m_journalMode == JournalMode::Wal
+        && !m_fileReplaced) {
         // The caller holds the lock already; a busy checkpoint is tried
         // again at the next refusal or at the close.
         try {
@@ -365,6 +446,12 @@ void BasicDatabase::setJournalMode(JournalMode journalMode, const SourceLocation
         m_journalMode = previous;
         throw;
     }
+    // The switch rewrote the header: the file as it is now is this
+    // connection's own, not another program's.
+    if (m_refusesCommitWhenMoved && journalMode == JournalMode::Wal)
+        installLogHook();
+    m_logState = {};
+    rememberFileState();
 }
 
 void BasicDatabase::execute(std::string_view sqlStatement, const SourceLocation &location)
@@ -374,9 +461,9 @@ void BasicDatabase::execute(std::string_view sqlStatement, const SourceLocation 
 
 void BasicDatabase::close(const SourceLocation &location)
 {
-    prepareClose();
+    const bool cutShort = prepareClose();
     m_backend.close(location.orHere());
-    dropLogOfReplacedFile();
+    dropLogOfReplacedFile(cutShort);
 }
 
 Database::Database(const DatabaseSettings &settings, const SourceLocation &location)

@@ -101,14 +101,32 @@ public:
     // it belongs to the content that is gone; the log of a file cut short is
     // kept beside it with the edits.
     void setRefusesCommitWhenMoved(bool refuses);
+    // The log deleted under the connection is refused alike: the commits
+    // would go into a file nobody finds after a crash. What the log holds is
+    // written back into the file first, from the connection's own handle.
     bool hasMoved() const noexcept;
     bool wasChangedByAnotherProgram();
     // The file no longer holds its first page.
     bool isCutShort() const noexcept;
+    bool logWasDeleted() noexcept;
+    // Writes the log back when another program deleted it; true when it did.
+    // Needs the lock.
+    bool writeBackDeletedLog() noexcept;
+
+    // Once another program changed the file, a read that fails ends as one
+    // without rows, and the handler learns of it once: the readers are
+    // panels painting, which cannot handle an error, and nothing they read
+    // is written, as every write is refused from then on.
+    bool readEndsQuietly() noexcept;
+    void setQuietReadHandler(std::function<void()> handler);
 
     // Called after every commit of a database in WAL mode; SQLite's own
     // automatic checkpoint is kept.
     void setLogCommitHandler(std::function<void()> handler);
+    // Syncs the log alone, without writing it back, so what was committed
+    // into it survives a crash of the system; works within a transaction
+    // too. Does nothing outside WAL mode. Throws when the sync fails.
+    void syncLogFile(const SourceLocation &location = {});
 
     int version(const SourceLocation &location = {}) { return m_backend.version(location.orHere()); }
     void setVersion(int version, const SourceLocation &location = {})
@@ -140,8 +158,8 @@ private:
     static int afterLogCommit(void *database, sqlite3 *connection, const char *databaseName, int frames) noexcept;
     void rememberFileState() noexcept;
     void refuseReplacedFile(const SourceLocation &location);
-    void prepareClose() noexcept;
-    void dropLogOfReplacedFile() noexcept;
+    bool prepareClose() noexcept;
+    void dropLogOfReplacedFile(bool cutShort) noexcept;
 
 protected:
     // False once the file was replaced behind the connection: a checkpoint
@@ -178,8 +196,12 @@ private:
     bool m_refusedCommitAsMoved = false;
     bool m_fileReplaced = false;
     bool m_logHookInstalled = false;
+    bool m_logDeleted = false;
+    bool m_quietReadReported = false;
     FileState m_fileState;
+    FileState m_logState;
     std::function<void()> m_logCommitHandler;
+    std::function<void()> m_quietReadHandler;
 };
 
 // Takes the group's and others' access from a database file and its -wal

@@ -14,8 +14,9 @@ Settings *Settings::create(QObject *parent)
 
 QString Settings::keepInvalidFile()
 {
-    if (std::exchange(m_invalidFileChecked, true) || status() != QSettings::FormatError)
+    if (m_invalidFileChecked || status() != QSettings::FormatError)
         return m_invalidFileCopy;
+    m_invalidFileChecked = true;
     const QString file = fileName();
     if (!QFile::exists(file))
         return {};

@@ -17,6 +17,9 @@ public:
     // itself goes when the application object is destroyed.
     static void setMasterTemporaryDirectory(const QString &pattern);
     static QString masterDirectoryPath();
+    // The master, or the system's temporary folder when there is none (a
+    // test): for the folders made without this class.
+    static QString folderPath();
 
     std::filesystem::path path() const;
 };

@@ -291,9 +291,15 @@ void closeForExit()
         if (dialog)
             dialog->reject();
     }
+    // A main window that is not shown (closed already, or hidden behind a
+    // message of the start) quits nothing when it closes: the program ends
+    // itself then, else it stayed without a window and deaf to SIGTERM.
     const auto closeMainWindow = [] {
-        if (QWidget *window = ICore::mainWindow())
+        QWidget *window = ICore::mainWindow();
+        if (window && window->isVisible())
             window->close();
+        if (!window || !window->isVisible())
+            QCoreApplication::exit(0);
     };
     // Asked during the start (Abort in a question of a plugin), the main
     // window is still to be shown: closed now, it would be shown afterwards

@@ -76,6 +76,16 @@ std::string failureText(const std::exception &error)
     constexpr std::string_view Kept = "Nothing of this call was saved.";
     const auto *withMessage = dynamic_cast<const Sqlite::ExceptionWithMessage *>(&error);
     const std::string_view message = withMessage ? std::string_view(withMessage->message()) : std::string_view();
+    // Before the moved case: the class is one of its kinds.
+    if (is<Sqlite::DatabaseChangedByAnotherProgram>(error)) {
+        const std::string_view what = message.contains("cut short") ? "project file was cut short"
+                                      : message.contains("log")     ? "project file's log was deleted"
+                                                                    : "project file was written over";
+        return std::format("The {} by another program while it is open, so no change can be saved to it. {} Ask the "
+                           "user to close the project and open it again.",
+                           what,
+                           Kept);
+    }
     if (is<Sqlite::CannotWriteToMovedDatabase>(error)) {
         return std::format("The project file was moved, renamed or deleted while it is open, so no change can be "
                            "saved to it. {} Ask the user to reopen the project or save it again.",

@@ -151,6 +151,12 @@ std::vector<std::string> ProjectActivator::openingNotes() const
     return m_data.resources->openingNotes();
 }
 
+void ProjectActivator::setOutsideChangeHandler(std::function<void(const std::exception &)> handler)
+{
+    if (m_data.resources)
+        m_data.resources->setOutsideChangeHandler(std::move(handler));
+}
+
 void ProjectActivator::setApplicationIdOfNewProject(DesignerCore::ProjectResources &resources)
 {
     setUpNewProject(resources);

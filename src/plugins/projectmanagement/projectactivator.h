@@ -71,6 +71,9 @@ public:
     virtual void checkpoint(const std::filesystem::path &path);
     // What the user should be told about the active project's file.
     virtual std::vector<std::string> openingNotes() const;
+    // Told once when another program's change to the active project's file
+    // is noticed outside an edit.
+    virtual void setOutsideChangeHandler(std::function<void(const std::exception &)> handler);
     DesignerCore::ProjectModel *projectModel() const noexcept { return m_data.projectModel; }
 
 protected:

@@ -226,6 +226,9 @@ void ProjectManager::activate(const ProjectEntry &entry)
         applyPendingRename(*old);
     if (restartFailure)
         report(openTitle, *restartFailure);
+    m_shared->activator.setOutsideChangeHandler([this, entry](const std::exception &error) {
+        report(saveTitle, std::format("\"{}\" is no longer saved: {}.", entry.path.string(), failureReason(error)));
+    });
     reportOpeningNotes(entry);
 }
 

@@ -14,6 +14,7 @@
 #include <projectmanagement/projectmanager.h>
 #include <utils/action.h>
 #include <utils/settings.h>
+#include <utils/temporarydirectory.h>
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -96,7 +97,9 @@ public:
     {
         if (!m_model.hasProject())
             return;
-        QTemporaryDir directory;
+        // Below the program's own temporary folder, which the next start
+        // removes when the program was killed.
+        QTemporaryDir directory(Utils::TemporaryDirectory::folderPath() + QStringLiteral("/preview-XXXXXX"));
         if (!directory.isValid())
             return;
         std::optional<QSize> size;

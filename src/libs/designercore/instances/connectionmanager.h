@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -110,6 +111,8 @@ private:
     std::chrono::steady_clock::time_point m_lastSendTime;
     bool m_processingIncoming = false;
     bool m_down = false;
+    // The last failure of the answers, told once while it repeats.
+    std::string m_answerFailure;
     QmlPuppetCommunication::FrameEchoSynchronizer m_frameEchoSynchronizer;
 };
 

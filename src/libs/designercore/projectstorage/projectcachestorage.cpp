@@ -1,5 +1,7 @@
 #include "projectcachestorage.h"
 
+#include <sqlite3.h>
+
 #include <designercore/model/propertyvalue.h>
 
 #include <sqlite/sqlitedatabase.h>
@@ -525,8 +527,22 @@ void ProjectCacheStorage::beginTransaction()
 
 void ProjectCacheStorage::commitTransaction()
 {
-    m_database.commit();
-    m_database.unlock();
+    struct Unlocker
+    {
+        Sqlite::SingleThreadedDatabase &database;
+        ~Unlocker() { database.unlock(); }
+    } unlocker{m_database};
+    try {
+        m_database.commit();
+    } catch (...) {
+        // The commit's own failure is what the caller learns of.
+        try {
+            if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
+                m_database.rollback();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void ProjectCacheStorage::rollbackTransaction()
@@ -536,7 +552,11 @@ void ProjectCacheStorage::rollbackTransaction()
         Sqlite::SingleThreadedDatabase &database;
         ~Unlocker() { database.unlock(); }
     } unlocker{m_database};
-    m_database.rollback();
+    // A full disk, a failing one or a lack of memory makes SQLite roll the
+    // transaction back itself; a rollback after it would fail and take the
+    // place of the error that caused it.
+    if (!sqlite3_get_autocommit(m_database.sqliteDatabaseHandle()))
+        m_database.rollback();
 }
 
 } // namespace DesignerCore

@@ -4,6 +4,7 @@
 #include "projectstoragedata.h"
 #include "projectstorageschema.h"
 
+#include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitetransaction.h>
 
@@ -17,6 +18,7 @@
 #include <format>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace DesignerCore {
 
@@ -175,6 +177,12 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     , m_cacheStorage(m_cacheDatabase)
 {
     m_projectDatabase.setRefusesCommitWhenMoved(true);
+    m_projectDatabase.setQuietReadHandler([this] {
+        qCWarning(resourcesLog) << "Another program changed the project file; what cannot be read of it is shown "
+                                   "as missing:"
+                                << m_projectPath.c_str();
+        tellOutsideChange("the database file was changed by another program after it was opened");
+    });
     if (m_projectDatabase.journalMode() != Sqlite::JournalMode::Memory) {
         // A mapped file that another program cuts short ends the program
         // with SIGBUS at the next read; read, it only reads as missing.
@@ -230,11 +238,50 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         m_logSyncTimer.setInterval(logSyncDelay);
         QObject::connect(&m_logSyncTimer, &QTimer::timeout, [this] { syncLog(); });
         m_projectDatabase.setLogCommitHandler([this] {
-            // Without an event loop (a tool) the close alone syncs.
-            if (QCoreApplication::instance())
+            // Without an event loop (a tool) the close alone syncs. The wait
+            // starts at the first commit the log has not synced and is not
+            // started again by the ones after it: a steady stream of edits
+            // never pauses.
+            if (QCoreApplication::instance() && !m_logSyncTimer.isActive())
                 m_logSyncTimer.start();
         });
+        if (QCoreApplication::instance()) {
+            QObject::connect(&m_logWatcher, &QFileSystemWatcher::fileChanged, [this] {
+                // A gesture's refused commit writes it back at the rollback.
+                if (m_projectDatabase.isLocked())
+                    return;
+                Sqlite::DatabaseLockGuard lock{m_projectDatabase};
+                if (m_projectDatabase.writeBackDeletedLog()) {
+                    qCWarning(resourcesLog) << "Another program deleted the project's log; what it held is written "
+                                               "into the file and nothing more is saved:"
+                                            << m_projectPath.c_str();
+                    tellOutsideChange("the log of the database file was deleted by another program after it was "
+                                      "opened");
+                }
+            });
+            m_logWatcher.addPath(QString::fromStdString(projectDatabasePath(projectPath) + "-wal"));
+        }
     }
+}
+
+void ProjectResources::setOutsideChangeHandler(std::function<void(const std::exception &)> handler)
+{
+    m_outsideChangeHandler = std::move(handler);
+}
+
+// Queued: a failed read is noticed inside a panel's paint, where a message
+// box must not open.
+void ProjectResources::tellOutsideChange(const char *what)
+{
+    if (std::exchange(m_outsideChangeTold, true) || !QCoreApplication::instance())
+        return;
+    QMetaObject::invokeMethod(
+        &m_logWatcher,
+        [this, what] {
+            if (m_outsideChangeHandler)
+                m_outsideChangeHandler(Sqlite::DatabaseChangedByAnotherProgram(what));
+        },
+        Qt::QueuedConnection);
 }
 
 // Images of removed layers would otherwise stay for good, and with them
@@ -291,14 +338,19 @@ void ProjectResources::sweepCacheRange() noexcept
 }
 
 // A checkpoint syncs the log before it copies it and the file after, so an
-// edit acknowledged before a pause survives a crash of the system too.
+// acknowledged edit survives a crash of the system too. The log is synced
+// on its own first: a gesture still writing, or a file that may not be
+// written back, holds the checkpoint back but not the sync.
 void ProjectResources::syncLog()
 {
-    if (!sqlite3_get_autocommit(m_projectDatabase.sqliteDatabaseHandle())) {
-        // A gesture is still writing; its commit starts the wait again.
-        m_logSyncTimer.start();
-        return;
+    try {
+        m_projectDatabase.syncLogFile();
+    } catch (const std::exception &error) {
+        qCWarning(resourcesLog) << "Syncing the project's log failed:" << error.what();
     }
+    // A gesture's commit starts the wait again.
+    if (!sqlite3_get_autocommit(m_projectDatabase.sqliteDatabaseHandle()))
+        return;
     try {
         m_projectDatabase.walCheckpointFull();
     } catch (const std::exception &error) {

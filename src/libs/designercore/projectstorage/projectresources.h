@@ -7,10 +7,12 @@
 #include <sqlite/sqlitedatabase.h>
 
 #include <QByteArray>
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -55,12 +57,19 @@ public:
     // undo history, layers the node tree does not reach.
     const std::vector<std::string> &openingNotes() const noexcept { return m_openingNotes; }
 
-    // Commits are not synced one by one; this many milliseconds after the
-    // last one the log is written back and synced.
+    // Called once, from the event loop, when another program's change to
+    // the open file is noticed outside an edit: its log deleted, or a read
+    // that failed. The edits' own refusals are told by their callers.
+    void setOutsideChangeHandler(std::function<void(const std::exception &)> handler);
+
+    // Commits are not synced one by one; at most this many milliseconds
+    // after one is acknowledged the log is synced and written back, however
+    // many commits follow.
     static constexpr int logSyncDelay = 1000;
 
 private:
     void syncLog();
+    void tellOutsideChange(const char *what);
     void dropCacheOfRemovedNodes() noexcept;
     void sweepCacheRange() noexcept;
 
@@ -75,6 +84,11 @@ private:
     ProjectCacheStorage m_cacheStorage;
     QList<QByteArray> m_supportedImageMimeTypes;
     QTimer m_logSyncTimer;
+    // Tells at once of a log another program deleted, which is then written
+    // back before a crash could lose it.
+    QFileSystemWatcher m_logWatcher;
+    std::function<void(const std::exception &)> m_outsideChangeHandler;
+    bool m_outsideChangeTold = false;
     // The cache loses what it holds of removed nodes a range at a time.
     static constexpr int cacheSweepNodes = 1000;
     QTimer m_cacheSweepTimer;

@@ -17,8 +17,12 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QtEndian>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <filesystem>
 #include <format>
@@ -27,6 +31,9 @@
 #include <ranges>
 #include <memory>
 #include <random>
+#include <iostream>
+#include <optional>
+#include <set>
 
 #include <sqlite3.h>
 
@@ -1030,6 +1037,292 @@ TEST_F(ProjectResourcesTest, TheLogIsSyncedOnceTheEditsPauseAndAtTheClose)
     storage.commitTransaction("Add a page");
     resources.reset();
     EXPECT_GT(SyncCountingVfs::syncs(projectPath), afterPause);
+}
+
+namespace {
+
+// A VFS over the default one that keeps, of each project file and log in
+// its folder, what the last sync made durable. A power cut leaves just
+// that: every write not followed by a sync of its file is gone.
+class PowerCutVfs
+{
+public:
+    explicit PowerCutVfs(std::string folder)
+    {
+        s_folder = std::move(folder);
+        s_real = sqlite3_vfs_find(nullptr);
+        s_durable.clear();
+        m_vfs = *s_real;
+        m_vfs.zName = "powercut";
+        m_vfs.szOsFile = static_cast<int>(sizeof(File)) + s_real->szOsFile;
+        m_vfs.xOpen = &open;
+        m_vfs.xDelete = [](sqlite3_vfs *, const char *name, int syncDirectory) {
+            s_durable.erase(name);
+            return s_real->xDelete(s_real, name, syncDirectory);
+        };
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~PowerCutVfs()
+    {
+        sqlite3_vfs_unregister(&m_vfs);
+        sqlite3_vfs_register(s_real, 1);
+    }
+
+    // The files as the power cut leaves them, written into the folder.
+    static void cutPower(const std::filesystem::path &into)
+    {
+        std::filesystem::create_directories(into);
+        for (const auto &[path, bytes] : s_durable) {
+            if (bytes)
+                ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString((into / std::filesystem::path(path).filename()).string()),
+                                                   *bytes));
+        }
+    }
+
+private:
+    struct File
+    {
+        sqlite3_file base;
+        const char *name;
+        bool tracked;
+        sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
+    };
+
+    static File &file(sqlite3_file *base) { return *reinterpret_cast<File *>(base); }
+    static sqlite3_file *real(sqlite3_file *base) { return file(base).real(); }
+
+    static QByteArray contentOf(sqlite3_file *real)
+    {
+        sqlite3_int64 size = 0;
+        if (real->pMethods->xFileSize(real, &size) != SQLITE_OK)
+            return {};
+        QByteArray bytes(qsizetype(size), '\0');
+        if (size > 0 && real->pMethods->xRead(real, bytes.data(), int(size), 0) != SQLITE_OK)
+            return {};
+        return bytes;
+    }
+
+    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *base, int flags, int *outFlags)
+    {
+        File &self = file(base);
+        self.name = name;
+        self.tracked = name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL))
+                       && std::string_view(name).starts_with(s_folder);
+        const int result = s_real->xOpen(s_real, name, self.real(), flags, outFlags);
+        if (!self.real()->pMethods) {
+            base->pMethods = nullptr;
+            return result;
+        }
+        // What was on the disk before the first open is durable.
+        if (self.tracked && !s_durable.contains(name)) {
+            const QByteArray bytes = contentOf(self.real());
+            s_durable[name] = bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
+        }
+        static sqlite3_io_methods methods;
+        methods = *self.real()->pMethods;
+        methods.xClose = [](sqlite3_file *f) { return real(f)->pMethods->xClose(real(f)); };
+        methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
+        methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xWrite(real(f), b, n, o); };
+        methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return real(f)->pMethods->xTruncate(real(f), s); };
+        methods.xSync = [](sqlite3_file *f, int flags) {
+            const int synced = real(f)->pMethods->xSync(real(f), flags);
+            if (synced == SQLITE_OK && file(f).tracked)
+                s_durable[file(f).name] = contentOf(real(f));
+            return synced;
+        };
+        methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return real(f)->pMethods->xFileSize(real(f), s); };
+        methods.xLock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xLock(real(f), l); };
+        methods.xUnlock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
+        methods.xCheckReservedLock = [](sqlite3_file *f, int *r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); };
+        methods.xFileControl = [](sqlite3_file *f, int op, void *a) { return real(f)->pMethods->xFileControl(real(f), op, a); };
+        methods.xSectorSize = [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); };
+        methods.xDeviceCharacteristics = [](sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
+        methods.xShmMap = [](sqlite3_file *f, int r, int s, int e, void volatile **p) { return real(f)->pMethods->xShmMap(real(f), r, s, e, p); };
+        methods.xShmLock = [](sqlite3_file *f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); };
+        methods.xShmBarrier = [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); };
+        methods.xShmUnmap = [](sqlite3_file *f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
+        // The project maps nothing, so no read passes the VFS by.
+        methods.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); };
+        methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); };
+        base->pMethods = &methods;
+        return result;
+    }
+
+    static inline std::string s_folder;
+    static inline sqlite3_vfs *s_real = nullptr;
+    static inline std::map<std::string, std::optional<QByteArray>> s_durable;
+    sqlite3_vfs m_vfs{};
+};
+
+// The names of the pages a copy of the project holds; none when it does not open.
+std::set<std::string> pagesOf(const std::filesystem::path &path)
+{
+    std::set<std::string> names;
+    sqlite3 *connection = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(connection, "SELECT name FROM pages", -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                names.insert(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(connection);
+    return names;
+}
+
+class SteadyStreamTest : public ProjectResourcesTest, public ::testing::WithParamInterface<int>
+{};
+
+} // namespace
+
+// An edit every so often, never a pause: the sync used to wait for one, so a
+// power cut lost every edit of the stream. An acknowledged edit is synced
+// within about the sync delay however many follow.
+TEST_P(SteadyStreamTest, APowerCutLosesNoEditAcknowledgedLongerAgoThanTheSyncDelay)
+{
+    const int spacing = GetParam();
+    constexpr int edits = 20;
+    // The delay, with room for a loaded machine's late timer.
+    constexpr qint64 bound = ProjectResources::logSyncDelay + 1500;
+    open(projectPath).reset();
+    PowerCutVfs vfs(filePath(""));
+    auto resources = open(projectPath);
+    ProjectStorage &storage = resources->storage();
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> acknowledged;
+    for (int edit = 0; edit < edits; ++edit) {
+        if (edit > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(spacing, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        const std::string name = std::format("Edit_{}", edit);
+        storage.beginTransaction();
+        storage.createPage({.pageName = name, .displayName = name});
+        storage.commitTransaction("Add a page");
+        acknowledged.push_back(clock.elapsed());
+    }
+    const qint64 cut = clock.elapsed();
+    const std::filesystem::path after = filePath("after the cut");
+    PowerCutVfs::cutPower(after);
+
+    const std::set<std::string> kept = pagesOf(after / "Project.orvex");
+    int lost = 0;
+    qint64 oldestLost = 0;
+    for (int edit = 0; edit < edits; ++edit) {
+        if (kept.contains(std::format("Edit_{}", edit)))
+            continue;
+        ++lost;
+        oldestLost = std::max(oldestLost, cut - acknowledged[edit]);
+    }
+    std::cout << std::format("An edit every {} ms: a power cut lost {} of {} acknowledged edits, the oldest {} ms old\n",
+                             spacing, lost, edits, oldestLost);
+    EXPECT_LT(oldestLost, bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spacings, SteadyStreamTest, ::testing::Values(200, 600, 1000),
+                         [](const auto &info) { return std::format("Every{}ms", info.param); });
+
+// Another program deletes the log of the open project: the commits went on
+// into a file only this process could still reach, and a kill lost them.
+TEST_F(ProjectResourcesTest, ALogDeletedUnderTheOpenProjectIsWrittenBackAndTheNextEditRefused)
+{
+    auto resources = open(projectPath);
+    ProjectStorage &storage = resources->storage();
+    for (const char *name : {"First", "Second"}) {
+        storage.beginTransaction();
+        storage.createPage({.pageName = name, .displayName = name});
+        storage.commitTransaction("Add a page");
+    }
+
+    QProcess remover;
+    remover.start(QStringLiteral("rm"), {QString::fromStdString(projectPath + "-wal")});
+    ASSERT_TRUE(remover.waitForFinished(60000));
+    ASSERT_EQ(remover.exitCode(), 0);
+
+    // What a kill now would leave: the file alone, without a log.
+    const std::string killed = filePath("Killed.orvex");
+    const auto killedHolds = [&] {
+        if (!TestSupport::writeFile(QString::fromStdString(killed), fileBytes(projectPath)))
+            return false;
+        const std::set<std::string> pages = pagesOf(killed);
+        return pages.contains("First") && pages.contains("Second");
+    };
+    EXPECT_TRUE(TestSupport::waitUntil(killedHolds));
+    EXPECT_THROW(storage.beginTransaction(), Sqlite::DatabaseChangedByAnotherProgram);
+    resources.reset();
+
+    auto reopened = open(projectPath);
+    EXPECT_EQ(queryTexts(reopened->projectDatabase(), "SELECT group_concat(name) FROM (SELECT name FROM pages "
+                                                      "WHERE name IN ('First', 'Second') ORDER BY name)"),
+              std::vector<std::string>{"First,Second"});
+    EXPECT_EQ(pragma(reopened->projectDatabase(), "PRAGMA integrity_check"), "ok");
+}
+
+// Once another program changed the open file, the panels' reads of it
+// failed with exceptions that ended the program inside Qt's paint code;
+// they now find nothing, and every write is still refused.
+TEST_F(ProjectResourcesTest, ReadsOfAFileAnotherProgramChangedFindNothingInsteadOfThrowing)
+{
+    const std::vector<std::pair<std::string, std::function<void()>>> changes{
+        {"cut to nothing", [&] { std::filesystem::resize_file(projectPath, 0); }},
+        {"written over", [&] { writeRandomBytes(projectPath, 3 * 4096 + 100); }}};
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(projectPath + suffix);
+        PageId page;
+        {
+            auto first = open(projectPath);
+            first->storage().beginTransaction();
+            page = first->storage().createPage({.pageName = "Page", .displayName = "Page"});
+            first->storage().commitTransaction("Add a page");
+        }
+        // Reopened, everything it reads is in the file.
+        auto resources = open(projectPath);
+        ProjectStorage &storage = resources->storage();
+        int told = 0;
+        resources->projectDatabase().setQuietReadHandler([&] { ++told; });
+        change();
+
+        // What the panels, the canvas, the export and the agents read.
+        const std::vector<std::pair<const char *, std::function<void()>>> reads{
+            {"pages", [&] { storage.pages(); }},
+            {"pages and groups", [&] { storage.topLevelPagesAndGroups(); }},
+            {"unnamed pages", [&] { storage.unnamedPages(); }},
+            {"page name", [&] { storage.pageName(page); }},
+            {"children", [&] { storage.childNodes(page); }},
+            {"parent", [&] { storage.parentNode(page); }},
+            {"node", [&] { storage.fetchNode(page); }},
+            {"node tree", [&] { storage.fetchNodeTree(page, 4); }},
+            {"node tree nodes", [&] { storage.fetchNodeTreeNodes(page); }},
+            {"node kind", [&] { storage.nodeKind(page); }},
+            {"display name", [&] { storage.displayName(page); }},
+            {"properties", [&] { storage.propertyIdsOfNode(page); }},
+            {"components", [&] { storage.components(); }},
+            {"page components", [&] { storage.pageComponents(page); }},
+            {"used components", [&] { storage.usedComponents(); }},
+            {"assets", [&] { storage.fetchAssetsOfType("image"); }},
+            {"selection", [&] { storage.selection(SelectionKind::Nodes, page); }},
+            {"scene", [&] {
+                 const SceneObjectStream objects = storage.sceneObjects();
+                 while (objects.next(objects.context)) {
+                 }
+                 objects.close(objects.context);
+             }}};
+        for (const auto &[what, read] : reads) {
+            try {
+                read();
+            } catch (const std::exception &error) {
+                ADD_FAILURE() << what << ": " << error.what();
+            }
+        }
+        EXPECT_LE(told, 1);
+        EXPECT_THROW(storage.beginTransaction(), Sqlite::DatabaseChangedByAnotherProgram);
+    }
 }
 
 // Another program writing the open file in place (same name, new bytes)

@@ -167,6 +167,16 @@ public:
         return cases;
     }
 
+    // Sound projects in the older rollback-journal mode, which the first
+    // open switches to WAL.
+    std::vector<ProjectFileCase> inRollbackJournalMode()
+    {
+        return {{"rollback journal", edited("journal", {}, Sqlite::JournalMode::Delete), {}},
+                {"rollback journal without history",
+                 edited("journalnohistory", {"DROP TABLE history"}, Sqlite::JournalMode::Delete),
+                 {}}};
+    }
+
     // The whole table, for a fuzzer to start from: each of these once ended
     // the program or changed the file.
     std::vector<ProjectFileCase> seeds()

@@ -26,6 +26,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include <sys/stat.h>
@@ -982,6 +983,42 @@ TEST_F(Tools, StorageFailuresAreToldAsTheirCause)
                                "saved to it. Nothing of this call was saved. Ask the user to reopen the project or "
                                "save it again."))
         << moved.toStdString();
+}
+
+// Another program cut the open file short or wrote over it: the agent used
+// to hear that it was moved, renamed or deleted.
+TEST_F(Tools, AFileAnotherProgramChangedIsToldAsWhatHappened)
+{
+    const std::vector<std::pair<std::string, std::function<void()>>> cases{
+        {"project file was cut short", [&] { std::filesystem::resize_file(path, 0); }},
+        {"project file's log was deleted", [&] { std::filesystem::remove(path + "-wal"); }},
+        {"project file was written over", [&] {
+             // Of another size: the clock may not have moved since the last write.
+             QFile file(QString::fromStdString(path));
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             QByteArray bytes = file.readAll();
+             bytes.append(QByteArray(4096, '\0'));
+             ASSERT_TRUE(file.seek(0));
+             ASSERT_EQ(file.write(bytes), bytes.size());
+         }}};
+    for (const auto &[how, change] : cases) {
+        SCOPED_TRACE(how);
+        close();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(path + suffix);
+        open();
+        const int page = createPage("Home");
+        resources->projectDatabase().walCheckpointFull();
+        change();
+
+        const QString error = call("apply_changes", "{\"changes\":[" + rectangle(page, "A") + "]}").error();
+
+        EXPECT_EQ(error.toStdString(),
+                  std::format("Applying changes failed: The {} by another program while it is open, so no change "
+                              "can be saved to it. Nothing of this call was saved. Ask the user to close the project "
+                              "and open it again.",
+                              how));
+    }
 }
 
 TEST(EditableProperties, EveryListedPropertyNamesADeclarationOfItsType)

@@ -162,11 +162,16 @@ TEST(CutProgram, AnEditAfterTheOpenFileWasCutToNothingIsRefusedAndTheProgramGoes
 
     ASSERT_TRUE(closeTheMessageAndQuit(program, deadline, title)) << program.output().toStdString();
     const QString output = program.output();
-    const std::string expected = std::format("\"{}\" could not be saved: the file was changed by another program "
-                                             "while it was open; nothing more is saved into it, close the project "
-                                             "and open it again.",
-                                             file.toStdString());
-    EXPECT_TRUE(output.contains(QString::fromStdString(expected))) << output.toStdString();
+    // Told at the refused edit, or before it, once a read of a panel found
+    // the file changed.
+    const auto told = [&](std::string_view how) {
+        return output.contains(QString::fromStdString(
+            std::format("\"{}\" {}: the file was changed by another program while it was open; nothing more is "
+                        "saved into it, close the project and open it again.",
+                        file.toStdString(),
+                        how)));
+    };
+    EXPECT_TRUE(told("could not be saved") || told("is no longer saved")) << output.toStdString();
     // Nothing was written into what the other program left, at the edit or
     // at the close.
     EXPECT_EQ(QFileInfo(file).size(), 0);
@@ -190,6 +195,34 @@ TEST(UnreachableFolderProgram, AbortInTheFolderQuestionEndsTheProgram)
     ASSERT_TRUE(program.xdotool({"key", "Escape"}));
 
     EXPECT_EQ(program.exitCode(TestSupport::WholeProgramTimeout), 0) << program.output().toStdString();
+}
+
+// With a settings message queued for the opening of the main window, Abort
+// closed the window and the program stayed, without a window, deaf to
+// SIGTERM.
+TEST(UnreachableFolderProgram, AbortWithASettingsMessageQueuedEndsTheProgram)
+{
+    QTemporaryDir home;
+    TestSupport::WholeProgram program(home.path());
+    ASSERT_TRUE(TestSupport::DamagedProjects::write(std::filesystem::path(home.path().toStdString()) / "Documents",
+                                                    "not a folder"));
+    // A folder where the settings file belongs: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("settings/Tarnwick/ZIZIdozivez.ini"))));
+    const QString title = QStringLiteral("^Cannot access the projects folder$");
+    const QStringList question{"search", "--onlyvisible", "--name", title};
+
+    ASSERT_TRUE(program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), {}, title)) << program.output().toStdString();
+    ASSERT_TRUE(program.xdotool(question + QStringList{"windowfocus", "--sync"}));
+    ASSERT_TRUE(program.xdotool({"key", "Escape"}));
+    // The settings message may show first; OK answers it.
+    const QString settingsTitle = QStringLiteral("^Settings File Error$");
+    const QDeadlineTimer deadline(TestSupport::WholeProgramTimeout);
+    while (!program.ended(1000) && !deadline.hasExpired()) {
+        if (!program.windows(settingsTitle).isEmpty())
+            program.xdotool({"search", "--onlyvisible", "--name", settingsTitle, "windowfocus", "--sync", "key", "Return"});
+    }
+
+    EXPECT_EQ(program.exitCode(0), 0) << program.output().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files,

@@ -626,6 +626,41 @@ TEST_F(ProjectManagerTest, AHandEditedFileOpensAndTheUserIsToldWhatIsMissing)
     }
 }
 
+// The switch to WAL of the first open rewrites the file's header; the
+// check for another program's writes took it for one and refused the open.
+TEST_F(ProjectManagerTest, AProjectInRollbackJournalModeOpensTheFirstTimeAndTakesEdits)
+{
+    TestSupport::DamagedProjects files(Utils::toPath(home.path()) / "made");
+    const std::vector<TestSupport::ProjectFileCase> cases = files.inRollbackJournalMode();
+    for (const TestSupport::ProjectFileCase &c : cases)
+        write(folder() / (c.name + ".orvex"), c.bytes);
+    manager.refreshProjects();
+    const std::map<std::string, std::vector<std::string>> notes{
+        {"rollback journal", {}},
+        {"rollback journal without history", {"its undo history is missing"}}};
+
+    for (const TestSupport::ProjectFileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectEntry entry = entryNamed(c.name);
+        ASSERT_EQ(queryText(entry.path, "PRAGMA journal_mode"), "delete");
+        messages.clear();
+
+        manager.openProject(entry);
+
+        EXPECT_EQ(manager.currentProject(), entry);
+        ASSERT_NE(model.projectStorage(), nullptr);
+        ASSERT_EQ(messages.size(), notes.at(c.name).size()) << (messages.empty() ? "" : messages.front());
+        for (std::size_t index = 0; index < messages.size(); ++index)
+            EXPECT_TRUE(messages[index].contains(notes.at(c.name)[index])) << messages[index];
+        messages.clear();
+        EXPECT_NO_THROW(edit("Added"));
+        EXPECT_EQ(messages, std::vector<std::string>{});
+        manager.closeProject(entry);
+        EXPECT_EQ(queryText(entry.path, "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(queryText(entry.path, "SELECT count(*) FROM pages WHERE name = 'Added'"), "1");
+    }
+}
+
 TEST_F(ProjectManagerTest, ASecondProcessOpeningAnOpenProjectIsToldAndWritesNothing)
 {
     const ProjectEntry entry = manager.createProject("Shared");
@@ -939,6 +974,7 @@ struct CutCase
     const char *name;
     const char *size; // as truncate takes it
     const char *reason;
+    bool logKept;
 };
 
 class CutFileTest : public ProjectManagerTest, public ::testing::WithParamInterface<CutCase>
@@ -953,8 +989,13 @@ TEST_P(CutFileTest, AnEditAfterAnotherProgramCutTheFileShortIsRefusedAndSaysSo)
     // Written back into the file at the close: the edit reads from the file.
     manager.closeProject(entry);
     manager.openProject(entry);
+    // Acknowledged, so only the log holds it when the file is cut.
+    edit("Kept");
     messages.clear();
     const std::uintmax_t size = fs::file_size(entry.path);
+    const std::string log = withSuffix(entry.path, "-wal");
+    const std::uintmax_t logSize = fs::file_size(log);
+    ASSERT_GT(logSize, 0u);
 
     QProcess cutter;
     cutter.start(QStringLiteral("truncate"), {"-s", GetParam().size, Utils::toQString(entry.path)});
@@ -969,9 +1010,42 @@ TEST_P(CutFileTest, AnEditAfterAnotherProgramCutTheFileShortIsRefusedAndSaysSo)
     EXPECT_FALSE(model.isInTransaction());
     EXPECT_THROW(edit("Fourth"), Sqlite::Exception);
 
-    // Nothing is written into what the other program left.
+    // Nothing is written into what the other program left, and a file cut
+    // below its first page keeps the log beside it, the one copy of the
+    // edits since the open.
     manager.closeAllProjects();
     EXPECT_EQ(fs::file_size(entry.path), cut);
+    if (GetParam().logKept) {
+        ASSERT_TRUE(exists(log));
+        EXPECT_EQ(fs::file_size(log), logSize);
+    }
+}
+
+// Another program deletes the open project's log. The edits went on into a
+// file only this process could reach, unnoticed, and a kill lost them.
+TEST_F(ProjectManagerTest, ALogDeletedUnderTheOpenProjectIsToldAtOnceAndNothingSavedIsLost)
+{
+    const ProjectEntry entry = manager.createProject("Logged");
+    edit("Second");
+    messages.clear();
+
+    QProcess remover;
+    remover.start(QStringLiteral("rm"), {Utils::toQString(withSuffix(entry.path, "-wal"))});
+    ASSERT_TRUE(remover.waitForFinished(60000));
+    ASSERT_EQ(remover.exitCode(), 0);
+
+    const std::string told = std::format("Changes Not Saved: \"{}\" is no longer saved: the file was changed by "
+                                         "another program while it was open; nothing more is saved into it, close "
+                                         "the project and open it again.",
+                                         entry.path.string());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 60000));
+    EXPECT_EQ(messages, std::vector<std::string>{told});
+    // What a kill now would leave: the file alone.
+    const fs::path killed = folder() / "Killed.orvex.copy";
+    fs::copy_file(entry.path, killed);
+    EXPECT_EQ(queryText(killed, "SELECT group_concat(name) FROM (SELECT name FROM pages ORDER BY name)"),
+              "Design,Second");
+    EXPECT_THROW(edit("Third"), Sqlite::Exception);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -979,11 +1053,13 @@ INSTANTIATE_TEST_SUITE_P(
     CutFileTest,
     ::testing::Values(CutCase{"ToNothing", "0",
                               "the file was changed by another program while it was open; nothing more is saved into "
-                              "it, close the project and open it again"},
+                              "it, close the project and open it again",
+                              true},
                       // Its size tells it was changed behind the connection.
                       CutCase{"ToItsFirstPage", "4096",
                               "the file was changed by another program while it was open; nothing more is saved into "
-                              "it, close the project and open it again"}),
+                              "it, close the project and open it again",
+                              false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 namespace {

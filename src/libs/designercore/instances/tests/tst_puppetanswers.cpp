@@ -4,7 +4,10 @@
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/testsupport/designercoretesthelpers.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitetransaction.h>
+
+#include <sqlite3.h>
 
 #include <QColor>
 #include <QImage>
@@ -202,6 +205,38 @@ TEST_F(PuppetAnswers, AStoreErrorRollsBackAnnouncesNothingAndLeavesTheDispatch)
     EXPECT_THROW(dispatch(values({makePropertyKey(1, 1)})), std::runtime_error);
     EXPECT_EQ(log, Log{});
     EXPECT_TRUE(handler.isBatchOpen());
+}
+
+// A cache that has no room: SQLite has rolled the write back already, and
+// the rollback after it failed again ("cannot rollback - no transaction is
+// active"), which hid the cause and held the cache's lock for good.
+TEST_F(PuppetAnswers, AnAnswerTheCacheHasNoRoomForFailsAsFullAndTheNextOneIsWritten)
+{
+    QImage image(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x * y) % 256, 255));
+    }
+    const std::string pages = DesignerCoreTest::queryTexts(store.database, "PRAGMA page_count").front();
+    DesignerCoreTest::queryTexts(store.database, "PRAGMA max_page_count=" + pages);
+
+    for (int node = 1; node <= 3; ++node) {
+        try {
+            dispatch(ImageRendered{node, image});
+            ADD_FAILURE() << "the image fitted";
+        } catch (const Sqlite::ExceptionWithMessage &error) {
+            EXPECT_EQ(error.message().toStringView(), std::string_view(sqlite3_errstr(SQLITE_FULL)));
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << error.what();
+        }
+        EXPECT_FALSE(store.database.isLocked());
+        EXPECT_TRUE(sqlite3_get_autocommit(store.database.sqliteDatabaseHandle()));
+    }
+
+    DesignerCoreTest::queryTexts(store.database, "PRAGMA max_page_count=1073741823");
+    dispatch(ImageRendered{4, image});
+    // The images that found no room wait in memory and go with it.
+    EXPECT_EQ(store.imageRows(), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
 TEST_F(PuppetAnswers, ABatchClosedUnfinishedKeepsWhatWasAnnounced)
