@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,6 +121,57 @@ TEST_F(RunningOrvex, OfficialClientConnectsAndListsTheNineTools)
     EXPECT_TRUE(seen["selectionValid"].toBool());
     EXPECT_FALSE(seen["selectionInvalid"].toBool(true));
     EXPECT_TRUE(seen["callIsError"].toBool()) << "no project is open";
+}
+
+// Caches an earlier version left readable to all, of projects this start
+// does not open among them, and the thumbnail database: after one start none
+// is more readable than its owner's.
+TEST_F(RunningOrvex, AfterOneStartEveryCacheAndThumbnailDatabaseIsTheUsersAlone)
+{
+    const QString caches = home.filePath("cache/Tarnwick/ZIZIdozivez/OrvexProjectsCache");
+    const QString thumbnails = home.filePath("cache/Tarnwick/ZIZIdozivez/OrvexProjectThumbnails");
+    ASSERT_TRUE(QDir().mkpath(caches));
+    ASSERT_TRUE(QDir().mkpath(thumbnails));
+    QStringList files;
+    for (const QString &name : {"0123456789abcdef0123456789abcdef", "fedcba9876543210fedcba9876543210"}) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            files << caches + '/' + name + ".orvexCache" + suffix;
+    }
+    files << thumbnails + "/projectThumbnails.db";
+    const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                              | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const QString &path : std::as_const(files)) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_TRUE(file.setPermissions(everyone));
+    }
+
+    QProcessEnvironment env = isolatedEnvironment(tmp.path(), home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("QT_LOGGING_RULES");
+    orvex.setProcessEnvironment(env);
+    const mode_t umaskBefore = ::umask(022);
+    // Without -tcs: the program's own cache folder, not a temporary one.
+    orvex.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)),
+                {"-clientid", clientId, "-settingspath", home.filePath("settings")});
+    ::umask(umaskBefore);
+    ASSERT_TRUE(orvex.waitForStarted());
+    // Listening comes after every plugin has set up its folders.
+    ASSERT_GT(waitForPort(), 0) << log.toStdString();
+
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                           | QFileDevice::WriteUser;
+    QDirIterator found(home.path(), {"*.orvexCache*", "*.db*"}, QDir::Files | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    QStringList seen;
+    while (found.hasNext()) {
+        const QString path = found.next();
+        seen << path;
+        EXPECT_EQ(QFile::permissions(path), owner) << path.toStdString();
+    }
+    for (const QString &path : std::as_const(files))
+        EXPECT_TRUE(seen.contains(path)) << path.toStdString();
 }
 
 // The program hands out sessions and knows only its own: a request
