@@ -450,10 +450,17 @@ void ConnectionManager::shutDownWithin(std::chrono::milliseconds time)
             QObject::disconnect(connection.process.get(), nullptr, nullptr, nullptr);
             if (left() >= 1ms)
                 connection.process->waitForFinished(int(left().count()));
-            if (connection.process->state() != QProcess::NotRunning) {
-                connection.process->kill();
-                connection.process->waitForFinished(1000);
-            }
+        }
+    }
+    // All are killed before any is waited for: a large scene takes a while
+    // to leave memory.
+    for (PuppetConnection &connection : m_connections) {
+        if (connection.process && connection.process->state() != QProcess::NotRunning)
+            connection.process->kill();
+    }
+    for (PuppetConnection &connection : m_connections) {
+        if (connection.process) {
+            connection.process->waitForFinished(1000);
             connection.process.reset();
         }
         connection.channel.reset();
