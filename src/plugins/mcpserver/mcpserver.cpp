@@ -95,8 +95,6 @@ McpServer::McpServer(JsonRpcServer rpc, QByteArray secret, QObject *parent)
     , m_calls(std::make_unique<ToolCallQueue>())
     , m_rpc(std::move(rpc))
     , m_secret(std::move(secret))
-    , m_httpServer(std::make_unique<QHttpServer>())
-    , m_tcpServer(new LowDelayTcpServer)
 {
     if (m_rpc.callTool) {
         m_rpc.callTool = [calls = m_calls.get(), call = std::move(m_rpc.callTool)](std::string_view name,
@@ -110,6 +108,18 @@ McpServer::McpServer(JsonRpcServer rpc, QByteArray secret, QObject *parent)
     }
     // Each waiting tool call holds a worker; the rest answer the others.
     m_workers.setMaxThreadCount(16);
+    // A long tool call keeps this thread busy; requests and answers must not
+    // wait for it. The servers are made on their thread, timers and all.
+    m_httpThread.setObjectName(QStringLiteral("McpHttp"));
+    m_httpContext.moveToThread(&m_httpThread);
+    m_httpThread.start();
+    QMetaObject::invokeMethod(&m_httpContext, [this] { makeServers(); }, Qt::BlockingQueuedConnection);
+}
+
+void McpServer::makeServers()
+{
+    m_httpServer = std::make_unique<QHttpServer>();
+    m_tcpServer = new LowDelayTcpServer;
     m_httpServer->route("/", QHttpServerRequest::Method::Get, m_httpServer.get(),
                         [this](const QHttpServerRequest &request) { return answerGet(request); });
     m_httpServer->route("/", QHttpServerRequest::Method::Post, m_httpServer.get(),
@@ -122,12 +132,6 @@ McpServer::McpServer(JsonRpcServer rpc, QByteArray secret, QObject *parent)
                                          [this](const QHttpServerRequest &request, QHttpServerResponse &response) {
                                              addCorsHeaders(request, response, m_port);
                                          });
-    // A long tool call keeps this thread busy; requests and answers must not
-    // wait for it.
-    m_httpThread.setObjectName(QStringLiteral("McpHttp"));
-    m_httpServer->moveToThread(&m_httpThread);
-    m_tcpServer->moveToThread(&m_httpThread);
-    m_httpThread.start();
 }
 
 McpServer::~McpServer()
@@ -305,7 +309,7 @@ void McpServer::answerPost(const QHttpServerRequest &request, QHttpServerRespond
 
     // The answer is sent from this thread once the worker has it.
     auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
-    m_workers.start([this, body, origin, port, pending, session, newSession] {
+    m_workers.start([this, body, origin, port, pending, session, newSession]() mutable {
         std::string text;
         bool failed = false;
         try {
@@ -317,7 +321,10 @@ void McpServer::answerPost(const QHttpServerRequest &request, QHttpServerRespond
         }
         QMetaObject::invokeMethod(
             m_httpServer.get(),
-            [this, pending, origin, port, failed, newSession, answer = QByteArray::fromStdString(text)] {
+            // The responder goes with the answer: it must end on the HTTP
+            // thread, not on this one.
+            [this, pending = std::move(pending), origin, port, failed, newSession,
+             answer = QByteArray::fromStdString(text)] {
                 QHttpServerResponse response = failed ? QHttpServerResponse(Status::InternalServerError)
                                                : answer.isEmpty()
                                                    ? QHttpServerResponse(Status::Accepted)

@@ -82,6 +82,7 @@ private:
     // The first refusal of the checks every method shares, as a status.
     std::optional<QHttpServerResponse> refusal(const char *kind, const QHttpServerRequest &request) const;
     // On the HTTP thread.
+    void makeServers();
     bool listenOnFreePort();
     void rememberSession(const QByteArray &session);
     void finishAnswers();
@@ -91,6 +92,7 @@ private:
     QByteArray m_secret;
     QThreadPool m_workers;
     QThread m_httpThread;
+    QObject m_httpContext; // on the HTTP thread
     std::unique_ptr<QHttpServer> m_httpServer;
     QTcpServer *m_tcpServer = nullptr;
     std::atomic<quint16> m_port = 0;
