@@ -109,9 +109,11 @@ void roundTrips(benchmark::State &state, quint16 port, std::string_view body)
         state.SkipWithError("cannot connect");
         return;
     }
-    const std::string request = httpRequest("POST", "/", port,
-                                            {"Content-Type: application/json", std::string("Authorization: Bearer ") + Secret},
-                                            body);
+    std::vector<std::string> headers{"Content-Type: application/json", std::string("Authorization: Bearer ") + Secret};
+    // The endpoint answers within a session; the bare route gives none.
+    if (std::string session = openMcpSession(client, port, headers); !session.empty())
+        headers.push_back(std::move(session));
+    const std::string request = httpRequest("POST", "/", port, headers, body);
     for (auto _ : state) {
         const auto reply = client.exchange(request);
         if (!reply || reply->status != 200) {

@@ -1,4 +1,5 @@
 #include "icore.h"
+#include "terminationrequest.h"
 
 #include "actionmanager/actionmanager_p.h"
 #include "coreconstants.h"
@@ -312,6 +313,11 @@ void closeForExit()
 }
 
 } // namespace
+
+bool ICore::isTerminationRequested()
+{
+    return Internal::isTerminationRequested();
+}
 
 void ICore::exit()
 {

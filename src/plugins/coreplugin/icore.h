@@ -57,6 +57,10 @@ public:
     static void updateCleanReportsAction();
 
     static void exit();
+    // A SIGTERM or SIGINT has asked the program to end; true at once, while
+    // the event loop has still to take the request in. For work that would
+    // otherwise run on until its next turn of the loop.
+    static bool isTerminationRequested();
     static void promptRestart(const QString &text, const QString &postponeLabel = {});
     static bool isRestartRequested();
     static void requestRestart(bool restart);

@@ -36,6 +36,11 @@ void requestTermination(int signal)
 
 } // namespace
 
+bool isTerminationRequested() noexcept
+{
+    return s_requested != 0;
+}
+
 void watchTerminationRequests(QObject *owner)
 {
     if (s_requests[0] >= 0 || ::pipe2(s_requests, O_CLOEXEC | O_NONBLOCK) != 0)

@@ -8,5 +8,8 @@ namespace Core::Internal {
 // terminal) end the run the way quitting does, so that it is not taken for
 // a crash at the next start.
 void watchTerminationRequests(QObject *owner);
+// True from the signal on, before the event loop has taken it in; safe to
+// ask from any thread.
+bool isTerminationRequested() noexcept;
 
 } // namespace Core::Internal

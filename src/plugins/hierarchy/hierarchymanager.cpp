@@ -4,6 +4,7 @@
 #include "hierarchywidget.h"
 #include "tooltipfilter.h"
 
+#include <utility>
 #include <actionmanagement/menuregistry.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
@@ -177,9 +178,15 @@ HierarchyManager::HierarchyManager(ProjectModel &model)
         attach();
 }
 
+void HierarchyManager::stopObserving()
+{
+    if (std::exchange(m_observing, false))
+        m_model.removeObserver(&m_observer);
+}
+
 HierarchyManager::~HierarchyManager()
 {
-    m_model.removeObserver(&m_observer);
+    stopObserving();
     if (m_widget && !m_widget->parent())
         delete m_widget;
     m_toolTipFilter.reset();

@@ -96,6 +96,10 @@ public:
 
     void attach();
     void detach();
+    // Stops following the model and empties both trees: the panel leaves
+    // its dock afterwards, and a tree that still shows the project would
+    // lay out every layer again there.
+    void stopObserving();
     // Everything from the project again: the current page first, and the
     // layers before the pages, so an undo that removed the shown page never
     // leaves the layers tree on a page that is gone.
@@ -116,6 +120,7 @@ private:
     LayersTreeModel m_layers;
     PagesTreeModel m_pages;
     HierarchyModelObserver m_observer;
+    bool m_observing = true;
     QPointer<QWidget> m_widget;
     std::unique_ptr<LayersActions> m_layersActions;
     std::unique_ptr<PagesActions> m_pagesActions;

@@ -42,4 +42,12 @@ void HierarchyPlugin::initialize()
     d = std::move(data);
 }
 
+ExtensionSystem::IPlugin::ShutdownFlag HierarchyPlugin::aboutToShutdown()
+{
+    // Before the tile takes the panel out of its dock.
+    if (d)
+        d->manager->stopObserving();
+    return SynchronousShutdown;
+}
+
 } // namespace Hierarchy

@@ -19,6 +19,7 @@ public:
     ~HierarchyPlugin() override;
 
     void initialize() override;
+    ShutdownFlag aboutToShutdown() override;
 
 private:
     std::unique_ptr<HierarchyPluginPrivate> d;

@@ -8,13 +8,15 @@
 #include <QHostAddress>
 #include <QHttpHeaders>
 #include <QHttpServer>
+#include <QDeadlineTimer>
 #include <QHttpServerRequest>
-#include <QUuid>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <QUuid>
 
 namespace Mcp {
 
@@ -25,9 +27,23 @@ namespace {
 using Status = QHttpServerResponse::StatusCode;
 
 // Answers go out in more than one write; without this the last part of a
-// large answer waits for the client's delayed acknowledgement.
+// large answer waits for the client's delayed acknowledgement. Keeps its
+// connections, so that answers still on their way go out before it closes.
 class LowDelayTcpServer : public QTcpServer
 {
+public:
+    // Until what was written to each connection has left, or the deadline.
+    void writeOut(const QDeadlineTimer &deadline)
+    {
+        for (const QPointer<QTcpSocket> &socket : std::as_const(m_sockets)) {
+            while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0
+                   && !deadline.hasExpired()) {
+                if (!socket->waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime()))))
+                    break;
+            }
+        }
+    }
+
 protected:
     void incomingConnection(qintptr descriptor) override
     {
@@ -37,11 +53,28 @@ protected:
             return;
         }
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_sockets.removeIf([](const QPointer<QTcpSocket> &known) { return known.isNull(); });
+        m_sockets.append(socket);
         addPendingConnection(socket);
     }
+
+private:
+    QList<QPointer<QTcpSocket>> m_sockets;
 };
 
 constexpr QByteArrayView SessionHeader = "Mcp-Session-Id";
+
+// How long the last answers may take to leave when the server goes.
+constexpr int WriteOutMs = 2000;
+
+// A refusal of the session rules, with a JSON-RPC error an agent can read.
+QHttpServerResponse sessionRefusal(QHttpServerResponse::StatusCode status, int code, std::string_view message)
+{
+    std::string body = R"({"jsonrpc":"2.0","error":{"code":)" + std::to_string(code) + R"(,"message":)";
+    JsonRpc::writeString(body, message);
+    body += R"(},"id":null})";
+    return QHttpServerResponse("application/json", QByteArray::fromStdString(body), status);
+}
 
 void logRefusedOrigin(const char *kind, const QHttpServerRequest &request)
 {
@@ -62,8 +95,6 @@ McpServer::McpServer(JsonRpcServer rpc, QByteArray secret, QObject *parent)
     , m_calls(std::make_unique<ToolCallQueue>())
     , m_rpc(std::move(rpc))
     , m_secret(std::move(secret))
-    , m_httpServer(std::make_unique<QHttpServer>())
-    , m_tcpServer(new LowDelayTcpServer)
 {
     if (m_rpc.callTool) {
         m_rpc.callTool = [calls = m_calls.get(), call = std::move(m_rpc.callTool)](std::string_view name,
@@ -77,6 +108,18 @@ McpServer::McpServer(JsonRpcServer rpc, QByteArray secret, QObject *parent)
     }
     // Each waiting tool call holds a worker; the rest answer the others.
     m_workers.setMaxThreadCount(16);
+    // A long tool call keeps this thread busy; requests and answers must not
+    // wait for it. The servers are made on their thread, timers and all.
+    m_httpThread.setObjectName(QStringLiteral("McpHttp"));
+    m_httpContext.moveToThread(&m_httpThread);
+    m_httpThread.start();
+    QMetaObject::invokeMethod(&m_httpContext, [this] { makeServers(); }, Qt::BlockingQueuedConnection);
+}
+
+void McpServer::makeServers()
+{
+    m_httpServer = std::make_unique<QHttpServer>();
+    m_tcpServer = new LowDelayTcpServer;
     m_httpServer->route("/", QHttpServerRequest::Method::Get, m_httpServer.get(),
                         [this](const QHttpServerRequest &request) { return answerGet(request); });
     m_httpServer->route("/", QHttpServerRequest::Method::Post, m_httpServer.get(),
@@ -96,12 +139,19 @@ McpServer::~McpServer()
     // Workers waiting for a tool call get the closing answer and end.
     m_calls->close();
     m_workers.waitForDone();
-    // Their answers wait as queued calls that own the responders. Left for
-    // the HTTP server's destruction, a responder would end inside Qt's
-    // removal of posted events and post from there, which deadlocks.
-    QCoreApplication::sendPostedEvents(m_httpServer.get(), QEvent::MetaCall);
+    // Their answers are queued on the HTTP thread before this: they are sent
+    // first, then the servers go there.
+    QMetaObject::invokeMethod(m_httpServer.get(), [this] { finishAnswers(); }, Qt::BlockingQueuedConnection);
+    m_httpThread.quit();
+    m_httpThread.wait();
+}
+
+void McpServer::finishAnswers()
+{
+    static_cast<LowDelayTcpServer *>(m_tcpServer)->writeOut(QDeadlineTimer(WriteOutMs));
     // The TCP server goes first, while the HTTP server it feeds still exists.
     delete m_tcpServer;
+    m_tcpServer = nullptr;
     m_httpServer.reset();
 }
 
@@ -112,6 +162,17 @@ bool McpServer::start()
         publishHttpUrl(m_port, m_secret);
         return false;
     }
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        m_tcpServer, [this] { return listenOnFreePort(); }, Qt::BlockingQueuedConnection, qReturnArg(listening));
+    publishHttpUrl(m_port, m_secret);
+    return listening;
+}
+
+bool McpServer::listenOnFreePort()
+{
+    if (m_tcpServer->isListening())
+        return false;
     for (quint16 port = FirstPort; port <= LastPort; ++port) {
         if (!m_tcpServer->listen(QHostAddress::LocalHost, port)) {
             qCInfo(mcpHttpLog).noquote() << "the designer tools server cannot listen on port" << port
@@ -129,33 +190,33 @@ bool McpServer::start()
             }
         }
         m_port = m_tcpServer->serverPort();
-        qCInfo(mcpHttpLog).noquote() << "the designer tools server listens on port" << m_port;
-        publishHttpUrl(m_port, m_secret);
+        m_listening = true;
+        qCInfo(mcpHttpLog).noquote() << "the designer tools server listens on port" << m_port.load();
         return true;
     }
-    publishHttpUrl(m_port, m_secret);
     return false;
 }
 
 void McpServer::stop()
 {
-    if (m_tcpServer->isListening()) {
-        m_tcpServer->close();
-        qCInfo(mcpHttpLog).noquote() << "the designer tools server stopped listening on port" << m_port;
-        m_port = 0;
-    }
+    QMetaObject::invokeMethod(
+        m_tcpServer,
+        [this] {
+            if (!m_tcpServer->isListening())
+                return;
+            m_tcpServer->close();
+            m_listening = false;
+            qCInfo(mcpHttpLog).noquote() << "the designer tools server stopped listening on port" << m_port.load();
+            m_port = 0;
+        },
+        Qt::BlockingQueuedConnection);
     publishHttpUrl(m_port, m_secret);
-}
-
-bool McpServer::isListening() const
-{
-    return m_tcpServer->isListening();
 }
 
 bool McpServer::isHostAllowed(const QHttpServerRequest &request) const
 {
     const QByteArray host = request.value("Host").toLower();
-    const QByteArray port = QByteArray::number(m_tcpServer->serverPort());
+    const QByteArray port = QByteArray::number(m_port.load());
     return host == "127.0.0.1:" + port || host == "localhost:" + port;
 }
 
@@ -228,16 +289,27 @@ void McpServer::answerPost(const QHttpServerRequest &request, QHttpServerRespond
         return answer(QHttpServerResponse(Status::BadRequest));
     }
 
-    // A client that keeps a session gets one at its initialize and names it
-    // in every later request; the ids it read belong to its session alone.
+    // Every client gets a session at its initialize and names it in every
+    // later request; the ids it read belong to its session alone. A session
+    // this run did not hand out (a made-up one, or one from before a restart)
+    // is not found, so the client starts again.
     QByteArray session = request.headers().value(SessionHeader).toByteArray();
     QByteArray newSession;
-    if (session.isEmpty() && JsonRpc::isInitialize(std::string_view(body.constData(), body.size())))
+    if (JsonRpc::isInitialize(std::string_view(body.constData(), body.size()))) {
         session = newSession = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    } else if (session.isEmpty()) {
+        qCDebug(mcpHttpLog).noquote() << "a POST was refused because it names no session";
+        return answer(sessionRefusal(Status::BadRequest, -32000,
+                                     "Bad Request: the Mcp-Session-Id header is required; send initialize first"));
+    } else if (!m_sessions.contains(session)) {
+        qCDebug(mcpHttpLog).noquote() << "a POST was refused because its session is not known";
+        return answer(sessionRefusal(Status::NotFound, -32001,
+                                     "Session not found: send initialize again without Mcp-Session-Id"));
+    }
 
     // The answer is sent from this thread once the worker has it.
     auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
-    m_workers.start([this, body, origin, port, pending, session, newSession] {
+    m_workers.start([this, body, origin, port, pending, session, newSession]() mutable {
         std::string text;
         bool failed = false;
         try {
@@ -249,12 +321,17 @@ void McpServer::answerPost(const QHttpServerRequest &request, QHttpServerRespond
         }
         QMetaObject::invokeMethod(
             m_httpServer.get(),
-            [pending, origin, port, failed, newSession, answer = QByteArray::fromStdString(text)] {
+            // The responder goes with the answer: it must end on the HTTP
+            // thread, not on this one.
+            [this, pending = std::move(pending), origin, port, failed, newSession,
+             answer = QByteArray::fromStdString(text)] {
                 QHttpServerResponse response = failed ? QHttpServerResponse(Status::InternalServerError)
                                                : answer.isEmpty()
                                                    ? QHttpServerResponse(Status::Accepted)
                                                    : QHttpServerResponse("application/json", answer, Status::Ok);
-                if (!failed && !newSession.isEmpty()) {
+                // Only an initialize that succeeded opens a session.
+                if (!failed && !newSession.isEmpty() && answer.startsWith(R"({"jsonrpc":"2.0","result":)")) {
+                    rememberSession(newSession);
                     QHttpHeaders headers = response.headers();
                     headers.append(SessionHeader, newSession);
                     response.setHeaders(std::move(headers));
@@ -266,6 +343,16 @@ void McpServer::answerPost(const QHttpServerRequest &request, QHttpServerRespond
     });
 }
 
+void McpServer::rememberSession(const QByteArray &session)
+{
+    m_sessions.insert(session);
+    m_sessionOrder.push_back(session);
+    while (m_sessionOrder.size() > MaxSessions) {
+        m_sessions.remove(m_sessionOrder.front());
+        m_sessionOrder.pop_front();
+    }
+}
+
 void McpServer::letEventsThrough()
 {
     m_calls->letEventsThrough();
@@ -274,6 +361,11 @@ void McpServer::letEventsThrough()
 void McpServer::cancelCalls()
 {
     m_calls->close();
+}
+
+void McpServer::setClosingRequested(std::function<bool()> requested)
+{
+    m_calls->setClosingRequested(std::move(requested));
 }
 
 void publishHttpUrl(quint16 port, const QByteArray &secret)

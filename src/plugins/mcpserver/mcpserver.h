@@ -5,8 +5,13 @@
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QSet>
+#include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,9 +37,10 @@ inline constexpr char HttpUrlProperty[] = "McpServer.HttpUrl";
 inline constexpr char AuthorizationProperty[] = "McpServer.Authorization";
 
 // The designer tools endpoint: JSON-RPC posted to "/" on 127.0.0.1, on the
-// first free port of its range, for clients that send the secret. A posted
-// body is answered on a worker thread; its tool calls run on this object's
-// thread, one at a time (see ToolCallQueue).
+// first free port of its range, for clients that send the secret. HTTP is
+// served on a thread of its own and a posted body is answered on a worker
+// thread, so what needs no model is answered while a tool call runs; tool
+// calls run on this object's thread, one at a time (see ToolCallQueue).
 class McpServer : public QObject
 {
     Q_OBJECT
@@ -48,7 +54,7 @@ public:
     bool start();
     void stop();
 
-    bool isListening() const;
+    bool isListening() const { return m_listening; }
     quint16 port() const { return m_port; }
     const JsonRpcServer &rpc() const { return m_rpc; }
 
@@ -62,6 +68,12 @@ public:
     // The program is closing: a running call stops and is taken back, the
     // waiting and later ones are refused.
     void cancelCalls();
+    // Asked at every step of a running call: true once the program has been
+    // told to end, before its event loop has taken the request in.
+    void setClosingRequested(std::function<bool()> requested);
+
+    // Sessions handed out at initialize; older ones are forgotten past this.
+    static constexpr std::size_t MaxSessions = 1024;
 
 private:
     // A page that rebinds a name of its own to 127.0.0.1 must not reach it,
@@ -69,15 +81,26 @@ private:
     bool isHostAllowed(const QHttpServerRequest &request) const;
     // The first refusal of the checks every method shares, as a status.
     std::optional<QHttpServerResponse> refusal(const char *kind, const QHttpServerRequest &request) const;
+    // On the HTTP thread.
+    void makeServers();
+    bool listenOnFreePort();
+    void rememberSession(const QByteArray &session);
+    void finishAnswers();
 
     std::unique_ptr<ToolCallQueue> m_calls;
     JsonRpcServer m_rpc;
     QByteArray m_secret;
     QThreadPool m_workers;
+    QThread m_httpThread;
+    QObject m_httpContext; // on the HTTP thread
     std::unique_ptr<QHttpServer> m_httpServer;
     QTcpServer *m_tcpServer = nullptr;
-    quint16 m_port = 0;
+    std::atomic<quint16> m_port = 0;
+    std::atomic<bool> m_listening = false;
     bool m_bound = false;
+    // Only the HTTP thread reads and writes these.
+    QSet<QByteArray> m_sessions;
+    std::deque<QByteArray> m_sessionOrder;
 };
 
 // "http://127.0.0.1:<port>/" and "Bearer <secret>" in the application

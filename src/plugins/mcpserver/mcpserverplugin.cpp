@@ -176,6 +176,10 @@ void McpServerPlugin::initialize()
     // A call still running when the window closes is taken back, so the
     // program ends at once and the file holds all of a call or nothing.
     QObject::connect(Core::ICore::instance(), &Core::ICore::coreAboutToClose, server, &McpServer::cancelCalls);
+    // A SIGTERM reaches the window only at the loop's next turn, which a long
+    // call on a large page takes seconds to give: the call stops at its next
+    // step instead.
+    server->setClosingRequested([] { return Core::ICore::isTerminationRequested(); });
 
     const bool enabled = isServerEnabled(settings);
     if (enabled)

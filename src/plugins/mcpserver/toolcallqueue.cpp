@@ -103,7 +103,7 @@ void ToolCallQueue::runWaiting()
         m_sinceTurn.restart();
         m_lastTurn = 0;
         try {
-            job->answer.set_value(isClosed() ? closingAnswer() : (*job->work)());
+            job->answer.set_value(closesNow() ? closingAnswer() : (*job->work)());
         } catch (...) {
             job->answer.set_exception(std::current_exception());
         }
@@ -117,7 +117,7 @@ void ToolCallQueue::letEventsThrough()
 {
     if (!m_running || QThread::currentThread() != m_context.thread())
         return;
-    if (isClosed())
+    if (closesNow())
         throw std::runtime_error(std::string(ClosingText));
     // A turn that paints a large page costs time too: the call keeps at
     // least three quarters of it.
@@ -147,6 +147,13 @@ void ToolCallQueue::close()
     }
     for (const std::shared_ptr<Job> &job : refused)
         job->answer.set_value(closingAnswer());
+}
+
+bool ToolCallQueue::closesNow()
+{
+    if (!isClosed() && m_closingRequested && m_closingRequested())
+        close();
+    return isClosed();
 }
 
 bool ToolCallQueue::isClosed() const

@@ -35,6 +35,9 @@ public:
     // waiting ones get the closing answer, and so do any that come later.
     void close();
     bool isClosed() const;
+    // Asked at every step: once it says the program is to end, the queue
+    // closes, without waiting for the event loop to pass the request on.
+    void setClosingRequested(std::function<bool()> requested) { m_closingRequested = std::move(requested); }
 
     // A tools/call result with the error that no call runs any more.
     static std::string closingAnswer();
@@ -47,8 +50,10 @@ private:
     };
 
     void runWaiting();
+    bool closesNow();
 
     QObject m_context; // on the queue's thread
+    std::function<bool()> m_closingRequested;
     mutable std::mutex m_mutex;
     std::deque<std::shared_ptr<Job>> m_waiting;
     bool m_closed = false;

@@ -99,6 +99,10 @@ void ProjectActivator::updateActiveEntry(const ProjectEntry &entry)
 
 void ProjectActivator::deactivate()
 {
+    // At exit the render processes go first: the detach would wait for them
+    // to catch up with a scene nobody will see.
+    if (m_data.shuttingDown && m_data.puppetConnection)
+        m_data.puppetConnection->shutDownForExit();
     m_data.projectModel->detachProject();
 
     if (m_data.instanceNotifier)

@@ -19,6 +19,7 @@
 #include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/instances/puppetrestarter.h>
 #include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectstorage/projectcachepath.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
 #include <designercore/settings/designersettings.h>
@@ -138,6 +139,7 @@ public:
         puppetConnection->setCrashCallback(restarter->crashCallback());
 
         cacheFolder.emplace(QStringLiteral("OrvexProjectsCache"), QStandardPaths::CacheLocation);
+        DesignerCore::makeProjectCachesPrivate(cacheFolder->path());
         activatorData.cacheFolder = cacheFolder->path();
         activatorData.publishedStorage = &currentStorage;
         activatorData.projectModel = &projectModel;

@@ -117,7 +117,10 @@ void keepPendingName(const fs::path &path, const std::string &name)
         return;
     }
     QSaveFile file(Utils::toQString(pendingNamePath(path)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(name)) < 0 || !file.commit())
+    // The name is the project's, no more readable than its file; set on the
+    // file being written, before the rename gives it its name.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(QByteArray::fromStdString(name)) < 0 || !file.commit())
         throw std::runtime_error("Failed to keep the new project name: " + file.errorString().toStdString());
 }
 

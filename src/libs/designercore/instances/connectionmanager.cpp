@@ -419,14 +419,29 @@ void ConnectionManager::messageReceived(const MessageFrame &frame, PuppetConnect
 
 void ConnectionManager::shutDown()
 {
+    bool ok = false;
+    int seconds = qEnvironmentVariableIntValue("ZIZIDOZIVEZ_PUPPET_SHUTDOWN_TIMEOUT", &ok);
+    if (!ok)
+        seconds = 3;
+    shutDownWithin(std::chrono::seconds(seconds));
+}
+
+void ConnectionManager::shutDownForExit()
+{
+    // A process busy with a large scene answers the end message only once
+    // it is through: at exit it is not waited for.
+    shutDownWithin(500ms);
+}
+
+// The answer to the end message and the processes' own ends share the time;
+// whatever is still running after it is killed.
+void ConnectionManager::shutDownWithin(std::chrono::milliseconds time)
+{
+    const auto deadline = m_clock() + time;
+    const auto left = [&] { return duration_cast<milliseconds>(deadline - m_clock()); };
     if (!m_down) {
-        bool ok = false;
-        int seconds = qEnvironmentVariableIntValue("ZIZIDOZIVEZ_PUPPET_SHUTDOWN_TIMEOUT", &ok);
-        if (!ok)
-            seconds = 3;
         m_down = true;
         writeMessage(EndPuppet{});
-        const auto deadline = m_clock() + std::chrono::seconds(seconds);
         for (PuppetConnection &connection : m_connections) {
             if (!connection.channel)
                 continue;
@@ -434,10 +449,9 @@ void ConnectionManager::shutDown()
                 connection.channel->receiveAll();
                 if (connection.finished)
                     break;
-                const auto left = duration_cast<milliseconds>(deadline - m_clock());
-                if (left < 1ms)
+                if (left() < 1ms)
                     break;
-                if (!(waitForWakeup(*connection.channel, dataBit, left, m_clock) & dataBit))
+                if (!(waitForWakeup(*connection.channel, dataBit, left(), m_clock) & dataBit))
                     break;
             }
         }
@@ -446,8 +460,20 @@ void ConnectionManager::shutDown()
     for (PuppetConnection &connection : m_connections) {
         if (connection.process) {
             QObject::disconnect(connection.process.get(), nullptr, nullptr, nullptr);
-            connection.process->waitForReadyRead(1000);
-            endProcess(std::move(connection.process));
+            if (left() >= 1ms)
+                connection.process->waitForFinished(int(left().count()));
+        }
+    }
+    // All are killed before any is waited for: a large scene takes a while
+    // to leave memory.
+    for (PuppetConnection &connection : m_connections) {
+        if (connection.process && connection.process->state() != QProcess::NotRunning)
+            connection.process->kill();
+    }
+    for (PuppetConnection &connection : m_connections) {
+        if (connection.process) {
+            connection.process->waitForFinished(1000);
+            connection.process.reset();
         }
         connection.channel.reset();
         connection.server.reset();

@@ -78,6 +78,7 @@ public:
     bool waitForEchoes(std::int64_t milliseconds) override;
     void setUp() override;
     void shutDown() override;
+    void shutDownForExit() override;
     void processIncoming() override;
     bool isEchoPending() override;
     void messageReceived(const QmlPuppetCommunication::MessageFrame &frame, PuppetConnection &connection) override;
@@ -92,6 +93,7 @@ public:
     static QString puppetDirectory();
 
 private:
+    void shutDownWithin(std::chrono::milliseconds time);
     void startProcess(PuppetConnection &connection);
     void connectPuppet(PuppetConnection &connection, int killTimeout);
     void createKillTimers();

@@ -23,6 +23,9 @@ public:
     virtual bool waitForEchoes(std::int64_t milliseconds) = 0;
     virtual void setUp() = 0;
     virtual void shutDown() = 0;
+    // The program ends: nothing the render processes still do is needed, so
+    // they get a moment to end and are killed after it.
+    virtual void shutDownForExit() { shutDown(); }
     virtual bool isCapturing() const { return false; }
     virtual void messageReceived(const QmlPuppetCommunication::MessageFrame &frame, PuppetConnection &connection) = 0;
     virtual void processFinished(int exitCode, int exitStatus, const QString &connectionName) = 0;

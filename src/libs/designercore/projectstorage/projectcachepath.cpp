@@ -68,4 +68,15 @@ std::optional<std::filesystem::path> projectCacheDatabasePath(const std::filesys
     return cacheFile;
 }
 
+void makeProjectCachesPrivate(const std::filesystem::path &cacheFolder) noexcept
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator entry(cacheFolder, error), end; !error && entry != end; entry.increment(error)) {
+        // A link is left alone: only the program's own files are narrowed.
+        if (entry->path().extension() == ".orvexCache" && entry->symlink_status(error).type() == fs::file_type::regular)
+            Sqlite::makeDatabaseFilesPrivate(entry->path().string());
+    }
+}
+
 } // namespace DesignerCore

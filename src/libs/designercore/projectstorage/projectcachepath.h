@@ -17,4 +17,9 @@ std::optional<std::filesystem::path> projectCacheDatabasePath(const std::filesys
                                                               std::string_view projectPath,
                                                               bool projectFileExisted);
 
+// Takes group and others' access from every project cache in the folder,
+// the ones of projects not opened in this run among them: an earlier
+// version made them as readable as the umask let it.
+void makeProjectCachesPrivate(const std::filesystem::path &cacheFolder) noexcept;
+
 } // namespace DesignerCore

@@ -47,6 +47,15 @@ std::optional<HttpReply> ask(quint16 port, const std::string &request)
     });
 }
 
+// The header of a new session, opened as a client opens it.
+std::string openSession(quint16 port)
+{
+    return whileServing([port] {
+        HttpClient client;
+        return client.connect(port) ? openMcpSession(client, port, {TestAuthorization}) : std::string();
+    });
+}
+
 JsonRpcServer rpcServer()
 {
     JsonRpcServer rpc;
@@ -57,11 +66,18 @@ JsonRpcServer rpcServer()
 class Endpoint : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.start()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        session = openSession(server.port());
+        ASSERT_FALSE(session.empty());
+    }
 
+    // In the session the test opened.
     std::optional<HttpReply> post(std::vector<std::string> headers, std::string_view body)
     {
         headers.push_back(TestAuthorization);
+        headers.push_back(session);
         return ask(server.port(), httpRequest("POST", "/", server.port(), std::move(headers), body));
     }
 
@@ -74,6 +90,7 @@ protected:
     std::string ownOrigin() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
 
     McpServer server{rpcServer(), TestSecret};
+    std::string session;
 };
 
 constexpr std::string_view Ping = R"({"jsonrpc":"2.0","method":"ping","id":1})";
@@ -92,6 +109,89 @@ TEST_F(Endpoint, PostAnswersJsonAndNotificationsGetAcceptedWithoutBody)
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 202);
     EXPECT_TRUE(reply->body.empty());
+}
+
+// A session is handed out at initialize, and only that session is known:
+// without one a request is a bad request, with one this server did not
+// hand out (made up, or from before a restart) it is not found.
+TEST_F(Endpoint, EveryRequestButInitializeNamesASessionTheServerHandedOut)
+{
+    const std::string other = openSession(server.port());
+    ASSERT_FALSE(other.empty());
+    EXPECT_NE(other, session);
+    McpServer restarted{rpcServer(), TestSecret};
+    ASSERT_TRUE(restarted.start());
+    const std::string earlier = openSession(restarted.port());
+    constexpr std::string_view Initialized = R"({"jsonrpc":"2.0","method":"notifications/initialized"})";
+    constexpr std::string_view Batch = R"([{"jsonrpc":"2.0","method":"ping","id":1}])";
+    const struct
+    {
+        std::string session;
+        std::string_view body;
+        int status;
+    } cases[] = {
+        {session, Ping, 200},
+        {other, Ping, 200},
+        {session, Initialized, 202},
+        {{}, Ping, 400},
+        {{}, Initialized, 400},
+        {{}, Batch, 400},
+        {"Mcp-Session-Id: not-a-session", Ping, 404},
+        {"Mcp-Session-Id: not-a-session", Batch, 404},
+        {"Mcp-Session-Id: " + session.substr(session.find(' ') + 1, 8), Ping, 404},
+        {earlier, Ping, 404},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> headers{TestAuthorization};
+        if (!c.session.empty())
+            headers.push_back(c.session);
+        const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), headers, c.body));
+        ASSERT_TRUE(reply) << c.session << " " << c.body;
+        EXPECT_EQ(reply->status, c.status) << c.session << " " << c.body;
+        if (c.status >= 400) {
+            EXPECT_EQ(reply->value("Content-Type"), "application/json");
+            EXPECT_EQ(reply->body.find(R"("id":null)"), reply->body.size() - 10) << reply->body;
+            EXPECT_NE(reply->body.find(c.status == 400 ? "Mcp-Session-Id header is required" : "Session not found"),
+                      std::string::npos)
+                << reply->body;
+        }
+    }
+
+    // An initialize opens a new session whatever it names, and only one that
+    // succeeded hands one out.
+    const auto again = ask(server.port(), httpRequest("POST", "/", server.port(),
+                                                      {TestAuthorization, "Mcp-Session-Id: not-a-session"}, McpInitialize));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 200);
+    EXPECT_FALSE(again->value("Mcp-Session-Id").empty());
+    EXPECT_NE(again->value("Mcp-Session-Id"), "not-a-session");
+    const auto refused = ask(server.port(), httpRequest("POST", "/", server.port(), {TestAuthorization},
+                                                        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":null})"));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 200);
+    EXPECT_NE(refused->body.find(R"("error":)"), std::string::npos) << refused->body;
+    EXPECT_TRUE(refused->value("Mcp-Session-Id").empty());
+}
+
+// The oldest sessions are forgotten once there are more than the bound.
+TEST_F(Endpoint, SessionsPastTheBoundForgetTheOldest)
+{
+    const std::string first = session;
+    std::string last;
+    whileServing([&] {
+        HttpClient client;
+        if (!client.connect(server.port()))
+            return;
+        for (std::size_t i = 0; i < McpServer::MaxSessions; ++i)
+            last = openMcpSession(client, server.port(), {TestAuthorization});
+    });
+    ASSERT_FALSE(last.empty());
+    const auto status = [&](const std::string &header) {
+        const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), {TestAuthorization, header}, Ping));
+        return reply ? reply->status : 0;
+    };
+    EXPECT_EQ(status(first), 404);
+    EXPECT_EQ(status(last), 200);
 }
 
 TEST_F(Endpoint, GetIsNotAllowed)
@@ -182,7 +282,9 @@ TEST_F(Endpoint, EveryRequestMustCarryTheSecret)
     for (const auto &c : cases) {
         const std::string sent = c.headers.empty() ? std::string("none") : c.headers.front();
         MessageCapture capture;
-        const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), c.headers, Ping));
+        std::vector<std::string> headers = c.headers;
+        headers.push_back(session);
+        const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), headers, Ping));
         ASSERT_TRUE(reply) << sent;
         EXPECT_EQ(reply->status, c.status) << sent;
         if (c.status == 401) {
@@ -260,7 +362,8 @@ TEST_F(Endpoint, RequestsForAnotherHostAreForbidden)
     };
     for (const auto &[host, status] : hosts) {
         const auto reply
-            = ask(server.port(), httpRequest("POST", "/", server.port(), {"Host: " + host, TestAuthorization}, Ping, false));
+            = ask(server.port(),
+                  httpRequest("POST", "/", server.port(), {"Host: " + host, TestAuthorization, session}, Ping, false));
         ASSERT_TRUE(reply) << host;
         EXPECT_EQ(reply->status, status) << host;
     }
@@ -336,7 +439,8 @@ TEST(ServerPorts, ATakenPortIsSkipped)
     EXPECT_EQ(agentServerEntry().name, "Orvex MCP Server");
     EXPECT_EQ(agentServerEntry().url, qApp->property(HttpUrlProperty).toString());
     EXPECT_EQ(agentServerEntry().authorization, QString("Bearer ") + TestSecret);
-    const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), {TestAuthorization}, Ping));
+    const auto reply
+        = ask(server.port(), httpRequest("POST", "/", server.port(), {TestAuthorization, openSession(server.port())}, Ping));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
 }
@@ -381,7 +485,8 @@ TEST_F(ServerSwitch, SwitchedOffNothingListensAndOnAgainItServes)
     enable.setServerEnabled(true);
     EXPECT_TRUE(settings.value("McpServer/Enabled").toBool());
     ASSERT_TRUE(server.isListening());
-    const auto reply = ask(server.port(), httpRequest("POST", "/", server.port(), {TestAuthorization}, Ping));
+    const auto reply
+        = ask(server.port(), httpRequest("POST", "/", server.port(), {TestAuthorization, openSession(server.port())}, Ping));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, R"({"jsonrpc":"2.0","result":{},"id":1})");
     EXPECT_EQ(reportedFailures, 0);

@@ -12,6 +12,7 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <mcpserver/commands.h>
 #include <mcpserver/mcpserver.h>
+#include <mcpserver/testsupport/httpclient.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
 #include <projectmanagement/testsupport/inprocessprogram.h>
@@ -31,6 +32,10 @@
 #include <QProcess>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
+
+#include <format>
+#include <future>
 #include <QtPlugin>
 #include <testsupport/treepaths.h>
 
@@ -65,6 +70,51 @@ protected:
     }
 
     DesignerCore::ProjectStorageInterface &storage() const { return *m_management->projectModel().projectStorage(); }
+
+    // Posts over the served port from a thread of its own while this thread
+    // runs the tool calls; the reply's body.
+    std::string post(const std::vector<std::string> &headers, const std::string &body)
+    {
+        const quint16 port = quint16(QUrl(qApp->property(Mcp::HttpUrlProperty).toString()).port());
+        auto reply = std::async(std::launch::async, [&] {
+            HttpClient client;
+            std::optional<HttpReply> answer;
+            if (client.connect(port, 60))
+                answer = client.exchange(httpRequest("POST", "/", port, headers, body));
+            return answer;
+        });
+        while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const std::optional<HttpReply> answer = reply.get();
+        return answer ? answer->body : std::string();
+    }
+
+    // The headers of a new session, initialized as a client does.
+    std::vector<std::string> session()
+    {
+        const std::string authorization
+            = "Authorization: " + qApp->property(Mcp::AuthorizationProperty).toString().toStdString();
+        const quint16 port = quint16(QUrl(qApp->property(Mcp::HttpUrlProperty).toString()).port());
+        auto opened = std::async(std::launch::async, [&] {
+            HttpClient client;
+            return client.connect(port) ? openMcpSession(client, port, {authorization}) : std::string();
+        });
+        while (opened.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return {authorization, opened.get()};
+    }
+
+    // The structured result of a tool call, or the whole answer when the
+    // call failed.
+    QJsonObject callTool(const std::vector<std::string> &headers, std::string_view name, std::string_view arguments)
+    {
+        const std::string body = std::format(
+            R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"{}","arguments":{}}}}})", name, arguments);
+        const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(post(headers, body)))
+                                       .object()["result"]
+                                       .toObject();
+        return result["isError"].toBool() ? result : result["structuredContent"].toObject();
+    }
 };
 
 TEST_F(Program, AnAgentsEditIsOneUndoStepOfTheProgramAndIsKeptInTheFile)
@@ -108,6 +158,54 @@ TEST_F(Program, AnAgentsEditIsOneUndoStepOfTheProgramAndIsKeptInTheFile)
     EXPECT_EQ(storage().nodeKind(cardId), DesignerCore::NodeKind::None);
     EXPECT_EQ(storage().displayName(DesignerCore::NodeId{page}), "Home");
     EXPECT_TRUE(storage().childNodes(DesignerCore::NodeId{page}).isEmpty());
+}
+
+// Two agents in sessions of their own: once the designer has opened another
+// project, the first agent's ids, read from the first project, stay refused
+// although the second agent has read the new one; the file keeps its value.
+TEST_F(Program, ASecondSessionsReadsNeverLetTheFirstSessionsStaleIdsThrough)
+{
+    start();
+    ProjectManager &manager = m_management->projectManager();
+    const auto makeShape = [&](const std::vector<std::string> &agent) {
+        const int page = callTool(agent, "create_page", R"({"displayName":"Home"})")["pageId"].toInt();
+        const QJsonObject applied = callTool(
+            agent, "apply_changes",
+            std::format(R"({{"changes":[{{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape",)"
+                        R"("displayName":"Shape","parentId":{}}}]}})",
+                        page));
+        return applied["created"].toArray().at(0).toInt();
+    };
+    const std::vector<std::string> first = session();
+    const std::vector<std::string> second = session();
+    ASSERT_FALSE(first.back().empty());
+    ASSERT_FALSE(second.back().empty());
+    ASSERT_NE(first.back(), second.back());
+
+    manager.createProject("First");
+    const int shape = makeShape(first);
+    ASSERT_GT(shape, 0);
+    manager.createProject("Second");
+    ASSERT_EQ(makeShape(second), shape); // both files number their objects alike
+    EXPECT_TRUE(callTool(second, "get_pages", "{}").contains("pages"));
+
+    const std::string move = std::format(
+        R"({{"changes":[{{"op":"set_property","objectId":{},"name":"x","value":777}}]}})", shape);
+    const QJsonObject refused = callTool(first, "apply_changes", move);
+    ASSERT_TRUE(refused["isError"].toBool());
+    EXPECT_TRUE(refused["content"].toArray().at(0).toObject()["text"].toString().contains("The project changed:"));
+    const auto x = [&] {
+        return callTool(second, "get_node", std::format(R"({{"nodeId":{}}})", shape))["tree"]
+            .toObject()["properties"]
+            .toObject()["x"]
+            .toDouble();
+    };
+    EXPECT_NE(x(), 777);
+
+    // Read again, the first agent's ids are the new project's.
+    EXPECT_TRUE(callTool(first, "get_pages", "{}").contains("pages"));
+    EXPECT_FALSE(callTool(first, "apply_changes", move)["isError"].toBool());
+    EXPECT_EQ(x(), 777);
 }
 
 } // namespace

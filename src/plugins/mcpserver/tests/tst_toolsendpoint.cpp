@@ -63,10 +63,12 @@ protected:
     }
 
     // Posts each body in turn as a client of its own process would, in the
-    // session given, and gives back the tool results, the call results'
-    // first text items.
-    std::vector<CallAnswer> post(const std::vector<std::string> &calls, const QString &session = {})
+    // session given (a new one when none is), and gives back the tool
+    // results, the call results' first text items.
+    std::vector<CallAnswer> post(const std::vector<std::string> &calls, QString session = {})
     {
+        if (session.isEmpty())
+            session = initialize();
         QJsonArray bodies;
         int id = 0;
         for (const std::string &call : calls) {
@@ -120,15 +122,18 @@ TEST_F(ToolsEndpoint, AToolCallIsAnsweredOverHttp)
 {
     ASSERT_TRUE(server.start());
     const int page = createPage("Home");
+    const QString session = initialize();
+    ASSERT_FALSE(session.isEmpty());
 
     QProcess node;
     const QString script = QStringLiteral(
                                "fetch('http://127.0.0.1:%1/', {method: 'POST', headers: {'Content-Type': "
-                               "'application/json', Authorization: 'Bearer %2'}, body: JSON.stringify({jsonrpc: '2.0', id: 7, method: "
+                               "'application/json', Authorization: 'Bearer %2', 'Mcp-Session-Id': '%3'}, body: "
+                               "JSON.stringify({jsonrpc: '2.0', id: 7, method: "
                                "'tools/call', params: {name: 'get_pages'}})}).then(async r => "
                                "console.log(r.status + ' ' + await r.text()))")
                                .arg(server.port())
-                               .arg(TestSecret);
+                               .arg(TestSecret, session);
     node.start("node", {"-e", script});
     ASSERT_TRUE(node.waitForStarted()) << "node is missing";
     ASSERT_TRUE(waitFor(node));
@@ -270,12 +275,14 @@ TEST_F(ToolsEndpoint, IdsReadFromAnotherProjectAreRefusedUntilTheAgentReadsAgain
     const std::string move = applyCall(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":40}})", firstShape));
     const std::string remove = applyCall(std::format(R"({{"op":"remove_node","nodeId":{}}})", firstShape));
     const std::string pages = R"({"name":"get_pages"})";
-    EXPECT_FALSE(post({pages, move}).at(1).isError());
+    const QString agent = initialize();
+    ASSERT_FALSE(agent.isEmpty());
+    EXPECT_FALSE(post({pages, move}, agent).at(1).isError());
     EXPECT_EQ(node(firstShape)["properties"].toObject()["x"].toDouble(), 40);
 
     switchTo(second);
     const QByteArray before = fileBytes();
-    const std::vector<CallAnswer> stale = post({move, remove});
+    const std::vector<CallAnswer> stale = post({move, remove}, agent);
     const QString changed = QString("The project changed: the ids of this session were read from the project 'Project' "
                                     "(%1), but the open project is now 'Second' (%2). Nothing was applied. Read the "
                                     "open project again (get_pages, get_node) and use the ids it gives.")
@@ -286,7 +293,7 @@ TEST_F(ToolsEndpoint, IdsReadFromAnotherProjectAreRefusedUntilTheAgentReadsAgain
     EXPECT_EQ(node(secondShape)["displayName"].toString(), "Second's");
 
     // Read again, the agent's calls work on what it has read.
-    const std::vector<CallAnswer> fresh = post({pages, move});
+    const std::vector<CallAnswer> fresh = post({pages, move}, agent);
     EXPECT_FALSE(fresh[1].isError()) << fresh[1].text().toStdString();
     EXPECT_EQ(node(secondShape)["properties"].toObject()["x"].toDouble(), 40);
     switchTo(first);

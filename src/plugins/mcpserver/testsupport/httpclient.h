@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,6 +89,8 @@ public:
     {
         while (!request.empty()) {
             const ssize_t sent = ::send(m_socket, request.data(), request.size(), MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
             if (sent <= 0)
                 return std::nullopt;
             request.remove_prefix(std::size_t(sent));
@@ -99,7 +102,11 @@ private:
     bool fill()
     {
         char chunk[16384];
-        const ssize_t received = ::recv(m_socket, chunk, sizeof chunk, 0);
+        ssize_t received;
+        // A child process that ends (a test's sqlite3) interrupts the wait.
+        do {
+            received = ::recv(m_socket, chunk, sizeof chunk, 0);
+        } while (received < 0 && errno == EINTR);
         if (received <= 0)
             return false;
         m_buffer.append(chunk, std::size_t(received));
@@ -172,4 +179,19 @@ inline std::string httpRequest(std::string_view method, std::string_view path, s
     request += "\r\n";
     request += body;
     return request;
+}
+
+// The body of an initialize request, as a client opens its session.
+inline constexpr std::string_view McpInitialize
+    = R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},)"
+      R"("clientInfo":{"name":"test","version":"1"}}})";
+
+// Opens a session with initialize over the client's connection; the header
+// ("Mcp-Session-Id: <id>") that the session's later requests carry, empty
+// when the server gave none.
+inline std::string openMcpSession(HttpClient &client, std::uint16_t port, std::vector<std::string> headers)
+{
+    const auto reply = client.exchange(httpRequest("POST", "/", port, std::move(headers), McpInitialize));
+    const std::string session = reply ? reply->value("Mcp-Session-Id") : std::string();
+    return session.empty() ? std::string() : "Mcp-Session-Id: " + session;
 }

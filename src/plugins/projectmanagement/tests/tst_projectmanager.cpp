@@ -279,9 +279,14 @@ TEST_F(ProjectManagerTest, RenamingTheCurrentProjectWaitsForItsFile)
     manager.openProject(entryNamed("A"));
     recorder.take();
 
+    // The pending name is as private as the project, whatever the umask.
+    const mode_t umaskBefore = ::umask(022);
     manager.renameProject(*manager.currentProject(), "Renamed");
+    ::umask(umaskBefore);
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"renamed A@A.orvex Renamed@A.orvex"}));
     EXPECT_TRUE(exists(folder() / "A.orvex"));
+    EXPECT_EQ(fs::status(folder() / "A.orvex-rename").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(describe(*manager.currentProject()), "Renamed@A.orvex");
 
     manager.openProject(entryNamed("B"));

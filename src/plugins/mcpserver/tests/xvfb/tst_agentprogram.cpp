@@ -1,8 +1,8 @@
 // build/bin/orvex on Xvfb with a project open, driven over its MCP endpoint
 // as an agent drives it: during a long apply_changes the window keeps
 // painting and another client is answered, and SIGTERM during one ends the
-// program at once with the call wholly applied or wholly absent in the file,
-// which is read with sqlite3 afterwards.
+// program at once with the call answered and wholly applied or wholly absent
+// in the file, which is read with sqlite3 afterwards.
 
 #include <mcpserver/testsupport/httpclient.h>
 
@@ -63,16 +63,21 @@ protected:
         QFile secretFile(home.filePath("settings/Tarnwick/mcp-server-secret"));
         ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
         authorization = "Authorization: Bearer " + secretFile.readAll().trimmed().toStdString();
+        HttpClient client;
+        ASSERT_TRUE(client.connect(port));
+        session = openMcpSession(client, port, {authorization});
+        ASSERT_FALSE(session.empty());
     }
 
-    // Posts on a connection of its own, from a thread of its own.
+    // Posts in the test's session on a connection of its own, from a thread
+    // of its own.
     std::future<Answer> post(std::string body)
     {
         return std::async(std::launch::async, [this, body = std::move(body)] {
             HttpClient client;
             Answer answer;
             if (client.connect(port, 120))
-                answer.reply = client.exchange(httpRequest("POST", "/", port, {authorization}, body));
+                answer.reply = client.exchange(httpRequest("POST", "/", port, {authorization, session}, body));
             answer.at = Clock::now();
             return answer;
         });
@@ -127,6 +132,7 @@ protected:
     QString log;
     quint16 port = 0;
     std::string authorization;
+    std::string session;
 };
 
 constexpr std::string_view ToolsList = R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})";
@@ -163,19 +169,27 @@ TEST_F(AgentProgram, DuringALongCallTheWindowPaintsAndAnotherClientIsAnswered)
     program.saveScreen("agent-long-call.png");
 }
 
-TEST_F(AgentProgram, SigtermDuringALongCallEndsTheProgramWithTheCallWhollyAppliedOrAbsent)
+// A SIGTERM while the call changes the file, and one once the file holds all
+// of it: either way the client gets an answer, the file agrees with it, and
+// the program is gone at once.
+class SigtermDuringALongCall : public AgentProgram, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(SigtermDuringALongCall, IsAnsweredAndTheFileAgreesWithTheAnswer)
 {
+    const bool committed = GetParam();
     const QImage before = restingScreen();
     ASSERT_FALSE(before.isNull());
 
-    constexpr int count = 40000;
+    constexpr int count = 10000;
     const std::string body = createMany(count);
     std::future<Answer> longCall = post(body);
     ASSERT_TRUE(arrived(body.size()));
-    // The call runs once its first objects show.
+    const auto answered = [&] { return longCall.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; };
+    // The call runs once its first objects show; its commit is in the file
+    // once the file holds them all.
     ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
-        return program.screen() != before
-               || longCall.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+        return answered() || (committed ? objectsOnPage() == QString::number(count) : program.screen() != before);
     }));
     QElapsedTimer timer;
     timer.start();
@@ -186,14 +200,21 @@ TEST_F(AgentProgram, SigtermDuringALongCallEndsTheProgramWithTheCallWhollyApplie
     EXPECT_LE(ending, 5000);
 
     const Answer answer = longCall.get();
-    const bool acknowledged = answer.reply && answer.reply->status == 200
-                              && answer.reply->body.find("isError") == std::string::npos;
-    const QString history = TestSupport::sqliteQuery(file, "SELECT COUNT(*) FROM history");
+    ASSERT_TRUE(answer.reply) << "the call was not answered";
+    ASSERT_EQ(answer.reply->status, 200);
+    const bool acknowledged = answer.reply->body.find("isError") == std::string::npos;
+    if (!acknowledged)
+        EXPECT_NE(answer.reply->body.find("The program is closing"), std::string::npos) << answer.reply->body;
     EXPECT_EQ(objectsOnPage(), acknowledged ? QString::number(count) : QString("0"));
     EXPECT_EQ(TestSupport::sqliteQuery(file, QString("SELECT COUNT(*) FROM nodes WHERE display_name = 'R%1'")
                                                  .arg(count - 1)),
               acknowledged ? "1" : "0");
-    EXPECT_FALSE(history.isEmpty());
+    EXPECT_FALSE(TestSupport::sqliteQuery(file, "SELECT COUNT(*) FROM history").isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(AgentProgram, SigtermDuringALongCall, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "OnceTheFileHoldsIt" : "WhileItRuns";
+                         });
 
 } // namespace

@@ -1,0 +1,205 @@
+// build/bin/orvex on Xvfb with a project open: how long a tools/list takes
+// through its HTTP endpoint while another client's apply_changes of 10,000
+// creations runs. Reads need no model, so the long call should not hold
+// them; the goal is a p99 within 100 ms.
+#include <mcpserver/testsupport/httpclient.h>
+
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/testsupport/projectfilesetup.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <testsupport/wholeprogram.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <testsupport/treepaths.h>
+
+#include <algorithm>
+#include <chrono>
+#include <format>
+#include <future>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace DesignerCore;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Timeout = 60000;
+constexpr int Creations = 10000;
+constexpr std::string_view ToolsList = R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})";
+
+// The program with its project open and a session for each client.
+class RunningProgram
+{
+public:
+    RunningProgram()
+    {
+        Sqlite::LibraryInitializer::initialize();
+        registerIdMetaTypes();
+        QDir().mkpath(program.projectsFolder());
+        DesignerCoreTest::editProjectFile((program.projectsFolder() + "/Agent.orvex").toStdString(),
+                                          home.filePath("prepare-cache").toStdString(),
+                                          [&](ProjectModel &model, ProjectStorage &) {
+                                              ProjectModelTransaction transaction{model, "Set up"};
+                                              page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+                                              model.setActivePage(page);
+                                          });
+        QProcessEnvironment environment;
+        // The endpoint says when a body has arrived.
+        environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true");
+        if (!program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), environment)
+            || !program.openFirstProject(QDeadlineTimer(3 * Timeout)))
+            return;
+        const QRegularExpression listening("the designer tools server listens on port (\\d+)");
+        TestSupport::pollUntil(QDeadlineTimer(Timeout), [&] {
+            log += program.output();
+            port = quint16(listening.match(log).captured(1).toUInt());
+            return port != 0;
+        });
+        QFile secretFile(home.filePath("settings/Tarnwick/mcp-server-secret"));
+        if (!port || !secretFile.open(QIODevice::ReadOnly))
+            return;
+        authorization = "Authorization: Bearer " + secretFile.readAll().trimmed().toStdString();
+    }
+
+    bool ready() const { return port != 0 && !authorization.empty(); }
+
+    std::vector<std::string> sessionHeaders()
+    {
+        HttpClient client;
+        if (!client.connect(port))
+            return {};
+        std::string session = openMcpSession(client, port, {authorization});
+        if (session.empty())
+            return {};
+        return {authorization, std::move(session)};
+    }
+
+    std::string createMany() const
+    {
+        std::string changes;
+        for (int i = 0; i < Creations; ++i) {
+            changes += std::format(
+                R"({}{{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape",)"
+                R"("displayName":"R{}","parentId":{},"properties":{{"x":{},"y":{},"width":2,"height":2}}}})",
+                i ? "," : "", i, page.internalId(), 400 + i % 100 * 3, i / 100 * 3);
+        }
+        return std::format(
+            R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":{{"changes":[{}]}}}}}})",
+            changes);
+    }
+
+    // Until the endpoint has logged the arrival of a body of that size.
+    bool arrived(std::size_t bytes)
+    {
+        const QString line = QString("a request arrived with %1 body bytes").arg(bytes);
+        return TestSupport::pollUntil(QDeadlineTimer(Timeout), [&] {
+            log += program.output();
+            return log.contains(line);
+        });
+    }
+
+    QTemporaryDir home;
+    TestSupport::WholeProgram program{home.path()};
+    PageId page;
+    QString log;
+    quint16 port = 0;
+    std::string authorization;
+};
+
+RunningProgram &runningProgram()
+{
+    static RunningProgram instance;
+    return instance;
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::ranges::sort(values);
+    const std::size_t index = std::min(values.size() - 1, std::size_t(share * double(values.size())));
+    return values[index];
+}
+
+// Each iteration: one long call, and tools/list one after another on a
+// connection of its own until the call is answered.
+void BM_ToolsListDuringALongCall(benchmark::State &state)
+{
+    RunningProgram &running = runningProgram();
+    if (!running.ready()) {
+        state.SkipWithError("the program did not start with its project open");
+        return;
+    }
+    const std::vector<std::string> caller = running.sessionHeaders();
+    const std::vector<std::string> reader = running.sessionHeaders();
+    if (caller.empty() || reader.empty()) {
+        state.SkipWithError("no session");
+        return;
+    }
+    HttpClient client;
+    if (!client.connect(running.port)) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    const std::string listRequest = httpRequest("POST", "/", running.port, reader, ToolsList);
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        const std::string body = running.createMany();
+        std::future<bool> call = std::async(std::launch::async, [&] {
+            HttpClient longClient;
+            if (!longClient.connect(running.port, 120))
+                return false;
+            const auto reply = longClient.exchange(httpRequest("POST", "/", running.port, caller, body));
+            return reply && reply->status == 200 && reply->body.find("isError") == std::string::npos;
+        });
+        if (!running.arrived(body.size())) {
+            state.SkipWithError("the call did not arrive");
+            return;
+        }
+        const auto start = Clock::now();
+        while (call.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            const auto sent = Clock::now();
+            const auto reply = client.exchange(listRequest);
+            if (!reply || reply->status != 200) {
+                state.SkipWithError("tools/list was not answered");
+                return;
+            }
+            latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!call.get()) {
+            state.SkipWithError("the long call failed");
+            return;
+        }
+    }
+    state.counters["p50_ms"] = percentile(latencies, 0.50);
+    state.counters["p99_ms"] = percentile(latencies, 0.99);
+    state.counters["max_ms"] = percentile(latencies, 1.0);
+    state.counters["lists"] = double(latencies.size());
+    std::cout << "tools/list during a call of " << Creations << " creations: p99 " << percentile(latencies, 0.99)
+              << " ms over " << latencies.size() << " answers (goal: within 100 ms)\n";
+}
+
+BENCHMARK(BM_ToolsListDuringALongCall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
