@@ -6,6 +6,7 @@
 
 #include <actionmanagement/menuregistry.h>
 #include <designercore/projectmodel/projectmodel.h>
+#include <systemstorage/builtinids.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <QQuickItem>
@@ -31,6 +32,30 @@ void HierarchyModelObserver::nodesMoved(std::span<const NodeMove> moves)
 void HierarchyModelObserver::displayNameChanged(NodeId node, std::string_view)
 {
     m_pending.renamed.push_back(node.internalId());
+}
+
+void HierarchyModelObserver::visibleWritten(PropertyId property)
+{
+    if (property.declarationId() == BuiltinIds::Property::Item::visible)
+        m_pending.visibility.push_back(property.nodeId().internalId());
+}
+
+void HierarchyModelObserver::objectsCreated(std::span<const CreatedObject> objects,
+                                            std::span<const WrittenProperty>)
+{
+    // An id handed out again after a rollback may have been read before.
+    for (const CreatedObject &object : objects)
+        m_pending.visibility.push_back(object.id.internalId());
+}
+
+void HierarchyModelObserver::propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &)
+{
+    visibleWritten(property);
+}
+
+void HierarchyModelObserver::propertyRemoved(PropertyId property)
+{
+    visibleWritten(property);
 }
 
 void HierarchyModelObserver::selectionChanged(SelectionKind kind,
@@ -100,6 +125,12 @@ void HierarchyModelObserver::transactionRolledBack()
         }, Qt::QueuedConnection);
         return;
     }
+    if (!pending.visibility.empty()) {
+        LayersTreeModel &layers = m_manager.layersModel();
+        QMetaObject::invokeMethod(&layers, [&layers, nodes = pending.visibility] {
+            layers.visibilityChanged(nodes);
+        }, Qt::QueuedConnection);
+    }
     if (pending.canvasSelection || pending.hiddenOrLocked) {
         LayersTreeModel &layers = m_manager.layersModel();
         QMetaObject::invokeMethod(&layers, [&layers] {
@@ -125,6 +156,8 @@ void HierarchyModelObserver::transactionEnded()
             m_manager.showActivePage(pending.structure);
         else
             m_manager.relayout();
+        if (!pending.visibility.empty())
+            layers.visibilityChanged(pending.visibility);
         if (!pending.movedLayers.empty()) {
             const std::vector<int> moved = layers.sortInTreeOrder(pending.movedLayers);
             const int first = moved.front();
@@ -156,6 +189,8 @@ void HierarchyModelObserver::transactionEnded()
         pages.restoreExpansion();
     if (pending.hiddenOrLocked || pending.canvasSelection)
         layers.refreshSelectionSets();
+    if (!pending.visibility.empty())
+        layers.visibilityChanged(pending.visibility);
     if (pending.canvasSelection)
         layers.syncSelectionToView();
     else if (pending.expandedLayers)

@@ -40,6 +40,10 @@ public:
     void nodeKindChanged(DesignerCore::NodeId, DesignerCore::NodeKind) override { m_pending.structure = true; }
     void nodesMoved(std::span<const DesignerCore::NodeMove> moves) override;
     void displayNameChanged(DesignerCore::NodeId node, std::string_view) override;
+    void objectsCreated(std::span<const DesignerCore::CreatedObject> objects,
+                        std::span<const DesignerCore::WrittenProperty> properties) override;
+    void propertyChanged(DesignerCore::PropertyId property, const QmlPuppetCommunication::PropertyValue &) override;
+    void propertyRemoved(DesignerCore::PropertyId property) override;
     void selectionChanged(DesignerCore::SelectionKind kind,
                           DesignerCore::NodeId scope,
                           std::span<const DesignerCore::NodeId> selection,
@@ -63,7 +67,11 @@ private:
         bool hiddenOrLocked = false;
         std::vector<int> renamed;
         std::vector<int> movedLayers;
+        // Layers whose own `visible` changed.
+        std::vector<int> visibility;
     };
+
+    void visibleWritten(DesignerCore::PropertyId property);
 
     HierarchyManager &m_manager;
     Pending m_pending;
