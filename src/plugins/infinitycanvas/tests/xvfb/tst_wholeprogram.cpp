@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -223,3 +224,63 @@ TEST_F(WholeProgram, InputLandsWhileTheRenderProcessHasNotAnswered)
 }
 
 } // namespace
+
+// The blue outline of the layer under the pointer goes when the pointer
+// leaves the canvas in one jump, with no move over the empty canvas first:
+// onto the layers panel, and out of the window.
+TEST_F(WholeProgram, TheHoverOutlineGoesWhenThePointerLeavesTheCanvasInOneJump)
+{
+    writeProject("Hover");
+    const QDeadlineTimer deadline(4 * Timeout);
+    ASSERT_TRUE(startAndOpen(deadline));
+    const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
+    const auto failure = [&] {
+        return QString("history %1\n%2")
+            .arg(sqliteQuery(file, "SELECT id, description FROM history"), program.output())
+            .toStdString();
+    };
+    const QRegularExpression created(R"(^Create 'Rectangle' \(Object\((\d+)\)\)$)");
+    while (!created.match(lastHistoryRow(file)).hasMatch() && !deadline.hasExpired()) {
+        xdotool({"mousemove", "800", "550", "click", "1"});
+        xdotool({"key", "r"});
+        xdotool({"mousemove", "560", "300", "click", "1"});
+        pollUntil(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
+    }
+    ASSERT_TRUE(created.match(lastHistoryRow(file)).hasMatch()) << failure();
+    ASSERT_TRUE(pollUntil(deadline, [&] { return program.pixel(530, 275) == RectangleColor; })) << failure();
+
+    // A row across the rectangle and its edges, away from the pointer.
+    const auto strip = [&] {
+        QList<int> row;
+        for (int x = 400; x < 900; ++x)
+            row << program.pixel(x, 275);
+        return row;
+    };
+    // Neither selected nor hovered: the canvas's own look of the row.
+    xdotool({"mousemove", "800", "550", "click", "1"});
+    ASSERT_TRUE(pollUntil(deadline, [&] { return lastHistoryRow(file) == "Select 0 items"; })) << failure();
+    QList<int> plain;
+    ASSERT_TRUE(pollUntil(deadline, [&] {
+        const QList<int> before = std::exchange(plain, strip());
+        return before == plain;
+    }));
+
+    const struct
+    {
+        const char *name;
+        QStringList outside;
+    } leaves[] = {{"onto the layers panel", {"100", "400"}}, {"out of the window", {"1275", "1015"}}};
+    for (const auto &leave : leaves) {
+        SCOPED_TRACE(leave.name);
+        // Hovered, the rectangle gets its outline; the pointer moves by a
+        // pixel until the canvas has taken a move apart from the one before.
+        ASSERT_TRUE(pollUntil(deadline, [&] {
+            xdotool({"mousemove", "540", "325"});
+            xdotool({"mousemove", "541", "325"});
+            return pollUntil(QDeadlineTimer(1000), [&] { return strip() != plain; });
+        })) << failure();
+        xdotool(QStringList{"mousemove"} + leave.outside);
+        EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return strip() == plain; })) << failure();
+    }
+    ASSERT_TRUE(program.quit(800, 550)) << failure();
+}
