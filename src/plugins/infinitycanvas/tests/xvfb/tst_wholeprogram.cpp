@@ -10,11 +10,14 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -283,4 +286,95 @@ TEST_F(WholeProgram, TheHoverOutlineGoesWhenThePointerLeavesTheCanvasInOneJump)
         EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return strip() == plain; })) << failure();
     }
     ASSERT_TRUE(program.quit(800, 550)) << failure();
+}
+
+// Busy processes, one per core asked for, for as long as it lives: a
+// machine too loaded to read the display's events as they come.
+class BusyCores
+{
+public:
+    explicit BusyCores(int count)
+    {
+        for (int core = 0; core < count; ++core) {
+            auto &process = m_processes.emplace_back(std::make_unique<QProcess>());
+            process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            process->waitForStarted();
+        }
+    }
+    ~BusyCores()
+    {
+        for (auto &process : m_processes) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// An arrow key held down repeats as releases and presses of one time; on a
+// busy machine Qt sees some of them apart. However they come, the hold is
+// one step of the history, and one Ctrl+Z takes the whole move back.
+TEST_F(WholeProgram, AHeldArrowKeyIsOneUndoStepOnABusyMachine)
+{
+    writeProject("Held");
+    const QDeadlineTimer deadline(4 * Timeout);
+    ASSERT_TRUE(startAndOpen(deadline));
+    const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
+    const auto failure = [&] {
+        return QString("history %1\n%2")
+            .arg(sqliteQuery(file, "SELECT id, description FROM history"), program.output())
+            .toStdString();
+    };
+    const QRegularExpression created(R"(^Create 'Rectangle' \(Object\((\d+)\)\)$)");
+    while (!created.match(lastHistoryRow(file)).hasMatch() && !deadline.hasExpired()) {
+        xdotool({"mousemove", "800", "550", "click", "1"});
+        xdotool({"key", "r"});
+        xdotool({"mousemove", "560", "300", "click", "1"});
+        pollUntil(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
+    }
+    const QRegularExpressionMatch match = created.match(lastHistoryRow(file));
+    ASSERT_TRUE(match.hasMatch()) << failure();
+    const int createdRow = sqliteQuery(file, "SELECT MAX(id) FROM history").toInt();
+    const QString storedX = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                                .arg(match.captured(1))
+                                .arg(int(BuiltinIds::Property::Item::x));
+    const double createdX = sqliteQuery(file, storedX).toDouble();
+    ASSERT_TRUE(pollUntil(deadline, [&] { return program.pixel(530, 275) == RectangleColor; })) << failure();
+    const auto leftEdge = [&] {
+        for (int x = 400; x < 1000; ++x) {
+            if (program.pixel(x, 275) == RectangleColor)
+                return x;
+        }
+        return -1;
+    };
+    const int startEdge = leftEdge();
+    ASSERT_NE(startEdge, -1) << failure();
+
+    {
+        BusyCores busy(4);
+        // Held until the rectangle has gone a good way: the key repeats.
+        xdotool({"mousemove", "800", "550", "keydown", "Right"});
+        const bool moved = pollUntil(deadline, [&] { return leftEdge() >= startEdge + 25; });
+        xdotool({"keyup", "Right"});
+        ASSERT_TRUE(moved) << failure();
+    }
+    // The release is handled once the file holds where the screen shows it.
+    double movedX = 0;
+    ASSERT_TRUE(pollUntil(deadline, [&] {
+        const int edge = leftEdge();
+        movedX = sqliteQuery(file, storedX).toDouble();
+        return edge > startEdge && movedX == createdX + (edge - startEdge) && lastHistoryRow(file) == "Move 1 items";
+    })) << failure();
+    EXPECT_GE(movedX - createdX, 25);
+    EXPECT_EQ(
+        sqliteQuery(file, QString("SELECT description FROM history WHERE id > %1 ORDER BY id").arg(createdRow)).toStdString(),
+        "Move 1 items")
+        << failure();
+
+    xdotool({"key", "ctrl+z"});
+    EXPECT_TRUE(pollUntil(deadline, [&] { return sqliteQuery(file, storedX).toDouble() == createdX; })) << failure();
+    ASSERT_TRUE(program.quit(800, 550)) << failure();
+    EXPECT_EQ(sqliteQuery(file, storedX).toDouble(), createdX);
 }
