@@ -32,12 +32,19 @@ T.TabBar {
 
     contentItem: ListView {
         model: control.contentModel
-        currentIndex: control.currentIndex
         spacing: control.spacing
         orientation: ListView.Horizontal
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.AutoFlickIfNeeded
         snapMode: ListView.SnapToItem
+
+        // The bar follows a change of its view's current index (a tab added
+        // or removed before it); written back at once, the view's own change
+        // would still be under way, which is a binding loop.
+        Binding on currentIndex {
+            value: control.currentIndex
+            delayed: true
+        }
 
         T.ScrollBar.horizontal: Controls.ScrollBar {
             id: horizontalScrollBar
