@@ -13,10 +13,14 @@
 
 #include <propertyinspector/testsupport/inspectorprogram.h>
 
+#include <mcpserver/testsupport/httpclient.h>
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QColor>
@@ -391,6 +395,109 @@ TEST_F(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
     ASSERT_TRUE(program.quit(800, 550)) << program.output().toStdString();
     EXPECT_EQ(query(file, otherFill), red);
     EXPECT_EQ(rows(), before);
+}
+
+} // namespace
+
+namespace {
+
+// An agent's `visible: false` leaves the layer in the designer's reach: the
+// Visibility switch brings it back, on the canvas and in the file. The
+// switch is found on the accessibility bus and clicked with the pointer;
+// the agent writes through the MCP endpoint, as any agent does.
+TEST_F(WholeProgram, ALayerAnAgentMadeInvisibleComesBackWithTheVisibilitySwitch)
+{
+    useProject("Agent");
+    ObjectId box;
+    DesignerCoreTest::editProjectFile(
+        file.toStdString(), prepareCache().toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+            ProjectModelTransaction transaction{model, "Set up"};
+            const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+            ObjectCreationRequest request;
+            request.typeId = BuiltinIds::Type::RectangleShape;
+            request.placement = Placement::under(page);
+            request.displayName = "Box";
+            box = model.createObjects(request);
+            const TypeId type = storage.objectType(box);
+            const auto set = [&](const char *name, const QVariant &value) {
+                model.writeProperty(PropertyId{box, storage.propertyDeclarationId(type, name)}, value);
+            };
+            set("width", 200.0);
+            set("height", 150.0);
+            set("fillColor", QColor(0xFF, 0x00, 0x00));
+            model.setActivePage(page);
+            const NodeId selected[] = {box};
+            model.replaceSelection(page, selected);
+        });
+    const QString storedVisible = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                                      .arg(box.internalId())
+                                      .arg(int(BuiltinIds::Property::Item::visible));
+    // The box's rows in the page's sets: its selection, and no Hide of the switch.
+    const QString inSets = QString("SELECT COUNT(*) FROM selections WHERE node_id=%1").arg(box.internalId());
+    // The box's red on the canvas, away from the panels.
+    const auto redPixels = [&] {
+        const QImage screen = program.screen();
+        int count = 0;
+        for (int y = 100; y < 650; y += 3) {
+            for (int x = 300; x < 1000; x += 3)
+                count += screen.valid(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+        }
+        return count;
+    };
+
+    const QDeadlineTimer deadline(3 * Timeout);
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
+    ASSERT_TRUE(pollUntil(deadline, [&] { return redPixels() > 100; })) << program.output().toStdString();
+    QString log;
+    const QRegularExpression listening("the designer tools server listens on port (\\d+)");
+    quint16 port = 0;
+    ASSERT_TRUE(pollUntil(deadline, [&] {
+        log += program.output();
+        port = quint16(listening.match(log).captured(1).toUInt());
+        return port != 0;
+    })) << log.toStdString();
+    QFile secretFile(home.filePath("settings/Tarnwick/mcp-server-secret"));
+    ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
+    const std::string authorization = "Authorization: Bearer " + secretFile.readAll().trimmed().toStdString();
+
+    // The agent makes the box invisible.
+    HttpClient client;
+    ASSERT_TRUE(client.connect(port, 120));
+    const std::string body = std::format(
+        R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":)"
+        R"({{"changes":[{{"op":"set_property","objectId":{},"name":"visible","value":false}}]}}}}}})",
+        box.internalId());
+    const auto reply = client.exchange(httpRequest("POST", "/", port, {authorization}, body));
+    ASSERT_TRUE(reply && reply->status == 200) << (reply ? reply->body : std::string("no answer"));
+    ASSERT_TRUE(pollUntil(deadline, [&] { return query(file, storedVisible) == "0"; }))
+        << query(file, storedVisible).toStdString() << ' ' << reply->body;
+    ASSERT_TRUE(pollUntil(deadline, [&] { return redPixels() == 0; }));
+
+    // The switch shows it hidden, takes the click and brings it back.
+    // The switch's text, below the Appearance title; a click on it toggles.
+    const InspectorScreen::Finder visibilitySwitch = [](const Accessible &tree) -> const Accessible * {
+        const auto titles = InspectorScreen::shownOf(tree, "label", "Appearance");
+        if (titles.isEmpty())
+            return nullptr;
+        for (const Accessible *label : InspectorScreen::shownOf(tree, "label", "Visibility")) {
+            if (label->extents.top() > titles.last()->extents.bottom())
+                return label;
+        }
+        return nullptr;
+    };
+    const std::optional<Accessible> eye = inspector.reveal(visibilitySwitch, {"Position", "Layout"});
+    ASSERT_TRUE(eye) << inspector.lastTree().toStdString();
+    const int rows = query(file, "SELECT COUNT(*) FROM history").toInt();
+    const QString setsBefore = query(file, inSets);
+    inspector.click(eye->extents);
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(file, storedVisible) == "1"; }))
+        << query(file, storedVisible).toStdString();
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return redPixels() > 100; }));
+    EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), rows + 1);
+    EXPECT_EQ(query(file, inSets), setsBefore);
+
+    ASSERT_TRUE(program.quit(800, 550)) << program.output().toStdString();
+    EXPECT_EQ(query(file, storedVisible), "1");
 }
 
 } // namespace
