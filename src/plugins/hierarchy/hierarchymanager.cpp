@@ -40,14 +40,6 @@ void HierarchyModelObserver::visibleWritten(PropertyId property)
         m_pending.visibility.push_back(property.nodeId().internalId());
 }
 
-void HierarchyModelObserver::objectsCreated(std::span<const CreatedObject> objects,
-                                            std::span<const WrittenProperty>)
-{
-    // An id handed out again after a rollback may have been read before.
-    for (const CreatedObject &object : objects)
-        m_pending.visibility.push_back(object.id.internalId());
-}
-
 void HierarchyModelObserver::propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &)
 {
     visibleWritten(property);
@@ -156,8 +148,6 @@ void HierarchyModelObserver::transactionEnded()
             m_manager.showActivePage(pending.structure);
         else
             m_manager.relayout();
-        if (!pending.visibility.empty())
-            layers.visibilityChanged(pending.visibility);
         if (!pending.movedLayers.empty()) {
             const std::vector<int> moved = layers.sortInTreeOrder(pending.movedLayers);
             const int first = moved.front();

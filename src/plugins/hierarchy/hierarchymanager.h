@@ -40,8 +40,6 @@ public:
     void nodeKindChanged(DesignerCore::NodeId, DesignerCore::NodeKind) override { m_pending.structure = true; }
     void nodesMoved(std::span<const DesignerCore::NodeMove> moves) override;
     void displayNameChanged(DesignerCore::NodeId node, std::string_view) override;
-    void objectsCreated(std::span<const DesignerCore::CreatedObject> objects,
-                        std::span<const DesignerCore::WrittenProperty> properties) override;
     void propertyChanged(DesignerCore::PropertyId property, const QmlPuppetCommunication::PropertyValue &) override;
     void propertyRemoved(DesignerCore::PropertyId property) override;
     void selectionChanged(DesignerCore::SelectionKind kind,
@@ -67,7 +65,8 @@ private:
         bool hiddenOrLocked = false;
         std::vector<int> renamed;
         std::vector<int> movedLayers;
-        // Layers whose own `visible` changed.
+        // Layers whose own `visible` changed; a change of the tree reads
+        // every row again anyway.
         std::vector<int> visibility;
     };
 
