@@ -31,6 +31,8 @@ T.TabBar {
     }
 
     contentItem: ListView {
+        id: tabsView
+
         model: control.contentModel
         spacing: control.spacing
         orientation: ListView.Horizontal
@@ -38,12 +40,21 @@ T.TabBar {
         flickableDirection: Flickable.AutoFlickIfNeeded
         snapMode: ListView.SnapToItem
 
-        // The bar follows a change of its view's current index (a tab added
-        // or removed before it); written back at once, the view's own change
-        // would still be under way, which is a binding loop.
-        Binding on currentIndex {
-            value: control.currentIndex
-            delayed: true
+        // The view takes the bar's current index, also once tabs come or go.
+        // Bound, a change the view makes itself as a tab comes would come
+        // back into the binding while under way, which is a binding loop.
+        function followBar() {
+            if (tabsView.currentIndex !== control.currentIndex)
+                tabsView.currentIndex = control.currentIndex
+        }
+
+        Component.onCompleted: tabsView.followBar()
+        onCountChanged: tabsView.followBar()
+
+        Connections {
+            target: control
+
+            function onCurrentIndexChanged() { tabsView.followBar() }
         }
 
         T.ScrollBar.horizontal: Controls.ScrollBar {

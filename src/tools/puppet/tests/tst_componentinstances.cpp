@@ -209,4 +209,8 @@ TEST_F(ComponentInstances, APlaceholderDrawsAMarkupNameAsText)
     EXPECT_EQ(bluePixels, 0);
     // The markup's characters are many more than a short name's.
     EXPECT_GT(inkPixels(image), inkPixels(batch->imageOf(plain)));
+    if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        image->image.save(shots + "/placeholder-markup-name.png");
+    }
 }
