@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <functional>
+#include <testsupport/programoutput.h>
 #include <testsupport/treepaths.h>
 
 namespace {
@@ -97,6 +98,7 @@ protected:
     {
         ASSERT_TRUE(m_orvex.waitForFinished(Timeout)) << "orvex did not quit";
         const QByteArray log = m_orvex.readAll();
+        TestSupport::expectNoQmlWarnings(log);
         EXPECT_EQ(m_orvex.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(m_orvex.exitCode(), 0) << log.toStdString();
         EXPECT_EQ(entriesBelow(m_tmp.path()), QStringList()) << log.toStdString();

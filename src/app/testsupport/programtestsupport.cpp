@@ -1,5 +1,7 @@
 #include <app/testsupport/programtestsupport.h>
 
+#include <testsupport/programoutput.h>
+
 #include <QFile>
 #include <QSharedMemory>
 #include <QUuid>
@@ -69,11 +71,13 @@ ProgramOutcome programOutcome(QProcess &process, int timeout)
         process.kill();
         process.waitForFinished();
         outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+        TestSupport::expectNoQmlWarnings(outcome.err.toUtf8());
         return outcome;
     }
     outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
     outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+    TestSupport::expectNoQmlWarnings((outcome.out + outcome.err).toUtf8());
     return outcome;
 }
 

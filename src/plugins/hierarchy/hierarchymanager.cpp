@@ -7,6 +7,7 @@
 #include <utility>
 #include <actionmanagement/menuregistry.h>
 #include <designercore/projectmodel/projectmodel.h>
+#include <systemstorage/builtinids.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
 #include <QQuickItem>
@@ -32,6 +33,22 @@ void HierarchyModelObserver::nodesMoved(std::span<const NodeMove> moves)
 void HierarchyModelObserver::displayNameChanged(NodeId node, std::string_view)
 {
     m_pending.renamed.push_back(node.internalId());
+}
+
+void HierarchyModelObserver::visibleWritten(PropertyId property)
+{
+    if (property.declarationId() == BuiltinIds::Property::Item::visible)
+        m_pending.visibility.push_back(property.nodeId().internalId());
+}
+
+void HierarchyModelObserver::propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &)
+{
+    visibleWritten(property);
+}
+
+void HierarchyModelObserver::propertyRemoved(PropertyId property)
+{
+    visibleWritten(property);
 }
 
 void HierarchyModelObserver::selectionChanged(SelectionKind kind,
@@ -101,6 +118,12 @@ void HierarchyModelObserver::transactionRolledBack()
         }, Qt::QueuedConnection);
         return;
     }
+    if (!pending.visibility.empty()) {
+        LayersTreeModel &layers = m_manager.layersModel();
+        QMetaObject::invokeMethod(&layers, [&layers, nodes = pending.visibility] {
+            layers.visibilityChanged(nodes);
+        }, Qt::QueuedConnection);
+    }
     if (pending.canvasSelection || pending.hiddenOrLocked) {
         LayersTreeModel &layers = m_manager.layersModel();
         QMetaObject::invokeMethod(&layers, [&layers] {
@@ -157,6 +180,8 @@ void HierarchyModelObserver::transactionEnded()
         pages.restoreExpansion();
     if (pending.hiddenOrLocked || pending.canvasSelection)
         layers.refreshSelectionSets();
+    if (!pending.visibility.empty())
+        layers.visibilityChanged(pending.visibility);
     if (pending.canvasSelection)
         layers.syncSelectionToView();
     else if (pending.expandedLayers)

@@ -40,6 +40,8 @@ public:
     void nodeKindChanged(DesignerCore::NodeId, DesignerCore::NodeKind) override { m_pending.structure = true; }
     void nodesMoved(std::span<const DesignerCore::NodeMove> moves) override;
     void displayNameChanged(DesignerCore::NodeId node, std::string_view) override;
+    void propertyChanged(DesignerCore::PropertyId property, const QmlPuppetCommunication::PropertyValue &) override;
+    void propertyRemoved(DesignerCore::PropertyId property) override;
     void selectionChanged(DesignerCore::SelectionKind kind,
                           DesignerCore::NodeId scope,
                           std::span<const DesignerCore::NodeId> selection,
@@ -63,7 +65,12 @@ private:
         bool hiddenOrLocked = false;
         std::vector<int> renamed;
         std::vector<int> movedLayers;
+        // Layers whose own `visible` changed; a change of the tree reads
+        // every row again anyway.
+        std::vector<int> visibility;
     };
+
+    void visibleWritten(DesignerCore::PropertyId property);
 
     HierarchyManager &m_manager;
     Pending m_pending;

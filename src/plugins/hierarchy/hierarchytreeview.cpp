@@ -50,6 +50,7 @@ void showRefusedWrite(QWidget *widget, const char *reason)
             auto *box = new QMessageBox(QMessageBox::Warning,
                                         QCoreApplication::translate("Hierarchy::HierarchyTreeView", "Change Not Made"),
                                         text, QMessageBox::Ok, owner);
+            box->setTextFormat(Qt::PlainText);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
         },

@@ -261,7 +261,7 @@ QVariant LayersTreeModel::data(const QModelIndex &index, int role) const
     case LockedRole:
         return m_locked.contains(node);
     case HiddenRole:
-        return m_hidden.contains(node);
+        return hidden(node);
     case InSelectedSubtreeRole:
         return m_selectedSubtree.contains(node);
     case ComponentRole:
@@ -287,7 +287,7 @@ QVariant LayersTreeModel::data(const QModelIndex &index, int role) const
         if (role == Qt::ToolTipRole)
             return tr("Toggle hide / show.");
         if (role == Qt::CheckStateRole)
-            return m_hidden.contains(node) ? 2 : 0;
+            return hidden(node) ? 2 : 0;
         return {};
     case 2:
         if (role == Qt::ToolTipRole)
@@ -316,9 +316,15 @@ bool LayersTreeModel::setData(const QModelIndex &index, const QVariant &value, i
     }
     if (role == Qt::CheckStateRole && (index.column() == 1 || index.column() == 2)) {
         const NodeId page{m_pageManager.currentPage()};
-        if (index.column() == 1)
+        if (index.column() == 1 && !m_hidden.contains(node) && ownInvisible(node)) {
+            // Hidden by its own value (an agent's, another file's): shown
+            // by writing it, since the hidden set has nothing to give back.
+            const PropertyId visible{ObjectId{node}, BuiltinIds::Property::Item::visible};
+            ProjectModelTransaction transaction{m_model, std::format("Set property {} visible", node)};
+            m_model.writeProperty(visible, QVariant(true));
+        } else if (index.column() == 1) {
             m_model.toggleHidden(page, NodeId{node});
-        else
+        } else
             m_model.toggleLocked(page, NodeId{node});
         return true;
     }
@@ -513,6 +519,51 @@ void LayersTreeModel::clearCaches()
 {
     HierarchyTreeModel::clearCaches();
     m_kinds.clear();
+    m_ownInvisible.clear();
+}
+
+bool LayersTreeModel::ownInvisible(int node) const
+{
+    if (auto found = m_ownInvisible.constFind(node); found != m_ownInvisible.constEnd())
+        return *found;
+    ProjectStorageInterface *storage = m_model.projectStorage();
+    if (!storage || !Ids::isObjectRange(node))
+        return false;
+    const bool invisible = readOr(false, [&] {
+        const PropertyValue value = storage->fetchPropertyValue(
+            PropertyId{ObjectId{node}, BuiltinIds::Property::Item::visible});
+        const bool *flag = std::get_if<bool>(&value);
+        return flag && !*flag;
+    });
+    m_ownInvisible.insert(node, invisible);
+    return invisible;
+}
+
+bool LayersTreeModel::hiddenByValue(int node) const
+{
+    // Up to the page; the guard ends a parent cycle of a damaged file.
+    for (int depth = 0; node > 0 && depth < 100000; ++depth, node = parentNode(node)) {
+        if (ownInvisible(node))
+            return true;
+    }
+    return false;
+}
+
+void LayersTreeModel::visibilityChanged(const std::vector<int> &nodes)
+{
+    QSet<int> changed;
+    for (int node : nodes) {
+        m_ownInvisible.remove(node);
+        changed.insert(node);
+        collectSubtree(node, changed);
+    }
+    for (int node : changed) {
+        const QModelIndex index = indexOfNode(node);
+        if (index.isValid())
+            emit dataChanged(index.siblingAtColumn(1), index.siblingAtColumn(1));
+    }
+    if (m_view && !changed.isEmpty())
+        m_view->viewport()->update();
 }
 
 void LayersTreeModel::clearState()

@@ -60,6 +60,11 @@ public:
     void setNodeExpanded(int node, bool expanded) override;
     // Reads the hidden, locked and canvas selections of the current page.
     void refreshSelectionSets();
+    // Whether the layer's own `visible`, or a containing frame's, is false.
+    bool hiddenByValue(int node) const;
+    // The `visible` of these nodes changed: their rows and what they hold
+    // are read again.
+    void visibilityChanged(const std::vector<int> &nodes);
 
     static QString defaultName(int kind);
 
@@ -94,10 +99,14 @@ private:
                               DesignerCore::NodeId newParent,
                               const std::function<void()> &move);
     QString defaultNameOf(int node) const;
+    bool ownInvisible(int node) const;
+    bool hidden(int node) const { return m_hidden.contains(node) || hiddenByValue(node); }
     void collectSubtree(int node, QSet<int> &into) const;
     std::optional<std::vector<int>> acceptedDrop(const QMimeData *data, const QModelIndex &parent) const;
 
     mutable QHash<int, NodeKindInfo> m_kinds;
+    // Each layer's own `visible` is false, as read from the project.
+    mutable QHash<int, bool> m_ownInvisible;
     QSet<int> m_selectedSubtree;
     QSet<int> m_hidden;
     QSet<int> m_locked;

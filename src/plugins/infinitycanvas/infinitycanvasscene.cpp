@@ -719,6 +719,15 @@ bool InfinityCanvasScene::event(QEvent *event)
             return true;
         }
     }
+    // The pointer left the view, maybe in one jump from over a layer with no
+    // move in between: nothing is under it any more.
+    if (event->type() == QEvent::GraphicsSceneLeave && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        m_hoverMovePending = false;
+        if (CanvasTool *tool = activeTool())
+            toolCall("hoverRefresh", [&] { tool->hoverRefresh({}, m_lastMouseScenePos, m_modifiers); });
+        if (m_distanceMeasurement)
+            m_distanceMeasurement->clear();
+    }
     return QGraphicsScene::event(event);
 }
 

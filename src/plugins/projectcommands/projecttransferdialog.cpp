@@ -37,7 +37,10 @@ QString runFileDialog(ProjectTransferDialog::FileMode mode, const QString &title
 
 void showWarning(const QString &title, const QString &text)
 {
-    QMessageBox::warning(Core::ICore::parentWidgetForDialogs(), title, text, QMessageBox::Ok);
+    // The text names files: plain text, never markup.
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, Core::ICore::parentWidgetForDialogs());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace

@@ -279,6 +279,32 @@ void PropertyInspectorBackend::setSelectionHidden(bool hidden)
     }
 }
 
+void PropertyInspectorBackend::setSelectionVisible(bool visible)
+{
+    const Ids::PropertyDeclarationId declaration = BuiltinIds::Property::Item::visible;
+    const std::vector<ObjectId> objects = objectsWith(declaration);
+    std::vector<NodeId> shown;
+    if (visible && m_activePage.isValid() && m_projectModel->hasProject()) {
+        DesignerCore::SelectionNodeIds members = m_projectModel->projectStorage()->selection(
+            DesignerCore::SelectionKind::HiddenNodes, m_activePage);
+        std::ranges::sort(members);
+        for (ObjectId object : m_selectedIds) {
+            if (object.isValid() && std::ranges::binary_search(members, NodeId{object}))
+                shown.push_back(object);
+        }
+    }
+    const std::string description = objects.size() == 1
+                                        ? std::format("Set property {}", QmlModelIntegration::propertyIdText(
+                                                                             Ids::PropertyId{objects.front(), declaration}))
+                                        : std::string("set multiple property visible");
+    writeToAll(QString::fromStdString(description), false, [&](DesignerCore::ProjectModel &model) {
+        for (ObjectId object : objects)
+            model.writeProperty(Ids::PropertyId{object, declaration}, QVariant(visible));
+        if (!shown.empty())
+            model.showNodes(m_activePage, shown);
+    });
+}
+
 void PropertyInspectorBackend::refreshHidden()
 {
     bool hidden = false;

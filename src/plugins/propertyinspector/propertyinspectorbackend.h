@@ -98,6 +98,10 @@ public:
     // Hide or Show of the selected objects, as the canvas and layer menus do
     // it: the page's hidden set, never their `visible`.
     Q_INVOKABLE void setSelectionHidden(bool hidden);
+    // The Visibility switch: writes `visible` of the selected objects in one
+    // step; making them visible also shows those the page hides itself, so
+    // a layer hidden either way is brought back.
+    Q_INVOKABLE void setSelectionVisible(bool visible);
 
     void clearSelection();
     void updateSelection();

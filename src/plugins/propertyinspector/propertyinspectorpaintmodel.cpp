@@ -209,6 +209,10 @@ void PropertyInspectorPaintModel::dropHeldObject()
 {
     if (!m_held || !m_objectId.isValid())
         return;
+    // Nothing is left to hold: the next object is bound as it is chosen,
+    // whether or not the editor's close still comes to release.
+    m_held = false;
+    m_wantedObject = {};
     bind({});
     emit heldObjectLeft();
 }

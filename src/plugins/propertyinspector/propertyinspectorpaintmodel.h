@@ -43,7 +43,8 @@ public:
     Q_INVOKABLE void hold();
     Q_INVOKABLE void release();
     bool isHeld() const { return m_held; }
-    // The held object is gone: nothing more is written until the release.
+    // The held object is gone: the hold ends with it, and nothing more is
+    // written to it.
     void dropHeldObject();
     void reload();
     void propertyChanged(Ids::PropertyId property);

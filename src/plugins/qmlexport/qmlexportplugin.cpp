@@ -36,7 +36,11 @@ const Utils::Key outputPathKey("QmlExport/outputPath");
 
 void showFailure(const QString &title, const std::exception &error)
 {
-    QMessageBox::warning(Core::ICore::parentWidgetForDialogs(), title, QString::fromUtf8(error.what()));
+    // The reason may name a file or a component: plain text, never markup.
+    QMessageBox box(QMessageBox::Warning, title, QString::fromUtf8(error.what()), QMessageBox::Ok,
+                    Core::ICore::parentWidgetForDialogs());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace

@@ -120,11 +120,16 @@ void ProjectModelGesture::begin()
     m_open = true;
 }
 
-void ProjectModelGesture::commit(std::string_view description)
+void ProjectModelGesture::commit(std::string_view description, ProjectModelTransaction::Commit commit)
 {
     if (!std::exchange(m_open, false))
         return;
-    m_model.commitTransaction(description);
+    if (commit == ProjectModelTransaction::Commit::Merged)
+        m_model.commitTransactionMerged(description);
+    else if (commit == ProjectModelTransaction::Commit::Apart)
+        m_model.commitTransactionApart(description);
+    else
+        m_model.commitTransaction(description);
 }
 
 void ProjectModelGesture::cancel()

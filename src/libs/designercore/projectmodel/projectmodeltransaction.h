@@ -75,8 +75,10 @@ public:
     void begin();
     bool isOpen() const noexcept { return m_open; }
     // The gesture is over before the commit runs: a commit that fails has
-    // rolled the transaction back, and its error is thrown.
-    void commit(std::string_view description);
+    // rolled the transaction back, and its error is thrown. Merged folds it
+    // into the newest history entry where it can.
+    void commit(std::string_view description,
+                ProjectModelTransaction::Commit commit = ProjectModelTransaction::Commit::Plain);
     // Rolls back unless the transaction was ended elsewhere; a rollback that
     // fails throws, with the gesture over all the same.
     void cancel();

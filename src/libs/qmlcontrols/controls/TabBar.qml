@@ -31,13 +31,31 @@ T.TabBar {
     }
 
     contentItem: ListView {
+        id: tabsView
+
         model: control.contentModel
-        currentIndex: control.currentIndex
         spacing: control.spacing
         orientation: ListView.Horizontal
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.AutoFlickIfNeeded
         snapMode: ListView.SnapToItem
+
+        // The view takes the bar's current index, also once tabs come or go.
+        // Bound, a change the view makes itself as a tab comes would come
+        // back into the binding while under way, which is a binding loop.
+        function followBar() {
+            if (tabsView.currentIndex !== control.currentIndex)
+                tabsView.currentIndex = control.currentIndex
+        }
+
+        Component.onCompleted: tabsView.followBar()
+        onCountChanged: tabsView.followBar()
+
+        Connections {
+            target: control
+
+            function onCurrentIndexChanged() { tabsView.followBar() }
+        }
 
         T.ScrollBar.horizontal: Controls.ScrollBar {
             id: horizontalScrollBar

@@ -10,11 +10,14 @@ TEST(ProgramOutput, QmlWarningsAreTheLinesThatNameAPlaceInAQmlFile)
                               "qrc:/qt/qml/ZizIdozivez/Controls/ComboBox.qml:375:35: QML ScrollBar: Cannot find member data\n"
                               "file:///tmp/Card.qml:12: TypeError: Cannot read property 'x' of null\n"
                               "the file Export.qml was written\n"
-                              "Page.qml:notaline: nothing\n";
+                              "Page.qml:notaline: nothing\n"
+                              "QQuickItem::stackBefore: Cannot stack MenuItem before MenuItem, which must be a sibling\n"
+                              "a QQuickItem::stackBefore mentioned in passing\n";
     const QList<QByteArray> warnings = TestSupport::qmlWarnings(output);
-    ASSERT_EQ(warnings.size(), 2);
+    ASSERT_EQ(warnings.size(), 3);
     EXPECT_TRUE(warnings[0].endsWith("Cannot find member data"));
     EXPECT_TRUE(warnings[1].startsWith("file:///tmp/Card.qml:12:"));
+    EXPECT_TRUE(warnings[2].startsWith("QQuickItem::stackBefore:"));
 }
 
 } // namespace

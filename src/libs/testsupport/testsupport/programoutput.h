@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 namespace TestSupport {
 
 // What a program a test starts prints, kept in a file instead of a pipe:
@@ -28,6 +30,14 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Adds to what the program printed, for a test of a check of it.
+    void append(const QByteArray &text)
+    {
+        QFile file(m_directory.filePath(QStringLiteral("output.log")));
+        if (file.open(QIODevice::Append))
+            file.write(text);
+    }
+
     // What was printed since the last call.
     QByteArray takeNew()
     {
@@ -45,16 +55,26 @@ private:
 };
 
 // The lines of a program's output that are warnings of its QML engine: a
-// place in a .qml file ("Foo.qml:375:35: ..."), as the engine prints them.
+// place in a .qml file ("Foo.qml:375:35: ..."), as the engine prints them,
+// or a Qt Quick item's complaint ("QQuickItem::stackBefore: ...").
 inline QList<QByteArray> qmlWarnings(const QByteArray &output)
 {
-    static const QRegularExpression place(QStringLiteral("\\.qml:\\d+(:\\d+)?: "));
+    static const QRegularExpression place(QStringLiteral("\\.qml:\\d+(:\\d+)?: |^QQuick\\w+::\\w+: "));
     QList<QByteArray> warnings;
     for (const QByteArray &line : output.split('\n')) {
         if (place.match(QString::fromUtf8(line)).hasMatch())
             warnings.append(line);
     }
     return warnings;
+}
+
+// The one check of what a start of the program printed, shared by every
+// test that starts it: a QML warning fails the test, since it is a panel
+// that does not do what its file says.
+inline void expectNoQmlWarnings(const QByteArray &output)
+{
+    for (const QByteArray &warning : qmlWarnings(output))
+        ADD_FAILURE() << "QML warning in the program's output: " << warning.toStdString();
 }
 
 } // namespace TestSupport

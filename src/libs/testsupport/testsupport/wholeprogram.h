@@ -100,59 +100,6 @@ inline bool secondStartAnswered(const QString &program,
     return second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
 }
 
-// How profiledStart() ends the program once it has started: SIGTERM lets
-// it write what it keeps at quit, SIGKILL does not.
-enum class ProgramEnd { Terminate, Kill };
-
-// Starts `program` offscreen with every file it writes below `dir` (home,
-// temporary files, settings) and "-profile", waits until the plugin
-// manager's profile has ended and the event loop has answered a second
-// start, then ends it; everything it wrote to standard error.
-inline QString profiledStart(const QString &program,
-                             const QString &dir,
-                             const QStringList &arguments = {},
-                             ProgramEnd end = ProgramEnd::Kill)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", dir + QStringLiteral("/home"));
-    env.insert("TMPDIR", dir + QStringLiteral("/tmp"));
-    env.insert("XDG_CONFIG_HOME", dir + QStringLiteral("/home/config"));
-    env.insert("XDG_CACHE_HOME", dir + QStringLiteral("/home/cache"));
-    env.insert("XDG_DATA_HOME", dir + QStringLiteral("/home/data"));
-    env.remove("QT_LOGGING_RULES");
-    env.remove("ZIZIDOZIVEZ_QML_HOT_RELOAD");
-    QDir().mkpath(dir + QStringLiteral("/tmp"));
-    const QStringList programArguments = QStringList{"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                     "-settingspath", dir + QStringLiteral("/settings"), "-profile"}
-                                         + arguments;
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, programArguments);
-    EXPECT_TRUE(process.waitForStarted());
-    QByteArray errors;
-    const QDeadlineTimer deadline(WholeProgramTimeout);
-    while (!errors.contains("Total startup:") && process.state() == QProcess::Running && !deadline.hasExpired()) {
-        process.waitForReadyRead(100);
-        errors += process.readAllStandardError();
-    }
-    // What the first turns of the event loop report is written once the
-    // loop has answered a second start.
-    if (errors.contains("Total startup:")) {
-        EXPECT_TRUE(secondStartAnswered(program, programArguments, env));
-    }
-    if (end == ProgramEnd::Terminate) {
-        process.terminate();
-        if (!process.waitForFinished(30000))
-            process.kill();
-    } else {
-        process.kill();
-    }
-    process.waitForFinished();
-    errors += process.readAllStandardError();
-    return QString::fromUtf8(errors);
-}
-
 // The program as a user meets it: build/bin/orvex on a display of its own,
 // under a HOME the test owns, driven with the real pointer and keyboard
 // through xdotool. Without a window manager the main window sits at (0, 0),
@@ -174,8 +121,8 @@ public:
         , m_screen(screen)
     {}
 
-    // A test whose program printed a QML warning fails: the warning is a
-    // panel that does not do what its file says.
+    // A test whose program printed a QML warning fails, through the check
+    // every program test shares.
     ~WholeProgram()
     {
         if (m_orvex.state() != QProcess::NotRunning) {
@@ -184,8 +131,7 @@ public:
                 m_orvex.kill();
             m_orvex.waitForFinished(WholeProgramTimeout);
         }
-        for (const QByteArray &warning : qmlWarnings(m_output.all()))
-            ADD_FAILURE() << "QML warning in the program's output: " << warning.toStdString();
+        expectNoQmlWarnings(m_output.all());
     }
 
     // Where the welcome page looks for projects.
@@ -675,5 +621,59 @@ private:
     QProcess m_orvex;
     ProgramOutput m_output;
 };
+
+// How profiledStart() ends the program once it has started: SIGTERM lets
+// it write what it keeps at quit, SIGKILL does not.
+enum class ProgramEnd { Terminate, Kill };
+
+// Starts `program` offscreen with every file it writes below `dir` (home,
+// temporary files, settings) and "-profile", waits until the plugin
+// manager's profile has ended and the event loop has answered a second
+// start, then ends it; everything it wrote to standard error.
+inline QString profiledStart(const QString &program,
+                             const QString &dir,
+                             const QStringList &arguments = {},
+                             ProgramEnd end = ProgramEnd::Kill)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", dir + QStringLiteral("/home"));
+    env.insert("TMPDIR", dir + QStringLiteral("/tmp"));
+    env.insert("XDG_CONFIG_HOME", dir + QStringLiteral("/home/config"));
+    env.insert("XDG_CACHE_HOME", dir + QStringLiteral("/home/cache"));
+    env.insert("XDG_DATA_HOME", dir + QStringLiteral("/home/data"));
+    env.remove("QT_LOGGING_RULES");
+    env.remove("ZIZIDOZIVEZ_QML_HOT_RELOAD");
+    QDir().mkpath(dir + QStringLiteral("/tmp"));
+    const QStringList programArguments = QStringList{"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                     "-settingspath", dir + QStringLiteral("/settings"), "-profile"}
+                                         + arguments;
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, programArguments);
+    EXPECT_TRUE(process.waitForStarted());
+    QByteArray errors;
+    const QDeadlineTimer deadline(WholeProgramTimeout);
+    while (!errors.contains("Total startup:") && process.state() == QProcess::Running && !deadline.hasExpired()) {
+        process.waitForReadyRead(100);
+        errors += process.readAllStandardError();
+    }
+    // What the first turns of the event loop report is written once the
+    // loop has answered a second start.
+    if (errors.contains("Total startup:")) {
+        EXPECT_TRUE(secondStartAnswered(program, programArguments, env));
+    }
+    if (end == ProgramEnd::Terminate) {
+        process.terminate();
+        if (!process.waitForFinished(30000))
+            process.kill();
+    } else {
+        process.kill();
+    }
+    process.waitForFinished();
+    errors += process.readAllStandardError();
+    expectNoQmlWarnings(errors);
+    return QString::fromUtf8(errors);
+}
 
 } // namespace TestSupport

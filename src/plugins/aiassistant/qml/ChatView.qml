@@ -156,6 +156,14 @@ Item {
 
             property bool followsTheEnd: true
             property bool hasNewContent: false
+            // Whether the entries leave room for the bar, a turn after the bar
+            // knows it is needed: narrower entries grow taller, which changes
+            // the bar's size, and a width bound to it at once is a loop.
+            property bool roomForScrollBar: false
+
+            function followScrollBar() {
+                conversationView.roomForScrollBar = scrollBar.isNeeded
+            }
 
             objectName: "conversationView"
             Layout.fillWidth: true
@@ -170,6 +178,8 @@ Item {
 
                 styles: [Controls.ScrollBarStyle.floating, Controls.ScrollBarStyle.large]
                 policy: scrollBar.isNeeded ? T.ScrollBar.AlwaysOn : T.ScrollBar.AlwaysOff
+                onIsNeededChanged: Qt.callLater(conversationView.followScrollBar)
+                Component.onCompleted: Qt.callLater(conversationView.followScrollBar)
                 onPressedChanged: conversationView.followsTheEnd = !scrollBar.pressed && conversationView.atYEnd
             }
 
@@ -334,7 +344,7 @@ Item {
                     }
                 }
 
-                width: conversationView.width - (scrollBar.isNeeded ? scrollBar.width : 0)
+                width: conversationView.width - (conversationView.roomForScrollBar ? scrollBar.width : 0)
                 spacing: Themes.Primitives.spacing.sp050
 
                 HoverHandler {

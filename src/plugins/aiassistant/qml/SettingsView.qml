@@ -112,11 +112,22 @@ Item {
         contentWidth: flickable.width
         contentHeight: layout.implicitHeight + 2 * Themes.Primitives.spacing.sp150
 
+        // Whether the content leaves room for the bar, a turn after the bar
+        // knows it is needed: narrower content grows taller, which changes
+        // the bar's size, and a width bound to it at once is a loop.
+        property bool roomForScrollBar: false
+
+        function followScrollBar() {
+            flickable.roomForScrollBar = scrollBar.isNeeded
+        }
+
         T.ScrollBar.vertical: Controls.ScrollBar {
             id: scrollBar
 
             styles: [Controls.ScrollBarStyle.floating, Controls.ScrollBarStyle.large]
             policy: scrollBar.isNeeded ? T.ScrollBar.AlwaysOn : T.ScrollBar.AlwaysOff
+            onIsNeededChanged: Qt.callLater(flickable.followScrollBar)
+            Component.onCompleted: Qt.callLater(flickable.followScrollBar)
         }
 
         ColumnLayout {
@@ -125,7 +136,7 @@ Item {
             x: Themes.Primitives.spacing.sp150
             y: Themes.Primitives.spacing.sp150
             width: Math.max(0, flickable.width - 2 * Themes.Primitives.spacing.sp150
-                                - (scrollBar.isNeeded ? scrollBar.width : 0))
+                                - (flickable.roomForScrollBar ? scrollBar.width : 0))
             spacing: Themes.Primitives.spacing.sp150
 
             // 1. Step one.

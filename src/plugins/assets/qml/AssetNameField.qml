@@ -19,6 +19,7 @@ Item {
         anchors.fill: parent
         visible: !root.editing
         text: root.display
+        textFormat: Text.PlainText
         styles: [Controls.LabelStyle.primary, root.labelSize]
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight

@@ -44,6 +44,7 @@ Item {
 
         Controls.Label {
             id: nameLabel
+            textFormat: Text.PlainText
             styles: [Controls.LabelStyle.primary, Controls.LabelStyle.medium]
             horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight

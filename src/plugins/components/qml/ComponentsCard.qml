@@ -70,6 +70,7 @@ Rectangle {
                 Layout.margins: Themes.Primitives.spacing.sp050
                 styles: [Controls.LabelStyle.primary, Controls.LabelStyle.small]
                 text: root.display
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
             }

@@ -53,6 +53,7 @@ Item {
             Layout.fillWidth: true
             styles: [Controls.LabelStyle.primary, Controls.LabelStyle.medium]
             text: root.display
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
         }

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <testsupport/programoutput.h>
 #include <testsupport/treepaths.h>
 
 namespace {
@@ -70,6 +71,7 @@ TEST_F(Program, StartsWithTheCorePluginInitialized)
         << errors.toStdString();
     EXPECT_EQ(process.state(), QProcess::Running);
     stop(process);
+    TestSupport::expectNoQmlWarnings(errors + process.readAllStandardError());
 }
 
 TEST_F(Program, StopsWithoutInstalledThemes)

@@ -43,6 +43,7 @@ Controls.Dialog {
             objectName: "textLabel"
             Layout.fillWidth: true
             text: root.text
+            textFormat: Text.PlainText
             styles: [Controls.LabelStyle.body01]
             wrapMode: Text.WordWrap
         }

@@ -45,6 +45,7 @@ Item {
         anchors.fill: parent
         styles: [Controls.LabelStyle.h5]
         text: root.projectName
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         visible: !root.editing

@@ -1,3 +1,4 @@
+import QtQml
 import QtQuick
 import QtQuick.Templates as T
 import ZizIdozivez.Controls as Controls
@@ -31,9 +32,14 @@ Controls.Menu {
         title: qsTr("Open Project...")
         enabled: projectRepeater.count > 0
 
-        Repeater {
+        // Entries that come and go with the model are inserted and taken
+        // out by the menu itself: a repeater's new entry is stacked among
+        // entries already on their way out, which Qt Quick warns of.
+        Instantiator {
             id: projectRepeater
             model: root.projectsModel
+            onObjectAdded: (index, object) => openProjectMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => openProjectMenu.removeItem(object)
 
             delegate: Controls.MenuItem {
                 id: projectItem

@@ -116,6 +116,53 @@ TEST_F(HierarchyModels, ToggleInvertsWhateverIsPassedAndChildrenOfHiddenReadHidd
     EXPECT_FALSE(layers.data(layers.index(0, 0), HiddenRole).toBool());
 }
 
+// A `visible` of false written from elsewhere (an agent, another file)
+// shows in the eye like the hidden set, for what the frame holds too; the
+// eye brings such a layer back by writing it, in one step. Hide and Show of
+// a layer without such a value stay with the hidden set.
+TEST_F(HierarchyModels, TheEyeShowsAStoredVisibleFalseAndBringsTheLayerBack)
+{
+    const int p = page.internalId();
+    const int frameId = 33554440, childId = 33554441;
+    execute(insertObject(frameId, p, 1.0, 1, BuiltinIds::Type::Item));
+    execute(insertObject(childId, frameId, 1.0, 4, BuiltinIds::Type::RectangleShape));
+    manager.refresh();
+    auto &layers = manager.layersModel();
+    const PropertyId visible{ObjectId{frameId}, BuiltinIds::Property::Item::visible};
+    const auto hiddenSet = [&] { return model.projectStorage()->selection(SelectionKind::HiddenNodes, NodeId{page}).size(); };
+    {
+        ProjectModelTransaction transaction{model, "agent"};
+        model.writeProperty(visible, QVariant(false));
+    }
+    const QModelIndex frame = layers.indexOfNode(frameId).siblingAtColumn(1);
+    const QModelIndex inside = layers.indexOfNode(childId).siblingAtColumn(1);
+    EXPECT_EQ(layers.data(frame, Qt::CheckStateRole).toInt(), 2);
+    EXPECT_EQ(layers.data(inside, Qt::CheckStateRole).toInt(), 2);
+    EXPECT_TRUE(layers.data(inside, HiddenRole).toBool());
+
+    const auto before = history().size();
+    EXPECT_TRUE(layers.setData(frame, 0, Qt::CheckStateRole));
+    EXPECT_EQ(history().size(), before + 1);
+    EXPECT_EQ(model.propertyValue(visible), PropertyValue{true});
+    EXPECT_EQ(layers.data(frame, Qt::CheckStateRole).toInt(), 0);
+    EXPECT_EQ(layers.data(inside, Qt::CheckStateRole).toInt(), 0);
+
+    model.undo();
+    EXPECT_EQ(layers.data(inside, Qt::CheckStateRole).toInt(), 2);
+    model.redo();
+    EXPECT_EQ(layers.data(inside, Qt::CheckStateRole).toInt(), 0);
+
+    // Hide and Show write the hidden set only.
+    const auto shownBefore = hiddenSet();
+    EXPECT_TRUE(layers.setData(frame, 2, Qt::CheckStateRole));
+    EXPECT_EQ(hiddenSet(), shownBefore + 1);
+    EXPECT_EQ(layers.data(inside, Qt::CheckStateRole).toInt(), 2);
+    EXPECT_EQ(model.propertyValue(visible), PropertyValue{true});
+    EXPECT_TRUE(layers.setData(frame, 0, Qt::CheckStateRole));
+    EXPECT_EQ(layers.data(frame, Qt::CheckStateRole).toInt(), 0);
+    EXPECT_EQ(hiddenSet(), shownBefore);
+}
+
 TEST_F(HierarchyModels, MimeDataCountsOneRowOnce)
 {
     addLayers();

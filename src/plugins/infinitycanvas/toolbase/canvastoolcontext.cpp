@@ -189,10 +189,10 @@ void CanvasToolContext::beginPendingTransaction()
         m_gesture->begin();
 }
 
-void CanvasToolContext::commitPendingTransaction(std::string_view description)
+void CanvasToolContext::commitPendingTransaction(std::string_view description, bool continuesPreviousChange)
 {
     if (m_gesture)
-        m_gesture->commit(description);
+        m_gesture->commit(description, DesignerCore::ProjectModelTransaction::merging(continuesPreviousChange));
 }
 
 void CanvasToolContext::rollbackPendingTransaction() noexcept

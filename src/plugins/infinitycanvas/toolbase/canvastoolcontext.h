@@ -78,7 +78,7 @@ public:
     // A manipulation that writes on every move keeps one transaction open:
     // begin does nothing while one is pending, commit nothing without one.
     void beginPendingTransaction();
-    void commitPendingTransaction(std::string_view description);
+    void commitPendingTransaction(std::string_view description, bool continuesPreviousChange = false);
     bool hasPendingTransaction() const { return m_gesture && m_gesture->isOpen(); }
 
     // For a page switch: commits a pending manipulation, empties the active

@@ -443,6 +443,8 @@ void MoveTool::keyPress(QKeyEvent *event)
         }
         setContainer(moved);
         m_movedItems = moved;
+        m_continuesRelease = m_releasedKey == event->key() && m_releasedAt != 0
+                             && event->timestamp() == m_releasedAt;
         hideDecorations();
         if (CanvasToolContext *context = toolContext())
             context->beginPendingTransaction();
@@ -480,8 +482,13 @@ void MoveTool::keyRelease(QKeyEvent *event)
 {
     if (ignoreModifierKey(event) || event->isAutoRepeat())
         return;
+    m_releasedKey = event->key();
+    m_releasedAt = event->timestamp();
+    // A repeat of the held key that came too late to be marked as one
+    // joins the step the key began.
     if (CanvasToolContext *context = toolContext())
-        context->commitPendingTransaction(std::format("Move {} items", m_movedItems.size()));
+        context->commitPendingTransaction(std::format("Move {} items", m_movedItems.size()),
+                                          std::exchange(m_continuesRelease, false));
     clearMoveState();
     showDecorations();
     // The nudge is over, as a drag is at its release: the keys that follow

@@ -108,6 +108,13 @@ private:
     BindingIndicatorGroup m_bindingIndicators;
     ToolItems m_movedItems;
     std::optional<std::vector<DesignerCore::NodeId>> m_excludedTargetIds;
+    // The key of the last nudge and the time of its release. A held key
+    // repeats as a release and a press of the same time; Qt marks them as
+    // repeated only when the press has already arrived at the release, so
+    // the time tells a repeat that came late from a new press.
+    int m_releasedKey = 0;
+    quint64 m_releasedAt = 0;
+    bool m_continuesRelease = false;
 };
 
 } // namespace InfinityCanvas

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <map>
 #include <set>
+#include <testsupport/programoutput.h>
 #include <testsupport/treepaths.h>
 
 using namespace ProjectManagementTest;
@@ -31,6 +32,8 @@ protected:
             process.kill();
             process.waitForFinished();
         }
+        errors += process.readAllStandardError();
+        TestSupport::expectNoQmlWarnings(errors);
     }
 
     void start(const QStringList &arguments, const QMap<QString, QString> &extra = {})

@@ -40,30 +40,31 @@ Section {
     PropertyControls {
         // Shown as the canvas draws the selection: hidden on the page (by
         // itself or by a frame it lies in) or by its own value. Toggling
-        // hides and shows it on the page, as the canvas and layer menus do;
-        // while nothing of the selection is hidden by itself, there is no
-        // Show to give.
+        // writes `visible`; switching on also shows what the page hides
+        // itself, so a layer hidden either way can always be brought back.
+        // Hidden only by a frame it lies in, the Show is the frame's.
         Controls.Switch {
             id: visibleSwitch
 
             property PropertyBackend propertyBackend: PropertyBackend {
                 name: "visible"
             }
-            readonly property bool shown: !PropertyInspectorBackend.selectionHidden
-                                          && (visibleSwitch.propertyBackend.value ?? true)
+            readonly property bool ownValueHides: visibleSwitch.propertyBackend.value === false
+            readonly property bool shown: !PropertyInspectorBackend.selectionHidden && !visibleSwitch.ownValueHides
 
             objectName: "visibleSwitch"
             text: qsTr("Visibility")
             iconGlyphChecked: Fonts.FontInterface.icons.eye_open_16
             iconGlyphUnchecked: Fonts.FontInterface.icons.eye_closed_16
             Layout.fillWidth: true
-            enabled: visibleSwitch.shown || PropertyInspectorBackend.selectionInHiddenSet
+            enabled: visibleSwitch.shown || visibleSwitch.ownValueHides
+                     || PropertyInspectorBackend.selectionInHiddenSet
             checked: visibleSwitch.shown
             onToggled: {
-                const hide = !visibleSwitch.checked
+                const visible = visibleSwitch.checked
                 // The switch follows the model, also when the write fails.
                 visibleSwitch.checked = Qt.binding(() => visibleSwitch.shown)
-                PropertyInspectorBackend.setSelectionHidden(hide)
+                PropertyInspectorBackend.setSelectionVisible(visible)
             }
         }
 

@@ -31,6 +31,21 @@ Section {
         name: "fillItem"
     }
 
+    // The open editor's hold on the shared paint model; a section that goes
+    // while its editor is open (its object deleted, the panel replaced)
+    // ends it too, or the model would wait for a release that never comes.
+    property bool holdsPaintModel: false
+
+    function releasePaintModel() {
+        if (!root.holdsPaintModel)
+            return
+        root.holdsPaintModel = false
+        if (root.paintModel)
+            root.paintModel.release()
+    }
+
+    Component.onDestruction: root.releasePaintModel()
+
     function writeColor(hexText: string, alphaPercent: int, continuesPreviousChange: bool) {
         const color = FieldText.parsedColor(Components.Utils.buildColor(hexText, alphaPercent))
         if (color === null || !root.paintModel)
@@ -163,12 +178,14 @@ Section {
                         // later, since a close commits a typed colour and the
                         // model takes no writes while it reports a change.
                         onAboutToShow: {
-                            if (root.paintModel)
+                            if (root.paintModel) {
                                 root.paintModel.hold()
+                                root.holdsPaintModel = true
+                            }
                         }
                         onClosed: Qt.callLater(() => {
-                            if (!popup.visible && root.paintModel)
-                                root.paintModel.release()
+                            if (root && !popup.visible)
+                                root.releasePaintModel()
                         })
 
                         Connections {

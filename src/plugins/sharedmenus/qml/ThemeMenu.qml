@@ -9,8 +9,13 @@ Controls.Menu {
 
     title: qsTr("Theme")
 
-    Repeater {
+    // Entries that come and go with the model are inserted and taken out
+    // by the menu itself: a repeater's new entry is stacked among entries
+    // already on their way out, which Qt Quick warns of.
+    Instantiator {
         model: root.model
+        onObjectAdded: (index, object) => root.insertItem(index, object)
+        onObjectRemoved: (index, object) => root.removeItem(object)
 
         delegate: Controls.MenuItem {
             id: menuItem

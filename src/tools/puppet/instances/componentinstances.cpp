@@ -74,8 +74,8 @@ QObject *ComponentInstances::createPlaceholder(std::int32_t componentId, QQmlCon
                                                                : QStringLiteral("Missing component");
     const auto name = m_typeNames.find(componentId);
     const QString label = name == m_typeNames.end() ? problem : name->second + u'\n' + problem;
-    // The label is set as a value, never written into the source: a name
-    // cannot change what the placeholder is.
+    // The label is set as a value, never written into the source, and shown
+    // as plain text: a name cannot change what the placeholder is or draws.
     static const QByteArray source = "import QtQuick\n"
                                      "Item {\n"
                                      "    property string label\n"
@@ -91,6 +91,7 @@ QObject *ComponentInstances::createPlaceholder(std::int32_t componentId, QQmlCon
                                      "        anchors.fill: parent\n"
                                      "        anchors.margins: 4\n"
                                      "        text: parent.label\n"
+                                     "        textFormat: Text.PlainText\n"
                                      "        color: \"#e5177e\"\n"
                                      "        font.pixelSize: 12\n"
                                      "        wrapMode: Text.Wrap\n"

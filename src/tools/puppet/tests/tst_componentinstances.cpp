@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
 
 using namespace PuppetTesting;
 using namespace QmlPuppetCommunication;
@@ -170,5 +172,45 @@ TEST_F(ComponentInstances, APlaceholderShowsTheNameOfTheMissingOrLoopingComponen
         image(gone).save(shots + "/placeholder-missing.png");
         image(loopInstance).save(shots + "/placeholder-loop.png");
         image(nameless).save(shots + "/placeholder-missing-nameless.png");
+    }
+}
+
+// A name from the file is text: markup in it draws as its characters, and a
+// local image it names is never loaded into the placeholder.
+TEST_F(ComponentInstances, APlaceholderDrawsAMarkupNameAsText)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("blue.png"));
+    QImage blue(200, 100, QImage::Format_ARGB32);
+    blue.fill(QColor(Qt::blue));
+    ASSERT_TRUE(blue.save(picture));
+    const std::string markup = "<img src=\"" + QUrl::fromLocalFile(picture).toString().toStdString()
+                               + "\" width=\"200\" height=\"100\">";
+    constexpr std::int32_t marked = 0x2000020, plain = 0x2000021;
+    SceneBuilder builder;
+    builder.add(marked, absentComponent, 0, markup).add(plain, otherAbsentComponent, 0, "Plain");
+    for (const std::int32_t id : {marked, plain})
+        builder.set(id, width, 120.0).set(id, height, 60.0);
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    const ImageRendered *image = batch->imageOf(marked);
+    ASSERT_NE(image, nullptr);
+    int bluePixels = 0;
+    for (int py = 0; py < image->image.height(); ++py) {
+        for (int px = 0; px < image->image.width(); ++px) {
+            const QColor colour = image->image.pixelColor(px, py);
+            bluePixels += colour.blue() > 200 && colour.red() < 60 && colour.green() < 60;
+        }
+    }
+    EXPECT_EQ(bluePixels, 0);
+    // The markup's characters are many more than a short name's.
+    EXPECT_GT(inkPixels(image), inkPixels(batch->imageOf(plain)));
+    if (const QString shots = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        image->image.save(shots + "/placeholder-markup-name.png");
     }
 }

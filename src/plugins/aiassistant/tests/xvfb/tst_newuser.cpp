@@ -103,6 +103,7 @@ protected:
                 m_orvex.kill();
             m_orvex.waitForFinished();
         }
+        TestSupport::expectNoQmlWarnings(m_output.all());
         // What a failed run left behind of its agents.
         for (const QString &pid : leftOver().keys())
             ::kill(pid.toInt(), SIGKILL);

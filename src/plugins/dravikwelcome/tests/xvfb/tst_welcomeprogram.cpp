@@ -3,6 +3,8 @@
 // with the project files and the settings checked afterwards.
 #include "welcomeprogram.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -294,6 +296,19 @@ QString projectCount(const Accessible &page)
             return label->name;
     }
     return {};
+}
+
+// Every test of the program fails on a QML warning it printed, through the
+// one check the program tests share: a warning planted in what a clean
+// start printed is one failure, naming it.
+TEST_F(WelcomeProgram, AQmlWarningInTheProgramsOutputFailsTheTest)
+{
+    answerConsentQuestion();
+    start();
+    waitFor([](const Accessible &ui) { return button(ui, "New Project"); });
+    quit();
+    m_output.append("qrc:/qt/qml/ZizIdozivez/DravikWelcome/Planted.qml:1:1: QML Item: a planted warning\n");
+    EXPECT_NONFATAL_FAILURE(checkOutput(), "Planted.qml:1:1: QML Item: a planted warning");
 }
 
 TEST_F(WelcomeProgram, WithoutProjectsTheCountIsNoughtAndOpenProjectIsOff)

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <semaphore.h>
 #include <sys/mman.h>
+#include <testsupport/programoutput.h>
 #include <testsupport/treepaths.h>
 
 namespace WelcomeProgramTest {
@@ -36,6 +37,8 @@ WelcomeProgram::~WelcomeProgram()
         m_orvex.kill();
         m_orvex.waitForFinished();
     }
+    if (!m_outputChecked)
+        checkOutput();
     // The instance table of the id outlives the processes.
     const QNativeIpcKey key = QSharedMemory::platformSafeKey(SharedTools::instancesKey("Orvex" + m_clientId));
     const QByteArray name = QFile::encodeName(key.nativeKey());
@@ -66,6 +69,12 @@ void WelcomeProgram::start()
     m_output.attach(m_orvex);
     m_orvex.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), {"-clientid", m_clientId, "-settingspath", m_settings.path()});
     ASSERT_TRUE(m_orvex.waitForStarted());
+}
+
+void WelcomeProgram::checkOutput()
+{
+    m_outputChecked = true;
+    TestSupport::expectNoQmlWarnings(m_output.all());
 }
 
 void WelcomeProgram::quit()

@@ -45,6 +45,9 @@ public:
     void SetUp() override { ASSERT_TRUE(m_display.start(m_framebuffer.path())) << "Xvfb is needed"; }
 
     void start();
+    // What the program printed through the shared check of every program
+    // test; the test's end runs it unless the test has.
+    void checkOutput();
     // Quits through the menu's shortcut and waits for the end.
     void quit();
 
@@ -111,6 +114,7 @@ public:
     QProcess m_orvex;
     QByteArray m_log;
     TestSupport::ProgramOutput m_output;
+    bool m_outputChecked = false;
     const QString m_clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
 };
 

@@ -10,10 +10,14 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -223,3 +227,154 @@ TEST_F(WholeProgram, InputLandsWhileTheRenderProcessHasNotAnswered)
 }
 
 } // namespace
+
+// The blue outline of the layer under the pointer goes when the pointer
+// leaves the canvas in one jump, with no move over the empty canvas first:
+// onto the layers panel, and out of the window.
+TEST_F(WholeProgram, TheHoverOutlineGoesWhenThePointerLeavesTheCanvasInOneJump)
+{
+    writeProject("Hover");
+    const QDeadlineTimer deadline(4 * Timeout);
+    ASSERT_TRUE(startAndOpen(deadline));
+    const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
+    const auto failure = [&] {
+        return QString("history %1\n%2")
+            .arg(sqliteQuery(file, "SELECT id, description FROM history"), program.output())
+            .toStdString();
+    };
+    const QRegularExpression created(R"(^Create 'Rectangle' \(Object\((\d+)\)\)$)");
+    while (!created.match(lastHistoryRow(file)).hasMatch() && !deadline.hasExpired()) {
+        xdotool({"mousemove", "800", "550", "click", "1"});
+        xdotool({"key", "r"});
+        xdotool({"mousemove", "560", "300", "click", "1"});
+        pollUntil(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
+    }
+    ASSERT_TRUE(created.match(lastHistoryRow(file)).hasMatch()) << failure();
+    ASSERT_TRUE(pollUntil(deadline, [&] { return program.pixel(530, 275) == RectangleColor; })) << failure();
+
+    // A row across the rectangle and its edges, away from the pointer.
+    const auto strip = [&] {
+        QList<int> row;
+        for (int x = 400; x < 900; ++x)
+            row << program.pixel(x, 275);
+        return row;
+    };
+    // Neither selected nor hovered: the canvas's own look of the row.
+    xdotool({"mousemove", "800", "550", "click", "1"});
+    ASSERT_TRUE(pollUntil(deadline, [&] { return lastHistoryRow(file) == "Select 0 items"; })) << failure();
+    QList<int> plain;
+    ASSERT_TRUE(pollUntil(deadline, [&] {
+        const QList<int> before = std::exchange(plain, strip());
+        return before == plain;
+    }));
+
+    const struct
+    {
+        const char *name;
+        QStringList outside;
+    } leaves[] = {{"onto the layers panel", {"100", "400"}}, {"out of the window", {"1275", "1015"}}};
+    for (const auto &leave : leaves) {
+        SCOPED_TRACE(leave.name);
+        // Hovered, the rectangle gets its outline; the pointer moves by a
+        // pixel until the canvas has taken a move apart from the one before.
+        ASSERT_TRUE(pollUntil(deadline, [&] {
+            xdotool({"mousemove", "540", "325"});
+            xdotool({"mousemove", "541", "325"});
+            return pollUntil(QDeadlineTimer(1000), [&] { return strip() != plain; });
+        })) << failure();
+        xdotool(QStringList{"mousemove"} + leave.outside);
+        EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return strip() == plain; })) << failure();
+    }
+    ASSERT_TRUE(program.quit(800, 550)) << failure();
+}
+
+// Busy processes, one per core asked for, for as long as it lives: a
+// machine too loaded to read the display's events as they come.
+class BusyCores
+{
+public:
+    explicit BusyCores(int count)
+    {
+        for (int core = 0; core < count; ++core) {
+            auto &process = m_processes.emplace_back(std::make_unique<QProcess>());
+            process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            process->waitForStarted();
+        }
+    }
+    ~BusyCores()
+    {
+        for (auto &process : m_processes) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// An arrow key held down repeats as releases and presses of one time; on a
+// busy machine Qt sees some of them apart. However they come, the hold is
+// one step of the history, and one Ctrl+Z takes the whole move back.
+TEST_F(WholeProgram, AHeldArrowKeyIsOneUndoStepOnABusyMachine)
+{
+    writeProject("Held");
+    const QDeadlineTimer deadline(4 * Timeout);
+    ASSERT_TRUE(startAndOpen(deadline));
+    const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
+    const auto failure = [&] {
+        return QString("history %1\n%2")
+            .arg(sqliteQuery(file, "SELECT id, description FROM history"), program.output())
+            .toStdString();
+    };
+    const QRegularExpression created(R"(^Create 'Rectangle' \(Object\((\d+)\)\)$)");
+    while (!created.match(lastHistoryRow(file)).hasMatch() && !deadline.hasExpired()) {
+        xdotool({"mousemove", "800", "550", "click", "1"});
+        xdotool({"key", "r"});
+        xdotool({"mousemove", "560", "300", "click", "1"});
+        pollUntil(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
+    }
+    const QRegularExpressionMatch match = created.match(lastHistoryRow(file));
+    ASSERT_TRUE(match.hasMatch()) << failure();
+    const int createdRow = sqliteQuery(file, "SELECT MAX(id) FROM history").toInt();
+    const QString storedX = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                                .arg(match.captured(1))
+                                .arg(int(BuiltinIds::Property::Item::x));
+    const double createdX = sqliteQuery(file, storedX).toDouble();
+    ASSERT_TRUE(pollUntil(deadline, [&] { return program.pixel(530, 275) == RectangleColor; })) << failure();
+    const auto leftEdge = [&] {
+        for (int x = 400; x < 1000; ++x) {
+            if (program.pixel(x, 275) == RectangleColor)
+                return x;
+        }
+        return -1;
+    };
+    const int startEdge = leftEdge();
+    ASSERT_NE(startEdge, -1) << failure();
+
+    {
+        BusyCores busy(4);
+        // Held until the rectangle has gone a good way: the key repeats.
+        xdotool({"mousemove", "800", "550", "keydown", "Right"});
+        const bool moved = pollUntil(deadline, [&] { return leftEdge() >= startEdge + 25; });
+        xdotool({"keyup", "Right"});
+        ASSERT_TRUE(moved) << failure();
+    }
+    // The release is handled once the file holds where the screen shows it.
+    double movedX = 0;
+    ASSERT_TRUE(pollUntil(deadline, [&] {
+        const int edge = leftEdge();
+        movedX = sqliteQuery(file, storedX).toDouble();
+        return edge > startEdge && movedX == createdX + (edge - startEdge) && lastHistoryRow(file) == "Move 1 items";
+    })) << failure();
+    EXPECT_GE(movedX - createdX, 25);
+    EXPECT_EQ(
+        sqliteQuery(file, QString("SELECT description FROM history WHERE id > %1 ORDER BY id").arg(createdRow)).toStdString(),
+        "Move 1 items")
+        << failure();
+
+    xdotool({"key", "ctrl+z"});
+    EXPECT_TRUE(pollUntil(deadline, [&] { return sqliteQuery(file, storedX).toDouble() == createdX; })) << failure();
+    ASSERT_TRUE(program.quit(800, 550)) << failure();
+    EXPECT_EQ(sqliteQuery(file, storedX).toDouble(), createdX);
+}

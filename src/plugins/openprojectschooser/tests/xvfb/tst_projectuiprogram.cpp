@@ -241,7 +241,23 @@ TEST_F(ProjectUiProgram, TheStripAndTheNameFieldMakeOpenRenameAndKeepProjects)
     screen = program.screen();
     program.saveScreen("strip-home.png", windowArea);
     EXPECT_TRUE(tabStays(stripPixels(screen, 40, width))) << "the tab stays after home";
-    QStringList expected = before + QStringList{"Renamed.orvex"};
+
+    // A second project opens beside the first, in a tab of its own, and
+    // the strip prints no warning doing so. The add button follows the tab.
+    const QList<int> homeStrip = stripPixels(screen, 40, width);
+    ASSERT_FALSE(homeStrip.isEmpty());
+    program.xdotool({"mousemove", QString::number(homeStrip.last() - 12), "16", "click", "1"});
+    EXPECT_TRUE(wait([&] { return program.projects().contains("Untitled.orvex"); })) << "add button wrote Untitled.orvex";
+    EXPECT_TRUE(wait([&] { return at(program.screen(), 14, 16) == BackgroundDefault; }))
+        << "home button unchecked for the second project";
+    program.xdotool({"mousemove", middleX, middleY});
+    const auto twoTabs = [&](const QList<int> &columns) {
+        return !columns.isEmpty() && columns.last() > homeStrip.last() + 60;
+    };
+    EXPECT_TRUE(wait([&] { return twoTabs(stripPixels(program.screen(), 40, width)); })) << "a second tab";
+    program.saveScreen("strip-two-tabs.png", windowArea);
+
+    QStringList expected = before + QStringList{"Renamed.orvex", "Untitled.orvex"};
     expected.sort();
     EXPECT_EQ(program.projects(), expected) << "project files afterwards";
 

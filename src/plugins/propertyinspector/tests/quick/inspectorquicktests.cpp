@@ -174,6 +174,11 @@ public:
         m_fixture->model.undo();
     }
 
+    Q_INVOKABLE void redo()
+    {
+        m_fixture->model.redo();
+    }
+
     // Where tools/screenshot propertyinspector wants its pictures; empty in CI.
     Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
 

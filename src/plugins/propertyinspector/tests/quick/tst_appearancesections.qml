@@ -473,10 +473,12 @@ Item {
             verify(findByName(o.section, "visibleSwitch").checked)
         }
 
-        // Hidden on the page, by the switch or by the menus, the object and
-        // what it holds show as hidden; the switch writes the page's hidden
-        // set as the menus do, one step each, and never `visible`.
-        function test_visibilityFollowsTheHiddenSet() {
+        // The switch shows both what hides a layer, the page's hidden set
+        // (the menus' Hide, also of a frame it lies in) and its own
+        // `visible`; it writes `visible`, one step each, and switching on
+        // also shows what the page hides, so a layer hidden either way comes
+        // back. Hide and Show stay with the hidden set.
+        function test_visibilityShowsTheHiddenSetAndVisible() {
             const ids = inspectorSetup.createFrameWithChild()
             const frame = ids[0], child = ids[1]
             inspectorSetup.select([frame])
@@ -487,8 +489,18 @@ Item {
             verify(eye.checked && eye.enabled)
 
             mouseClick(eye)
-            compare(newRows(), ["Hide 1 nodes"])
-            compare(inspectorSetup.hiddenNodes(), [frame])
+            compare(newRows().length, 1)
+            compare(inspectorSetup.stored(frame, "visible"), false)
+            compare(inspectorSetup.hiddenNodes(), [])
+            verify(!eye.checked && eye.enabled)
+            mouseClick(eye)
+            compare(newRows().length, 1)
+            compare(inspectorSetup.stored(frame, "visible"), true)
+            verify(eye.checked)
+
+            // Hidden by the menus: the switch brings it back in one step.
+            inspectorSetup.setHidden([frame], true)
+            newRows()
             verify(!eye.checked && eye.enabled)
             // What the frame holds is hidden with it; Show is the frame's.
             inspectorSetup.select([child])
@@ -496,18 +508,30 @@ Item {
             inspectorSetup.select([frame])
             newRows()
             mouseClick(eye)
-            compare(newRows(), ["Show 1 nodes"])
+            compare(newRows().length, 1)
             compare(inspectorSetup.hiddenNodes(), [])
+            verify(eye.checked)
+            inspectorSetup.undo()
+            compare(inspectorSetup.hiddenNodes(), [frame])
+            verify(!eye.checked)
+            inspectorSetup.redo()
+            verify(eye.checked)
+
+            // Stored `visible` false from elsewhere (an agent, a file).
+            inspectorSetup.select([child])
+            inspectorSetup.write(child, "visible", false)
+            newRows()
+            verify(!eye.checked && eye.enabled)
+            mouseClick(eye)
+            compare(newRows().length, 1)
+            compare(inspectorSetup.stored(child, "visible"), true)
             verify(eye.checked)
 
             // The menus' Hide, and its undo, are followed.
-            inspectorSetup.select([child])
             inspectorSetup.setHidden([child], true)
             verify(!eye.checked && eye.enabled)
             inspectorSetup.undo()
             verify(eye.checked)
-            compare(inspectorSetup.stored(frame, "visible"), undefined)
-            compare(inspectorSetup.stored(child, "visible"), undefined)
         }
 
         // A write the file refuses leaves the switch showing the model.

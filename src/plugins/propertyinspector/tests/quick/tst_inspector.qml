@@ -433,6 +433,43 @@ Item {
             compare(inspectorSetup.history().slice(before), [])
         }
 
+        function paintPopup(section) {
+            for (const child of findByName(section, "paintTextField").leadingItem[0].data)
+                if (child.objectName === "popup")
+                    return child
+            return null
+        }
+
+        // The paint editor open on an object that another part of the
+        // program deletes (an agent, an undo) lets go of it: the inspector
+        // shows the next object's fill and its swatch opens again.
+        function test_paint_editor_lets_go_of_a_deleted_object() {
+            const main = createTemporaryObject(mainComponent, window)
+            const first = inspectorSetup.create("rectangle")
+            const second = inspectorSetup.create("rectangle")
+            inspectorSetup.write(first, "fillColor", Qt.color("#ff0000"))
+            inspectorSetup.write(second, "fillColor", Qt.color("#336699"))
+            inspectorSetup.select([first])
+            tryCompare(panel(main), "objectName", "rectanglePanel")
+            let section = findByName(panel(main), "paintSection")
+            let popup = paintPopup(section)
+            popup.open()
+            tryVerify(() => popup.opened)
+            inspectorSetup.remove(first)
+            inspectorSetup.select([second])
+            tryCompare(panel(main), "objectName", "rectanglePanel")
+            section = findByName(panel(main), "paintSection")
+            tryVerify(() => section.enabled)
+            tryCompare(findByName(section, "paintTextField"), "text", "336699")
+            compare(findByName(section, "alphaSpinBox").value, 100)
+            popup = paintPopup(section)
+            tryVerify(() => !popup.visible)
+            popup.open()
+            tryVerify(() => popup.opened)
+            popup.close()
+            tryVerify(() => !popup.visible)
+        }
+
         // Before, the model's exception crossed the QML engine uncaught.
         function test_failed_write_is_a_script_error() {
             const rectangles = [inspectorSetup.create("rectangle"), inspectorSetup.create("rectangle")]

@@ -13,10 +13,14 @@
 
 #include <propertyinspector/testsupport/inspectorprogram.h>
 
+#include <mcpserver/testsupport/httpclient.h>
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QColor>
@@ -391,6 +395,215 @@ TEST_F(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
     ASSERT_TRUE(program.quit(800, 550)) << program.output().toStdString();
     EXPECT_EQ(query(file, otherFill), red);
     EXPECT_EQ(rows(), before);
+}
+
+} // namespace
+
+namespace {
+
+// An agent on the program's MCP endpoint, with the secret the program keeps.
+class Agent
+{
+public:
+    ::testing::AssertionResult connect(TestSupport::WholeProgram &program, const QTemporaryDir &home,
+                                       const QDeadlineTimer &deadline)
+    {
+        QString log;
+        const QRegularExpression listening("the designer tools server listens on port (\\d+)");
+        if (!pollUntil(deadline, [&] {
+                log += program.output();
+                m_port = quint16(listening.match(log).captured(1).toUInt());
+                return m_port != 0;
+            }))
+            return ::testing::AssertionFailure() << "no port in " << log.toStdString();
+        QFile secret(home.filePath("settings/Tarnwick/mcp-server-secret"));
+        if (!secret.open(QIODevice::ReadOnly))
+            return ::testing::AssertionFailure() << "no secret";
+        m_authorization = "Authorization: Bearer " + secret.readAll().trimmed().toStdString();
+        if (!m_client.connect(m_port, 120))
+            return ::testing::AssertionFailure() << "no connection";
+        return ::testing::AssertionSuccess();
+    }
+
+    // apply_changes with one change; the answer's body, empty without one.
+    std::string apply(const std::string &change)
+    {
+        const std::string body = std::format(
+            R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":)"
+            R"({{"changes":[{}]}}}}}})",
+            change);
+        const auto reply = m_client.exchange(httpRequest("POST", "/", m_port, {m_authorization}, body));
+        return reply && reply->status == 200 ? reply->body : std::string();
+    }
+
+private:
+    HttpClient m_client;
+    quint16 m_port = 0;
+    std::string m_authorization;
+};
+
+// An agent's `visible: false` leaves the layer in the designer's reach: the
+// Visibility switch brings it back, on the canvas and in the file. The
+// switch is found on the accessibility bus and clicked with the pointer;
+// the agent writes through the MCP endpoint, as any agent does.
+TEST_F(WholeProgram, ALayerAnAgentMadeInvisibleComesBackWithTheVisibilitySwitch)
+{
+    useProject("Agent");
+    ObjectId box;
+    DesignerCoreTest::editProjectFile(
+        file.toStdString(), prepareCache().toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+            ProjectModelTransaction transaction{model, "Set up"};
+            const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+            ObjectCreationRequest request;
+            request.typeId = BuiltinIds::Type::RectangleShape;
+            request.placement = Placement::under(page);
+            request.displayName = "Box";
+            box = model.createObjects(request);
+            const TypeId type = storage.objectType(box);
+            const auto set = [&](const char *name, const QVariant &value) {
+                model.writeProperty(PropertyId{box, storage.propertyDeclarationId(type, name)}, value);
+            };
+            set("width", 200.0);
+            set("height", 150.0);
+            set("fillColor", QColor(0xFF, 0x00, 0x00));
+            model.setActivePage(page);
+            const NodeId selected[] = {box};
+            model.replaceSelection(page, selected);
+        });
+    const QString storedVisible = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                                      .arg(box.internalId())
+                                      .arg(int(BuiltinIds::Property::Item::visible));
+    // The box's rows in the page's sets: its selection, and no Hide of the switch.
+    const QString inSets = QString("SELECT COUNT(*) FROM selections WHERE node_id=%1").arg(box.internalId());
+    // The box's red on the canvas, away from the panels.
+    const auto redPixels = [&] {
+        const QImage screen = program.screen();
+        int count = 0;
+        for (int y = 100; y < 650; y += 3) {
+            for (int x = 300; x < 1000; x += 3)
+                count += screen.valid(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+        }
+        return count;
+    };
+
+    const QDeadlineTimer deadline(3 * Timeout);
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
+    ASSERT_TRUE(pollUntil(deadline, [&] { return redPixels() > 100; })) << program.output().toStdString();
+    Agent agent;
+    ASSERT_TRUE(agent.connect(program, home, deadline));
+    const std::string reply = agent.apply(
+        std::format(R"({{"op":"set_property","objectId":{},"name":"visible","value":false}})", box.internalId()));
+    ASSERT_TRUE(pollUntil(deadline, [&] { return query(file, storedVisible) == "0"; }))
+        << query(file, storedVisible).toStdString() << ' ' << reply;
+    ASSERT_TRUE(pollUntil(deadline, [&] { return redPixels() == 0; }));
+
+    // The switch shows it hidden, takes the click and brings it back. It is
+    // found by its text, below the Appearance title; a click on it toggles.
+    const InspectorScreen::Finder visibilitySwitch = [](const Accessible &tree) -> const Accessible * {
+        const auto titles = InspectorScreen::shownOf(tree, "label", "Appearance");
+        if (titles.isEmpty())
+            return nullptr;
+        for (const Accessible *label : InspectorScreen::shownOf(tree, "label", "Visibility")) {
+            if (label->extents.top() > titles.last()->extents.bottom())
+                return label;
+        }
+        return nullptr;
+    };
+    const std::optional<Accessible> eye = inspector.reveal(visibilitySwitch, {"Position", "Layout"});
+    ASSERT_TRUE(eye) << inspector.lastTree().toStdString();
+    const int rows = query(file, "SELECT COUNT(*) FROM history").toInt();
+    const QString setsBefore = query(file, inSets);
+    inspector.click(eye->extents);
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(file, storedVisible) == "1"; }))
+        << query(file, storedVisible).toStdString();
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return redPixels() > 100; }));
+    EXPECT_EQ(query(file, "SELECT COUNT(*) FROM history").toInt(), rows + 1);
+    EXPECT_EQ(query(file, inSets), setsBefore);
+
+    ASSERT_TRUE(program.quit(800, 550)) << program.output().toStdString();
+    EXPECT_EQ(query(file, storedVisible), "1");
+}
+
+// The paint editor open on a rectangle an agent removes lets go of it:
+// the next rectangle selected shows its own fill, and its swatch opens the
+// editor again.
+TEST_F(WholeProgram, ThePaintEditorLetsGoOfARectangleAnAgentRemoves)
+{
+    useProject("Agent");
+    ObjectId box;
+    DesignerCoreTest::editProjectFile(
+        file.toStdString(), prepareCache().toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
+            ProjectModelTransaction transaction{model, "Set up"};
+            const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+            const auto rectangle = [&](const char *name, double x, const QColor &fill) {
+                ObjectCreationRequest request;
+                request.typeId = BuiltinIds::Type::RectangleShape;
+                request.placement = Placement::under(page);
+                request.displayName = name;
+                const ObjectId made = model.createObjects(request);
+                const TypeId type = storage.objectType(made);
+                const auto set = [&](const char *property, const QVariant &value) {
+                    model.writeProperty(PropertyId{made, storage.propertyDeclarationId(type, property)}, value);
+                };
+                set("x", x);
+                set("width", 150.0);
+                set("height", 150.0);
+                set("fillColor", fill);
+                return made;
+            };
+            rectangle("Other", 0, QColor(0xFF, 0x00, 0x00));
+            box = rectangle("Box", 250, QColor(0x00, 0x00, 0xFF));
+            model.setActivePage(page);
+            const NodeId selected[] = {box};
+            model.replaceSelection(page, selected);
+        });
+    // Where the canvas shows a colour, away from the panels.
+    const auto spotOf = [&](int colour) -> std::optional<QPoint> {
+        const QImage screen = program.screen();
+        for (int y = 100; y < 650; y += 3) {
+            for (int x = 330; x < 1000; x += 3) {
+                if (screen.valid(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == uint(colour))
+                    return QPoint(x + 6, y + 6);
+            }
+        }
+        return std::nullopt;
+    };
+    const auto fillField = [](const Accessible &tree) -> const Accessible * {
+        const auto titles = InspectorScreen::shownOf(tree, "label", "Fill");
+        return titles.isEmpty() ? nullptr : InspectorScreen::below(tree, *titles.last(), "text");
+    };
+
+    const QDeadlineTimer deadline(3 * Timeout);
+    ASSERT_TRUE(startAndOpenOnBus(deadline));
+    ASSERT_TRUE(pollUntil(deadline, [&] { return spotOf(0xFF0000) && spotOf(0x0000FF); }))
+        << program.output().toStdString();
+    Agent agent;
+    ASSERT_TRUE(agent.connect(program, home, deadline));
+    std::optional<Accessible> field = inspector.reveal(fillField, {"Position", "Layout", "Appearance"});
+    ASSERT_TRUE(field) << inspector.lastTree().toStdString();
+    const TestSupport::WholeProgram::Popup open = program.openPopup(
+        {field->extents.left() + 10, field->extents.center().y()});
+    ASSERT_FALSE(open.window.isEmpty()) << program.output().toStdString();
+
+    const std::string reply = agent.apply(std::format(R"({{"op":"remove_node","nodeId":{}}})", box.internalId()));
+    EXPECT_TRUE(pollUntil(deadline, [&] { return !program.windows().contains(open.window); })) << reply;
+    ASSERT_TRUE(pollUntil(deadline, [&] { return !spotOf(0x0000FF); })) << reply;
+
+    // The other rectangle, clicked on the canvas, shows its fill.
+    const std::optional<QPoint> other = spotOf(0xFF0000);
+    ASSERT_TRUE(other);
+    program.click(*other);
+    EXPECT_TRUE(pollUntil(deadline, [&] {
+        field = inspector.reveal(fillField, {"Position", "Layout", "Appearance"});
+        return field && field->text == "FF0000";
+    })) << inspector.lastTree().toStdString();
+    ASSERT_TRUE(field);
+    const TestSupport::WholeProgram::Popup again = program.openPopup(
+        {field->extents.left() + 10, field->extents.center().y()});
+    EXPECT_FALSE(again.window.isEmpty()) << program.output().toStdString();
+    program.key({"Escape"});
+
+    ASSERT_TRUE(program.quit(800, 550)) << program.output().toStdString();
 }
 
 } // namespace

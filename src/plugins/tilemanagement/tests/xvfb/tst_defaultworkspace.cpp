@@ -82,6 +82,7 @@ protected:
                 m_orvex.kill();
             m_orvex.waitForFinished();
         }
+        TestSupport::expectNoQmlWarnings(m_output.all());
     }
 
     QString home() const { return m_dir.filePath("home"); }
