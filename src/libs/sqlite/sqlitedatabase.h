@@ -5,10 +5,14 @@
 
 #include <utils/inlinepathstring.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string_view>
+
+struct sqlite3_stmt;
 
 namespace Sqlite {
 
@@ -110,6 +114,18 @@ public:
     // automatic checkpoint is kept.
     void setLogCommitHandler(std::function<void()> handler);
 
+    // Reads outside a transaction share one read transaction, which takes
+    // the file's read lock once instead of at each read: the first such read
+    // begins it and calls `endLater`, whose owner ends it with
+    // endSharedRead() soon (at the next turn of its event loop). A begin, a
+    // write, a pragma, a checkpoint and the close end it first. An empty
+    // function turns the sharing off.
+    void setSharesReads(std::function<void()> endLater);
+    void endSharedRead() noexcept;
+    bool inSharedRead() const noexcept { return m_sharedRead; }
+    // Called by a statement before its first step.
+    void beforeFirstStep(sqlite3_stmt *statement) noexcept;
+
     int version(const SourceLocation &location = {}) { return m_backend.version(location.orHere()); }
     void setVersion(int version, const SourceLocation &location = {})
     {
@@ -180,6 +196,10 @@ private:
     bool m_logHookInstalled = false;
     FileState m_fileState;
     std::function<void()> m_logCommitHandler;
+    std::function<void()> m_endSharedReadLater;
+    std::optional<std::array<unsigned char, 48>> m_sharedReadLog;
+    bool m_sharedRead = false;
+    bool m_endingSharedRead = false;
 };
 
 // Takes the group's and others' access from a database file and its -wal
