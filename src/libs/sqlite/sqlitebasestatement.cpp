@@ -103,6 +103,8 @@ bool BaseStatement::next(const SourceLocation &location) const
     sqlite3_stmt *statement = m_compiledStatement.get();
     if (!statement)
         return false;
+    if (!sqlite3_stmt_busy(statement))
+        m_database.beforeFirstStep(statement);
 
     int resultCode = sqlite3_step(statement);
     while (resultCode == SQLITE_LOCKED) {

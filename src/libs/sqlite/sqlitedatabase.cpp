@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <chrono>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -74,6 +76,7 @@ BasicDatabase::BasicDatabase(const DatabaseSettings &settings, const SourceLocat
 
 BasicDatabase::~BasicDatabase()
 {
+    endSharedRead();
     m_statements.reset();
     const bool cutShort = prepareClose();
     m_backend.closeWithoutException();
@@ -454,6 +457,109 @@ void BasicDatabase::setJournalMode(JournalMode journalMode, const SourceLocation
     rememberFileState();
 }
 
+namespace {
+
+// Statements that begin or end a transaction or set the connection up,
+// which SQLite counts as reads.
+bool controlsTheConnection(sqlite3_stmt *statement) noexcept
+{
+    const char *sql = sqlite3_sql(statement);
+    if (!sql)
+        return true;
+    while (*sql == ' ' || *sql == '\t' || *sql == '\n' || *sql == '\r')
+        ++sql;
+    const std::string_view text(sql);
+    for (const std::string_view keyword : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE", "PRAGMA",
+                                           "ATTACH", "DETACH", "VACUUM"}) {
+        if (text.size() >= keyword.size()) {
+            bool same = true;
+            for (std::size_t index = 0; index < keyword.size() && same; ++index)
+                same = (text[index] & ~0x20) == keyword[index];
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The first header of the log's shared index, which every commit of any
+// connection changes; nothing when the file has no log.
+std::optional<std::array<unsigned char, 48>> logIndexHeader(sqlite3 *connection) noexcept
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return std::nullopt;
+    void volatile *mapped = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32768, 0, &mapped) != SQLITE_OK || !mapped)
+        return std::nullopt;
+    const auto *bytes = static_cast<const volatile unsigned char *>(mapped);
+    std::array<unsigned char, 48> header;
+    for (std::size_t at = 0; at < header.size(); ++at)
+        header[at] = bytes[at];
+    return header;
+}
+
+} // namespace
+
+void BasicDatabase::setSharesReads(std::function<void()> endLater)
+{
+    if (!endLater)
+        endSharedRead();
+    m_endSharedReadLater = std::move(endLater);
+}
+
+void BasicDatabase::endSharedRead() noexcept
+{
+    if (!m_sharedRead || m_endingSharedRead || !m_statements)
+        return;
+    m_endingSharedRead = true;
+    try {
+        m_statements->commit.step();
+    } catch (...) {
+        try {
+            m_statements->rollback.step();
+        } catch (...) {
+        }
+    }
+    m_endingSharedRead = false;
+    m_sharedRead = false;
+}
+
+void BasicDatabase::beforeFirstStep(sqlite3_stmt *statement) noexcept
+{
+    if (m_endingSharedRead || (!m_sharedRead && !m_endSharedReadLater))
+        return;
+    sqlite3 *connection = sqlite3_db_handle(statement);
+    if (m_sharedRead) {
+        // A transaction begun on top of it would hold its writes until the
+        // shared read ends; after another program's commit a read must see
+        // the file as it is now.
+        if (!sqlite3_stmt_readonly(statement) || controlsTheConnection(statement)) {
+            endSharedRead();
+            return;
+        }
+        if (m_sharedReadLog == logIndexHeader(connection))
+            return;
+        endSharedRead();
+    }
+    // Within a transaction guard's lock the guard's own transaction is meant,
+    // also when SQLite has already ended it.
+    if (isLocked() || !sqlite3_get_autocommit(connection) || !sqlite3_stmt_readonly(statement)
+        || controlsTheConnection(statement) || !m_statements)
+        return;
+    m_endingSharedRead = true;
+    try {
+        m_sharedReadLog = logIndexHeader(connection);
+        m_statements->deferredBegin.step();
+        m_sharedRead = true;
+    } catch (...) {
+    }
+    m_endingSharedRead = false;
+    if (m_sharedRead)
+        m_endSharedReadLater();
+}
+
 void BasicDatabase::execute(std::string_view sqlStatement, const SourceLocation &location)
 {
     m_backend.execute(sqlStatement, location.orHere());
@@ -461,6 +567,7 @@ void BasicDatabase::execute(std::string_view sqlStatement, const SourceLocation 
 
 void BasicDatabase::close(const SourceLocation &location)
 {
+    endSharedRead();
     const bool cutShort = prepareClose();
     m_backend.close(location.orHere());
     dropLogOfReplacedFile(cutShort);
@@ -476,6 +583,7 @@ Database::Database(const DatabaseSettings &settings, const SourceLocation &locat
 void Database::walCheckpointFull(const SourceLocation &location)
 {
     std::lock_guard lock{m_mutex};
+    endSharedRead();
     if (!mayWriteBack())
         return;
     try {
@@ -500,6 +608,7 @@ SingleThreadedDatabase::SingleThreadedDatabase(const DatabaseSettings &settings,
 
 void SingleThreadedDatabase::walCheckpointFull(const SourceLocation &location)
 {
+    endSharedRead();
     if (!mayWriteBack())
         return;
     try {

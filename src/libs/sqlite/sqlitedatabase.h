@@ -5,10 +5,14 @@
 
 #include <utils/inlinepathstring.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string_view>
+
+struct sqlite3_stmt;
 
 namespace Sqlite {
 
@@ -128,6 +132,18 @@ public:
     // too. Does nothing outside WAL mode. Throws when the sync fails.
     void syncLogFile(const SourceLocation &location = {});
 
+    // Reads outside a transaction share one read transaction, which takes
+    // the file's read lock once instead of at each read: the first such read
+    // begins it and calls `endLater`, whose owner ends it with
+    // endSharedRead() soon (at the next turn of its event loop). A begin, a
+    // write, a pragma, a checkpoint and the close end it first. An empty
+    // function turns the sharing off.
+    void setSharesReads(std::function<void()> endLater);
+    void endSharedRead() noexcept;
+    bool inSharedRead() const noexcept { return m_sharedRead; }
+    // Called by a statement before its first step.
+    void beforeFirstStep(sqlite3_stmt *statement) noexcept;
+
     int version(const SourceLocation &location = {}) { return m_backend.version(location.orHere()); }
     void setVersion(int version, const SourceLocation &location = {})
     {
@@ -202,6 +218,10 @@ private:
     FileState m_logState;
     std::function<void()> m_logCommitHandler;
     std::function<void()> m_quietReadHandler;
+    std::function<void()> m_endSharedReadLater;
+    std::optional<std::array<unsigned char, 48>> m_sharedReadLog;
+    bool m_sharedRead = false;
+    bool m_endingSharedRead = false;
 };
 
 // Takes the group's and others' access from a database file and its -wal

@@ -262,6 +262,26 @@ ProjectResources::ProjectResources(std::string_view projectPath,
             m_logWatcher.addPath(QString::fromStdString(projectDatabasePath(projectPath) + "-wal"));
         }
     }
+
+    // The panels, the canvas and the answers of the render processes read
+    // layer by layer, tens of thousands of reads in one turn of the event
+    // loop when a large page opens: those outside a transaction share one
+    // read transaction until the next turn, instead of taking and giving
+    // back the file's read lock at each.
+    if (QCoreApplication::instance()) {
+        m_sharedReadsEnd.setSingleShot(true);
+        m_sharedReadsEnd.setInterval(0);
+        QObject::connect(&m_sharedReadsEnd, &QTimer::timeout, [this] {
+            m_projectDatabase.endSharedRead();
+            m_cacheDatabase.endSharedRead();
+        });
+        for (Sqlite::SingleThreadedDatabase *database : {&m_projectDatabase, &m_cacheDatabase}) {
+            database->setSharesReads([this] {
+                if (!m_sharedReadsEnd.isActive())
+                    m_sharedReadsEnd.start();
+            });
+        }
+    }
 }
 
 void ProjectResources::setOutsideChangeHandler(std::function<void(const std::exception &)> handler)
@@ -360,6 +380,8 @@ void ProjectResources::syncLog()
 
 ProjectResources::~ProjectResources()
 {
+    for (Sqlite::SingleThreadedDatabase *database : {&m_projectDatabase, &m_cacheDatabase})
+        database->setSharesReads({});
     m_logSyncTimer.stop();
     m_cacheSweepTimer.stop();
     dropCacheOfRemovedNodes();

@@ -93,6 +93,8 @@ private:
     static constexpr int cacheSweepNodes = 1000;
     QTimer m_cacheSweepTimer;
     int m_cacheSweepFrom = std::numeric_limits<int>::min();
+    // Ends the read transaction that reads outside a transaction share.
+    QTimer m_sharedReadsEnd;
 };
 
 } // namespace DesignerCore

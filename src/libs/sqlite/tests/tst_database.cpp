@@ -4,11 +4,15 @@
 #include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitereadwritestatement.h>
+#include <sqlite/sqlitetransaction.h>
 #include <sqlite/sqlitewritestatement.h>
 
 #include <testsupport/files.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <random>
 #include <thread>
@@ -229,4 +233,102 @@ TEST_F(DatabaseTest, CheckpointIsSkippedWhileAnotherConnectionReads)
     reader.commit();
     EXPECT_NO_THROW(writer.walCheckpointFull());
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+}
+
+namespace {
+
+int transactionState(const BasicDatabase &database)
+{
+    return sqlite3_txn_state(database.sqliteDatabaseHandle(), "main");
+}
+
+struct SharedReadEnd
+{
+    const char *name;
+    // What comes while reads are shared; `other` is a second connection.
+    std::function<void(SingleThreadedDatabase &database, Database &other)> act;
+    // The rows each connection then counts.
+    int rows;
+};
+
+} // namespace
+
+// Reads outside a transaction share one read transaction until the owner
+// ends it; every other way into the connection ends it first and does what
+// it did before: a write is committed at once, a transaction begins and
+// commits, a pragma and a checkpoint run, and another connection's commit is
+// read at the next read.
+TEST_F(DatabaseTest, SharedReadsEndAtEveryWayInThatIsNoRead)
+{
+    const auto write = [](SingleThreadedDatabase &database, std::string_view sql) {
+        DatabaseLockGuard lock{database};
+        WriteStatement<0>(sql, database).write();
+    };
+    const SharedReadEnd cases[] = {
+        {"a write outside a transaction",
+         [&](SingleThreadedDatabase &database, Database &) {
+             DatabaseLockGuard lock{database};
+             WriteStatement<0> statement("INSERT INTO t VALUES(2)", database);
+             database.unlock();
+             statement.write();
+             database.lock();
+         },
+         2},
+        {"a transaction guard",
+         [](SingleThreadedDatabase &database, Database &) {
+             ImmediateTransaction transaction{database};
+             WriteStatement<0>("INSERT INTO t VALUES(2)", database).write();
+             transaction.commit();
+         },
+         2},
+        {"reads in one read", [](SingleThreadedDatabase &database, Database &) {
+             inOneRead(&database, [&] { ReadStatement<1>("SELECT count(*) FROM t", database).value<int>(); });
+         }, 1},
+        {"a pragma", [&](SingleThreadedDatabase &database, Database &) {
+             pragma(database, "PRAGMA cache_size");
+         }, 1},
+        {"a checkpoint", [](SingleThreadedDatabase &database, Database &) { database.walCheckpointFull(); }, 1},
+        {"another connection's commit",
+         [](SingleThreadedDatabase &, Database &other) { other.execute("INSERT INTO t VALUES(2)"); },
+         2},
+    };
+    int file = 0;
+    for (const SharedReadEnd &c : cases) {
+        const std::string path = filePath(("shared" + std::to_string(++file) + ".db").c_str());
+        SingleThreadedDatabase database(fileSettings(path));
+        write(database, "CREATE TABLE t(a)");
+        write(database, "INSERT INTO t VALUES(1)");
+        Database other(fileSettings(path));
+        int begun = 0;
+        database.setSharesReads([&] { ++begun; });
+        const auto count = [&] {
+            database.lock();
+            ReadStatement<1> statement("SELECT count(*) FROM t", database);
+            database.unlock();
+            return statement.value<int>();
+        };
+
+        EXPECT_EQ(count(), 1) << c.name;
+        EXPECT_EQ(count(), 1) << c.name;
+        EXPECT_EQ(begun, 1) << c.name << ": two reads share one read transaction";
+        EXPECT_TRUE(database.inSharedRead()) << c.name;
+        EXPECT_EQ(transactionState(database), SQLITE_TXN_READ) << c.name;
+
+        c.act(database, other);
+        if (std::string_view(c.name) != "another connection's commit") {
+            EXPECT_FALSE(database.inSharedRead()) << c.name;
+            EXPECT_EQ(transactionState(database), SQLITE_TXN_NONE) << c.name;
+        }
+        EXPECT_EQ(ReadStatement<1>("SELECT count(*) FROM t", other).value<int>(), c.rows) << c.name;
+        EXPECT_EQ(count(), c.rows) << c.name;
+
+        database.endSharedRead();
+        EXPECT_EQ(transactionState(database), SQLITE_TXN_NONE) << c.name;
+        // Within a guard's lock its own transaction is meant.
+        {
+            DatabaseLockGuard lock{database};
+            ReadStatement<1>("SELECT count(*) FROM t", database).value<int>();
+            EXPECT_FALSE(database.inSharedRead()) << c.name;
+        }
+    }
 }

@@ -267,12 +267,22 @@ void SnapIndex::applyFilled(const std::vector<std::size_t> &indices,
                 return before(b.key, b.order, a.key, a.order);
             });
             const FlatChange *last = nullptr;
+            // The entries come last to first, so each one's place is at or
+            // before the one before it: the run of entries it steps over
+            // ends where that one's began, and from there on the step of
+            // that one is taken, so a change of every entry stays linear.
+            std::optional<std::pair<std::size_t, std::size_t>> stepped;
             for (const FlatChange &change : entering) {
-                std::size_t low = placeAmong(flat, change.key, change.order);
+                const std::size_t place = placeAmong(flat, change.key, change.order);
+                const bool follows = stepped && place <= stepped->first;
+                std::size_t low = place;
                 // Hidden entries have no node in the map to stand before.
-                while (low < flat.entryKeys.size()
+                while (low < flat.entryKeys.size() && (!follows || low < stepped->first)
                        && (flat.isHidden(low) || std::ranges::binary_search(gone, flat.orders[low])))
                     ++low;
+                if (follows && low >= stepped->first)
+                    low = stepped->second;
+                stepped.emplace(place, low);
                 std::optional<SnapMap::iterator> next;
                 if (low == flat.entryKeys.size())
                     next = map.end();

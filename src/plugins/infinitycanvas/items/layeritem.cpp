@@ -180,9 +180,12 @@ void LayerItem::setModelGeometry(const QmlPuppetCommunication::Information &geom
 
 void LayerItem::applyGeometry(const QmlPuppetCommunication::Information &geometry)
 {
+    const QRectF drawnIn = m_imageBounds.value_or(m_geometry.boundingRect);
     prepareGeometryChange();
     m_geometry = geometry;
     QGraphicsItem::setTransform(geometry.parentTransform * geometry.transformToParentInstance);
+    if (!m_imageInCache)
+        placeImage(drawnIn);
     update();
     if (InfinityCanvasScene *scene = canvasScene())
         scene->noteLayerGeometryChanged(this);
@@ -198,10 +201,44 @@ QVariant LayerItem::itemChange(GraphicsItemChange change, const QVariant &value)
     return QGraphicsItem::itemChange(change, value);
 }
 
+namespace {
+
+// Whether the image has the pixels a render process draws for the bounds at
+// the image's scale.
+bool renderedFor(const QImage &image, const QRectF &bounds)
+{
+    const double scale = image.devicePixelRatio();
+    return image.size()
+           == QSize(std::max(1, int(scale * bounds.width())), std::max(1, int(scale * bounds.height())));
+}
+
+} // namespace
+
+// The image goes where its size fits: the item's bounds, or the ones it was
+// drawn in before; with neither, the item's bounds.
+void LayerItem::placeImage(std::optional<QRectF> keptBounds) const
+{
+    const std::optional<QRectF> before = m_imageBounds;
+    if (m_image.isNull() || renderedFor(m_image, m_geometry.boundingRect))
+        m_imageBounds.reset();
+    else if (keptBounds && renderedFor(m_image, *keptBounds))
+        m_imageBounds = keptBounds;
+    else
+        m_imageBounds.reset();
+    // Drawn outside the bounds, the image's old place is repainted too.
+    if (before && before != m_imageBounds) {
+        if (QGraphicsScene *itemScene = scene())
+            itemScene->update(sceneTransform().mapRect(*before));
+    }
+}
+
 void LayerItem::setImage(const QImage &image)
 {
+    // Where the image before it was drawn, or was to be.
+    const QRectF drawnIn = m_imageBounds.value_or(m_geometry.boundingRect);
     m_imageInCache = false;
     m_image = image;
+    placeImage(drawnIn);
     // A view draws the new image when it comes to show the item; marked
     // dirty off the screen, the item would have the scene walk every layer
     // beside it once per event round while a page's images stream in.
@@ -225,6 +262,8 @@ void LayerItem::setImageInCache()
 {
     m_imageInCache = true;
     m_image = QImage();
+    // The cached image was drawn for the bounds the cache gave with it.
+    m_imageBounds = m_geometry.boundingRect;
     update();
 }
 
@@ -234,6 +273,7 @@ const QImage &LayerItem::image() const
         m_imageInCache = false;
         if (const InfinityCanvasScene *scene = canvasScene())
             m_image = scene->cachedImage(m_nodeId);
+        placeImage(m_imageBounds);
     }
     return m_image;
 }
@@ -488,7 +528,7 @@ void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
             || transform.type() > QTransform::TxScale) {
             painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
         }
-        painter->drawImage(bounds, m_image, QRectF(0, 0, m_image.width(), m_image.height()));
+        painter->drawImage(m_imageBounds.value_or(bounds), m_image, QRectF(0, 0, m_image.width(), m_image.height()));
     }
 
     if (w >= 8 && h >= 8) {

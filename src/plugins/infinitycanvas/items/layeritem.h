@@ -175,10 +175,15 @@ protected:
 
 private:
     void applyGeometry(const QmlPuppetCommunication::Information &geometry);
+    void placeImage(std::optional<QRectF> keptBounds) const;
 
     QmlPuppetCommunication::Information m_geometry;
     mutable QImage m_image;
     mutable bool m_imageInCache = false;
+    // Where the image is drawn: the bounds it was rendered for. New bounds
+    // (a render process's first report, or a resize, before its image came)
+    // leave an image of another size where it was rather than stretch it.
+    mutable std::optional<QRectF> m_imageBounds;
     bool m_reported = false;
 };
 

@@ -536,6 +536,37 @@ TEST(SnapIndex, ALargeRefreshAnswersAsAFreshFillAlongLongLines)
     EXPECT_EQ(answers(refilled), answers(fresh));
 }
 
+// A page opened again over the index's last fill, its arrays asked before:
+// every entry leaves and enters anew, on lines shared by many, so each
+// entering one has runs of leaving ones to step over.
+TEST(SnapIndex, ARefillOfEveryEntryAlongLongLinesEqualsAFreshFill)
+{
+    struct Case
+    {
+        const char *name;
+        int step;
+        QPointF offset;
+    };
+    const Case cases[] = {{"every cell down by a unit", 1, {0, 1}}, {"every cell across by a cell", 1, {30, 0}},
+                          {"every other cell by half a unit", 2, {0.5, 0.5}}, {"every fifth cell back", 5, {-3, -2}}};
+    for (const Case &c : cases) {
+        std::vector<SnapIndex::Entry> others;
+        for (int index = 0; index < 3000; ++index)
+            others.push_back({NodeId{33554433 + index}, QRectF((index % 50) * 30.0, (index / 50) * 30.0, 20, 20)});
+        SnapIndex refilled;
+        refilled.rebuild({}, others, {});
+        // As a page's move tool has it once the page is built.
+        refilled.prepareQueries();
+        for (std::size_t index = 0; index < others.size(); index += std::size_t(c.step))
+            others[index].rect.translate(c.offset);
+        refilled.rebuild({}, others, {others[7].nodeId});
+        SnapIndex fresh;
+        fresh.rebuild({}, others, {others[7].nodeId});
+        EXPECT_EQ(snapIndexContents(refilled), snapIndexContents(fresh)) << c.name;
+        EXPECT_EQ(snapAnswers(refilled), snapAnswers(fresh)) << c.name;
+    }
+}
+
 // Presses one after the other on a page of long lines, each excluding its
 // own items and giving back those of the press before, the first right after
 // the page was filled and made ready for queries. The maps must stay those

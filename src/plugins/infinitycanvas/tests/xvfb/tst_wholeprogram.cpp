@@ -8,13 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QThread>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -224,6 +229,126 @@ TEST_F(WholeProgram, InputLandsWhileTheRenderProcessHasNotAnswered)
 
     stopped.resume();
     ASSERT_TRUE(program.quit(800, 550)) << failure();
+}
+
+// Processor seconds the processes have used, as the scheduler counts each
+// thread's time on a processor.
+double processorSeconds(const QList<qint64> &processes)
+{
+    double seconds = 0;
+    for (const qint64 process : processes) {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+            if (schedstat.open(QIODevice::ReadOnly))
+                seconds += schedstat.readAll().split(' ').front().toDouble() / 1e9;
+        }
+    }
+    return seconds;
+}
+
+// Whether a part of the screen shows a layer's colour, which the grid's
+// rectangles all have and the canvas and its frame do not.
+bool showsLayers(const QImage &area)
+{
+    for (int y = 0; y < area.height(); y += 3) {
+        for (int x = 0; x < area.width(); x += 3) {
+            if (QColor(area.pixel(x, y)).hsvSaturation() > 100)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A page opened again shows the images its cache holds, each in the bounds
+// it was drawn for, until the render process's fresh one replaces it: the
+// information process's first report of a layer's bounds (a shape's before
+// its stroke is measured) must not stretch the cached image into a softened
+// picture. Every frame from the first that shows the page until the render
+// processes have done their work shows it as it looked once the first open
+// had settled.
+TEST_F(WholeProgram, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemNeverStretched)
+{
+    constexpr int rectangles = 8000;
+    writeProject("Reopen", [](ProjectModel &model, ProjectStorage &) {
+        const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+        for (int index = 0; index < rectangles; ++index) {
+            ObjectCreationRequest request;
+            request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
+            request.placement = Placement::under(page);
+            request.displayName = Utils::ShortString("Rectangle");
+            request.properties = {{BuiltinIds::Property::Item::x, double(index % 100 * 30)},
+                                  {BuiltinIds::Property::Item::y, double(index / 100 * 30)},
+                                  {BuiltinIds::Property::Item::width, 20.0},
+                                  {BuiltinIds::Property::Item::height, 20.0},
+                                  {BuiltinIds::Property::RectangleShape::fillColor,
+                                   QColor::fromHsv(index % 360, 200, 220)},
+                                  {BuiltinIds::Property::RectangleShape::radius, 0LL}};
+            model.createObjects(request);
+        }
+        model.setActivePage(page);
+    });
+    const QDeadlineTimer deadline(6 * Timeout);
+    ASSERT_TRUE(startAndOpen(deadline));
+
+    // The canvas right of the floating toolbox, the grid's top left in it.
+    const QRect canvas(QPoint(320, 110), QPoint(940, 680));
+    const auto canvasOf = [&](const QImage &screen) { return screen.copy(canvas); };
+    // Once the render processes have used no processor time for a second,
+    // the screen they leave.
+    const auto settle = [&](const std::function<void(const QImage &)> &eachFrame) {
+        QImage last;
+        double before = processorSeconds(program.renderProcesses());
+        QDeadlineTimer quiet(1000);
+        while (!deadline.hasExpired()) {
+            last = program.screen();
+            eachFrame(last);
+            const double now = processorSeconds(program.renderProcesses());
+            if (now - before > 0.01)
+                quiet.setRemainingTime(1000);
+            before = now;
+            if (quiet.hasExpired())
+                break;
+            QThread::msleep(20);
+        }
+        return canvasOf(last);
+    };
+    const QImage settled = settle([](const QImage &) {});
+    ASSERT_FALSE(deadline.hasExpired());
+
+    program.clickInWindow(TestSupport::WholeProgram::HomeButton);
+    ASSERT_TRUE(program.waitWelcome(deadline));
+    const QRect footRow(0, canvas.height() - 20, canvas.width(), 1);
+    bool shown = false;
+    int framesShown = 0;
+    QImage softened;
+    const auto watch = [&](const QImage &screen) {
+        const QImage now = canvasOf(screen);
+        if (!shown) {
+            shown = now == settled;
+            return;
+        }
+        // While the main window lays its panels out the canvas may stand
+        // elsewhere for a frame: only frames of the settled layout (the
+        // status bar along the canvas's foot where it was) are compared.
+        if (now.copy(footRow) != settled.copy(footRow))
+            return;
+        ++framesShown;
+        // A frame without any layer drawn is no picture of the page.
+        if (softened.isNull() && now != settled && showsLayers(now))
+            softened = now;
+    };
+    program.xdotool({"mousemove", "--sync", "478", "210", "click", "--repeat", "2", "1"});
+    // Until the page shows, then until the fresh render processes are done.
+    while (!shown && !deadline.hasExpired())
+        watch(program.screen());
+    settle(watch);
+    ASSERT_TRUE(shown) << "the reopened page never looked as it did";
+    EXPECT_GT(framesShown, 0);
+    if (!softened.isNull())
+        program.saveScreen(QStringLiteral("reopen-differing.png"));
+    EXPECT_TRUE(softened.isNull()) << "a frame of the reopened page differed from the settled page";
+    ASSERT_TRUE(program.quit(800, 550));
 }
 
 } // namespace

@@ -1,0 +1,432 @@
+// Reopening a page of 5,000 rectangles (500 in the short CI run;
+// ORVEX_BENCHMARK_SHAPES sets another count) through the real program, as
+// the designer does it: build/bin/orvex (ORVEX_BENCHMARK_PROGRAM names
+// another) with its panels, layers list and both render processes, on a
+// display of its own, driven with the real pointer. The program is started
+// once; the first open fills the cache, then each iteration goes Back to
+// Projects and double-clicks the project's card again, and times from the
+// click
+//  - shown: the canvas shows the page as it looked once settled (every
+//    sampled point of the canvas has its settled colour);
+//  - settled: every image is delivered again and drawn: the program and its
+//    render processes have used no processor time for a second (the time is
+//    that of their last busy moment).
+// The first open's settled time is reported beside them: a reopen must be no
+// slower. The baseline is reading every layer's cached geometry and image
+// straight from the program's cache in one read, in the same run.
+
+#include <benchmarksupport/ratioreporter.h>
+
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <designercore/testsupport/projectfilesetup.h>
+#include <sqlite/sqlitebasestatement.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <sqlite/sqlitetransaction.h>
+#include <systemstorage/builtinids.h>
+#include <testsupport/treepaths.h>
+#include <testsupport/wholeprogram.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace DesignerCore;
+
+namespace {
+
+constexpr int Timeout = 600000;
+
+bool shortRun()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT");
+}
+
+int rectangleCount()
+{
+    bool given = false;
+    const int count = qEnvironmentVariableIntValue("ORVEX_BENCHMARK_SHAPES", &given);
+    if (given && count > 0)
+        return count;
+    return shortRun() ? 500 : 5000;
+}
+
+QString programPath()
+{
+    return qEnvironmentVariable("ORVEX_BENCHMARK_PROGRAM", TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)));
+}
+
+// A page of rectangles as the rectangle tool draws them, in a grid, in 360
+// hues.
+void writeRectangles(ProjectModel &model, int count)
+{
+    ProjectModelTransaction transaction{model, "Create"};
+    const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+    for (int index = 0; index < count; ++index) {
+        ObjectCreationRequest request;
+        request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
+        request.placement = Placement::under(page);
+        request.displayName = Utils::ShortString("Rectangle");
+        request.properties = {{BuiltinIds::Property::Item::x, double(index % 100 * 30)},
+                              {BuiltinIds::Property::Item::y, double(index / 100 * 30)},
+                              {BuiltinIds::Property::Item::width, 20.0},
+                              {BuiltinIds::Property::Item::height, 20.0},
+                              {BuiltinIds::Property::RectangleShape::fillColor, QColor::fromHsv(index % 360, 200, 220)},
+                              {BuiltinIds::Property::RectangleShape::radius, 0LL}};
+        model.createObjects(request);
+    }
+    model.setActivePage(page);
+}
+
+// Processor seconds of a process and its children, as the scheduler counts
+// each thread's time on a processor.
+double processTreeSeconds(qint64 pid)
+{
+    double seconds = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    QList<qint64> children;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            seconds += schedstat.readAll().split(' ').front().toDouble() / 1e9;
+        QFile list(tasks.filePath(task + QStringLiteral("/children")));
+        if (list.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &id : list.readAll().simplified().split(' ')) {
+                if (!id.isEmpty())
+                    children << id.toLongLong();
+            }
+        }
+    }
+    for (const qint64 child : children)
+        seconds += processTreeSeconds(child);
+    return seconds;
+}
+
+class ProgramReopen
+{
+public:
+    // Where the canvas sits in the 1260 x 700 main window: right of the
+    // layers panel, left of the inspector, below the tool bar.
+    static constexpr QRect canvasArea{QPoint(300, 110), QPoint(940, 680)};
+
+    explicit ProgramReopen(int count)
+        : m_count(count)
+    {
+        Sqlite::LibraryInitializer::initialize();
+        QDir().mkpath(m_program.projectsFolder());
+        m_file = m_program.projectsFolder() + QStringLiteral("/Reopen.orvex");
+        DesignerCoreTest::editProjectFile(m_file.toStdString(), m_home.filePath(QStringLiteral("prepare")).toStdString(),
+                                          [&](ProjectModel &model, ProjectStorage &) { writeRectangles(model, count); });
+        if (!m_program.start(programPath()) || m_program.mainWindow(QDeadlineTimer(Timeout)).isEmpty())
+            return;
+        m_pid = programPid();
+        // The first open renders every layer and fills the cache.
+        const std::optional<Times> first = open();
+        if (!first)
+            return;
+        firstSettled = first->settled;
+        m_settledScreen = m_program.screen();
+        ready = points(m_settledScreen) > 0;
+    }
+
+    struct Times
+    {
+        double shown = 0;
+        double settled = 0;
+    };
+
+    std::optional<Times> reopen()
+    {
+        if (!backToProjects())
+            return std::nullopt;
+        return open();
+    }
+
+    // Every layer's cached geometry and image read straight from the cache
+    // in one read, as a reopen must at least: seconds.
+    std::optional<double> readCache()
+    {
+        const QString cacheFile = this->cacheFile();
+        if (cacheFile.isEmpty() || !backToProjects())
+            return std::nullopt;
+        ProjectModelObservers observers;
+        ProjectModelInstanceNotifier notifier;
+        // A copy, so that the program's files stay as the program left them.
+        QTemporaryDir copy;
+        const QString project = copy.filePath(QStringLiteral("Reopen.orvex"));
+        if (!QFile::copy(m_file, project))
+            return std::nullopt;
+        ProjectResources resources(project.toStdString(), &observers, &notifier,
+                                   ProjectActivationContext{copy.filePath(QStringLiteral("cache")).toStdString()});
+        // The program's cache, opened as a copy of its own.
+        const QString cacheCopy = copy.filePath(QStringLiteral("Reopen.orvexCache"));
+        if (!QFile::copy(cacheFile, cacheCopy))
+            return std::nullopt;
+        // Opened as the program opens its cache.
+        Sqlite::DatabaseSettings settings;
+        settings.path = Utils::InlinePathString(cacheCopy.toStdString());
+        settings.journalMode = Sqlite::JournalMode::Memory;
+        settings.lockingMode = Sqlite::LockingMode::Normal;
+        settings.synchronous = Sqlite::Synchronous::Off;
+        Sqlite::SingleThreadedDatabase database{settings};
+        {
+            Sqlite::DatabaseLockGuard lock{database};
+            database.backend().setPragmaValue("main.mmap_size", "0");
+            database.backend().execute("PRAGMA main.cache_size=-8192");
+        }
+        ProjectCacheStorage cache{database};
+        cache.createData();
+        const std::vector<NodeId> nodes = [&] {
+            std::vector<NodeId> all;
+            for (const PageName &page : resources.storage().pages()) {
+                for (const NodeId node : resources.storage().childNodes(page.id))
+                    all.push_back(node);
+            }
+            return all;
+        }();
+        QElapsedTimer clock;
+        clock.start();
+        std::size_t images = 0;
+        Sqlite::inOneRead(&database, [&] {
+            for (const NodeId node : nodes) {
+                benchmark::DoNotOptimize(cache.fetchInstanceInfo(node));
+                images += cache.fetchInstanceImage(node).isNull() ? 0 : 1;
+            }
+        });
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        if (images < std::size_t(m_count))
+            return std::nullopt;
+        return seconds;
+    }
+
+    bool ready = false;
+    double firstSettled = 0;
+
+private:
+    qint64 programPid() const
+    {
+        // The program is the display's only client started with -clientid.
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (!commandLine.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = commandLine.readAll();
+            if (line.contains("-clientid") && line.contains(m_home.path().toUtf8())
+                && QFileInfo(QString::fromUtf8(line.split('\0').front())).fileName() == QLatin1String("orvex"))
+                return entry.toLongLong();
+        }
+        return 0;
+    }
+
+    QString cacheFile() const
+    {
+        QDirIterator caches(m_home.path(), {QStringLiteral("*.orvexCache")}, QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+        while (caches.hasNext()) {
+            const QString found = caches.next();
+            if (!found.startsWith(m_home.filePath(QStringLiteral("prepare"))))
+                return found;
+        }
+        return {};
+    }
+
+    // The sampled points of the canvas that show a rectangle's colour (a
+    // saturated one) on the screen.
+    static int points(const QImage &screen)
+    {
+        int count = 0;
+        for (int y = canvasArea.top(); y <= canvasArea.bottom(); y += 5) {
+            for (int x = canvasArea.left(); x <= canvasArea.right(); x += 5)
+                count += QColor(screen.pixel(x, y)).hsvSaturation() > 100;
+        }
+        return count;
+    }
+
+    bool showsSettledPage(const QImage &screen) const
+    {
+        if (screen.size() != m_settledScreen.size())
+            return false;
+        for (int y = canvasArea.top(); y <= canvasArea.bottom(); y += 5) {
+            for (int x = canvasArea.left(); x <= canvasArea.right(); x += 5) {
+                if (screen.pixel(x, y) != m_settledScreen.pixel(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    bool backToProjects()
+    {
+        m_program.clickInWindow(TestSupport::WholeProgram::HomeButton);
+        if (!m_program.waitWelcome(QDeadlineTimer(Timeout)))
+            return false;
+        // As the designer comes back later: the closed project's render
+        // processes have ended and fresh ones started and fallen idle.
+        waitUntilIdle(1.0);
+        return true;
+    }
+
+    // Waits until the program and its render processes have used no
+    // processor time for `quiet` seconds; seconds on `clock` at their last
+    // busy moment.
+    double waitUntilIdle(double quiet, const QElapsedTimer *clock = nullptr) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        double lastBusy = clock ? double(clock->nsecsElapsed()) / 1e9 : 0;
+        double lastBusyWaited = 0;
+        double before = processTreeSeconds(m_pid);
+        while (waited.elapsed() < Timeout) {
+            QThread::msleep(50);
+            const double now = processTreeSeconds(m_pid);
+            const double at = double(waited.nsecsElapsed()) / 1e9;
+            // Over 10 % of a processor in 50 ms is work, not a timer waking.
+            if (now - before > 0.005) {
+                lastBusyWaited = at;
+                if (clock)
+                    lastBusy = double(clock->nsecsElapsed()) / 1e9;
+            }
+            before = now;
+            if (at - lastBusyWaited >= quiet)
+                break;
+        }
+        return lastBusy;
+    }
+
+    // Double-clicks the project's card and times the open.
+    std::optional<Times> open()
+    {
+        const QDeadlineTimer deadline(Timeout);
+        const auto cardShown = [&] {
+            const int card = m_program.pixel(478, 210);
+            const int page = m_program.pixel(800, 600);
+            return card != -1 && page != -1 && card != page;
+        };
+        if (!TestSupport::pollUntil(deadline, cardShown))
+            return std::nullopt;
+        m_program.xdotool({"mousemove", "--sync", "478", "210"});
+        QElapsedTimer clock;
+        clock.start();
+        m_program.xdotool({"click", "--repeat", "2", "1"});
+        Times times;
+        if (!m_settledScreen.isNull()) {
+            while (!showsSettledPage(m_program.screen())) {
+                if (deadline.hasExpired())
+                    return std::nullopt;
+                QThread::msleep(20);
+            }
+            times.shown = double(clock.nsecsElapsed()) / 1e9;
+        }
+        if (!m_program.waitDesign(deadline))
+            return std::nullopt;
+        times.settled = waitUntilIdle(1.0, &clock);
+        return times;
+    }
+
+    int m_count;
+    QTemporaryDir m_home;
+    TestSupport::WholeProgram m_program{m_home.path()};
+    QString m_file;
+    qint64 m_pid = 0;
+    QImage m_settledScreen;
+};
+
+std::unique_ptr<ProgramReopen> reopened;
+std::vector<double> shownTimes;
+std::vector<double> settledTimes;
+std::vector<double> cacheReadTimes;
+
+bool reopenReady(benchmark::State &state)
+{
+    if (!reopened)
+        reopened = std::make_unique<ProgramReopen>(rectangleCount());
+    if (!reopened->ready)
+        state.SkipWithError("the program did not open and draw the page");
+    return reopened->ready;
+}
+
+void BM_ReopenThroughTheProgram(benchmark::State &state)
+{
+    if (!reopenReady(state))
+        return;
+    for (auto _ : state) {
+        const std::optional<ProgramReopen::Times> times = reopened->reopen();
+        if (!times) {
+            state.SkipWithError("the reopened page was not shown in time");
+            return;
+        }
+        state.SetIterationTime(times->settled);
+        state.counters["shown_s"] = times->shown;
+        state.counters["settled_s"] = times->settled;
+        shownTimes.push_back(times->shown);
+        settledTimes.push_back(times->settled);
+    }
+}
+BENCHMARK(BM_ReopenThroughTheProgram)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ReadCachedPageOfTheProgram(benchmark::State &state)
+{
+    if (!reopenReady(state))
+        return;
+    for (auto _ : state) {
+        const std::optional<double> seconds = reopened->readCache();
+        if (!seconds) {
+            state.SkipWithError("the cache did not hold every image");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+        cacheReadTimes.push_back(*seconds);
+    }
+}
+BENCHMARK(BM_ReadCachedPageOfTheProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    const double first = reopened ? reopened->firstSettled : 0;
+    reopened.reset();
+    const int count = rectangleCount();
+    if (shownTimes.empty() || cacheReadTimes.empty()) {
+        std::printf("reopen of %d rectangles through the program: missing\n", count);
+        return 1;
+    }
+    const double baseline = BenchmarkSupport::medianOf(cacheReadTimes);
+    const double shown = BenchmarkSupport::medianOf(shownTimes);
+    const double settled = BenchmarkSupport::medianOf(settledTimes);
+    std::printf("first open of %d rectangles through the program, settled: %.3f s\n", count, first);
+    std::printf("reopen of %d rectangles through the program, shown: %.3f s (median of %zu)\n", count, shown,
+                shownTimes.size());
+    std::printf("reopen of %d rectangles through the program, settled: %.3f s (median of %zu)\n", count, settled,
+                settledTimes.size());
+    std::printf("reopen of %d rectangles through the program, shown / reading the cached page (%.3f s): %.2f\n",
+                count, baseline, shown / baseline);
+    std::printf("reopen of %d rectangles through the program, settled / first open: %.2f\n", count,
+                settled / first);
+    return 0;
+}
