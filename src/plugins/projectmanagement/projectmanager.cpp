@@ -81,21 +81,29 @@ struct ProjectManager::Shared
     ProjectActivator &activator;
     ProjectEntries openList;
     ProjectMessageHandler messageHandler;
+    // Why the open project is no longer saved, once the designer was told:
+    // each later edit refused for the same reason would stack another box
+    // on the first.
+    std::string toldReason;
 };
 
 ProjectManager::ProjectManager(ProjectRepository &repository, ProjectActivator &activator)
-    : m_shared(std::make_unique<Shared>(repository, activator, ProjectEntries{}, ProjectMessageHandler{}))
+    : m_shared(std::make_unique<Shared>(repository, activator, ProjectEntries{}, ProjectMessageHandler{}, std::string{}))
 {}
 
 void ProjectManager::reportFailedSave(const std::exception &error) const
 {
     const OptionalProjectEntry current = m_shared->activator.activeProject();
     const std::string file = current ? "\"" + current->path.string() + "\"" : std::string("The project");
+    std::string reason = failureReason(error);
+    if (reason == m_shared->toldReason)
+        return;
     report(saveTitle,
            std::format("{} could not be saved: {}. The last change was taken back; everything saved before it "
                        "is kept.",
                        file,
-                       failureReason(error)));
+                       reason));
+    m_shared->toldReason = std::move(reason);
 }
 
 void ProjectManager::setMessageHandler(ProjectMessageHandler handler)
@@ -226,8 +234,13 @@ void ProjectManager::activate(const ProjectEntry &entry)
         applyPendingRename(*old);
     if (restartFailure)
         report(openTitle, *restartFailure);
+    m_shared->toldReason.clear();
     m_shared->activator.setOutsideChangeHandler([this, entry](const std::exception &error) {
-        report(saveTitle, std::format("\"{}\" is no longer saved: {}.", entry.path.string(), failureReason(error)));
+        std::string reason = failureReason(error);
+        if (reason == m_shared->toldReason)
+            return;
+        report(saveTitle, std::format("\"{}\" is no longer saved: {}.", entry.path.string(), reason));
+        m_shared->toldReason = std::move(reason);
     });
     reportOpeningNotes(entry);
 }

@@ -4,30 +4,18 @@
 // the file unchanged, and answers in JSON that reads back byte for byte.
 // The project file is read with sqlite3 afterwards.
 
-#include <mcpserver/testsupport/httpclient.h>
+#include "agentprogramtest.h"
 
-#include <designercore/projectmodel/projectmodel.h>
-#include <designercore/projectmodel/projectmodeltransaction.h>
-#include <designercore/projectstorage/projectresources.h>
-#include <designercore/testsupport/programtest.h>
-
-#include <gtest/gtest.h>
-
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <format>
 
 namespace {
 
 using namespace DesignerCore;
-using TestSupport::pollUntil;
 
-constexpr int Timeout = 60000;
 constexpr std::string_view Rectangle = "QtQuick.Shapes.DesignHelpers.RectangleShape";
 
 struct ToolAnswer
@@ -41,36 +29,15 @@ struct ToolAnswer
     std::string body;
 };
 
-class AgentDoor : public DesignerCoreTest::ProgramTest
+class AgentDoor : public McpProgramTest::AgentProgramTest
 {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
-        writeProject("Door", [&](ProjectModel &model, ProjectStorage &) {
-            page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-            model.setActivePage(page);
-        });
-        ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout)));
-        const QRegularExpression listening("the designer tools server listens on port (\\d+)");
-        QString log;
-        ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
-            log += program.output();
-            port = quint16(listening.match(log).captured(1).toUInt());
-            return port != 0;
-        })) << log.toStdString();
-        QFile secretFile(home.filePath("settings/Tarnwick/mcp-server-secret"));
-        ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
-        headers = {"Authorization: Bearer " + secretFile.readAll().trimmed().toStdString(),
-                   "Content-Type: application/json", "Accept: application/json, text/event-stream"};
+        AgentProgramTest::SetUp();
+        headers = {authorization, session, "Content-Type: application/json",
+                   "Accept: application/json, text/event-stream"};
         ASSERT_TRUE(client.connect(port, 120));
-        const auto initialized = client.exchange(httpRequest(
-            "POST", "/", port, headers,
-            R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
-            R"("capabilities":{},"clientInfo":{"name":"door","version":"1"}}})"));
-        ASSERT_TRUE(initialized && initialized->status == 200);
-        if (const std::string session = initialized->value("Mcp-Session-Id"); !session.empty())
-            headers.push_back("Mcp-Session-Id: " + session);
     }
 
     ToolAnswer call(std::string_view tool, std::string_view arguments)
@@ -136,8 +103,6 @@ protected:
         return largest.isEmpty() ? 0x2000001 : largest.toInt() + 1;
     }
 
-    PageId page;
-    quint16 port = 0;
     std::vector<std::string> headers;
     HttpClient client;
     int requestId = 0;

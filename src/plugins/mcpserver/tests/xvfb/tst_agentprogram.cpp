@@ -4,14 +4,7 @@
 // program at once with the call answered and wholly applied or wholly absent
 // in the file, which is read with sqlite3 afterwards.
 
-#include <mcpserver/testsupport/httpclient.h>
-
-#include <designercore/projectmodel/projectmodel.h>
-#include <designercore/projectmodel/projectmodeltransaction.h>
-#include <designercore/projectstorage/projectresources.h>
-#include <designercore/testsupport/programtest.h>
-
-#include <gtest/gtest.h>
+#include "agentprogramtest.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -31,7 +24,7 @@ using namespace DesignerCore;
 using TestSupport::pollUntil;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Timeout = 60000;
+using McpProgramTest::Timeout;
 
 struct Answer
 {
@@ -39,36 +32,9 @@ struct Answer
     Clock::time_point at;
 };
 
-class AgentProgram : public DesignerCoreTest::ProgramTest
+class AgentProgram : public McpProgramTest::AgentProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        writeProject("Agent", [&](ProjectModel &model, ProjectStorage &) {
-            page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-            model.setActivePage(page);
-        });
-
-        QProcessEnvironment environment;
-        // The endpoint says when a body has arrived.
-        environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true");
-        ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout), environment));
-        const QRegularExpression listening("the designer tools server listens on port (\\d+)");
-        ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
-            log += program.output();
-            port = quint16(listening.match(log).captured(1).toUInt());
-            return port != 0;
-        })) << log.toStdString();
-        QFile secretFile(home.filePath("settings/Tarnwick/mcp-server-secret"));
-        ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
-        authorization = "Authorization: Bearer " + secretFile.readAll().trimmed().toStdString();
-        HttpClient client;
-        ASSERT_TRUE(client.connect(port));
-        session = openMcpSession(client, port, {authorization});
-        ASSERT_FALSE(session.empty());
-    }
-
     // Posts in the test's session on a connection of its own, from a thread
     // of its own.
     std::future<Answer> post(std::string body)
@@ -128,11 +94,6 @@ protected:
             file, QString("SELECT COUNT(*) FROM nodes WHERE parent_id >> 32 = %1").arg(page.internalId()));
     }
 
-    PageId page;
-    QString log;
-    quint16 port = 0;
-    std::string authorization;
-    std::string session;
 };
 
 constexpr std::string_view ToolsList = R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})";

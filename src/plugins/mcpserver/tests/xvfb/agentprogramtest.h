@@ -1,0 +1,63 @@
+#pragma once
+
+// build/bin/orvex on Xvfb with a project of one active page open, its MCP
+// endpoint found in its log and its bearer secret in its settings, and a
+// session opened: what the whole-program tests of the tools start from.
+
+#include <mcpserver/testsupport/httpclient.h>
+
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <designercore/testsupport/programtest.h>
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace McpProgramTest {
+
+constexpr int Timeout = 60000;
+
+class AgentProgramTest : public DesignerCoreTest::ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        using namespace DesignerCore;
+        ProgramTest::SetUp();
+        writeProject("Agent", [&](ProjectModel &model, ProjectStorage &) {
+            page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+            model.setActivePage(page);
+        });
+
+        QProcessEnvironment environment;
+        // The endpoint says when a body has arrived.
+        environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true");
+        ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout), environment));
+        const QRegularExpression listening("the designer tools server listens on port (\\d+)");
+        ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(Timeout), [&] {
+            log += program.output();
+            port = quint16(listening.match(log).captured(1).toUInt());
+            return port != 0;
+        })) << log.toStdString();
+        QFile secretFile(home.filePath("settings/Tarnwick/mcp-server-secret"));
+        ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
+        authorization = "Authorization: Bearer " + secretFile.readAll().trimmed().toStdString();
+        HttpClient client;
+        ASSERT_TRUE(client.connect(port));
+        session = openMcpSession(client, port, {authorization});
+        ASSERT_FALSE(session.empty());
+    }
+
+    DesignerCore::PageId page;
+    QString log;
+    quint16 port = 0;
+    std::string authorization;
+    // The "Mcp-Session-Id: <id>" header of the session.
+    std::string session;
+};
+
+} // namespace McpProgramTest
