@@ -40,7 +40,34 @@ QString lastHistoryRow(const QString &file)
 }
 
 class WholeProgram : public DesignerCoreTest::ProgramTest
-{};
+{
+protected:
+    // The file's history and the program's output, for a failure's message.
+    std::string failure()
+    {
+        return QString("history %1\n%2")
+            .arg(sqliteQuery(file, "SELECT id, description FROM history"), program.output())
+            .toStdString();
+    }
+
+    // A rectangle drawn with R and a click at (560, 300) of the 1260 x 700
+    // main window at 100 %: R needs the canvas's keyboard focus, so an empty
+    // spot of it (right of the floating toolbox) is clicked first; both are
+    // repeated until the creation is stored, in case the first keys came
+    // before the canvas took them. The match of its history row, holding
+    // the object's id.
+    QRegularExpressionMatch drawRectangle(const QDeadlineTimer &deadline)
+    {
+        const QRegularExpression created(R"(^Create 'Rectangle' \(Object\((\d+)\)\)$)");
+        while (!created.match(lastHistoryRow(file)).hasMatch() && !deadline.hasExpired()) {
+            program.xdotool({"mousemove", "800", "550", "click", "1"});
+            program.xdotool({"key", "r"});
+            program.xdotool({"mousemove", "560", "300", "click", "1"});
+            pollUntil(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
+        }
+        return created.match(lastHistoryRow(file));
+    }
+};
 
 // Render processes stopped for as long as it lives, as on a machine too
 // busy to give them time.
@@ -74,27 +101,7 @@ TEST_F(WholeProgram, RectangleCreatedDraggedAndUndoneLeavesCreateThenMoveAndXBac
     ASSERT_TRUE(startAndOpen(deadline));
 
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
-    const auto failure = [&] {
-        return QString("history %1\n%2")
-            .arg(sqliteQuery(file, "SELECT id, description FROM history"), program.output())
-            .toStdString();
-    };
-
-    // Places in the 1260 x 700 main window at 100 %: an empty spot of the
-    // canvas (right of the floating toolbox) and the point the rectangle
-    // is created around. R needs the canvas's keyboard focus, so the canvas
-    // is clicked first; R and the click are repeated until the creation is
-    // stored, in case the first keys came before the canvas took them.
-    const QStringList emptySpot{"800", "550"};
-    const QStringList createAt{"560", "300"};
-    const QRegularExpression created(R"(^Create 'Rectangle' \(Object\((\d+)\)\)$)");
-    while (!created.match(lastHistoryRow(file)).hasMatch() && !deadline.hasExpired()) {
-        xdotool(QStringList{"mousemove"} + emptySpot + QStringList{"click", "1"});
-        xdotool({"key", "r"});
-        xdotool(QStringList{"mousemove"} + createAt + QStringList{"click", "1"});
-        pollUntil(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
-    }
-    const QRegularExpressionMatch match = created.match(lastHistoryRow(file));
+    const QRegularExpressionMatch match = drawRectangle(deadline);
     ASSERT_TRUE(match.hasMatch()) << failure();
     const QString createdRow = sqliteQuery(file, "SELECT MAX(id) FROM history");
     const QString storedX = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
@@ -170,11 +177,6 @@ TEST_F(WholeProgram, InputLandsWhileTheRenderProcessHasNotAnswered)
     ASSERT_FALSE(renderers.isEmpty()) << program.output().toStdString();
     StoppedRenderProcesses stopped(renderers);
 
-    const auto failure = [&] {
-        return QString("history %1\n%2")
-            .arg(sqliteQuery(file, "SELECT id, description FROM history"), program.output())
-            .toStdString();
-    };
     const auto objects = [&] { return sqliteQuery(file, "SELECT COUNT(*) FROM objects").toInt(); };
     const auto newest = [&] { return sqliteQuery(file, "SELECT MAX(id) FROM objects"); };
     const auto x = [&](const QString &node) {
@@ -362,19 +364,7 @@ TEST_F(WholeProgram, TheHoverOutlineGoesWhenThePointerLeavesTheCanvasInOneJump)
     const QDeadlineTimer deadline(4 * Timeout);
     ASSERT_TRUE(startAndOpen(deadline));
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
-    const auto failure = [&] {
-        return QString("history %1\n%2")
-            .arg(sqliteQuery(file, "SELECT id, description FROM history"), program.output())
-            .toStdString();
-    };
-    const QRegularExpression created(R"(^Create 'Rectangle' \(Object\((\d+)\)\)$)");
-    while (!created.match(lastHistoryRow(file)).hasMatch() && !deadline.hasExpired()) {
-        xdotool({"mousemove", "800", "550", "click", "1"});
-        xdotool({"key", "r"});
-        xdotool({"mousemove", "560", "300", "click", "1"});
-        pollUntil(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
-    }
-    ASSERT_TRUE(created.match(lastHistoryRow(file)).hasMatch()) << failure();
+    ASSERT_TRUE(drawRectangle(deadline).hasMatch()) << failure();
     ASSERT_TRUE(pollUntil(deadline, [&] { return program.pixel(530, 275) == RectangleColor; })) << failure();
 
     // A row across the rectangle and its edges, away from the pointer.
@@ -447,19 +437,7 @@ TEST_F(WholeProgram, AHeldArrowKeyIsOneUndoStepOnABusyMachine)
     const QDeadlineTimer deadline(4 * Timeout);
     ASSERT_TRUE(startAndOpen(deadline));
     const auto xdotool = [&](const QStringList &arguments) { return program.xdotool(arguments); };
-    const auto failure = [&] {
-        return QString("history %1\n%2")
-            .arg(sqliteQuery(file, "SELECT id, description FROM history"), program.output())
-            .toStdString();
-    };
-    const QRegularExpression created(R"(^Create 'Rectangle' \(Object\((\d+)\)\)$)");
-    while (!created.match(lastHistoryRow(file)).hasMatch() && !deadline.hasExpired()) {
-        xdotool({"mousemove", "800", "550", "click", "1"});
-        xdotool({"key", "r"});
-        xdotool({"mousemove", "560", "300", "click", "1"});
-        pollUntil(QDeadlineTimer(20000), [&] { return created.match(lastHistoryRow(file)).hasMatch(); });
-    }
-    const QRegularExpressionMatch match = created.match(lastHistoryRow(file));
+    const QRegularExpressionMatch match = drawRectangle(deadline);
     ASSERT_TRUE(match.hasMatch()) << failure();
     const int createdRow = sqliteQuery(file, "SELECT MAX(id) FROM history").toInt();
     const QString storedX = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")

@@ -422,6 +422,9 @@ public:
         m_authorization = "Authorization: Bearer " + secret.readAll().trimmed().toStdString();
         if (!m_client.connect(m_port, 120))
             return ::testing::AssertionFailure() << "no connection";
+        m_session = openMcpSession(m_client, m_port, {m_authorization});
+        if (m_session.empty())
+            return ::testing::AssertionFailure() << "no session";
         return ::testing::AssertionSuccess();
     }
 
@@ -432,7 +435,7 @@ public:
             R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":)"
             R"({{"changes":[{}]}}}}}})",
             change);
-        const auto reply = m_client.exchange(httpRequest("POST", "/", m_port, {m_authorization}, body));
+        const auto reply = m_client.exchange(httpRequest("POST", "/", m_port, {m_authorization, m_session}, body));
         return reply && reply->status == 200 ? reply->body : std::string();
     }
 
@@ -440,6 +443,7 @@ private:
     HttpClient m_client;
     quint16 m_port = 0;
     std::string m_authorization;
+    std::string m_session;
 };
 
 // An agent's `visible: false` leaves the layer in the designer's reach: the
