@@ -502,9 +502,12 @@ Qt::ItemFlags LayersTreeModel::flags(const QModelIndex &index) const
     ProjectStorageInterface *storage = m_model.projectStorage();
     if (!storage || node <= 0)
         return Qt::ItemIsDropEnabled;
-    const NodeKind traits = readOr(NodeKind{}, [&] { return storage->nodeKind(NodeId{node}); });
+    // From the kinds the rows' icons read too: the view asks for the flags
+    // of every row at each layout, and a read of the file for each made a
+    // relayout of a large page take seconds.
+    const int kind = nodeKind(node).kind;
     Qt::ItemFlags result;
-    if (traits == NodeKind::Frame || traits == NodeKind::ExportedOnlyComponent || traits == NodeKind::Component)
+    if (kind == 1 || kind == 10)
         result = Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
     else
         result = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
