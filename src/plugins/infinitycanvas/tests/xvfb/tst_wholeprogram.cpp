@@ -296,18 +296,22 @@ TEST_F(WholeProgram, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemN
     // The canvas right of the floating toolbox, the grid's top left in it.
     const QRect canvas(QPoint(320, 110), QPoint(940, 680));
     const auto canvasOf = [&](const QImage &screen) { return screen.copy(canvas); };
-    // Once the render processes have used no processor time for a second,
-    // the screen they leave.
+    // Once the render processes have used no processor time for a second
+    // and the canvas has not changed in it, the screen they leave. A loaded
+    // machine can starve them below the processor check alone.
     const auto settle = [&](const std::function<void(const QImage &)> &eachFrame) {
         QImage last;
+        QImage previousCanvas;
         double before = processorSeconds(program.renderProcesses());
         QDeadlineTimer quiet(1000);
         while (!deadline.hasExpired()) {
             last = program.screen();
             eachFrame(last);
             const double now = processorSeconds(program.renderProcesses());
-            if (now - before > 0.01)
+            QImage nowCanvas = canvasOf(last);
+            if (now - before > 0.01 || nowCanvas != previousCanvas)
                 quiet.setRemainingTime(1000);
+            previousCanvas = std::move(nowCanvas);
             before = now;
             if (quiet.hasExpired())
                 break;
