@@ -4,8 +4,8 @@
 // alone, unreported), one hit test under the
 // pointer, and one hover step (a pointer move without a button). The ratios are printed at the end.
 
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/scene/canvasmodelobserver.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
 #include <infinitycanvas/toolbase/canvastoolcontext.h>
 
 #include <designercore/projectmodel/projectmodel.h>

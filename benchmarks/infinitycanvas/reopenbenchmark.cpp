@@ -27,9 +27,9 @@
 #include <benchmarksupport/owndisplay.h>
 #include <benchmarksupport/ratioreporter.h>
 #include <benchmarksupport/renderprocesses.h>
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasgraphicsview.h>
-#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/scene/canvasmodelobserver.h>
+#include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
 #include <infinitycanvas/items/layeritem.h>
 
 #include <designercore/instances/connectionmanager.h>

@@ -5,8 +5,8 @@
 
 #include "rectanglepage.h"
 
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/scene/canvasmodelobserver.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
 #include <infinitycanvas/toolbase/canvastoolcontext.h>
 #include <infinitycanvas/tools/canvastoolsetup.h>
 

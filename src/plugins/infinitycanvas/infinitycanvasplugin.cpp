@@ -1,9 +1,9 @@
 #include "infinitycanvasplugin.h"
 
-#include "canvasmodelobserver.h"
-#include "infinitycanvasgraphicsview.h"
-#include "infinitycanvasscene.h"
-#include "infinitycanvaswidget.h"
+#include "scene/canvasmodelobserver.h"
+#include "scene/infinitycanvasgraphicsview.h"
+#include "scene/infinitycanvasscene.h"
+#include "widget/infinitycanvaswidget.h"
 #include "toolbase/canvastoolcontext.h"
 #include "tools/canvastoolsetup.h"
 #include "tools/selectiontool.h"

@@ -8,10 +8,10 @@
 #include <coreplugin/actionmanager/command.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
-#include <infinitycanvas/infinitycanvasgraphicsview.h>
+#include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasplugin.h>
-#include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
+#include <infinitycanvas/widget/infinitycanvaswidget.h>
 #include <infinitycanvas/items/createpreviewitem.h>
 #include <infinitycanvas/items/guidelayer.h>
 #include <infinitycanvas/items/handleitems.h>

@@ -7,8 +7,8 @@
 #include <commonprojectmodelactions/stackingorder.h>
 #include <hierarchy/layerstreemodel.h>
 #include <hierarchy/pagemanager.h>
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/scene/canvasmodelobserver.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
 #include <infinitycanvas/items/layeritem.h>
 
 #include <designercore/projectmodel/projectmodeltransaction.h>

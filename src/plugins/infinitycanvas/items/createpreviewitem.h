@@ -1,6 +1,6 @@
 #pragma once
 
-#include "floatingtoolboxitemtype.h"
+#include "vocabulary/floatingtoolboxitemtype.h"
 
 #include <systemstorage/builtinids.h>
 

@@ -114,6 +114,24 @@ void GuideLabelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
     painter->restore();
 }
 
+GuideLayer::GuideLayer()
+{
+    setFlag(ItemIsMovable, false);
+    setFlag(ItemClipsChildrenToShape, false);
+    setAcceptedMouseButtons(Qt::NoButton);
+    createPools();
+}
+
+QRectF GuideLayer::visibleChildrenSceneRect() const
+{
+    QRectF united;
+    for (QGraphicsItem *child : childItems()) {
+        if (child->isVisible())
+            united |= child->sceneBoundingRect() | child->mapRectToScene(child->childrenBoundingRect());
+    }
+    return united;
+}
+
 void GuideLayer::createPools()
 {
     m_pen = QPen(measurementColor(), 1, Qt::DashLine);

@@ -1,6 +1,6 @@
 #include "items/layeritem.h"
 
-#include "infinitycanvasscene.h"
+#include "items/layerscene.h"
 
 #include <utils/softassert.h>
 #include <utils/theme/theme.h>
@@ -30,7 +30,7 @@ LayerItem::LayerItem(DesignerCore::NodeId nodeId, QGraphicsItem *parent)
 
 LayerItem::~LayerItem()
 {
-    if (InfinityCanvasScene *scene = canvasScene())
+    if (LayerScene *scene = canvasScene())
         scene->forgetItem(m_nodeId, this);
 }
 
@@ -133,7 +133,7 @@ void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerIte
         paddings = {content.y() - bounds.y(), bounds.bottom() - content.bottom(), content.x() - bounds.x(),
                     bounds.right() - content.right()};
     } else {
-        const InfinityCanvasScene *canvas = canvasScene();
+        const LayerScene *canvas = canvasScene();
         const double padding = canvas ? canvas->containerPadding() : 8;
         paddings = {padding, padding, padding, padding};
     }
@@ -143,7 +143,7 @@ void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerIte
             excluded.push_back(item->m_nodeId);
     }
     const SnapIndex::Entry container = snapEntry(this, relativeTo);
-    const InfinityCanvasScene *scene = canvasScene();
+    const LayerScene *scene = canvasScene();
     // Relative to this item a child's entry changes only with the child: only
     // the children the scene's log names since the last fill are put back.
     if (scene && relativeTo == this && m_snapFollowsChanges && container.rect == m_snapContainerRect
@@ -187,7 +187,7 @@ void LayerItem::applyGeometry(const QmlPuppetCommunication::Information &geometr
     if (!m_imageInCache)
         placeImage(drawnIn);
     update();
-    if (InfinityCanvasScene *scene = canvasScene())
+    if (LayerScene *scene = canvasScene())
         scene->noteLayerGeometryChanged(this);
 }
 
@@ -195,7 +195,7 @@ QVariant LayerItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     // A new parent may make the item top-level or take it from there.
     if (change == ItemParentHasChanged || change == ItemSceneChange || change == ItemSceneHasChanged) {
-        if (InfinityCanvasScene *scene = canvasScene())
+        if (LayerScene *scene = canvasScene())
             scene->noteLayerPlaceChanged(m_nodeId);
     }
     return QGraphicsItem::itemChange(change, value);
@@ -271,7 +271,7 @@ const QImage &LayerItem::image() const
 {
     if (m_imageInCache) {
         m_imageInCache = false;
-        if (const InfinityCanvasScene *scene = canvasScene())
+        if (const LayerScene *scene = canvasScene())
             m_image = scene->cachedImage(m_nodeId);
         placeImage(m_imageBounds);
     }
@@ -440,9 +440,9 @@ bool LayerItem::inComponent() const
     return false;
 }
 
-InfinityCanvasScene *LayerItem::canvasScene() const
+LayerScene *LayerItem::canvasScene() const
 {
-    return qobject_cast<InfinityCanvasScene *>(scene());
+    return qobject_cast<LayerScene *>(scene());
 }
 
 QTransform viewTransform(const LayerItem *item)
@@ -488,7 +488,7 @@ void LayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     const QRectF bounds = m_geometry.boundingRect;
     const double w = bounds.width();
     const double h = bounds.height();
-    InfinityCanvasScene *canvas = canvasScene();
+    LayerScene *canvas = canvasScene();
     const bool showBounds = canvas && canvas->showBounds();
     const LayerItem *parentLayer = parentLayerItem();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvasvocabulary.h"
+#include "vocabulary/canvasvocabulary.h"
 #include "geometry/anchors.h"
 #include "geometry/snapping.h"
 
@@ -21,7 +21,7 @@
 
 namespace InfinityCanvas {
 
-class InfinityCanvasScene;
+class LayerScene;
 
 // One object node of the active page. It shows the image and the geometry
 // that the puppet reports; all placement lives in the item transform.
@@ -99,7 +99,7 @@ public:
     // Movable as the puppet reports it (or the model, until the puppet
     // has), not fixed in a layout, not locked.
     bool isMovable() const;
-    InfinityCanvasScene *canvasScene() const;
+    LayerScene *canvasScene() const;
 
     struct AnchorTarget
     {

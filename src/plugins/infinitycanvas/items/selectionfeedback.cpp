@@ -1,8 +1,8 @@
 #include "items/selectionfeedback.h"
 
-#include "infinitycanvasscene.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
+#include "items/layerscene.h"
 
 #include <utils/softassert.h>
 #include <utils/stylehelper.h>
@@ -120,7 +120,7 @@ QColor selectionColor(const QList<LayerItem *> &items)
                           : themeColor(Utils::Theme::Token_Canvas_Selection, QColor(0x0d, 0x99, 0xff));
 }
 
-QList<LayerItem *> selectedAmong(const InfinityCanvasScene *scene, const ToolItems &items)
+QList<LayerItem *> selectedAmong(const LayerScene *scene, const ToolItems &items)
 {
     QList<LayerItem *> result;
     if (!scene)
@@ -614,7 +614,7 @@ void AnchorIndicatorGroup::updateIndicator(QPointer<AnchorIndicatorGraphicsItem>
     }
     if (!slot)
         slot = new AnchorIndicatorGraphicsItem(m_layer);
-    InfinityCanvasScene *scene = m_item->canvasScene();
+    LayerScene *scene = m_item->canvasScene();
     const LayerItem *target = scene && anchor.target ? scene->itemForNodeId(anchor.target->objectId) : nullptr;
     if (!target)
         return;

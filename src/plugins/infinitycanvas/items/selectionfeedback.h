@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvasvocabulary.h"
+#include "vocabulary/canvasvocabulary.h"
 #include "items/handleitems.h"
 
 #include <QCursor>
@@ -21,6 +21,7 @@ namespace InfinityCanvas {
 class GuideLabelItem;
 class GuideLayer;
 class LayerItem;
+class LayerScene;
 
 // Where the handles of a frame go, in layer coordinates: top-left,
 // top-right, bottom-left, bottom-right, top, left, right, bottom.
@@ -222,6 +223,6 @@ private:
 QList<LayerItem *> layerItemsOf(const ToolItems &items);
 QColor selectionColor(const QList<LayerItem *> &items);
 // Layer items of the list whose node is selected in the scene.
-QList<LayerItem *> selectedAmong(const InfinityCanvasScene *scene, const ToolItems &items);
+QList<LayerItem *> selectedAmong(const LayerScene *scene, const ToolItems &items);
 
 } // namespace InfinityCanvas

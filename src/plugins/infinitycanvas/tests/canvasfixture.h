@@ -4,8 +4,8 @@
 // canvas scene and its observer, and small geometry helpers.
 #include "reportgeometry.h"
 
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/scene/canvasmodelobserver.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
 #include <infinitycanvas/items/layeritem.h>
 #include <infinitycanvas/toolbase/canvastoolcontext.h>
 

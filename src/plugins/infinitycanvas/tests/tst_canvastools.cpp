@@ -2,8 +2,8 @@
 // beyond the scene's 30 ms throttle, results read back from the project file.
 #include "canvasfixture.h"
 
-#include <infinitycanvas/infinitycanvasgraphicsview.h>
-#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
+#include <infinitycanvas/widget/infinitycanvaswidget.h>
 #include <infinitycanvas/items/createpreviewitem.h>
 #include <infinitycanvas/items/guidelayer.h>
 #include <infinitycanvas/items/handleitems.h>

@@ -2,8 +2,8 @@
 // arming.
 #include "canvasfixture.h"
 
-#include <infinitycanvas/canvascommands.h>
-#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/scene/canvascommands.h>
+#include <infinitycanvas/widget/infinitycanvaswidget.h>
 #include <infinitycanvas/toolbase/createtoolbase.h>
 
 #include <assets/imagefiles.h>

@@ -3,8 +3,8 @@
 #include <designercore/testsupport/instancestesthelpers.h>
 #include <designercore/testsupport/puppetroad.h>
 
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/scene/canvasmodelobserver.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
 #include <infinitycanvas/items/layeritem.h>
 
 #include <designercore/projectmodel/projectmodeltransaction.h>

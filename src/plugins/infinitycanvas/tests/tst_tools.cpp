@@ -2,8 +2,8 @@
 // switching, the pending transaction and the exception boundary.
 #include "canvasfixture.h"
 
-#include <infinitycanvas/infinitycanvasgraphicsview.h>
-#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
+#include <infinitycanvas/widget/infinitycanvaswidget.h>
 #include <infinitycanvas/toolbase/createtoolbase.h>
 
 #include <testsupport/eventloop.h>
@@ -36,9 +36,8 @@ qint64 fakeClock()
 class RecordingTool : public CanvasTool
 {
 public:
-    RecordingTool(const char *name, QStringList &log, InfinityCanvasScene *scene, InfinityCanvasWidget *widget,
-                  ProjectModel *model, const ToolContextHolder *holder)
-        : CanvasTool(scene, widget, model, holder)
+    RecordingTool(const char *name, QStringList &log, ProjectModel *model, const ToolContextHolder *holder)
+        : CanvasTool(model, holder)
         , m_name(QString::fromLatin1(name))
         , m_log(log)
     {}
@@ -122,7 +121,7 @@ protected:
             {CanvasToolKind::Drop, "drop"},     {CanvasToolKind::Pan, "pan"},
         };
         for (const auto &[kind, name] : kinds) {
-            auto tool = std::make_unique<RecordingTool>(name, m_log, &m_scene, &m_widget, &m_model, &m_tools);
+            auto tool = std::make_unique<RecordingTool>(name, m_log, &m_model, &m_tools);
             m_recording[int(kind)] = tool.get();
             m_tools->setTool(kind, std::move(tool));
         }

@@ -1,9 +1,6 @@
 #include "toolbase/canvastool.h"
 
 #include "geometry/toolgeometry.h"
-#include "infinitycanvasgraphicsview.h"
-#include "infinitycanvasscene.h"
-#include "infinitycanvaswidget.h"
 #include "items/handleitems.h"
 #include "items/layeritem.h"
 #include "toolbase/canvastoolcontext.h"
@@ -19,13 +16,8 @@
 
 namespace InfinityCanvas {
 
-CanvasTool::CanvasTool(InfinityCanvasScene *scene,
-                       InfinityCanvasWidget *widget,
-                       DesignerCore::ProjectModel *projectModel,
-                       const ToolContextHolder *toolContext)
-    : m_scene(scene)
-    , m_widget(widget)
-    , m_projectModel(projectModel)
+CanvasTool::CanvasTool(DesignerCore::ProjectModel *projectModel, const ToolContextHolder *toolContext)
+    : m_projectModel(projectModel)
     , m_toolContext(toolContext)
 {}
 
@@ -115,24 +107,9 @@ bool CanvasTool::ignoreModifierKey(QKeyEvent *event)
     }
 }
 
-InfinityCanvasScene *CanvasTool::scene() const
-{
-    return m_scene;
-}
-
-InfinityCanvasWidget *CanvasTool::widget() const
-{
-    return m_widget;
-}
-
 CanvasToolContext *CanvasTool::toolContext() const
 {
     return m_toolContext ? m_toolContext->get() : nullptr;
-}
-
-InfinityCanvasGraphicsView *CanvasTool::view() const
-{
-    return m_widget ? m_widget->view() : nullptr;
 }
 
 void CanvasTool::ignoreDrag(QGraphicsSceneDragDropEvent *event)

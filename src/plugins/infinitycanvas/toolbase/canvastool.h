@@ -1,8 +1,6 @@
 #pragma once
 
-#include "canvasvocabulary.h"
-
-#include <QPointer>
+#include "vocabulary/canvasvocabulary.h"
 
 class QGraphicsSceneDragDropEvent;
 class QGraphicsSceneMouseEvent;
@@ -18,14 +16,12 @@ struct ItemStartState;
 // The base of every canvas tool. The scene turns each scene event into one
 // call on the active tool; `items` is always the scene's itemsAt for the
 // event position (topmost first, guide layers removed). The base class is
-// the framework's default for every operation.
+// the framework's default for every operation; a concrete tool reaches the
+// scene and the widget through SceneTool.
 class CanvasTool
 {
 public:
-    CanvasTool(InfinityCanvasScene *scene,
-               InfinityCanvasWidget *widget,
-               DesignerCore::ProjectModel *projectModel,
-               const ToolContextHolder *toolContext);
+    CanvasTool(DesignerCore::ProjectModel *projectModel, const ToolContextHolder *toolContext);
     CanvasTool(const CanvasTool &) = delete;
     CanvasTool &operator=(const CanvasTool &) = delete;
     virtual ~CanvasTool();
@@ -75,12 +71,8 @@ public:
     // true, so key handlers can stop before treating a modifier as a command.
     static bool ignoreModifierKey(QKeyEvent *event);
 
-    InfinityCanvasScene *scene() const;
-    InfinityCanvasWidget *widget() const;
     DesignerCore::ProjectModel *projectModel() const { return m_projectModel; }
     CanvasToolContext *toolContext() const;
-    // The widget's view, or null.
-    InfinityCanvasGraphicsView *view() const;
 
 protected:
     // The dragEnter of every concrete tool: a drag carrying images switches
@@ -97,8 +89,6 @@ protected:
     // tool the active one and returns true.
     bool handOverToHandleTool(const ToolItems &items);
 
-    QPointer<InfinityCanvasScene> m_scene;
-    QPointer<InfinityCanvasWidget> m_widget;
     DesignerCore::ProjectModel *m_projectModel;
     const ToolContextHolder *m_toolContext;
     ToolItems m_items;

@@ -1,9 +1,8 @@
 #include "toolbase/canvastoolcontext.h"
 
-#include "infinitycanvasscene.h"
-#include "infinitycanvaswidget.h"
 #include "items/layeritem.h"
 #include "toolbase/createtoolbase.h"
+#include "toolbase/toolhost.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 
@@ -24,8 +23,8 @@ public:
 
 } // namespace
 
-CanvasToolContext::CanvasToolContext(InfinityCanvasScene *scene,
-                                     InfinityCanvasWidget *widget,
+CanvasToolContext::CanvasToolContext(ToolScene *scene,
+                                     ToolWidget *widget,
                                      DesignerCore::ProjectModel *projectModel,
                                      const ToolContextHolder *holder)
     : m_scene(scene)
@@ -36,8 +35,8 @@ CanvasToolContext::CanvasToolContext(InfinityCanvasScene *scene,
 {
     for (CanvasToolKind kind : {CanvasToolKind::Move, CanvasToolKind::Selection, CanvasToolKind::Rotate,
                                 CanvasToolKind::Resize, CanvasToolKind::Drop, CanvasToolKind::Pan})
-        slot(kind) = std::make_unique<CanvasTool>(scene, widget, projectModel, holder);
-    m_createTool = std::make_unique<DefaultCreateTool>(scene, widget, projectModel, holder);
+        slot(kind) = std::make_unique<CanvasTool>(projectModel, holder);
+    m_createTool = std::make_unique<DefaultCreateTool>(projectModel, holder);
     m_activeTool = m_selectionTool.get();
     m_defaultTool = m_selectionTool.get();
 }

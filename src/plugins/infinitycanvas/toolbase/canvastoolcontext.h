@@ -1,9 +1,11 @@
 #pragma once
 
-#include "floatingtoolboxitemtype.h"
 #include "toolbase/canvastool.h"
+#include "vocabulary/floatingtoolboxitemtype.h"
 
 #include <designercore/projectmodel/projectmodeltransaction.h>
+
+#include <QPointer>
 
 #include <array>
 #include <exception>
@@ -14,6 +16,8 @@
 namespace InfinityCanvas {
 
 class CreateToolBase;
+class ToolScene;
+class ToolWidget;
 
 // The seven tool slots, in the context's member order.
 enum class CanvasToolKind { Move, Selection, Rotate, Resize, Create, Drop, Pan };
@@ -28,8 +32,8 @@ enum class CanvasToolKind { Move, Selection, Rotate, Resize, Create, Drop, Pan }
 class CanvasToolContext
 {
 public:
-    CanvasToolContext(InfinityCanvasScene *scene,
-                      InfinityCanvasWidget *widget,
+    CanvasToolContext(ToolScene *scene,
+                      ToolWidget *widget,
                       DesignerCore::ProjectModel *projectModel,
                       const ToolContextHolder *holder);
     CanvasToolContext(const CanvasToolContext &) = delete;
@@ -103,9 +107,9 @@ private:
     void replaceRole(CanvasTool *old, CanvasTool *replacement);
     void rollbackPendingTransaction() noexcept;
 
-    InfinityCanvasScene *m_scene;
+    ToolScene *m_scene;
     // The tile may release the widget before the tools go.
-    QPointer<InfinityCanvasWidget> m_widget;
+    QPointer<ToolWidget> m_widget;
     DesignerCore::ProjectModel *m_projectModel;
     const ToolContextHolder *m_holder;
     std::unique_ptr<CanvasTool> m_moveTool;

@@ -1,8 +1,8 @@
 #include "toolbase/snapanchoring.h"
 
 #include "geometry/snapanchors.h"
-#include "infinitycanvasscene.h"
 #include "items/layeritem.h"
+#include "items/layerscene.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 
@@ -61,7 +61,7 @@ private:
     {
         if (node == m_item->nodeId())
             return m_item;
-        const InfinityCanvasScene *scene = m_item->canvasScene();
+        const LayerScene *scene = m_item->canvasScene();
         return scene ? scene->itemForNodeId(node) : nullptr;
     }
 

@@ -1,6 +1,6 @@
 #include "tools/canvastoolsetup.h"
 
-#include "infinitycanvaswidget.h"
+#include "widget/infinitycanvaswidget.h"
 #include "toolbase/canvastoolcontext.h"
 #include "tools/droptool.h"
 #include "tools/selectiontool.h"

@@ -1,8 +1,8 @@
 #include "tools/createtool.h"
 
-#include "infinitycanvasgraphicsview.h"
-#include "infinitycanvasscene.h"
-#include "infinitycanvaswidget.h"
+#include "scene/infinitycanvasgraphicsview.h"
+#include "scene/infinitycanvasscene.h"
+#include "widget/infinitycanvaswidget.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
 #include "toolbase/canvastoolcontext.h"

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "toolbase/createtoolbase.h"
+#include "tools/scenetool.h"
 
 namespace InfinityCanvas {
 
 // Creates one object by a click (default size around the click) or a drag,
 // inside the frame under its top-left corner or on the page, selects it and
 // returns to the default tool: one undo step "Create '{}' ({})".
-class CreateTool : public ForwardsImageDrags<CreateToolBase>
+class CreateTool : public ForwardsImageDrags<SceneTool<CreateToolBase>>
 {
 public:
     using ForwardsImageDrags::ForwardsImageDrags;

@@ -3,8 +3,8 @@
 #include "toolbase/canvastoolcontext.h"
 #include "tools/createtool.h"
 #include "items/guidelayer.h"
-#include "infinitycanvaswidget.h"
-#include "infinitycanvasgraphicsview.h"
+#include "widget/infinitycanvaswidget.h"
+#include "scene/infinitycanvasgraphicsview.h"
 #include "items/layeritem.h"
 #include "tools/movetool.h"
 #include "tools/pantool.h"
@@ -42,7 +42,7 @@ DropTool::DropTool(InfinityCanvasScene *scene,
                    InfinityCanvasWidget *widget,
                    DesignerCore::ProjectModel *projectModel,
                    const ToolContextHolder *toolContext)
-    : CanvasTool(scene, widget, projectModel, toolContext)
+    : SceneTool(scene, widget, projectModel, toolContext)
     , m_fileReader(std::make_unique<Assets::ImageFileReader>())
 {}
 

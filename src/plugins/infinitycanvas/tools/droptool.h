@@ -1,7 +1,8 @@
 #pragma once
 
-#include "infinitycanvasscene.h"
+#include "scene/infinitycanvasscene.h"
 #include "toolbase/canvastool.h"
+#include "tools/scenetool.h"
 
 #include <QStringList>
 
@@ -27,7 +28,7 @@ using ImageSource = std::function<std::vector<PlacedImage>()>;
 // The active tool while a drag carrying images is over the canvas: a drop
 // places one image per asset or file, cascading by 20, as one step
 // "Drop images".
-class DropTool : public CanvasTool
+class DropTool : public SceneTool<CanvasTool>
 {
 public:
     DropTool(InfinityCanvasScene *scene,

@@ -2,9 +2,9 @@
 
 #include "geometry/decomposetransform.h"
 #include "geometry/toolgeometry.h"
-#include "infinitycanvasgraphicsview.h"
-#include "infinitycanvasscene.h"
-#include "infinitycanvaswidget.h"
+#include "scene/infinitycanvasgraphicsview.h"
+#include "scene/infinitycanvasscene.h"
+#include "widget/infinitycanvaswidget.h"
 #include "items/guidelayer.h"
 #include "toolbase/canvastoolcontext.h"
 #include "toolbase/snapanchoring.h"

@@ -4,6 +4,7 @@
 #include "items/layeritem.h"
 #include "items/selectionfeedback.h"
 #include "toolbase/canvastool.h"
+#include "tools/scenetool.h"
 
 #include <optional>
 #include <vector>
@@ -40,7 +41,7 @@ bool isOnSelectionBorder(const InfinityCanvasScene *scene, QPointF scenePos);
 // Moves the selection by drag or arrow keys, with snapping, and drops it
 // into a container under the pointer at release. Every step writes at once
 // inside the pending transaction; release commits "Move {} items".
-class MoveTool : public ForwardsImageDrags<CanvasTool>
+class MoveTool : public ForwardsImageDrags<SceneTool<CanvasTool>>
 {
 public:
     MoveTool(InfinityCanvasScene *scene,

@@ -1,8 +1,8 @@
 #include "tools/pantool.h"
 
 #include "geometry/toolgeometry.h"
-#include "infinitycanvasgraphicsview.h"
-#include "infinitycanvasscene.h"
+#include "scene/infinitycanvasgraphicsview.h"
+#include "scene/infinitycanvasscene.h"
 #include "items/layeritem.h"
 #include "toolbase/canvastoolcontext.h"
 

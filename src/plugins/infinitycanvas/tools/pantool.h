@@ -3,11 +3,12 @@
 #include "geometry/toolgeometry.h"
 #include "items/selectionfeedback.h"
 #include "toolbase/canvastool.h"
+#include "tools/scenetool.h"
 
 namespace InfinityCanvas {
 
 // Scrolls the view by dragging; the canvas content follows the pointer.
-class PanTool : public ForwardsImageDrags<CanvasTool>
+class PanTool : public ForwardsImageDrags<SceneTool<CanvasTool>>
 {
 public:
     PanTool(InfinityCanvasScene *scene,
@@ -35,7 +36,7 @@ private:
 
 // Rotates the selection about the centre of its bounding box from the
 // rotation zones; Shift and Alt round to 5 and 45 degrees.
-class RotateTool : public ForwardsImageDrags<CanvasTool>
+class RotateTool : public ForwardsImageDrags<SceneTool<CanvasTool>>
 {
 public:
     RotateTool(InfinityCanvasScene *scene,

@@ -1,7 +1,7 @@
 #include "tools/resizetool.h"
 
-#include "infinitycanvasscene.h"
-#include "infinitycanvaswidget.h"
+#include "scene/infinitycanvasscene.h"
+#include "widget/infinitycanvaswidget.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
 #include "toolbase/canvastoolcontext.h"

@@ -4,6 +4,7 @@
 #include "geometry/toolgeometry.h"
 #include "items/selectionfeedback.h"
 #include "toolbase/canvastool.h"
+#include "tools/scenetool.h"
 
 #include <designercore/model/transformorigin.h>
 
@@ -32,7 +33,7 @@ void scaleChildGeometry(DesignerCore::ProjectModel *model, const std::vector<Chi
 // Resizes the selection by its eight handles: one item along its own axes,
 // several inside their joint bounding box. Arrow keys over a handle resize
 // by 1 (10 with Shift). One drag or key hold is one step "Resize item".
-class ResizeTool : public ForwardsImageDrags<CanvasTool>
+class ResizeTool : public ForwardsImageDrags<SceneTool<CanvasTool>>
 {
 public:
     ResizeTool(InfinityCanvasScene *scene,

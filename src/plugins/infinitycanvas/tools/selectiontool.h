@@ -2,6 +2,7 @@
 
 #include "items/selectionfeedback.h"
 #include "toolbase/canvastool.h"
+#include "tools/scenetool.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -31,7 +32,7 @@ LayerItem *pickItem(const ToolItems &items, QPointF scenePos);
 // The default tool: clicks, double clicks, marquee drags and keys change the
 // canvas selection of the active page; it frames the selection and hands
 // over to the move, resize and rotate tools.
-class SelectionTool : public ForwardsImageDrags<CanvasTool>
+class SelectionTool : public ForwardsImageDrags<SceneTool<CanvasTool>>
 {
 public:
     SelectionTool(InfinityCanvasScene *scene,

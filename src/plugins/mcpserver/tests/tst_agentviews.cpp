@@ -8,8 +8,8 @@
 #include <designercore/settings/designersettings.h>
 #include <systemstorage/builtinids.h>
 #include <hierarchy/hierarchymanager.h>
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasscene.h>
+#include <infinitycanvas/scene/canvasmodelobserver.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
 #include <infinitycanvas/items/layeritem.h>
 #include <utils/settings.h>
 

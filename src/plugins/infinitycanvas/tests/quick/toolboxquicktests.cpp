@@ -1,6 +1,6 @@
 // The floating toolbox on a real canvas widget and tool context.
-#include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
+#include <infinitycanvas/widget/infinitycanvaswidget.h>
 #include <infinitycanvas/toolbase/canvastoolcontext.h>
 
 #include <utils/theme/theme.h>

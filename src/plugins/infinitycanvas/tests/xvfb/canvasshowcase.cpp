@@ -1,10 +1,10 @@
 // Draws a frame, a rectangle and a hidden rectangle on the canvas with
 // "Show Bounds" on, the floating toolbox over it, and saves the widget as an
 // image.
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasgraphicsview.h>
-#include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/scene/canvasmodelobserver.h>
+#include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
+#include <infinitycanvas/widget/infinitycanvaswidget.h>
 #include <infinitycanvas/items/layeritem.h>
 
 #include "showcasecanvas.h"

@@ -1,10 +1,10 @@
 // Draws the selection feedback of the canvas tools: a selected rotated
 // rectangle whose x is bound and a selected frame, each at 25 % and 800 %,
 // and saves the four views side by side as one image.
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasgraphicsview.h>
-#include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/scene/canvasmodelobserver.h>
+#include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
+#include <infinitycanvas/widget/infinitycanvaswidget.h>
 #include <infinitycanvas/items/layeritem.h>
 #include <infinitycanvas/toolbase/canvastoolcontext.h>
 #include <infinitycanvas/tools/canvastoolsetup.h>

@@ -4,9 +4,9 @@
 // own in a model, and the canvas scene, widget and observer over it.
 #include "../reportgeometry.h"
 
-#include <infinitycanvas/canvasmodelobserver.h>
-#include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/scene/canvasmodelobserver.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
+#include <infinitycanvas/widget/infinitycanvaswidget.h>
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>

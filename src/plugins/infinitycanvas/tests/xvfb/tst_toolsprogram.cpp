@@ -6,10 +6,10 @@
 
 #include <coreplugin/actionmanager/actionmanager.h>
 #include <coreplugin/actionmanager/command.h>
-#include <infinitycanvas/infinitycanvasgraphicsview.h>
+#include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/infinitycanvasplugin.h>
-#include <infinitycanvas/infinitycanvasscene.h>
-#include <infinitycanvas/infinitycanvaswidget.h>
+#include <infinitycanvas/scene/infinitycanvasscene.h>
+#include <infinitycanvas/widget/infinitycanvaswidget.h>
 #include <infinitycanvas/items/layeritem.h>
 #include <infinitycanvas/toolbase/canvastoolcontext.h>
 

@@ -1,6 +1,6 @@
-#include "canvascommands.h"
+#include "scene/canvascommands.h"
 
-#include "infinitycanvasscene.h"
+#include "scene/infinitycanvasscene.h"
 #include "items/layeritem.h"
 #include "toolbase/canvastoolcontext.h"
 #include "toolbase/createtoolbase.h"

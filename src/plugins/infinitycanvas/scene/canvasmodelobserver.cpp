@@ -1,6 +1,6 @@
-#include "canvasmodelobserver.h"
+#include "scene/canvasmodelobserver.h"
 
-#include "infinitycanvasscene.h"
+#include "scene/infinitycanvasscene.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
 #include "items/stacking.h"

@@ -1,6 +1,6 @@
-#include "infinitycanvasgraphicsview.h"
+#include "scene/infinitycanvasgraphicsview.h"
 
-#include "infinitycanvasscene.h"
+#include "scene/infinitycanvasscene.h"
 #include "items/guidelayer.h"
 #include "items/layeritem.h"
 

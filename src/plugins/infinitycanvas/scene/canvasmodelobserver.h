@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvasvocabulary.h"
+#include "vocabulary/canvasvocabulary.h"
 
 #include <designercore/model/projectmodelobserver.h>
 

@@ -1,9 +1,9 @@
-#include "infinitycanvaswidget.h"
+#include "widget/infinitycanvaswidget.h"
 
-#include "canvascommands.h"
+#include "scene/canvascommands.h"
 #include "geometry/snapping.h"
-#include "infinitycanvasgraphicsview.h"
-#include "infinitycanvasscene.h"
+#include "scene/infinitycanvasgraphicsview.h"
+#include "scene/infinitycanvasscene.h"
 #include "toolbase/canvastoolcontext.h"
 #include "toolbase/modifierwatcher.h"
 

@@ -1,4 +1,4 @@
-#include "infinitycanvasscene.h"
+#include "scene/infinitycanvasscene.h"
 
 #include "geometry/toolgeometry.h"
 #include "items/guidelayer.h"
@@ -49,26 +49,8 @@ bool isModifierKey(int key)
 
 } // namespace
 
-GuideLayer::GuideLayer()
-{
-    setFlag(ItemIsMovable, false);
-    setFlag(ItemClipsChildrenToShape, false);
-    setAcceptedMouseButtons(Qt::NoButton);
-    createPools();
-}
-
-QRectF GuideLayer::visibleChildrenSceneRect() const
-{
-    QRectF united;
-    for (QGraphicsItem *child : childItems()) {
-        if (child->isVisible())
-            united |= child->sceneBoundingRect() | child->mapRectToScene(child->childrenBoundingRect());
-    }
-    return united;
-}
-
 InfinityCanvasScene::InfinityCanvasScene(ZizIdozivez::DesignerSettings *settings, QObject *parent)
-    : QGraphicsScene(parent)
+    : ToolScene(parent)
     , m_settings(settings)
 {
     m_lowerGuideLayer = new GuideLayer;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "canvasvocabulary.h"
-#include "infinitycanvasgraphicsview.h"
+#include "scene/infinitycanvasgraphicsview.h"
 #include "toolbase/modifierwatcher.h"
-#include "floatingtoolboxitemtype.h"
+#include "toolbase/toolhost.h"
+#include "vocabulary/canvasvocabulary.h"
+#include "vocabulary/floatingtoolboxitemtype.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -34,7 +34,7 @@ class ModifierWatcher;
 // The "2D" tile: the view filling it, the floating toolbox over it, the
 // hidden host of the canvas menus and the canvas's own commands. It is also
 // the toolbox's back end.
-class InfinityCanvasWidget : public QWidget
+class InfinityCanvasWidget final : public ToolWidget
 {
     Q_OBJECT
     Q_PROPERTY(InfinityCanvas::FloatingToolboxItemType activeFloatingToolboxItem READ activeFloatingToolboxItem
@@ -70,7 +70,7 @@ public:
 
     FloatingToolboxItemType activeFloatingToolboxItem() const { return m_activeFloatingToolboxItem; }
     // Written by the tool context on every switch; announced on change only.
-    void setActiveFloatingToolboxItem(FloatingToolboxItemType type);
+    void setActiveFloatingToolboxItem(FloatingToolboxItemType type) override;
 
     Q_INVOKABLE void selectFloatingToolboxItem(InfinityCanvas::FloatingToolboxItemType type);
     // Lets the user pick images, stores them as assets in one undo step and

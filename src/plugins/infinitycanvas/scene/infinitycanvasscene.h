@@ -1,12 +1,12 @@
 #pragma once
 
-#include "canvasvocabulary.h"
 #include "geometry/snapping.h"
 #include "items/guidelayer.h"
+#include "toolbase/toolhost.h"
+#include "vocabulary/canvasvocabulary.h"
 
 #include <designercore/model/modelids.h>
 
-#include <QGraphicsScene>
 #include <QHash>
 #include <QList>
 #include <QImage>
@@ -44,7 +44,7 @@ public:
 // and drag event is pre-processed here (temporary pan, context-menu arming,
 // the move throttle, held keys) and handed to the active tool; a model
 // exception out of a tool ends at these overrides, not in the event loop.
-class InfinityCanvasScene : public QGraphicsScene
+class InfinityCanvasScene final : public ToolScene
 {
     Q_OBJECT
 
@@ -54,9 +54,8 @@ public:
 
     void setProjectModel(DesignerCore::ProjectModel *model) { m_projectModel = model; }
 
-    // The designer setting "ContainerPadding": the inner lines a child snaps
-    // to inside a container without content rectangle.
-    double containerPadding() const;
+    // The designer setting "ContainerPadding".
+    double containerPadding() const override;
     DesignerCore::ProjectModel *projectModel() const { return m_projectModel; }
     // The plugin's holder of the tool context; null until the tools exist.
     void setToolContext(const ToolContextHolder *toolContext) { m_toolContext = toolContext; }
@@ -71,35 +70,27 @@ public:
     // Their cached images are read as they are drawn, and the rest a share
     // at a time once the events of the open are handled.
     void createPageItems(DesignerCore::NodeId page);
-    QImage cachedImage(DesignerCore::NodeId node) const;
+    QImage cachedImage(DesignerCore::NodeId node) const override;
     // Places an item the puppet has not reported yet where the model puts
     // it, movable as the puppet will say; nothing once a report came.
     void applyModelGeometry(LayerItem *item) const;
-    LayerItem *itemForNodeId(DesignerCore::NodeId nodeId) const
+    LayerItem *itemForNodeId(DesignerCore::NodeId nodeId) const override
     {
         return nodeId.isValid() ? m_nodeIdItemHash.value(nodeId) : nullptr;
     }
-    void forgetItem(DesignerCore::NodeId nodeId, const LayerItem *item);
-    // Items that took new geometry, came, went or changed parents, for the
-    // snap indexes kept over the page and its containers.
-    const LayerChangeLog &layerChanges() const { return m_layerChanges; }
-    // Brings `index`, filled from the direct children of `parent` (the
-    // page's top level when null) with the entries `entryOf` gives, up to
-    // date with the layers the log names since `mark`, and moves `mark` on.
-    // False, changing nothing, when the log was cut or the index has to be
-    // filled afresh.
+    void forgetItem(DesignerCore::NodeId nodeId, const LayerItem *item) override;
+    const LayerChangeLog &layerChanges() const override { return m_layerChanges; }
     bool followLayerChanges(SnapIndex &index,
                             LayerChangeLog::Mark &mark,
                             const LayerItem *parent,
                             const std::vector<DesignerCore::NodeId> &excluded,
-                            const std::function<SnapIndex::Entry(const LayerItem *)> &entryOf) const;
-    void noteLayerGeometryChanged(const LayerItem *item);
-    // The node's item came, went or changed parents.
-    void noteLayerPlaceChanged(DesignerCore::NodeId nodeId);
+                            const std::function<SnapIndex::Entry(const LayerItem *)> &entryOf) const override;
+    void noteLayerGeometryChanged(const LayerItem *item) override;
+    void noteLayerPlaceChanged(DesignerCore::NodeId nodeId) override;
     // Deletes every layer item; guide layers and other items stay.
     void clearLayerItems();
 
-    ToolItems selectedLayerItems() const;
+    ToolItems selectedLayerItems() const override;
     QList<LayerItem *> topLevelLayerItems() const;
     // The items at the point, topmost first, under the first view's
     // transform; guide layers and their children are left out.
@@ -109,10 +100,10 @@ public:
     Qt::KeyboardModifiers modifiers() const { return m_modifiers; }
     void refreshHover();
     void refreshMeasurement(Qt::KeyboardModifiers modifiers);
-    void updateAllItems();
+    void updateAllItems() override;
 
     void setShowBounds(bool show);
-    bool showBounds() const { return m_showBounds; }
+    bool showBounds() const override { return m_showBounds; }
 
     GuideLayer *lowerGuideLayer() const { return m_lowerGuideLayer; }
     GuideLayer *upperGuideLayer() const { return m_upperGuideLayer; }
@@ -130,7 +121,7 @@ public:
 
     DesignerCore::NodeId activePageId() const { return m_activePageId; }
     void setActivePageId(DesignerCore::NodeId pageId) { m_activePageId = pageId; }
-    const QList<DesignerCore::NodeId> &selectedNodeIds() const { return m_selectedNodeIds; }
+    const QList<DesignerCore::NodeId> &selectedNodeIds() const override { return m_selectedNodeIds; }
     void setSelectedNodeIds(const QList<DesignerCore::NodeId> &nodeIds) { m_selectedNodeIds = nodeIds; }
     const QHash<DesignerCore::NodeId, LayerItem *> &nodeIdItemHash() const { return m_nodeIdItemHash; }
 
