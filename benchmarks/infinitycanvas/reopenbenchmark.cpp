@@ -27,6 +27,7 @@
 #include <benchmarksupport/owndisplay.h>
 #include <benchmarksupport/ratioreporter.h>
 #include <benchmarksupport/renderprocesses.h>
+#include "reopenpage.h"
 #include <infinitycanvas/scene/canvasmodelobserver.h>
 #include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/scene/infinitycanvasscene.h>
@@ -80,19 +81,7 @@ using namespace DesignerCore;
 
 namespace {
 
-bool shortRun()
-{
-    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT");
-}
-
-int rectangleCount()
-{
-    bool given = false;
-    const int count = qEnvironmentVariableIntValue("ORVEX_BENCHMARK_SHAPES", &given);
-    if (given && count > 0)
-        return count;
-    return shortRun() ? 500 : 5000;
-}
+using ReopenBenchmark::rectangleCount;
 
 // This process's resident memory, after handing freed memory back.
 double residentKiB()
@@ -206,31 +195,7 @@ PageId writeProject(const QString &file, const ProjectActivationContext &context
     ProjectResources resources(file.toStdString(), &observers, &notifier, context);
     current = &resources.storage();
     model.attachProject(resources.storage(), resources.cacheStorage());
-    PageId page;
-    {
-        ProjectModelTransaction transaction{model, "Create"};
-        page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-        // What the rectangle tool makes (its name, type and values), in a
-        // grid, in 360 hues; with ORVEX_BENCHMARK_DISTINCT_LOOKS each in a
-        // colour of its own, so that no two layers draw alike.
-        const bool distinct = qEnvironmentVariableIsSet("ORVEX_BENCHMARK_DISTINCT_LOOKS");
-        for (int index = 0; index < count; ++index) {
-            const QColor fill = distinct ? QColor(index % 256, index / 256 % 256, 64 + index / 65536 % 192)
-                                         : QColor::fromHsv(index % 360, 200, 220);
-            ObjectCreationRequest request;
-            request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
-            request.placement = Placement::under(page);
-            request.displayName = Utils::ShortString("Rectangle");
-            request.properties = {{BuiltinIds::Property::Item::x, double(index % 100 * 30)},
-                                  {BuiltinIds::Property::Item::y, double(index / 100 * 30)},
-                                  {BuiltinIds::Property::Item::width, 20.0},
-                                  {BuiltinIds::Property::Item::height, 20.0},
-                                  {BuiltinIds::Property::RectangleShape::fillColor, fill},
-                                  {BuiltinIds::Property::RectangleShape::radius, 0LL}};
-            model.createObjects(request);
-        }
-        model.setActivePage(page);
-    }
+    const PageId page = ReopenBenchmark::writeRectangles(model, count);
     model.detachProject();
     return page;
 }
@@ -376,19 +341,10 @@ public:
     {
         close();
         m_resources = std::make_unique<ProjectResources>(file().toStdString(), &m_observers, &m_notifier, m_context);
-        QElapsedTimer clock;
-        clock.start();
-        ProjectCacheStorage &cache = m_resources->cacheStorage();
-        std::size_t images = 0;
-        Sqlite::inOneRead(&cache.database(), [&] {
-            for (const NodeId node : m_resources->storage().childNodes(m_page)) {
-                benchmark::DoNotOptimize(cache.fetchInstanceInfo(node));
-                images += cache.fetchInstanceImage(node).isNull() ? 0 : 1;
-            }
-        });
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const ReopenBenchmark::CacheRead read = ReopenBenchmark::readCachedLayers(
+            m_resources->cacheStorage(), [&] { return m_resources->storage().childNodes(m_page); });
         m_resources.reset();
-        return images >= std::size_t(m_count) ? seconds : -1;
+        return read.images >= std::size_t(m_count) ? read.seconds : -1;
     }
 
     bool ready = false;

@@ -16,6 +16,7 @@
 // straight from the program's cache in one read, in the same run.
 
 #include <benchmarksupport/ratioreporter.h>
+#include "reopenpage.h"
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
@@ -57,45 +58,11 @@ namespace {
 
 constexpr int Timeout = 600000;
 
-bool shortRun()
-{
-    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_SHORT");
-}
-
-int rectangleCount()
-{
-    bool given = false;
-    const int count = qEnvironmentVariableIntValue("ORVEX_BENCHMARK_SHAPES", &given);
-    if (given && count > 0)
-        return count;
-    return shortRun() ? 500 : 5000;
-}
+using ReopenBenchmark::rectangleCount;
 
 QString programPath()
 {
     return qEnvironmentVariable("ORVEX_BENCHMARK_PROGRAM", TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)));
-}
-
-// A page of rectangles as the rectangle tool draws them, in a grid, in 360
-// hues.
-void writeRectangles(ProjectModel &model, int count)
-{
-    ProjectModelTransaction transaction{model, "Create"};
-    const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-    for (int index = 0; index < count; ++index) {
-        ObjectCreationRequest request;
-        request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
-        request.placement = Placement::under(page);
-        request.displayName = Utils::ShortString("Rectangle");
-        request.properties = {{BuiltinIds::Property::Item::x, double(index % 100 * 30)},
-                              {BuiltinIds::Property::Item::y, double(index / 100 * 30)},
-                              {BuiltinIds::Property::Item::width, 20.0},
-                              {BuiltinIds::Property::Item::height, 20.0},
-                              {BuiltinIds::Property::RectangleShape::fillColor, QColor::fromHsv(index % 360, 200, 220)},
-                              {BuiltinIds::Property::RectangleShape::radius, 0LL}};
-        model.createObjects(request);
-    }
-    model.setActivePage(page);
 }
 
 // Processor seconds of a process and its children, as the scheduler counts
@@ -135,8 +102,9 @@ public:
         Sqlite::LibraryInitializer::initialize();
         QDir().mkpath(m_program.projectsFolder());
         m_file = m_program.projectsFolder() + QStringLiteral("/Reopen.orvex");
-        DesignerCoreTest::editProjectFile(m_file.toStdString(), m_home.filePath(QStringLiteral("prepare")).toStdString(),
-                                          [&](ProjectModel &model, ProjectStorage &) { writeRectangles(model, count); });
+        DesignerCoreTest::editProjectFile(
+            m_file.toStdString(), m_home.filePath(QStringLiteral("prepare")).toStdString(),
+            [&](ProjectModel &model, ProjectStorage &) { ReopenBenchmark::writeRectangles(model, count); });
         if (!m_program.start(programPath()) || m_program.mainWindow(QDeadlineTimer(Timeout)).isEmpty())
             return;
         m_pid = programPid();
@@ -204,19 +172,11 @@ public:
             }
             return all;
         }();
-        QElapsedTimer clock;
-        clock.start();
-        std::size_t images = 0;
-        Sqlite::inOneRead(&database, [&] {
-            for (const NodeId node : nodes) {
-                benchmark::DoNotOptimize(cache.fetchInstanceInfo(node));
-                images += cache.fetchInstanceImage(node).isNull() ? 0 : 1;
-            }
-        });
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        if (images < std::size_t(m_count))
+        const ReopenBenchmark::CacheRead read
+            = ReopenBenchmark::readCachedLayers(cache, [&]() -> const std::vector<NodeId> & { return nodes; });
+        if (read.images < std::size_t(m_count))
             return std::nullopt;
-        return seconds;
+        return read.seconds;
     }
 
     bool ready = false;

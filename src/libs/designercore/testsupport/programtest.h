@@ -7,6 +7,7 @@
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/testsupport/projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
+#include <systemstorage/builtinids.h>
 #include <testsupport/wholeprogram.h>
 
 #include <gtest/gtest.h>
@@ -16,8 +17,12 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <functional>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 #include <testsupport/treepaths.h>
 
 namespace DesignerCoreTest {
@@ -30,6 +35,63 @@ inline void onePage(DesignerCore::ProjectModel &model, DesignerCore::ProjectStor
     using namespace DesignerCore;
     model.setActivePage(model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"}));
 }
+
+// A page "Page 1" of a project being written before the start, with the
+// objects a test places on it, each with the values given, written as the
+// inspector writes them.
+class PageSetUp
+{
+public:
+    using Values = std::initializer_list<std::pair<std::string_view, QVariant>>;
+
+    PageSetUp(DesignerCore::ProjectModel &model, DesignerCore::ProjectStorage &storage)
+        : m_model(model)
+        , m_storage(storage)
+        , page(model.createPage(DesignerCore::PageCreationRequest{DesignerCore::NodeId{}, false, "Page1", "Page 1"}))
+    {}
+
+    DesignerCore::ObjectId add(DesignerCore::TypeId type, std::string_view name, Values values = {})
+    {
+        DesignerCore::ObjectCreationRequest request;
+        request.typeId = type;
+        request.placement = DesignerCore::Placement::under(page);
+        request.displayName = name;
+        const DesignerCore::ObjectId object = m_model.createObjects(request);
+        for (const auto &[property, value] : values)
+            write(object, property, value);
+        return object;
+    }
+    DesignerCore::ObjectId rectangle(std::string_view name, Values values = {})
+    {
+        return add(BuiltinIds::Type::RectangleShape, name, values);
+    }
+
+    DesignerCore::PropertyDeclarationId declaration(DesignerCore::ObjectId object, std::string_view property) const
+    {
+        return m_storage.propertyDeclarationId(m_storage.objectType(object), property);
+    }
+    DesignerCore::PropertyDeclarationId write(DesignerCore::ObjectId object, std::string_view property, const QVariant &value)
+    {
+        const DesignerCore::PropertyDeclarationId found = declaration(object, property);
+        m_model.writeProperty(DesignerCore::PropertyId{object, found}, value);
+        return found;
+    }
+
+    // The page becomes the active one, the object its selection.
+    void select(DesignerCore::ObjectId object)
+    {
+        m_model.setActivePage(page);
+        const DesignerCore::NodeId selected[] = {object};
+        m_model.replaceSelection(page, selected);
+    }
+
+private:
+    DesignerCore::ProjectModel &m_model;
+    DesignerCore::ProjectStorage &m_storage;
+
+public:
+    const DesignerCore::PageId page;
+};
 
 class ProgramTest : public ::testing::Test
 {

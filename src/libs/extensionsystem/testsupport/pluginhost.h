@@ -1,12 +1,14 @@
 #pragma once
 
 #include <extensionsystem/pluginmanager.h>
+#include <testsupport/designtheme.h>
 #include <utils/applicationinfo.h>
 #include <utils/settings.h>
 
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -34,5 +36,28 @@ inline std::unique_ptr<ExtensionSystem::PluginManager> startProgramPlugins(const
     ExtensionSystem::PluginManager::loadPlugins();
     return manager;
 }
+
+// The program's plugins, loaded in a folder of their own for as long as this
+// lives: what a Qt Quick test's fixture stands on when its QML reaches the
+// commands or menus of Core's action manager.
+class ProgramPlugins
+{
+public:
+    explicit ProgramPlugins(const QString &themesDirectory)
+        : m_manager(startProgramPlugins(m_folder.path(), themesDirectory))
+    {}
+
+    // The design theme made the program's theme first, as a panel's QML
+    // reads its tokens.
+    static ProgramPlugins underTheDesignTheme(const QString &themesDirectory)
+    {
+        useDesignTheme(themesDirectory);
+        return ProgramPlugins(themesDirectory);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<ExtensionSystem::PluginManager> m_manager;
+};
 
 } // namespace TestSupport

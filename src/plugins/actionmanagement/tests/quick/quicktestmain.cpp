@@ -43,16 +43,8 @@ class Fixture : public QObject
     Q_OBJECT
 
 public:
-    Fixture()
-    {
-        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)));
-    }
-
-    ~Fixture() override
-    {
-        qDeleteAll(m_widgets);
-        m_pluginManager.reset();
-    }
+    // The widgets go while the plugins still run.
+    ~Fixture() override { qDeleteAll(m_widgets); }
 
     // Registers a global command; shortcuts are portable texts.
     Q_INVOKABLE QObject *registerCommand(const QString &id, const QString &text, const QStringList &shortcuts,
@@ -162,8 +154,7 @@ public:
     QQmlEngine *m_engine = nullptr;
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
+    TestSupport::ProgramPlugins m_plugins{TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR))};
     QStringList m_log;
     QList<QQuickWidget *> m_widgets;
 };

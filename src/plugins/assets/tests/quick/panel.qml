@@ -54,7 +54,7 @@ Item {
         return found
     }
     function closeMenu() {
-        return panelSetup.closeMenu(sectionView())
+        return fixture.closeMenu(sectionView())
     }
     function cards() {
         return findAll(loader.item, i => i.hasOwnProperty("previewMaxWidth") && i.visible, [])
@@ -73,7 +73,7 @@ Item {
         function init() {
             if (AssetsBackend.gridView)
                 AssetsBackend.toggleViewMode()
-            panelSetup.setRenaming(0)
+            fixture.setRenaming(0)
             AssetsBackend.unsetContextMenuAssetId()
             window.width = 300
             window.Window.window.requestActivate()
@@ -82,7 +82,7 @@ Item {
         }
 
         function test_zz_screenshots() {
-            const dir = panelSetup.screenshotDir()
+            const dir = screenshotDir
             if (dir === "")
                 skip("pictures only under tools/screenshot assets-panel")
             tryVerify(() => rows().length === 4)
@@ -204,17 +204,17 @@ Item {
         // The type label makes room for the field while it is open; the field
         // adds no scroll bar width when the content fits.
         function test_row_type_label_hides_while_editing() {
-            const id = panelSetup.assetIdAt(0)
+            const id = fixture.assetIdAt(0)
             const row = rows().find(r => r.assetId === id)
             const other = rows().find(r => r.assetId !== id)
             verify(findByName(row, "typeLabel").visible)
             const margin = findByName(row, "rowGlyph").parent.anchors.rightMargin
-            panelSetup.setRenaming(id)
+            fixture.setRenaming(id)
             tryVerify(() => !findByName(row, "typeLabel").visible)
             verify(findByName(other, "typeLabel").visible)
             compare(row.editorRightInset, 0)
             compare(findByName(row, "rowGlyph").parent.anchors.rightMargin, margin)
-            panelSetup.setRenaming(0)
+            fixture.setRenaming(0)
             tryVerify(() => findByName(row, "typeLabel").visible)
 
             // Too short for the rows: the scroll bar shows, and only an open
@@ -222,10 +222,10 @@ Item {
             window.height = 90
             tryVerify(() => row.editorRightInset > 0)
             compare(findByName(row, "rowGlyph").parent.anchors.rightMargin, margin)
-            panelSetup.setRenaming(id)
+            fixture.setRenaming(id)
             tryVerify(() => !findByName(row, "typeLabel").visible)
             compare(findByName(row, "rowGlyph").parent.anchors.rightMargin, margin + row.editorRightInset)
-            panelSetup.setRenaming(0)
+            fixture.setRenaming(0)
             window.height = 400
             tryCompare(row, "editorRightInset", 0)
         }
@@ -294,7 +294,7 @@ Item {
 
         function test_right_click_on_the_row_being_renamed_does_nothing() {
             const row = rows()[0]
-            panelSetup.setRenaming(row.assetId)
+            fixture.setRenaming(row.assetId)
             wait(0)
             const field = openField()
             mouseClick(field, field.width / 2, field.height / 2, Qt.RightButton)
@@ -303,7 +303,7 @@ Item {
             // The text field's own menu closes with Escape, the edit with the next.
             keyClick(Qt.Key_Escape)
             keyClick(Qt.Key_Escape)
-            panelSetup.setRenaming(0)
+            fixture.setRenaming(0)
         }
 
         function test_card_menu_button_requests_the_menu_once() {
@@ -330,8 +330,8 @@ Item {
         function test_name_field_commits_trimmed_name_once() {
             const row = rows()[0]
             const id = row.assetId
-            const before = panelSetup.history().length
-            panelSetup.setRenaming(id)
+            const before = fixture.history().length
+            fixture.setRenaming(id)
             wait(0)
             const field = findAll(row, i => i.hasOwnProperty("showError"), [])[0]
             tryVerify(() => field.activeFocus)
@@ -339,9 +339,9 @@ Item {
             // unchanged name: closes, no history row
             keyClick(Qt.Key_Return)
             compare(AssetsBackend.renamingAssetId, 0)
-            compare(panelSetup.history().length, before)
+            compare(fixture.history().length, before)
 
-            panelSetup.setRenaming(id)
+            fixture.setRenaming(id)
             wait(0)
             const second = findAll(row, i => i.hasOwnProperty("showError"), [])[0]
             second.text = "   "
@@ -354,31 +354,31 @@ Item {
             verify(!second.showError)
             keyClick(Qt.Key_Return)
             compare(AssetsBackend.renamingAssetId, 0)
-            compare(panelSetup.storedName(id), "Logo")
-            compare(panelSetup.history()[panelSetup.history().length - 1], "Rename asset")
+            compare(fixture.storedName(id), "Logo")
+            compare(fixture.history()[fixture.history().length - 1], "Rename asset")
         }
 
         function test_escape_cancels_and_moving_away_closes_without_storing() {
             const list = rows()
             const id = list[0].assetId
-            const name = panelSetup.storedName(id)
-            panelSetup.setRenaming(id)
+            const name = fixture.storedName(id)
+            fixture.setRenaming(id)
             wait(0)
             let field = findAll(list[0], i => i.hasOwnProperty("showError"), [])[0]
             field.text = "Changed"
             keyClick(Qt.Key_Escape)
             wait(0)
             compare(AssetsBackend.renamingAssetId, 0)
-            compare(panelSetup.storedName(id), name)
+            compare(fixture.storedName(id), name)
 
-            panelSetup.setRenaming(id)
+            fixture.setRenaming(id)
             wait(0)
             field = findAll(list[0], i => i.hasOwnProperty("showError"), [])[0]
             field.text = "Elsewhere"
-            panelSetup.setRenaming(list[1].assetId)
+            fixture.setRenaming(list[1].assetId)
             wait(0)
-            compare(panelSetup.storedName(id), name)
-            panelSetup.setRenaming(0)
+            compare(fixture.storedName(id), name)
+            fixture.setRenaming(0)
         }
 
         function test_press_outside_finishes_with_any_button_data() {
@@ -387,18 +387,18 @@ Item {
         }
         function test_press_outside_finishes_with_any_button(data) {
             const id = rows()[2].assetId
-            panelSetup.setRenaming(id)
+            fixture.setRenaming(id)
             const field = openField()
-            field.text = panelSetup.storedName(id) + " " + data.tag
+            field.text = fixture.storedName(id) + " " + data.tag
             mousePress(loader.item, 150, 390, data.button)
             mouseRelease(loader.item, 150, 390, data.button)
             // Finished once the press has been delivered.
             tryCompare(AssetsBackend, "renamingAssetId", 0)
-            compare(panelSetup.storedName(id).endsWith(data.tag), true)
+            compare(fixture.storedName(id).endsWith(data.tag), true)
         }
 
         function test_null_id_never_edits() {
-            panelSetup.setRenaming(0)
+            fixture.setRenaming(0)
             for (const row of rows())
                 verify(findAll(row, i => i.hasOwnProperty("showError"), []).length === 0)
         }

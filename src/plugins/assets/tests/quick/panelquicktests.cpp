@@ -31,22 +31,42 @@ Q_IMPORT_QML_PLUGIN(ActionManagementQmlModulePlugin)
 
 namespace {
 
-class Setup : public QObject
+// The panel's back end over the four assets, with the program's plugins
+// (the context menu's items need the action manager of Core).
+class Fixture : public QObject
 {
     Q_OBJECT
 
 public:
-    Setup() = default;
+    Fixture()
+    {
+        DesignerCore::registerIdMetaTypes();
+        m_assets = std::make_unique<PanelAssets>();
+        using AssetsTest::imageBytes;
+        m_assets->addAsset("logo", imageBytes("PNG", {400, 200}, Qt::blue), "png");
+        m_assets->addAsset("photo", imageBytes("JPEG", {100, 100}, Qt::green), "jpeg");
+        m_assets->addAsset("icon", AssetsTest::svgBytes(40, 20), "svg+xml");
+        m_assets->addAsset("picture", imageBytes("WEBP", {60, 120}, Qt::yellow), "webp");
+        m_assets->backend.registerCommands();
+    }
+
+    void showIn(QQmlEngine *engine)
+    {
+        auto &reader = m_assets->backend.contentReader();
+        reader.setAttached(true);
+        engine->addImageProvider("assets", new Assets::AssetsImageProvider(&reader));
+        engine->setProperty("_assetsBackend", QVariant::fromValue(&m_assets->backend));
+    }
 
     // Renaming normally starts through the panel widget; the tests have no
     // widget, so they set the asset directly.
     Q_INVOKABLE void setRenaming(int assetId)
     {
-        m_fixture->backend.setRenamingAssetId(DesignerCore::AssetId::create(assetId));
+        m_assets->backend.setRenamingAssetId(DesignerCore::AssetId::create(assetId));
     }
     Q_INVOKABLE QString storedName(int assetId)
     {
-        const auto record = m_fixture->model.projectStorage()->fetchAsset(DesignerCore::AssetId::create(assetId));
+        const auto record = m_assets->model.projectStorage()->fetchAsset(DesignerCore::AssetId::create(assetId));
         return record ? QString::fromUtf8(record->displayName.data(), qsizetype(record->displayName.size())) : QString();
     }
     // Popups are no visual children, so QML tests cannot walk to them.
@@ -58,57 +78,21 @@ public:
         }
         return false;
     }
-    // Where tools/screenshot assets-panel wants its pictures; empty in CI.
-    Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
     Q_INVOKABLE QStringList history()
     {
         QStringList rows;
-        for (const std::string &row : m_fixture->history())
+        for (const std::string &row : m_assets->history())
             rows.append(QString::fromStdString(row).section(' ', 1));
         return rows;
     }
     Q_INVOKABLE int assetIdAt(int row) const
     {
-        const auto &model = m_fixture->assetsModel;
+        const auto &model = m_assets->assetsModel;
         return model.index(row, 0, model.index(0, 0)).data(Assets::AssetsModel::AssetIdRole).toInt();
     }
 
-public slots:
-    void applicationAvailable()
-    {
-        const QString themes = TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR));
-        TestSupport::useDesignTheme(themes);
-
-        // The context menu's items need the action manager of Core.
-        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), themes);
-
-        DesignerCore::registerIdMetaTypes();
-        m_fixture = std::make_unique<Fixture>();
-        using AssetsTest::imageBytes;
-        m_fixture->addAsset("logo", imageBytes("PNG", {400, 200}, Qt::blue), "png");
-        m_fixture->addAsset("photo", imageBytes("JPEG", {100, 100}, Qt::green), "jpeg");
-        m_fixture->addAsset("icon", AssetsTest::svgBytes(40, 20), "svg+xml");
-        m_fixture->addAsset("picture", imageBytes("WEBP", {60, 120}, Qt::yellow), "webp");
-        m_fixture->backend.registerCommands();
-    }
-
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        auto &reader = m_fixture->backend.contentReader();
-        reader.setAttached(true);
-        engine->addImageProvider("assets", new Assets::AssetsImageProvider(&reader));
-        engine->rootContext()->setContextProperty("panelSetup", this);
-        engine->setProperty("_assetsBackend", QVariant::fromValue(&m_fixture->backend));
-    }
-
-    void cleanupTestCase()
-    {
-        m_fixture.reset();
-        m_pluginManager.reset();
-    }
-
 private:
-    struct Fixture : AssetsTest::AssetsFixture
+    struct PanelAssets : AssetsTest::AssetsFixture
     {
         using AssetsTest::AssetsFixture::addAsset;
         using AssetsTest::AssetsFixture::assetsModel;
@@ -118,16 +102,19 @@ private:
         void TestBody() override {}
     };
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
-    std::unique_ptr<Fixture> m_fixture;
+    TestSupport::ProgramPlugins m_plugins{
+        TestSupport::ProgramPlugins::underTheDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)))};
+    std::unique_ptr<PanelAssets> m_assets;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return TestSupport::quickTestMain<Setup>(argc, argv, "assets_panel_quicktests", QUICK_TEST_SOURCE_DIR);
+    // Where tools/screenshot assets-panel wants its pictures; empty in CI.
+    return TestSupport::quickFixtureTestMain<Fixture>(
+        argc, argv, "assets_panel_quicktests", QUICK_TEST_SOURCE_DIR,
+        {.engineAvailable = [](QQmlEngine *engine, Fixture &fixture) { fixture.showIn(engine); }, .screenshotDir = true});
 }
 
 #include "panelquicktests.moc"

@@ -31,16 +31,31 @@ namespace {
 
 using namespace DesignerCore;
 
-class Setup : public QObject
+// The panel's back end and model over five components on the page "Home",
+// with the program's plugins (the context menu's item needs the action
+// manager of Core).
+class Fixture : public QObject
 {
     Q_OBJECT
 
 public:
+    Fixture()
+    {
+        DesignerCore::registerIdMetaTypes();
+        m_panel = std::make_unique<Panel>();
+    }
+
+    void showIn(QQmlEngine *engine)
+    {
+        engine->addImageProvider("components", new Components::ComponentPreviewProvider);
+        engine->setProperty("_componentsBackend", QVariant::fromValue(&m_panel->backend));
+    }
+
     // The component the context menu would act on.
-    Q_INVOKABLE int menuComponent() const { return m_fixture->goTo.menuComponent.internalId(); }
+    Q_INVOKABLE int menuComponent() const { return m_panel->goTo.menuComponent.internalId(); }
     Q_INVOKABLE int componentIdAt(int row) const
     {
-        const auto &model = m_fixture->components;
+        const auto &model = m_panel->components;
         return model.index(row, 0, model.index(0, 0)).data(Components::ComponentsModel::ComponentIdRole).toInt();
     }
     // Popups are no visual children, so QML tests cannot walk to them.
@@ -58,40 +73,15 @@ public:
     }
     Q_INVOKABLE void addComponents(int count)
     {
-        ProjectModelTransaction transaction{m_fixture->model, "More"};
+        ProjectModelTransaction transaction{m_panel->model, "More"};
         for (int i = 0; i < count; ++i)
-            m_fixture->component(m_fixture->home, "Extra " + std::to_string(i));
-    }
-    Q_INVOKABLE QString screenshotDir() const { return qEnvironmentVariable("ORVEX_SCREENSHOT_DIR"); }
-
-public slots:
-    void applicationAvailable()
-    {
-        const QString themes = TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR));
-        TestSupport::useDesignTheme(themes);
-        // The context menu's item needs the action manager of Core.
-        m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), themes);
-        DesignerCore::registerIdMetaTypes();
-        m_fixture = std::make_unique<Fixture>();
-    }
-
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        engine->addImageProvider("components", new Components::ComponentPreviewProvider);
-        engine->rootContext()->setContextProperty("panelSetup", this);
-        engine->setProperty("_componentsBackend", QVariant::fromValue(&m_fixture->backend));
-    }
-
-    void cleanupTestCase()
-    {
-        m_fixture.reset();
-        m_pluginManager.reset();
+            m_panel->component(m_panel->home, "Extra " + std::to_string(i));
     }
 
 private:
-    struct Fixture : ProjectModelTest::ModelTest
+    struct Panel : ProjectModelTest::ModelTest
     {
-        Fixture()
+        Panel()
         {
             model.addObserver(&observer);
             ProjectModelTransaction transaction{model, "Components"};
@@ -99,7 +89,7 @@ private:
             for (const char *name : {"Button", "Card", "Slider", "Toggle", "A very long component name that is cut"})
                 component(home, name);
         }
-        ~Fixture() override { model.removeObserver(&observer); }
+        ~Panel() override { model.removeObserver(&observer); }
 
         using ProjectModelTest::ModelTest::model;
 
@@ -120,16 +110,18 @@ private:
         Components::ComponentsBackend backend{&components, &goTo};
     };
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
-    std::unique_ptr<Fixture> m_fixture;
+    TestSupport::ProgramPlugins m_plugins{
+        TestSupport::ProgramPlugins::underTheDesignTheme(TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR)))};
+    std::unique_ptr<Panel> m_panel;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return TestSupport::quickTestMain<Setup>(argc, argv, "components_panel_quicktests", QUICK_TEST_SOURCE_DIR);
+    return TestSupport::quickFixtureTestMain<Fixture>(
+        argc, argv, "components_panel_quicktests", QUICK_TEST_SOURCE_DIR,
+        {.engineAvailable = [](QQmlEngine *engine, Fixture &fixture) { fixture.showIn(engine); }, .screenshotDir = true});
 }
 
 #include "panelquicktests.moc"

@@ -37,7 +37,7 @@ Item {
     }
     function cards() { return findAll(loader.item, i => i.hasOwnProperty("previewMaxWidth") && i.visible, []) }
     function sectionHeader() { return findAll(loader.item, i => i.hasOwnProperty("expanded"), [])[0] }
-    function menu() { return panelSetup.menuOf(sectionView()) }
+    function menu() { return fixture.menuOf(sectionView()) }
     function centre(item) { return item.mapToItem(window, item.width / 2, item.height / 2) }
 
     TestCase {
@@ -128,7 +128,7 @@ Item {
         function test_rowMenuNamesItsComponentFirst() {
             const row = rows()[2]
             mouseClick(row, 30, 5, Qt.RightButton)
-            compare(panelSetup.menuComponent(), panelSetup.componentIdAt(2))
+            compare(fixture.menuComponent(), fixture.componentIdAt(2))
             tryVerify(() => menu().visible)
             mouseClick(row, 30, 5, Qt.LeftButton)
         }
@@ -165,19 +165,19 @@ Item {
             mouseMove(window, c.x, c.y)
             tryVerify(() => button.visible)
             mouseClick(button)
-            compare(panelSetup.menuComponent(), panelSetup.componentIdAt(1))
+            compare(fixture.menuComponent(), fixture.componentIdAt(1))
             // The menu offers only "Go to Main Component".
-            const items = panelSetup.menuActionIds(sectionView())
+            const items = fixture.menuActionIds(sectionView())
             compare(items, ["Components.GoToMainComponent"])
             tryVerify(() => menu().visible)
-            if (panelSetup.screenshotDir() !== "") {
+            if (screenshotDir !== "") {
                 const image = grabImage(window)
-                image.save(panelSetup.screenshotDir() + "/components-grid.png")
+                image.save(screenshotDir + "/components-grid.png")
             }
         }
 
         function test_zLongListScrollsWithFewDelegates() {
-            panelSetup.addComponents(60)
+            fixture.addComponents(60)
             tryVerify(() => rows().length > 5)
             const view = sectionView()
             verify(view.contentHeight > view.height)
@@ -185,10 +185,10 @@ Item {
             verify(rows().length < 30, rows().length)
             view.contentY = view.contentHeight - view.height
             tryVerify(() => rows().some(r => r.display === "Toggle"))
-            if (panelSetup.screenshotDir() !== "") {
+            if (screenshotDir !== "") {
                 view.contentY = 0
                 waitForRendering(window)
-                grabImage(window).save(panelSetup.screenshotDir() + "/components-list.png")
+                grabImage(window).save(screenshotDir + "/components-list.png")
             }
         }
     }

@@ -30,9 +30,6 @@ class Fixture : public QObject
     Q_OBJECT
 
 public:
-    Fixture() { m_pluginManager = TestSupport::startProgramPlugins(m_dir.path(), TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR))); }
-    ~Fixture() override { m_pluginManager.reset(); }
-
     Q_INVOKABLE QObject *registeredMenu(const QString &id) const
     {
         return ActionManagement::MenuRegistry::published()->menu(id);
@@ -53,8 +50,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<ExtensionSystem::PluginManager> m_pluginManager;
+    TestSupport::ProgramPlugins m_plugins{TestSupport::buildPath(QStringLiteral(ORVEX_THEMES_DIR))};
 };
 
 } // namespace

@@ -60,42 +60,25 @@ class SectionDrags : public InspectorScreen::InspectorProgram
 
 TEST_F(SectionDrags, EachSpinBoxDragIsOneHistoryRowEndingOnTheShownValue)
 {
-    useProject("Sections");
     Prepared p;
-    DesignerCoreTest::editProjectFile(
-        file.toStdString(), prepareCache().toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
-            ProjectModelTransaction transaction{model, "Set up"};
-            const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-            ObjectCreationRequest request;
-            request.typeId = BuiltinIds::Type::RectangleShape;
-            request.placement = Placement::under(page);
-            request.displayName = "Box";
-            p.rectangle = model.createObjects(request);
-            const auto set = [&](ObjectId object, std::string_view name, const QVariant &value) {
-                const PropertyDeclarationId declaration = storage.propertyDeclarationId(storage.objectType(object), name);
-                model.writeProperty(PropertyId{object, declaration}, value);
-                return declaration;
-            };
-            p.fillColor = set(p.rectangle, "fillColor", QColor::fromRgba(0x80FF0000));
-            set(p.rectangle, "strokeColor", QColor(Qt::blue));
-            p.strokeWidth = set(p.rectangle, "strokeWidth", 2.0);
-            p.radius = set(p.rectangle, "radius", 4.0);
-            p.opacity = set(p.rectangle, "opacity", 0.5);
+    writeProject("Sections", [&](ProjectModel &model, ProjectStorage &storage) {
+        DesignerCoreTest::PageSetUp page{model, storage};
+        p.rectangle = page.rectangle("Box");
+        p.fillColor = page.write(p.rectangle, "fillColor", QColor::fromRgba(0x80FF0000));
+        page.write(p.rectangle, "strokeColor", QColor(Qt::blue));
+        p.strokeWidth = page.write(p.rectangle, "strokeWidth", 2.0);
+        p.radius = page.write(p.rectangle, "radius", 4.0);
+        p.opacity = page.write(p.rectangle, "opacity", 0.5);
 
-            request.typeId = BuiltinIds::Type::Image;
-            request.displayName = "Photo";
-            p.image = model.createObjects(request);
-            const QByteArray png = TestSupport::imageFileBytes(QSize(16, 16), Qt::green);
-            const AssetId asset = model.addAsset(
-                NewAsset{"image", "png", std::as_bytes(std::span(png.constData(), std::size_t(png.size()))), "Green"});
-            model.setProperty(PropertyId{p.image, storage.propertyDeclarationId(storage.objectType(p.image), "source")},
-                              asset);
-            // No opacity of its own: the render process reports the image's.
-            p.imageOpacity = storage.propertyDeclarationId(storage.objectType(p.image), "opacity");
-            model.setActivePage(page);
-            const NodeId selected[] = {p.rectangle};
-            model.replaceSelection(page, selected);
-        });
+        p.image = page.add(BuiltinIds::Type::Image, "Photo");
+        const QByteArray png = TestSupport::imageFileBytes(QSize(16, 16), Qt::green);
+        const AssetId asset = model.addAsset(
+            NewAsset{"image", "png", std::as_bytes(std::span(png.constData(), std::size_t(png.size()))), "Green"});
+        model.setProperty(PropertyId{p.image, page.declaration(p.image, "source")}, asset);
+        // No opacity of its own: the render process reports the image's.
+        p.imageOpacity = page.declaration(p.image, "opacity");
+        page.select(p.rectangle);
+    });
 
     const QDeadlineTimer deadline(4 * Timeout);
     ASSERT_TRUE(startAndOpenOnBus(deadline));

@@ -452,28 +452,12 @@ private:
 // the agent writes through the MCP endpoint, as any agent does.
 TEST_F(WholeProgram, ALayerAnAgentMadeInvisibleComesBackWithTheVisibilitySwitch)
 {
-    useProject("Agent");
     ObjectId box;
-    DesignerCoreTest::editProjectFile(
-        file.toStdString(), prepareCache().toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
-            ProjectModelTransaction transaction{model, "Set up"};
-            const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-            ObjectCreationRequest request;
-            request.typeId = BuiltinIds::Type::RectangleShape;
-            request.placement = Placement::under(page);
-            request.displayName = "Box";
-            box = model.createObjects(request);
-            const TypeId type = storage.objectType(box);
-            const auto set = [&](const char *name, const QVariant &value) {
-                model.writeProperty(PropertyId{box, storage.propertyDeclarationId(type, name)}, value);
-            };
-            set("width", 200.0);
-            set("height", 150.0);
-            set("fillColor", QColor(0xFF, 0x00, 0x00));
-            model.setActivePage(page);
-            const NodeId selected[] = {box};
-            model.replaceSelection(page, selected);
-        });
+    writeProject("Agent", [&](ProjectModel &model, ProjectStorage &storage) {
+        DesignerCoreTest::PageSetUp page{model, storage};
+        box = page.rectangle("Box", {{"width", 200.0}, {"height", 150.0}, {"fillColor", QColor(0xFF, 0x00, 0x00)}});
+        page.select(box);
+    });
     const QString storedVisible = QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
                                       .arg(box.internalId())
                                       .arg(int(BuiltinIds::Property::Item::visible));
@@ -533,34 +517,16 @@ TEST_F(WholeProgram, ALayerAnAgentMadeInvisibleComesBackWithTheVisibilitySwitch)
 // editor again.
 TEST_F(WholeProgram, ThePaintEditorLetsGoOfARectangleAnAgentRemoves)
 {
-    useProject("Agent");
     ObjectId box;
-    DesignerCoreTest::editProjectFile(
-        file.toStdString(), prepareCache().toStdString(), [&](ProjectModel &model, ProjectStorage &storage) {
-            ProjectModelTransaction transaction{model, "Set up"};
-            const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-            const auto rectangle = [&](const char *name, double x, const QColor &fill) {
-                ObjectCreationRequest request;
-                request.typeId = BuiltinIds::Type::RectangleShape;
-                request.placement = Placement::under(page);
-                request.displayName = name;
-                const ObjectId made = model.createObjects(request);
-                const TypeId type = storage.objectType(made);
-                const auto set = [&](const char *property, const QVariant &value) {
-                    model.writeProperty(PropertyId{made, storage.propertyDeclarationId(type, property)}, value);
-                };
-                set("x", x);
-                set("width", 150.0);
-                set("height", 150.0);
-                set("fillColor", fill);
-                return made;
-            };
-            rectangle("Other", 0, QColor(0xFF, 0x00, 0x00));
-            box = rectangle("Box", 250, QColor(0x00, 0x00, 0xFF));
-            model.setActivePage(page);
-            const NodeId selected[] = {box};
-            model.replaceSelection(page, selected);
-        });
+    writeProject("Agent", [&](ProjectModel &model, ProjectStorage &storage) {
+        DesignerCoreTest::PageSetUp page{model, storage};
+        const auto rectangle = [&](std::string_view name, double x, const QColor &fill) {
+            return page.rectangle(name, {{"x", x}, {"width", 150.0}, {"height", 150.0}, {"fillColor", fill}});
+        };
+        rectangle("Other", 0, QColor(0xFF, 0x00, 0x00));
+        box = rectangle("Box", 250, QColor(0x00, 0x00, 0xFF));
+        page.select(box);
+    });
     // Where the canvas shows a colour, away from the panels.
     const auto spotOf = [&](int colour) -> std::optional<QPoint> {
         const QImage screen = program.screen();
