@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks the include graph of src/ against tools/checks/layers.txt.
 
-Every #include of a file of src/ that resolves to another file of src/ must
-run from a room to the same room or to one on a lower floor. Header base
-names stay unique across src/ and benchmarks/, so that an include names one
-file. Prints each include that runs up and exits 1 when there is one.
+Every room of the table is a folder of src/. Every #include of a file of src/
+that resolves to another file of src/ must run from a room to the same room
+or to one on a lower floor. Header base names stay unique across src/ and
+benchmarks/, so that an include names one file. Prints each include that
+runs up and exits 1 when there is one.
 
     python3 tools/checks/checklayers.py [--repo DIR] [--counts]
 
@@ -13,7 +14,6 @@ file. Prints each include that runs up and exits 1 when there is one.
 
 import argparse
 import collections
-import fnmatch
 import os
 import re
 import sys
@@ -45,7 +45,7 @@ def component_root(relative):
 def room_of(relative, rooms):
     best = None
     for room in rooms:
-        if fnmatch.fnmatchcase(relative, room) or relative.startswith(room + '/'):
+        if relative.startswith(room + '/'):
             if best is None or len(room) > len(best):
                 best = room
     return best
@@ -70,6 +70,9 @@ def main():
     known = set(files)
 
     problems = []
+    for room in floor_of:
+        if not os.path.isdir(os.path.join(src, room)):
+            problems.append(f'{room}: a room of {os.path.basename(args.table)} that is no folder of src/')
     headers = collections.defaultdict(list)
     for top in ('src', 'benchmarks'):
         for directory, _, names in os.walk(os.path.join(args.repo, top)):
