@@ -7,12 +7,11 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectcachestorage.h>
+#include <designercore/testsupport/projectfilesetup.h>
 #include <sqlite/sqlitetransaction.h>
-#include <systemstorage/builtinids.h>
 
 #include <benchmark/benchmark.h>
 
-#include <QColor>
 #include <QElapsedTimer>
 
 #include <cstddef>
@@ -37,32 +36,15 @@ inline int rectangleCount()
     return shortRun() ? 500 : 5000;
 }
 
-// A page "Home" of `count` rectangles as the rectangle tool makes them (its
-// name, type and values), in a grid, in 360 hues, made the active page in
-// one transaction; with ORVEX_BENCHMARK_DISTINCT_LOOKS each in a colour of
-// its own, so that no two layers draw alike.
+// The page of rectangles in one transaction; with
+// ORVEX_BENCHMARK_DISTINCT_LOOKS no two layers draw alike.
 inline PageId writeRectangles(ProjectModel &model, int count)
 {
     ProjectModelTransaction transaction{model, "Create"};
-    const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-    const bool distinct = qEnvironmentVariableIsSet("ORVEX_BENCHMARK_DISTINCT_LOOKS");
-    for (int index = 0; index < count; ++index) {
-        const QColor fill = distinct ? QColor(index % 256, index / 256 % 256, 64 + index / 65536 % 192)
-                                     : QColor::fromHsv(index % 360, 200, 220);
-        ObjectCreationRequest request;
-        request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
-        request.placement = Placement::under(page);
-        request.displayName = Utils::ShortString("Rectangle");
-        request.properties = {{BuiltinIds::Property::Item::x, double(index % 100 * 30)},
-                              {BuiltinIds::Property::Item::y, double(index / 100 * 30)},
-                              {BuiltinIds::Property::Item::width, 20.0},
-                              {BuiltinIds::Property::Item::height, 20.0},
-                              {BuiltinIds::Property::RectangleShape::fillColor, fill},
-                              {BuiltinIds::Property::RectangleShape::radius, 0LL}};
-        model.createObjects(request);
-    }
-    model.setActivePage(page);
-    return page;
+    return DesignerCoreTest::writeRectanglePage(model, count,
+                                                qEnvironmentVariableIsSet("ORVEX_BENCHMARK_DISTINCT_LOOKS")
+                                                    ? DesignerCoreTest::RectangleLooks::Distinct
+                                                    : DesignerCoreTest::RectangleLooks::Hues);
 }
 
 struct CacheRead

@@ -3,6 +3,9 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/scenehandover.h>
+#include <systemstorage/builtinids.h>
+
+#include <QColor>
 
 #include <filesystem>
 #include <functional>
@@ -29,6 +32,38 @@ inline void editProjectFile(const std::string &file,
     model.attachProject(resources.storage(), resources.cacheStorage());
     edit(model, resources.storage());
     model.detachProject();
+}
+
+enum class RectangleLooks { Hues, Distinct };
+
+// A page "Home" of `count` rectangles as the rectangle tool makes them (its
+// name, type and values), in a grid of 100 columns, 30 apart, in 360 hues
+// (or, Distinct, each in a colour of its own, so that no two layers draw
+// alike), made the active page. The caller holds the transaction.
+inline DesignerCore::PageId writeRectanglePage(DesignerCore::ProjectModel &model,
+                                               int count,
+                                               RectangleLooks looks = RectangleLooks::Hues)
+{
+    using namespace DesignerCore;
+    const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+    for (int index = 0; index < count; ++index) {
+        const QColor fill = looks == RectangleLooks::Distinct
+                                ? QColor(index % 256, index / 256 % 256, 64 + index / 65536 % 192)
+                                : QColor::fromHsv(index % 360, 200, 220);
+        ObjectCreationRequest request;
+        request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
+        request.placement = Placement::under(page);
+        request.displayName = Utils::ShortString("Rectangle");
+        request.properties = {{BuiltinIds::Property::Item::x, double(index % 100 * 30)},
+                              {BuiltinIds::Property::Item::y, double(index / 100 * 30)},
+                              {BuiltinIds::Property::Item::width, 20.0},
+                              {BuiltinIds::Property::Item::height, 20.0},
+                              {BuiltinIds::Property::RectangleShape::fillColor, fill},
+                              {BuiltinIds::Property::RectangleShape::radius, 0LL}};
+        model.createObjects(request);
+    }
+    model.setActivePage(page);
+    return page;
 }
 
 } // namespace DesignerCoreTest

@@ -273,22 +273,7 @@ TEST_F(WholeProgram, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemN
 {
     constexpr int rectangles = 8000;
     writeProject("Reopen", [](ProjectModel &model, ProjectStorage &) {
-        const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
-        for (int index = 0; index < rectangles; ++index) {
-            ObjectCreationRequest request;
-            request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
-            request.placement = Placement::under(page);
-            request.displayName = Utils::ShortString("Rectangle");
-            request.properties = {{BuiltinIds::Property::Item::x, double(index % 100 * 30)},
-                                  {BuiltinIds::Property::Item::y, double(index / 100 * 30)},
-                                  {BuiltinIds::Property::Item::width, 20.0},
-                                  {BuiltinIds::Property::Item::height, 20.0},
-                                  {BuiltinIds::Property::RectangleShape::fillColor,
-                                   QColor::fromHsv(index % 360, 200, 220)},
-                                  {BuiltinIds::Property::RectangleShape::radius, 0LL}};
-            model.createObjects(request);
-        }
-        model.setActivePage(page);
+        DesignerCoreTest::writeRectanglePage(model, rectangles);
     });
     const QDeadlineTimer deadline(6 * Timeout);
     ASSERT_TRUE(startAndOpen(deadline));
