@@ -1,6 +1,6 @@
 #include "componentinstances.h"
 
-#include "nodeinstanceserver.h"
+#include "instances/base/nodeinstancehost.h"
 #include "objectcreation.h"
 #include "instances/base/objectnodeinstance.h"
 
@@ -36,8 +36,8 @@ bool hasName(const QList<QPair<QByteArray, QVariant>> *values, const QByteArray 
 
 } // namespace
 
-ComponentInstances::ComponentInstances(NodeInstanceServer &server)
-    : m_server(server)
+ComponentInstances::ComponentInstances(NodeInstanceHost &host)
+    : m_host(host)
 {}
 
 ComponentInstances::~ComponentInstances() = default;
@@ -180,7 +180,7 @@ bool ComponentInstances::isCopied(std::int32_t instanceId) const
 {
     if (m_users.empty())
         return false;
-    for (InstancePointer current = m_server.instanceForId(instanceId); current; current = current->parentInstance()) {
+    for (InstancePointer current = m_host.instanceForId(instanceId); current; current = current->parentInstance()) {
         if (m_users.contains(current->instanceId()))
             return true;
     }
@@ -215,7 +215,7 @@ void ComponentInstances::refresh()
             work.pop_back();
             if (m_uses.contains(id))
                 dirty.insert(id);
-            for (InstancePointer current = m_server.instanceForId(id); current; current = current->parentInstance()) {
+            for (InstancePointer current = m_host.instanceForId(id); current; current = current->parentInstance()) {
                 const std::int32_t ancestor = current->instanceId();
                 const auto users = m_users.find(ancestor);
                 if (users == m_users.end() || !dirtyComponents.insert(ancestor).second)
@@ -233,7 +233,7 @@ void ComponentInstances::refresh()
         return;
 
     Building building;
-    const QList<InstancePointer> instances = m_server.allInstances();
+    const QList<InstancePointer> instances = m_host.allInstances();
     for (const InstancePointer &instance : instances) {
         if (instance->isQuickItem())
             continue;
@@ -279,7 +279,7 @@ ComponentInstances::Values ComponentInstances::rootDefaults(std::int32_t compone
 void ComponentInstances::renew(std::int32_t instanceId, Use &use, Building &building)
 {
     use.copies.clear();
-    const InstancePointer instance = m_server.instanceForId(instanceId);
+    const InstancePointer instance = m_host.instanceForId(instanceId);
     if (!instance || !rootTypeOf(use.componentId)) {
         use.defaults.clear();
         return;
@@ -317,7 +317,7 @@ void ComponentInstances::copyComponentTree(std::int32_t componentId, const Insta
         copyComponentTree(base, target, building);
         building.components.erase(base);
     }
-    if (const InstancePointer definition = m_server.instanceForId(componentId))
+    if (const InstancePointer definition = m_host.instanceForId(componentId))
         copyChildren(definition, target, building);
 }
 
@@ -345,7 +345,7 @@ ComponentInstances::InstancePointer ComponentInstances::makeCopy(QObject *object
     QQuickDesignerSupportProperties::getPropertyCache(object);
     InstancePointer copy = Internal::ObjectNodeInstance::create(object);
     // Known to the server for its context, never by an id of its own.
-    copy->setHost(&m_server);
+    copy->setHost(&m_host);
     building.copies->push_back(copy);
     --building.budget;
     return copy;
@@ -353,7 +353,7 @@ ComponentInstances::InstancePointer ComponentInstances::makeCopy(QObject *object
 
 ComponentInstances::InstancePointer ComponentInstances::placeholderCopy(std::int32_t componentId, Building &building)
 {
-    return makeCopy(createPlaceholder(componentId, m_server.sceneContext()), building);
+    return makeCopy(createPlaceholder(componentId, m_host.sceneContext()), building);
 }
 
 ComponentInstances::InstancePointer ComponentInstances::copyOf(const InstancePointer &source, Building &building)
@@ -361,7 +361,7 @@ ComponentInstances::InstancePointer ComponentInstances::copyOf(const InstancePoi
     const std::int32_t id = source->instanceId();
     const auto use = m_uses.find(id);
     if (use == m_uses.end()) {
-        const InstancePointer copy = makeCopy(createObjectForType(source->typeId(), m_server.sceneContext()), building);
+        const InstancePointer copy = makeCopy(createObjectForType(source->typeId(), m_host.sceneContext()), building);
         if (const Values *values = valuesOf(id)) {
             for (const auto &[name, value] : *values)
                 copy->setPropertyVariant(name, value);
@@ -375,7 +375,7 @@ ComponentInstances::InstancePointer ComponentInstances::copyOf(const InstancePoi
     const std::int32_t type = rootTypeOf(component);
     if (!type || building.components.contains(component))
         return placeholderCopy(component, building);
-    const InstancePointer copy = makeCopy(createObjectForType(type, m_server.sceneContext()), building);
+    const InstancePointer copy = makeCopy(createObjectForType(type, m_host.sceneContext()), building);
     const Values *own = valuesOf(id);
     for (const auto &[name, value] : rootDefaults(component)) {
         if (!hasName(own, name))

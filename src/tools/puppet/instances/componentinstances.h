@@ -20,7 +20,7 @@ QT_END_NAMESPACE
 
 namespace ZizIdozivez {
 
-class NodeInstanceServer;
+class NodeInstanceHost;
 
 namespace Internal {
 class ObjectNodeInstance;
@@ -36,7 +36,7 @@ class ObjectNodeInstance;
 class ComponentInstances
 {
 public:
-    explicit ComponentInstances(NodeInstanceServer &server);
+    explicit ComponentInstances(NodeInstanceHost &host);
     ~ComponentInstances();
 
     // Every entry's type, before any of the entries' objects is made, so that
@@ -95,7 +95,7 @@ private:
     InstancePointer placeholderCopy(std::int32_t componentId, Building &building);
     const Values *valuesOf(std::int32_t instanceId) const;
 
-    NodeInstanceServer &m_server;
+    NodeInstanceHost &m_host;
     std::unordered_map<std::int32_t, std::int32_t> m_entryTypes;
     std::unordered_map<std::int32_t, QString> m_typeNames;
     std::unordered_map<std::int32_t, Values> m_values;

@@ -37,6 +37,9 @@
 #include <private/qquickdesignersupport_p.h>
 #include <private/qquickdesignersupportitems_p.h>
 #include <private/qquickdesignersupportmetainfo_p.h>
+#include <private/qquickdesignersupportproperties_p.h>
+#include <ids/ids.h>
+#include <systemstorage/builtinids.h>
 #include <systemstorage/puppetsystemstorage.h>
 #include <systemstorage/systemstorage.h>
 
@@ -64,6 +67,40 @@ QList<QByteArray> builtInModules()
         names.append(QByteArray(name.data(), qsizetype(name.size())));
     }
     return names;
+}
+
+// The object of one node and the instance around it; every entry gets an
+// object, a plain item when nothing else can be made.
+NodeInstanceHost::InstancePointer createInstanceFromEntry(NodeInstanceHost *host,
+                                                          ComponentInstances &components,
+                                                          const QmlPuppetCommunication::InstanceEntry &entry)
+{
+    QQmlContext *context = host->sceneContext();
+    // An instance of a project component is an object of its root's type;
+    // the component's tree is added once the whole scene has arrived.
+    std::int32_t typeId = entry.typeId;
+    QObject *object = nullptr;
+    if (Ids::isProjectId(entry.typeId)) {
+        typeId = components.rootTypeOf(entry.typeId);
+        if (typeId) {
+            object = createObjectForType(typeId, context);
+        } else {
+            object = components.createPlaceholder(entry.typeId, context);
+            typeId = BuiltinIds::Type::Item.internalId();
+        }
+    } else {
+        object = createObjectForType(typeId, context);
+    }
+
+    QQuickDesignerSupportProperties::getPropertyCache(object);
+    NodeInstanceHost::InstancePointer instance = Internal::ObjectNodeInstance::create(object);
+    instance->setHost(host);
+    instance->setInstanceId(entry.instanceId);
+    instance->setTypeId(typeId);
+    instance->initialize(instance);
+    if (Ids::isProjectId(entry.typeId))
+        components.instanceCreated(entry.instanceId, entry.typeId);
+    return instance;
 }
 
 } // namespace
@@ -508,7 +545,8 @@ NodeInstanceServer::InstanceList NodeInstanceServer::makeInstances(
             QThread::msleep(instanceDelay);
         InstancePointer instance;
         try {
-            instance = createInstanceFromEntry(this, entry);
+            instance = createInstanceFromEntry(this, *m_componentInstances, entry);
+            instanceCreated(instance);
         } catch (const std::out_of_range &) {
             // An id neither built in nor the project's own: the node stays
             // without an instance, the rest of the scene is built.

@@ -1,7 +1,6 @@
 #include "objectcreation.h"
 
 #include "instances/families/animationnodeinstances.h"
-#include "componentinstances.h"
 #include "instances/families/componentnodeinstance.h"
 #include "instances/support/designercustomobjectdatafork.h"
 #include "instances/families/gradientnodeinstance.h"
@@ -330,39 +329,6 @@ QObject *createObjectForType(std::int32_t typeId, QQmlContext *context)
     if (!object)
         object = new QQuickItem;
     return object;
-}
-
-NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *server,
-                                                            const QmlPuppetCommunication::InstanceEntry &entry)
-{
-    QQmlContext *context = server->sceneContext();
-    // An instance of a project component is an object of its root's type;
-    // the component's tree is added once the whole scene has arrived.
-    std::int32_t typeId = entry.typeId;
-    QObject *object = nullptr;
-    if (Ids::isProjectId(entry.typeId)) {
-        ComponentInstances &components = server->componentInstances();
-        typeId = components.rootTypeOf(entry.typeId);
-        if (typeId) {
-            object = createObjectForType(typeId, context);
-        } else {
-            object = components.createPlaceholder(entry.typeId, context);
-            typeId = BuiltinIds::Type::Item.internalId();
-        }
-    } else {
-        object = createObjectForType(typeId, context);
-    }
-
-    QQuickDesignerSupportProperties::getPropertyCache(object);
-    NodeInstanceServer::InstancePointer instance = Internal::ObjectNodeInstance::create(object);
-    instance->setHost(server);
-    instance->setInstanceId(entry.instanceId);
-    instance->setTypeId(typeId);
-    instance->initialize(instance);
-    if (Ids::isProjectId(entry.typeId))
-        server->componentInstances().instanceCreated(entry.instanceId, entry.typeId);
-    server->instanceCreated(instance);
-    return instance;
 }
 
 namespace Internal {

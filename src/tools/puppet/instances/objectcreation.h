@@ -1,10 +1,9 @@
 #pragma once
 
-#include "nodeinstanceserver.h"
-
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -23,11 +22,6 @@ QString qualifiedTypeName(std::int32_t typeId);
 // The object of a built-in type, through the same replacements and
 // fall-backs as a node's; a plain item when nothing else can be made.
 QObject *createObjectForType(std::int32_t typeId, QQmlContext *context);
-
-// Makes the object of one node and the instance around it; every entry gets
-// an object, a plain item when nothing else can be made.
-NodeInstanceServer::InstancePointer createInstanceFromEntry(NodeInstanceServer *server,
-                                                            const QmlPuppetCommunication::InstanceEntry &entry);
 
 // An object of the registry's type; major 0 asks for any version. Null when
 // the registry cannot make it.
