@@ -27,15 +27,15 @@ std::string halfText(std::string_view kind, int id)
     return id == 0 ? std::format("{}(null)", kind) : std::format("{}({})", kind, id);
 }
 
-// A failed write called from a script becomes that script's error; from C++
-// it reaches the caller.
+// A failed write called from a script becomes that script's error, unless
+// the designer was told of it already; from C++ it reaches the caller.
 template<typename Write>
-void reportingFailures(Write &&write)
+void reportingFailures(const ProjectModel &model, Write &&write)
 {
     try {
         write();
     } catch (const std::exception &error) {
-        if (!reportToRunningScript(error))
+        if (!reportToRunningScript(error, model))
             throw;
     }
 }
@@ -67,7 +67,7 @@ void writeChangedValue(const std::weak_ptr<ProjectPropertyValueData> &weak)
     } catch (const std::exception &error) {
         --record->writeGuard;
         // Nothing may be thrown through Qt's property notification.
-        if (!reportToRunningScript(error))
+        if (!reportToRunningScript(error, *record->model))
             qCWarning(modelIntegrationLog) << "Writing" << record->name.value() << "failed:" << error.what();
         return;
     }
@@ -147,7 +147,7 @@ void ProjectPropertyValue::resetMerged() const
 
 void ProjectPropertyValue::write(const QVariant &value, bool merged) const
 {
-    reportingFailures([&] {
+    reportingFailures(*d->model, [&] {
         ProjectModel &model = *d->model;
         const Ids::PropertyId property = d->propertyId;
         model.transact(setDescription(property),
@@ -160,7 +160,7 @@ void ProjectPropertyValue::remove(bool merged) const
 {
     if (!d->model)
         return;
-    reportingFailures([&] {
+    reportingFailures(*d->model, [&] {
         ProjectModel &model = *d->model;
         const Ids::PropertyId property = d->propertyId;
         model.transact(removeDescription(property),

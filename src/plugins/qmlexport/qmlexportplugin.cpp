@@ -10,14 +10,17 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
+#include <projectmanagement/failurereason.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <sqlite/sqliteexception.h>
 #include <utils/action.h>
 #include <utils/settings.h>
 #include <utils/temporarydirectory.h>
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 #include <exception>
@@ -27,6 +30,8 @@ namespace QmlExport {
 
 namespace {
 
+Q_LOGGING_CATEGORY(pluginLog, "zel.qmlexport.plugin")
+
 QString actionText(const char *text)
 {
     return QCoreApplication::translate("Utils::Action", text);
@@ -34,10 +39,21 @@ QString actionText(const char *text)
 
 const Utils::Key outputPathKey("QmlExport/outputPath");
 
+// The export's own failures are sentences; the project file's name only
+// their class, which is worded as everywhere else.
+QString failureText(const std::exception &error)
+{
+    if (!dynamic_cast<const Sqlite::Exception *>(&error))
+        return QString::fromUtf8(error.what());
+    return actionText("The project could not be read: %1.")
+        .arg(QString::fromStdString(ProjectManagement::failureReason(error)));
+}
+
 void showFailure(const QString &title, const std::exception &error)
 {
+    qCWarning(pluginLog) << title << "failed:" << error.what();
     // The reason may name a file or a component: plain text, never markup.
-    QMessageBox box(QMessageBox::Warning, title, QString::fromUtf8(error.what()), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Warning, title, failureText(error), QMessageBox::Ok,
                     Core::ICore::parentWidgetForDialogs());
     box.setTextFormat(Qt::PlainText);
     box.exec();
