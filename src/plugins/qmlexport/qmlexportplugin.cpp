@@ -41,19 +41,18 @@ const Utils::Key outputPathKey("QmlExport/outputPath");
 
 // The export's own failures are sentences; the project file's name only
 // their class, which is worded as everywhere else.
-QString failureText(const std::exception &error)
+QString failureText(const char *failed, const std::exception &error)
 {
     if (!dynamic_cast<const Sqlite::Exception *>(&error))
         return QString::fromUtf8(error.what());
-    return actionText("The project could not be read: %1.")
-        .arg(QString::fromStdString(ProjectManagement::failureReason(error)));
+    return actionText(failed).arg(QString::fromStdString(ProjectManagement::failureReason(error)));
 }
 
-void showFailure(const QString &title, const std::exception &error)
+void showFailure(const QString &title, const char *failed, const std::exception &error)
 {
     qCWarning(pluginLog) << title << "failed:" << error.what();
     // The reason may name a file or a component: plain text, never markup.
-    QMessageBox box(QMessageBox::Warning, title, failureText(error), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Warning, title, failureText(failed, error), QMessageBox::Ok,
                     Core::ICore::parentWidgetForDialogs());
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -103,7 +102,7 @@ public:
             QmlExporter exporter(m_model, folder.toStdString(), projectName());
             exporter.exportProject();
         } catch (const std::exception &error) {
-            showFailure(actionText("Export to QML"), error);
+            showFailure(actionText("Export to QML"), "The project could not be exported: %1.", error);
         }
     }
 };
@@ -126,7 +125,7 @@ public:
         try {
             size = writePreview(m_model, directory.path(), projectName());
         } catch (const std::exception &error) {
-            showFailure(actionText("Preview QML"), error);
+            showFailure(actionText("Preview QML"), "The preview could not be made: %1.", error);
             return;
         }
         if (!size)

@@ -28,7 +28,9 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -105,6 +107,7 @@ struct Prepared
     ObjectId text;
     ObjectId image;
     ObjectId instance;
+    PropertyDeclarationId x;
 };
 
 class ChangedProgram : public InspectorScreen::InspectorProgram, public ::testing::WithParamInterface<Change>
@@ -130,24 +133,12 @@ protected:
                                {declaration(rectangle, "fillColor"), QColor(Qt::yellow)}};
             const ComponentId component = model.createComponent(card);
 
-            ObjectCreationRequest box;
-            box.typeId = rectangle;
-            box.placement = Placement::under(p.page);
-            box.displayName = "Box";
-            box.properties = {{declaration(rectangle, "x"), 0.0},
-                              {declaration(rectangle, "y"), 0.0},
-                              {declaration(rectangle, "width"), 160.0},
-                              {declaration(rectangle, "height"), 120.0},
-                              {declaration(rectangle, "fillColor"), QColor(Magenta)}};
-            p.rectangle = model.createObjects(box);
-
-            ObjectCreationRequest text;
-            text.typeId = BuiltinIds::Type::Text;
-            text.placement = Placement::under(p.page);
-            text.displayName = "Label";
-            text.properties = {{declaration(BuiltinIds::Type::Text, "x"), 200.0},
-                               {declaration(BuiltinIds::Type::Text, "text"), QStringLiteral("Hello")}};
-            p.text = model.createObjects(text);
+            ObjectCreationRequest use;
+            use.typeId = TypeId(component);
+            use.placement = Placement::under(p.page);
+            use.displayName = "CardCopy";
+            use.properties = {{declaration(TypeId(component), "x"), 200.0}, {declaration(TypeId(component), "y"), 160.0}};
+            p.instance = model.createObjects(use);
 
             ObjectCreationRequest image;
             image.typeId = BuiltinIds::Type::Image;
@@ -160,12 +151,26 @@ protected:
                 NewAsset{"image", "png", std::as_bytes(std::span(png.constData(), std::size_t(png.size()))), "Green"});
             model.setProperty(PropertyId{p.image, declaration(storage.objectType(p.image), "source")}, asset);
 
-            ObjectCreationRequest use;
-            use.typeId = TypeId(component);
-            use.placement = Placement::under(p.page);
-            use.displayName = "CardCopy";
-            use.properties = {{declaration(TypeId(component), "x"), 200.0}, {declaration(TypeId(component), "y"), 160.0}};
-            p.instance = model.createObjects(use);
+            // Made last, the text and the rectangle head the layers panel.
+            ObjectCreationRequest text;
+            text.typeId = BuiltinIds::Type::Text;
+            text.placement = Placement::under(p.page);
+            text.displayName = "Label";
+            text.properties = {{declaration(BuiltinIds::Type::Text, "x"), 200.0},
+                               {declaration(BuiltinIds::Type::Text, "text"), QStringLiteral("Hello")}};
+            p.text = model.createObjects(text);
+
+            ObjectCreationRequest box;
+            box.typeId = rectangle;
+            box.placement = Placement::under(p.page);
+            box.displayName = "Box";
+            box.properties = {{declaration(rectangle, "x"), 0.0},
+                              {declaration(rectangle, "y"), 0.0},
+                              {declaration(rectangle, "width"), 160.0},
+                              {declaration(rectangle, "height"), 120.0},
+                              {declaration(rectangle, "fillColor"), QColor(Magenta)}};
+            p.rectangle = model.createObjects(box);
+            p.x = declaration(rectangle, "x");
 
             model.setActivePage(p.page);
         });
@@ -301,10 +306,7 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
 
     const QDeadlineTimer deadline(4 * Timeout);
     ASSERT_TRUE(startAndOpenOnBus(deadline));
-    // A taller window, so the layers panel shows every row.
-    const QString window = program.mainWindow(QDeadlineTimer(Timeout));
-    program.xdotool({"windowsize", window, "1260", "1000"});
-    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return program.geometry(window).height() == 1000; }));
+    program.mainWindow(QDeadlineTimer(Timeout));
 
     // Before the change: the places of what is visited, and one edit the
     // program acknowledges, the rectangle picked in the layers panel.
@@ -312,7 +314,7 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
         const QImage screen = program.screen();
         box = {};
-        for (int y = 80; y < 990; y += 3) {
+        for (int y = 80; y < 660; y += 3) {
             for (int x = 270; x < 980; x += 3) {
                 if ((screen.pixel(x, y) & 0xFFFFFF) == Magenta)
                     box |= QRect(x, y, 1, 1);
@@ -335,7 +337,21 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     const std::optional<QRect> xBox = inspector.reveal(InspectorScreen::spinBoxUnder("Position")).transform(
         [](const Accessible &a) { return a.extents; });
     ASSERT_TRUE(xBox) << inspector.lastTree().toStdString();
+    // The cards of the assets and components panels, each on its tab.
+    QMap<QString, QRect> tabs;
+    for (const char *panel : {"Assets", "Components"}) {
+        const std::optional<QRect> tab = placeOf("page tab", panel);
+        ASSERT_TRUE(tab) << panel << inspector.lastTree().toStdString();
+        tabs.insert(panel, *tab);
+    }
+    clickAt(tabs["Components"].center());
+    const std::optional<QRect> cardCard = placeOf("label", "Card");
+    program.saveScreen(QString("changed-%1-components.png").arg(change.name));
+    clickAt(tabs["Assets"].center());
+    const std::optional<QRect> greenCard = placeOf("label", "Green");
+    ASSERT_TRUE(cardCard && greenCard) << inspector.lastTree().toStdString();
     ASSERT_TRUE(stillUp("before the change"));
+    program.saveScreen(QString("changed-%1-before.png").arg(change.name));
 
     ASSERT_TRUE(change.make(file, other, program.projectsFolder() + "/.spare"));
 
@@ -355,19 +371,29 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     program.key({"Return"});
     EXPECT_TRUE(stillUp("an edit in the inspector"));
     // The assets, components and variables panels.
-    for (const char *panel : {"Assets", "Components"}) {
-        if (const std::optional<QRect> tab = placeOf("page tab", panel))
-            clickAt(tab->center());
-        else
-            ADD_FAILURE() << "no tab " << panel << inspector.lastTree().toStdString();
+    // The assets and components panels: each tab, then a double-click on
+    // its card (the components panel goes to the main component).
+    for (const auto &[panel, card] : {std::pair{"Assets", *greenCard}, std::pair{"Components", *cardCard}}) {
+        clickAt(tabs[panel].center());
         EXPECT_TRUE(stillUp(panel));
+        program.xdotool({"mousemove", "--sync", QString::number(card.center().x()), QString::number(card.center().y()),
+                         "click", "--repeat", "2", "1"});
+        EXPECT_TRUE(stillUp(panel));
+        program.saveScreen(QString("changed-%1-%2.png").arg(change.name, panel));
     }
     // The export into a folder of the test's.
     if (program.openFromMainMenu(ExportTitle, ExportLine))
-        program.chooseInFileDialog(ExportTitle, exportFolder.path());
+        EXPECT_TRUE(program.chooseInFileDialog(ExportTitle, exportFolder.path()));
     else
         ADD_FAILURE() << "the export's folder dialog did not open";
     EXPECT_TRUE(stillUp("the export"));
+    // The export wrote the project or said why it could not.
+    const bool exported = !QDir(exportFolder.path()).isEmpty();
+    const bool toldWhy = std::ranges::any_of(shown, [](const QString &text) {
+        return text.startsWith(ExportMessageTitle + " The project could not be exported: ");
+    });
+    EXPECT_TRUE(exported || toldWhy) << QDir(exportFolder.path()).entryList().join(", ").toStdString() << '\n'
+                                     << QStringList(shown.values()).join('\n').toStdString();
     // The Preview: a window that opens is closed again.
     const QStringList previews = program.windows(QStringLiteral("^QML Preview$"));
     program.clickInWindow(WholeProgram::PreviewButton);
@@ -380,6 +406,8 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
 
     // Told once, and only once.
     EXPECT_EQ(messages, 1) << QStringList(shown.values()).join('\n').toStdString();
+    for (const QString &text : std::as_const(shown))
+        std::cerr << "shown: " << text.toStdString() << '\n';
     // Every message gives its cause in words, never an exception's name.
     for (const QString &text : std::as_const(shown))
         EXPECT_FALSE(text.contains("Sqlite::") || text.contains("std::")) << text.toStdString();
@@ -402,6 +430,10 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
                             "WHERE parent_node_id=" + QString::number(p.page.internalId()) + " ORDER BY display_name)"),
                   "Box,CardCopy,Label,Photo");
         EXPECT_EQ(queryCopy(selected), "1");
+        EXPECT_EQ(queryCopy(QString("SELECT value FROM properties WHERE node_id=%1 AND property_declaration_id=%2")
+                                .arg(p.rectangle.internalId())
+                                .arg(p.x.internalId())),
+                  "0.0");
         break;
     }
 }
