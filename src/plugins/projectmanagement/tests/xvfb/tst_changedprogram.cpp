@@ -3,11 +3,12 @@
 // Another program changes the open file (cuts it to nothing, writes another
 // project over it in place, deletes its log, or renames another project onto
 // its name); then every panel is visited: a layer picked on the canvas and in
-// the layers panel, the inspector read and a value typed into it, the assets,
-// components and variables panels, the QML export and the Preview. After each
-// the program still answers, and it tells the designer once; afterwards the
-// file holds what the other program left, or, with the log deleted, all that
-// was saved before.
+// the layers panel, the inspector read and a value typed into it, the assets
+// and components panels, the QML export and the Preview. (The variables
+// panel opens from the tool bar of developer builds only and keeps its
+// variables in memory, not in the file.) After each the program still
+// answers, and it tells the designer once; afterwards the file holds what the
+// other program left, or, with the log deleted, all that was saved before.
 
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectstorage/projectstorage.h>
