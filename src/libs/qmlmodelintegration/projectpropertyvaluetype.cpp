@@ -306,31 +306,56 @@ void ValueProxy::restoreBindings()
 }
 
 template<typename Write>
-void ValueProxy::forward(Write &&write)
+void ValueProxy::forward(Write &&write, const QVariant *asked)
 {
     registerEngine(qmlEngine(this));
     // Restored also when the write throws.
     struct Restore
     {
         ValueProxy &proxy;
-        ~Restore() { proxy.restoreBindings(); }
-    } restore{*this};
+        const QVariant *asked;
+        const QVariant before;
+        ~Restore()
+        {
+            proxy.restoreBindings();
+            if (asked && *asked != before && proxy.m_modelOrInstanceValue.value() == before)
+                proxy.showTakenBack(*asked);
+        }
+    } restore{*this, asked, m_modelOrInstanceValue.value()};
     write();
+}
+
+// A value asked for that did not land (refused, taken back) left the members
+// as they were, and an editor still showing what was typed would keep it:
+// once the script that wrote has returned (its error may be pending, which
+// holds every binding back), the members pass through the asked value and
+// come back, so what reads them shows the stored value again.
+void ValueProxy::showTakenBack(const QVariant &asked)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, asked] {
+            if (!m_bound || m_modelOrInstanceValue.value() == asked)
+                return;
+            m_modelOrInstanceValue.setValue(asked);
+            bindMembers();
+        },
+        Qt::QueuedConnection);
 }
 
 void ValueProxy::writeValue(const QVariant &value)
 {
-    forward([&] { m_handle.setValue(value); });
+    forward([&] { m_handle.setValue(value); }, &value);
 }
 
 void ValueProxy::setValue(const QVariant &value)
 {
-    forward([&] { m_handle.setValue(value); });
+    forward([&] { m_handle.setValue(value); }, &value);
 }
 
 void ValueProxy::setMergedValue(const QVariant &value)
 {
-    forward([&] { m_handle.setMergedValue(value); });
+    forward([&] { m_handle.setMergedValue(value); }, &value);
 }
 
 void ValueProxy::reset()

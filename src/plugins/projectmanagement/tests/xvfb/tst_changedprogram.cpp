@@ -371,6 +371,12 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     program.type(QStringLiteral("77"));
     program.key({"Return"});
     EXPECT_TRUE(stillUp("an edit in the inspector"));
+    // Refused, the edit is taken back in the field too.
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
+        const Accessible tree = inspector.tree();
+        const Accessible *x = InspectorScreen::spinBoxAt(xBox->center())(tree);
+        return x && x->value.isValid() && x->value.toDouble() != 77;
+    })) << inspector.lastTree().toStdString();
     // The assets, components and variables panels.
     // The assets and components panels: each tab, then a double-click on
     // its card (the components panel goes to the main component).
