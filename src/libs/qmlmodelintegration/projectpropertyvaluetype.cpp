@@ -27,15 +27,15 @@ std::string halfText(std::string_view kind, int id)
     return id == 0 ? std::format("{}(null)", kind) : std::format("{}({})", kind, id);
 }
 
-// A failed write called from a script becomes that script's error; from C++
-// it reaches the caller.
+// A failed write called from a script becomes that script's error, unless
+// the designer was told of it already; from C++ it reaches the caller.
 template<typename Write>
-void reportingFailures(Write &&write)
+void reportingFailures(const ProjectModel &model, Write &&write)
 {
     try {
         write();
     } catch (const std::exception &error) {
-        if (!reportToRunningScript(error))
+        if (!reportToRunningScript(error, model))
             throw;
     }
 }
@@ -67,7 +67,7 @@ void writeChangedValue(const std::weak_ptr<ProjectPropertyValueData> &weak)
     } catch (const std::exception &error) {
         --record->writeGuard;
         // Nothing may be thrown through Qt's property notification.
-        if (!reportToRunningScript(error))
+        if (!reportToRunningScript(error, *record->model))
             qCWarning(modelIntegrationLog) << "Writing" << record->name.value() << "failed:" << error.what();
         return;
     }
@@ -147,7 +147,7 @@ void ProjectPropertyValue::resetMerged() const
 
 void ProjectPropertyValue::write(const QVariant &value, bool merged) const
 {
-    reportingFailures([&] {
+    reportingFailures(*d->model, [&] {
         ProjectModel &model = *d->model;
         const Ids::PropertyId property = d->propertyId;
         model.transact(setDescription(property),
@@ -160,7 +160,7 @@ void ProjectPropertyValue::remove(bool merged) const
 {
     if (!d->model)
         return;
-    reportingFailures([&] {
+    reportingFailures(*d->model, [&] {
         ProjectModel &model = *d->model;
         const Ids::PropertyId property = d->propertyId;
         model.transact(removeDescription(property),
@@ -306,31 +306,56 @@ void ValueProxy::restoreBindings()
 }
 
 template<typename Write>
-void ValueProxy::forward(Write &&write)
+void ValueProxy::forward(Write &&write, const QVariant *asked)
 {
     registerEngine(qmlEngine(this));
     // Restored also when the write throws.
     struct Restore
     {
         ValueProxy &proxy;
-        ~Restore() { proxy.restoreBindings(); }
-    } restore{*this};
+        const QVariant *asked;
+        const QVariant before;
+        ~Restore()
+        {
+            proxy.restoreBindings();
+            if (asked && *asked != before && proxy.m_modelOrInstanceValue.value() == before)
+                proxy.showTakenBack(*asked);
+        }
+    } restore{*this, asked, m_modelOrInstanceValue.value()};
     write();
+}
+
+// A value asked for that did not land (refused, taken back) left the members
+// as they were, and an editor still showing what was typed would keep it:
+// once the script that wrote has returned (its error may be pending, which
+// holds every binding back), the members pass through the asked value and
+// come back, so what reads them shows the stored value again.
+void ValueProxy::showTakenBack(const QVariant &asked)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, asked] {
+            if (!m_bound || m_modelOrInstanceValue.value() == asked)
+                return;
+            m_modelOrInstanceValue.setValue(asked);
+            bindMembers();
+        },
+        Qt::QueuedConnection);
 }
 
 void ValueProxy::writeValue(const QVariant &value)
 {
-    forward([&] { m_handle.setValue(value); });
+    forward([&] { m_handle.setValue(value); }, &value);
 }
 
 void ValueProxy::setValue(const QVariant &value)
 {
-    forward([&] { m_handle.setValue(value); });
+    forward([&] { m_handle.setValue(value); }, &value);
 }
 
 void ValueProxy::setMergedValue(const QVariant &value)
 {
-    forward([&] { m_handle.setMergedValue(value); });
+    forward([&] { m_handle.setMergedValue(value); }, &value);
 }
 
 void ValueProxy::reset()

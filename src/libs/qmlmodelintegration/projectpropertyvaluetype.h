@@ -145,8 +145,10 @@ private:
     void writeValue(const QVariant &value);
     void bindMembers();
     void restoreBindings();
+    // `asked` is the value a write asks for, if any.
     template<typename Write>
-    void forward(Write &&write);
+    void forward(Write &&write, const QVariant *asked = nullptr);
+    void showTakenBack(const QVariant &asked);
 
     ProjectPropertyValue m_handle;
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ValueProxy, bool, m_available, false)

@@ -1,5 +1,7 @@
 #include "scripterrors.h"
 
+#include <designercore/projectmodel/projectmodel.h>
+
 #include <QJSEngine>
 #include <QList>
 #include <QPointer>
@@ -45,6 +47,11 @@ bool reportToRunningScript(const std::exception &error)
         }
     }
     return false;
+}
+
+bool reportToRunningScript(const std::exception &error, const DesignerCore::ProjectModel &model)
+{
+    return model.saveFailureWasReported(error) || reportToRunningScript(error);
 }
 
 } // namespace QmlModelIntegration

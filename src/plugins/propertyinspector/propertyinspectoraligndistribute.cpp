@@ -77,7 +77,7 @@ void writeAll(DesignerCore::ProjectModel &model, const char *description, const 
                 model.setProperty(Ids::PropertyId{write.object, write.declaration}, write.value);
         });
     } catch (const std::exception &error) {
-        reportFailedWrite(error);
+        reportFailedWrite(error, model);
     }
 }
 

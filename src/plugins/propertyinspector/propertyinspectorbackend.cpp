@@ -65,9 +65,9 @@ QmlModelIntegration::ProjectObjectValue emptySelectionData()
     return QmlModelIntegration::ProjectObjectValue{};
 }
 
-void reportFailedWrite(const std::exception &error)
+void reportFailedWrite(const std::exception &error, const DesignerCore::ProjectModel &model)
 {
-    if (!QmlModelIntegration::reportToRunningScript(error))
+    if (!QmlModelIntegration::reportToRunningScript(error, model))
         qCWarning(inspectorLog) << "The property inspector could not write:" << error.what();
 }
 
@@ -150,7 +150,7 @@ void PropertyInspectorBackend::writeToAll(const QString &description, bool merge
                        [&] { change(model); },
                        DesignerCore::ProjectModelTransaction::merging(merged));
     } catch (const std::exception &error) {
-        reportFailedWrite(error);
+        reportFailedWrite(error, model);
     }
 }
 
@@ -275,7 +275,7 @@ void PropertyInspectorBackend::setSelectionHidden(bool hidden)
     try {
         DesignerCore::setNodesHidden(*m_projectModel, m_activePage, nodes, hidden);
     } catch (const std::exception &error) {
-        reportFailedWrite(error);
+        reportFailedWrite(error, *m_projectModel);
     }
 }
 

@@ -39,8 +39,9 @@ class PropertyInspectorPaintModel;
 QmlModelIntegration::ProjectObjectValue emptySelectionData();
 
 // A write that failed where no caller can take an exception (QML, a signal
-// of an editor): the error goes to the QML script that called, or to the log.
-void reportFailedWrite(const std::exception &error);
+// of an editor): the error goes to the QML script that called, or to the log;
+// one the model has told the designer of already goes nowhere more.
+void reportFailedWrite(const std::exception &error, const DesignerCore::ProjectModel &model);
 
 // The native object behind the inspector's QML panels: the canvas selection
 // of the active page, the panel that fits it, the editors' models bound to it

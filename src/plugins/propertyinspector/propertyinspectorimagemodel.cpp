@@ -197,7 +197,7 @@ void PropertyInspectorImageModel::write(const char *description, Change &&change
     try {
         model.transact(description, [&] { change(model); });
     } catch (const std::exception &error) {
-        reportFailedWrite(error);
+        reportFailedWrite(error, model);
     }
 }
 

@@ -483,7 +483,7 @@ void PropertyInspectorPaintModel::write(const char *description, bool merged, Wr
     try {
         model.transact(description, [&] { change(model); }, DesignerCore::ProjectModelTransaction::merging(merged));
     } catch (const std::exception &error) {
-        reportFailedWrite(error);
+        reportFailedWrite(error, model);
     }
 }
 

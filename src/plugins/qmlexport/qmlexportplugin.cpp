@@ -10,14 +10,17 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <extensionsystem/pluginmanager.h>
 #include <extensionsystem/pluginspec.h>
+#include <projectmanagement/failurereason.h>
 #include <projectmanagement/projectmanagementplugin.h>
 #include <projectmanagement/projectmanager.h>
+#include <sqlite/sqliteexception.h>
 #include <utils/action.h>
 #include <utils/settings.h>
 #include <utils/temporarydirectory.h>
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 #include <exception>
@@ -27,6 +30,8 @@ namespace QmlExport {
 
 namespace {
 
+Q_LOGGING_CATEGORY(pluginLog, "zel.qmlexport.plugin")
+
 QString actionText(const char *text)
 {
     return QCoreApplication::translate("Utils::Action", text);
@@ -34,10 +39,20 @@ QString actionText(const char *text)
 
 const Utils::Key outputPathKey("QmlExport/outputPath");
 
-void showFailure(const QString &title, const std::exception &error)
+// The export's own failures are sentences; the project file's name only
+// their class, which is worded as everywhere else.
+QString failureText(const char *failed, const std::exception &error)
 {
+    if (!dynamic_cast<const Sqlite::Exception *>(&error))
+        return QString::fromUtf8(error.what());
+    return actionText(failed).arg(QString::fromStdString(ProjectManagement::failureReason(error)));
+}
+
+void showFailure(const QString &title, const char *failed, const std::exception &error)
+{
+    qCWarning(pluginLog) << title << "failed:" << error.what();
     // The reason may name a file or a component: plain text, never markup.
-    QMessageBox box(QMessageBox::Warning, title, QString::fromUtf8(error.what()), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Warning, title, failureText(failed, error), QMessageBox::Ok,
                     Core::ICore::parentWidgetForDialogs());
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -87,7 +102,7 @@ public:
             QmlExporter exporter(m_model, folder.toStdString(), projectName());
             exporter.exportProject();
         } catch (const std::exception &error) {
-            showFailure(actionText("Export to QML"), error);
+            showFailure(actionText("Export to QML"), "The project could not be exported: %1.", error);
         }
     }
 };
@@ -110,7 +125,7 @@ public:
         try {
             size = writePreview(m_model, directory.path(), projectName());
         } catch (const std::exception &error) {
-            showFailure(actionText("Preview QML"), error);
+            showFailure(actionText("Preview QML"), "The preview could not be made: %1.", error);
             return;
         }
         if (!size)

@@ -445,6 +445,23 @@ Item {
             compare(inspectorSetup.stored(o.id, "bottomRightRadius"), 8)
         }
 
+        // A typed value the project file refuses is taken back: the field
+        // shows the stored value again, not what was typed.
+        function test_refusedTypedOpacityShowsTheStoredValueAgain() {
+            const o = sectionOn("rectangle", { opacity: 0.3 }, appearanceSection)
+            const field = findByName(o.section, "opacitySpinBox")
+            ignoreWarning(/ReadOnly|readonly|read-only/)
+            inspectorSetup.setReadOnly(true)
+            try {
+                typeIntoSpinBox(field, "80")
+            } finally {
+                inspectorSetup.setReadOnly(false)
+            }
+            compare(newRows(), [])
+            compare(inspectorSetup.stored(o.id, "opacity"), 0.3)
+            tryCompare(field.contentItem, "text", "30 %")
+        }
+
         function test_cornerButtonShowsTheRows() {
             const o = sectionOn("rectangle", { radius: 5 }, appearanceSection)
             const button = findByName(o.section, "individualCornerRadiiButton")
