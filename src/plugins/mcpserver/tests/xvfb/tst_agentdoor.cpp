@@ -271,9 +271,9 @@ TEST_F(AgentDoor, TextsReadBackAsWrittenAndValuesTextsListsAndMembersKeepTheirRu
     const ToolAnswer through = apply(
         std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":-100}})", source));
     EXPECT_EQ(through.error.toStdString(),
-              std::format("Change 1 of 1 ('set_property') failed: Cannot set 'x': 'width' of Object({}) is bound to "
-                          "it. Cannot set 'width' to -100: it takes a number from 0 to 65535",
-                          last));
+              std::format("Change 1 of 1 ('set_property') failed: Cannot set 'x' of Object({}): 'width' of Object({}) "
+                          "is bound to it. Cannot set 'width' to -100: it takes a number from 0 to 65535",
+                          source, last));
     EXPECT_FALSE(apply(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":200}})", source)).isError);
     EXPECT_NE(settledFileState(), bound);
 
