@@ -425,6 +425,50 @@ TEST_F(ModelObjects, ABoundValueKeepsTheRangeOfTheBoundPropertyOnEveryWayIn)
     EXPECT_EQ(value(shape, width), PropertyValue{PropertyId(source, xDeclaration)});
 }
 
+// Another program can make a layer its own parent, or two layers each
+// other's, while the file is open: a copy, a read of the tree and a create
+// below such a layer each end, and name every layer once.
+TEST_F(ModelObjects, ParentCyclesWrittenUnderneathEndEveryWalk)
+{
+    const ObjectId frame = create(itemType, page, 1);
+    const ObjectId child = create(itemType, frame, 1);
+    const ObjectId self = create(itemType, page, 1);
+    transaction.reset();
+    execute({std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}", child.internalId(), frame.internalId()),
+             std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}", self.internalId(), self.internalId())});
+
+    const std::function<std::size_t(const std::vector<ChildCreationRequest> &)> counted =
+        [&](const std::vector<ChildCreationRequest> &children) {
+            std::size_t count = children.size();
+            for (const ChildCreationRequest &each : children)
+                count += counted(each.children);
+            return count;
+        };
+    const struct
+    {
+        ObjectId node;
+        std::size_t layers;
+    } cases[] = {{frame, 2}, {child, 2}, {self, 1}};
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(std::format("{}", entry.node));
+        const NodeId copied[] = {entry.node};
+        const std::vector<ObjectCreationRequest> requests = model.instantiateNodes(copied);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(1 + counted(requests.front().children), entry.layers);
+
+        const std::optional<NodeTree> tree = storage().fetchNodeTree(entry.node, 50);
+        ASSERT_TRUE(tree);
+        std::string ids;
+        for (const NodeTreeEntry &each : tree->nodes)
+            ids += std::format("{} ", each.id);
+        EXPECT_EQ(tree->nodes.size(), entry.layers) << ids;
+    }
+    for (const auto &entry : cases) {
+        ProjectModelTransaction made(model, "Create");
+        EXPECT_TRUE(model.createObjects(objectRequest(rectangleType, Placement::under(entry.node))).isValid());
+    }
+}
+
 TEST_F(ModelObjects, CopiesThatBindToEachOtherStillDoAfterPaste)
 {
     const ObjectId frame = create(itemType, page, 1);
