@@ -13,10 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <testsupport/treepaths.h>
@@ -39,8 +42,8 @@ constexpr int Timeout = 60000;
 constexpr int Creations = 10000;
 constexpr std::string_view ToolsList = R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})";
 
-// A project of one active page holding `objects` small rectangles, written
-// once per count and copied for each start.
+// A project of one active page holding `objects` blue rectangles of 2 by 2,
+// written once per count and copied for each start.
 QString preparedProject(int objects, PageId &page)
 {
     static QTemporaryDir folder;
@@ -61,13 +64,19 @@ QString preparedProject(int objects, PageId &page)
                                               storage.moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape");
                                           const PropertyDeclarationId x = storage.propertyDeclarationId(rectangle, "x");
                                           const PropertyDeclarationId y = storage.propertyDeclarationId(rectangle, "y");
+                                          const PropertyDeclarationId width = storage.propertyDeclarationId(rectangle, "width");
+                                          const PropertyDeclarationId height = storage.propertyDeclarationId(rectangle, "height");
+                                          const PropertyDeclarationId fill = storage.propertyDeclarationId(rectangle, "fillColor");
                                           std::vector<ObjectCreationRequest> requests(objects);
                                           for (int i = 0; i < objects; ++i) {
                                               requests[i].typeId = rectangle;
                                               requests[i].placement = Placement::under(page);
                                               requests[i].displayName = Utils::ShortString(std::format("O{}", i));
                                               requests[i].properties = {{x, double(i % 300 * 3), {}},
-                                                                        {y, double(i / 300 * 3), {}}};
+                                                                        {y, double(i / 300 * 3), {}},
+                                                                        {width, 2.0, {}},
+                                                                        {height, 2.0, {}},
+                                                                        {fill, QColor(0x33, 0x66, 0x99), {}}};
                                           }
                                           model.createObjectsFromClipboard(requests);
                                       });
@@ -249,6 +258,13 @@ void BM_ExitAfterSigtermDuringALongCall(benchmark::State &state)
             state.SkipWithError("no session");
             return;
         }
+        // The page drawn first: the screen stays the same for a second.
+        QImage before = running.program.screen();
+        TestSupport::pollUntil(QDeadlineTimer(Timeout), [&] {
+            QThread::msleep(1000);
+            const QImage now = running.program.screen();
+            return std::exchange(before, now) == now;
+        });
         const std::string body = running.createMany();
         std::future<std::optional<HttpReply>> call = std::async(std::launch::async, [&] {
             HttpClient longClient;
@@ -266,6 +282,7 @@ void BM_ExitAfterSigtermDuringALongCall(benchmark::State &state)
             state.SkipWithError("the call ended before the signal");
             return;
         }
+        running.program.saveScreen(QString("sigterm-%1.png").arg(state.range(0)));
         const auto signalled = Clock::now();
         running.program.terminate();
         const bool ended = running.program.ended(120000);
@@ -294,7 +311,8 @@ BENCHMARK(BM_ExitAfterSigtermDuringALongCall)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Arg(0)
-    ->Arg(1000);
+    ->Arg(1000)
+    ->Arg(2000);
 
 } // namespace
 
