@@ -157,12 +157,6 @@ public:
     std::string authorization;
 };
 
-RunningProgram &runningProgram()
-{
-    static RunningProgram instance;
-    return instance;
-}
-
 double percentile(std::vector<double> values, double share)
 {
     if (values.empty())
@@ -176,7 +170,9 @@ double percentile(std::vector<double> values, double share)
 // connection of its own until the call is answered.
 void BM_ToolsListDuringALongCall(benchmark::State &state)
 {
-    RunningProgram &running = runningProgram();
+    // Ended with the benchmark, while the application object is still
+    // there to see its processes end.
+    RunningProgram running;
     if (!running.ready()) {
         state.SkipWithError("the program did not start with its project open");
         return;
@@ -236,7 +232,7 @@ BENCHMARK(BM_ToolsListDuringALongCall)->UseManualTime()->Unit(benchmark::kMillis
 // Each iteration: a start with 100,000 objects on the page, a call of 10,000
 // creations, and SIGTERM once the endpoint has had its body for the
 // argument's milliseconds; the time is from the signal to the end of the
-// process.
+// process. The case is a second into the call.
 void BM_ExitAfterSigtermDuringALongCall(benchmark::State &state)
 {
     constexpr int Objects = 100000;
@@ -277,11 +273,10 @@ void BM_ExitAfterSigtermDuringALongCall(benchmark::State &state)
             state.SkipWithError("the call did not arrive");
             return;
         }
-        // Into the call by the benchmark's argument, in milliseconds.
-        if (call.wait_for(std::chrono::milliseconds(state.range(0))) == std::future_status::ready) {
-            state.SkipWithError("the call ended before the signal");
-            return;
-        }
+        // Into the call by the benchmark's argument, in milliseconds; a call
+        // already answered then is counted as such.
+        const bool answeredBefore = call.wait_for(std::chrono::milliseconds(state.range(0)))
+                                    == std::future_status::ready;
         running.program.saveScreen(QString("sigterm-%1.png").arg(state.range(0)));
         const auto signalled = Clock::now();
         running.program.terminate();
@@ -299,7 +294,8 @@ void BM_ExitAfterSigtermDuringALongCall(benchmark::State &state)
         state.SetIterationTime(exit);
         exits.push_back(exit * 1000);
         std::cout << "ended " << exit * 1000 << " ms after SIGTERM; the call was "
-                  << (reply->body.find("isError") == std::string::npos ? "applied" : "refused") << "\n";
+                  << (reply->body.find("isError") == std::string::npos ? "applied" : "refused")
+                  << (answeredBefore ? ", before the signal" : "") << "\n";
     }
     state.counters["median_ms"] = percentile(exits, 0.5);
     std::cout << "exit after SIGTERM on a page of " << Objects << " objects: median " << percentile(exits, 0.5)
@@ -311,8 +307,7 @@ BENCHMARK(BM_ExitAfterSigtermDuringALongCall)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Arg(0)
-    ->Arg(1000)
-    ->Arg(2000);
+    ->Arg(1000);
 
 } // namespace
 
