@@ -1,7 +1,9 @@
 // build/bin/orvex on Xvfb with a project open: how long a tools/list takes
 // through its HTTP endpoint while another client's apply_changes of 10,000
 // creations runs. Reads need no model, so the long call should not hold
-// them; the goal is a p99 within 100 ms.
+// them; the goal is a p99 within 100 ms. And how long the program takes to
+// end after a SIGTERM that comes just as such a call has started on a page
+// of 100,000 objects; the goal is within 5 s, the call still answered.
 #include <mcpserver/testsupport/httpclient.h>
 
 #include <designercore/projectmodel/projectmodeltransaction.h>
@@ -11,15 +13,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <testsupport/treepaths.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <format>
 #include <future>
@@ -36,22 +42,58 @@ constexpr int Timeout = 60000;
 constexpr int Creations = 10000;
 constexpr std::string_view ToolsList = R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})";
 
+// A project of one active page holding `objects` blue rectangles of 2 by 2,
+// written once per count and copied for each start.
+QString preparedProject(int objects, PageId &page)
+{
+    static QTemporaryDir folder;
+    static std::map<int, std::pair<QString, PageId>> prepared;
+    if (const auto found = prepared.find(objects); found != prepared.end()) {
+        page = found->second.second;
+        return found->second.first;
+    }
+    const QString file = folder.filePath(QString("Agent%1.orvex").arg(objects));
+    DesignerCoreTest::editProjectFile(file.toStdString(), folder.filePath("prepare-cache").toStdString(),
+                                      [&](ProjectModel &model, ProjectStorage &storage) {
+                                          ProjectModelTransaction transaction{model, "Set up"};
+                                          page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
+                                          model.setActivePage(page);
+                                          if (!objects)
+                                              return;
+                                          const TypeId rectangle = storage.typeId(
+                                              storage.moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape");
+                                          const PropertyDeclarationId x = storage.propertyDeclarationId(rectangle, "x");
+                                          const PropertyDeclarationId y = storage.propertyDeclarationId(rectangle, "y");
+                                          const PropertyDeclarationId width = storage.propertyDeclarationId(rectangle, "width");
+                                          const PropertyDeclarationId height = storage.propertyDeclarationId(rectangle, "height");
+                                          const PropertyDeclarationId fill = storage.propertyDeclarationId(rectangle, "fillColor");
+                                          std::vector<ObjectCreationRequest> requests(objects);
+                                          for (int i = 0; i < objects; ++i) {
+                                              requests[i].typeId = rectangle;
+                                              requests[i].placement = Placement::under(page);
+                                              requests[i].displayName = Utils::ShortString(std::format("O{}", i));
+                                              requests[i].properties = {{x, double(i % 300 * 3), {}},
+                                                                        {y, double(i / 300 * 3), {}},
+                                                                        {width, 2.0, {}},
+                                                                        {height, 2.0, {}},
+                                                                        {fill, QColor(0x33, 0x66, 0x99), {}}};
+                                          }
+                                          model.createObjectsFromClipboard(requests);
+                                      });
+    prepared.emplace(objects, std::pair{file, page});
+    return file;
+}
+
 // The program with its project open and a session for each client.
 class RunningProgram
 {
 public:
-    RunningProgram()
+    explicit RunningProgram(int objects = 0)
     {
         Sqlite::LibraryInitializer::initialize();
         registerIdMetaTypes();
         QDir().mkpath(program.projectsFolder());
-        DesignerCoreTest::editProjectFile((program.projectsFolder() + "/Agent.orvex").toStdString(),
-                                          home.filePath("prepare-cache").toStdString(),
-                                          [&](ProjectModel &model, ProjectStorage &) {
-                                              ProjectModelTransaction transaction{model, "Set up"};
-                                              page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
-                                              model.setActivePage(page);
-                                          });
+        QFile::copy(preparedProject(objects, page), program.projectsFolder() + "/Agent.orvex");
         QProcessEnvironment environment;
         // The endpoint says when a body has arrived.
         environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true");
@@ -115,12 +157,6 @@ public:
     std::string authorization;
 };
 
-RunningProgram &runningProgram()
-{
-    static RunningProgram instance;
-    return instance;
-}
-
 double percentile(std::vector<double> values, double share)
 {
     if (values.empty())
@@ -134,7 +170,9 @@ double percentile(std::vector<double> values, double share)
 // connection of its own until the call is answered.
 void BM_ToolsListDuringALongCall(benchmark::State &state)
 {
-    RunningProgram &running = runningProgram();
+    // Ended with the benchmark, while the application object is still
+    // there to see its processes end.
+    RunningProgram running;
     if (!running.ready()) {
         state.SkipWithError("the program did not start with its project open");
         return;
@@ -190,6 +228,86 @@ void BM_ToolsListDuringALongCall(benchmark::State &state)
 }
 
 BENCHMARK(BM_ToolsListDuringALongCall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each iteration: a start with 100,000 objects on the page, a call of 10,000
+// creations, and SIGTERM once the endpoint has had its body for the
+// argument's milliseconds; the time is from the signal to the end of the
+// process. The issue's case is a second into the call.
+void BM_ExitAfterSigtermDuringALongCall(benchmark::State &state)
+{
+    constexpr int Objects = 100000;
+    std::vector<double> exits;
+    for (auto _ : state) {
+        RunningProgram running(Objects);
+        const QString objects = TestSupport::sqliteQuery(running.program.projectsFolder() + "/Agent.orvex",
+                                                         "SELECT COUNT(*) FROM objects");
+        if (objects != QString::number(Objects)) {
+            state.SkipWithError("the project does not hold its objects");
+            return;
+        }
+        if (!running.ready()) {
+            state.SkipWithError("the program did not start with its project open");
+            return;
+        }
+        const std::vector<std::string> caller = running.sessionHeaders();
+        if (caller.empty()) {
+            state.SkipWithError("no session");
+            return;
+        }
+        // The page drawn first: the screen stays the same for a second.
+        QImage before = running.program.screen();
+        TestSupport::pollUntil(QDeadlineTimer(Timeout), [&] {
+            QThread::msleep(1000);
+            const QImage now = running.program.screen();
+            return std::exchange(before, now) == now;
+        });
+        const std::string body = running.createMany();
+        std::future<std::optional<HttpReply>> call = std::async(std::launch::async, [&] {
+            HttpClient longClient;
+            std::optional<HttpReply> reply;
+            if (longClient.connect(running.port, 120))
+                reply = longClient.exchange(httpRequest("POST", "/", running.port, caller, body));
+            return reply;
+        });
+        if (!running.arrived(body.size())) {
+            state.SkipWithError("the call did not arrive");
+            return;
+        }
+        // Into the call by the benchmark's argument, in milliseconds; a call
+        // already answered then is counted as such.
+        const bool answeredBefore = call.wait_for(std::chrono::milliseconds(state.range(0)))
+                                    == std::future_status::ready;
+        running.program.saveScreen(QString("sigterm-%1.png").arg(state.range(0)));
+        const auto signalled = Clock::now();
+        running.program.terminate();
+        const bool ended = running.program.ended(120000);
+        const double exit = std::chrono::duration<double>(Clock::now() - signalled).count();
+        const std::optional<HttpReply> reply = call.get();
+        if (!ended) {
+            state.SkipWithError("the program did not end");
+            return;
+        }
+        if (!reply || reply->status != 200) {
+            state.SkipWithError("the call was not answered");
+            return;
+        }
+        state.SetIterationTime(exit);
+        exits.push_back(exit * 1000);
+        std::cout << "ended " << exit * 1000 << " ms after SIGTERM; the call was "
+                  << (reply->body.find("isError") == std::string::npos ? "applied" : "refused")
+                  << (answeredBefore ? ", before the signal" : "") << "\n";
+    }
+    state.counters["median_ms"] = percentile(exits, 0.5);
+    std::cout << "exit after SIGTERM on a page of " << Objects << " objects: median " << percentile(exits, 0.5)
+              << " ms (goal: within 5000 ms)\n";
+}
+
+BENCHMARK(BM_ExitAfterSigtermDuringALongCall)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Arg(0)
+    ->Arg(1000);
 
 } // namespace
 

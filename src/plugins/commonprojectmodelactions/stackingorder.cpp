@@ -1,5 +1,6 @@
 #include "stackingorder.h"
 
+#include <designercore/model/ancestorwalk.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
@@ -66,8 +67,18 @@ QTransform sceneTransformOf(const ProjectModel &model, NodeId node)
 {
     QTransform transform;
     const auto *storage = model.projectStorage();
-    for (NodeId current = node; storage && isObject(current); current = storage->parentNode(current))
-        transform *= transformInParentObject(geometryOf(model, current));
+    if (!storage || !isObject(node))
+        return transform;
+    transform *= transformInParentObject(geometryOf(model, node));
+    // A parent cycle of a damaged file ends the walk.
+    DesignerCore::walkAncestors(
+        node, [&](NodeId of) { return storage->parentNode(of); },
+        [&](NodeId ancestor) {
+            if (!isObject(ancestor))
+                return false;
+            transform *= transformInParentObject(geometryOf(model, ancestor));
+            return true;
+        });
     return transform;
 }
 

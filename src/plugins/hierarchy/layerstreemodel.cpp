@@ -8,6 +8,7 @@
 #include "hierarchytreeview.h"
 
 #include <commonprojectmodelactions/stackingorder.h>
+#include <designercore/model/ancestorwalk.h>
 #include <designercore/model/exceptions.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
@@ -28,6 +29,23 @@ namespace Hierarchy {
 using namespace DesignerCore;
 
 namespace {
+
+// The page a layer lies on; 0 when the walk up meets none, as on a parent
+// cycle of a damaged file.
+int pageOf(const ProjectStorageInterface &storage, int node)
+{
+    if (Ids::isPageRange(node))
+        return node;
+    int page = 0;
+    DesignerCore::walkAncestors(
+        NodeId{node}, [&](NodeId of) { return storage.parentNode(of); },
+        [&](NodeId ancestor) {
+            if (Ids::isPageRange(ancestor.internalId()))
+                page = ancestor.internalId();
+            return page == 0 && ancestor.internalId() > 0;
+        });
+    return page;
+}
 
 const char nodeListMimeType[] = "application/vnd.dravikapp.projectnode.list";
 
@@ -367,20 +385,23 @@ std::optional<std::vector<int>> LayersTreeModel::acceptedDrop(const QMimeData *d
         return std::nullopt;
     const int target = parent.isValid() ? int(parent.siblingAtColumn(0).internalId()) : page;
     const QSet<int> dragged(ids->begin(), ids->end());
-    for (int node = target; node > 0; node = storage->parentNode(NodeId{node}).internalId()) {
-        if (dragged.contains(node))
-            return std::nullopt;
-    }
+    // Nothing dragged may hold the target; a parent cycle ends the walk.
+    bool intoItself = dragged.contains(target);
+    DesignerCore::walkAncestors(
+        NodeId{target}, [&](NodeId node) { return storage->parentNode(node); },
+        [&](NodeId node) {
+            intoItself = intoItself || dragged.contains(node.internalId());
+            return !intoItself;
+        });
+    if (intoItself)
+        return std::nullopt;
     const NodeKind targetKind = storage->nodeKind(NodeId{target});
     for (int node : *ids) {
         // Only layers of this page; anything else is another project's or
         // another tree's id.
         if (!Ids::isObjectRange(node) || !canContain(targetKind, storage->nodeKind(NodeId{node})))
             return std::nullopt;
-        int pageOfNode = node;
-        while (pageOfNode > 0 && !Ids::isPageRange(pageOfNode))
-            pageOfNode = storage->parentNode(NodeId{pageOfNode}).internalId();
-        if (pageOfNode != page)
+        if (pageOf(*storage, node) != page)
             return std::nullopt;
     }
     return ids;
@@ -544,12 +565,17 @@ bool LayersTreeModel::ownInvisible(int node) const
 
 bool LayersTreeModel::hiddenByValue(int node) const
 {
-    // Up to the page; the guard ends a parent cycle of a damaged file.
-    for (int depth = 0; node > 0 && depth < 100000; ++depth, node = parentNode(node)) {
-        if (ownInvisible(node))
-            return true;
-    }
-    return false;
+    // Up to the page; a parent cycle of a damaged file ends the walk.
+    if (node <= 0)
+        return false;
+    bool hidden = ownInvisible(node);
+    DesignerCore::walkAncestors(
+        NodeId{node}, [&](NodeId of) { return NodeId{parentNode(of.internalId())}; },
+        [&](NodeId ancestor) {
+            hidden = ownInvisible(ancestor.internalId());
+            return !hidden;
+        });
+    return hidden;
 }
 
 void LayersTreeModel::visibilityChanged(const std::vector<int> &nodes)
@@ -582,9 +608,7 @@ QModelIndex LayersTreeModel::relaidIndex(const QModelIndex &index) const
     ProjectStorageInterface *storage = m_model.projectStorage();
     const int node = int(index.internalId());
     // A node that went to another page has no row here, nested or not.
-    int top = node;
-    while (storage && top > 0 && !Ids::isPageRange(top))
-        top = storage->parentNode(NodeId{top}).internalId();
+    const int top = storage ? pageOf(*storage, node) : 0;
     const QModelIndex moved = top == page && page > 0 ? indexOfNode(node) : QModelIndex();
     return moved.isValid() ? moved.siblingAtColumn(index.column()) : QModelIndex();
 }

@@ -7,6 +7,7 @@
 
 #include <actionmanagement/menuregistry.h>
 #include <coreplugin/actionmanager/command.h>
+#include <designercore/model/ancestorwalk.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <projectmanagement/uniquename.h>
@@ -44,11 +45,18 @@ std::vector<NodeId> nodeIds(const std::vector<int> &ids)
 bool isPageKept(ProjectModel &model, int page, const std::vector<int> &ids)
 {
     ProjectStorageInterface *storage = model.projectStorage();
-    for (int node = page; node > 0; node = storage ? storage->parentNode(NodeId{node}).internalId() : 0) {
-        if (std::find(ids.begin(), ids.end(), node) != ids.end())
-            return false;
+    const auto listed = [&](NodeId node) { return std::find(ids.begin(), ids.end(), node.internalId()) != ids.end(); };
+    bool kept = page <= 0 || !listed(NodeId{page});
+    if (kept && page > 0 && storage) {
+        // A parent cycle of a damaged file ends the walk.
+        DesignerCore::walkAncestors(
+            NodeId{page}, [&](NodeId node) { return storage->parentNode(node); },
+            [&](NodeId node) {
+                kept = node.internalId() <= 0 || !listed(node);
+                return kept;
+            });
     }
-    return true;
+    return kept;
 }
 
 void PagesTreeModel::createPage()

@@ -228,7 +228,7 @@ private:
                 } else if constexpr (std::is_same_v<Type, std::string>) {
                     return fromString(alternative, type, name);
                 } else if constexpr (std::is_same_v<Type, Binding>) {
-                    return toBinding(alternative, declaration, name);
+                    return toBinding(alternative, name);
                 } else if constexpr (std::is_same_v<Type, AssetReference>) {
                     return DC::AssetId{alternative.asset.value};
                 } else if constexpr (std::is_same_v<Type, PropertyObject>) {
@@ -245,10 +245,10 @@ private:
             value);
     }
 
-    // A bound property takes the value of what it is bound to, so that value
-    // must be one the property takes written directly; the binding must name
-    // a property that is there before the call's write.
-    PropertyId toBinding(const Binding &binding, PropertyDeclarationId declaration, std::string_view name) const
+    // The binding must name a property that is there before the call's
+    // write; the model refuses one whose value the bound property, or one
+    // bound to it, would not take written directly.
+    PropertyId toBinding(const Binding &binding, std::string_view name) const
     {
         const DC::ObjectId target = objectId(binding.object.value);
         const TypeId targetType = target.isValid() ? m_storage.objectType(target) : TypeId{};
@@ -268,61 +268,7 @@ private:
                                                  typeNameOf(targetType),
                                                  targetType));
         }
-        const PropertyId bound(target, targetDeclaration);
-        const bool isInt = propertyTypeOf(declaration) == BuiltinIds::Type::Int;
-        std::unordered_set<std::uint64_t> met;
-        DC::PropertyValue value = m_storage.fetchPropertyValue(bound);
-        // Through the chain of bindings to the value that is drawn; a chain
-        // that comes round again is refused when it is written.
-        while (const PropertyId *next = std::get_if<PropertyId>(&value)) {
-            if (!met.insert(next->packed()).second)
-                break;
-            value = m_storage.fetchPropertyValue(*next);
-        }
-        if (const double *number = std::get_if<double>(&value))
-            checkNumberValue(declaration.internalId(), name, *number, isInt);
-        else if (const long long *whole = std::get_if<long long>(&value))
-            checkNumberValue(declaration.internalId(), name, double(*whole), isInt);
-        else if (const auto *numbers = std::get_if<QList<double>>(&value))
-            checkNumberListValue(declaration.internalId(), name, std::span<const double>(*numbers));
-        return bound;
-    }
-
-    // The properties bound to this one, at any remove, take its new value:
-    // it must be one each of them takes written directly.
-    void checkBoundProperties(PropertyId written, const DC::PropertyValue &value, std::string_view name) const
-    {
-        const double *number = std::get_if<double>(&value);
-        const long long *whole = std::get_if<long long>(&value);
-        const auto *numbers = std::get_if<QList<double>>(&value);
-        if (!number && !whole && !numbers)
-            return;
-        std::vector<PropertyId> waiting{written};
-        std::unordered_set<std::uint64_t> met{written.packed()};
-        while (!waiting.empty()) {
-            const PropertyId target = waiting.back();
-            waiting.pop_back();
-            for (const PropertyId bound : m_storage.fetchBindingsTo(target)) {
-                if (!met.insert(bound.packed()).second)
-                    continue;
-                waiting.push_back(bound);
-                const PropertyDeclarationId declaration = bound.declarationId();
-                const std::string boundName = m_storage.propertyName(declaration).transform(text).value_or("?");
-                try {
-                    if (numbers)
-                        checkNumberListValue(declaration.internalId(), boundName, std::span<const double>(*numbers));
-                    else
-                        checkNumberValue(declaration.internalId(), boundName, number ? *number : double(*whole),
-                                         propertyTypeOf(declaration) == BuiltinIds::Type::Int);
-                } catch (const std::runtime_error &error) {
-                    throw std::runtime_error(std::format("Cannot set '{}': '{}' of {} is bound to it. {}",
-                                                         name,
-                                                         boundName,
-                                                         DC::ObjectId{bound.nodeId().internalId()},
-                                                         error.what()));
-                }
-            }
-        }
+        return PropertyId(target, targetDeclaration);
     }
 
     static DC::PropertyValue fromNumber(double number,
@@ -401,7 +347,6 @@ private:
                                                  nodeId(change.objectId.value)));
         }
         const PropertyDeclarationId declaration = editableDeclaration(object, change.name, "set", "on");
-        checkBoundProperties(PropertyId(object, declaration), value, change.name);
         try {
             m_model.setProperty(PropertyId(object, declaration), value);
         } catch (const Sqlite::ConstraintPreventsModification &error) {

@@ -16,6 +16,7 @@
 #include <format>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Mcp {
 
@@ -111,6 +112,8 @@ public:
     }
 
 private:
+    std::unordered_set<int> m_met;
+
     // One node at a time, for a project the bulk read does not cover.
     Node readNode(DesignerCore::NodeId id, int depth)
     {
@@ -124,7 +127,10 @@ private:
             for (PropertyId property : m_storage.propertyIdsOfNode(id))
                 addProperty(node.properties, property, m_storage.fetchPropertyValue(property));
         }
-        const DesignerCore::NodeIds children = m_storage.childNodes(id);
+        m_met.insert(id.internalId());
+        DesignerCore::NodeIds children = m_storage.childNodes(id);
+        // A node met again lies on a parent cycle another program wrote.
+        children.removeIf([&](DesignerCore::NodeId child) { return m_met.contains(child.internalId()); });
         if (depth <= 1) {
             if (!children.isEmpty())
                 node.truncated = true;

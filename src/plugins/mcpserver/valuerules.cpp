@@ -18,24 +18,9 @@ namespace Mcp {
 
 namespace {
 
-using Range = DesignerCore::ValueRange;
-
-Range rangeOf(std::uint32_t declaration)
+DesignerCore::PropertyDeclarationId declarationId(std::uint32_t declaration)
 {
-    return DesignerCore::valueRange(DesignerCore::PropertyDeclarationId{static_cast<int>(declaration)});
-}
-
-// Whole numbers as they were written, others in their shortest form.
-std::string numberText(double number)
-{
-    if (number == std::trunc(number) && std::abs(number) < 1e15)
-        return std::format("{:.0f}", number);
-    return std::format("{}", number);
-}
-
-bool within(double number, Range range)
-{
-    return range.contains(number);
+    return DesignerCore::PropertyDeclarationId{static_cast<int>(declaration)};
 }
 
 // A text as a message shows it: quoted, cut after a few dozen bytes.
@@ -73,35 +58,14 @@ void checkText(std::string_view name, std::string_view text, std::size_t longest
 
 void checkNumberValue(std::uint32_t declaration, std::string_view name, double given, bool isInt)
 {
-    const Range range = rangeOf(declaration);
-    const double stored = isInt ? std::trunc(given) : given;
-    if (!within(stored, range)) {
-        throw std::runtime_error(std::format("Cannot set '{}' to {}: it takes a {} from {} to {}",
-                                             name,
-                                             numberText(given),
-                                             isInt ? "whole number" : "number",
-                                             numberText(range.min),
-                                             numberText(range.max)));
-    }
+    if (auto refusal = DesignerCore::numberRefusal(declarationId(declaration), name, given, isInt))
+        throw std::runtime_error(*refusal);
 }
 
 void checkNumberListValue(std::uint32_t declaration, std::string_view name, std::span<const double> numbers)
 {
-    if (numbers.size() > LongestNumberList) {
-        throw std::runtime_error(std::format("Cannot set '{}' to a list of {} numbers: it takes at most {} numbers",
-                                             name,
-                                             numbers.size(),
-                                             LongestNumberList));
-    }
-    const Range range = rangeOf(declaration);
-    const auto outside = std::ranges::find_if(numbers, [&](double number) { return !within(number, range); });
-    if (outside != numbers.end()) {
-        throw std::runtime_error(std::format("Cannot set '{}' to a list holding {}: its numbers must lie from {} to {}",
-                                             name,
-                                             numberText(*outside),
-                                             numberText(range.min),
-                                             numberText(range.max)));
-    }
+    if (auto refusal = DesignerCore::numberListRefusal(declarationId(declaration), name, numbers))
+        throw std::runtime_error(*refusal);
 }
 
 void checkTextValue(std::string_view name, std::string_view text)

@@ -4,6 +4,7 @@
 #include "propertyinspectorimagemodel.h"
 #include "propertyinspectorpaintmodel.h"
 
+#include <designercore/model/ancestorwalk.h>
 #include <designercore/projectmodel/hiddennodes.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/projectmodel/projectmodel.h>
@@ -318,15 +319,17 @@ void PropertyInspectorBackend::refreshHidden()
         hidden = true;
         for (ObjectId object : m_selectedIds) {
             inSet = inSet || (object.isValid() && member(object));
-            bool under = false;
-            // Up to the page; the guard ends a parent cycle of a damaged file.
-            NodeId node = object;
-            for (int depth = 0; node.isValid() && node != m_activePage && depth < 100000; ++depth) {
-                if (member(node)) {
-                    under = true;
-                    break;
-                }
-                node = storage.parentNode(node);
+            // Up to the page; a parent cycle of a damaged file ends the walk.
+            bool under = object.isValid() && object != m_activePage && member(object);
+            if (!under && object.isValid() && object != m_activePage) {
+                DesignerCore::walkAncestors(
+                    object, [&](NodeId node) { return storage.parentNode(node); },
+                    [&](NodeId node) {
+                        if (node == m_activePage)
+                            return false;
+                        under = member(node);
+                        return !under;
+                    });
             }
             hidden = hidden && under;
         }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <format>
 #include <set>
+#include <unordered_set>
 
 namespace QmlExport {
 
@@ -37,9 +38,10 @@ NodeId previewRoot(const ProjectStorageInterface &storage, PageId page)
 {
     const NodeId pageNode{page.internalId()};
     for (NodeId selected : storage.selection(SelectionKind::Nodes, pageNode)) {
-        // Climb plain parents; a node held by a property belongs to its holder.
-        NodeId node = selected;
-        for (int guard = 0; node.isValid() && guard < 100000; ++guard) {
+        // Climb plain parents; a node held by a property belongs to its
+        // holder. A node met again, on a parent cycle, ends the climb.
+        std::unordered_set<NodeId> met;
+        for (NodeId node = selected; node.isValid() && met.insert(node).second;) {
             if (!isPlainChildOf(storage, node))
                 break;
             const NodeId parent = storage.parentNode(node);

@@ -226,6 +226,15 @@ public:
     BindingCycle(PropertyId property, PropertyId target);
 };
 
+// A binding, or a value reaching properties bound to it, that the bound
+// property would not take written directly; what() names the property and
+// its range.
+class ValueOutOfRange : public ConstraintViolation
+{
+public:
+    using ConstraintViolation::ConstraintViolation;
+};
+
 class InstantiationCycle : public ConstraintViolation
 {
 public:

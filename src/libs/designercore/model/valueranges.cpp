@@ -3,6 +3,8 @@
 #include <systemstorage/systemstorage.h>
 
 #include <algorithm>
+#include <cmath>
+#include <format>
 #include <unordered_map>
 
 namespace DesignerCore {
@@ -92,6 +94,14 @@ const std::unordered_map<std::uint32_t, EditedRange> &declarationRanges()
     return ranges;
 }
 
+// Whole numbers as they were written, others in their shortest form.
+std::string numberText(double number)
+{
+    if (number == std::trunc(number) && std::abs(number) < 1e15)
+        return std::format("{:.0f}", number);
+    return std::format("{}", number);
+}
+
 } // namespace
 
 std::vector<std::uint32_t> builtinDeclarations(std::string_view module,
@@ -138,6 +148,62 @@ PropertyValue keptValue(PropertyDeclarationId declaration, const PropertyValue &
         return kept;
     }
     return value;
+}
+
+} // namespace DesignerCore
+
+namespace DesignerCore {
+
+std::optional<std::string> numberRefusal(PropertyDeclarationId declaration,
+                                         std::string_view name,
+                                         double given,
+                                         bool wholeNumbers)
+{
+    const ValueRange range = valueRange(declaration);
+    const double stored = wholeNumbers ? std::trunc(given) : given;
+    if (range.contains(stored))
+        return std::nullopt;
+    return std::format("Cannot set '{}' to {}: it takes a {} from {} to {}",
+                       name,
+                       numberText(given),
+                       wholeNumbers ? "whole number" : "number",
+                       numberText(range.min),
+                       numberText(range.max));
+}
+
+std::optional<std::string> numberListRefusal(PropertyDeclarationId declaration,
+                                             std::string_view name,
+                                             std::span<const double> numbers)
+{
+    if (numbers.size() > LongestNumberList) {
+        return std::format("Cannot set '{}' to a list of {} numbers: it takes at most {} numbers",
+                           name,
+                           numbers.size(),
+                           LongestNumberList);
+    }
+    const ValueRange range = valueRange(declaration);
+    const auto outside = std::ranges::find_if(numbers, [&](double number) { return !range.contains(number); });
+    if (outside == numbers.end())
+        return std::nullopt;
+    return std::format("Cannot set '{}' to a list holding {}: its numbers must lie from {} to {}",
+                       name,
+                       numberText(*outside),
+                       numberText(range.min),
+                       numberText(range.max));
+}
+
+std::optional<std::string> valueRefusal(PropertyDeclarationId declaration,
+                                        std::string_view name,
+                                        const PropertyValueView &value,
+                                        bool wholeNumbers)
+{
+    if (const double *number = std::get_if<double>(&value))
+        return numberRefusal(declaration, name, *number, wholeNumbers);
+    if (const long long *whole = std::get_if<long long>(&value))
+        return numberRefusal(declaration, name, double(*whole), wholeNumbers);
+    if (const auto *numbers = std::get_if<std::span<const double>>(&value))
+        return numberListRefusal(declaration, name, *numbers);
+    return std::nullopt;
 }
 
 } // namespace DesignerCore

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,5 +53,21 @@ inline ValueRange valueRange(PropertyDeclarationId declaration)
 // in; any other value as it is. A font's size and weight are kept as given,
 // since 0 or less reads as unset.
 PropertyValue keptValue(PropertyDeclarationId declaration, const PropertyValue &value);
+
+// Why the property, named `name`, cannot hold the number or the list, none
+// when it can: "Cannot set 'width' to -5: it takes a number from 0 to
+// 65535". A whole-number property is checked as it stores the number.
+std::optional<std::string> numberRefusal(PropertyDeclarationId declaration,
+                                         std::string_view name,
+                                         double given,
+                                         bool wholeNumbers);
+std::optional<std::string> numberListRefusal(PropertyDeclarationId declaration,
+                                             std::string_view name,
+                                             std::span<const double> numbers);
+// Either of the two for a number or a list of numbers; none for another value.
+std::optional<std::string> valueRefusal(PropertyDeclarationId declaration,
+                                        std::string_view name,
+                                        const PropertyValueView &value,
+                                        bool wholeNumbers);
 
 } // namespace DesignerCore

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 // Object creation, property writes and copying nodes into creation requests.
@@ -98,8 +99,9 @@ private:
         request.localObjectId = LocalObjectId{node.internalId()};
         request.displayName = m_storage.displayName(node);
         request.properties = values(node);
-        request.children = children(node);
         m_captured.push_back(node);
+        m_copied.insert(node);
+        request.children = children(node);
     }
 
     // The values a node holds itself; objects held in properties become
@@ -119,6 +121,9 @@ private:
     {
         std::vector<ChildCreationRequest> requests;
         for (NodeId child : m_storage.childNodes(node)) {
+            // Met again on a parent cycle another program wrote: copied once.
+            if (m_copied.contains(child))
+                continue;
             const NodeId object = Ids::isObjectRange(child.internalId()) ? child : NodeId{};
             requests.push_back(this->child(object, PropertyDeclarationId{}));
         }
@@ -152,6 +157,7 @@ private:
 
     const ProjectStorageInterface &m_storage;
     std::vector<NodeId> m_captured;
+    std::unordered_set<NodeId> m_copied;
 };
 
 } // namespace
@@ -476,10 +482,14 @@ NodePlacementRecord ProjectModel::placementRecord(NodeId node) const
     NodePlacementRecord record;
     record.node = node;
     record.geometry = informationOf(node);
-    for (NodeId ancestor = storage.parentNode(node); Ids::isObjectRange(ancestor.internalId());
-         ancestor = storage.parentNode(ancestor)) {
-        record.transformToPage *= informationOf(ancestor).transformToParentInstance;
-    }
+    walkAncestors(
+        node, [&](NodeId of) { return storage.parentNode(of); },
+        [&](NodeId ancestor) {
+            if (!Ids::isObjectRange(ancestor.internalId()))
+                return false;
+            record.transformToPage *= informationOf(ancestor).transformToParentInstance;
+            return true;
+        });
 
     record.rotation = numberOf(storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::rotation))).value_or(0);
     record.scale = numberOf(storage.fetchPropertyValue(PropertyId(node, BuiltinIds::Property::Item::scale))).value_or(1);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <numeric>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -200,6 +201,9 @@ std::vector<NodeTreeEntry> readTreeNodes(const ProjectStorage::Data &data, NodeI
     std::vector<int> parents;
     std::vector<long long> runs;
     std::vector<double> orderIndexes;
+    std::unordered_set<int> met;
+    for (const NodeTreeEntry &root : nodes)
+        met.insert(root.id.internalId());
     std::size_t levelStart = 0;
     for (int level = 2; level <= depth && levelStart < nodes.size(); ++level) {
         parents.clear();
@@ -217,6 +221,13 @@ std::vector<NodeTreeEntry> readTreeNodes(const ProjectStorage::Data &data, NodeI
             runs,
             level == depth);
         sortTreeLevel(nodes, levelStart, orderIndexes);
+        // A node met again lies on a parent cycle that another program
+        // wrote: it is read once, or the levels would go on for good.
+        const auto repeated = std::remove_if(nodes.begin() + static_cast<std::ptrdiff_t>(levelStart), nodes.end(),
+                                             [&](const NodeTreeEntry &entry) {
+                                                 return !met.insert(entry.id.internalId()).second;
+                                             });
+        nodes.erase(repeated, nodes.end());
     }
     return nodes;
 }

@@ -12,6 +12,8 @@ PropertyIds ProjectStorage::propertyIdsOfNode(NodeId node) const
 
 bool ProjectStorage::setProperty(PropertyId property, const PropertyValueView &value)
 {
+    // Whatever is bound to the property shows the new value too.
+    checkBoundProperties(data(), property, value);
     return writePropertyValue(data(), property, value);
 }
 

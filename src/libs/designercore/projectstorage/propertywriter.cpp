@@ -1,12 +1,14 @@
 #include "propertywriter.h"
 
 #include <designercore/model/exceptions.h>
+#include <designercore/model/valueranges.h>
 #include <systemstorage/builtinids.h>
 
 #include <algorithm>
 #include <format>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 namespace DesignerCore {
 
@@ -206,6 +208,71 @@ bool writeStored(ProjectStorage::Data &data, PropertyId property, const StoredPr
     return true;
 }
 
+// "'width' of Object(5)"
+std::string propertyText(ProjectStorage::Data &data, PropertyId property)
+{
+    const auto record = isKnownPropertyDeclarationId(property.declarationId())
+                            ? data.storage.fetchPropertyDeclaration(property.declarationId())
+                            : std::nullopt;
+    return std::format("'{}' of {}", record ? nameOf(*record) : "<unknown>", objectOf(property));
+}
+
+// Why the property would not take the value written directly; none when it
+// would, or when the value is no number.
+std::optional<std::string> rangeRefusal(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value)
+{
+    if (!std::holds_alternative<double>(value) && !std::holds_alternative<long long>(value)
+        && !std::holds_alternative<std::span<const double>>(value)) {
+        return std::nullopt;
+    }
+    const PropertyDeclarationId declaration = property.declarationId();
+    const auto record = isKnownPropertyDeclarationId(declaration) ? data.storage.fetchPropertyDeclaration(declaration)
+                                                                  : std::nullopt;
+    const bool wholeNumbers = record && record->propertyTypeId == BuiltinIds::Type::Int;
+    return valueRefusal(declaration, record ? nameOf(*record) : "<unknown>", value, wholeNumbers);
+}
+
+// What a binding to the property shows: the value at the end of its chain
+// of bindings. A chain that comes round again shows nothing.
+PropertyValue boundValue(ProjectStorage::Data &data, PropertyId target)
+{
+    std::unordered_set<std::uint64_t> met{target.packed()};
+    PropertyValue value = data.fetchPropertyValue(target);
+    while (const PropertyId *next = std::get_if<PropertyId>(&value)) {
+        if (!met.insert(next->packed()).second)
+            return {};
+        value = data.fetchPropertyValue(*next);
+    }
+    return value;
+}
+
+// Throws when one of the properties bound to `written` would not take the
+// value; `refused` opens the message.
+void checkBound(ProjectStorage::Data &data, PropertyId written, const PropertyValueView &value, std::string_view refused)
+{
+    if (!std::holds_alternative<double>(value) && !std::holds_alternative<long long>(value)
+        && !std::holds_alternative<std::span<const double>>(value)) {
+        return;
+    }
+    std::vector<PropertyId> waiting{written};
+    std::unordered_set<std::uint64_t> met{written.packed()};
+    while (!waiting.empty()) {
+        const PropertyId target = waiting.back();
+        waiting.pop_back();
+        const auto bound = data.selectBindingsToStatement.values<PropertyId>(target.nodeId(),
+                                                                             static_cast<long long>(target.packed()));
+        for (const PropertyId property : bound) {
+            if (!met.insert(property.packed()).second)
+                continue;
+            if (const auto refusal = rangeRefusal(data, property, value)) {
+                throw ValueOutOfRange(
+                    std::format("{}: {} is bound to it. {}", refused, propertyText(data, property), *refusal));
+            }
+            waiting.push_back(property);
+        }
+    }
+}
+
 bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId target)
 {
     if (target.highPart() == 0 || target.lowPart() == 0) {
@@ -219,6 +286,16 @@ bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId ta
     const PropertyDeclarationRecord record = resolveDeclaration(data, property);
     checkWritable(data, property, record);
 
+    // The bound property, and each bound to it, show the target's value:
+    // it must be one each takes written directly.
+    const PropertyValue reached = boundValue(data, target);
+    const PropertyValueView reachedView = viewOf(reached);
+    const std::string refused = std::format("Cannot bind {} to {}", propertyText(data, property),
+                                            propertyText(data, target));
+    if (const auto refusal = rangeRefusal(data, property, reachedView))
+        throw ValueOutOfRange(std::format("{}. {}", refused, *refusal));
+    checkBound(data, property, reachedView, refused);
+
     const TypeId declared = record.propertyTypeId;
     if (declared.isValid() && declared != BuiltinIds::Type::Var) {
         const TypeId targetType = resolveDeclaration(data, target).propertyTypeId;
@@ -231,6 +308,7 @@ bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId ta
 
     if (data.selectIsInBindingChainStatement.value<bool>(property, target))
         throw BindingCycle(property, target);
+
 
     return writeStored(data, property, storedFormOf(PropertyValueView{target}));
 }
@@ -250,6 +328,13 @@ bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const P
 
     checkValueType(data, property, record, value);
     return writeStored(data, property, storedFormOf(value));
+}
+
+void checkBoundProperties(ProjectStorage::Data &data, PropertyId written, const PropertyValueView &value)
+{
+    if (std::holds_alternative<PropertyId>(value))
+        return;
+    checkBound(data, written, value, std::format("Cannot set {}", propertyText(data, written)));
 }
 
 bool valueFitsDeclaration(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value)

@@ -13,6 +13,11 @@ namespace DesignerCore {
 // checks. Returns whether the stored row changed.
 bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value);
 
+// The properties bound to `written`, down every chain of bindings, take
+// the value: throws ValueOutOfRange, naming the first that would not take
+// it written directly and its range.
+void checkBoundProperties(ProjectStorage::Data &data, PropertyId written, const PropertyValueView &value);
+
 // Makes the property hold the object, which is being created with the given
 // type: the declaration must accept an object of that type. Any earlier
 // value, also an object the property held, is replaced.

@@ -295,6 +295,180 @@ TEST_F(ModelObjects, EveryWayInKeepsAValueWithinItsPropertysRange)
     });
 }
 
+// A bound property shows the value at the end of its chain of bindings, so
+// every way that makes a binding, or changes what a property is bound to,
+// is refused, naming the property and its range, where the bound property
+// would refuse that value written directly; the file keeps what it held.
+TEST_F(ModelObjects, ABoundValueKeepsTheRangeOfTheBoundPropertyOnEveryWayIn)
+{
+    constexpr PropertyDeclarationId width = BuiltinIds::Property::Item::width;
+    const PropertyDeclarationId opacity{
+        static_cast<int>(builtinDeclarations("QtQuick", "Item", {"opacity"}).front())};
+    const ObjectId holder = create(rectangleType, page);
+    model.setProperty(PropertyId(holder, xDeclaration), -65535.0);
+    model.setProperty(PropertyId(holder, yDeclaration), 65535.0);
+    // A chain: middle's y shows the holder's.
+    const ObjectId middle = create(rectangleType, page);
+    model.setProperty(PropertyId(middle, yDeclaration), PropertyId(holder, yDeclaration));
+    // Last's width shows the source's x, which holds 100.
+    const ObjectId source = create(rectangleType, page);
+    model.setProperty(PropertyId(source, xDeclaration), 100.0);
+    const ObjectId last = create(rectangleType, page);
+    model.setProperty(PropertyId(last, width), PropertyId(source, xDeclaration));
+    // A layer inside a component feeds a width outside it.
+    ObjectCreationRequest card = objectRequest(rectangleType, Placement::under(page), 3);
+    card.componentName = "Card";
+    ChildCreationRequest inner;
+    inner.typeId = rectangleType;
+    inner.properties = {{xDeclaration, 10.0, {}}};
+    card.children = {inner};
+    const ComponentId component = model.createComponent(card);
+    const ObjectId innerLayer{storage().childNodes(component).front().internalId()};
+    const ObjectId fed = create(rectangleType, page);
+    model.setProperty(PropertyId(fed, width), PropertyId(innerLayer, xDeclaration));
+    const ObjectId shape = create(rectangleType, page);
+    transaction.reset();
+
+    const std::string widthRange = "Cannot set 'width' to -65535: it takes a number from 0 to 65535";
+    const std::string opacityRange = "Cannot set 'opacity' to 65535: it takes a number from 0 to 1";
+    const auto bindingTo = [](ObjectId object, PropertyDeclarationId declaration) {
+        return PropertyValue{PropertyId(object, declaration)};
+    };
+    const struct
+    {
+        const char *way;
+        std::function<void()> write;
+        std::string refusal;
+    } cases[] = {
+        {"a binding made in a panel",
+         [&] { model.setProperty(PropertyId(shape, width), PropertyId(holder, xDeclaration)); },
+         std::format("Cannot bind 'width' of {} to 'x' of {}. {}", shape, holder, widthRange)},
+        {"a binding to the end of a chain",
+         [&] { model.setProperty(PropertyId(shape, opacity), PropertyId(middle, yDeclaration)); },
+         std::format("Cannot bind 'opacity' of {} to 'y' of {}. {}", shape, middle, opacityRange)},
+        {"a value the inspector writes to what a property is bound to",
+         [&] { model.writeProperty(PropertyId(source, xDeclaration), QVariant(-100.0)); },
+         std::format("Cannot set 'x' of {}: 'width' of {} is bound to it. Cannot set 'width' to -100: it takes a "
+                     "number from 0 to 65535",
+                     source, last)},
+        {"a binding of what a property is bound to",
+         [&] { model.setProperty(PropertyId(source, xDeclaration), PropertyId(holder, xDeclaration)); },
+         std::format("Cannot bind 'x' of {} to 'x' of {}: 'width' of {} is bound to it. {}", source, holder, last,
+                     widthRange)},
+        {"a change inside a component",
+         [&] { model.setProperty(PropertyId(innerLayer, xDeclaration), -65535.0); },
+         std::format("Cannot set 'x' of {}: 'width' of {} is bound to it. {}", innerLayer, fed, widthRange)},
+        {"a create",
+         [&] {
+             ObjectCreationRequest request = objectRequest(rectangleType, Placement::under(page));
+             request.properties = {{width, bindingTo(holder, xDeclaration), {}}};
+             model.createObjects(request);
+         },
+         widthRange},
+        {"a create's child",
+         [&] {
+             ObjectCreationRequest request = objectRequest(itemType, Placement::under(page), 1);
+             ChildCreationRequest child;
+             child.typeId = rectangleType;
+             child.properties = {{opacity, PropertyValue{PropertyId(holder, yDeclaration)}, {}}};
+             request.children = {child};
+             model.createObjects(request);
+         },
+         opacityRange},
+        {"a paste of copies bound to each other",
+         [&] {
+             ObjectCreationRequest first = objectRequest(rectangleType, Placement::under(page));
+             first.localObjectId = LocalObjectId{1};
+             first.properties = {{xDeclaration, -65535.0, {}}};
+             ObjectCreationRequest second = objectRequest(rectangleType, Placement::under(page));
+             second.properties = {{width, {}, {LocalObjectId{1}, xDeclaration}}};
+             const ObjectCreationRequest requests[] = {first, second};
+             model.createObjectsFromClipboard(requests);
+         },
+         widthRange},
+        {"a paste bound to a layer outside it",
+         [&] {
+             ObjectCreationRequest request = objectRequest(rectangleType, Placement::under(page));
+             request.properties = {{width, PropertyValue{PropertyId(holder, xDeclaration)}, {}}};
+             model.createObjectsFromClipboard(std::span(&request, 1));
+         },
+         widthRange},
+    };
+    const auto fileState = [&] {
+        std::string state = std::format("{} nodes;", storage().childNodes(page).size());
+        for (ObjectId object : {shape, source, last, innerLayer, fed})
+            for (PropertyDeclarationId declaration : {xDeclaration, width, opacity})
+                state += std::format(" {}", value(object, declaration).index());
+        return state;
+    };
+    const std::string before = fileState();
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.way);
+        ProjectModelTransaction attempt(model, "Attempt");
+        try {
+            entry.write();
+            ADD_FAILURE() << "not refused";
+        } catch (const ValueOutOfRange &error) {
+            EXPECT_TRUE(std::string_view(error.what()).contains(entry.refusal)) << error.what();
+        }
+        attempt.rollback();
+        EXPECT_EQ(fileState(), before);
+    }
+    EXPECT_EQ(value(source, xDeclaration), PropertyValue{100.0});
+    EXPECT_EQ(value(innerLayer, xDeclaration), PropertyValue{10.0});
+
+    // What the bound property takes still goes through, down the chain.
+    ProjectModelTransaction accepted(model, "Accepted");
+    model.setProperty(PropertyId(source, xDeclaration), 200.0);
+    model.setProperty(PropertyId(shape, width), PropertyId(source, xDeclaration));
+    EXPECT_EQ(value(source, xDeclaration), PropertyValue{200.0});
+    EXPECT_EQ(value(shape, width), PropertyValue{PropertyId(source, xDeclaration)});
+}
+
+// Another program can make a layer its own parent, or two layers each
+// other's, while the file is open: a copy, a read of the tree and a create
+// below such a layer each end, and name every layer once.
+TEST_F(ModelObjects, ParentCyclesWrittenUnderneathEndEveryWalk)
+{
+    const ObjectId frame = create(itemType, page, 1);
+    const ObjectId child = create(itemType, frame, 1);
+    const ObjectId self = create(itemType, page, 1);
+    transaction.reset();
+    execute({std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}", child.internalId(), frame.internalId()),
+             std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}", self.internalId(), self.internalId())});
+
+    const std::function<std::size_t(const std::vector<ChildCreationRequest> &)> counted =
+        [&](const std::vector<ChildCreationRequest> &children) {
+            std::size_t count = children.size();
+            for (const ChildCreationRequest &each : children)
+                count += counted(each.children);
+            return count;
+        };
+    const struct
+    {
+        ObjectId node;
+        std::size_t layers;
+    } cases[] = {{frame, 2}, {child, 2}, {self, 1}};
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(std::format("{}", entry.node));
+        const NodeId copied[] = {entry.node};
+        const std::vector<ObjectCreationRequest> requests = model.instantiateNodes(copied);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(1 + counted(requests.front().children), entry.layers);
+
+        const std::optional<NodeTree> tree = storage().fetchNodeTree(entry.node, 50);
+        ASSERT_TRUE(tree);
+        std::string ids;
+        for (const NodeTreeEntry &each : tree->nodes)
+            ids += std::format("{} ", each.id);
+        EXPECT_EQ(tree->nodes.size(), entry.layers) << ids;
+    }
+    for (const auto &entry : cases) {
+        ProjectModelTransaction made(model, "Create");
+        EXPECT_TRUE(model.createObjects(objectRequest(rectangleType, Placement::under(entry.node))).isValid());
+    }
+}
+
 TEST_F(ModelObjects, CopiesThatBindToEachOtherStillDoAfterPaste)
 {
     const ObjectId frame = create(itemType, page, 1);

@@ -285,6 +285,30 @@ TEST_F(Backend, AFailedWriteRollsBackAndIsReportedNotThrown)
     EXPECT_EQ(value(a, "x"), PropertyValue(3.0));
 }
 
+// A width bound to x shows what x is written: the inspector's write of a
+// value the width would refuse is refused as a whole, named, and reported.
+TEST_F(Backend, AWriteThatABoundPropertyWouldRefuseIsReportedAndNothingChanges)
+{
+    const ObjectId a = create(rectangleShapeType);
+    const ObjectId b = create(rectangleShapeType);
+    const ObjectId bound = create(rectangleShapeType);
+    write(a, "x", 3.0);
+    write(b, "x", 4.0);
+    write(bound, "width", PropertyValue{property(a, "x")});
+    select({a, b});
+    const int before = historyCount();
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("could not write.*'width' of .* is bound to it\\. Cannot set 'width' to "
+                                            "-20: it takes a number from 0 to 65535"));
+    EXPECT_NO_THROW(backend.setPropertyValueToAllSelectedItems("Move", property(a, "x"), -20.0));
+
+    EXPECT_EQ(historyCount(), before);
+    EXPECT_EQ(value(a, "x"), PropertyValue(3.0));
+    EXPECT_EQ(value(b, "x"), PropertyValue(4.0));
+    EXPECT_EQ(value(bound, "width"), PropertyValue{property(a, "x")});
+}
+
 TEST_F(Backend, PaintModelsAreCachedByTheirPairOfNames)
 {
     PropertyInspector::PropertyInspectorPaintModel *fill = backend.paintModel("fillColor", "fillGradient");

@@ -800,6 +800,52 @@ TEST_F(Exporter, NamesFromAFileThatWouldLeaveTheFolderStopTheExport)
     EXPECT_TRUE(files(out).contains("Demo/Assets/images/Logopng.bin")) << files(out).join(' ').toStdString();
 }
 
+// Another program makes a frame and its child each other's parent and a
+// layer its own parent while the file is open, and the file is opened
+// again so: the export and the preview's choice of layer end each time,
+// and what they write loads.
+TEST_F(Exporter, ParentCyclesInTheFileEndTheExportAndThePreviewsChoice)
+{
+    PageId home;
+    ObjectId frame;
+    ObjectId child;
+    ObjectId self;
+    ObjectId kept;
+    {
+        ProjectModelTransaction transaction{model, "Layers"};
+        home = page("Home");
+        model.setActivePage(home);
+        kept = create(itemType, home, "Kept");
+        frame = create(itemType, home, "Card", 1);
+        child = create(itemType, frame, "Title", 1);
+        self = create(itemType, home, "Self");
+        const NodeId selected[] = {child};
+        model.replaceSelection(home, selected);
+    }
+    {
+        Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
+        Sqlite::DatabaseLockGuard lock(database);
+        database.execute(std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}", child.internalId(),
+                                     frame.internalId()));
+        database.execute(std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}", self.internalId(),
+                                     self.internalId()));
+    }
+    EXPECT_EQ(previewRoot(storage(), home), NodeId{kept});
+    exportTo(dir.filePath("underneath"));
+    expectAllLoad(dir.filePath("underneath"));
+
+    model.detachProject();
+    currentStorage = nullptr;
+    resources.reset();
+    resources = std::make_unique<ProjectResources>(dir.filePath("Demo.orvex").toStdString(), &observers, nullptr,
+                                                   ProjectActivationContext{});
+    currentStorage = &resources->storage();
+    model.attachProject(resources->storage(), resources->cacheStorage());
+    EXPECT_TRUE(previewRoot(storage(), home).isValid());
+    exportTo(dir.filePath("reopened"));
+    expectAllLoad(dir.filePath("reopened"));
+}
+
 } // namespace
 
 TEST(PreviewDialog, OpensAtTheGivenSizeAndItsFolderGoesWhenItCloses)

@@ -28,10 +28,12 @@ protected:
     {
         using namespace DesignerCore;
         ProgramTest::SetUp();
-        writeProject("Agent", [&](ProjectModel &model, ProjectStorage &) {
+        writeProject("Agent", [&](ProjectModel &model, ProjectStorage &storage) {
             page = model.createPage(PageCreationRequest{NodeId{}, false, "Page1", "Page 1"});
             model.setActivePage(page);
+            fillProject(model, storage);
         });
+        changeFileBeforeStart();
 
         QProcessEnvironment environment;
         // The endpoint says when a body has arrived.
@@ -51,6 +53,11 @@ protected:
         session = openMcpSession(client, port, {authorization});
         ASSERT_FALSE(session.empty());
     }
+
+    // What a test adds to the project before the program opens it, through
+    // the model and then as another program would.
+    virtual void fillProject(DesignerCore::ProjectModel &, DesignerCore::ProjectStorage &) {}
+    virtual void changeFileBeforeStart() {}
 
     DesignerCore::PageId page;
     QString log;

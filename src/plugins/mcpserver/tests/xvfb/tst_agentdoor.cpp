@@ -9,8 +9,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
+#include <algorithm>
 #include <format>
+#include <functional>
 
 namespace {
 
@@ -271,9 +274,9 @@ TEST_F(AgentDoor, TextsReadBackAsWrittenAndValuesTextsListsAndMembersKeepTheirRu
     const ToolAnswer through = apply(
         std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":-100}})", source));
     EXPECT_EQ(through.error.toStdString(),
-              std::format("Change 1 of 1 ('set_property') failed: Cannot set 'x': 'width' of Object({}) is bound to "
-                          "it. Cannot set 'width' to -100: it takes a number from 0 to 65535",
-                          last));
+              std::format("Change 1 of 1 ('set_property') failed: Cannot set 'x' of Object({}): 'width' of Object({}) "
+                          "is bound to it. Cannot set 'width' to -100: it takes a number from 0 to 65535",
+                          source, last));
     EXPECT_FALSE(apply(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":200}})", source)).isError);
     EXPECT_NE(settledFileState(), bound);
 
@@ -313,6 +316,117 @@ TEST_F(AgentDoor, TextsReadBackAsWrittenAndValuesTextsListsAndMembersKeepTheirRu
         EXPECT_TRUE(answer.error.contains(QString::fromStdString(entry.failure))) << answer.error.left(300).toStdString();
     }
     EXPECT_EQ(settledFileState(), before);
+}
+
+// Writes to the file as another program does, with the sqlite3 shell.
+bool sqliteWrite(const QString &file, const QString &sql)
+{
+    QProcess sqlite;
+    sqlite.start("sqlite3", {file, sql});
+    return sqlite.waitForFinished(McpProgramTest::Timeout) && sqlite.exitStatus() == QProcess::NormalExit
+           && sqlite.exitCode() == 0;
+}
+
+// A file that another program wrote with a parent cycle and a node that is
+// its own parent, and a cycle and a self-parent it writes while the file
+// is open.
+class CycleDoor : public AgentDoor
+{
+protected:
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        const TypeId rectangle = storage.typeId(storage.moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape");
+        const auto make = [&](std::string_view name, std::uint32_t kind, bool withChild) {
+            ObjectCreationRequest request;
+            request.typeId = rectangle;
+            request.kind = kind;
+            request.placement = Placement::under(page);
+            request.displayName = Utils::ShortString(name);
+            if (withChild)
+                request.children = {ChildCreationRequest{.typeId = rectangle, .displayName = "Child"}};
+            const ObjectId object = model.createObjects(request);
+            return std::pair(object.internalId(),
+                             withChild ? storage.childNodes(object).front().internalId() : 0);
+        };
+        std::tie(card, title) = make("Card", 1, true);
+        self = make("Self", 4, false).first;
+        std::tie(loop, inner) = make("Loop", 1, true);
+        later = make("Later", 4, false).first;
+    }
+
+    void changeFileBeforeStart() override
+    {
+        ASSERT_TRUE(sqliteWrite(file, QString("UPDATE nodes SET parent_id = %1 << 32 WHERE id = %2; "
+                                              "UPDATE nodes SET parent_id = %3 << 32 WHERE id = %3")
+                                          .arg(title)
+                                          .arg(card)
+                                          .arg(self)));
+    }
+
+    // Every read and an edit of each node answered, in JSON, with no node
+    // twice in a tree.
+    void expectAnswered(const std::vector<int> &nodes)
+    {
+        ASSERT_TRUE(call("get_pages", "{}").answered);
+        std::vector<int> roots{page.internalId()};
+        roots.insert(roots.end(), nodes.begin(), nodes.end());
+        for (int node : roots) {
+            for (int depth : {0, 2}) {
+                const ToolAnswer tree = call("get_node", std::format(R"({{"nodeId":{},"maxDepth":{}}})", node, depth));
+                ASSERT_TRUE(tree.answered) << node;
+                EXPECT_FALSE(tree.isError) << tree.error.toStdString();
+                std::vector<int> met;
+                const std::function<void(const QJsonObject &)> visit = [&](const QJsonObject &entry) {
+                    met.push_back(entry["id"].toInt());
+                    for (const QJsonValue child : entry["children"].toArray())
+                        visit(child.toObject());
+                };
+                visit(tree.result["tree"].toObject());
+                std::ranges::sort(met);
+                EXPECT_EQ(std::ranges::adjacent_find(met), met.end()) << tree.body;
+            }
+        }
+        for (int node : nodes) {
+            const ToolAnswer set = apply(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":5}})", node));
+            EXPECT_TRUE(set.answered && !set.isError) << node << " " << set.error.toStdString();
+            EXPECT_TRUE(apply(rectangle("Under", "{}", node)).answered) << node;
+        }
+        ASSERT_TRUE(call("get_pages", "{}").answered);
+    }
+
+    int card = 0;
+    int title = 0;
+    int self = 0;
+    int loop = 0;
+    int inner = 0;
+    int later = 0;
+};
+
+TEST_F(CycleDoor, ParentCyclesInTheFileOrWrittenUnderneathLeaveEveryCallAnswered)
+{
+    expectAnswered({card, title, self});
+    // The edits reached the file.
+    EXPECT_EQ(TestSupport::sqliteQuery(file, QString("SELECT COUNT(*) FROM properties WHERE node_id IN (%1, %2, %3) "
+                                                     "AND value = 5")
+                                                 .arg(card)
+                                                 .arg(title)
+                                                 .arg(self)),
+              "3");
+
+    // Rows changed and inserted underneath the open file.
+    const int inserted = nextObjectId() + 1000;
+    ASSERT_TRUE(sqliteWrite(file, QString("UPDATE nodes SET parent_id = %1 << 32 WHERE id = %2; "
+                                          "UPDATE nodes SET parent_id = %3 << 32 WHERE id = %3; "
+                                          "INSERT INTO nodes(id, parent_id, order_index, traits, display_name) "
+                                          "VALUES(%4, %4 << 32, 0, 4, 'Inserted'); "
+                                          "INSERT INTO objects(id, type_id) SELECT %4, type_id FROM objects "
+                                          "WHERE id = %3")
+                                      .arg(inner)
+                                      .arg(loop)
+                                      .arg(later)
+                                      .arg(inserted)));
+    expectAnswered({loop, inner, later, inserted});
+    program.saveScreen("agent-parent-cycles.png");
 }
 
 } // namespace
