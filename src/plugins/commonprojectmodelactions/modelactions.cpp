@@ -6,6 +6,7 @@
 
 #include <assets/assetimport.h>
 #include <coreplugin/actionmanager/command.h>
+#include <designercore/model/exceptions.h>
 #include <designercore/projectmodel/hiddennodes.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorage.h>
@@ -639,6 +640,9 @@ void PasteAction::pasteObjects(const QMimeData &data, const QStringList &formats
             remapAssets(records, plan->found);
         created = model.createObjectsFromClipboard(records);
         transaction.commit(std::format("Paste {} nodes", created.size()));
+    } catch (const DesignerCore::ValueOutOfRange &) {
+        // The designer is told which value and why; nothing was pasted.
+        throw;
     } catch (const std::exception &error) {
         qCWarning(actionsLog) << "Failed to paste objects:" << error.what();
         return;

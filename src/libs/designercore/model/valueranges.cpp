@@ -206,4 +206,20 @@ std::optional<std::string> valueRefusal(PropertyDeclarationId declaration,
     return std::nullopt;
 }
 
+std::optional<std::string> keptValueRefusal(PropertyDeclarationId declaration,
+                                            std::string_view name,
+                                            const PropertyValueView &value,
+                                            bool wholeNumbers)
+{
+    const auto &ranges = declarationRanges();
+    const auto found = ranges.find(static_cast<std::uint32_t>(declaration.internalId()));
+    if (found != ranges.end() && !found->second.kept) {
+        const double *number = std::get_if<double>(&value);
+        const long long *whole = std::get_if<long long>(&value);
+        if ((number && *number <= 0) || (whole && *whole <= 0))
+            return std::nullopt;
+    }
+    return valueRefusal(declaration, name, value, wholeNumbers);
+}
+
 } // namespace DesignerCore

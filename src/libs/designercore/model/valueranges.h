@@ -69,5 +69,12 @@ std::optional<std::string> valueRefusal(PropertyDeclarationId declaration,
                                         std::string_view name,
                                         const PropertyValueView &value,
                                         bool wholeNumbers);
+// The same for a value the model is asked to keep as it stands, such as a
+// pasted one: a font's size or weight of 0 or less passes, since it reads
+// as unset.
+std::optional<std::string> keptValueRefusal(PropertyDeclarationId declaration,
+                                            std::string_view name,
+                                            const PropertyValueView &value,
+                                            bool wholeNumbers);
 
 } // namespace DesignerCore

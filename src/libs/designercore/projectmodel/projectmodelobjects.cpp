@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <format>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -320,11 +321,48 @@ ComponentId ProjectModel::createComponent(ObjectCreationRequest request)
     return result.firstComponentId;
 }
 
+namespace {
+
+// Throws when a pasted value is one the property would refuse written
+// directly: the clipboard may hold what another program put there, and a
+// paste takes all of it or nothing.
+void checkPastedValues(const ProjectStorageInterface &storage, const PropertyAssignments &properties)
+{
+    for (const PropertyAssignment &assignment : properties) {
+        if (assignment.localBinding.localObject.isValid() || !isKnownPropertyDeclarationId(assignment.declaration))
+            continue;
+        const auto record = storage.fetchPropertyDeclaration(assignment.declaration);
+        if (!record)
+            continue;
+        const bool wholeNumbers = record->propertyTypeId == BuiltinIds::Type::Int;
+        if (const auto refusal = keptValueRefusal(assignment.declaration,
+                                                  std::string_view{record->name},
+                                                  viewOf(assignment.value),
+                                                  wholeNumbers)) {
+            throw ValueOutOfRange(std::format("Cannot paste: {}", *refusal));
+        }
+    }
+}
+
+void checkPastedValues(const ProjectStorageInterface &storage, const std::vector<ChildCreationRequest> &children)
+{
+    for (const ChildCreationRequest &child : children) {
+        checkPastedValues(storage, child.properties);
+        checkPastedValues(storage, child.children);
+    }
+}
+
+} // namespace
+
 ObjectIds ProjectModel::createObjectsFromClipboard(std::span<const ObjectCreationRequest> requests)
 {
     auto lock = lockForWriting();
     if (requests.empty())
         return {};
+    for (const ObjectCreationRequest &request : requests) {
+        checkPastedValues(storage(), request.properties);
+        checkPastedValues(storage(), request.children);
+    }
 
     ObjectCreationResult result = createInStorage(requests, false);
     notifyCreated(requests, result, false);

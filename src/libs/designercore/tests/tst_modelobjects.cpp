@@ -288,11 +288,41 @@ TEST_F(ModelObjects, EveryWayInKeepsAValueWithinItsPropertysRange)
         const ObjectId frame = model.createObjects(request);
         return ObjectId{storage().childNodes(frame).front().internalId()};
     });
-    written("paste", [&](PropertyDeclarationId declaration, const PropertyValue &given) {
-        ObjectCreationRequest request = objectRequest(rectangleType, Placement::under(page));
-        request.properties = {{declaration, given, {}}};
-        return model.createObjectsFromClipboard(std::span(&request, 1)).front();
-    });
+
+    // The clipboard may hold what another program put there: a paste holding
+    // a value the direct write refuses, on an object or on a child, is
+    // refused whole, naming the property and its range.
+    transaction.reset();
+    for (const bool onChild : {false, true}) {
+        for (const auto &entry : cases) {
+            SCOPED_TRACE(std::format("paste {} {}", onChild ? "child" : "object", entry.declaration.internalId()));
+            ObjectCreationRequest request = onChild ? objectRequest(itemType, Placement::under(page), 1)
+                                                    : objectRequest(rectangleType, Placement::under(page));
+            ChildCreationRequest child;
+            child.typeId = rectangleType;
+            (onChild ? child.properties : request.properties) = {{entry.declaration, entry.given, {}}};
+            if (onChild)
+                request.children = {child};
+            const std::size_t layers = storage().childNodes(page).size();
+            ProjectModelTransaction paste(model, "Paste");
+            if (entry.kept == entry.given) {
+                const ObjectId object = model.createObjectsFromClipboard(std::span(&request, 1)).front();
+                const ObjectId shown = onChild ? ObjectId{storage().childNodes(object).front().internalId()} : object;
+                EXPECT_EQ(value(shown, entry.declaration), entry.given);
+                paste.commit();
+                continue;
+            }
+            try {
+                model.createObjectsFromClipboard(std::span(&request, 1));
+                ADD_FAILURE() << "not refused";
+            } catch (const ValueOutOfRange &error) {
+                EXPECT_TRUE(std::string_view(error.what()).starts_with("Cannot paste: Cannot set '")) << error.what();
+                EXPECT_TRUE(std::string_view(error.what()).contains(": it takes a number from ")) << error.what();
+            }
+            paste.rollback();
+            EXPECT_EQ(storage().childNodes(page).size(), layers);
+        }
+    }
 }
 
 // A bound property shows the value at the end of its chain of bindings, so

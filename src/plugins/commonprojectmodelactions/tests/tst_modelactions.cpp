@@ -1,6 +1,7 @@
 #include <commonprojectmodelactions/clipboardrecord.h>
 #include <commonprojectmodelactions/modelactions.h>
 
+#include <designercore/model/valueranges.h>
 #include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <testsupport/imagebytes.h>
@@ -229,6 +230,59 @@ TEST_F(ModelActionsTest, BadClipboardBytesPasteNothing)
     EXPECT_EQ(history().size(), before);
     EXPECT_EQ(nodes(), nodesBefore);
     EXPECT_TRUE(failures.empty());
+}
+
+// Records another program put on the clipboard: a value the direct write
+// refuses, on a pasted object or on its child, refuses the whole paste and
+// the designer is told which property and its range.
+TEST_F(ModelActionsTest, APastedValueTheDirectWriteRefusesRefusesThePasteWithItsRange)
+{
+    const PropertyDeclarationId opacity{
+        static_cast<int>(DesignerCore::builtinDeclarations("QtQuick", "Item", {"opacity"}).front())};
+    const struct
+    {
+        PropertyDeclarationId declaration;
+        double given;
+        bool onChild;
+        const char *refusal;
+    } cases[] = {
+        {BuiltinIds::Property::Item::x, 100000, false, "Cannot paste: Cannot set 'x' to 100000: it takes a number from -65535 to 65535"},
+        {opacity, 7, true, "Cannot paste: Cannot set 'opacity' to 7: it takes a number from 0 to 1"},
+        {opacity, 0.5, true, nullptr},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.given);
+        ObjectCreationRequest record;
+        record.typeId = entry.onChild ? itemType : rectangleType;
+        record.kind = entry.onChild ? 1 : 0;
+        if (entry.onChild) {
+            ChildCreationRequest child;
+            child.typeId = rectangleType;
+            child.properties = {{entry.declaration, entry.given, {}}};
+            record.children = {child};
+        } else {
+            record.properties = {{entry.declaration, entry.given, {}}};
+        }
+        auto data = new QMimeData;
+        data->setData(projectObjectsMimeType(), encodeClipboardObjects(std::span(&record, 1)));
+        QGuiApplication::clipboard()->setMimeData(data);
+        failures.clear();
+        const auto before = history().size();
+        const auto nodesBefore = nodes();
+
+        actions.paste.trigger();
+
+        if (!entry.refusal) {
+            EXPECT_TRUE(failures.empty());
+            EXPECT_EQ(nodes().size(), nodesBefore.size() + 2);
+            continue;
+        }
+        EXPECT_EQ(history().size(), before);
+        EXPECT_EQ(nodes(), nodesBefore);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].first, "Paste");
+        EXPECT_EQ(failures[0].second.toStdString(), entry.refusal);
+    }
 }
 
 TEST_F(ModelActionsTest, CopySkipsAPageAndRoundTripsTheModelsRecords)
