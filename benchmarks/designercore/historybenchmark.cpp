@@ -453,7 +453,14 @@ int main(int argc, char **argv)
     reporter.printRatio("history rows of a single edit without change tracking",
                         "rawPropertyEditWithHistoryRows",
                         "rawPropertyEdit");
+    // What is left of these two is the cost of tracking the change.
+    reporter.printRatio("single property edit beside its rows written without change tracking",
+                        "commitPropertyEdit",
+                        "rawPropertyEditWithHistoryRows");
     reporter.printRatio("slider drag of 1000 merged writes", "mergedSliderDrag", "rawSliderDrag");
+    reporter.printRatio("slider drag of 1000 merged writes beside their rows written without change tracking",
+                        "mergedSliderDrag",
+                        "rawSliderDragWithHistoryRow");
     reporter.printRatio("history row of a merged write without change tracking",
                         "rawSliderDragWithHistoryRow",
                         "rawSliderDrag");
