@@ -212,6 +212,51 @@ void rawPropertyEditWithHistoryRows(benchmark::State &state)
     sqlite3_finalize(updateCursor);
 }
 
+// The same rows, begun and committed through the database layer, which
+// looks at the file and its log before each (another program may have
+// moved, replaced, cut short or deleted them): what is left above this one
+// is the recording of the change alone.
+void layerPropertyEditWithHistoryRows(benchmark::State &state)
+{
+    Project project;
+    RawPropertyWrite write(project.handle());
+    sqlite3_stmt *insertHistory = nullptr;
+    sqlite3_stmt *updateCursor = nullptr;
+    check(sqlite3_prepare_v2(project.handle(),
+                             "INSERT INTO history(id, changeset, description, created_at) VALUES(?1, ?2, ?3, ?4)",
+                             -1,
+                             &insertHistory,
+                             nullptr));
+    check(sqlite3_prepare_v2(project.handle(),
+                             "UPDATE annotations SET value=?2 WHERE scope_kind=0 AND scope_id=0 AND key_id=?1",
+                             -1,
+                             &updateCursor,
+                             nullptr));
+    const std::vector<char> changeSet(placeholderChangeSetSize, 'x');
+    double value = 0;
+    long long id = 1;
+    Sqlite::SingleThreadedDatabase &database = project.database();
+    for (auto _ : state) {
+        database.lock();
+        database.immediateBegin();
+        write(++value);
+        sqlite3_bind_int64(insertHistory, 1, ++id);
+        sqlite3_bind_blob(insertHistory, 2, changeSet.data(), static_cast<int>(changeSet.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insertHistory, 3, "Set property x", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(insertHistory, 4, id);
+        check(sqlite3_step(insertHistory), SQLITE_DONE);
+        sqlite3_reset(insertHistory);
+        sqlite3_bind_int64(updateCursor, 1, packed(2, 3)); // historyCursorKey
+        sqlite3_bind_int64(updateCursor, 2, id);
+        check(sqlite3_step(updateCursor), SQLITE_DONE);
+        sqlite3_reset(updateCursor);
+        database.commit();
+        database.unlock();
+    }
+    sqlite3_finalize(insertHistory);
+    sqlite3_finalize(updateCursor);
+}
+
 // A slider drag: the first write is a plain commit, the rest fold into it.
 void mergedSliderDrag(benchmark::State &state)
 {
@@ -292,6 +337,57 @@ void rawSliderDragWithHistoryRow(benchmark::State &state)
             check(sqlite3_step(updateHistory), SQLITE_DONE);
             sqlite3_reset(updateHistory);
             check(sqlite3_exec(project.handle(), "COMMIT", nullptr, nullptr, nullptr));
+        }
+    }
+    sqlite3_finalize(updateHistory);
+    state.SetItemsProcessed(state.iterations() * dragWrites);
+}
+
+// The same, begun and committed through the database layer with its looks
+// at the file and its log.
+void layerSliderDragWithHistoryRow(benchmark::State &state)
+{
+    Project project;
+    RawPropertyWrite write(project.handle());
+    project.storage().beginTransaction();
+    PropertyWrite{project}(0.5);
+    project.storage().commitTransaction("Set property x");
+    std::vector<char> changeSet;
+    long long id = 0;
+    {
+        sqlite3_stmt *select = nullptr;
+        check(sqlite3_prepare_v2(project.handle(),
+                                 "SELECT id, changeset FROM history ORDER BY id DESC LIMIT 1",
+                                 -1,
+                                 &select,
+                                 nullptr));
+        check(sqlite3_step(select), SQLITE_ROW);
+        id = sqlite3_column_int64(select, 0);
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(select, 1));
+        changeSet.assign(bytes, bytes + sqlite3_column_bytes(select, 1));
+        sqlite3_finalize(select);
+    }
+    sqlite3_stmt *updateHistory = nullptr;
+    check(sqlite3_prepare_v2(project.handle(),
+                             "UPDATE history SET changeset=?2, description=?3 WHERE id=?1",
+                             -1,
+                             &updateHistory,
+                             nullptr));
+    Sqlite::SingleThreadedDatabase &database = project.database();
+    double value = 0;
+    for (auto _ : state) {
+        for (int index = 0; index < dragWrites; ++index) {
+            database.lock();
+            database.immediateBegin();
+            write(++value);
+            std::memcpy(changeSet.data() + changeSet.size() - sizeof value, &value, sizeof value);
+            sqlite3_bind_int64(updateHistory, 1, id);
+            sqlite3_bind_blob(updateHistory, 2, changeSet.data(), static_cast<int>(changeSet.size()), SQLITE_STATIC);
+            sqlite3_bind_text(updateHistory, 3, "Set property x", -1, SQLITE_STATIC);
+            check(sqlite3_step(updateHistory), SQLITE_DONE);
+            sqlite3_reset(updateHistory);
+            database.commit();
+            database.unlock();
         }
     }
     sqlite3_finalize(updateHistory);
@@ -427,9 +523,11 @@ void rawRedoPageRemoval(benchmark::State &state)
 BENCHMARK(commitPropertyEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rawPropertyEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rawPropertyEditWithHistoryRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(layerPropertyEditWithHistoryRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergedSliderDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawSliderDrag)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawSliderDragWithHistoryRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(layerSliderDragWithHistoryRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(undoRedoPageRemoval)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawUndoRedoPageRemoval)->Unit(benchmark::kMillisecond);
 BENCHMARK(undoPageRemoval)->Unit(benchmark::kMillisecond);
@@ -453,7 +551,20 @@ int main(int argc, char **argv)
     reporter.printRatio("history rows of a single edit without change tracking",
                         "rawPropertyEditWithHistoryRows",
                         "rawPropertyEdit");
+    // What is left of these two is the cost of tracking the change.
+    reporter.printRatio("single property edit beside its rows written without change tracking",
+                        "commitPropertyEdit",
+                        "rawPropertyEditWithHistoryRows");
+    reporter.printRatio("single property edit beside its rows through the layer's begin and commit",
+                        "commitPropertyEdit",
+                        "layerPropertyEditWithHistoryRows");
     reporter.printRatio("slider drag of 1000 merged writes", "mergedSliderDrag", "rawSliderDrag");
+    reporter.printRatio("slider drag of 1000 merged writes beside their rows written without change tracking",
+                        "mergedSliderDrag",
+                        "rawSliderDragWithHistoryRow");
+    reporter.printRatio("slider drag of 1000 merged writes beside their rows through the layer's begin and commit",
+                        "mergedSliderDrag",
+                        "layerSliderDragWithHistoryRow");
     reporter.printRatio("history row of a merged write without change tracking",
                         "rawSliderDragWithHistoryRow",
                         "rawSliderDrag");

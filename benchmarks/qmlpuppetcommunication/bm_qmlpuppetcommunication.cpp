@@ -372,13 +372,16 @@ public:
         }
         m_toPuppet->write(bytes, length);
         sendByte(m_socket);
-        while (!m_fromPuppet->read(m_answer)) {
+        // Each answer's wake-up is taken, as in the blocking round trip: one
+        // left unread whenever the answer was there first piled up until
+        // both sockets were full and both sides stopped in their writes.
+        do {
             while (!m_woken)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             m_woken = false;
             if (!m_notifier->isEnabled())
                 throw std::runtime_error("the bare peer is gone");
-        }
+        } while (!m_fromPuppet->read(m_answer));
     }
 
     void stop()

@@ -167,16 +167,14 @@ void BasicDatabase::deferredBegin(const SourceLocation &location)
 void BasicDatabase::immediateBegin(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
-    refuseWhenCutShort(here);
-    refuseReplacedFile(here);
+    refuseChangedFile(false, here);
     transactionStatements(here).immediateBegin.step(here);
 }
 
 void BasicDatabase::exclusiveBegin(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
-    refuseWhenCutShort(here);
-    refuseReplacedFile(here);
+    refuseChangedFile(false, here);
     transactionStatements(here).exclusiveBegin.step(here);
 }
 
@@ -247,9 +245,15 @@ void BasicDatabase::rememberFileState() noexcept
 
 bool BasicDatabase::logWasDeleted() noexcept
 {
+    return logWasDeleted(hasMoved());
+}
+
+// A moved file's log went with it: the name beside the old one says nothing.
+bool BasicDatabase::logWasDeleted(bool moved) noexcept
+{
     if (m_logDeleted)
         return true;
-    if (!m_refusesCommitWhenMoved || m_journalMode != JournalMode::Wal || !m_logState.valid || hasMoved())
+    if (!m_refusesCommitWhenMoved || m_journalMode != JournalMode::Wal || !m_logState.valid || moved)
         return false;
     const FileState now = fileState(m_path.toStdString() + "-wal");
     m_logDeleted = !now.valid || now.device != m_logState.device || now.inode != m_logState.inode;
@@ -258,7 +262,12 @@ bool BasicDatabase::logWasDeleted() noexcept
 
 bool BasicDatabase::writeBackDeletedLog() noexcept
 {
-    if (!logWasDeleted())
+    return writeBackDeletedLog(hasMoved());
+}
+
+bool BasicDatabase::writeBackDeletedLog(bool moved) noexcept
+{
+    if (!logWasDeleted(moved))
         return false;
     sqlite3 *connection = sqliteDatabaseHandle();
     // Within a transaction the rollback writes it back.
@@ -300,6 +309,8 @@ void BasicDatabase::setRefusesCommitWhenMoved(bool refuses)
     if (refuses && m_journalMode == JournalMode::Wal)
         installLogHook();
     rememberFileState();
+    // The name leads to the open file now, unless it moved already.
+    m_openedFile = refuses && !hasMoved() ? fileState(m_path.toStdString()) : FileState{};
 }
 
 bool BasicDatabase::wasChangedByAnotherProgram()
@@ -321,12 +332,52 @@ bool BasicDatabase::wasChangedByAnotherProgram()
 void BasicDatabase::refuseReplacedFile(const SourceLocation &location)
 {
     if (wasChangedByAnotherProgram())
-        throw DatabaseChangedByAnotherProgram("the database file was written by another program after it was opened",
-                                              location);
+        throwWrittenByAnotherProgram(location);
     if (writeBackDeletedLog())
-        throw DatabaseChangedByAnotherProgram("the log of the database file was deleted by another program after it "
-                                              "was opened",
-                                              location);
+        throwLogDeleted(location);
+}
+
+void BasicDatabase::throwWrittenByAnotherProgram(const SourceLocation &location)
+{
+    throw DatabaseChangedByAnotherProgram("the database file was written by another program after it was opened",
+                                          location);
+}
+
+void BasicDatabase::throwLogDeleted(const SourceLocation &location)
+{
+    throw DatabaseChangedByAnotherProgram("the log of the database file was deleted by another program after it "
+                                          "was opened",
+                                          location);
+}
+
+// The checks before a write begins and before it is committed. They run at
+// every edit, so the usual case takes one look at the file's name and one at
+// its log's: while the name leads to the file opened, the file has not moved
+// and its size is the open file's. Anything else takes the checks one by one.
+void BasicDatabase::refuseChangedFile(bool beforeCommit, const SourceLocation &location)
+{
+    if (m_refusesCommitWhenMoved && m_openedFile.valid && m_fileState.valid && !m_fileReplaced && !m_logDeleted) {
+        const FileState now = fileState(m_path.toStdString());
+        if (now.valid && now.device == m_openedFile.device && now.inode == m_openedFile.inode) {
+            // As isCutShort() and wasChangedByAnotherProgram() would find.
+            if (m_journalMode == JournalMode::Wal && now.size < 512)
+                throw DatabaseChangedByAnotherProgram("the database file was cut short by another program", location);
+            m_fileReplaced = now != m_fileState;
+            if (m_fileReplaced)
+                throwWrittenByAnotherProgram(location);
+            if (writeBackDeletedLog(false))
+                throwLogDeleted(location);
+            return;
+        }
+    }
+
+    refuseWhenCutShort(location);
+    if (beforeCommit && m_refusesCommitWhenMoved && hasMoved()) {
+        m_refusedCommitAsMoved = true;
+        throw CannotWriteToMovedDatabase("the database file was renamed, moved or deleted after it was opened",
+                                         location);
+    }
+    refuseReplacedFile(location);
 }
 
 bool BasicDatabase::mayWriteBack()
@@ -369,9 +420,14 @@ int BasicDatabase::afterLogCommit(void *database, sqlite3 *connection, const cha
 {
     auto &self = *static_cast<BasicDatabase *>(database);
     constexpr int autoCheckpointFrames = 1000;
-    if (frames >= autoCheckpointFrames && !self.m_fileReplaced)
+    // A commit into the log leaves the file as it was; only a write back
+    // changes it, and the log keeps its name until the close.
+    if (frames >= autoCheckpointFrames && !self.m_fileReplaced) {
         sqlite3_wal_checkpoint(connection, databaseName);
-    self.rememberFileState();
+        self.rememberFileState();
+    } else if (!self.m_logState.valid) {
+        self.rememberFileState();
+    }
     if (self.m_logCommitHandler) {
         try {
             self.m_logCommitHandler();
@@ -414,14 +470,11 @@ void BasicDatabase::commit(const SourceLocation &location)
 {
     const SourceLocation here = location.orHere();
     TransactionStatements &statements = transactionStatements(here);
-    refuseWhenCutShort(here);
-    if (m_refusesCommitWhenMoved && hasMoved()) {
-        m_refusedCommitAsMoved = true;
-        throw CannotWriteToMovedDatabase("the database file was renamed, moved or deleted after it was opened", here);
-    }
-    refuseReplacedFile(here);
+    refuseChangedFile(true, here);
     statements.commit.step(here);
-    rememberFileState();
+    // In WAL mode the log hook remembered what the commit changed.
+    if (m_journalMode != JournalMode::Wal || !m_logHookInstalled || !m_logState.valid)
+        rememberFileState();
 }
 
 void BasicDatabase::rollback(const SourceLocation &location)

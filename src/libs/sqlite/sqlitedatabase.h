@@ -174,6 +174,11 @@ private:
     static int afterLogCommit(void *database, sqlite3 *connection, const char *databaseName, int frames) noexcept;
     void rememberFileState() noexcept;
     void refuseReplacedFile(const SourceLocation &location);
+    void refuseChangedFile(bool beforeCommit, const SourceLocation &location);
+    [[noreturn]] static void throwWrittenByAnotherProgram(const SourceLocation &location);
+    [[noreturn]] static void throwLogDeleted(const SourceLocation &location);
+    bool logWasDeleted(bool moved) noexcept;
+    bool writeBackDeletedLog(bool moved) noexcept;
     bool prepareClose() noexcept;
     void dropLogOfReplacedFile(bool cutShort) noexcept;
 
@@ -216,6 +221,8 @@ private:
     bool m_quietReadReported = false;
     FileState m_fileState;
     FileState m_logState;
+    // The file's name and where it led when the checks were turned on.
+    FileState m_openedFile;
     std::function<void()> m_logCommitHandler;
     std::function<void()> m_quietReadHandler;
     std::function<void()> m_endSharedReadLater;

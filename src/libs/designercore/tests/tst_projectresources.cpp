@@ -1524,3 +1524,79 @@ TEST_F(ProjectResourcesTest, TheCacheIsClearedAfterAnOpenTransactionEndsAndNotWi
     resources->storage().commitTransaction("Nothing");
     EXPECT_TRUE(TestSupport::waitUntil([&] { return rows() == std::vector<std::string>{"0"}; }));
 }
+
+// Every change another program can make to the open file is refused where
+// the checks before a begin and before a commit find it, whichever of the
+// two comes first after the change.
+TEST_F(ProjectResourcesTest, EveryChangeOfTheFileIsRefusedAtTheBeginOrAtTheCommitThatFollowsIt)
+{
+    enum class Refusal { None, Changed, Moved };
+    struct Case
+    {
+        const char *name;
+        std::function<void(const std::string &)> change;
+        Refusal atBegin;  // changed before the begin
+        Refusal atCommit; // changed between the begin and the commit
+    };
+    const std::string otherPath = filePath("Other.orvex");
+    const std::vector<Case> cases{
+        {"written in place",
+         [](const std::string &path) {
+             QFile file(QString::fromStdString(path));
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             ASSERT_EQ(file.write(QByteArray(4096, 'x')), 4096);
+         },
+         Refusal::Changed,
+         Refusal::Changed},
+        {"cut short", [](const std::string &path) { std::filesystem::resize_file(path, 0); }, Refusal::Changed,
+         Refusal::Changed},
+        {"renamed", [&](const std::string &path) { std::filesystem::rename(path, otherPath); }, Refusal::None,
+         Refusal::Moved},
+        {"replaced by another file",
+         [&](const std::string &path) {
+             std::filesystem::copy_file(path, otherPath);
+             std::filesystem::rename(otherPath, path);
+         },
+         Refusal::Changed,
+         Refusal::Moved},
+        {"log deleted", [](const std::string &path) { std::filesystem::remove(path + "-wal"); }, Refusal::Changed,
+         Refusal::Changed},
+    };
+    const auto refusalOf = [](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const Sqlite::DatabaseChangedByAnotherProgram &) {
+            return Refusal::Changed;
+        } catch (const Sqlite::CannotWriteToMovedDatabase &) {
+            return Refusal::Moved;
+        }
+        return Refusal::None;
+    };
+
+    for (const Case &c : cases) {
+        for (const bool beforeBegin : {true, false}) {
+            SCOPED_TRACE(std::format("{}, {}", c.name, beforeBegin ? "before the begin" : "before the commit"));
+            std::filesystem::remove(projectPath);
+            std::filesystem::remove(otherPath);
+            auto resources = open(projectPath);
+            ProjectStorage &storage = resources->storage();
+            storage.beginTransaction();
+            storage.createPage({.pageName = "Mine", .displayName = "Mine"});
+            storage.commitTransaction("Add a page");
+
+            if (beforeBegin) {
+                c.change(projectPath);
+                const Refusal refusal = refusalOf([&] { storage.beginTransaction(); });
+                EXPECT_EQ(refusal, c.atBegin);
+                if (refusal != Refusal::None)
+                    continue;
+            } else {
+                storage.beginTransaction();
+                c.change(projectPath);
+            }
+            storage.createPage({.pageName = "Late", .displayName = "Late"});
+            EXPECT_EQ(refusalOf([&] { storage.commitTransaction("Add a page"); }), c.atCommit);
+            storage.rollbackTransaction();
+        }
+    }
+}
