@@ -47,9 +47,10 @@ constexpr QRect DrawArea{QPoint(380, 160), QPoint(760, 420)};
 constexpr QPoint FirstLayerRow{90, 363};
 constexpr int LayerRowHeight = 24;
 constexpr int ShownLayerRows = 2;
+constexpr QRect LayerRows{QPoint(50, 352), QPoint(160, 398)};
 // The inspector's x field of a shape, and the fill swatch.
 constexpr QPoint InspectorX{1066, 258};
-constexpr QPoint InspectorScroll{1150, 450};
+constexpr QPoint PositionHeader{1100, 146};
 constexpr QRgb RectangleFill = 0x55FFFF;
 
 enum class Focus { Canvas, Layers, Elsewhere };
@@ -86,6 +87,7 @@ protected:
         extra.insert("QT_LOGGING_RULES", qEnvironmentVariableIsSet("ORVEX_WALK_LOGGING") ? qEnvironmentVariable("ORVEX_WALK_LOGGING") : QStringLiteral("zel.actionmanager.command.debug=true"));
         ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout), extra)) << "the project did not open";
         shown = file;
+        mainWindow = program.mainWindow(QDeadlineTimer(Timeout));
         program.saveScreen("walk-start.png");
     }
 
@@ -201,6 +203,7 @@ protected:
         const int before = layers();
         const QPoint at(pick(DrawArea.left(), DrawArea.right()), pick(DrawArea.top(), DrawArea.bottom()));
         clickCanvasAside();
+        keyboardInMainWindow();
         program.key({"r"});
         program.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
         focus = Focus::Canvas;
@@ -209,6 +212,13 @@ protected:
 
     // The canvas or the layers panel holds the keyboard.
     bool keysReachLayers() const { return design && focus != Focus::Elsewhere; }
+
+    // Keys go where the display's focus is: after a dialog the main window
+    // has it only once the program has handled the click that gave it back.
+    bool keyboardInMainWindow() const
+    {
+        return waitFor([&] { return program.xdotoolOutput({"getwindowfocus", "-f"}) == mainWindow; }, 10000);
+    }
 
     // A point of a layer row, never where the last click was: two clicks
     // there make a double-click, which opens the name editor.
@@ -234,6 +244,7 @@ protected:
     {
         if (!keysReachLayers())
             return true;
+        keyboardInMainWindow();
         if (selected() == 0)
             return true;
         const QString before = historyMark();
@@ -246,6 +257,7 @@ protected:
     {
         if (!keysReachLayers())
             return true;
+        keyboardInMainWindow();
         if (selected() == 0)
             return true;
         const int before = layers();
@@ -257,6 +269,7 @@ protected:
     {
         if (!keysReachLayers())
             return true;
+        keyboardInMainWindow();
         if (layers() == 0)
             return true;
         program.key({"ctrl+a"});
@@ -274,14 +287,13 @@ protected:
     {
         if (!keysReachLayers())
             return true;
-        if (undo && cursor() <= 1)
+        // Nothing to undo or redo would change nothing to wait for.
+        if (undo ? cursor() <= 1 : cursor() >= count("SELECT IFNULL(MAX(id), 0) FROM history"))
             return true;
-        const QString before = state();
+        const QString before = historyMark();
+        keyboardInMainWindow();
         program.key({undo ? "ctrl+z" : "ctrl+shift+z"});
-        // Nothing to undo or redo changes nothing; that is proved by a
-        // later step.
-        waitFor([&] { return state() != before; }, 3000);
-        return true;
+        return waitFor([&] { return historyMark() != before; });
     }
 
     bool rename()
@@ -296,6 +308,7 @@ protected:
         focus = Focus::Layers;
         if (!waitFor([&] { return selected() == 1; }))
             return false;
+        keyboardInMainWindow();
         program.key({"ctrl+a"});
         program.type(name);
         program.key({"Return"});
@@ -312,6 +325,7 @@ protected:
             return true;
         const QString before = historyMark();
         program.click(InspectorX);
+        keyboardInMainWindow();
         program.key({"ctrl+a"});
         program.type(QString::number(pick(0, 400)));
         program.key({"Return"});
@@ -334,11 +348,10 @@ protected:
         return std::nullopt;
     }
 
-    void scrollInspector(bool down) const
-    {
-        program.xdotool({"mousemove", QString::number(InspectorScroll.x()), QString::number(InspectorScroll.y()),
-                         "click", "--repeat", "12", down ? "5" : "4"});
-    }
+    // Folds or unfolds the inspector's Position section, which brings the
+    // fill into view. A scrolled view would take a click only once its
+    // motion has ended, which nothing on the screen tells.
+    void foldPosition() const { program.click(PositionHeader); }
 
     // The paint popup of the selected rectangle, closed one of three ways.
     bool paintPopup()
@@ -347,8 +360,15 @@ protected:
             return true;
         focus = Focus::Elsewhere;
         std::optional<QPoint> swatch;
-        scrollInspector(true);
-        waitFor([&] { return (swatch = fillSwatch()).has_value(); }, 10000);
+        foldPosition();
+        // The swatch is clicked once it stands still.
+        waitFor(
+            [&] {
+                const std::optional<QPoint> before = swatch;
+                swatch = fillSwatch();
+                return swatch && swatch == before;
+            },
+            10000);
         bool closed = true;
         if (swatch) {
             const WholeProgram::Popup popup = program.openPopup(*swatch, false, 0, 10000);
@@ -380,7 +400,7 @@ protected:
                 closed = waitFor([&] { return !program.windows().contains(popup.window); });
             }
         }
-        scrollInspector(false);
+        foldPosition();
         return closed;
     }
 
@@ -442,10 +462,13 @@ protected:
             return false;
         if (!program.openFirstProject(QDeadlineTimer(Timeout)))
             return false;
-        // The first card is the project last shown, the one just left.
+        // The first card is the project last shown, the one just left. Its
+        // layers take clicks once the panel shows their rows.
         design = true;
         focus = Focus::Elsewhere;
-        return true;
+        return topLayers() == 0 || waitFor([&] {
+                   return !TestSupport::textLines(program.screen(), LayerRows, 150).isEmpty();
+               });
     }
 
     // A new project in a tab of its own, once.
@@ -469,6 +492,7 @@ protected:
     int steps = 500;
     std::mt19937_64 random;
     QString shown;
+    QString mainWindow;
     bool design = true;
     Focus focus = Focus::Elsewhere;
     QHash<QString, bool> commands;
@@ -544,6 +568,8 @@ TEST_F(WalkProgram, CommandsFollowTheSelectionAndTheFocusThroughALongRandomWalk)
         spent[kind->name] += clock.elapsed() - started;
         ++taken[kind->name];
     }
+    if (!plan.isEmpty())
+        std::cout << "replayed: " << done.join(", ").toStdString() << std::endl;
     std::cout << "walked " << steps << " steps in " << clock.elapsed() << " ms:";
     for (auto it = spent.cbegin(); it != spent.cend(); ++it)
         std::cout << "\n  " << it.key().toStdString() << ": " << taken[it.key()] << " in " << it.value() << " ms";
