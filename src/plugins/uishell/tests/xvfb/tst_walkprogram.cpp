@@ -13,7 +13,10 @@
 //
 // A run takes a new seed from the clock, or ORVEX_WALK_SEED; ORVEX_WALK_STEPS
 // sets the number of steps. The seed is printed, and again with the steps on
-// a failure.
+// a failure. ORVEX_WALK_PLAN replays steps by name (comma-separated), going
+// on past a mismatch; ORVEX_WALK_LOGGING replaces the program's logging
+// rules (say with zel.core.debug=true added, for its contexts) and prints
+// what it told after each replayed step.
 #include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
 
@@ -48,7 +51,8 @@ constexpr QPoint FirstLayerRow{90, 363};
 constexpr int LayerRowHeight = 24;
 constexpr int ShownLayerRows = 2;
 constexpr QRect LayerRows{QPoint(50, 352), QPoint(160, 398)};
-// The inspector's x field of a shape, and the fill swatch.
+// The inspector's x field of a shape, the header that folds the section
+// above the fill, and the fill of a new rectangle.
 constexpr QPoint InspectorX{1066, 258};
 constexpr QPoint PositionHeader{1100, 146};
 constexpr QRgb RectangleFill = 0x55FFFF;
