@@ -5,7 +5,7 @@
 // opened and closed (Escape, Ctrl+Z, the undo of its object's creation),
 // the main menu, the layer menu and the asset import dialog opened and
 // closed, Back to Projects, the project opened again with a double-click,
-// and a second project tab. After every step the commands the menus and
+// and a second project tab, switched to and from. After every step the commands the menus and
 // keys reach (Edit's Cut, Copy, Delete and Select All, which the layer
 // menu and the Delete key of the layers panel share) must match the
 // selection and the focus. The program tells every change of a command's
@@ -45,6 +45,10 @@ constexpr int Timeout = 60000;
 // Where things are in the 1260 x 700 main window of a new start.
 constexpr QPoint EmptyCanvas{900, 640};
 constexpr QPoint AddProjectBesideTab{152, 16};
+// The tabs of two open projects, and the current one's colour.
+constexpr QPoint FirstTab{90, 16};
+constexpr QPoint SecondTab{184, 16};
+constexpr int CurrentTabColour = 0x363636;
 constexpr QRect DrawArea{QPoint(380, 160), QPoint(760, 420)};
 // The layers panel: its first row and the height of a row.
 constexpr QPoint FirstLayerRow{90, 363};
@@ -475,6 +479,32 @@ protected:
                });
     }
 
+    // Whether the tab strip shows the tab at that place as the current one.
+    bool tabCurrent(QPoint tab) const { return program.pixel(tab.x(), 4) == CurrentTabColour; }
+
+    // Whether the project name above the pages reads the longer "Untitled".
+    bool untitledNamed() const
+    {
+        return !TestSupport::textLines(program.screen(), QRect(QPoint(60, 86), QPoint(84, 102)), 150).isEmpty();
+    }
+
+    // The other project's tab, once there are two.
+    bool switchTab()
+    {
+        if (!design || second.isEmpty())
+            return true;
+        const bool toFirst = shown == second;
+        const QPoint tab = toFirst ? FirstTab : SecondTab;
+        program.click(tab);
+        focus = Focus::Elsewhere;
+        if (!waitFor([&] { return tabCurrent(tab) && untitledNamed() != toFirst; }))
+            return false;
+        shown = toFirst ? file : second;
+        return topLayers() == 0 || waitFor([&] {
+                   return !TestSupport::textLines(program.screen(), LayerRows, 150).isEmpty();
+               });
+    }
+
     // A new project in a tab of its own, once.
     bool newProject()
     {
@@ -486,7 +516,7 @@ protected:
             return false;
         if (!program.waitDesign(QDeadlineTimer(Timeout)))
             return false;
-        shown = program.projectsFolder() + "/Untitled.orvex";
+        shown = second = program.projectsFolder() + "/Untitled.orvex";
         design = true;
         focus = Focus::Elsewhere;
         return waitFor([&] { return program.pixel(980, 640) != -1; });
@@ -496,6 +526,8 @@ protected:
     int steps = 500;
     std::mt19937_64 random;
     QString shown;
+    // The new project's file, in the second tab.
+    QString second;
     QString mainWindow;
     bool design = true;
     Focus focus = Focus::Elsewhere;
@@ -531,6 +563,7 @@ TEST_F(WalkProgram, CommandsFollowTheSelectionAndTheFocusThroughALongRandomWalk)
         {"the import dialog", 1, [this] { return importDialog(); }},
         {"Back to Projects and open", 1, [this] { return backAndOpen(); }},
         {"New Project", 1, [this] { return newProject(); }},
+        {"switch the project tab", 2, [this] { return switchTab(); }},
     };
     int total = 0;
     for (const Kind &kind : kinds)
@@ -572,6 +605,7 @@ TEST_F(WalkProgram, CommandsFollowTheSelectionAndTheFocusThroughALongRandomWalk)
         spent[kind->name] += clock.elapsed() - started;
         ++taken[kind->name];
     }
+    program.saveScreen("walk-end.png");
     if (!plan.isEmpty())
         std::cout << "replayed: " << done.join(", ").toStdString() << std::endl;
     std::cout << "walked " << steps << " steps in " << clock.elapsed() << " ms:";
