@@ -6,6 +6,7 @@
 #include <testsupport/accessibilitybus.h>
 #include <testsupport/envelope.h>
 #include <testsupport/files.h>
+#include <testsupport/programoutput.h>
 #include <testsupport/receiver.h>
 #include <testsupport/xdotool.h>
 #include <testsupport/xvfbdisplay.h>
@@ -70,12 +71,15 @@ struct Orvex
     QProcess process;
     QByteArray err;
 
+    // What the run printed goes through the check every program test shares.
     ~Orvex()
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished();
         }
+        err += process.readAllStandardError();
+        TestSupport::expectNoQmlWarnings(err + process.readAllStandardOutput());
     }
 
     // Until the text was logged, the process ended or the time is up.

@@ -1,6 +1,7 @@
 // The program as a user starts it: build/bin/orvex without a display.
 #include "qtlocalpeer.h"
 #include <app/testsupport/programtestsupport.h>
+#include <testsupport/programoutput.h>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,7 @@ protected:
                 process->kill();
                 process->waitForFinished();
             }
+            TestSupport::expectNoQmlWarnings(process->readAllStandardError());
         }
     }
 
@@ -362,12 +364,9 @@ TEST_F(Program, HelpAndVersionNeverAskAboutCrashReports)
         process.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)),
                       {"-clientid", clientId, "-settingspath", settingsDir.path(), option});
         ASSERT_TRUE(process.waitForStarted());
-        const bool finished = process.waitForFinished(60000);
-        if (!finished)
-            process.kill();
-        EXPECT_TRUE(finished) << option.toStdString() << " waited for an answer";
-        EXPECT_EQ(process.exitCode(), 0) << option.toStdString();
-        process.waitForFinished();
+        const ProgramOutcome outcome = programOutcome(process, 60000);
+        EXPECT_NE(outcome.exitCode, -2) << option.toStdString() << " waited for an answer";
+        EXPECT_EQ(outcome.exitCode, 0) << option.toStdString();
     }
     // The crashed session is still there for the next normal start to ask about.
     EXPECT_TRUE(QFile::exists(sessions + "/2147483000.lock"));

@@ -35,6 +35,10 @@
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QWindow>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtWidgets/private/qapplication_p.h>
 
 #include <algorithm>
 
@@ -50,6 +54,57 @@ bool s_closing = false;
 // Set once coreOpened was sent: the main window is up.
 bool s_opened = false;
 QMetaObject::Connection s_focusTracking;
+
+// The focus tracking follows the widgets' focus, which moves only inside
+// the window the widgets call active. With no window manager the program
+// gives its windows the keyboard back itself, and an activation that
+// arrives while a popup is open (a menu opened by the very click that gave
+// the main window back after a dialog) is dropped by the widgets: the
+// system calls the window active, the widgets call none, no widget takes
+// the focus again, and the commands stay where the dialog left them. So
+// once no popup is open (when one closes, and at every press or key) the
+// system's active window becomes the widgets' one too.
+void followActivation()
+{
+    QWindow *window = QGuiApplication::focusWindow();
+    if (!window || !window->isActive() || QGuiApplicationPrivate::popupCount() > 0
+        || QApplication::activePopupWidget())
+        return;
+    const QWidget *active = QApplication::activeWindow();
+    if (active && active->windowHandle() == window)
+        return;
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        if (widget->windowHandle() == window && widget->isVisible() && widget->windowType() != Qt::Popup) {
+            QApplicationPrivate::setActiveWindow(widget);
+            return;
+        }
+    }
+}
+
+class ActivationFollower : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            followActivation();
+            break;
+        case QEvent::Hide:
+            // The popup leaves the list of open ones after its window hid.
+            if (auto window = qobject_cast<QWindow *>(watched); window && window->type() == Qt::Popup)
+                QMetaObject::invokeMethod(this, &followActivation, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+QPointer<ActivationFollower> s_activationFollower;
 
 // The four status-bar slots, built once, and the context objects made for
 // the widgets placed in them.
@@ -154,6 +209,9 @@ ICore::ICore()
     d->m_progressManager->progressView()->setParent(d->m_placeholderMainWindow);
 
     s_focusTracking = connect(qApp, &QApplication::focusChanged, this, &ICore::updateFocusWidget);
+    s_activationFollower = new ActivationFollower;
+    s_activationFollower->setParent(this);
+    qApp->installEventFilter(s_activationFollower);
 
     if (auto pluginManager = ExtensionSystem::PluginManager::instance()) {
         connect(pluginManager, &ExtensionSystem::PluginManager::testsFinished, this, [this](int failedTests) {
@@ -501,6 +559,7 @@ void ICore::updateContext()
 void ICore::stopFocusTracking()
 {
     disconnect(s_focusTracking);
+    delete s_activationFollower.data();
     if (d)
         d->m_activeContext.clear();
 }

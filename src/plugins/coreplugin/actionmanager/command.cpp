@@ -6,8 +6,15 @@
 
 #include <QAction>
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace Core {
+
+namespace {
+// Every change of a command's state, for a look at what the menus and keys
+// can reach at a given moment.
+Q_LOGGING_CATEGORY(commandStateLog, "zel.actionmanager.command", QtWarningMsg)
+} // namespace
 
 QDebug operator<<(QDebug debug, const Context &context)
 {
@@ -105,6 +112,7 @@ void CommandPrivate::updateActiveState()
     if (active == m_active)
         return;
     m_active = active;
+    qCDebug(commandStateLog).noquote() << m_id.toString() << (active ? "active" : "inactive");
     emit m_q->activeStateChanged();
 }
 

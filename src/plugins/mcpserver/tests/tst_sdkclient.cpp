@@ -5,6 +5,8 @@
 #include <mcpserver/serverinfo.h>
 #include <mcpserver/tooltable.h>
 
+#include <testsupport/programoutput.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -41,6 +43,8 @@ protected:
             orvex.kill();
             orvex.waitForFinished();
         }
+        printed += orvex.readAllStandardError();
+        TestSupport::expectNoQmlWarnings(printed);
     }
 
     // The port orvex logs once it listens, or 0.
@@ -50,7 +54,9 @@ protected:
         const QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && orvex.state() != QProcess::NotRunning) {
             orvex.waitForReadyRead(200);
-            log += QString::fromLocal8Bit(orvex.readAllStandardError());
+            const QByteArray read = orvex.readAllStandardError();
+            printed += read;
+            log += QString::fromLocal8Bit(read);
             const QRegularExpressionMatch match = listening.match(log);
             if (match.hasMatch())
                 return match.captured(1).toInt();
@@ -65,6 +71,8 @@ protected:
     TestAppId table{QStringLiteral("Orvex") + clientId};
     QProcess orvex;
     QString log;
+    // All that every start printed, for the shared check at the end.
+    QByteArray printed;
 };
 
 TEST_F(RunningOrvex, OfficialClientConnectsAndListsTheNineTools)
@@ -186,6 +194,7 @@ TEST_F(RunningOrvex, OnlySessionsThisRunHandedOutAreServed)
     const QStringList arguments{"-clientid", clientId, "-tcs", "-settingspath", home.filePath("settings")};
     const auto startOrvex = [&] {
         log.clear();
+        printed += orvex.readAllStandardError();
         orvex.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), arguments);
         EXPECT_TRUE(orvex.waitForStarted());
         return quint16(waitForPort());

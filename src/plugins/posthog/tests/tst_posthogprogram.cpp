@@ -1,6 +1,8 @@
 // orvex itself, with consent, posting to the receiver on the compiled-in port.
 #include "posthogtestsupport.h"
 
+#include <testsupport/programoutput.h>
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -25,6 +27,7 @@ protected:
             process.kill();
             process.waitForFinished();
         }
+        TestSupport::expectNoQmlWarnings(output.all());
     }
 
     QString settingsFile() const { return settingsDir.filePath("Tarnwick/ZIZIdozivez.ini"); }
@@ -40,7 +43,7 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.remove("QD_POSTHOG_INTERNAL");
         process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        output.attach(process);
         process.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)),
                       {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces), "-settingspath",
                        settingsDir.path()});
@@ -67,6 +70,7 @@ protected:
     QTemporaryDir tmp;
     QTemporaryDir settingsDir;
     mutable Receiver receiver{200, POSTHOG_TEST_PORT};
+    TestSupport::ProgramOutput output;
     QProcess process;
 };
 
