@@ -181,7 +181,12 @@ void LayerItem::setModelGeometry(const QmlPuppetCommunication::Information &geom
 void LayerItem::applyGeometry(const QmlPuppetCommunication::Information &geometry)
 {
     const QRectF drawnIn = m_imageBounds.value_or(m_geometry.boundingRect);
-    prepareGeometryChange();
+    // A report of the same bounds (the information process reports a layer
+    // again after each change of it) leaves the parents' children bounds in
+    // place: otherwise the next paint unites the bounds of every layer of the
+    // page again, for the layer that holds them.
+    if (geometry.boundingRect != m_geometry.boundingRect)
+        prepareGeometryChange();
     m_geometry = geometry;
     QGraphicsItem::setTransform(geometry.parentTransform * geometry.transformToParentInstance);
     if (!m_imageInCache)

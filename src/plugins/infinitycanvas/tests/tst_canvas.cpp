@@ -33,6 +33,7 @@
 #include <QRegion>
 #include <QWheelEvent>
 #include <QWindow>
+#include <private/qgraphicsitem_p.h>
 
 #include <algorithm>
 #include <array>
@@ -289,6 +290,34 @@ TEST_F(CanvasSync, NewImagesRepaintTheShownLayersAndWaitForTheViewElsewhere)
     paints.painted = {};
     ASSERT_TRUE(TestSupport::waitUntil([&] { return paints.painted.contains(view.mapFromScene(QPointF(2020, 2020))); }));
     EXPECT_EQ(colourAt(QPointF(2020, 2020)), QColor(Qt::green));
+}
+
+// The information process reports a layer again after every change of it, most
+// often with the same bounds: the page's bounds, which the view's paint asks
+// for and which unite every layer of the page, stay as they were then, and
+// are found again once a report brings other bounds.
+TEST_F(CanvasSync, AReportOfTheSameBoundsKeepsThePageBoundsAndOtherBoundsWidenThem)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    m_model.instanceInformationChanged(m_frame, geometry({0, 0}, {30, 30}));
+    const std::vector<NodeId> layers = createRectanglesOnPage(2);
+    for (int index = 0; index < 2; ++index)
+        m_model.instanceInformationChanged(layers[index], geometry({index * 50.0 + 50, 0}, {30, 30}));
+    GuideLayer *page = m_scene.lowerGuideLayer();
+    const QRectF before = page->boundingRect();
+    ASSERT_EQ(before.united(QRectF(0, 0, 130, 30)), before);
+    const auto pageBoundsKept = [&] { return !QGraphicsItemPrivate::get(page)->dirtyChildrenBoundingRect; };
+    ASSERT_TRUE(pageBoundsKept());
+
+    m_model.instanceInformationChanged(layers[0], geometry({50, 0}, {30, 30}));
+    EXPECT_TRUE(pageBoundsKept());
+    EXPECT_EQ(page->boundingRect(), before);
+
+    m_model.instanceInformationChanged(layers[0], geometry({50, 0}, {30, 900}));
+    EXPECT_EQ(page->boundingRect(), before.united(QRectF(50, 0, 30, 900)));
+    m_model.instanceInformationChanged(layers[1], geometry({3000, 0}, {30, 30}));
+    EXPECT_EQ(page->boundingRect().right(), 3030);
 }
 
 // The layers the render process draws first are those the scene's own
