@@ -15,6 +15,8 @@
 // slower. The baseline is reading every layer's cached geometry and image
 // straight from the program's cache in one read, in the same run.
 
+#include "programpage.h"
+
 #include <benchmarksupport/ratioreporter.h>
 #include "reopenpage.h"
 
@@ -65,30 +67,6 @@ QString programPath()
     return qEnvironmentVariable("ORVEX_BENCHMARK_PROGRAM", TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)));
 }
 
-// Processor seconds of a process and its children, as the scheduler counts
-// each thread's time on a processor.
-double processTreeSeconds(qint64 pid)
-{
-    double seconds = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    QList<qint64> children;
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (schedstat.open(QIODevice::ReadOnly))
-            seconds += schedstat.readAll().split(' ').front().toDouble() / 1e9;
-        QFile list(tasks.filePath(task + QStringLiteral("/children")));
-        if (list.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &id : list.readAll().simplified().split(' ')) {
-                if (!id.isEmpty())
-                    children << id.toLongLong();
-            }
-        }
-    }
-    for (const qint64 child : children)
-        seconds += processTreeSeconds(child);
-    return seconds;
-}
-
 class ProgramReopen
 {
 public:
@@ -107,7 +85,7 @@ public:
             [&](ProjectModel &model, ProjectStorage &) { ReopenBenchmark::writeRectangles(model, count); });
         if (!m_program.start(programPath()) || m_program.mainWindow(QDeadlineTimer(Timeout)).isEmpty())
             return;
-        m_pid = programPid();
+        m_pid = BenchmarkSupport::programPid(m_home.path());
         // The first open renders every layer and fills the cache.
         const std::optional<Times> first = open();
         if (!first)
@@ -183,21 +161,6 @@ public:
     double firstSettled = 0;
 
 private:
-    qint64 programPid() const
-    {
-        // The program is the display's only client started with -clientid.
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
-            if (!commandLine.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray line = commandLine.readAll();
-            if (line.contains("-clientid") && line.contains(m_home.path().toUtf8())
-                && QFileInfo(QString::fromUtf8(line.split('\0').front())).fileName() == QLatin1String("orvex"))
-                return entry.toLongLong();
-        }
-        return 0;
-    }
-
     QString cacheFile() const
     {
         QDirIterator caches(m_home.path(), {QStringLiteral("*.orvexCache")}, QDir::Files | QDir::Hidden,
@@ -246,31 +209,9 @@ private:
         return true;
     }
 
-    // Waits until the program and its render processes have used no
-    // processor time for `quiet` seconds; seconds on `clock` at their last
-    // busy moment.
     double waitUntilIdle(double quiet, const QElapsedTimer *clock = nullptr) const
     {
-        QElapsedTimer waited;
-        waited.start();
-        double lastBusy = clock ? double(clock->nsecsElapsed()) / 1e9 : 0;
-        double lastBusyWaited = 0;
-        double before = processTreeSeconds(m_pid);
-        while (waited.elapsed() < Timeout) {
-            QThread::msleep(50);
-            const double now = processTreeSeconds(m_pid);
-            const double at = double(waited.nsecsElapsed()) / 1e9;
-            // Over 10 % of a processor in 50 ms is work, not a timer waking.
-            if (now - before > 0.005) {
-                lastBusyWaited = at;
-                if (clock)
-                    lastBusy = double(clock->nsecsElapsed()) / 1e9;
-            }
-            before = now;
-            if (at - lastBusyWaited >= quiet)
-                break;
-        }
-        return lastBusy;
+        return BenchmarkSupport::waitUntilIdle(m_pid, quiet, Timeout, clock);
     }
 
     // Double-clicks the project's card and times the open.

@@ -338,7 +338,12 @@ bool MessageChannel::publish(std::size_t size, const std::function<std::size_t(s
     fullFence();
     if (m_outgoingView.readerWaiting())
         ringDoorbell(Wakeup::Data);
-    m_outgoingReleasedTo = m_outgoingView.releaseConsumed(m_outgoingReleasedTo);
+    // A send hands back as much as it wrote, two granules at least: what
+    // the reader took after the last send (all of a page's scene, once it is
+    // loaded) goes back over the next sends, not in one long call that holds
+    // up the first change after it.
+    const std::uint64_t limit = std::max<std::uint64_t>(size, 2 * m_outgoingView.releaseGranule());
+    m_outgoingReleasedTo = m_outgoingView.releaseConsumed(m_outgoingReleasedTo, limit);
     return true;
 }
 

@@ -179,7 +179,7 @@ std::size_t RingView::releaseGranule() const
     return std::max(pageSize(), std::min<std::size_t>(std::size_t(1) << 20, m_capacity / 8));
 }
 
-std::uint64_t RingView::releaseConsumed(std::uint64_t releasedTo) const
+std::uint64_t RingView::releaseConsumed(std::uint64_t releasedTo, std::uint64_t limit) const
 {
     const std::uint64_t granule = releaseGranule();
     const std::uint64_t end = m_header->readIndex.load(std::memory_order_acquire) & ~(granule - 1);
@@ -192,10 +192,13 @@ std::uint64_t RingView::releaseConsumed(std::uint64_t releasedTo) const
     const std::uint64_t writeIndex = m_header->writeIndex.load(std::memory_order_relaxed);
     const std::uint64_t free = writeIndex > m_capacity ? writeIndex - m_capacity : 0;
     const std::uint64_t begin = std::max(releasedTo, (free + granule - 1) & ~(granule - 1));
+    if (begin >= end)
+        return end;
+    const std::uint64_t last = end - begin > limit ? begin + std::max<std::uint64_t>(granule, limit & ~(granule - 1))
+                                                   : end;
     // A failure (a mapping that is not shared memory) only keeps the pages.
-    if (begin < end)
-        ::madvise(m_data + (begin & (m_capacity - 1)), std::size_t(end - begin), MADV_REMOVE);
-    return end;
+    ::madvise(m_data + (begin & (m_capacity - 1)), std::size_t(last - begin), MADV_REMOVE);
+    return last;
 }
 
 void RingView::setWriterWaiting(bool waiting) const

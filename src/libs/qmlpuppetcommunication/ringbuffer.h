@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -114,9 +115,11 @@ public:
     // Hands the pages the reader is done with back to the system, whole
     // granules at a time, so that the ring stays resident only as far as it
     // holds unread data. `releasedTo` is the index up to which this was
-    // done; returns the new one. Only the writer calls it, never while it
-    // holds a reservation.
-    std::uint64_t releaseConsumed(std::uint64_t releasedTo) const;
+    // done; returns the new one. At most `limit` bytes (a granule at least)
+    // go back in one call, the rest with the next. Only the writer calls it,
+    // never while it holds a reservation.
+    std::uint64_t releaseConsumed(std::uint64_t releasedTo,
+                                  std::uint64_t limit = std::numeric_limits<std::uint64_t>::max()) const;
     std::size_t releaseGranule() const;
 
     // Reader side. The payload of the oldest entry, or nothing when the ring

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace DesignerCoreTest {
@@ -39,10 +40,12 @@ enum class RectangleLooks { Hues, Distinct };
 // A page "Home" of `count` rectangles as the rectangle tool makes them (its
 // name, type and values), in a grid of 100 columns, 30 apart, in 360 hues
 // (or, Distinct, each in a colour of its own, so that no two layers draw
-// alike), made the active page. The caller holds the transaction.
+// alike), made the active page; `objects`, when given, gets their objects in
+// order. The caller holds the transaction.
 inline DesignerCore::PageId writeRectanglePage(DesignerCore::ProjectModel &model,
                                                int count,
-                                               RectangleLooks looks = RectangleLooks::Hues)
+                                               RectangleLooks looks = RectangleLooks::Hues,
+                                               std::vector<DesignerCore::ObjectId> *objects = nullptr)
 {
     using namespace DesignerCore;
     const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
@@ -60,7 +63,9 @@ inline DesignerCore::PageId writeRectanglePage(DesignerCore::ProjectModel &model
                               {BuiltinIds::Property::Item::height, 20.0},
                               {BuiltinIds::Property::RectangleShape::fillColor, fill},
                               {BuiltinIds::Property::RectangleShape::radius, 0LL}};
-        model.createObjects(request);
+        const ObjectId object = model.createObjects(request);
+        if (objects)
+            objects->push_back(object);
     }
     model.setActivePage(page);
     return page;

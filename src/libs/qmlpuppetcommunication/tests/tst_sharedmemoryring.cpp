@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +45,50 @@ TEST(SharedMemoryRing, RefusesACapacityThatIsNoMultipleOfThePage)
             EXPECT_STREQ(error.what(), "capacity must be a non-zero multiple of the granularity");
         }
     }
+}
+
+// A reader that took much after the writer's last send (a page's scene, once
+// loaded) leaves a backlog: a release with a limit hands back that much of
+// it, whole granules, and the next ones the rest, while unread data stays.
+TEST(SharedMemoryRing, ALimitedReleaseHandsTheBacklogBackOverSeveralCalls)
+{
+    MirroredMapping ring = SharedMemoryRing::create(std::size_t(1) << 20);
+    const RingView view(ring);
+    const std::size_t granule = view.releaseGranule();
+    const auto allocated = [&] {
+        struct stat status{};
+        EXPECT_EQ(::fstat(ring.descriptor(), &status), 0);
+        return std::size_t(status.st_blocks) * 512;
+    };
+    // Six granules consumed, then one entry left unread.
+    const std::size_t length = granule - 4;
+    for (int entry = 0; entry < 7; ++entry) {
+        const auto reservation = view.reserve(length);
+        ASSERT_TRUE(reservation);
+        std::memset(reservation->payload, 'a' + entry, length);
+        view.publish(length);
+    }
+    for (int entry = 0; entry < 6; ++entry) {
+        const auto read = view.nextEntry();
+        ASSERT_TRUE(read);
+        view.consume(read->size());
+    }
+    const std::size_t full = allocated();
+    ASSERT_GE(full, 7 * granule);
+
+    std::uint64_t releasedTo = view.releaseConsumed(0, 2 * granule + 1);
+    EXPECT_EQ(releasedTo, 2 * granule);
+    EXPECT_EQ(allocated(), full - 2 * granule);
+    releasedTo = view.releaseConsumed(releasedTo, 3 * granule);
+    EXPECT_EQ(releasedTo, 5 * granule);
+    releasedTo = view.releaseConsumed(releasedTo, 3 * granule);
+    EXPECT_EQ(releasedTo, 6 * granule);
+    EXPECT_EQ(view.releaseConsumed(releasedTo, 3 * granule), releasedTo);
+    EXPECT_EQ(allocated(), full - 6 * granule);
+    const auto unread = view.nextEntry();
+    ASSERT_TRUE(unread);
+    ASSERT_EQ(unread->size(), length);
+    EXPECT_TRUE(std::ranges::all_of(*unread, [](char c) { return c == 'g'; }));
 }
 
 // The writer hands back what the reader has consumed: over many laps, with

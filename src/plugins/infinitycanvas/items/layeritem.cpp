@@ -36,7 +36,7 @@ LayerItem::~LayerItem()
 
 QRectF LayerItem::boundingRect() const
 {
-    return m_geometry.boundingRect;
+    return m_bounds;
 }
 
 QPainterPath LayerItem::shape() const
@@ -166,10 +166,16 @@ void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerIte
     m_snapPaddings = paddings;
 }
 
-void LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
+bool LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)
 {
+    // The information process reports a layer again after each change of
+    // it, mostly as it was: a repaint for that would draw the old image a
+    // frame before the new one comes, and hold the new one back.
+    if (m_reported && geometry == m_geometry)
+        return false;
     m_reported = true;
     applyGeometry(geometry);
+    return true;
 }
 
 void LayerItem::setModelGeometry(const QmlPuppetCommunication::Information &geometry)
@@ -181,8 +187,13 @@ void LayerItem::setModelGeometry(const QmlPuppetCommunication::Information &geom
 void LayerItem::applyGeometry(const QmlPuppetCommunication::Information &geometry)
 {
     const QRectF drawnIn = m_imageBounds.value_or(m_geometry.boundingRect);
-    prepareGeometryChange();
+    // The same bounds leave the parents' children bounds in place: otherwise
+    // the next paint unites the bounds of every layer of the page again, for
+    // the layer that holds them.
+    if (geometry.boundingRect != m_geometry.boundingRect)
+        prepareGeometryChange();
     m_geometry = geometry;
+    m_bounds = geometry.boundingRect;
     QGraphicsItem::setTransform(geometry.parentTransform * geometry.transformToParentInstance);
     if (!m_imageInCache)
         placeImage(drawnIn);

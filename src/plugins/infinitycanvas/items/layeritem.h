@@ -25,7 +25,8 @@ class LayerScene;
 
 // One object node of the active page. It shows the image and the geometry
 // that the puppet reports; all placement lives in the item transform.
-class LayerItem : public QGraphicsItem
+// Aligned so that the bounds sit in the cache line of the item's start.
+class alignas(64) LayerItem : public QGraphicsItem
 {
 public:
     enum { Type = UserType + 65530 };
@@ -64,7 +65,8 @@ public:
     void rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo);
 
     // The geometry the puppet reports; it stands from then on.
-    void setGeometry(const QmlPuppetCommunication::Information &geometry);
+    // False when the report holds what the item has: nothing changed.
+    bool setGeometry(const QmlPuppetCommunication::Information &geometry);
     // The geometry the model gives a node the puppet has not reported yet:
     // the tools place, hit and move it at once instead of losing the input.
     // Ignored once a report came.
@@ -145,6 +147,10 @@ private:
     // Whether a shown view's visible area meets the item.
     bool isShownInAView() const;
 
+    // The reported bounds, beside the item's start: a paint asks every layer
+    // of the page for them, and a copy far inside the item costs each of
+    // them a read from memory.
+    QRectF m_bounds;
     SnapIndex m_snapIndex;
     // What the last fill relative to this item started from, so that the
     // next one takes only what the scene's log names since.

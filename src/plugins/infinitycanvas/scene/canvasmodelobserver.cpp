@@ -567,24 +567,24 @@ void CanvasModelObserver::instanceImageChanged(NodeId node, const QImage &image)
 void CanvasModelObserver::instanceInformationChanged(NodeId node, const QmlPuppetCommunication::Information &information)
 {
     LayerItem *item = m_scene->itemForNodeId(node);
-    if (!item)
+    if (!item || !item->setGeometry(information))
         return;
-    item->setGeometry(information);
     if (CanvasTool *tool = activeTool())
         tool->geometryChanged({item});
 }
 
 // The tool hears of the whole answer at once: its refresh spans the whole
 // selection, so telling it per record would cost records times selection.
+// Layers reported as they were are left out: a report follows every change
+// of a layer, and a refresh for none repaints the overlay all the same.
 void CanvasModelObserver::instancesInformationChanged(std::span<const QmlPuppetCommunication::InstanceInformation> records)
 {
     ToolItems changed;
     changed.reserve(qsizetype(records.size()));
     for (const QmlPuppetCommunication::InstanceInformation &record : records) {
-        if (LayerItem *item = m_scene->itemForNodeId(NodeId{record.instanceId})) {
-            item->setGeometry(record.information);
+        LayerItem *item = m_scene->itemForNodeId(NodeId{record.instanceId});
+        if (item && item->setGeometry(record.information))
             changed.append(item);
-        }
     }
     if (changed.isEmpty())
         return;

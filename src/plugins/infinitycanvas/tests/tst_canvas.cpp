@@ -33,6 +33,7 @@
 #include <QRegion>
 #include <QWheelEvent>
 #include <QWindow>
+#include <private/qgraphicsitem_p.h>
 
 #include <algorithm>
 #include <array>
@@ -289,6 +290,65 @@ TEST_F(CanvasSync, NewImagesRepaintTheShownLayersAndWaitForTheViewElsewhere)
     paints.painted = {};
     ASSERT_TRUE(TestSupport::waitUntil([&] { return paints.painted.contains(view.mapFromScene(QPointF(2020, 2020))); }));
     EXPECT_EQ(colourAt(QPointF(2020, 2020)), QColor(Qt::green));
+}
+
+// The information process reports a layer again after every change of it,
+// mostly as it was: such a report repaints nothing, and a report of the same
+// bounds keeps the page's bounds, which the view's paint asks for and which
+// unite every layer of the page; other bounds widen them.
+TEST_F(CanvasSync, AReportOfTheSameBoundsKeepsThePageBoundsAndRepaintsNothingWhenNothingChanged)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    m_model.instanceInformationChanged(m_frame, geometry({0, 0}, {30, 30}));
+    const std::vector<NodeId> layers = createRectanglesOnPage(2);
+    for (int index = 0; index < 2; ++index)
+        m_model.instanceInformationChanged(layers[index], geometry({index * 50.0 + 50, 0}, {30, 30}));
+    QGraphicsView view(&m_scene);
+    showPart(view, QRectF(0, 0, 200, 100));
+    view.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
+    struct PaintedRegion : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+        QRegion painted;
+    } paints;
+    view.viewport()->installEventFilter(&paints);
+    m_model.instanceImageChanged(layers[1], filled({30, 30}, Qt::blue));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return paints.painted.contains(view.mapFromScene(QPointF(115, 15))); }));
+    GuideLayer *page = m_scene.lowerGuideLayer();
+    const QRectF before = page->boundingRect();
+    ASSERT_EQ(before.united(QRectF(0, 0, 130, 30)), before);
+    const auto pageBoundsKept = [&] { return !QGraphicsItemPrivate::get(page)->dirtyChildrenBoundingRect; };
+    ASSERT_TRUE(pageBoundsKept());
+
+    // The same report of the first, then a new image of the second, whose
+    // paint shows that the view has handled both.
+    paints.painted = {};
+    m_model.instanceInformationChanged(layers[0], geometry({50, 0}, {30, 30}));
+    EXPECT_TRUE(pageBoundsKept());
+    m_model.instanceImageChanged(layers[1], filled({30, 30}, Qt::green));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return paints.painted.contains(view.mapFromScene(QPointF(115, 15))); }));
+    EXPECT_FALSE(paints.painted.contains(view.mapFromScene(QPointF(65, 15))));
+
+    LayerItem *layer = m_scene.itemForNodeId(layers[0]);
+    ASSERT_TRUE(layer);
+    QmlPuppetCommunication::Information fixed = geometry({50, 0}, {30, 30});
+    fixed.isMovable = !layer->geometry().isMovable;
+    m_model.instanceInformationChanged(layers[0], fixed);
+    EXPECT_TRUE(pageBoundsKept());
+    EXPECT_EQ(page->boundingRect(), before);
+    EXPECT_EQ(layer->geometry(), fixed);
+
+    m_model.instanceInformationChanged(layers[0], geometry({50, 0}, {30, 900}));
+    EXPECT_EQ(page->boundingRect(), before.united(QRectF(50, 0, 30, 900)));
+    m_model.instanceInformationChanged(layers[1], geometry({3000, 0}, {30, 30}));
+    EXPECT_EQ(page->boundingRect().right(), 3030);
 }
 
 // The layers the render process draws first are those the scene's own

@@ -83,8 +83,11 @@ public:
     }
     void itemsChanged(const QList<LayerItem *> &items) override { dropChangedItems(items); }
     void selectionChanged(const ToolItems &items) override { m_handed.append(items); }
+    void geometryChanged(const ToolItems &items) override { m_moved.append(items); }
 
     PropertyId m_written;
+    // The items of every geometry change told.
+    QList<ToolItems> m_moved;
     // Every selection handed over, for the overlays built from it.
     QList<ToolItems> m_handed;
 
@@ -484,6 +487,37 @@ TEST_F(CanvasTools, RenamingASelectedLayerHandsTheSelectionToTheToolAgain)
         m_model.setDisplayName(childOf(frame), "Inner");
     }
     EXPECT_TRUE(selection->m_handed.isEmpty());
+}
+
+// The information process reports a layer after every change of it, mostly
+// as it was: the tool hears only of the layers whose geometry changed, so an
+// overlay is not refreshed (and the canvas repainted) for nothing.
+TEST_F(CanvasTools, TheToolHearsOnlyOfLayersWhoseReportedGeometryChanged)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    const NodeId frame = m_frame;
+    const NodeId inner = childOf(frame);
+    m_model.instanceInformationChanged(frame, geometry({0, 0}, {100, 50}));
+    m_model.instanceInformationChanged(inner, geometry({10, 10}, {20, 20}));
+    RecordingTool *selection = recording(CanvasToolKind::Selection);
+    selection->m_moved.clear();
+
+    m_model.instanceInformationChanged(frame, geometry({0, 0}, {100, 50}));
+    const QmlPuppetCommunication::InstanceInformation same[] = {{int(frame.internalId()), geometry({0, 0}, {100, 50})},
+                                                                {int(inner.internalId()), geometry({10, 10}, {20, 20})}};
+    m_model.instancesInformationChanged(same);
+    EXPECT_TRUE(selection->m_moved.isEmpty());
+
+    const QmlPuppetCommunication::InstanceInformation one[] = {{int(frame.internalId()), geometry({0, 0}, {100, 50})},
+                                                               {int(inner.internalId()), geometry({15, 10}, {20, 20})}};
+    m_model.instancesInformationChanged(one);
+    ASSERT_EQ(selection->m_moved.size(), 1);
+    ASSERT_EQ(selection->m_moved.first().size(), 1);
+    EXPECT_EQ(layerItemCast(selection->m_moved.first().first())->nodeId(), inner);
+    m_model.instanceInformationChanged(frame, geometry({5, 0}, {100, 50}));
+    ASSERT_EQ(selection->m_moved.size(), 2);
+    EXPECT_EQ(layerItemCast(selection->m_moved.last().first())->nodeId(), frame);
 }
 
 TEST_F(CanvasTools, TopLevelMovableItemsLeaveOutLockedAndNestedOnes)
