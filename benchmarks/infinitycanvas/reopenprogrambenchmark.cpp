@@ -14,6 +14,12 @@
 // The first open's settled time is reported beside them: a reopen must be no
 // slower. The baseline is reading every layer's cached geometry and image
 // straight from the program's cache in one read, in the same run.
+// With ORVEX_BENCHMARK_DISTINCT_LOOKS no two layers look alike (each
+// rectangle has a colour, a size and a radius of its own, every fifth layer
+// is a text of its own), so that the render process draws every one; the
+// first open is then timed too, each with the cache removed first: shown is
+// the canvas as it looked once the first open had settled, settled every
+// image delivered and drawn.
 
 #include <benchmarksupport/ratioreporter.h>
 
@@ -47,6 +53,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -98,6 +105,46 @@ void writeRectangles(ProjectModel &model, int count)
     model.setActivePage(page);
 }
 
+bool distinctLooks()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_DISTINCT_LOOKS");
+}
+
+// The grid of 30 x 30 cells again, each layer unlike any other.
+void writeDistinctLayers(ProjectModel &model, int count)
+{
+    ProjectModelTransaction transaction{model, "Create"};
+    const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
+    for (int index = 0; index < count; ++index) {
+        const QColor colour(index % 256, index / 256 % 256, 64 + index / 65536 % 192);
+        ObjectCreationRequest request;
+        request.placement = Placement::under(page);
+        const double x = index % 100 * 30;
+        const double y = index / 100 * 30;
+        if (index % 5 == 4) {
+            request.typeId = TypeId{BuiltinIds::Type::Text};
+            request.displayName = Utils::ShortString("Text");
+            request.properties = {{BuiltinIds::Property::Item::x, x},
+                                  {BuiltinIds::Property::Item::y, y},
+                                  {BuiltinIds::Property::Item::width, 28.0},
+                                  {BuiltinIds::Property::Item::height, 20.0},
+                                  {BuiltinIds::Property::Text::text, Utils::ShortString(std::string_view(std::to_string(index)))},
+                                  {BuiltinIds::Property::Text::color, colour}};
+        } else {
+            request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
+            request.displayName = Utils::ShortString("Rectangle");
+            request.properties = {{BuiltinIds::Property::Item::x, x},
+                                  {BuiltinIds::Property::Item::y, y},
+                                  {BuiltinIds::Property::Item::width, 12.0 + index % 13},
+                                  {BuiltinIds::Property::Item::height, 12.0 + index / 13 % 11},
+                                  {BuiltinIds::Property::RectangleShape::fillColor, colour},
+                                  {BuiltinIds::Property::RectangleShape::radius, (long long)(index % 5)}};
+        }
+        model.createObjects(request);
+    }
+    model.setActivePage(page);
+}
+
 // Processor seconds of a process and its children, as the scheduler counts
 // each thread's time on a processor.
 double processTreeSeconds(qint64 pid)
@@ -136,7 +183,12 @@ public:
         QDir().mkpath(m_program.projectsFolder());
         m_file = m_program.projectsFolder() + QStringLiteral("/Reopen.orvex");
         DesignerCoreTest::editProjectFile(m_file.toStdString(), m_home.filePath(QStringLiteral("prepare")).toStdString(),
-                                          [&](ProjectModel &model, ProjectStorage &) { writeRectangles(model, count); });
+                                          [&](ProjectModel &model, ProjectStorage &) {
+                                              if (distinctLooks())
+                                                  writeDistinctLayers(model, count);
+                                              else
+                                                  writeRectangles(model, count);
+                                          });
         if (!m_program.start(programPath()) || m_program.mainWindow(QDeadlineTimer(Timeout)).isEmpty())
             return;
         m_pid = programPid();
@@ -159,6 +211,20 @@ public:
     {
         if (!backToProjects())
             return std::nullopt;
+        return open();
+    }
+
+    // An open with the cache removed first, as the first open ever.
+    std::optional<Times> openWithoutCache()
+    {
+        if (!backToProjects())
+            return std::nullopt;
+        const QString cache = cacheFile();
+        if (cache.isEmpty())
+            return std::nullopt;
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                      QStringLiteral("-journal")})
+            QFile::remove(cache + suffix);
         return open();
     }
 
@@ -355,6 +421,8 @@ std::unique_ptr<ProgramReopen> reopened;
 std::vector<double> shownTimes;
 std::vector<double> settledTimes;
 std::vector<double> cacheReadTimes;
+std::vector<double> firstShownTimes;
+std::vector<double> firstSettledTimes;
 
 bool reopenReady(benchmark::State &state)
 {
@@ -383,6 +451,29 @@ void BM_ReopenThroughTheProgram(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReopenThroughTheProgram)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_FirstOpenThroughTheProgram(benchmark::State &state)
+{
+    if (!distinctLooks()) {
+        state.SkipWithMessage("only for a page whose layers all look different");
+        return;
+    }
+    if (!reopenReady(state))
+        return;
+    for (auto _ : state) {
+        const std::optional<ProgramReopen::Times> times = reopened->openWithoutCache();
+        if (!times) {
+            state.SkipWithError("the page opened without a cache was not shown in time");
+            return;
+        }
+        state.SetIterationTime(times->settled);
+        state.counters["shown_s"] = times->shown;
+        state.counters["settled_s"] = times->settled;
+        firstShownTimes.push_back(times->shown);
+        firstSettledTimes.push_back(times->settled);
+    }
+}
+BENCHMARK(BM_FirstOpenThroughTheProgram)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ReadCachedPageOfTheProgram(benchmark::State &state)
 {
@@ -428,5 +519,11 @@ int main(int argc, char **argv)
                 count, baseline, shown / baseline);
     std::printf("reopen of %d rectangles through the program, settled / first open: %.2f\n", count,
                 settled / first);
+    if (!firstShownTimes.empty()) {
+        std::printf("first open of %d distinct layers through the program, shown: %.3f s (median of %zu)\n", count,
+                    BenchmarkSupport::medianOf(firstShownTimes), firstShownTimes.size());
+        std::printf("first open of %d distinct layers through the program, settled: %.3f s (median of %zu)\n",
+                    count, BenchmarkSupport::medianOf(firstSettledTimes), firstSettledTimes.size());
+    }
     return 0;
 }

@@ -401,17 +401,17 @@ QImage QuickNodeInstanceServer::readBackWindow(SceneCanvas *canvas)
     return image.copy(canvas->rect);
 }
 
-double QuickNodeInstanceServer::captureScale(const QRectF &rect)
+double QuickNodeInstanceServer::captureScale(const QRectF &rect, double limit)
 {
     const double area = rect.width() * rect.height();
     if (area <= 0)
-        return scaleLimit;
-    return std::min(std::sqrt(pixelBudget / area), scaleLimit);
+        return limit;
+    return std::min(std::sqrt(pixelBudget / area), limit);
 }
 
-QSize QuickNodeInstanceServer::capturePixelSize(const QRectF &rect)
+QSize QuickNodeInstanceServer::capturePixelSize(const QRectF &rect, double limit)
 {
-    const double scale = captureScale(rect);
+    const double scale = captureScale(rect, limit);
     return {int(scale * rect.width()), int(scale * rect.height())};
 }
 
@@ -470,7 +470,7 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
     control->polishItems();
     const InstancePointer instance = hasInstanceForObject(item) ? instanceForObject(item) : InstancePointer();
     const QRectF rect = instance ? instance->boundingRect() : effectBoundingRect(item);
-    const double scale = captureScale(rect);
+    const double scale = captureScale(rect, m_renderScale);
 
     // The child instances have images of their own.
     QList<QQuickItem *> hidden;
@@ -813,7 +813,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     std::vector<QSize> sizes;
     sizes.reserve(items.size());
     for (const QRectF &rect : rects) {
-        const double scale = captureScale(rect);
+        const double scale = captureScale(rect, m_renderScale);
         sizes.emplace_back(std::max(minimum.width(), int(scale * rect.width())),
                            std::max(minimum.height(), int(scale * rect.height())));
     }
@@ -937,7 +937,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
             if (yUp)
                 image.flip(Qt::Vertical);
             images[index] = image.convertToFormat(QImage::Format_ARGB32);
-            images[index].setDevicePixelRatio(captureScale(rects[index]));
+            images[index].setDevicePixelRatio(captureScale(rects[index], m_renderScale));
             if (owns[index])
                 pictures[index]->image = images[index];
         }
@@ -948,7 +948,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     for (std::size_t index = 0; index < items.size(); ++index) {
         if (pictures[index] && !owns[index])
             images[index] = pictures[index]->image;
-        images[index].setDevicePixelRatio(captureScale(rects[index]));
+        images[index].setDevicePixelRatio(captureScale(rects[index], m_renderScale));
         // An item whose picture later items may share keeps its drawing
         // until the batch ends.
         if (!owns[index])
@@ -1109,7 +1109,7 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
             continue;
         if (instance->hasContent() && isCapturedTogether(instance)) {
             auto *item = static_cast<QQuickItem *>(instance->object());
-            const QSize size = capturePixelSize(instance->boundingRect());
+            const QSize size = capturePixelSize(instance->boundingRect(), m_renderScale);
             const double pixels = double(size.width()) * size.height();
             if (!waiting.empty() && (waiting.size() >= itemsPerFrame || waitingPixels + pixels > pixelsPerFrame))
                 sendWaiting();
@@ -1126,7 +1126,8 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
     }
     sendWaiting();
     m_sharingPictures = false;
-    forgetBatchPictures();
+    if (!m_keepingPictures)
+        forgetBatchPictures();
     target->imageBatchFinished();
     if (instances.size() >= trimAfterImages)
         scheduleHeapTrim();
