@@ -194,11 +194,15 @@ public:
         m_pid = programPid();
         // The first open renders every layer and fills the cache.
         const std::optional<Times> first = open();
-        if (!first)
+        if (!first) {
+            std::fprintf(stderr, "the first open failed:\n%s\n", qPrintable(m_program.output()));
             return;
+        }
         firstSettled = first->settled;
         m_settledScreen = m_program.screen();
         ready = points(m_settledScreen) > 0;
+        if (!ready)
+            std::fprintf(stderr, "nothing of the page was drawn:\n%s\n", qPrintable(m_program.output()));
     }
 
     struct Times
