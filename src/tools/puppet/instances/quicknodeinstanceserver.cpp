@@ -51,6 +51,7 @@ void QuickNodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication:
     releaseRhiResources();
     m_rhi = nullptr;
     m_renderTargetDirty = true;
+    m_deferredPolishes.clear();
     NodeInstanceServer::prepareOffscreenView(command);
 }
 
@@ -465,6 +466,7 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
         return {};
 
     restoreDrawing(item);
+    dropDeferredPolishes();
     // A shape's bounding rectangle follows its path, which a polish brings
     // up to date: measured before it, the image shows last pass's region.
     control->polishItems();
@@ -793,6 +795,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
 
     for (QQuickItem *item : items)
         restoreDrawing(item);
+    dropDeferredPolishes();
     // Measured after the polish, as for one item.
     control->polishItems();
     std::vector<QRectF> rects;
@@ -1040,9 +1043,50 @@ void QuickNodeInstanceServer::releaseDrawing(QQuickItem *item)
 
 void QuickNodeInstanceServer::restoreDrawing(QQuickItem *item, bool wholeSubtree) const
 {
-    forDrawnItems(item, wholeSubtree, *this, [](QQuickItem *drawn) {
-        if (auto *shape = qobject_cast<QQuickShape *>(drawn))
+    forDrawnItems(item, wholeSubtree, *this, [this](QQuickItem *drawn) {
+        auto *shape = qobject_cast<QQuickShape *>(drawn);
+        if (!shape)
+            return;
+        if (m_deferredPolishes.remove(shape)) {
+            QQuickShapePrivate::get(shape)->spChanged = true;
+            shape->polish();
+            shape->update();
+        } else {
             restoreShape(shape);
+        }
+    });
+}
+
+void QuickNodeInstanceServer::deferPolishes(const InstanceList &instances)
+{
+    for (const InstancePointer &instance : instances) {
+        auto *item = instance ? qobject_cast<QQuickItem *>(instance->object()) : nullptr;
+        if (!item)
+            continue;
+        forDrawnItems(item, false, *this, [this](QQuickItem *drawn) {
+            if (auto *shape = qobject_cast<QQuickShape *>(drawn))
+                m_deferredPolishes.insert(shape, shape);
+        });
+    }
+}
+
+void QuickNodeInstanceServer::dropDeferredPolishes()
+{
+    QQuickWindow *window = offscreenWindow();
+    if (!window || m_deferredPolishes.isEmpty())
+        return;
+    QList<QQuickItem *> &asking = QQuickWindowPrivate::get(window)->itemsToPolish;
+    asking.removeIf([this](QQuickItem *item) {
+        const auto found = m_deferredPolishes.constFind(static_cast<QQuickShape *>(item));
+        if (found == m_deferredPolishes.cend())
+            return false;
+        // Gone, or another object where it was.
+        if (found->data() != item) {
+            m_deferredPolishes.erase(found);
+            return false;
+        }
+        QQuickItemPrivate::get(item)->polishScheduled = false;
+        return true;
     });
 }
 
@@ -1137,15 +1181,29 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
 // heap free but held: given back once the command that caused it is gone.
 void QuickNodeInstanceServer::scheduleHeapTrim()
 {
-#if defined(__GLIBC__)
     if (m_heapTrimScheduled)
         return;
     m_heapTrimScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_heapTrimScheduled = false;
+        releaseCaptureResources();
+#if defined(__GLIBC__)
         malloc_trim(0);
-    });
 #endif
+    });
+}
+
+// The shared texture with its samples and depth, and a renderer for each
+// image of a frame, are some 70 MB in the software rasterizer: kept for the
+// frames of a large batch, not while the page sits still. A change's frame
+// makes a texture of its own size anyway.
+void QuickNodeInstanceServer::releaseCaptureResources()
+{
+    delete std::exchange(m_captureLayer, nullptr);
+    releaseSharedTarget();
+    // Outside a frame the released textures go at once.
+    if (m_rhi)
+        m_rhi->finish();
 }
 
 } // namespace ZizIdozivez

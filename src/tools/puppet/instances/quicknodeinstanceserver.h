@@ -107,6 +107,7 @@ public:
     // After a batch of this many images the free heap goes back to the system.
     static constexpr std::size_t trimAfterImages = 1000;
     void scheduleHeapTrim();
+    void releaseCaptureResources();
     // A captured shape lets its drawing go, its renderer and scene-graph
     // nodes, about a third of what it holds, and makes it again before
     // anything draws it: its next change, or a capture of it or of an item
@@ -114,6 +115,10 @@ public:
     void releaseDrawing(QQuickItem *item);
     // The same items, or with `wholeSubtree` every item below.
     void restoreDrawing(QQuickItem *item, bool wholeSubtree = false) const;
+    // The shapes of these instances are not polished (their paths turned
+    // into geometry, the larger part of a page's first frame) until they are
+    // drawn: a frame polishes every item that asks.
+    void deferPolishes(const InstanceList &instances);
     // A layer or an effect reference beyond the captures' own shows the item.
     bool isDrawnElsewhere(QQuickItem *item) const;
     void forgetCapturedReference(std::int32_t instanceId) { m_capturedReferences.remove(instanceId); }
@@ -172,6 +177,8 @@ private:
     double m_renderScale = scaleLimit;
     static constexpr std::size_t keptPictures = 1024;
     static constexpr std::size_t comparedPerDigest = 8;
+    mutable QHash<QQuickShape *, QPointer<QQuickShape>> m_deferredPolishes;
+    void dropDeferredPolishes();
     // The items holding the effect reference prepareCapture gave them, by
     // instance id.
     QHash<std::int32_t, QQuickItem *> m_capturedReferences;

@@ -103,6 +103,7 @@ void QuickRenderNodeInstanceServer::createScene(const QmlPuppetCommunication::Cr
     forgetBacklog();
     m_drawnScales.clear();
     const InstanceList instances = createSceneCommon(command);
+    deferPolishes(instances);
     for (const InstancePointer &instance : instances)
         m_backlog.push_back(instance->instanceId());
     renderBacklog();
