@@ -1077,7 +1077,7 @@ void QuickNodeInstanceServer::dropDeferredPolishes()
         return;
     QList<QQuickItem *> &asking = QQuickWindowPrivate::get(window)->itemsToPolish;
     asking.removeIf([this](QQuickItem *item) {
-        const auto found = m_deferredPolishes.constFind(static_cast<QQuickShape *>(item));
+        const auto found = m_deferredPolishes.constFind(item);
         if (found == m_deferredPolishes.cend())
             return false;
         // Gone, or another object where it was.

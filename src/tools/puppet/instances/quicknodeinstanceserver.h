@@ -177,7 +177,7 @@ private:
     double m_renderScale = scaleLimit;
     static constexpr std::size_t keptPictures = 1024;
     static constexpr std::size_t comparedPerDigest = 8;
-    mutable QHash<QQuickShape *, QPointer<QQuickShape>> m_deferredPolishes;
+    mutable QHash<QQuickItem *, QPointer<QQuickItem>> m_deferredPolishes;
     void dropDeferredPolishes();
     // The items holding the effect reference prepareCapture gave them, by
     // instance id.
