@@ -247,6 +247,7 @@ private:
     std::deque<std::int32_t> m_backlog;
     std::size_t m_backlogDrawn = 0;
     bool m_backlogPassPending = false;
+    bool m_inBacklogPass = false;
     // The render scale each instance's last image was drawn at.
     QHash<std::int32_t, float> m_drawnScales;
     void renderAndRecord(const InstanceList &instances);

@@ -106,6 +106,9 @@ void QuickRenderNodeInstanceServer::createScene(const QmlPuppetCommunication::Cr
     deferPolishes(instances);
     for (const InstancePointer &instance : instances)
         m_backlog.push_back(instance->instanceId());
+    // An empty scene is answered with an empty batch all the same.
+    if (m_backlog.empty())
+        renderAndSendImages({});
     renderBacklog();
     scheduleBacklogPass();
 }
@@ -168,6 +171,7 @@ void QuickRenderNodeInstanceServer::scheduleBacklogPass()
     m_backlogPassPending = true;
     QTimer::singleShot(0, this, [this] {
         m_backlogPassPending = false;
+        const QScopedValueRollback<bool> backlogPass(m_inBacklogPass, true);
         processPendingChanges();
     });
 }
@@ -300,8 +304,12 @@ void QuickRenderNodeInstanceServer::processPendingChanges()
         QQuickDesignerSupport::polishItems(window);
 
     const bool rendering = window && mainProgramTakesAnswers();
+    // The captures between two slices of the backlog touch the items they
+    // draw, which changes none of their pictures: a pass of the backlog
+    // walks the page only after a command.
+    const bool changed = takeChangeScheduled() || !m_inBacklogPass;
     // Five passes a second on an unchanged scene must not walk it.
-    const bool walk = rendering && (!m_pendingRender.empty() || !isSceneUntouchedSinceLastPass());
+    const bool walk = rendering && (!m_pendingRender.empty() || (changed && !isSceneUntouchedSinceLastPass()));
     if (walk)
         renderDirtyItems();
     if (rendering) {

@@ -879,3 +879,13 @@ TEST_F(RenderServer, AChangeDuringALargeScenesImagesIsDrawnBeforeTheRestOfThePag
     std::erase(order, count);
     EXPECT_TRUE(std::ranges::is_sorted(order));
 }
+
+// A waiting main program learns that an empty scene is done.
+TEST_F(RenderServer, AnEmptySceneIsAnsweredWithAnEmptyBatch)
+{
+    send(CreateScene{});
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    EXPECT_TRUE(batch->images.empty());
+}
