@@ -507,9 +507,20 @@ int main(int argc, char **argv)
     const double first = reopened ? reopened->firstSettled : 0;
     reopened.reset();
     const int count = rectangleCount();
+    if (!firstShownTimes.empty()) {
+        std::printf("first open of %d distinct layers through the program, shown: %.3f s (median of %zu)\n", count,
+                    BenchmarkSupport::medianOf(firstShownTimes), firstShownTimes.size());
+        std::printf("first open of %d distinct layers through the program, settled: %.3f s (median of %zu)\n",
+                    count, BenchmarkSupport::medianOf(firstSettledTimes), firstSettledTimes.size());
+        if (!cacheReadTimes.empty())
+            std::printf("first open of %d distinct layers through the program, shown / reading the cached page "
+                        "(%.3f s): %.2f\n",
+                        count, BenchmarkSupport::medianOf(cacheReadTimes),
+                        BenchmarkSupport::medianOf(firstShownTimes) / BenchmarkSupport::medianOf(cacheReadTimes));
+    }
     if (shownTimes.empty() || cacheReadTimes.empty()) {
         std::printf("reopen of %d rectangles through the program: missing\n", count);
-        return 1;
+        return firstShownTimes.empty() ? 1 : 0;
     }
     const double baseline = BenchmarkSupport::medianOf(cacheReadTimes);
     const double shown = BenchmarkSupport::medianOf(shownTimes);
@@ -523,11 +534,5 @@ int main(int argc, char **argv)
                 count, baseline, shown / baseline);
     std::printf("reopen of %d rectangles through the program, settled / first open: %.2f\n", count,
                 settled / first);
-    if (!firstShownTimes.empty()) {
-        std::printf("first open of %d distinct layers through the program, shown: %.3f s (median of %zu)\n", count,
-                    BenchmarkSupport::medianOf(firstShownTimes), firstShownTimes.size());
-        std::printf("first open of %d distinct layers through the program, settled: %.3f s (median of %zu)\n",
-                    count, BenchmarkSupport::medianOf(firstSettledTimes), firstSettledTimes.size());
-    }
     return 0;
 }
