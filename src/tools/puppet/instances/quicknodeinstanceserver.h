@@ -234,7 +234,7 @@ public:
     // A pass draws the backlog for this long after its changes, in batches
     // of this many, then lets the commands that came meanwhile in.
     static constexpr int backlogSliceMs = 25;
-    static constexpr std::size_t backlogBatch = 64;
+    static constexpr std::size_t backlogBatch = 256;
 
 private:
     // Marked instances in the order they were marked.
