@@ -234,7 +234,7 @@ public:
     // A pass draws the backlog for this long after its changes, in batches
     // of this many, then lets the commands that came meanwhile in.
     static constexpr int backlogSliceMs = 25;
-    static constexpr std::size_t backlogBatch = 256;
+    static constexpr std::size_t backlogBatch = 128;
 
 private:
     // Marked instances in the order they were marked.
