@@ -36,15 +36,19 @@ inline int rectangleCount()
     return shortRun() ? 500 : 5000;
 }
 
+inline bool distinctLooks()
+{
+    return qEnvironmentVariableIsSet("ORVEX_BENCHMARK_DISTINCT_LOOKS");
+}
+
 // The page of rectangles in one transaction; with
 // ORVEX_BENCHMARK_DISTINCT_LOOKS no two layers draw alike.
 inline PageId writeRectangles(ProjectModel &model, int count)
 {
     ProjectModelTransaction transaction{model, "Create"};
     return DesignerCoreTest::writeRectanglePage(model, count,
-                                                qEnvironmentVariableIsSet("ORVEX_BENCHMARK_DISTINCT_LOOKS")
-                                                    ? DesignerCoreTest::RectangleLooks::Distinct
-                                                    : DesignerCoreTest::RectangleLooks::Hues);
+                                                distinctLooks() ? DesignerCoreTest::RectangleLooks::Distinct
+                                                                : DesignerCoreTest::RectangleLooks::Hues);
 }
 
 struct CacheRead

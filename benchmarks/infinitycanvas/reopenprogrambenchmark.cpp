@@ -14,6 +14,12 @@
 // The first open's settled time is reported beside them: a reopen must be no
 // slower. The baseline is reading every layer's cached geometry and image
 // straight from the program's cache in one read, in the same run.
+// With ORVEX_BENCHMARK_DISTINCT_LOOKS no two layers look alike (each
+// rectangle has a colour, a size and a radius of its own, every fifth layer
+// is a text of its own), so that the render process draws every one; the
+// first open is then timed too, each with the cache removed first: shown is
+// the canvas as it looked once the first open had settled, settled every
+// image delivered and drawn.
 
 #include "programpage.h"
 
@@ -50,6 +56,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -88,11 +95,15 @@ public:
         m_pid = BenchmarkSupport::programPid(m_home.path());
         // The first open renders every layer and fills the cache.
         const std::optional<Times> first = open();
-        if (!first)
+        if (!first) {
+            std::fprintf(stderr, "the first open failed:\n%s\n", qPrintable(m_program.output()));
             return;
+        }
         firstSettled = first->settled;
         m_settledScreen = m_program.screen();
         ready = points(m_settledScreen) > 0;
+        if (!ready)
+            std::fprintf(stderr, "nothing of the page was drawn:\n%s\n", qPrintable(m_program.output()));
     }
 
     struct Times
@@ -105,6 +116,20 @@ public:
     {
         if (!backToProjects())
             return std::nullopt;
+        return open();
+    }
+
+    // An open with the cache removed first, as the first open ever.
+    std::optional<Times> openWithoutCache()
+    {
+        if (!backToProjects())
+            return std::nullopt;
+        const QString cache = cacheFile();
+        if (cache.isEmpty())
+            return std::nullopt;
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                      QStringLiteral("-journal")})
+            QFile::remove(cache + suffix);
         return open();
     }
 
@@ -256,6 +281,8 @@ std::unique_ptr<ProgramReopen> reopened;
 std::vector<double> shownTimes;
 std::vector<double> settledTimes;
 std::vector<double> cacheReadTimes;
+std::vector<double> firstShownTimes;
+std::vector<double> firstSettledTimes;
 
 bool reopenReady(benchmark::State &state)
 {
@@ -285,6 +312,29 @@ void BM_ReopenThroughTheProgram(benchmark::State &state)
 }
 BENCHMARK(BM_ReopenThroughTheProgram)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
+void BM_FirstOpenThroughTheProgram(benchmark::State &state)
+{
+    if (!ReopenBenchmark::distinctLooks()) {
+        state.SkipWithMessage("only for a page whose layers all look different");
+        return;
+    }
+    if (!reopenReady(state))
+        return;
+    for (auto _ : state) {
+        const std::optional<ProgramReopen::Times> times = reopened->openWithoutCache();
+        if (!times) {
+            state.SkipWithError("the page opened without a cache was not shown in time");
+            return;
+        }
+        state.SetIterationTime(times->settled);
+        state.counters["shown_s"] = times->shown;
+        state.counters["settled_s"] = times->settled;
+        firstShownTimes.push_back(times->shown);
+        firstSettledTimes.push_back(times->settled);
+    }
+}
+BENCHMARK(BM_FirstOpenThroughTheProgram)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
 void BM_ReadCachedPageOfTheProgram(benchmark::State &state)
 {
     if (!reopenReady(state))
@@ -313,9 +363,20 @@ int main(int argc, char **argv)
     const double first = reopened ? reopened->firstSettled : 0;
     reopened.reset();
     const int count = rectangleCount();
+    if (!firstShownTimes.empty()) {
+        std::printf("first open of %d distinct layers through the program, shown: %.3f s (median of %zu)\n", count,
+                    BenchmarkSupport::medianOf(firstShownTimes), firstShownTimes.size());
+        std::printf("first open of %d distinct layers through the program, settled: %.3f s (median of %zu)\n",
+                    count, BenchmarkSupport::medianOf(firstSettledTimes), firstSettledTimes.size());
+        if (!cacheReadTimes.empty())
+            std::printf("first open of %d distinct layers through the program, shown / reading the cached page "
+                        "(%.3f s): %.2f\n",
+                        count, BenchmarkSupport::medianOf(cacheReadTimes),
+                        BenchmarkSupport::medianOf(firstShownTimes) / BenchmarkSupport::medianOf(cacheReadTimes));
+    }
     if (shownTimes.empty() || cacheReadTimes.empty()) {
         std::printf("reopen of %d rectangles through the program: missing\n", count);
-        return 1;
+        return firstShownTimes.empty() ? 1 : 0;
     }
     const double baseline = BenchmarkSupport::medianOf(cacheReadTimes);
     const double shown = BenchmarkSupport::medianOf(shownTimes);

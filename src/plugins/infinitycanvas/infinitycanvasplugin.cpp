@@ -126,8 +126,10 @@ public:
         }
         zoomLevel.setEnabled(false);
         zoomLevel.setText(zoomLevelText(view->zoom()));
-        QObject::connect(view, &InfinityCanvasGraphicsView::zoomChanged, &zoomLevel,
-                         [this](double zoom) { zoomLevel.setText(zoomLevelText(zoom)); });
+        QObject::connect(view, &InfinityCanvasGraphicsView::zoomChanged, &zoomLevel, [this](double zoom) {
+            zoomLevel.setText(zoomLevelText(zoom));
+            modelObserver.tellRenderScale();
+        });
 
         build(zoomTo200, "ZizIdozivez.InfinityCanvas.ZoomTo200", Tr::tr("Zoom to 200%"), Tr::tr("Zoom to 200%"), {});
         build(zoomTo100, "ZizIdozivez.InfinityCanvas.ZoomTo100", Tr::tr("Zoom to 100%"), Tr::tr("Zoom to 100%"),

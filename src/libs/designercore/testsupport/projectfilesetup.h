@@ -38,31 +38,54 @@ inline void editProjectFile(const std::string &file,
 enum class RectangleLooks { Hues, Distinct };
 
 // A page "Home" of `count` rectangles as the rectangle tool makes them (its
-// name, type and values), in a grid of 100 columns, 30 apart, in 360 hues
-// (or, Distinct, each in a colour of its own, so that no two layers draw
-// alike), made the active page; `objects`, when given, gets their objects in
-// order. The caller holds the transaction.
+// name, type and values), in a grid of 100 columns, 30 apart, in 360 hues;
+// or, Distinct, no two layers alike: each rectangle of a colour, a size and
+// a radius of its own, every fifth layer a text of its own. Made the active
+// page; `objects`, when given, gets their objects in order. The caller holds
+// the transaction.
 inline DesignerCore::PageId writeRectanglePage(DesignerCore::ProjectModel &model,
                                                int count,
                                                RectangleLooks looks = RectangleLooks::Hues,
                                                std::vector<DesignerCore::ObjectId> *objects = nullptr)
 {
     using namespace DesignerCore;
+    namespace Item = BuiltinIds::Property::Item;
     const PageId page = model.createPage(PageCreationRequest{NodeId{}, false, "Home", {}});
     for (int index = 0; index < count; ++index) {
-        const QColor fill = looks == RectangleLooks::Distinct
-                                ? QColor(index % 256, index / 256 % 256, 64 + index / 65536 % 192)
-                                : QColor::fromHsv(index % 360, 200, 220);
+        const double x = index % 100 * 30;
+        const double y = index / 100 * 30;
         ObjectCreationRequest request;
-        request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
         request.placement = Placement::under(page);
-        request.displayName = Utils::ShortString("Rectangle");
-        request.properties = {{BuiltinIds::Property::Item::x, double(index % 100 * 30)},
-                              {BuiltinIds::Property::Item::y, double(index / 100 * 30)},
-                              {BuiltinIds::Property::Item::width, 20.0},
-                              {BuiltinIds::Property::Item::height, 20.0},
-                              {BuiltinIds::Property::RectangleShape::fillColor, fill},
-                              {BuiltinIds::Property::RectangleShape::radius, 0LL}};
+        if (looks == RectangleLooks::Hues) {
+            request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
+            request.displayName = Utils::ShortString("Rectangle");
+            request.properties = {{Item::x, x},
+                                  {Item::y, y},
+                                  {Item::width, 20.0},
+                                  {Item::height, 20.0},
+                                  {BuiltinIds::Property::RectangleShape::fillColor, QColor::fromHsv(index % 360, 200, 220)},
+                                  {BuiltinIds::Property::RectangleShape::radius, 0LL}};
+        } else if (index % 5 == 4) {
+            const QColor colour(index % 256, index / 256 % 256, 64 + index / 65536 % 192);
+            request.typeId = TypeId{BuiltinIds::Type::Text};
+            request.displayName = Utils::ShortString("Text");
+            request.properties = {{Item::x, x},
+                                  {Item::y, y},
+                                  {Item::width, 28.0},
+                                  {Item::height, 20.0},
+                                  {BuiltinIds::Property::Text::text, Utils::ShortString(std::string_view(std::to_string(index)))},
+                                  {BuiltinIds::Property::Text::color, colour}};
+        } else {
+            const QColor colour(index % 256, index / 256 % 256, 64 + index / 65536 % 192);
+            request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
+            request.displayName = Utils::ShortString("Rectangle");
+            request.properties = {{Item::x, x},
+                                  {Item::y, y},
+                                  {Item::width, 12.0 + index % 13},
+                                  {Item::height, 12.0 + index / 13 % 11},
+                                  {BuiltinIds::Property::RectangleShape::fillColor, colour},
+                                  {BuiltinIds::Property::RectangleShape::radius, (long long)(index % 5)}};
+        }
         const ObjectId object = model.createObjects(request);
         if (objects)
             objects->push_back(object);

@@ -213,7 +213,7 @@ TEST(MessageEncoding, MalformedFramesFailWithTheDecodersError)
 {
     const Bytes synchronize = encode({1, Synchronize{}});
     Bytes unknownMessage = synchronize;
-    unknownMessage[14] = 17;
+    unknownMessage[14] = std::variant_size_v<PuppetMessage>;
     Bytes unknownValue = encode({1, ChangeValues{{PropertyEntry{1, true}}}});
     unknownValue[unknownValue.size() - 2] = 15;
     Bytes threeElements = synchronize;

@@ -471,6 +471,7 @@ void NodeInstanceServer::emitParentChanged(QObject *child)
 
 void NodeInstanceServer::scheduleChangePass()
 {
+    m_changeScheduled = true;
     m_idleUntilTouched = false;
     if (m_timerState == TimerState::Fast && m_timerId)
         return;

@@ -169,6 +169,8 @@ public:
     void sceneTouched();
     // Clears the touched mark at the start of a pass; true if it was set.
     bool takeSceneTouched() { return std::exchange(m_sceneTouched, false); }
+    // Whether a command scheduled a pass since this was last asked.
+    bool takeChangeScheduled() { return std::exchange(m_changeScheduled, false); }
     bool isZeroDelayPassPending() const { return m_zeroDelayPassPending; }
     int changeTimerId() const { return m_timerId; }
     int changeTimerInterval() const { return m_timerState == TimerState::Fast ? fastInterval : slowInterval; }
@@ -278,6 +280,7 @@ private:
     bool m_zeroDelayPassPending = false;
     bool m_idleUntilTouched = false;
     bool m_sceneTouched = false;
+    bool m_changeScheduled = false;
     bool m_readingInformation = false;
     QHash<QQuickItem *, QSet<QQuickItem *>> m_siblingAnchorTargets;
 };

@@ -51,6 +51,7 @@ void QuickNodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication:
     releaseRhiResources();
     m_rhi = nullptr;
     m_renderTargetDirty = true;
+    m_deferredPolishes.clear();
     NodeInstanceServer::prepareOffscreenView(command);
 }
 
@@ -401,17 +402,17 @@ QImage QuickNodeInstanceServer::readBackWindow(SceneCanvas *canvas)
     return image.copy(canvas->rect);
 }
 
-double QuickNodeInstanceServer::captureScale(const QRectF &rect)
+double QuickNodeInstanceServer::captureScale(const QRectF &rect, double limit)
 {
     const double area = rect.width() * rect.height();
     if (area <= 0)
-        return scaleLimit;
-    return std::min(std::sqrt(pixelBudget / area), scaleLimit);
+        return limit;
+    return std::min(std::sqrt(pixelBudget / area), limit);
 }
 
-QSize QuickNodeInstanceServer::capturePixelSize(const QRectF &rect)
+QSize QuickNodeInstanceServer::capturePixelSize(const QRectF &rect, double limit)
 {
-    const double scale = captureScale(rect);
+    const double scale = captureScale(rect, limit);
     return {int(scale * rect.width()), int(scale * rect.height())};
 }
 
@@ -465,12 +466,13 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
         return {};
 
     restoreDrawing(item);
+    dropDeferredPolishes();
     // A shape's bounding rectangle follows its path, which a polish brings
     // up to date: measured before it, the image shows last pass's region.
     control->polishItems();
     const InstancePointer instance = hasInstanceForObject(item) ? instanceForObject(item) : InstancePointer();
     const QRectF rect = instance ? instance->boundingRect() : effectBoundingRect(item);
-    const double scale = captureScale(rect);
+    const double scale = captureScale(rect, m_renderScale);
 
     // The child instances have images of their own.
     QList<QQuickItem *> hidden;
@@ -793,6 +795,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
 
     for (QQuickItem *item : items)
         restoreDrawing(item);
+    dropDeferredPolishes();
     // Measured after the polish, as for one item.
     control->polishItems();
     std::vector<QRectF> rects;
@@ -813,7 +816,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     std::vector<QSize> sizes;
     sizes.reserve(items.size());
     for (const QRectF &rect : rects) {
-        const double scale = captureScale(rect);
+        const double scale = captureScale(rect, m_renderScale);
         sizes.emplace_back(std::max(minimum.width(), int(scale * rect.width())),
                            std::max(minimum.height(), int(scale * rect.height())));
     }
@@ -937,7 +940,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
             if (yUp)
                 image.flip(Qt::Vertical);
             images[index] = image.convertToFormat(QImage::Format_ARGB32);
-            images[index].setDevicePixelRatio(captureScale(rects[index]));
+            images[index].setDevicePixelRatio(captureScale(rects[index], m_renderScale));
             if (owns[index])
                 pictures[index]->image = images[index];
         }
@@ -948,7 +951,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     for (std::size_t index = 0; index < items.size(); ++index) {
         if (pictures[index] && !owns[index])
             images[index] = pictures[index]->image;
-        images[index].setDevicePixelRatio(captureScale(rects[index]));
+        images[index].setDevicePixelRatio(captureScale(rects[index], m_renderScale));
         // An item whose picture later items may share keeps its drawing
         // until the batch ends.
         if (!owns[index])
@@ -1040,9 +1043,50 @@ void QuickNodeInstanceServer::releaseDrawing(QQuickItem *item)
 
 void QuickNodeInstanceServer::restoreDrawing(QQuickItem *item, bool wholeSubtree) const
 {
-    forDrawnItems(item, wholeSubtree, *this, [](QQuickItem *drawn) {
-        if (auto *shape = qobject_cast<QQuickShape *>(drawn))
+    forDrawnItems(item, wholeSubtree, *this, [this](QQuickItem *drawn) {
+        auto *shape = qobject_cast<QQuickShape *>(drawn);
+        if (!shape)
+            return;
+        if (m_deferredPolishes.remove(shape)) {
+            QQuickShapePrivate::get(shape)->spChanged = true;
+            shape->polish();
+            shape->update();
+        } else {
             restoreShape(shape);
+        }
+    });
+}
+
+void QuickNodeInstanceServer::deferPolishes(const InstanceList &instances)
+{
+    for (const InstancePointer &instance : instances) {
+        auto *item = instance ? qobject_cast<QQuickItem *>(instance->object()) : nullptr;
+        if (!item)
+            continue;
+        forDrawnItems(item, false, *this, [this](QQuickItem *drawn) {
+            if (auto *shape = qobject_cast<QQuickShape *>(drawn))
+                m_deferredPolishes.insert(shape, shape);
+        });
+    }
+}
+
+void QuickNodeInstanceServer::dropDeferredPolishes()
+{
+    QQuickWindow *window = offscreenWindow();
+    if (!window || m_deferredPolishes.isEmpty())
+        return;
+    QList<QQuickItem *> &asking = QQuickWindowPrivate::get(window)->itemsToPolish;
+    asking.removeIf([this](QQuickItem *item) {
+        const auto found = m_deferredPolishes.constFind(item);
+        if (found == m_deferredPolishes.cend())
+            return false;
+        // Gone, or another object where it was.
+        if (found->data() != item) {
+            m_deferredPolishes.erase(found);
+            return false;
+        }
+        QQuickItemPrivate::get(item)->polishScheduled = false;
+        return true;
     });
 }
 
@@ -1109,7 +1153,7 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
             continue;
         if (instance->hasContent() && isCapturedTogether(instance)) {
             auto *item = static_cast<QQuickItem *>(instance->object());
-            const QSize size = capturePixelSize(instance->boundingRect());
+            const QSize size = capturePixelSize(instance->boundingRect(), m_renderScale);
             const double pixels = double(size.width()) * size.height();
             if (!waiting.empty() && (waiting.size() >= itemsPerFrame || waitingPixels + pixels > pixelsPerFrame))
                 sendWaiting();
@@ -1126,7 +1170,8 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
     }
     sendWaiting();
     m_sharingPictures = false;
-    forgetBatchPictures();
+    if (!m_keepingPictures)
+        forgetBatchPictures();
     target->imageBatchFinished();
     if (instances.size() >= trimAfterImages)
         scheduleHeapTrim();
@@ -1136,15 +1181,29 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
 // heap free but held: given back once the command that caused it is gone.
 void QuickNodeInstanceServer::scheduleHeapTrim()
 {
-#if defined(__GLIBC__)
     if (m_heapTrimScheduled)
         return;
     m_heapTrimScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_heapTrimScheduled = false;
+        releaseCaptureResources();
+#if defined(__GLIBC__)
         malloc_trim(0);
-    });
 #endif
+    });
+}
+
+// The shared texture with its samples and depth, and a renderer for each
+// image of a frame, are some 70 MB in the software rasterizer: kept for the
+// frames of a large batch, not while the page sits still. A change's frame
+// makes a texture of its own size anyway.
+void QuickNodeInstanceServer::releaseCaptureResources()
+{
+    delete std::exchange(m_captureLayer, nullptr);
+    releaseSharedTarget();
+    // Outside a frame the released textures go at once.
+    if (m_rhi)
+        m_rhi->finish();
 }
 
 } // namespace ZizIdozivez

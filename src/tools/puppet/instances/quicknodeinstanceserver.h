@@ -10,6 +10,7 @@
 #include <QSize>
 #include <private/qquickdesignersupport_p.h>
 
+#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -44,6 +45,8 @@ class QuickNodeInstanceServer : public NodeInstanceServer
 public:
     static constexpr double pixelBudget = 66846720.0;
     static constexpr double scaleLimit = 2.0;
+    // Below this the images of small layers would be empty.
+    static constexpr double minimumRenderScale = 1.0 / 16;
 
     using NodeInstanceServer::NodeInstanceServer;
     ~QuickNodeInstanceServer() override;
@@ -83,6 +86,10 @@ public:
     void hideFromWindow(SceneCanvas &canvas);
     void showInWindow(SceneCanvas &canvas);
     void renderAndSendImages(const InstanceList &instances);
+    // While set, the pictures a batch drew stay for the batches after it to
+    // share, until forgetBatchPictures.
+    void setKeepingBatchPictures(bool keep) { m_keepingPictures = keep; }
+    void forgetBatchPictures();
     // Items whose image shows no child instance and no layer of their own:
     // many of them render in one frame.
     bool isCapturedTogether(const InstancePointer &instance) const;
@@ -100,6 +107,7 @@ public:
     // After a batch of this many images the free heap goes back to the system.
     static constexpr std::size_t trimAfterImages = 1000;
     void scheduleHeapTrim();
+    void releaseCaptureResources();
     // A captured shape lets its drawing go, its renderer and scene-graph
     // nodes, about a third of what it holds, and makes it again before
     // anything draws it: its next change, or a capture of it or of an item
@@ -107,13 +115,22 @@ public:
     void releaseDrawing(QQuickItem *item);
     // The same items, or with `wholeSubtree` every item below.
     void restoreDrawing(QQuickItem *item, bool wholeSubtree = false) const;
+    // The shapes of these instances are not polished (their paths turned
+    // into geometry, the larger part of a page's first frame) until they are
+    // drawn: a frame polishes every item that asks.
+    void deferPolishes(const InstanceList &instances);
     // A layer or an effect reference beyond the captures' own shows the item.
     bool isDrawnElsewhere(QQuickItem *item) const;
     void forgetCapturedReference(std::int32_t instanceId) { m_capturedReferences.remove(instanceId); }
 
-    // The image scale for a captured rectangle and the pixel size of its image.
-    static double captureScale(const QRectF &rect);
-    static QSize capturePixelSize(const QRectF &rect);
+    // The image scale for a captured rectangle and the pixel size of its
+    // image, at most `limit` device pixels per unit.
+    static double captureScale(const QRectF &rect, double limit = scaleLimit);
+    static QSize capturePixelSize(const QRectF &rect, double limit = scaleLimit);
+    // The device pixels per unit the canvas shows the page at: no image is
+    // drawn larger.
+    double renderScale() const { return m_renderScale; }
+    void setRenderScale(double scale) { m_renderScale = scale; }
 
 protected:
     bool m_renderTargetDirty = true;
@@ -156,9 +173,12 @@ private:
     };
     std::unordered_multimap<std::size_t, SharedPicture> m_batchPictures;
     bool m_sharingPictures = false;
-    void forgetBatchPictures();
+    bool m_keepingPictures = false;
+    double m_renderScale = scaleLimit;
     static constexpr std::size_t keptPictures = 1024;
     static constexpr std::size_t comparedPerDigest = 8;
+    mutable QHash<QQuickItem *, QPointer<QQuickItem>> m_deferredPolishes;
+    void dropDeferredPolishes();
     // The items holding the effect reference prepareCapture gave them, by
     // instance id.
     QHash<std::int32_t, QQuickItem *> m_capturedReferences;
@@ -202,11 +222,19 @@ public:
     void synchronize(const QmlPuppetCommunication::Synchronize &command) override;
     void resizeCanvasToRootItem() override;
     void processPendingChanges() override;
+    void changeRenderScale(const QmlPuppetCommunication::ChangeRenderScale &command) override;
     // Images follow Qt's dirty state of the items, never reported values.
     bool tracksPropertyChanges() const override { return false; }
 
     void markSubtreeForRender(const InstancePointer &instance);
     bool isMarkedForRender(const InstancePointer &instance) const;
+    // The images still owed, by instance id: those of a new scene, or those
+    // a sharper scale draws again.
+    std::size_t backlogSize() const { return m_backlog.size(); }
+    // A pass draws the backlog for this long after its changes, in batches
+    // of this many, then lets the commands that came meanwhile in.
+    static constexpr int backlogSliceMs = 25;
+    static constexpr std::size_t backlogBatch = 128;
 
 private:
     // Marked instances in the order they were marked.
@@ -216,6 +244,16 @@ private:
     // order; nothing until a pass walks the page again.
     std::optional<std::vector<QPointer<QQuickItem>>> m_layeredItems;
     bool m_passRunning = false;
+    std::deque<std::int32_t> m_backlog;
+    std::size_t m_backlogDrawn = 0;
+    bool m_backlogPassPending = false;
+    bool m_inBacklogPass = false;
+    // The render scale each instance's last image was drawn at.
+    QHash<std::int32_t, float> m_drawnScales;
+    void renderAndRecord(const InstanceList &instances);
+    void renderBacklog();
+    void scheduleBacklogPass();
+    void forgetBacklog();
     void insertPending(const InstancePointer &instance);
     bool changesStructure(const QList<QQuickItem *> &dirtyItems) const;
 

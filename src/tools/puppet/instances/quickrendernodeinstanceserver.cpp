@@ -5,7 +5,9 @@
 
 #include <systemstorage/puppetsystemstorage.h>
 
+#include <QDeadlineTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QScopedValueRollback>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -92,11 +94,116 @@ void QuickRenderNodeInstanceServer::markSubtreeForRender(const InstancePointer &
         markSubtreeForRender(child);
 }
 
+// The scene's images are drawn a slice at a time in the order of the list,
+// which begins with what the canvas shows: a change made meanwhile is drawn
+// before the rest of the page.
 void QuickRenderNodeInstanceServer::createScene(const QmlPuppetCommunication::CreateScene &command)
 {
     m_layeredItems.reset();
+    forgetBacklog();
+    m_drawnScales.clear();
     const InstanceList instances = createSceneCommon(command);
+    deferPolishes(instances);
+    for (const InstancePointer &instance : instances)
+        m_backlog.push_back(instance->instanceId());
+    // An empty scene is answered with an empty batch all the same.
+    if (m_backlog.empty())
+        renderAndSendImages({});
+    renderBacklog();
+    scheduleBacklogPass();
+}
+
+void QuickRenderNodeInstanceServer::renderAndRecord(const InstanceList &instances)
+{
     renderAndSendImages(instances);
+    const auto scale = float(renderScale());
+    for (const InstancePointer &instance : instances) {
+        if (instance && instance->isValid())
+            m_drawnScales.insert(instance->instanceId(), scale);
+    }
+}
+
+void QuickRenderNodeInstanceServer::renderBacklog()
+{
+    if (m_backlog.empty())
+        return;
+    // Pictures are shared from one slice to the next while nothing changes.
+    setKeepingBatchPictures(true);
+    const auto scale = float(renderScale());
+    QDeadlineTimer deadline(backlogSliceMs);
+    do {
+        InstanceList batch;
+        while (!m_backlog.empty() && batch.size() < backlogBatch) {
+            const std::int32_t id = m_backlog.front();
+            m_backlog.pop_front();
+            const InstancePointer instance = instanceForId(id);
+            if (!instance || !instance->isValid())
+                continue;
+            // Drawn since, by a change, at this scale, or listed twice.
+            if (const auto drawn = m_drawnScales.constFind(id); drawn != m_drawnScales.cend() && *drawn >= scale)
+                continue;
+            if (std::ranges::find(batch, instance) != batch.end())
+                continue;
+            batch.push_back(instance);
+        }
+        if (!batch.empty())
+            renderAndRecord(batch);
+        m_backlogDrawn += batch.size();
+    } while (!m_backlog.empty() && !deadline.hasExpired());
+    setKeepingBatchPictures(false);
+    if (m_backlog.empty())
+        forgetBacklog();
+}
+
+void QuickRenderNodeInstanceServer::forgetBacklog()
+{
+    m_backlog.clear();
+    forgetBatchPictures();
+    // A large scene's build and images leave much of the heap free but held.
+    if (std::exchange(m_backlogDrawn, 0) >= trimAfterImages)
+        scheduleHeapTrim();
+}
+
+void QuickRenderNodeInstanceServer::scheduleBacklogPass()
+{
+    if (m_backlog.empty() || m_backlogPassPending)
+        return;
+    m_backlogPassPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_backlogPassPending = false;
+        const QScopedValueRollback<bool> backlogPass(m_inBacklogPass, true);
+        processPendingChanges();
+    });
+}
+
+void QuickRenderNodeInstanceServer::changeRenderScale(const QmlPuppetCommunication::ChangeRenderScale &command)
+{
+    if (!(command.scale > 0))
+        return;
+    const double scale = std::clamp(command.scale, minimumRenderScale, scaleLimit);
+    const double before = renderScale();
+    if (scale == before)
+        return;
+    setRenderScale(scale);
+    // Pictures of another scale are of another size.
+    forgetBatchPictures();
+    if (scale < before)
+        return;
+    // Images drawn at a lower scale are drawn again, those shown first, then
+    // the rest of what was owed, then the others.
+    std::deque<std::int32_t> again;
+    for (const std::int32_t id : command.shownFirst) {
+        const auto drawn = m_drawnScales.constFind(id);
+        if (drawn != m_drawnScales.cend() && *drawn < scale)
+            again.push_back(id);
+    }
+    again.insert(again.end(), m_backlog.begin(), m_backlog.end());
+    for (auto drawn = m_drawnScales.cbegin(); drawn != m_drawnScales.cend(); ++drawn) {
+        if (*drawn < scale)
+            again.push_back(drawn.key());
+    }
+    m_backlog = std::move(again);
+    scheduleBacklogPass();
 }
 
 void QuickRenderNodeInstanceServer::addToScene(const QmlPuppetCommunication::AddToScene &command)
@@ -159,8 +266,10 @@ void QuickRenderNodeInstanceServer::removeInstances(const QmlPuppetCommunication
         }
     }
     removeInstancesCommon(command.instanceIds);
-    for (const std::int32_t id : command.instanceIds)
+    for (const std::int32_t id : command.instanceIds) {
         forgetCapturedReference(id);
+        m_drawnScales.remove(id);
+    }
     m_layeredItems.reset();
     if (effectParent && effectParent->isValid())
         markSubtreeForRender(effectParent);
@@ -172,6 +281,8 @@ void QuickRenderNodeInstanceServer::synchronize(const QmlPuppetCommunication::Sy
     m_layeredItems.reset();
     m_pendingRender.clear();
     m_pendingIds.clear();
+    forgetBacklog();
+    m_drawnScales.clear();
 }
 
 void QuickRenderNodeInstanceServer::resizeCanvasToRootItem()
@@ -193,12 +304,19 @@ void QuickRenderNodeInstanceServer::processPendingChanges()
         QQuickDesignerSupport::polishItems(window);
 
     const bool rendering = window && mainProgramTakesAnswers();
+    // The captures between two slices of the backlog touch the items they
+    // draw, which changes none of their pictures: a pass of the backlog
+    // walks the page only after a command.
+    const bool changed = takeChangeScheduled() || !m_inBacklogPass;
     // Five passes a second on an unchanged scene must not walk it.
-    const bool walk = rendering && (!m_pendingRender.empty() || !isSceneUntouchedSinceLastPass());
+    const bool walk = rendering && (!m_pendingRender.empty() || (changed && !isSceneUntouchedSinceLastPass()));
     if (walk)
         renderDirtyItems();
-    if (rendering)
+    if (rendering) {
+        renderBacklog();
         finishPass(walk);
+        scheduleBacklogPass();
+    }
     clearChangedProperties();
 }
 
@@ -224,8 +342,12 @@ void QuickRenderNodeInstanceServer::renderDirtyItems()
     if (collectLayered)
         collectLayeredItems(dirty ? canvasItems() : items);
     const InstanceList layered = layeredInstances();
-    if (!m_pendingRender.empty())
-        renderAndSendImages(withLayeredLast(m_pendingRender, layered));
+    if (!m_pendingRender.empty()) {
+        // A picture the backlog drew before the change may no longer be
+        // what its item shows.
+        forgetBatchPictures();
+        renderAndRecord(withLayeredLast(m_pendingRender, layered));
+    }
 }
 
 void QuickRenderNodeInstanceServer::markDirtyItems(const QList<QQuickItem *> &items)

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 #include <optional>
+#include <set>
 #include <testsupport/treepaths.h>
 
 namespace PuppetTesting {
@@ -140,6 +141,24 @@ protected:
         }
         from = *finished + 1;
         return batch;
+    }
+
+    // The images of a scene of `count` instances, which come in batches of
+    // a part of the scene each; `from` moves past the last of them.
+    std::optional<ImageBatch> sceneImages(std::size_t &from, std::size_t count)
+    {
+        ImageBatch all;
+        std::set<std::int32_t> seen;
+        while (seen.size() < count) {
+            const std::optional<ImageBatch> batch = nextBatch(from);
+            if (!batch)
+                return std::nullopt;
+            for (const auto &image : batch->images) {
+                seen.insert(image.instanceId);
+                all.images.push_back(image);
+            }
+        }
+        return all;
     }
 
     // Round trip: everything sent before was handled when the echo returns.

@@ -4,6 +4,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <cstdlib>
 #include <map>
 #include <tuple>
@@ -658,7 +660,7 @@ TEST_F(RenderServer, ShapesOfLaterFramesLookAsATwinCapturedAloneAfterThem)
     send(builder.scene);
 
     std::size_t from = 0;
-    const auto batch = nextBatch(from);
+    const auto batch = sceneImages(from, builder.scene.instances.size());
     ASSERT_TRUE(batch.has_value());
     for (int index = 0; index < count; ++index) {
         const ImageRendered *shown = batch->imageOf(1 + index);
@@ -744,7 +746,7 @@ TEST_F(RenderServer, ShapesAlikeAndShapesDifferingInOneValueEachLookAsTheirTwinC
     send(builder.scene);
 
     std::size_t from = 0;
-    const auto batch = nextBatch(from);
+    const auto batch = sceneImages(from, builder.scene.instances.size());
     ASSERT_TRUE(batch.has_value());
     for (int index = 0; index < count; ++index) {
         const std::size_t kind = std::size_t(index) % kinds.size();
@@ -760,4 +762,130 @@ TEST_F(RenderServer, ShapesAlikeAndShapesDifferingInOneValueEachLookAsTheirTwinC
         EXPECT_LE(pixels * 20, shown->image.width() * shown->image.height())
             << "shape " << index << " of kind " << kind;
     }
+}
+
+// The canvas's scale bounds the images: a rectangle of 100 x 50 is drawn
+// with as many device pixels as the scale gives it, within 1/16 to 2, and a
+// scale that is no number or not above 0 changes nothing.
+TEST_F(RenderServer, ImagesAreDrawnAtTheScaleTheCanvasShows)
+{
+    struct Case
+    {
+        double scale;
+        QSize size;
+        double ratio;
+    };
+    const Case cases[] = {
+        {1.0, {100, 50}, 1.0},  {0.5, {50, 25}, 0.5},        {4.0, {200, 100}, 2.0}, {0.25, {25, 12}, 0.25},
+        {0.001, {6, 3}, 1.0 / 16}, {0.0, {6, 3}, 1.0 / 16}, {-1.0, {6, 3}, 1.0 / 16},
+        {std::nan(""), {6, 3}, 1.0 / 16},
+    };
+    std::size_t from = 0;
+    std::int32_t id = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scale);
+        send(ChangeRenderScale{c.scale, {}});
+        SceneBuilder builder;
+        ++id;
+        builder.add(id, rectangle).set(id, width, 100.0).set(id, height, 50.0).set(id, color, QColor(Qt::red));
+        send(builder.scene);
+        std::optional<ImageBatch> batch;
+        while ((batch = nextBatch(from)) && !batch->imageOf(id)) {
+        }
+        ASSERT_TRUE(batch.has_value());
+        const QImage &image = batch->imageOf(id)->image;
+        EXPECT_EQ(image.size(), c.size);
+        EXPECT_DOUBLE_EQ(image.devicePixelRatio(), c.ratio);
+        EXPECT_EQ(pixel(image, c.size.width() / 2, c.size.height() / 2), QColor(Qt::red));
+    }
+}
+
+// Zoomed in, the images are drawn sharper, the shown ones first; zoomed out,
+// the sharper images stay and only what changes is drawn at the new scale.
+TEST_F(RenderServer, ASharperScaleDrawsTheShownImagesFirstAndALowerOneDrawsNothing)
+{
+    send(ChangeRenderScale{0.5, {}});
+    SceneBuilder builder;
+    for (const int id : {1, 2, 3}) {
+        builder.add(id, rectangle);
+        builder.set(id, x, 20.0 * id).set(id, width, 10.0).set(id, height, 10.0).set(id, color, QColor(Qt::red));
+    }
+    send(builder.scene);
+    std::size_t from = 0;
+    const auto first = nextBatch(from);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_EQ(first->images.size(), 3u);
+    EXPECT_EQ(first->images.front().image.size(), QSize(5, 5));
+
+    send(ChangeRenderScale{1.0, {3}});
+    std::vector<std::int32_t> ids;
+    while (ids.size() < 3) {
+        const auto batch = nextBatch(from);
+        ASSERT_TRUE(batch.has_value());
+        for (const ImageRendered &image : batch->images) {
+            ids.push_back(image.instanceId);
+            EXPECT_EQ(image.image.size(), QSize(10, 10));
+        }
+    }
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids.front(), 3);
+
+    // The lower scale alone draws nothing: the next batch holds the changed
+    // rectangle only, at that scale.
+    send(ChangeRenderScale{0.5, {1, 2, 3}});
+    send(ChangeValues{{entry(2, color, QColor(Qt::blue))}});
+    const auto changed = nextBatch(from);
+    ASSERT_TRUE(changed.has_value());
+    ASSERT_EQ(changed->images.size(), 1u);
+    EXPECT_EQ(changed->images.front().instanceId, 2);
+    EXPECT_EQ(changed->images.front().image.size(), QSize(5, 5));
+    EXPECT_EQ(pixel(changed->images.front().image, 2, 2), QColor(Qt::blue));
+}
+
+// A large scene's images come a slice at a time in the order of its list: a
+// change sent with the scene is drawn before the page's last image, and the
+// changed layer's image is not drawn again with its old look after it.
+TEST_F(RenderServer, AChangeDuringALargeScenesImagesIsDrawnBeforeTheRestOfThePage)
+{
+    constexpr int count = 3000;
+    SceneBuilder builder;
+    for (int id = 1; id <= count; ++id) {
+        builder.add(id, rectangle);
+        builder.set(id, x, double(id % 50 * 12)).set(id, y, double(id / 50 * 12));
+        builder.set(id, width, 10.0).set(id, height, 10.0).set(id, color, QColor::fromHsv(id % 360, 200, 220));
+    }
+    send(builder.scene);
+    send(ChangeValues{{entry(count, color, QColor(Qt::blue))}});
+
+    std::vector<std::int32_t> order;
+    std::set<std::int32_t> seen;
+    std::size_t changedAt = 0;
+    std::size_t from = 0;
+    while (seen.size() < std::size_t(count)) {
+        const auto batch = nextBatch(from);
+        ASSERT_TRUE(batch.has_value()) << seen.size() << " images came";
+        for (const ImageRendered &image : batch->images) {
+            if (image.instanceId == count) {
+                EXPECT_EQ(pixel(image.image, 10, 10), QColor(Qt::blue));
+                changedAt = order.size();
+            }
+            order.push_back(image.instanceId);
+            seen.insert(image.instanceId);
+        }
+    }
+    EXPECT_LT(changedAt, order.size() - 1);
+    EXPECT_EQ(std::ranges::count(order, count), 1);
+    // The others in the scene's order.
+    std::erase(order, count);
+    EXPECT_TRUE(std::ranges::is_sorted(order));
+}
+
+// A waiting main program learns that an empty scene is done.
+TEST_F(RenderServer, AnEmptySceneIsAnsweredWithAnEmptyBatch)
+{
+    send(CreateScene{});
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    EXPECT_TRUE(batch->images.empty());
 }

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QThread>
 #include <QDir>
 #include <QProcess>
@@ -280,7 +281,15 @@ TEST_F(WholeProgram, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemN
 
     // The canvas right of the floating toolbox, the grid's top left in it.
     const QRect canvas(QPoint(320, 110), QPoint(940, 680));
-    const auto canvasOf = [&](const QImage &screen) { return screen.copy(canvas); };
+    // Xvfb draws the pointer into the screen, which the double click on the
+    // project's card leaves over the canvas: its box is left out.
+    const QPoint pointer(478, 210);
+    const QRect pointerBox(pointer - canvas.topLeft() - QPoint(4, 4), QSize(32, 40));
+    const auto canvasOf = [&](const QImage &screen) {
+        QImage area = screen.copy(canvas);
+        QPainter(&area).fillRect(pointerBox, Qt::black);
+        return area;
+    };
     // Once the render processes have used no processor time for a second
     // and the canvas has not changed in it, the screen they leave. A loaded
     // machine can starve them below the processor check alone.
@@ -329,7 +338,8 @@ TEST_F(WholeProgram, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemN
         if (softened.isNull() && now != settled && showsLayers(now))
             softened = now;
     };
-    program.xdotool({"mousemove", "--sync", "478", "210", "click", "--repeat", "2", "1"});
+    program.xdotool({"mousemove", "--sync", QString::number(pointer.x()), QString::number(pointer.y()), "click",
+                     "--repeat", "2", "1"});
     // Until the page shows, then until the fresh render processes are done.
     while (!shown && !deadline.hasExpired())
         watch(program.screen());
