@@ -139,17 +139,6 @@ struct Synchronize
     friend bool operator==(const Synchronize &, const Synchronize &) = default;
 };
 
-// The device pixels per unit at which the canvas shows the page: images
-// need no more. When it grows, the instances of shownFirst, those the canvas
-// shows, are drawn sharper first.
-struct ChangeRenderScale
-{
-    double scale = 0;
-    std::vector<std::int32_t> shownFirst;
-
-    friend bool operator==(const ChangeRenderScale &, const ChangeRenderScale &) = default;
-};
-
 // Puppet to main program.
 
 struct InformationChanged
@@ -220,8 +209,7 @@ using PuppetMessage = std::variant<CreateScene,
                                    ImageBatchFinished,
                                    ImageBatchCancelled,
                                    PuppetAlive,
-                                   EndPuppet,
-                                   ChangeRenderScale>;
+                                   EndPuppet>;
 
 // One message with its echo value; one ring entry holds one frame.
 struct MessageFrame

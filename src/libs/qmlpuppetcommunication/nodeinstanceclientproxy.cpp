@@ -171,7 +171,6 @@ void NodeInstanceClientProxy::dispatch(QmlPuppetCommunication::NodeInstanceServe
                    [&](const RemoveProperties &command) { server->removeProperties(command); },
                    [&](const AddImage &command) { server->addImage(command); },
                    [&](const RemoveImage &command) { server->removeImage(command); },
-                   [&](const ChangeRenderScale &command) { server->changeRenderScale(command); },
                    [&](const Synchronize &command) {
                        server->synchronize(command);
                        puppetAlive();

@@ -24,8 +24,6 @@ public:
     virtual void synchronize(const Synchronize &command) = 0;
     virtual void addImage(const AddImage &command) = 0;
     virtual void removeImage(const RemoveImage &command) = 0;
-    // Only a server that renders images has a use for it.
-    virtual void changeRenderScale(const ChangeRenderScale &) {}
 };
 
 } // namespace QmlPuppetCommunication

@@ -126,10 +126,8 @@ public:
         }
         zoomLevel.setEnabled(false);
         zoomLevel.setText(zoomLevelText(view->zoom()));
-        QObject::connect(view, &InfinityCanvasGraphicsView::zoomChanged, &zoomLevel, [this](double zoom) {
-            zoomLevel.setText(zoomLevelText(zoom));
-            modelObserver.tellRenderScale();
-        });
+        QObject::connect(view, &InfinityCanvasGraphicsView::zoomChanged, &zoomLevel,
+                         [this](double zoom) { zoomLevel.setText(zoomLevelText(zoom)); });
 
         build(zoomTo200, "ZizIdozivez.InfinityCanvas.ZoomTo200", Tr::tr("Zoom to 200%"), Tr::tr("Zoom to 200%"), {});
         build(zoomTo100, "ZizIdozivez.InfinityCanvas.ZoomTo100", Tr::tr("Zoom to 100%"), Tr::tr("Zoom to 100%"),

@@ -51,9 +51,6 @@ void InstanceNotifier::loadScene(const SceneObjectStream &objects,
 {
     if (!m_server || !m_storage)
         return;
-    // A new render process draws the scene's first images at the scale too.
-    if (m_renderScale > 0)
-        m_server->changeRenderScale({m_renderScale, {}});
     loadSceneInto(*m_server, *m_storage, *m_feeder, objects, properties, assets, shownFirst);
 }
 
@@ -63,22 +60,6 @@ void InstanceNotifier::clearScene()
         m_feeder->clear();
     if (m_server)
         m_server->synchronize(Puppet::Synchronize{});
-}
-
-void InstanceNotifier::renderScaleChanged(double scale, std::span<const NodeId> shownFirst)
-{
-    if (scale == m_renderScale)
-        return;
-    m_renderScale = scale;
-    if (!m_server || !m_storage)
-        return;
-    Puppet::ChangeRenderScale command{scale, {}};
-    command.shownFirst.reserve(shownFirst.size());
-    for (const NodeId node : shownFirst) {
-        if (const std::int32_t id = objectIdOrZero(node))
-            command.shownFirst.push_back(id);
-    }
-    m_server->changeRenderScale(command);
 }
 
 void InstanceNotifier::sendImageOf(AssetId asset)

@@ -40,8 +40,6 @@ public:
                    const DesignerCore::SceneAssetStream &assets,
                    std::span<const DesignerCore::NodeId> shownFirst) override;
     void clearScene() override;
-    // Sent at once, and again before every new scene.
-    void renderScaleChanged(double scale, std::span<const DesignerCore::NodeId> shownFirst) override;
     void objectsCreated(std::span<const DesignerCore::CreatedObject> objects,
                         std::span<const DesignerCore::WrittenProperty> properties) override;
     void nodesRemoved(const DesignerCore::NodeRemoval &removal) override;
@@ -64,7 +62,6 @@ private:
     QList<QByteArray> m_supportedImageMimeTypes;
     const DesignerCore::ProjectStorageInterface *m_storage = nullptr;
     std::unique_ptr<DesignerCore::AssetContentFeeder> m_feeder;
-    double m_renderScale = 0;
 };
 
 } // namespace Instances

@@ -52,7 +52,6 @@ void NodeInstanceServerProxy::removeInstances(const RemoveInstances &command) { 
 void NodeInstanceServerProxy::removeProperties(const RemoveProperties &command) { send(command); }
 void NodeInstanceServerProxy::addImage(const AddImage &command) { send(command); }
 void NodeInstanceServerProxy::removeImage(const RemoveImage &command) { send(command); }
-void NodeInstanceServerProxy::changeRenderScale(const ChangeRenderScale &command) { send(command); }
 
 void NodeInstanceServerProxy::synchronize(const Synchronize &)
 {

@@ -31,7 +31,6 @@ public:
     void synchronize(const QmlPuppetCommunication::Synchronize &command) override;
     void addImage(const QmlPuppetCommunication::AddImage &command) override;
     void removeImage(const QmlPuppetCommunication::RemoveImage &command) override;
-    void changeRenderScale(const QmlPuppetCommunication::ChangeRenderScale &command) override;
 
     // True when both puppets cleared their scenes and echoed everything
     // sent to them within 1000 ms.

@@ -104,9 +104,6 @@ public:
                            std::span<const NodeId> shownFirst)
     {}
     virtual void clearScene() {}
-    // The device pixels per unit at which the canvas shows the page; the
-    // objects of shownFirst are the ones it shows.
-    virtual void renderScaleChanged(double scale, std::span<const NodeId> shownFirst) {}
     // The created objects by ascending id, with the values of their properties.
     virtual void objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties)
     {}

@@ -93,7 +93,6 @@ inline std::vector<PuppetMessage> allMessages()
         ImageBatchCancelled{},
         PuppetAlive{},
         EndPuppet{},
-        ChangeRenderScale{0.5, {4, 1, 70000}},
     };
 }
 

@@ -15,7 +15,6 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <utility>
 
 namespace InfinityCanvas {
 
@@ -195,12 +194,6 @@ void LayerItem::applyGeometry(const QmlPuppetCommunication::Information &geometr
         prepareGeometryChange();
     m_geometry = geometry;
     m_bounds = geometry.boundingRect;
-    if (m_cachedImageBounds) {
-        if (geometry.boundingRect != *m_cachedImageBounds)
-            m_leftCachedBounds = true;
-        else if (std::exchange(m_leftCachedBounds, false))
-            m_cachedImageBounds.reset();
-    }
     QGraphicsItem::setTransform(geometry.parentTransform * geometry.transformToParentInstance);
     if (!m_imageInCache)
         placeImage(drawnIn);
@@ -237,11 +230,7 @@ bool renderedFor(const QImage &image, const QRectF &bounds)
 void LayerItem::placeImage(std::optional<QRectF> keptBounds) const
 {
     const std::optional<QRectF> before = m_imageBounds;
-    if (m_cachedImageBounds && !m_image.isNull() && !renderedFor(m_image, *m_cachedImageBounds))
-        m_cachedImageBounds.reset();
-    if (m_cachedImageBounds)
-        m_imageBounds = m_cachedImageBounds;
-    else if (m_image.isNull() || renderedFor(m_image, m_geometry.boundingRect))
+    if (m_image.isNull() || renderedFor(m_image, m_geometry.boundingRect))
         m_imageBounds.reset();
     else if (keptBounds && renderedFor(m_image, *keptBounds))
         m_imageBounds = keptBounds;
@@ -286,8 +275,6 @@ void LayerItem::setImageInCache()
     m_image = QImage();
     // The cached image was drawn for the bounds the cache gave with it.
     m_imageBounds = m_geometry.boundingRect;
-    m_cachedImageBounds = m_geometry.boundingRect;
-    m_leftCachedBounds = false;
     update();
 }
 

@@ -190,12 +190,6 @@ private:
     // (a render process's first report, or a resize, before its image came)
     // leave an image of another size where it was rather than stretch it.
     mutable std::optional<QRectF> m_imageBounds;
-    // The bounds the cache gave with the image it holds. Drawn at a small
-    // scale an image may fit other bounds too: it, and a fresh image that
-    // fits them, stay there until the reported bounds come back to them (the
-    // information process's first report of a shape precedes its stroke).
-    mutable std::optional<QRectF> m_cachedImageBounds;
-    bool m_leftCachedBounds = false;
     bool m_reported = false;
 };
 

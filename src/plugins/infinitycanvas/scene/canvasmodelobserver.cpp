@@ -594,43 +594,7 @@ void CanvasModelObserver::instancesInformationChanged(std::span<const QmlPuppetC
 
 void CanvasModelObserver::projectAttached()
 {
-    // Before the scene goes to the render processes, which draw at it.
-    m_renderScale = 0;
-    tellRenderScale();
     rebuild(m_model->activePage());
-}
-
-namespace {
-
-double renderScaleFor(double devicePixelsPerUnit)
-{
-    double scale = 2.0;
-    while (scale > 1.0 / 16 && scale / 2 >= devicePixelsPerUnit)
-        scale /= 2;
-    return scale;
-}
-
-} // namespace
-
-void CanvasModelObserver::tellRenderScale()
-{
-    ProjectModelInstanceNotifier *notifier = m_model ? m_model->instanceNotifier() : nullptr;
-    if (!notifier)
-        return;
-    double shown = 0;
-    const QList<QGraphicsView *> views = m_scene->views();
-    for (const QGraphicsView *view : views)
-        shown = std::max(shown, view->transform().m11() * view->devicePixelRatioF());
-    if (shown <= 0)
-        return;
-    const double scale = renderScaleFor(shown);
-    if (scale == m_renderScale)
-        return;
-    std::vector<NodeId> nodes;
-    if (scale > m_renderScale && m_model->hasProject())
-        addShownNodes(nodes);
-    m_renderScale = scale;
-    notifier->renderScaleChanged(scale, nodes);
 }
 
 void CanvasModelObserver::projectDetached()

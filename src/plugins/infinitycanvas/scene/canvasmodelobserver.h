@@ -61,10 +61,6 @@ public:
     void transactionRolledBack() override;
 
     void rebuild(DesignerCore::NodeId pageId);
-    // Tells the render processes the scale at which the views show the page,
-    // as a power of two from 1/16 to 2: a zoom within one step keeps its
-    // images, a zoom past it has the shown layers drawn sharper first.
-    void tellRenderScale();
 
 private:
     void applySelection(std::span<const DesignerCore::NodeId> selection);
@@ -96,7 +92,6 @@ private:
     std::function<void()> m_closeContextMenu;
     // The hover under the pointer, once the open transaction has ended.
     bool m_hoverPending = false;
-    double m_renderScale = 0;
 };
 
 } // namespace InfinityCanvas

@@ -402,17 +402,17 @@ QImage QuickNodeInstanceServer::readBackWindow(SceneCanvas *canvas)
     return image.copy(canvas->rect);
 }
 
-double QuickNodeInstanceServer::captureScale(const QRectF &rect, double limit)
+double QuickNodeInstanceServer::captureScale(const QRectF &rect)
 {
     const double area = rect.width() * rect.height();
     if (area <= 0)
-        return limit;
-    return std::min(std::sqrt(pixelBudget / area), limit);
+        return scaleLimit;
+    return std::min(std::sqrt(pixelBudget / area), scaleLimit);
 }
 
-QSize QuickNodeInstanceServer::capturePixelSize(const QRectF &rect, double limit)
+QSize QuickNodeInstanceServer::capturePixelSize(const QRectF &rect)
 {
-    const double scale = captureScale(rect, limit);
+    const double scale = captureScale(rect);
     return {int(scale * rect.width()), int(scale * rect.height())};
 }
 
@@ -472,7 +472,7 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
     control->polishItems();
     const InstancePointer instance = hasInstanceForObject(item) ? instanceForObject(item) : InstancePointer();
     const QRectF rect = instance ? instance->boundingRect() : effectBoundingRect(item);
-    const double scale = captureScale(rect, m_renderScale);
+    const double scale = captureScale(rect);
 
     // The child instances have images of their own.
     QList<QQuickItem *> hidden;
@@ -816,7 +816,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     std::vector<QSize> sizes;
     sizes.reserve(items.size());
     for (const QRectF &rect : rects) {
-        const double scale = captureScale(rect, m_renderScale);
+        const double scale = captureScale(rect);
         sizes.emplace_back(std::max(minimum.width(), int(scale * rect.width())),
                            std::max(minimum.height(), int(scale * rect.height())));
     }
@@ -940,7 +940,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
             if (yUp)
                 image.flip(Qt::Vertical);
             images[index] = image.convertToFormat(QImage::Format_ARGB32);
-            images[index].setDevicePixelRatio(captureScale(rects[index], m_renderScale));
+            images[index].setDevicePixelRatio(captureScale(rects[index]));
             if (owns[index])
                 pictures[index]->image = images[index];
         }
@@ -951,7 +951,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     for (std::size_t index = 0; index < items.size(); ++index) {
         if (pictures[index] && !owns[index])
             images[index] = pictures[index]->image;
-        images[index].setDevicePixelRatio(captureScale(rects[index], m_renderScale));
+        images[index].setDevicePixelRatio(captureScale(rects[index]));
         // An item whose picture later items may share keeps its drawing
         // until the batch ends.
         if (!owns[index])
@@ -1153,7 +1153,7 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
             continue;
         if (instance->hasContent() && isCapturedTogether(instance)) {
             auto *item = static_cast<QQuickItem *>(instance->object());
-            const QSize size = capturePixelSize(instance->boundingRect(), m_renderScale);
+            const QSize size = capturePixelSize(instance->boundingRect());
             const double pixels = double(size.width()) * size.height();
             if (!waiting.empty() && (waiting.size() >= itemsPerFrame || waitingPixels + pixels > pixelsPerFrame))
                 sendWaiting();

@@ -45,8 +45,6 @@ class QuickNodeInstanceServer : public NodeInstanceServer
 public:
     static constexpr double pixelBudget = 66846720.0;
     static constexpr double scaleLimit = 2.0;
-    // Below this the images of small layers would be empty.
-    static constexpr double minimumRenderScale = 1.0 / 16;
 
     using NodeInstanceServer::NodeInstanceServer;
     ~QuickNodeInstanceServer() override;
@@ -123,14 +121,9 @@ public:
     bool isDrawnElsewhere(QQuickItem *item) const;
     void forgetCapturedReference(std::int32_t instanceId) { m_capturedReferences.remove(instanceId); }
 
-    // The image scale for a captured rectangle and the pixel size of its
-    // image, at most `limit` device pixels per unit.
-    static double captureScale(const QRectF &rect, double limit = scaleLimit);
-    static QSize capturePixelSize(const QRectF &rect, double limit = scaleLimit);
-    // The device pixels per unit the canvas shows the page at: no image is
-    // drawn larger.
-    double renderScale() const { return m_renderScale; }
-    void setRenderScale(double scale) { m_renderScale = scale; }
+    // The image scale for a captured rectangle and the pixel size of its image.
+    static double captureScale(const QRectF &rect);
+    static QSize capturePixelSize(const QRectF &rect);
 
 protected:
     bool m_renderTargetDirty = true;
@@ -174,7 +167,6 @@ private:
     std::unordered_multimap<std::size_t, SharedPicture> m_batchPictures;
     bool m_sharingPictures = false;
     bool m_keepingPictures = false;
-    double m_renderScale = scaleLimit;
     static constexpr std::size_t keptPictures = 1024;
     static constexpr std::size_t comparedPerDigest = 8;
     mutable QHash<QQuickItem *, QPointer<QQuickItem>> m_deferredPolishes;
@@ -222,14 +214,12 @@ public:
     void synchronize(const QmlPuppetCommunication::Synchronize &command) override;
     void resizeCanvasToRootItem() override;
     void processPendingChanges() override;
-    void changeRenderScale(const QmlPuppetCommunication::ChangeRenderScale &command) override;
     // Images follow Qt's dirty state of the items, never reported values.
     bool tracksPropertyChanges() const override { return false; }
 
     void markSubtreeForRender(const InstancePointer &instance);
     bool isMarkedForRender(const InstancePointer &instance) const;
-    // The images still owed, by instance id: those of a new scene, or those
-    // a sharper scale draws again.
+    // The images still owed, by instance id: those of a new scene.
     std::size_t backlogSize() const { return m_backlog.size(); }
     // A pass draws the backlog for this long after its changes, in batches
     // of this many, then lets the commands that came meanwhile in.
@@ -248,8 +238,8 @@ private:
     std::size_t m_backlogDrawn = 0;
     bool m_backlogPassPending = false;
     bool m_inBacklogPass = false;
-    // The render scale each instance's last image was drawn at.
-    QHash<std::int32_t, float> m_drawnScales;
+    // The instances of the backlog a change has drawn since.
+    QSet<std::int32_t> m_drawn;
     void renderAndRecord(const InstanceList &instances);
     void renderBacklog();
     void scheduleBacklogPass();

@@ -101,7 +101,6 @@ void QuickRenderNodeInstanceServer::createScene(const QmlPuppetCommunication::Cr
 {
     m_layeredItems.reset();
     forgetBacklog();
-    m_drawnScales.clear();
     const InstanceList instances = createSceneCommon(command);
     deferPolishes(instances);
     for (const InstancePointer &instance : instances)
@@ -113,13 +112,15 @@ void QuickRenderNodeInstanceServer::createScene(const QmlPuppetCommunication::Cr
     scheduleBacklogPass();
 }
 
+// While images are owed, those a change drew are not drawn again.
 void QuickRenderNodeInstanceServer::renderAndRecord(const InstanceList &instances)
 {
     renderAndSendImages(instances);
-    const auto scale = float(renderScale());
+    if (m_backlog.empty())
+        return;
     for (const InstancePointer &instance : instances) {
         if (instance && instance->isValid())
-            m_drawnScales.insert(instance->instanceId(), scale);
+            m_drawn.insert(instance->instanceId());
     }
 }
 
@@ -129,7 +130,6 @@ void QuickRenderNodeInstanceServer::renderBacklog()
         return;
     // Pictures are shared from one slice to the next while nothing changes.
     setKeepingBatchPictures(true);
-    const auto scale = float(renderScale());
     QDeadlineTimer deadline(backlogSliceMs);
     do {
         InstanceList batch;
@@ -139,8 +139,8 @@ void QuickRenderNodeInstanceServer::renderBacklog()
             const InstancePointer instance = instanceForId(id);
             if (!instance || !instance->isValid())
                 continue;
-            // Drawn since, by a change, at this scale, or listed twice.
-            if (const auto drawn = m_drawnScales.constFind(id); drawn != m_drawnScales.cend() && *drawn >= scale)
+            // Drawn since, by a change, or listed twice.
+            if (m_drawn.contains(id))
                 continue;
             if (std::ranges::find(batch, instance) != batch.end())
                 continue;
@@ -158,6 +158,7 @@ void QuickRenderNodeInstanceServer::renderBacklog()
 void QuickRenderNodeInstanceServer::forgetBacklog()
 {
     m_backlog.clear();
+    m_drawn.clear();
     forgetBatchPictures();
     // A large scene's build and images leave much of the heap free but held.
     if (std::exchange(m_backlogDrawn, 0) >= trimAfterImages)
@@ -174,36 +175,6 @@ void QuickRenderNodeInstanceServer::scheduleBacklogPass()
         const QScopedValueRollback<bool> backlogPass(m_inBacklogPass, true);
         processPendingChanges();
     });
-}
-
-void QuickRenderNodeInstanceServer::changeRenderScale(const QmlPuppetCommunication::ChangeRenderScale &command)
-{
-    if (!(command.scale > 0))
-        return;
-    const double scale = std::clamp(command.scale, minimumRenderScale, scaleLimit);
-    const double before = renderScale();
-    if (scale == before)
-        return;
-    setRenderScale(scale);
-    // Pictures of another scale are of another size.
-    forgetBatchPictures();
-    if (scale < before)
-        return;
-    // Images drawn at a lower scale are drawn again, those shown first, then
-    // the rest of what was owed, then the others.
-    std::deque<std::int32_t> again;
-    for (const std::int32_t id : command.shownFirst) {
-        const auto drawn = m_drawnScales.constFind(id);
-        if (drawn != m_drawnScales.cend() && *drawn < scale)
-            again.push_back(id);
-    }
-    again.insert(again.end(), m_backlog.begin(), m_backlog.end());
-    for (auto drawn = m_drawnScales.cbegin(); drawn != m_drawnScales.cend(); ++drawn) {
-        if (*drawn < scale)
-            again.push_back(drawn.key());
-    }
-    m_backlog = std::move(again);
-    scheduleBacklogPass();
 }
 
 void QuickRenderNodeInstanceServer::addToScene(const QmlPuppetCommunication::AddToScene &command)
@@ -268,7 +239,7 @@ void QuickRenderNodeInstanceServer::removeInstances(const QmlPuppetCommunication
     removeInstancesCommon(command.instanceIds);
     for (const std::int32_t id : command.instanceIds) {
         forgetCapturedReference(id);
-        m_drawnScales.remove(id);
+        m_drawn.remove(id);
     }
     m_layeredItems.reset();
     if (effectParent && effectParent->isValid())
@@ -282,7 +253,6 @@ void QuickRenderNodeInstanceServer::synchronize(const QmlPuppetCommunication::Sy
     m_pendingRender.clear();
     m_pendingIds.clear();
     forgetBacklog();
-    m_drawnScales.clear();
 }
 
 void QuickRenderNodeInstanceServer::resizeCanvasToRootItem()

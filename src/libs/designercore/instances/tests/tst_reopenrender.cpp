@@ -313,37 +313,3 @@ TEST_F(ReopenRender, RenderedImagesWaitInTheCacheForTheNextOpen)
     EXPECT_EQ(cache.fetchInstanceImage(green), greenImage);
     EXPECT_TRUE(cache.fetchInstanceImage(removed).isNull());
 }
-
-// The scale the canvas shows the page at reaches the render process before
-// any scene, also a reopened one, and bounds its images; a sharper one has
-// the images drawn again, the shown ones first. Only objects are named.
-TEST_F(ReopenRender, ImagesFollowTheScaleTheCanvasShowsAcrossAReopen)
-{
-    const PageId page = createPage("Home");
-    const ObjectId red = create(rectangleOn(page, rectangle, Qt::red));
-    const ObjectId green = create(rectangleOn(page, rectangle, Qt::green, 30, 30));
-    ASSERT_TRUE(waitFor([&] { return allRendered({red, green}); }));
-    EXPECT_EQ(image(red).size(), QSize(200, 100));
-
-    m_notifier.renderScaleChanged(0.5, {});
-    m_rendered.images.clear();
-    reopen();
-    ASSERT_TRUE(waitFor([&] { return allRendered({red, green}); }));
-    EXPECT_EQ(image(red).size(), QSize(50, 25));
-    EXPECT_DOUBLE_EQ(image(red).devicePixelRatio(), 0.5);
-    EXPECT_EQ(image(green).size(), QSize(15, 15));
-
-    struct Order final : ProjectModelObserver
-    {
-        void instanceImageChanged(NodeId node, const QImage &) override { nodes.push_back(node); }
-        std::vector<NodeId> nodes;
-    } order;
-    m_model.addObserver(&order);
-    m_notifier.renderScaleChanged(1.0, std::vector<NodeId>{page, green});
-    const bool sharper = waitFor([&] { return image(red).width() == 100 && image(green).width() == 30; });
-    m_model.removeObserver(&order);
-    ASSERT_TRUE(sharper);
-    ASSERT_FALSE(order.nodes.empty());
-    EXPECT_EQ(order.nodes.front(), NodeId{green});
-    EXPECT_EQ(image(green).pixelColor(15, 15), QColor(Qt::green));
-}
