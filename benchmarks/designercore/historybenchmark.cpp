@@ -291,13 +291,13 @@ void rawSliderDrag(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * dragWrites);
 }
 
-// The rows a merged write must write, through the SQLite API alone: the
-// update and the history row rewritten with a change-set of the merged
-// one's size. No change tracking and no merging: the floor of the drag's
-// ratio.
-void rawSliderDragWithHistoryRow(benchmark::State &state)
+// The rows a merged write must write: the update and the history row
+// rewritten with a change-set of the merged one's size, each write in a
+// transaction `transact` begins and commits. No change tracking and no
+// merging.
+template<typename Transact>
+void sliderDragWithHistoryRow(benchmark::State &state, Project &project, Transact transact)
 {
-    Project project;
     RawPropertyWrite write(project.handle());
     project.storage().beginTransaction();
     PropertyWrite{project}(0.5);
@@ -326,21 +326,34 @@ void rawSliderDragWithHistoryRow(benchmark::State &state)
     double value = 0;
     for (auto _ : state) {
         for (int index = 0; index < dragWrites; ++index) {
-            check(sqlite3_exec(project.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-            write(++value);
-            // A change-set ends with the new value: the row differs each time,
-            // as it does in a drag; SQLite skips writing an unchanged row.
-            std::memcpy(changeSet.data() + changeSet.size() - sizeof value, &value, sizeof value);
-            sqlite3_bind_int64(updateHistory, 1, id);
-            sqlite3_bind_blob(updateHistory, 2, changeSet.data(), static_cast<int>(changeSet.size()), SQLITE_STATIC);
-            sqlite3_bind_text(updateHistory, 3, "Set property x", -1, SQLITE_STATIC);
-            check(sqlite3_step(updateHistory), SQLITE_DONE);
-            sqlite3_reset(updateHistory);
-            check(sqlite3_exec(project.handle(), "COMMIT", nullptr, nullptr, nullptr));
+            transact([&] {
+                write(++value);
+                // A change-set ends with the new value: the row differs each
+                // time, as it does in a drag; SQLite skips writing an unchanged
+                // row.
+                std::memcpy(changeSet.data() + changeSet.size() - sizeof value, &value, sizeof value);
+                sqlite3_bind_int64(updateHistory, 1, id);
+                sqlite3_bind_blob(updateHistory, 2, changeSet.data(), static_cast<int>(changeSet.size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_text(updateHistory, 3, "Set property x", -1, SQLITE_STATIC);
+                check(sqlite3_step(updateHistory), SQLITE_DONE);
+                sqlite3_reset(updateHistory);
+            });
         }
     }
     sqlite3_finalize(updateHistory);
     state.SetItemsProcessed(state.iterations() * dragWrites);
+}
+
+// Through the SQLite API alone: the floor of the drag's ratio.
+void rawSliderDragWithHistoryRow(benchmark::State &state)
+{
+    Project project;
+    sliderDragWithHistoryRow(state, project, [&](const auto &writes) {
+        check(sqlite3_exec(project.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        writes();
+        check(sqlite3_exec(project.handle(), "COMMIT", nullptr, nullptr, nullptr));
+    });
 }
 
 // The same, begun and committed through the database layer with its looks
@@ -348,50 +361,14 @@ void rawSliderDragWithHistoryRow(benchmark::State &state)
 void layerSliderDragWithHistoryRow(benchmark::State &state)
 {
     Project project;
-    RawPropertyWrite write(project.handle());
-    project.storage().beginTransaction();
-    PropertyWrite{project}(0.5);
-    project.storage().commitTransaction("Set property x");
-    std::vector<char> changeSet;
-    long long id = 0;
-    {
-        sqlite3_stmt *select = nullptr;
-        check(sqlite3_prepare_v2(project.handle(),
-                                 "SELECT id, changeset FROM history ORDER BY id DESC LIMIT 1",
-                                 -1,
-                                 &select,
-                                 nullptr));
-        check(sqlite3_step(select), SQLITE_ROW);
-        id = sqlite3_column_int64(select, 0);
-        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(select, 1));
-        changeSet.assign(bytes, bytes + sqlite3_column_bytes(select, 1));
-        sqlite3_finalize(select);
-    }
-    sqlite3_stmt *updateHistory = nullptr;
-    check(sqlite3_prepare_v2(project.handle(),
-                             "UPDATE history SET changeset=?2, description=?3 WHERE id=?1",
-                             -1,
-                             &updateHistory,
-                             nullptr));
     Sqlite::SingleThreadedDatabase &database = project.database();
-    double value = 0;
-    for (auto _ : state) {
-        for (int index = 0; index < dragWrites; ++index) {
-            database.lock();
-            database.immediateBegin();
-            write(++value);
-            std::memcpy(changeSet.data() + changeSet.size() - sizeof value, &value, sizeof value);
-            sqlite3_bind_int64(updateHistory, 1, id);
-            sqlite3_bind_blob(updateHistory, 2, changeSet.data(), static_cast<int>(changeSet.size()), SQLITE_STATIC);
-            sqlite3_bind_text(updateHistory, 3, "Set property x", -1, SQLITE_STATIC);
-            check(sqlite3_step(updateHistory), SQLITE_DONE);
-            sqlite3_reset(updateHistory);
-            database.commit();
-            database.unlock();
-        }
-    }
-    sqlite3_finalize(updateHistory);
-    state.SetItemsProcessed(state.iterations() * dragWrites);
+    sliderDragWithHistoryRow(state, project, [&](const auto &writes) {
+        database.lock();
+        database.immediateBegin();
+        writes();
+        database.commit();
+        database.unlock();
+    });
 }
 
 // The page with its objects removed in one history entry.
