@@ -169,14 +169,47 @@ void rawPropertyEdit(benchmark::State &state)
     }
 }
 
-// The rows a committed edit must write, through the SQLite API alone: the
-// update, a history row and the cursor. No change tracking: what is left of
-// the ratio above this one is the cost of recording the change.
+// Writes in one transaction begun and committed through the SQLite API alone.
+struct ThroughSqlite
+{
+    Project &project;
+
+    template<typename Writes>
+    void operator()(const Writes &writes) const
+    {
+        check(sqlite3_exec(project.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        writes();
+        check(sqlite3_exec(project.handle(), "COMMIT", nullptr, nullptr, nullptr));
+    }
+};
+
+// The same through the database layer, which looks at the file and its log
+// before each (another program may have moved, replaced, cut short or
+// deleted them).
+struct ThroughDatabaseLayer
+{
+    Project &project;
+
+    template<typename Writes>
+    void operator()(const Writes &writes) const
+    {
+        Sqlite::SingleThreadedDatabase &database = project.database();
+        database.lock();
+        database.immediateBegin();
+        writes();
+        database.commit();
+        database.unlock();
+    }
+};
+
+// The rows a committed edit must write: the update, a history row and the
+// cursor, in a transaction `transact` begins and commits. No change
+// tracking.
 constexpr int placeholderChangeSetSize = 40;
 
-void rawPropertyEditWithHistoryRows(benchmark::State &state)
+template<typename Transact>
+void propertyEditWithHistoryRows(benchmark::State &state, Project &project, Transact transact)
 {
-    Project project;
     RawPropertyWrite write(project.handle());
     sqlite3_stmt *insertHistory = nullptr;
     sqlite3_stmt *updateCursor = nullptr;
@@ -194,67 +227,38 @@ void rawPropertyEditWithHistoryRows(benchmark::State &state)
     double value = 0;
     long long id = 1;
     for (auto _ : state) {
-        check(sqlite3_exec(project.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-        write(++value);
-        sqlite3_bind_int64(insertHistory, 1, ++id);
-        sqlite3_bind_blob(insertHistory, 2, changeSet.data(), static_cast<int>(changeSet.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insertHistory, 3, "Set property x", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(insertHistory, 4, id);
-        check(sqlite3_step(insertHistory), SQLITE_DONE);
-        sqlite3_reset(insertHistory);
-        sqlite3_bind_int64(updateCursor, 1, packed(2, 3)); // historyCursorKey
-        sqlite3_bind_int64(updateCursor, 2, id);
-        check(sqlite3_step(updateCursor), SQLITE_DONE);
-        sqlite3_reset(updateCursor);
-        check(sqlite3_exec(project.handle(), "COMMIT", nullptr, nullptr, nullptr));
+        transact([&] {
+            write(++value);
+            sqlite3_bind_int64(insertHistory, 1, ++id);
+            sqlite3_bind_blob(insertHistory, 2, changeSet.data(), static_cast<int>(changeSet.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insertHistory, 3, "Set property x", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(insertHistory, 4, id);
+            check(sqlite3_step(insertHistory), SQLITE_DONE);
+            sqlite3_reset(insertHistory);
+            sqlite3_bind_int64(updateCursor, 1, packed(2, 3)); // historyCursorKey
+            sqlite3_bind_int64(updateCursor, 2, id);
+            check(sqlite3_step(updateCursor), SQLITE_DONE);
+            sqlite3_reset(updateCursor);
+        });
     }
     sqlite3_finalize(insertHistory);
     sqlite3_finalize(updateCursor);
 }
 
-// The same rows, begun and committed through the database layer, which
-// looks at the file and its log before each (another program may have
-// moved, replaced, cut short or deleted them): what is left above this one
-// is the recording of the change alone.
+// Through the SQLite API alone: what is left of the ratio above this one is
+// the cost of recording the change.
+void rawPropertyEditWithHistoryRows(benchmark::State &state)
+{
+    Project project;
+    propertyEditWithHistoryRows(state, project, ThroughSqlite{project});
+}
+
+// Through the database layer: what is left above this one is the recording
+// of the change alone.
 void layerPropertyEditWithHistoryRows(benchmark::State &state)
 {
     Project project;
-    RawPropertyWrite write(project.handle());
-    sqlite3_stmt *insertHistory = nullptr;
-    sqlite3_stmt *updateCursor = nullptr;
-    check(sqlite3_prepare_v2(project.handle(),
-                             "INSERT INTO history(id, changeset, description, created_at) VALUES(?1, ?2, ?3, ?4)",
-                             -1,
-                             &insertHistory,
-                             nullptr));
-    check(sqlite3_prepare_v2(project.handle(),
-                             "UPDATE annotations SET value=?2 WHERE scope_kind=0 AND scope_id=0 AND key_id=?1",
-                             -1,
-                             &updateCursor,
-                             nullptr));
-    const std::vector<char> changeSet(placeholderChangeSetSize, 'x');
-    double value = 0;
-    long long id = 1;
-    Sqlite::SingleThreadedDatabase &database = project.database();
-    for (auto _ : state) {
-        database.lock();
-        database.immediateBegin();
-        write(++value);
-        sqlite3_bind_int64(insertHistory, 1, ++id);
-        sqlite3_bind_blob(insertHistory, 2, changeSet.data(), static_cast<int>(changeSet.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insertHistory, 3, "Set property x", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(insertHistory, 4, id);
-        check(sqlite3_step(insertHistory), SQLITE_DONE);
-        sqlite3_reset(insertHistory);
-        sqlite3_bind_int64(updateCursor, 1, packed(2, 3)); // historyCursorKey
-        sqlite3_bind_int64(updateCursor, 2, id);
-        check(sqlite3_step(updateCursor), SQLITE_DONE);
-        sqlite3_reset(updateCursor);
-        database.commit();
-        database.unlock();
-    }
-    sqlite3_finalize(insertHistory);
-    sqlite3_finalize(updateCursor);
+    propertyEditWithHistoryRows(state, project, ThroughDatabaseLayer{project});
 }
 
 // A slider drag: the first write is a plain commit, the rest fold into it.
@@ -349,11 +353,7 @@ void sliderDragWithHistoryRow(benchmark::State &state, Project &project, Transac
 void rawSliderDragWithHistoryRow(benchmark::State &state)
 {
     Project project;
-    sliderDragWithHistoryRow(state, project, [&](const auto &writes) {
-        check(sqlite3_exec(project.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-        writes();
-        check(sqlite3_exec(project.handle(), "COMMIT", nullptr, nullptr, nullptr));
-    });
+    sliderDragWithHistoryRow(state, project, ThroughSqlite{project});
 }
 
 // The same, begun and committed through the database layer with its looks
@@ -361,14 +361,7 @@ void rawSliderDragWithHistoryRow(benchmark::State &state)
 void layerSliderDragWithHistoryRow(benchmark::State &state)
 {
     Project project;
-    Sqlite::SingleThreadedDatabase &database = project.database();
-    sliderDragWithHistoryRow(state, project, [&](const auto &writes) {
-        database.lock();
-        database.immediateBegin();
-        writes();
-        database.commit();
-        database.unlock();
-    });
+    sliderDragWithHistoryRow(state, project, ThroughDatabaseLayer{project});
 }
 
 // The page with its objects removed in one history entry.

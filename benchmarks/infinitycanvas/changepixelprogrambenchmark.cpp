@@ -296,6 +296,23 @@ struct Figures
 };
 std::map<int, Figures> figures;
 
+// One change timed to its pixel, its figures kept; false, with the state
+// told why, when the colour never reached the screen.
+bool timeChange(benchmark::State &state, ChangingProgram &running, std::vector<double> &pixels,
+                std::vector<double> &answers)
+{
+    const std::optional<Change> change = running.change();
+    if (!change) {
+        state.SkipWithError("the changed colour did not reach the screen");
+        return false;
+    }
+    state.SetIterationTime(change->pixel);
+    state.counters["answered_ms"] = change->answered * 1e3;
+    pixels.push_back(change->pixel);
+    answers.push_back(change->answered);
+    return true;
+}
+
 void BM_ChangeToPixel(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -303,15 +320,8 @@ void BM_ChangeToPixel(benchmark::State &state)
     if (!running)
         return;
     for (auto _ : state) {
-        const std::optional<Change> change = running->change();
-        if (!change) {
-            state.SkipWithError("the changed colour did not reach the screen");
+        if (!timeChange(state, *running, figures[count].pixel, figures[count].answered))
             return;
-        }
-        state.SetIterationTime(change->pixel);
-        state.counters["answered_ms"] = change->answered * 1e3;
-        figures[count].pixel.push_back(change->pixel);
-        figures[count].answered.push_back(change->answered);
     }
 }
 
@@ -329,15 +339,8 @@ void BM_FirstChangeAfterReopen(benchmark::State &state)
             state.SkipWithError("the page did not open again");
             return;
         }
-        const std::optional<Change> change = running->change();
-        if (!change) {
-            state.SkipWithError("the changed colour did not reach the screen");
+        if (!timeChange(state, *running, figures[count].reopenedPixel, figures[count].reopenedAnswered))
             return;
-        }
-        state.SetIterationTime(change->pixel);
-        state.counters["answered_ms"] = change->answered * 1e3;
-        figures[count].reopenedPixel.push_back(change->pixel);
-        figures[count].reopenedAnswered.push_back(change->answered);
     }
 }
 

@@ -246,6 +246,18 @@ TEST_F(CanvasSync, ImagesReadLateFromTheCacheLandOnTheirLayersAndGiveWayToNewerO
     EXPECT_NE(colourAt(QRectF(1980, 1980, 80, 80), QPointF(2050, 2050)), QColor(Qt::blue));
 }
 
+// What the view's viewport was asked to paint since it was last cleared.
+struct PaintedRegion : QObject
+{
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
 // A new image repaints the view that shows its layer at once; a layer off
 // the screen shows its newest image when the view comes to it.
 TEST_F(CanvasSync, NewImagesRepaintTheShownLayersAndWaitForTheViewElsewhere)
@@ -263,16 +275,7 @@ TEST_F(CanvasSync, NewImagesRepaintTheShownLayersAndWaitForTheViewElsewhere)
     showPart(view, QRectF(0, 0, 100, 50));
     view.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
-    struct PaintedRegion : QObject
-    {
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-        QRegion painted;
-    } paints;
+    PaintedRegion paints;
     view.viewport()->installEventFilter(&paints);
     const auto colourAt = [&](QPointF point) {
         return view.grab().toImage().pixelColor(view.mapFromScene(point));
@@ -308,16 +311,7 @@ TEST_F(CanvasSync, AReportOfTheSameBoundsKeepsThePageBoundsAndRepaintsNothingWhe
     showPart(view, QRectF(0, 0, 200, 100));
     view.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
-    struct PaintedRegion : QObject
-    {
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-        QRegion painted;
-    } paints;
+    PaintedRegion paints;
     view.viewport()->installEventFilter(&paints);
     m_model.instanceImageChanged(layers[1], filled({30, 30}, Qt::blue));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return paints.painted.contains(view.mapFromScene(QPointF(115, 15))); }));
