@@ -30,6 +30,19 @@ QDateTime fileTime(const std::filesystem::path &path, QFileDevice::FileTime whic
     return QFileInfo(Utils::toQString(path)).fileTime(which);
 }
 
+// An open project's edits go to its log first and reach the file itself
+// only when the log is written back, so the file's own time can be minutes
+// behind the last edit.
+QDateTime editedTime(const std::filesystem::path &path)
+{
+    const QString file = Utils::toQString(path);
+    const QDateTime own = QFileInfo(file).fileTime(QFileDevice::FileModificationTime);
+    if (!own.isValid())
+        return own;
+    const QDateTime log = QFileInfo(file + QStringLiteral("-wal")).fileTime(QFileDevice::FileModificationTime);
+    return log.isValid() && log > own ? log : own;
+}
+
 QString splitCamelCase(const QString &baseName)
 {
     static const QRegularExpression words(QStringLiteral("(.)([A-Z][a-z]+)"));
@@ -46,7 +59,7 @@ QString description(const std::filesystem::path &path)
 {
     const QFileInfo info(Utils::toQString(path));
     const QString created = info.fileTime(QFileDevice::FileBirthTime).toString(Qt::TextDate);
-    const QString edited = info.fileTime(QFileDevice::FileModificationTime).toString(Qt::TextDate);
+    const QString edited = editedTime(path).toString(Qt::TextDate);
     // The editor version is not recorded in projects yet.
     qWarning() << "getEditorVersion" << "Invalid version for " << QDir(Utils::toQString(path));
     return splitCamelCase(info.baseName()) + "\n\n"
@@ -151,13 +164,13 @@ QVariant ProjectsListModel::data(const QModelIndex &index, int role) const
     case TagDataRole:
         return QStringLiteral("Project Tag");
     case FileModificationTimeRole:
-        return fileTime(entry.path, QFileDevice::FileModificationTime);
+        return editedTime(entry.path);
     case FileBirthTimeRole:
         return fileTime(entry.path, QFileDevice::FileBirthTime);
     case DescriptionRole:
         return description(entry.path);
     case LastEditedTimeTextRole:
-        return relativeTimeText(fileTime(entry.path, QFileDevice::FileModificationTime), m_now, false);
+        return relativeTimeText(editedTime(entry.path), m_now, false);
     case CreatedTimeTextRole:
         return relativeTimeText(fileTime(entry.path, QFileDevice::FileBirthTime), m_now, true);
     case ProjectDirectoryRole:

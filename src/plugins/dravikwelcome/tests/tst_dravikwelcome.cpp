@@ -217,6 +217,37 @@ TEST_F(Welcome, TimeTextsFollowTheFileAndNow)
     EXPECT_EQ(changes[0][2].value<QList<int>>(), (QList<int>{263, 264, 266, 267}));
 }
 
+// An open project's last edits sit in its log; the card tells them, and a
+// log older than the file (or none) leaves the file's own time.
+TEST_F(Welcome, TheLastEditIsTheLaterOfTheFileAndItsLog)
+{
+    start({"Open.orvex", "Closed.orvex", "Stale.orvex"});
+    const QDateTime base = QFileInfo(text(rowNamed("Open"), ProjectsListModel::FilePathRole)).lastModified();
+    const auto setTime = [](const QString &path, const QDateTime &time) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    const QString open = text(rowNamed("Open"), ProjectsListModel::FilePathRole);
+    const QString stale = text(rowNamed("Stale"), ProjectsListModel::FilePathRole);
+    ASSERT_TRUE(TestSupport::writeFile(open + "-wal", "log"));
+    ASSERT_TRUE(setTime(open + "-wal", base.addSecs(600)));
+    ASSERT_TRUE(TestSupport::writeFile(stale + "-wal", "log"));
+    ASSERT_TRUE(setTime(stale + "-wal", base.addSecs(-600)));
+    m_model->setNow(base.addSecs(600 + 7200));
+
+    const std::pair<const char *, QDateTime> cases[] = {
+        {"Open", base.addSecs(600)}, {"Closed", QFileInfo(text(rowNamed("Closed"), ProjectsListModel::FilePathRole)).lastModified()},
+        {"Stale", QFileInfo(stale).lastModified()}};
+    for (const auto &[name, expected] : cases) {
+        const int row = rowNamed(name);
+        EXPECT_EQ(m_model->data(m_model->index(row), ProjectsListModel::FileModificationTimeRole).toDateTime(), expected)
+            << name;
+        EXPECT_TRUE(text(row, ProjectsListModel::DescriptionRole).contains("Last Edited: " + expected.toString(Qt::TextDate)))
+            << name;
+    }
+    EXPECT_EQ(text(rowNamed("Open"), ProjectsListModel::LastEditedTimeTextRole), "Edited 2h ago");
+}
+
 TEST_F(Welcome, OutOfRangeIndicesAndKnownPathsChangeNothing)
 {
     start({"A.orvex", "B.orvex", "C.orvex", "D.orvex", "E.orvex"});

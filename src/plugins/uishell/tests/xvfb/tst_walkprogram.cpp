@@ -464,19 +464,25 @@ protected:
     // Back to Projects, then the first card opened again with a double-click.
     bool backAndOpen()
     {
-        // With both projects open, a rectangle drawn right after the first
-        // card was opened again did not land (seed 1798574705178, step 436,
-        // every replay); the walk leaves that way out until it is found.
-        if (!second.isEmpty())
-            return true;
         program.clickInWindow(WholeProgram::HomeButton);
         design = false;
         if (!program.waitWelcome(QDeadlineTimer(Timeout)))
             return false;
         if (!program.openFirstProject(QDeadlineTimer(Timeout)))
             return false;
-        // The first card is the project last shown, the one just left. Its
-        // layers take clicks once the panel shows their rows.
+        // The first card is the project last edited, which need not be the
+        // one just left: a project's file is written when its tab is left.
+        // With two open, its tab tells which it was.
+        if (!second.isEmpty()) {
+            bool untitled = false;
+            if (!waitFor([&] {
+                    untitled = untitledNamed();
+                    return tabCurrent(untitled ? SecondTab : FirstTab) && untitledNamed() == untitled;
+                }))
+                return false;
+            shown = untitled ? second : file;
+        }
+        // Its layers take clicks once the panel shows their rows.
         design = true;
         focus = Focus::Elsewhere;
         return topLayers() == 0 || waitFor([&] {
