@@ -479,16 +479,22 @@ public:
     bool openFirstProject(const QDeadlineTimer &deadline) const
     {
         const QString rendered = m_home + QStringLiteral("/.cache/orvexstage");
-        const auto opened = [&] {
+        const auto canvasLight = [&] {
             const int spot = pixel(980, 640);
             const int brightness = ((spot >> 16 & 0xFF) + (spot >> 8 & 0xFF) + (spot & 0xFF)) / 3;
-            return spot != -1 && brightness > 0x80 && QFileInfo::exists(rendered);
+            return spot != -1 && brightness > 0x80;
         };
+        const auto opened = [&] { return canvasLight() && QFileInfo::exists(rendered); };
         const auto cardShown = [&] {
             const int card = pixel(478, 210);
             const int page = pixel(800, 600);
             return card != -1 && page != -1 && card != page;
         };
+        // Back from a project, the screen can still show its canvas for a
+        // while after the home button is checked; a card is looked for, and
+        // the open told, only once the welcome page is drawn.
+        while (canvasLight() && !deadline.hasExpired())
+            QThread::msleep(50);
         while (!cardShown() && !deadline.hasExpired())
             QThread::msleep(100);
         xdotool({"mousemove", "--sync", "478", "210", "click", "--repeat", "2", "1"});

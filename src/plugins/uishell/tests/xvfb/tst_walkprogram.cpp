@@ -600,12 +600,20 @@ TEST_F(WalkProgram, CommandsFollowTheSelectionAndTheFocusThroughALongRandomWalk)
         }
         done << QString::fromLatin1(kind->name);
         const qint64 started = clock.elapsed();
+        const qsizetype printedBefore = log.size();
         ASSERT_TRUE(kind->run()) << "the step did not land\n" << failure();
         QString mismatch;
+        // A QML warning is told at the step that printed it.
+        const auto warned = [&] {
+            readCommands();
+            const QList<QByteArray> warnings = TestSupport::qmlWarnings(log.mid(printedBefore).toUtf8());
+            return warnings.isEmpty() ? std::string() : warnings.first().toStdString();
+        };
         if (!plan.isEmpty()) {
             // A replay goes on after a mismatch, to show what follows it.
             EXPECT_TRUE(commandsMatch(&mismatch)) << "after step " << step + 1 << " the commands do not match:"
                                                   << mismatch.toStdString();
+            EXPECT_EQ(warned(), "") << "after step " << step + 1;
             if (qEnvironmentVariableIsSet("ORVEX_WALK_LOGGING"))
                 std::cout << "== after step " << step + 1 << "\n" << log.toStdString() << std::endl;
             log.clear();
@@ -613,6 +621,8 @@ TEST_F(WalkProgram, CommandsFollowTheSelectionAndTheFocusThroughALongRandomWalk)
         }
         ASSERT_TRUE(commandsMatch(&mismatch)) << "the commands do not match:" << mismatch.toStdString() << "\n"
                                               << failure();
+        const std::string warning = warned();
+        ASSERT_EQ(warning, "") << "a QML warning\n" << failure();
         spent[kind->name] += clock.elapsed() - started;
         ++taken[kind->name];
     }
