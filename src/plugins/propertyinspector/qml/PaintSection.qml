@@ -183,16 +183,34 @@ Section {
                                 root.holdsPaintModel = true
                             }
                         }
-                        onClosed: Qt.callLater(() => {
-                            if (root && !popup.visible)
-                                root.releasePaintModel()
-                        })
+                        onClosed: releaseLater.restart()
+
+                        // Later, as said above. Timers go with the section, so
+                        // nothing left for later reaches a section whose
+                        // object was undone away and whose tree has gone; a
+                        // deferred call would still run against it.
+                        Timer {
+                            id: releaseLater
+
+                            interval: 0
+                            onTriggered: {
+                                if (!popup.visible)
+                                    root.releasePaintModel()
+                            }
+                        }
+
+                        Timer {
+                            id: closeLater
+
+                            interval: 0
+                            onTriggered: popup.close()
+                        }
 
                         Connections {
                             target: root.paintModel
 
                             function onHeldObjectLeft() {
-                                Qt.callLater(popup.close)
+                                closeLater.restart()
                             }
                         }
 

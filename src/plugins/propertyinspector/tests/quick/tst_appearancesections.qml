@@ -301,6 +301,22 @@ Item {
             verify(o.section.empty)
         }
 
+        // A section that goes with its editor open (its object undone away,
+        // the panel rebuilt): nothing it left for later reaches it once gone.
+        function test_paintSectionGoingWithItsEditorOpen() {
+            failOnWarning(/TypeError|ReferenceError/)
+            const o = sectionOn("rectangle", { fillColor: "#00000000" }, paintSection)
+            mouseClick(findByName(o.section, "sectionAddButton"))
+            compare(newRows(), ["Add fill"])
+            const popup = findPopup(o.section, "paintTextField")
+            tryVerify(() => popup.opened)
+            o.section.destroy()
+            // What the section left for later has run by now.
+            let later = 0
+            Qt.callLater(() => Qt.callLater(() => later = 1))
+            tryVerify(() => later === 1)
+        }
+
         function findPopup(section, fieldName) {
             const field = findByName(section, fieldName)
             for (const child of field.leadingItem[0].data)

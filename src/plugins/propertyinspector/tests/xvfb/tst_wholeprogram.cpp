@@ -13,7 +13,7 @@
 
 #include <propertyinspector/testsupport/inspectorprogram.h>
 
-#include <mcpserver/testsupport/httpclient.h>
+#include <mcpserver/testsupport/programagent.h>
 
 #include <gtest/gtest.h>
 
@@ -401,50 +401,7 @@ TEST_F(WholeProgram, ThePaintPopupClosesWhenTheSelectionLeavesItsObject)
 
 namespace {
 
-// An agent on the program's MCP endpoint, with the secret the program keeps.
-class Agent
-{
-public:
-    ::testing::AssertionResult connect(TestSupport::WholeProgram &program, const QTemporaryDir &home,
-                                       const QDeadlineTimer &deadline)
-    {
-        QString log;
-        const QRegularExpression listening("the designer tools server listens on port (\\d+)");
-        if (!pollUntil(deadline, [&] {
-                log += program.output();
-                m_port = quint16(listening.match(log).captured(1).toUInt());
-                return m_port != 0;
-            }))
-            return ::testing::AssertionFailure() << "no port in " << log.toStdString();
-        QFile secret(home.filePath("settings/Tarnwick/mcp-server-secret"));
-        if (!secret.open(QIODevice::ReadOnly))
-            return ::testing::AssertionFailure() << "no secret";
-        m_authorization = "Authorization: Bearer " + secret.readAll().trimmed().toStdString();
-        if (!m_client.connect(m_port, 120))
-            return ::testing::AssertionFailure() << "no connection";
-        m_session = openMcpSession(m_client, m_port, {m_authorization});
-        if (m_session.empty())
-            return ::testing::AssertionFailure() << "no session";
-        return ::testing::AssertionSuccess();
-    }
-
-    // apply_changes with one change; the answer's body, empty without one.
-    std::string apply(const std::string &change)
-    {
-        const std::string body = std::format(
-            R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":)"
-            R"({{"changes":[{}]}}}}}})",
-            change);
-        const auto reply = m_client.exchange(httpRequest("POST", "/", m_port, {m_authorization, m_session}, body));
-        return reply && reply->status == 200 ? reply->body : std::string();
-    }
-
-private:
-    HttpClient m_client;
-    quint16 m_port = 0;
-    std::string m_authorization;
-    std::string m_session;
-};
+using McpProgramTest::Agent;
 
 // An agent's `visible: false` leaves the layer in the designer's reach: the
 // Visibility switch brings it back, on the canvas and in the file. The

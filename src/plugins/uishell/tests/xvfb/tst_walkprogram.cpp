@@ -5,7 +5,9 @@
 // opened and closed (Escape, Ctrl+Z, the undo of its object's creation),
 // the main menu, the layer menu and the asset import dialog opened and
 // closed, Back to Projects, the project opened again with a double-click,
-// and a second project tab, switched to and from. After every step the commands the menus and
+// and a second project tab, switched to and from; beside the designer an
+// agent moves and removes layers through the MCP endpoint. After every step
+// the commands the menus and
 // keys reach (Edit's Cut, Copy, Delete and Select All, which the layer
 // menu and the Delete key of the layers panel share) must match the
 // selection and the focus. The program tells every change of a command's
@@ -18,6 +20,7 @@
 // rules (say with zel.core.debug=true added, for its contexts) and prints
 // what it told after each replayed step.
 #include <designercore/testsupport/programtest.h>
+#include <mcpserver/testsupport/programagent.h>
 #include <systemstorage/builtinids.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +33,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <format>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -256,9 +261,10 @@ protected:
         if (selected() == 0)
             return true;
         const QString before = historyMark();
+        const int layersBefore = layers();
         program.key({"ctrl+c"});
         program.key({"ctrl+v"});
-        return waitFor([&] { return historyMark() != before; });
+        return waitFor([&] { return historyMark() != before && layers() > layersBefore; });
     }
 
     bool deleteKey()
@@ -295,10 +301,13 @@ protected:
     {
         if (!keysReachLayers())
             return true;
-        // Nothing to undo or redo would change nothing to wait for.
-        if (undo ? cursor() <= 1 : cursor() >= count("SELECT IFNULL(MAX(id), 0) FROM history"))
-            return true;
+        // Nothing to undo or redo would change nothing to wait for. The last
+        // entry and the cursor are read together, as one commit left them.
         const QString before = historyMark();
+        const qint64 last = before.section('/', 0, 0).toLongLong();
+        const qint64 at = before.section('/', 1, 1).toLongLong();
+        if (undo ? at <= 1 : at >= last)
+            return true;
         keyboardInMainWindow();
         program.key({undo ? "ctrl+z" : "ctrl+shift+z"});
         return waitFor([&] { return historyMark() != before; });
@@ -533,6 +542,70 @@ protected:
         return waitFor([&] { return program.pixel(980, 640) != -1; });
     }
 
+    // An agent's call, in a session it opens on the first; the step's change
+    // is awaited in the file. The agent works on the project shown.
+    bool agentApply(const std::string &change, const std::function<bool()> &landed)
+    {
+        if (!agentConnected) {
+            readCommands();
+            const quint16 port = McpProgramTest::Agent::listeningPort(log);
+            if (port == 0 || !agent.connect(port, home))
+                return false;
+            agentConnected = true;
+        }
+        std::string answer = agent.apply(change);
+        // Another project shown since the session last read one: the agent
+        // reads the open project again, as it is told to, and tries again.
+        if (answer.find("The project changed") != std::string::npos) {
+            agent.call("get_pages", "{}");
+            answer = agent.apply(change);
+        }
+        if (answer.empty() || answer.find("\"isError\":true") != std::string::npos) {
+            std::cout << "the agent's call was refused (HTTP " << agent.lastStatus() << "): " << answer << std::endl;
+            return false;
+        }
+        return waitFor(landed);
+    }
+
+    // The id of a top layer, or of the selected one.
+    qint64 someLayer(bool selectedOne)
+    {
+        if (selectedOne && selected() > 0)
+            return query("SELECT MIN(n.id) FROM selections s JOIN nodes n ON n.id = s.node_id "
+                         "WHERE s.selection_id >> 32 = 1")
+                .toLongLong();
+        const int rows = topLayers();
+        if (rows == 0)
+            return 0;
+        return query(QString("SELECT n.id FROM nodes n JOIN objects o ON o.id = n.id WHERE n.parent_id >> 32 NOT IN "
+                             "(SELECT id FROM objects) ORDER BY n.id LIMIT 1 OFFSET %1")
+                         .arg(pick(0, rows - 1)))
+            .toLongLong();
+    }
+
+    bool agentMoves()
+    {
+        const qint64 layer = design ? someLayer(pick(0, 1) == 1) : 0;
+        if (layer == 0)
+            return true;
+        const QString before = historyMark();
+        return agentApply(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":{}}})", layer,
+                                      pick(-200, 200)),
+                          [&] { return historyMark() != before; });
+    }
+
+    bool agentRemoves()
+    {
+        const qint64 layer = design ? someLayer(pick(0, 1) == 1) : 0;
+        if (layer == 0)
+            return true;
+        return agentApply(std::format(R"({{"op":"remove_node","nodeId":{}}})", layer), [&] {
+            return count(QString("SELECT COUNT(*) FROM nodes WHERE id = %1").arg(layer)) == 0;
+        });
+    }
+
+    McpProgramTest::Agent agent;
+    bool agentConnected = false;
     quint64 seed = 0;
     int steps = 500;
     std::mt19937_64 random;
@@ -575,6 +648,8 @@ TEST_F(WalkProgram, CommandsFollowTheSelectionAndTheFocusThroughALongRandomWalk)
         {"Back to Projects and open", 1, [this] { return backAndOpen(); }},
         {"New Project", 1, [this] { return newProject(); }},
         {"switch the project tab", 2, [this] { return switchTab(); }},
+        {"an agent moves a layer", 2, [this] { return agentMoves(); }},
+        {"an agent removes a layer", 2, [this] { return agentRemoves(); }},
     };
     int total = 0;
     for (const Kind &kind : kinds)
