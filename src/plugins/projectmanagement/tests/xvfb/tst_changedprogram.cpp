@@ -415,9 +415,13 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     EXPECT_EQ(messages, 1) << QStringList(shown.values()).join('\n').toStdString();
     for (const QString &text : std::as_const(shown))
         std::cerr << "shown: " << text.toStdString() << '\n';
-    // Every message gives its cause in words, never an exception's name.
-    for (const QString &text : std::as_const(shown))
+    // Every message gives its cause in words, never an exception's name,
+    // and the same cause: the project's, the export's and the preview's.
+    for (const QString &text : std::as_const(shown)) {
         EXPECT_FALSE(text.contains("Sqlite::") || text.contains("std::")) << text.toStdString();
+        EXPECT_TRUE(text.contains("the file was changed by another program while it was open"))
+            << text.toStdString();
+    }
     ASSERT_TRUE(program.quit(700, 400)) << program.output().toStdString();
     EXPECT_EQ(program.exitCode(), 0);
     const QString output = program.output();
