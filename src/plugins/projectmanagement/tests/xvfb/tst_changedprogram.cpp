@@ -394,13 +394,14 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     else
         ADD_FAILURE() << "the export's folder dialog did not open";
     EXPECT_TRUE(stillUp("the export"));
-    // The export wrote the project or said why it could not.
+    // The export wrote the project, or said why it could not and left
+    // nothing it made behind.
     const bool exported = !QDir(exportFolder.path()).isEmpty();
     const bool toldWhy = std::ranges::any_of(shown, [](const QString &text) {
         return text.startsWith(ExportMessageTitle + " The project could not be exported: ");
     });
-    EXPECT_TRUE(exported || toldWhy) << QDir(exportFolder.path()).entryList().join(", ").toStdString() << '\n'
-                                     << QStringList(shown.values()).join('\n').toStdString();
+    EXPECT_TRUE(toldWhy ? !exported : exported) << QDir(exportFolder.path()).entryList().join(", ").toStdString()
+                                                << '\n' << QStringList(shown.values()).join('\n').toStdString();
     // The Preview: a window that opens is closed again.
     const QStringList previews = program.windows(QStringLiteral("^QML Preview$"));
     program.clickInWindow(WholeProgram::PreviewButton);
