@@ -158,6 +158,8 @@ void ProjectPropertyValue::write(const QVariant &value, bool merged) const
 {
     ProjectModel &model = *d->model;
     const Ids::PropertyId property = d->propertyId;
+    const AskedValue asked{property, value};
+    const QVariant before = displayedValue();
     reportingFailures(model, [&] {
         try {
             model.transact(setDescription(property),
@@ -165,10 +167,13 @@ void ProjectPropertyValue::write(const QVariant &value, bool merged) const
                            DesignerCore::ProjectModelTransaction::merging(merged));
         } catch (...) {
             // Also when the error goes on to a C++ caller.
-            const AskedValue asked{property, value};
             showStoredValuesAgain(model, std::span<const AskedValue>(&asked, 1));
             throw;
         }
+        // Kept otherwise than asked (brought into its range) and so left as
+        // it was: no change tells the editors.
+        if (value != before && displayedValue() == before)
+            showStoredValuesAgain(model, std::span<const AskedValue>(&asked, 1));
     });
 }
 
