@@ -338,6 +338,10 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     const std::optional<QRect> xBox = inspector.reveal(InspectorScreen::spinBoxUnder("Position")).transform(
         [](const Accessible &a) { return a.extents; });
     ASSERT_TRUE(xBox) << inspector.lastTree().toStdString();
+    // Written through the back end's sets, not the property's handle.
+    const std::optional<QRect> radiusBox = inspector.reveal(InspectorScreen::spinBoxUnder("Corner Radius"))
+                                               .transform([](const Accessible &a) { return a.extents; });
+    ASSERT_TRUE(radiusBox) << inspector.lastTree().toStdString();
     // The cards of the assets and components panels, each on its tab.
     QMap<QString, QRect> tabs;
     for (const char *panel : {"Assets", "Components"}) {
@@ -364,19 +368,22 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     EXPECT_TRUE(stillUp("a click in the layers panel"));
     clickAt(boxRow->center());
     EXPECT_TRUE(stillUp("a second click in the layers panel"));
-    // The inspector: read, then a value typed into x.
+    // The inspector: read, then a value typed into x and one into the
+    // corner radius; refused, each edit is taken back in its field too.
     inspector.tree();
-    clickAt(xBox->center());
-    program.key({"ctrl+a"});
-    program.type(QStringLiteral("77"));
-    program.key({"Return"});
-    EXPECT_TRUE(stillUp("an edit in the inspector"));
-    // Refused, the edit is taken back in the field too.
-    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
-        const Accessible tree = inspector.tree();
-        const Accessible *x = InspectorScreen::spinBoxAt(xBox->center())(tree);
-        return x && x->value.isValid() && x->value.toDouble() != 77;
-    })) << inspector.lastTree().toStdString();
+    for (const QRect &field : {*xBox, *radiusBox}) {
+        clickAt(field.center());
+        program.key({"ctrl+a"});
+        program.type(QStringLiteral("77"));
+        program.key({"Return"});
+        EXPECT_TRUE(stillUp("an edit in the inspector"));
+        EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
+            const Accessible tree = inspector.tree();
+            const Accessible *box = InspectorScreen::spinBoxAt(field.center())(tree);
+            return box && box->value.isValid() && box->value.toDouble() != 77;
+        })) << inspector.lastTree().toStdString();
+    }
+    program.saveScreen(QString("changed-%1-inspector.png").arg(change.name));
     // The assets, components and variables panels.
     // The assets and components panels: each tab, then a double-click on
     // its card (the components panel goes to the main component).
