@@ -10,7 +10,9 @@
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 
+#include <algorithm>
 #include <format>
+#include <vector>
 
 namespace QmlModelIntegration {
 
@@ -38,6 +40,13 @@ void reportingFailures(const ProjectModel &model, Write &&write)
         if (!reportToRunningScript(error, model))
             throw;
     }
+}
+
+// The live proxies, for a refused write to find those of its properties.
+std::vector<ValueProxy *> &liveProxies()
+{
+    static std::vector<ValueProxy *> proxies;
+    return proxies;
 }
 
 std::string setDescription(Ids::PropertyId property)
@@ -147,12 +156,24 @@ void ProjectPropertyValue::resetMerged() const
 
 void ProjectPropertyValue::write(const QVariant &value, bool merged) const
 {
-    reportingFailures(*d->model, [&] {
-        ProjectModel &model = *d->model;
-        const Ids::PropertyId property = d->propertyId;
-        model.transact(setDescription(property),
-                       [&] { model.writeProperty(property, value); },
-                       DesignerCore::ProjectModelTransaction::merging(merged));
+    ProjectModel &model = *d->model;
+    const Ids::PropertyId property = d->propertyId;
+    const AskedValue asked{property, value};
+    const QVariant before = displayedValue();
+    reportingFailures(model, [&] {
+        try {
+            model.transact(setDescription(property),
+                           [&] { model.writeProperty(property, value); },
+                           DesignerCore::ProjectModelTransaction::merging(merged));
+        } catch (...) {
+            // Also when the error goes on to a C++ caller.
+            showStoredValuesAgain(model, std::span<const AskedValue>(&asked, 1));
+            throw;
+        }
+        // Kept otherwise than asked (brought into its range) and so left as
+        // it was: no change tells the editors.
+        if (value != before && displayedValue() == before)
+            showStoredValuesAgain(model, std::span<const AskedValue>(&asked, 1));
     });
 }
 
@@ -191,6 +212,11 @@ void ProjectPropertyValue::setMergedEnumerator(QmlEnumerations::Enumerator enume
 Ids::PropertyId ProjectPropertyValue::propertyId() const
 {
     return d->propertyId;
+}
+
+bool ProjectPropertyValue::belongsTo(const ProjectModel &model) const
+{
+    return d->model == &model;
 }
 
 QVariant ProjectPropertyValue::value() const
@@ -263,9 +289,15 @@ bool operator==(const ProjectPropertyValue &first, const ProjectPropertyValue &s
     return first.d->propertyId.isValid() && first.d->propertyId == second.d->propertyId;
 }
 
-ValueProxy::ValueProxy() = default;
+ValueProxy::ValueProxy()
+{
+    liveProxies().push_back(this);
+}
 
-ValueProxy::~ValueProxy() = default;
+ValueProxy::~ValueProxy()
+{
+    std::erase(liveProxies(), this);
+}
 
 void ValueProxy::setProjectPropertyValue(const ProjectPropertyValue &handle)
 {
@@ -306,30 +338,23 @@ void ValueProxy::restoreBindings()
 }
 
 template<typename Write>
-void ValueProxy::forward(Write &&write, const QVariant *asked)
+void ValueProxy::forward(Write &&write)
 {
     registerEngine(qmlEngine(this));
     // Restored also when the write throws.
     struct Restore
     {
         ValueProxy &proxy;
-        const QVariant *asked;
-        const QVariant before;
-        ~Restore()
-        {
-            proxy.restoreBindings();
-            if (asked && *asked != before && proxy.m_modelOrInstanceValue.value() == before)
-                proxy.showTakenBack(*asked);
-        }
-    } restore{*this, asked, m_modelOrInstanceValue.value()};
+        ~Restore() { proxy.restoreBindings(); }
+    } restore{*this};
     write();
 }
 
-// A value asked for that did not land (refused, taken back) left the members
-// as they were, and an editor still showing what was typed would keep it:
-// once the script that wrote has returned (its error may be pending, which
-// holds every binding back), the members pass through the asked value and
-// come back, so what reads them shows the stored value again.
+// A value asked for that did not land left the members as they were, and an
+// editor still showing what was typed would keep it: once the script that
+// wrote has returned (its error may be pending, which holds every binding
+// back), the members pass through the asked value and come back, so what
+// reads them shows the stored value again.
 void ValueProxy::showTakenBack(const QVariant &asked)
 {
     QMetaObject::invokeMethod(
@@ -343,19 +368,31 @@ void ValueProxy::showTakenBack(const QVariant &asked)
         Qt::QueuedConnection);
 }
 
+void showStoredValuesAgain(const ProjectModel &model, std::span<const AskedValue> asked)
+{
+    for (ValueProxy *proxy : liveProxies()) {
+        if (!proxy->m_bound || !proxy->m_handle.belongsTo(model))
+            continue;
+        const Ids::PropertyId property = proxy->m_handle.propertyId();
+        const auto found = std::ranges::find(asked, property, &AskedValue::property);
+        if (property.isValid() && found != asked.end() && found->value.isValid())
+            proxy->showTakenBack(found->value);
+    }
+}
+
 void ValueProxy::writeValue(const QVariant &value)
 {
-    forward([&] { m_handle.setValue(value); }, &value);
+    forward([&] { m_handle.setValue(value); });
 }
 
 void ValueProxy::setValue(const QVariant &value)
 {
-    forward([&] { m_handle.setValue(value); }, &value);
+    forward([&] { m_handle.setValue(value); });
 }
 
 void ValueProxy::setMergedValue(const QVariant &value)
 {
-    forward([&] { m_handle.setMergedValue(value); }, &value);
+    forward([&] { m_handle.setMergedValue(value); });
 }
 
 void ValueProxy::reset()

@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <span>
 #include <string>
 
 namespace DesignerCore {
@@ -23,6 +24,19 @@ namespace QmlModelIntegration {
 // "Property(Object(12), PropertyDeclaration(7))": the form undo descriptions
 // name a property in.
 std::string propertyIdText(Ids::PropertyId property);
+
+// A value a write asked a property for.
+struct AskedValue
+{
+    Ids::PropertyId property;
+    QVariant value;
+};
+
+// After a write of `model` that did not land (refused, taken back): every
+// editor of those properties shows the stored value again, though it may
+// still show what was asked for; whichever way the write went, a handle,
+// the inspector's writes to all selected objects or a model of its own.
+void showStoredValuesAgain(const DesignerCore::ProjectModel &model, std::span<const AskedValue> asked);
 
 // A handle on one property of one object. Every handle on the same property
 // of a model shares one live record, which the model keeps up to date; each
@@ -59,6 +73,7 @@ public:
     Q_INVOKABLE void setEnumerator(QmlModelIntegration::QmlEnumerations::Enumerator enumerator) const;
     Q_INVOKABLE void setMergedEnumerator(QmlModelIntegration::QmlEnumerations::Enumerator enumerator) const;
     Q_INVOKABLE Ids::PropertyId propertyId() const;
+    bool belongsTo(const DesignerCore::ProjectModel &model) const;
 
     QVariant value() const;
     bool exists() const;
@@ -145,10 +160,11 @@ private:
     void writeValue(const QVariant &value);
     void bindMembers();
     void restoreBindings();
-    // `asked` is the value a write asks for, if any.
     template<typename Write>
-    void forward(Write &&write, const QVariant *asked = nullptr);
+    void forward(Write &&write);
     void showTakenBack(const QVariant &asked);
+
+    friend void showStoredValuesAgain(const DesignerCore::ProjectModel &model, std::span<const AskedValue> asked);
 
     ProjectPropertyValue m_handle;
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ValueProxy, bool, m_available, false)

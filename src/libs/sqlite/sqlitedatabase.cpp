@@ -372,6 +372,10 @@ void BasicDatabase::refuseChangedFile(bool beforeCommit, const SourceLocation &l
     }
 
     refuseWhenCutShort(location);
+    // A name that leads to another file now is the file replaced, found so
+    // at the begin or at the commit alike; moved is a name that leads nowhere.
+    if (wasChangedByAnotherProgram())
+        throwWrittenByAnotherProgram(location);
     if (beforeCommit && m_refusesCommitWhenMoved && hasMoved()) {
         m_refusedCommitAsMoved = true;
         throw CannotWriteToMovedDatabase("the database file was renamed, moved or deleted after it was opened",

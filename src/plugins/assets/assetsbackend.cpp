@@ -8,6 +8,7 @@
 #include <designercore/model/exceptions.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
+#include <projectmanagement/failurereason.h>
 #include <sqlite/sqliteexception.h>
 #include <zizidozivezbase/zizidozivezquickwidget.h>
 
@@ -29,14 +30,10 @@ QString translated(const char *context, const char *text)
     return QCoreApplication::translate(context, text);
 }
 
-// The database's own words where it has them; class names mean nothing to a user.
+// Worded as every message of the project; class names mean nothing to a user.
 QString failureText(const std::exception &error)
 {
-    if (const auto *withMessage = dynamic_cast<const Sqlite::ExceptionWithMessage *>(&error);
-        withMessage && !withMessage->message().isEmpty()) {
-        return QString::fromUtf8(withMessage->message().data(), qsizetype(withMessage->message().size()));
-    }
-    return QString::fromUtf8(error.what());
+    return QString::fromStdString(ProjectManagement::failureReason(error));
 }
 
 // Writing removes a binding; an id that was none tells its observers even

@@ -11,6 +11,7 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <projectmanagement/failurereason.h>
 #include <sqlite/sqlitedatabase.h>
 #include <uicomponents/noderemoval.h>
 
@@ -846,16 +847,16 @@ void ModelActions::guarded(const QString &title, const std::function<void()> &ha
         handler();
         return;
     } catch (const std::exception &error) {
+        qCWarning(actionsLog).noquote() << "Failed to" << title << ":" << error.what();
         // A step the file could not take has been shown with its reason.
-        if (m_state.model().saveFailureWasReported(error)) {
-            qCWarning(actionsLog).noquote() << "Failed to" << title << ":" << error.what();
+        if (m_state.model().saveFailureWasReported(error))
             return;
-        }
-        text = QString::fromUtf8(error.what());
+        // The log has the class; the user gets the words every message uses.
+        text = QString::fromStdString(ProjectManagement::failureReason(error));
     } catch (...) {
         text = Tr::tr("Unknown error");
+        qCWarning(actionsLog).noquote() << "Failed to" << title << ":" << text;
     }
-    qCWarning(actionsLog).noquote() << "Failed to" << title << ":" << text;
     if (m_showFailure)
         m_showFailure(title, text);
 }

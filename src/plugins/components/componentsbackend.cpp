@@ -2,6 +2,7 @@
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <projectmanagement/failurereason.h>
 
 #include <utils/dialogparent.h>
 
@@ -42,7 +43,7 @@ void reportGoToFailure(const std::exception &error)
                     QCoreApplication::translate("Components::GoToMainComponentAction", "Go to Main Component"),
                     QCoreApplication::translate("Components::GoToMainComponentAction",
                                                 "The main component could not be shown: %1")
-                        .arg(QString::fromUtf8(error.what())),
+                        .arg(QString::fromStdString(ProjectManagement::failureReason(error))),
                     QMessageBox::Ok, Utils::dialogParent());
     box.setTextFormat(Qt::PlainText);
     box.exec();

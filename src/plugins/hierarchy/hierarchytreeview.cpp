@@ -7,6 +7,7 @@
 
 #include <coreplugin/icontext.h>
 #include <designercore/projectmodel/projectmodel.h>
+#include <projectmanagement/failurereason.h>
 #include <utils/stylehelper.h>
 #include <zizidozivez/dravikstyle.h>
 
@@ -66,7 +67,7 @@ bool writeOrShowRefusal(QWidget *widget, QAbstractItemModel *model, const std::f
         // A step the file could not take has been shown with its reason.
         const auto *tree = qobject_cast<HierarchyTreeModel *>(model);
         if (!tree || !tree->projectModel().saveFailureWasReported(error))
-            showRefusedWrite(widget, error.what());
+            showRefusedWrite(widget, ProjectManagement::failureReason(error).c_str());
     }
     return false;
 }

@@ -42,7 +42,8 @@ void showingFailure(const QString &title, Function &&function)
         qCWarning(commandsLog).noquote() << title << error.what();
     } catch (const std::exception &error) {
         qCWarning(commandsLog).noquote() << title << error.what();
-        auto box = new QMessageBox(QMessageBox::Warning, title, QString::fromUtf8(error.what()), QMessageBox::Ok,
+        auto box = new QMessageBox(QMessageBox::Warning, title,
+                                   QString::fromStdString(ProjectManagement::failureReason(error)), QMessageBox::Ok,
                                    Core::ICore::parentWidgetForDialogs());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

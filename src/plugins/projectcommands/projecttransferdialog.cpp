@@ -1,6 +1,7 @@
 #include "projecttransferdialog.h"
 
 #include <coreplugin/icore.h>
+#include <projectmanagement/failurereason.h>
 #include <projectmanagement/projectmanager.h>
 #include <utils/fileutils.h>
 
@@ -68,7 +69,7 @@ void ProjectTransferDialog::exportProject(const ProjectManagement::ProjectEntry 
     try {
         m_manager.exportProject(entry, Utils::toPath(chosen));
     } catch (const std::exception &error) {
-        m_warn(Tr::tr("Export error"), Tr::tr("Could not export project,\n\n%1").arg(QString::fromUtf8(error.what())));
+        m_warn(Tr::tr("Export error"), Tr::tr("Could not export project,\n\n%1").arg(QString::fromStdString(ProjectManagement::failureReason(error))));
     }
 }
 
@@ -83,7 +84,7 @@ void ProjectTransferDialog::importProject()
     try {
         m_manager.importProject(Utils::toPath(chosen));
     } catch (const std::exception &error) {
-        m_warn(Tr::tr("Import error"), Tr::tr("Could not import project,\n\n%1").arg(QString::fromUtf8(error.what())));
+        m_warn(Tr::tr("Import error"), Tr::tr("Could not import project,\n\n%1").arg(QString::fromStdString(ProjectManagement::failureReason(error))));
     }
 }
 

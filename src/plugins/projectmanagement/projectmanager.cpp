@@ -193,7 +193,7 @@ std::optional<std::string> ProjectManager::detachCurrent()
         // gone either way and the interface has to say so.
         if (m_shared->activator.activeProject())
             throw;
-        return std::string("The render processes could not be restarted: ") + error.what();
+        return "The render processes could not be restarted: " + failureReason(error);
     }
     return std::nullopt;
 }

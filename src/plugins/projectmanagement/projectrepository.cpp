@@ -1,5 +1,7 @@
 #include "projectrepository.h"
 
+#include "failurereason.h"
+
 #include "projectmanagementtr.h"
 #include "uniquename.h"
 
@@ -290,7 +292,9 @@ void ProjectRepository::exportProject(const ProjectEntry &entry, const fs::path 
     try {
         copyProjectFile(entry.path, destination);
     } catch (const std::exception &failure) {
-        throw std::runtime_error(std::string("Failed to export project file: ") + failure.what());
+        // Shown to the user in words; the log keeps the database layer's class.
+        qCWarning(repositoryLog) << "Exporting" << Utils::toQString(entry.path) << "failed:" << failure.what();
+        throw std::runtime_error("Failed to export project file: " + failureReason(failure));
     }
 }
 
@@ -315,7 +319,8 @@ ProjectEntry ProjectRepository::importProject(const fs::path &source)
         copyProjectFile(source, entry.path);
     } catch (const std::exception &failure) {
         std::erase(m_entries, entry);
-        throw std::runtime_error(std::string("Failed to copy project file: ") + failure.what());
+        qCWarning(repositoryLog) << "Copying" << Utils::toQString(source) << "failed:" << failure.what();
+        throw std::runtime_error("Failed to copy project file: " + failureReason(failure));
     }
     return entry;
 }

@@ -66,8 +66,11 @@ QmlModelIntegration::ProjectObjectValue emptySelectionData()
     return QmlModelIntegration::ProjectObjectValue{};
 }
 
-void reportFailedWrite(const std::exception &error, const DesignerCore::ProjectModel &model)
+void reportFailedWrite(const std::exception &error,
+                       const DesignerCore::ProjectModel &model,
+                       std::span<const QmlModelIntegration::AskedValue> asked)
 {
+    QmlModelIntegration::showStoredValuesAgain(model, asked);
     if (!QmlModelIntegration::reportToRunningScript(error, model))
         qCWarning(inspectorLog) << "The property inspector could not write:" << error.what();
 }
@@ -143,7 +146,10 @@ void PropertyInspectorBackend::setPanelWidget(QWidget *widget)
 // and is reported, never thrown on: the callers are QML and editor signals,
 // and an exception must not cross the QML engine or the event loop.
 template<typename Change>
-void PropertyInspectorBackend::writeToAll(const QString &description, bool merged, Change &&change)
+void PropertyInspectorBackend::writeToAll(const QString &description,
+                                          bool merged,
+                                          std::span<const std::pair<Ids::PropertyDeclarationId, QVariant>> asked,
+                                          Change &&change)
 {
     DesignerCore::ProjectModel &model = *m_projectModel;
     try {
@@ -151,7 +157,12 @@ void PropertyInspectorBackend::writeToAll(const QString &description, bool merge
                        [&] { change(model); },
                        DesignerCore::ProjectModelTransaction::merging(merged));
     } catch (const std::exception &error) {
-        reportFailedWrite(error, model);
+        std::vector<QmlModelIntegration::AskedValue> values;
+        for (ObjectId object : m_selectedIds) {
+            for (const auto &[declaration, value] : asked)
+                values.push_back({Ids::PropertyId{object, declaration}, value});
+        }
+        reportFailedWrite(error, model, values);
     }
 }
 
@@ -190,7 +201,12 @@ void PropertyInspectorBackend::writeSets(const QString &description,
                                          const QList<QmlModelIntegration::PropertySetValue> &propertySets,
                                          bool merged)
 {
-    writeToAll(description, merged, [&](DesignerCore::ProjectModel &model) {
+    std::vector<std::pair<Ids::PropertyDeclarationId, QVariant>> asked;
+    for (const QmlModelIntegration::PropertySetValue &set : propertySets) {
+        if (!set.removes())
+            asked.emplace_back(set.property().propertyId().declarationId(), set.value().toVariant());
+    }
+    writeToAll(description, merged, asked, [&](DesignerCore::ProjectModel &model) {
         for (const QmlModelIntegration::PropertySetValue &set : propertySets) {
             const Ids::PropertyDeclarationId declaration = set.property().propertyId().declarationId();
             if (set.removes()) {
@@ -219,7 +235,7 @@ void PropertyInspectorBackend::setMerged(const QString &description,
 void PropertyInspectorBackend::reset(const QString &description,
                                      const QList<QmlModelIntegration::ProjectPropertyValue> &properties)
 {
-    writeToAll(description, false, [&](DesignerCore::ProjectModel &model) {
+    writeToAll(description, false, {}, [&](DesignerCore::ProjectModel &model) {
         for (const QmlModelIntegration::ProjectPropertyValue &property : properties) {
             const Ids::PropertyDeclarationId declaration = property.propertyId().declarationId();
             for (ObjectId object : m_selectedIds)
@@ -233,7 +249,8 @@ void PropertyInspectorBackend::setPropertyValueToAllSelectedItems(const QString 
                                                                   const QVariant &value,
                                                                   bool merge)
 {
-    writeToAll(description, merge, [&](DesignerCore::ProjectModel &model) {
+    const std::pair<Ids::PropertyDeclarationId, QVariant> asked[] = {{propertyId.declarationId(), value}};
+    writeToAll(description, merge, asked, [&](DesignerCore::ProjectModel &model) {
         for (ObjectId object : objectsWith(propertyId.declarationId()))
             model.writeProperty(Ids::PropertyId{object, propertyId.declarationId()}, value);
     });
@@ -241,7 +258,7 @@ void PropertyInspectorBackend::setPropertyValueToAllSelectedItems(const QString 
 
 void PropertyInspectorBackend::resetToAllSelectedItems(const QString &description, Ids::PropertyId propertyId)
 {
-    writeToAll(description, false, [&](DesignerCore::ProjectModel &model) {
+    writeToAll(description, false, {}, [&](DesignerCore::ProjectModel &model) {
         for (ObjectId object : m_selectedIds)
             model.resetProperty(Ids::PropertyId{object, propertyId.declarationId()});
     });
@@ -249,7 +266,7 @@ void PropertyInspectorBackend::resetToAllSelectedItems(const QString &descriptio
 
 void PropertyInspectorBackend::resetToAllSelectedItemsMerged(const QString &description, Ids::PropertyId propertyId)
 {
-    writeToAll(description, true, [&](DesignerCore::ProjectModel &model) {
+    writeToAll(description, true, {}, [&](DesignerCore::ProjectModel &model) {
         for (ObjectId object : m_selectedIds)
             model.resetProperty(Ids::PropertyId{object, propertyId.declarationId()});
     });
@@ -298,7 +315,8 @@ void PropertyInspectorBackend::setSelectionVisible(bool visible)
                                         ? std::format("Set property {}", QmlModelIntegration::propertyIdText(
                                                                              Ids::PropertyId{objects.front(), declaration}))
                                         : std::string("set multiple property visible");
-    writeToAll(QString::fromStdString(description), false, [&](DesignerCore::ProjectModel &model) {
+    const std::pair<Ids::PropertyDeclarationId, QVariant> asked[] = {{declaration, QVariant(visible)}};
+    writeToAll(QString::fromStdString(description), false, asked, [&](DesignerCore::ProjectModel &model) {
         for (ObjectId object : objects)
             model.writeProperty(Ids::PropertyId{object, declaration}, QVariant(visible));
         if (!shown.empty())

@@ -4,6 +4,7 @@
 #include <designercore/model/modelids.h>
 #include <designercore/model/projectmodelobserver.h>
 #include <qmlmodelintegration/projectobjectvalue.h>
+#include <qmlmodelintegration/projectpropertyvaluetype.h>
 #include <qmlmodelintegration/propertysetvalue.h>
 #include <qmlmodelintegration/qmlenumerations.h>
 
@@ -40,8 +41,11 @@ QmlModelIntegration::ProjectObjectValue emptySelectionData();
 
 // A write that failed where no caller can take an exception (QML, a signal
 // of an editor): the error goes to the QML script that called, or to the log;
-// one the model has told the designer of already goes nowhere more.
-void reportFailedWrite(const std::exception &error, const DesignerCore::ProjectModel &model);
+// one the model has told the designer of already goes nowhere more. The
+// fields of the values it asked for show the stored ones again.
+void reportFailedWrite(const std::exception &error,
+                       const DesignerCore::ProjectModel &model,
+                       std::span<const QmlModelIntegration::AskedValue> asked = {});
 
 // The native object behind the inspector's QML panels: the canvas selection
 // of the active page, the panel that fits it, the editors' models bound to it
@@ -153,8 +157,13 @@ private:
         PropertyInspectorPaintModel *model;
     };
 
+    // `asked` holds the declarations and values the change writes to every
+    // selected object.
     template<typename Change>
-    void writeToAll(const QString &description, bool merged, Change &&change);
+    void writeToAll(const QString &description,
+                    bool merged,
+                    std::span<const std::pair<Ids::PropertyDeclarationId, QVariant>> asked,
+                    Change &&change);
     void writeSets(const QString &description,
                    const QList<QmlModelIntegration::PropertySetValue> &propertySets,
                    bool merged);

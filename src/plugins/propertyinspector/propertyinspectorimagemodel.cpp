@@ -198,6 +198,15 @@ void PropertyInspectorImageModel::write(const char *description, Change &&change
         model.transact(description, [&] { change(model); });
     } catch (const std::exception &error) {
         reportFailedWrite(error, model);
+        // The flags hold what was asked for: they show the stored ones
+        // again once the script that wrote has returned.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_objectId.isValid() && m_available && m_projectModel->hasProject())
+                    reloadFlags();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -484,6 +484,9 @@ void PropertyInspectorPaintModel::write(const char *description, bool merged, Wr
         model.transact(description, [&] { change(model); }, DesignerCore::ProjectModelTransaction::merging(merged));
     } catch (const std::exception &error) {
         reportFailedWrite(error, model);
+        // The editor holds what was asked for: it shows the stored paint
+        // again once the script that wrote has returned.
+        QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
     }
 }
 

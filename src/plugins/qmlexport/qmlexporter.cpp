@@ -98,17 +98,58 @@ fs::path QmlExporter::outputPath(const fs::path &relative) const
     return path;
 }
 
+void QmlExporter::makeDirectories(const fs::path &path)
+{
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path each = path; !each.empty() && !fs::exists(each, error); each = each.parent_path()) {
+        missing.push_back(each);
+        if (each == each.parent_path())
+            break;
+    }
+    createDirectories(path);
+    m_made.insert(m_made.end(), missing.rbegin(), missing.rend());
+}
+
+void QmlExporter::writeMadeFile(const fs::path &path, std::string_view bytes)
+{
+    std::error_code error;
+    const bool existed = fs::exists(fs::symlink_status(path, error));
+    // Listed before the write: a file begun and not finished goes too.
+    if (!existed)
+        m_made.push_back(path);
+    writeFile(path, bytes);
+}
+
+void QmlExporter::removeMade() noexcept
+{
+    // A folder that holds something else by now stays with it.
+    for (auto each = m_made.rbegin(); each != m_made.rend(); ++each) {
+        std::error_code error;
+        fs::remove(*each, error);
+    }
+    m_made.clear();
+}
+
 void QmlExporter::exportProject()
 {
-    assignExportNames();
-    // The export reads every node and property of the project: in one read
-    // of the file, a large page does not take and give back its lock per row.
-    m_model.projectStorage()->readTogether([&] {
-        checkStoredNames();
-        writeAssets();
-        for (const PageName &page : m_model.projectStorage()->pages())
-            writePage(page.id);
-    });
+    m_made.clear();
+    try {
+        assignExportNames();
+        // The export reads every node and property of the project: in one
+        // read of the file, a large page does not take and give back its
+        // lock per row.
+        m_model.projectStorage()->readTogether([&] {
+            checkStoredNames();
+            writeAssets();
+            for (const PageName &page : m_model.projectStorage()->pages())
+                writePage(page.id);
+        });
+    } catch (...) {
+        removeMade();
+        throw;
+    }
+    m_made.clear();
 }
 
 void QmlExporter::assignExportNames()
@@ -179,7 +220,7 @@ void QmlExporter::writeAssets()
 
     const fs::path directory = outputPath(m_projectPrefix.empty() ? fs::path("Assets")
                                                                   : fs::path(m_projectPrefix) / "Assets");
-    createDirectories(directory / "images");
+    makeDirectories(directory / "images");
     for (const Entry &entry : entries) {
         bool found = false;
         std::string bytes;
@@ -188,7 +229,7 @@ void QmlExporter::writeAssets()
             bytes.append(reinterpret_cast<const char *>(content.data()), content.size());
         });
         if (found)
-            writeFile(outputPath(directory / "images" / entry.fileName), bytes);
+            writeMadeFile(outputPath(directory / "images" / entry.fileName), bytes);
     }
 
     IndentedStream singleton;
@@ -198,8 +239,8 @@ void QmlExporter::writeAssets()
                         entry.fileName);
     }
     singleton.write(0, "}\n");
-    writeFile(directory / "Assets.qml", singleton.text());
-    writeFile(directory / "qmldir", std::format("module {}\nsingleton Assets 1.0 Assets.qml\n", module));
+    writeMadeFile(directory / "Assets.qml", singleton.text());
+    writeMadeFile(directory / "qmldir", std::format("module {}\nsingleton Assets 1.0 Assets.qml\n", module));
 }
 
 void QmlExporter::writePage(PageId page)
@@ -218,7 +259,7 @@ void QmlExporter::writePage(PageId page)
         return;
 
     const fs::path directory = outputPath(moduleName);
-    createDirectories(directory);
+    makeDirectories(directory);
 
     const ComponentIds pageComponents = storage.pageComponents(page);
     std::set<std::string> used;
@@ -264,14 +305,14 @@ void QmlExporter::writePage(PageId page)
         for (const auto &[node, name] : *list) {
             IndentedStream document;
             m_objectWriter.writeDocument(document, node, page);
-            writeFile(outputPath(directory / std::format("{}.qml", name)), document.text());
+            writeMadeFile(outputPath(directory / std::format("{}.qml", name)), document.text());
         }
     }
     IndentedStream qmldir;
     qmldir.write(0, "module {}\n", moduleName);
     for (const auto &[node, name] : components)
         qmldir.write(0, "{} 1.0 {}.qml\n", name, name);
-    writeFile(directory / "qmldir", qmldir.text());
+    writeMadeFile(directory / "qmldir", qmldir.text());
 }
 
 } // namespace QmlExport

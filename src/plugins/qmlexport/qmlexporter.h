@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DesignerCore {
 class ProjectModel;
@@ -26,6 +27,8 @@ class QmlExporter
 public:
     QmlExporter(DesignerCore::ProjectModel &model, std::filesystem::path outputDirectory, std::string_view projectName);
 
+    // A failure takes away every folder and file this export made, and
+    // leaves what was there before.
     void exportProject();
     // Gives every unnamed page and component a name, as one undo step.
     void assignExportNames();
@@ -40,11 +43,17 @@ public:
 private:
     // Every path written lies under the output directory.
     std::filesystem::path outputPath(const std::filesystem::path &relative) const;
+    // As the free functions, keeping what did not exist before in m_made.
+    void makeDirectories(const std::filesystem::path &path);
+    void writeMadeFile(const std::filesystem::path &path, std::string_view bytes);
+    void removeMade() noexcept;
 
     DesignerCore::ProjectModel &m_model;
     QmlObjectWriter m_objectWriter;
     std::filesystem::path m_outputDirectory;
     std::string m_projectPrefix;
+    // In the order made: parents before what they hold.
+    std::vector<std::filesystem::path> m_made;
 };
 
 } // namespace QmlExport

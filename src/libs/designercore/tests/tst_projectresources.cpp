@@ -1527,7 +1527,7 @@ TEST_F(ProjectResourcesTest, TheCacheIsClearedAfterAnOpenTransactionEndsAndNotWi
 
 // Every change another program can make to the open file is refused where
 // the checks before a begin and before a commit find it, whichever of the
-// two comes first after the change.
+// two comes first after the change, and with the same cause at both.
 TEST_F(ProjectResourcesTest, EveryChangeOfTheFileIsRefusedAtTheBeginOrAtTheCommitThatFollowsIt)
 {
     enum class Refusal { None, Changed, Moved };
@@ -1558,7 +1558,7 @@ TEST_F(ProjectResourcesTest, EveryChangeOfTheFileIsRefusedAtTheBeginOrAtTheCommi
              std::filesystem::rename(otherPath, path);
          },
          Refusal::Changed,
-         Refusal::Moved},
+         Refusal::Changed},
         {"log deleted", [](const std::string &path) { std::filesystem::remove(path + "-wal"); }, Refusal::Changed,
          Refusal::Changed},
     };

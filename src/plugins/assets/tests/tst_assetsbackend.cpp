@@ -84,11 +84,13 @@ TEST_F(AssetsBackendTest, other_delete_failures_roll_back_and_stay_inside)
     execute({"CREATE TRIGGER refuse BEFORE DELETE ON asset BEGIN SELECT no_such_function(); END"});
     MessageBoxAnswers answers;
     EXPECT_NO_THROW(backend.deleteAssetAfterCheck(asset));
-    // Not silent either: the asset is still there, and the user learns why.
+    // Not silent either: the asset is still there, and the user learns why,
+    // worded as every message of the project (the log has SQLite's words).
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown.front().title, "Asset Not Deleted");
-    EXPECT_THAT(answers.shown.front().text.toStdString(),
-                testing::StartsWith("The asset could not be deleted: no such function: no_such_function"));
+    EXPECT_EQ(answers.shown.front().text.toStdString(),
+              "The asset could not be deleted: the project file could not be read or written (the log has the "
+              "details)");
     EXPECT_THAT(assetNames(), ElementsAre("A"));
     EXPECT_FALSE(model.isInTransaction());
 }

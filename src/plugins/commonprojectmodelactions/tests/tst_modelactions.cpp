@@ -151,6 +151,20 @@ TEST_F(ModelActionsTest, AFailingHideIsRolledBackAndShownInsteadOfEndingTheProgr
                 ElementsAre(NodeId{rectangle}));
 }
 
+// A refusal of the database layer no save-failure box has told is shown in
+// the words every message uses, not by the exception's class.
+TEST_F(ModelActionsTest, ARefusalOfTheDatabaseLayerIsShownInWords)
+{
+    select({rectangle});
+    execute({"PRAGMA query_only=1"});
+
+    actions.hide.trigger();
+
+    execute({"PRAGMA query_only=0"});
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].second, "the file or its folder is read-only");
+}
+
 TEST_F(ModelActionsTest, PasteNestsInOneSelectedFrameAndOtherwiseLandsOnThePage)
 {
     select({rectangle});

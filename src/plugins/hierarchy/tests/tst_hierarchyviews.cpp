@@ -332,6 +332,22 @@ TEST_F(HierarchyViews, ARenameTheProjectRefusesShowsWhyAndKeepsTheProjectAsItWas
     EXPECT_EQ(history(), before);
 }
 
+// A refusal of the database layer that no save-failure box has told: the
+// panel's box gives its cause in words, not the exception's class.
+TEST_F(HierarchyViews, ARefusalOfTheDatabaseLayerIsShownInWords)
+{
+    addLayers();
+    QLineEdit *editor = typeLayerName(b, "Renamed");
+    ASSERT_TRUE(editor);
+    execute({"PRAGMA query_only=1"});
+    MessageBoxCatcher boxes;
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !boxes.titles.isEmpty(); }));
+    execute({"PRAGMA query_only=0"});
+    EXPECT_EQ(boxes.texts.value(0), "The change could not be made: the file or its folder is read-only")
+        << boxes.texts.value(0).toStdString();
+}
+
 // A rename whose step the file cannot take: the project's save-failure box,
 // which names the reason, is the only box the user gets.
 TEST_F(HierarchyViews, ARenameTheFileCannotTakeShowsOneBox)

@@ -278,8 +278,9 @@ TEST_F(Program, TransferDialogRemembersFoldersAndShowsFailures)
     answer = m_home.path() + "/missing/copy.orvex";
     trigger("ProjectCommands.SaveLocalCopy");
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].startsWith("Export error|Could not export project,\n\nFailed to export project file: "))
-        << warnings[0].toStdString();
+    // In words, as every message: never the database layer's class.
+    EXPECT_EQ(warnings[0], "Export error|Could not export project,\n\nFailed to export project file: the file "
+                           "cannot be opened; check that its folder exists and may be written to");
 
     EXPECT_EQ(proposals.value(0), "Export Project|Welcome to Orvex!.orvex|Orvex project files (*.orvex)");
     EXPECT_EQ(proposals.value(2), "Export Project|" + exports + "/Welcome to Orvex!.orvex|Orvex project files (*.orvex)");

@@ -20,6 +20,7 @@
 
 #include <testsupport/imagebytes.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QImage>
 #include <QFile>
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 
 #include <format>
+#include <functional>
 #include <memory>
 
 using namespace DesignerCore;
@@ -798,6 +800,52 @@ TEST_F(Exporter, NamesFromAFileThatWouldLeaveTheFolderStopTheExport)
     exportTo(out);
     // The stored name keeps its ending, which is no longer the extension.
     EXPECT_TRUE(files(out).contains("Demo/Assets/images/Logopng.bin")) << files(out).join(' ').toStdString();
+}
+
+// An export that fails leaves nothing it made, folders or files, and keeps
+// what the folder held before: a file the export cannot write after it has
+// made the assets' folder and a page's, or the file cut short by another
+// program under the open project (last: the project is gone then).
+TEST_F(Exporter, AFailedExportLeavesNothingItMadeAndKeepsWhatWasThere)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &out)> breakIt;
+    };
+    const Case cases[] = {
+        {"a file that cannot be written",
+         [](const QString &out) { ASSERT_TRUE(QDir().mkpath(out + "/Work/qmldir/kept")); }},
+        {"file cut short", [&](const QString &) { ASSERT_TRUE(QFile::resize(dir.filePath("Demo.orvex"), 0)); }},
+    };
+    {
+        ProjectModelTransaction transaction{model, "Pages"};
+        create(itemType, page("Home"), "Layer");
+        create(itemType, page("Work"), "Panel");
+        model.addAsset({"image", "png", bytesOf("x"), "logo.png"});
+    }
+    // Named first, so that the export's own step to name them is no part
+    // of what fails.
+    exportTo(dir.filePath("first"));
+    const auto folders = [](const QString &out) {
+        QStringList list;
+        for (QDirIterator it(out, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();)
+            list << it.next().mid(out.size() + 1);
+        list.sort();
+        return list;
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString out = dir.filePath(QString("out-%1").arg(&each - cases));
+        ASSERT_TRUE(QDir().mkpath(out + "/Demo/Old"));
+        ASSERT_TRUE(QFile(out + "/Demo/Old/Keep.qml").open(QIODevice::WriteOnly));
+        each.breakIt(out);
+        const QStringList filesBefore = files(out);
+        const QStringList foldersBefore = folders(out);
+        EXPECT_ANY_THROW(exportTo(out));
+        EXPECT_EQ(files(out), filesBefore) << files(out).join(' ').toStdString();
+        EXPECT_EQ(folders(out), foldersBefore) << folders(out).join(' ').toStdString();
+    }
 }
 
 // Another program makes a frame and its child each other's parent and a

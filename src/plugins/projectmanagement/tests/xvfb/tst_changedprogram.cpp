@@ -338,6 +338,10 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     const std::optional<QRect> xBox = inspector.reveal(InspectorScreen::spinBoxUnder("Position")).transform(
         [](const Accessible &a) { return a.extents; });
     ASSERT_TRUE(xBox) << inspector.lastTree().toStdString();
+    // Written through the back end's sets, not the property's handle.
+    const std::optional<QRect> radiusBox = inspector.reveal(InspectorScreen::spinBoxUnder("Corner Radius"))
+                                               .transform([](const Accessible &a) { return a.extents; });
+    ASSERT_TRUE(radiusBox) << inspector.lastTree().toStdString();
     // The cards of the assets and components panels, each on its tab.
     QMap<QString, QRect> tabs;
     for (const char *panel : {"Assets", "Components"}) {
@@ -364,19 +368,22 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     EXPECT_TRUE(stillUp("a click in the layers panel"));
     clickAt(boxRow->center());
     EXPECT_TRUE(stillUp("a second click in the layers panel"));
-    // The inspector: read, then a value typed into x.
+    // The inspector: read, then a value typed into x and one into the
+    // corner radius; refused, each edit is taken back in its field too.
     inspector.tree();
-    clickAt(xBox->center());
-    program.key({"ctrl+a"});
-    program.type(QStringLiteral("77"));
-    program.key({"Return"});
-    EXPECT_TRUE(stillUp("an edit in the inspector"));
-    // Refused, the edit is taken back in the field too.
-    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
-        const Accessible tree = inspector.tree();
-        const Accessible *x = InspectorScreen::spinBoxAt(xBox->center())(tree);
-        return x && x->value.isValid() && x->value.toDouble() != 77;
-    })) << inspector.lastTree().toStdString();
+    for (const QRect &field : {*xBox, *radiusBox}) {
+        clickAt(field.center());
+        program.key({"ctrl+a"});
+        program.type(QStringLiteral("77"));
+        program.key({"Return"});
+        EXPECT_TRUE(stillUp("an edit in the inspector"));
+        EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
+            const Accessible tree = inspector.tree();
+            const Accessible *box = InspectorScreen::spinBoxAt(field.center())(tree);
+            return box && box->value.isValid() && box->value.toDouble() != 77;
+        })) << inspector.lastTree().toStdString();
+    }
+    program.saveScreen(QString("changed-%1-inspector.png").arg(change.name));
     // The assets, components and variables panels.
     // The assets and components panels: each tab, then a double-click on
     // its card (the components panel goes to the main component).
@@ -394,13 +401,14 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     else
         ADD_FAILURE() << "the export's folder dialog did not open";
     EXPECT_TRUE(stillUp("the export"));
-    // The export wrote the project or said why it could not.
+    // The export wrote the project, or said why it could not and left
+    // nothing it made behind.
     const bool exported = !QDir(exportFolder.path()).isEmpty();
     const bool toldWhy = std::ranges::any_of(shown, [](const QString &text) {
         return text.startsWith(ExportMessageTitle + " The project could not be exported: ");
     });
-    EXPECT_TRUE(exported || toldWhy) << QDir(exportFolder.path()).entryList().join(", ").toStdString() << '\n'
-                                     << QStringList(shown.values()).join('\n').toStdString();
+    EXPECT_TRUE(toldWhy ? !exported : exported) << QDir(exportFolder.path()).entryList().join(", ").toStdString()
+                                                << '\n' << QStringList(shown.values()).join('\n').toStdString();
     // The Preview: a window that opens is closed again.
     const QStringList previews = program.windows(QStringLiteral("^QML Preview$"));
     program.clickInWindow(WholeProgram::PreviewButton);
@@ -415,9 +423,13 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     EXPECT_EQ(messages, 1) << QStringList(shown.values()).join('\n').toStdString();
     for (const QString &text : std::as_const(shown))
         std::cerr << "shown: " << text.toStdString() << '\n';
-    // Every message gives its cause in words, never an exception's name.
-    for (const QString &text : std::as_const(shown))
+    // Every message gives its cause in words, never an exception's name,
+    // and the same cause: the project's, the export's and the preview's.
+    for (const QString &text : std::as_const(shown)) {
         EXPECT_FALSE(text.contains("Sqlite::") || text.contains("std::")) << text.toStdString();
+        EXPECT_TRUE(text.contains("the file was changed by another program while it was open"))
+            << text.toStdString();
+    }
     ASSERT_TRUE(program.quit(700, 400)) << program.output().toStdString();
     EXPECT_EQ(program.exitCode(), 0);
     const QString output = program.output();

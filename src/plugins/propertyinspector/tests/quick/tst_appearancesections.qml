@@ -462,20 +462,61 @@ Item {
         }
 
         // A typed value the project file refuses is taken back: the field
-        // shows the stored value again, not what was typed.
-        function test_refusedTypedOpacityShowsTheStoredValueAgain() {
-            const o = sectionOn("rectangle", { opacity: 0.3 }, appearanceSection)
-            const field = findByName(o.section, "opacitySpinBox")
+        // shows the stored value again, not what was typed, whichever way
+        // the field writes (its property's proxy, the back end's sets for
+        // the radius, the writes to every selected object, the paint model).
+        function test_refusedTypedValueShowsTheStoredValueAgain_data() {
+            return [
+                { tag: "opacity", kind: "rectangle", values: { opacity: 0.3 }, component: appearanceSection,
+                  field: "opacitySpinBox", typed: "80", property: "opacity", stored: 0.3 },
+                { tag: "opacity of two", kind: "rectangle", values: { opacity: 0.3 }, component: appearanceSection,
+                  field: "opacitySpinBox", typed: "80", property: "opacity", stored: 0.3, selected: 2 },
+                { tag: "radius", kind: "rectangle", values: { radius: 5 }, component: appearanceSection,
+                  field: "radiusSpinBox", typed: "12", property: "radius", stored: 5 },
+                { tag: "radius of two", kind: "rectangle", values: { radius: 5 }, component: appearanceSection,
+                  field: "radiusSpinBox", typed: "12", property: "radius", stored: 5, selected: 2 },
+                { tag: "stroke width of two", kind: "ellipse", values: { strokeColor: "#ff000000", strokeWidth: 3 },
+                  component: shapeStroke, field: "strokeWidthSpinBox", typed: "7", property: "strokeWidth",
+                  stored: 3, selected: 2 },
+                { tag: "paint alpha", kind: "rectangle", values: { fillColor: "#80ff0000" }, component: paintSection,
+                  field: "alphaSpinBox", typed: "20", property: "fillColor", storedColor: "#80FF0000" },
+                { tag: "stroke alpha of two", kind: "ellipse", values: { strokeColor: "#80ff0000" },
+                  component: shapeStroke, field: "alphaSpinBox", typed: "20", property: "strokeColor",
+                  storedColor: "#80FF0000", selected: 2 },
+            ]
+        }
+
+        function test_refusedTypedValueShowsTheStoredValueAgain(data) {
+            const o = sectionOn(data.kind, data.values, data.component)
+            const ids = [o.id]
+            for (let more = 1; more < (data.selected || 1); ++more) {
+                const id = inspectorSetup.create(data.kind)
+                for (const name in data.values) {
+                    const value = data.values[name]
+                    inspectorSetup.write(id, name, typeof value === "string" ? Qt.color(value) : value)
+                }
+                ids.push(id)
+            }
+            inspectorSetup.select(ids)
+            newRows()
+            const field = findByName(o.section, data.field)
+            tryVerify(() => field.contentItem.text !== "")
+            const shown = field.contentItem.text
             ignoreWarning(/ReadOnly|readonly|read-only/)
             inspectorSetup.setReadOnly(true)
             try {
-                typeIntoSpinBox(field, "80")
+                typeIntoSpinBox(field, data.typed)
             } finally {
                 inspectorSetup.setReadOnly(false)
             }
             compare(newRows(), [])
-            compare(inspectorSetup.stored(o.id, "opacity"), 0.3)
-            tryCompare(field.contentItem, "text", "30 %")
+            for (const id of ids) {
+                if (data.storedColor)
+                    compare(colorText(inspectorSetup.stored(id, data.property)), data.storedColor)
+                else
+                    compare(inspectorSetup.stored(id, data.property), data.stored)
+            }
+            tryCompare(field.contentItem, "text", shown)
         }
 
         function test_cornerButtonShowsTheRows() {
