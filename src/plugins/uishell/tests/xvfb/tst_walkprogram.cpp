@@ -22,6 +22,7 @@
 #include <designercore/testsupport/programtest.h>
 #include <mcpserver/testsupport/programagent.h>
 #include <systemstorage/builtinids.h>
+#include <testsupport/imagebytes.h>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,12 @@ constexpr QRect LayerRows{QPoint(50, 352), QPoint(160, 398)};
 constexpr QPoint InspectorX{1066, 258};
 constexpr QPoint PositionHeader{1100, 146};
 constexpr QRgb RectangleFill = 0x55FFFF;
+// The image layer's place on the page.
+constexpr QPointF ImageAt{255, 74};
+// Where the canvas shows the page's origin, its middle, which the walk
+// never pans; and where it shows layers clear of the tool box.
+constexpr QPointF SceneToScreen{625, 366};
+constexpr QRect CanvasArea{QPoint(330, 90), QPoint(960, 620)};
 
 enum class Focus { Canvas, Layers, Elsewhere };
 
@@ -95,7 +102,18 @@ protected:
             steps = 500;
         std::cout << "walk seed: " << seed << " (ORVEX_WALK_SEED), " << steps << " steps" << std::endl;
         random.seed(seed);
-        writeProject("Walk");
+        // One image, right of where rectangles are drawn and above where
+        // the empty canvas is clicked, for the image popup.
+        writeProject("Walk", [](ProjectModel &model, ProjectStorage &storage) {
+            DesignerCoreTest::PageSetUp page(model, storage);
+            model.setActivePage(page.page);
+            const ObjectId image = page.add(BuiltinIds::Type::Image, "Photo",
+                                            {{"x", ImageAt.x()}, {"y", ImageAt.y()}, {"width", 60.0}, {"height", 60.0}});
+            const QByteArray png = TestSupport::imageFileBytes(QSize(32, 32), Qt::green);
+            const AssetId asset = model.addAsset(
+                NewAsset{"image", "png", std::as_bytes(std::span(png.constData(), std::size_t(png.size()))), "Green"});
+            model.setProperty(PropertyId{image, page.declaration(image, "source")}, asset);
+        });
         QProcessEnvironment extra;
         extra.insert("QT_LOGGING_RULES", qEnvironmentVariableIsSet("ORVEX_WALK_LOGGING") ? qEnvironmentVariable("ORVEX_WALK_LOGGING") : QStringLiteral("zel.actionmanager.command.debug=true"));
         ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout), extra)) << "the project did not open";
@@ -351,14 +369,14 @@ protected:
         return true;
     }
 
-    // Where the inspector shows the fill of a new rectangle, once scrolled
-    // to it; nothing before it shows.
-    std::optional<QPoint> fillSwatch() const
+    // Where the inspector shows a colour (the fill of a new rectangle, the
+    // thumbnail of the image), once scrolled to it; nothing before it shows.
+    std::optional<QPoint> inspectorPoint(QRgb colour) const
     {
         const QImage screen = program.screen();
         for (int y = 90; y < 660; y += 2) {
             for (int x = 1010; x < 1250; x += 2) {
-                if (screen.valid(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == RectangleFill)
+                if (screen.valid(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == colour)
                     return QPoint(x + 3, y + 3);
             }
         }
@@ -382,7 +400,7 @@ protected:
         waitFor(
             [&] {
                 const std::optional<QPoint> before = swatch;
-                swatch = fillSwatch();
+                swatch = inspectorPoint(RectangleFill);
                 return swatch && swatch == before;
             },
             10000);
@@ -411,6 +429,78 @@ protected:
                     break;
                 }
                 }
+                waitFor([&] { return !program.windows().contains(popup.window); }, 10000);
+                if (program.windows().contains(popup.window))
+                    program.key({"Escape"});
+                closed = waitFor([&] { return !program.windows().contains(popup.window); });
+            }
+        }
+        foldPosition();
+        return closed;
+    }
+
+    // An image layer's place on the screen, from its place in the file.
+    std::optional<QPoint> imageOnScreen()
+    {
+        const QString found = query(
+            QString("SELECT n.id || '/' || IFNULL((SELECT value FROM properties WHERE node_id = n.id AND "
+                    "property_declaration_id = 786), 0) || '/' || IFNULL((SELECT value FROM properties WHERE "
+                    "node_id = n.id AND property_declaration_id = 787), 0) FROM nodes n JOIN objects o ON o.id = n.id "
+                    "WHERE o.type_id = %1 AND n.parent_id >> 32 NOT IN (SELECT id FROM objects) ORDER BY n.id DESC "
+                    "LIMIT 1")
+                .arg(BuiltinIds::Type::Image.internalId()));
+        if (found.isEmpty())
+            return std::nullopt;
+        const QPointF at(found.section('/', 1, 1).toDouble(), found.section('/', 2, 2).toDouble());
+        return (at + SceneToScreen + QPointF(20, 20)).toPoint();
+    }
+
+    // The image popup of the image clicked on the canvas, and its Flip
+    // menu, each closed with Escape.
+    bool imagePopup()
+    {
+        if (!design)
+            return true;
+        const std::optional<QPoint> image = imageOnScreen();
+        if (!image || !CanvasArea.contains(*image))
+            return true;
+        waitFor([&] { return (program.pixel(image->x(), image->y()) & 0xFFFFFF) == 0x00FF00; }, 10000);
+        program.click(*image);
+        focus = Focus::Elsewhere;
+        // Another layer over it may have taken the click.
+        const QString imageSelected = QString("SELECT COUNT(*) FROM selections s JOIN objects o ON o.id = s.node_id "
+                                              "WHERE s.selection_id >> 32 = 1 AND o.type_id = %1")
+                                          .arg(BuiltinIds::Type::Image.internalId());
+        if (!waitFor([&] { return selected() == 1; }, 5000) || count(imageSelected) != 1)
+            return true;
+        // The inspector's thumbnail of the image, below the folded Position
+        // section once the section has stood still for a while.
+        foldPosition();
+        std::optional<QPoint> thumbnail;
+        QElapsedTimer still;
+        waitFor(
+            [&] {
+                const std::optional<QPoint> now = inspectorPoint(0x00FF00);
+                if (now != thumbnail) {
+                    thumbnail = now;
+                    still.start();
+                }
+                return thumbnail && still.elapsed() > 300;
+            },
+            10000);
+        bool closed = true;
+        if (thumbnail) {
+            const WholeProgram::Popup popup = program.openPopup(*thumbnail, false, 0, 10000);
+            if (!popup.window.isEmpty()) {
+                // The Flip button, right of the fill mode, once the editor
+                // shows the image.
+                const QRect at = popup.geometry;
+                waitFor([&] { return (program.pixel(at.left() + 130, at.top() + 170) & 0xFFFFFF) == 0x00FF00; },
+                        10000);
+                if (!menuAndEscape(QPoint(at.right() - 53, at.top() + 64), 1))
+                    return false;
+                done.last() += " and its Flip menu";
+                program.key({"Escape"});
                 waitFor([&] { return !program.windows().contains(popup.window); }, 10000);
                 if (program.windows().contains(popup.window))
                     program.key({"Escape"});
@@ -648,6 +738,7 @@ TEST_F(WalkProgram, CommandsFollowTheSelectionAndTheFocusThroughALongRandomWalk)
         {"Back to Projects and open", 1, [this] { return backAndOpen(); }},
         {"New Project", 1, [this] { return newProject(); }},
         {"switch the project tab", 2, [this] { return switchTab(); }},
+        {"the image popup", 3, [this] { return imagePopup(); }},
         {"an agent moves a layer", 2, [this] { return agentMoves(); }},
         {"an agent removes a layer", 2, [this] { return agentRemoves(); }},
     };
@@ -726,8 +817,9 @@ TEST_F(WalkProgram, TheCommandsLiveOnAfterTheImportDialogAndTheLayerMenu)
     QString mismatch;
     EXPECT_TRUE(commandsMatch(&mismatch)) << mismatch.toStdString() << failure();
     // The Delete key of the layers panel removes the selected layer.
+    const int before = layers();
     ASSERT_TRUE(deleteKey()) << failure();
-    EXPECT_EQ(layers(), 1) << failure();
+    EXPECT_EQ(layers(), before - 1) << failure();
 }
 
 } // namespace
