@@ -1,0 +1,77 @@
+#include "../stageharness.h"
+
+#include <instances/base/objectnodeinstance.h>
+#include <instances/quicknodeinstanceserver.h>
+
+#include <QColor>
+#include <QQuickItem>
+#include <private/qquickitem_p.h>
+
+#include <vector>
+
+using namespace PuppetTesting;
+using namespace QmlPuppetCommunication;
+using ZizIdozivez::QuickRenderNodeInstanceServer;
+
+namespace {
+
+struct ImageCountingClient final : NodeInstanceClientInterface
+{
+    void informationChanged(const InformationChanged &) override {}
+    void valuesChanged(const ValuesChanged &) override {}
+    void imageRendered(std::int32_t, const QImage &image) override { images += !image.isNull(); }
+    void imageBatchStarted() override {}
+    void imageBatchFinished() override {}
+    void imageBatchCancelled() override {}
+    void puppetAlive() override {}
+    int images = 0;
+};
+
+// The render server in this process, so that its items can be looked at.
+class RenderPasses : public ::testing::Test, protected RectangleIds
+{
+protected:
+    QQuickItem *quickItem(int id)
+    {
+        const auto instance = server.instanceForId(id);
+        return instance ? qobject_cast<QQuickItem *>(instance->object()) : nullptr;
+    }
+
+    static bool hasLayer(QQuickItem *item)
+    {
+        const QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(item);
+        return itemPrivate->extra.isAllocated() && itemPrivate->extra->layer;
+    }
+
+    ImageCountingClient client;
+    QuickRenderNodeInstanceServer server{&client};
+    std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    std::int32_t layerEnabled = propertyOf(rectangle, "layer.enabled");
+};
+
+} // namespace
+
+// Qt makes an item's layer when it is asked for one: the passes that look
+// for layers, draw the images and capture the children make none.
+TEST_F(RenderPasses, PassesMakeNoLayerForItemsThatHaveNone)
+{
+    SceneBuilder builder;
+    builder.add(1, rectangle).add(2, rectangle, 1).add(3, shape).add(4, shape).add(5, rectangle);
+    for (const int id : {1, 2, 3, 4, 5})
+        builder.set(id, width, 20.0).set(id, height, 20.0).set(id, x, 30.0 * id);
+    builder.set(5, layerEnabled, true);
+    server.createScene(builder.scene);
+    server.processPendingChanges();
+    // A change of the parent, a shape and the layered item draws them again.
+    server.changeValues({{entry(1, color, QColor(Qt::blue)), entry(3, width, 25.0), entry(5, color, QColor(Qt::red))}});
+    server.processPendingChanges();
+    server.processPendingChanges();
+
+    for (const int id : {1, 2, 3, 4}) {
+        ASSERT_NE(quickItem(id), nullptr) << id;
+        EXPECT_FALSE(hasLayer(quickItem(id))) << id;
+    }
+    ASSERT_NE(quickItem(5), nullptr);
+    EXPECT_TRUE(hasLayer(quickItem(5)));
+    EXPECT_GE(client.images, 5);
+}
