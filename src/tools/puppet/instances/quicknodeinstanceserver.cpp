@@ -1200,9 +1200,13 @@ void QuickNodeInstanceServer::releaseCaptureResources()
 {
     delete std::exchange(m_captureLayer, nullptr);
     releaseSharedTarget();
-    // Outside a frame the released textures go at once.
-    if (m_rhi)
-        m_rhi->finish();
+    // Resources given up with deleteLater go at the end of a frame: outside
+    // of one, an empty frame ends them now.
+    if (m_rhi && !m_rhi->isRecordingFrame()) {
+        QRhiCommandBuffer *commands = nullptr;
+        if (m_rhi->beginOffscreenFrame(&commands) == QRhi::FrameOpSuccess)
+            m_rhi->endOffscreenFrame();
+    }
 }
 
 } // namespace ZizIdozivez

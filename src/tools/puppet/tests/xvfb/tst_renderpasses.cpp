@@ -3,11 +3,17 @@
 #include <instances/base/objectnodeinstance.h>
 #include <instances/quicknodeinstanceserver.h>
 
+#include <testsupport/eventloop.h>
+
 #include <QColor>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <rhi/qrhi.h>
 #include <private/qquickitem_p.h>
 
 #include <vector>
+
+#include <malloc.h>
 
 using namespace PuppetTesting;
 using namespace QmlPuppetCommunication;
@@ -74,4 +80,40 @@ TEST_F(RenderPasses, PassesMakeNoLayerForItemsThatHaveNone)
     ASSERT_NE(quickItem(5), nullptr);
     EXPECT_TRUE(hasLayer(quickItem(5)));
     EXPECT_GE(client.images, 5);
+}
+
+namespace {
+
+// Bytes of the heap in use, the large blocks malloc maps apart included.
+double heapMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
+}
+
+} // namespace
+
+// The shared texture of a large batch, with its samples and depth tens of
+// MB in the software rasterizer, goes once the batch is done: the heap falls
+// well below what it held once the scene was built and its first frames
+// drawn. The compiled shader programs are not kept a second time for a
+// save file either.
+TEST_F(RenderPasses, ALargeBatchGivesItsCaptureTexturesBackAndNoProgramIsKeptTwice)
+{
+    const int count = int(QuickRenderNodeInstanceServer::trimAfterImages) + 100;
+    SceneBuilder builder;
+    for (int id = 1; id <= count; ++id) {
+        // Colours of their own, so that each is drawn.
+        builder.add(id, rectangle).set(id, width, 60.0).set(id, height, 60.0);
+        builder.set(id, color, QColor::fromRgb(QRgb(0xff000000u | unsigned(id) * 2654435761u)));
+    }
+    server.createScene(builder.scene);
+    const double built = heapMiB();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return client.images >= count; }, 120000));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return heapMiB() < built - 25; }, 30000))
+        << "the heap stayed at " << heapMiB() << " MiB after " << built << " MiB";
+
+    QRhi *rhi = server.offscreenWindow() ? server.offscreenWindow()->rhi() : nullptr;
+    ASSERT_NE(rhi, nullptr);
+    EXPECT_LT(rhi->pipelineCacheData().size(), 64);
 }
