@@ -15,6 +15,7 @@
 #include <QString>
 #include <QThread>
 
+#include <map>
 #include <vector>
 
 namespace BenchmarkSupport {
@@ -51,6 +52,45 @@ inline double processTreeSeconds(qint64 pid)
     }
     for (const qint64 child : children)
         seconds += processTreeSeconds(child);
+    return seconds;
+}
+
+// Processor seconds of the process's own threads, without its children.
+inline double processSeconds(qint64 pid)
+{
+    double seconds = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            seconds += schedstat.readAll().split(' ').front().toDouble() / 1e9;
+    }
+    return seconds;
+}
+
+// Processor seconds of each child process by its render mode ("rendermode"
+// or "editormode", from its command line), with the children's own.
+inline std::map<QString, double> childSecondsByMode(qint64 pid)
+{
+    std::map<QString, double> seconds;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list(tasks.filePath(task + QStringLiteral("/children")));
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &id : list.readAll().simplified().split(' ')) {
+            if (id.isEmpty())
+                continue;
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(id)));
+            if (!commandLine.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = commandLine.readAll();
+            const QString mode = line.contains("rendermode") ? QStringLiteral("rendermode")
+                                 : line.contains("editormode") ? QStringLiteral("editormode")
+                                                               : QStringLiteral("other");
+            seconds[mode] += processTreeSeconds(id.toLongLong());
+        }
+    }
     return seconds;
 }
 

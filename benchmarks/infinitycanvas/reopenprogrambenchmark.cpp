@@ -10,16 +10,20 @@
 //    sampled point of the canvas has its settled colour);
 //  - settled: every image is delivered again and drawn: the program and its
 //    render processes have used no processor time for a second (the time is
-//    that of their last busy moment).
+//    that of their last busy moment);
+//  - the processor time the program's own threads and its render processes
+//    spent from the click until then.
 // The first open's settled time is reported beside them: a reopen must be no
-// slower. The baseline is reading every layer's cached geometry and image
+// slower. BM_FirstOpenThroughTheProgram times first opens in the same run,
+// each with the cache removed first (run with
+// --benchmark_enable_random_interleaving=true to alternate them with the
+// reopens). The baseline is reading every layer's cached geometry and image
 // straight from the program's cache in one read, in the same run.
 // With ORVEX_BENCHMARK_DISTINCT_LOOKS no two layers look alike (each
 // rectangle has a colour, a size and a radius of its own, every fifth layer
-// is a text of its own), so that the render process draws every one; the
-// first open is then timed too, each with the cache removed first: shown is
-// the canvas as it looked once the first open had settled, settled every
-// image delivered and drawn.
+// is a text of its own), so that the render process draws every one. For a
+// first open, shown is the canvas as it looked once the first open at the
+// program's start had settled, settled every image delivered and drawn.
 
 #include "programpage.h"
 
@@ -54,6 +58,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +105,8 @@ public:
             return;
         }
         firstSettled = first->settled;
+        firstProgramCpu = first->programCpu;
+        firstRenderCpu = first->renderCpu;
         m_settledScreen = m_program.screen();
         ready = points(m_settledScreen) > 0;
         if (!ready)
@@ -110,6 +117,11 @@ public:
     {
         double shown = 0;
         double settled = 0;
+        double programCpu = 0;
+        double renderCpu = 0;
+        // Of it, the render process's ("rendermode") and the information
+        // process's ("editormode").
+        std::map<QString, double> cpuByMode;
     };
 
     std::optional<Times> reopen()
@@ -184,6 +196,8 @@ public:
 
     bool ready = false;
     double firstSettled = 0;
+    double firstProgramCpu = 0;
+    double firstRenderCpu = 0;
 
 private:
     QString cacheFile() const
@@ -251,6 +265,9 @@ private:
         if (!TestSupport::pollUntil(deadline, cardShown))
             return std::nullopt;
         m_program.xdotool({"mousemove", "--sync", "478", "210"});
+        const double programBefore = BenchmarkSupport::processSeconds(m_pid);
+        const double treeBefore = BenchmarkSupport::processTreeSeconds(m_pid);
+        const std::map<QString, double> modesBefore = BenchmarkSupport::childSecondsByMode(m_pid);
         QElapsedTimer clock;
         clock.start();
         m_program.xdotool({"click", "--repeat", "2", "1"});
@@ -266,6 +283,13 @@ private:
         if (!m_program.waitDesign(deadline))
             return std::nullopt;
         times.settled = waitUntilIdle(1.0, &clock);
+        // The render processes of the closed project ended before the click.
+        times.programCpu = BenchmarkSupport::processSeconds(m_pid) - programBefore;
+        times.renderCpu = BenchmarkSupport::processTreeSeconds(m_pid) - treeBefore - times.programCpu;
+        for (const auto &[mode, seconds] : BenchmarkSupport::childSecondsByMode(m_pid)) {
+            const auto before = modesBefore.find(mode);
+            times.cpuByMode[mode] = seconds - (before != modesBefore.end() ? before->second : 0.0);
+        }
         return times;
     }
 
@@ -280,9 +304,13 @@ private:
 std::unique_ptr<ProgramReopen> reopened;
 std::vector<double> shownTimes;
 std::vector<double> settledTimes;
+std::vector<double> programCpuTimes;
+std::vector<double> renderCpuTimes;
 std::vector<double> cacheReadTimes;
 std::vector<double> firstShownTimes;
 std::vector<double> firstSettledTimes;
+std::vector<double> firstProgramCpuTimes;
+std::vector<double> firstRenderCpuTimes;
 
 bool reopenReady(benchmark::State &state)
 {
@@ -306,18 +334,20 @@ void BM_ReopenThroughTheProgram(benchmark::State &state)
         state.SetIterationTime(times->settled);
         state.counters["shown_s"] = times->shown;
         state.counters["settled_s"] = times->settled;
+        state.counters["program_cpu_s"] = times->programCpu;
+        state.counters["render_cpu_s"] = times->renderCpu;
+        for (const auto &[mode, seconds] : times->cpuByMode)
+            state.counters[(mode + QStringLiteral("_cpu_s")).toStdString()] = seconds;
         shownTimes.push_back(times->shown);
         settledTimes.push_back(times->settled);
+        programCpuTimes.push_back(times->programCpu);
+        renderCpuTimes.push_back(times->renderCpu);
     }
 }
 BENCHMARK(BM_ReopenThroughTheProgram)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_FirstOpenThroughTheProgram(benchmark::State &state)
 {
-    if (!ReopenBenchmark::distinctLooks()) {
-        state.SkipWithMessage("only for a page whose layers all look different");
-        return;
-    }
     if (!reopenReady(state))
         return;
     for (auto _ : state) {
@@ -329,8 +359,14 @@ void BM_FirstOpenThroughTheProgram(benchmark::State &state)
         state.SetIterationTime(times->settled);
         state.counters["shown_s"] = times->shown;
         state.counters["settled_s"] = times->settled;
+        state.counters["program_cpu_s"] = times->programCpu;
+        state.counters["render_cpu_s"] = times->renderCpu;
+        for (const auto &[mode, seconds] : times->cpuByMode)
+            state.counters[(mode + QStringLiteral("_cpu_s")).toStdString()] = seconds;
         firstShownTimes.push_back(times->shown);
         firstSettledTimes.push_back(times->settled);
+        firstProgramCpuTimes.push_back(times->programCpu);
+        firstRenderCpuTimes.push_back(times->renderCpu);
     }
 }
 BENCHMARK(BM_FirstOpenThroughTheProgram)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
@@ -361,34 +397,48 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     const double first = reopened ? reopened->firstSettled : 0;
+    const double firstProgramCpu = reopened ? reopened->firstProgramCpu : 0;
+    const double firstRenderCpu = reopened ? reopened->firstRenderCpu : 0;
     reopened.reset();
     const int count = rectangleCount();
+    const char *layers = ReopenBenchmark::distinctLooks() ? "distinct layers" : "rectangles";
+    using BenchmarkSupport::medianOf;
+    std::printf("first open of %d %s through the program, at its start, settled: %.3f s; processor time: orvex "
+                "%.2f s, render processes %.2f s\n",
+                count, layers, first, firstProgramCpu, firstRenderCpu);
     if (!firstShownTimes.empty()) {
-        std::printf("first open of %d distinct layers through the program, shown: %.3f s (median of %zu)\n", count,
-                    BenchmarkSupport::medianOf(firstShownTimes), firstShownTimes.size());
-        std::printf("first open of %d distinct layers through the program, settled: %.3f s (median of %zu)\n",
-                    count, BenchmarkSupport::medianOf(firstSettledTimes), firstSettledTimes.size());
+        std::printf("first open of %d %s through the program, cache removed, shown: %.3f s (median of %zu)\n",
+                    count, layers, medianOf(firstShownTimes), firstShownTimes.size());
+        std::printf("first open of %d %s through the program, cache removed, settled: %.3f s (median of %zu)\n",
+                    count, layers, medianOf(firstSettledTimes), firstSettledTimes.size());
+        std::printf("first open of %d %s through the program, cache removed, processor time: orvex %.2f s, render "
+                    "processes %.2f s (medians of %zu)\n",
+                    count, layers, medianOf(firstProgramCpuTimes), medianOf(firstRenderCpuTimes),
+                    firstProgramCpuTimes.size());
         if (!cacheReadTimes.empty())
-            std::printf("first open of %d distinct layers through the program, shown / reading the cached page "
-                        "(%.3f s): %.2f\n",
-                        count, BenchmarkSupport::medianOf(cacheReadTimes),
-                        BenchmarkSupport::medianOf(firstShownTimes) / BenchmarkSupport::medianOf(cacheReadTimes));
+            std::printf("first open of %d %s through the program, shown / reading the cached page (%.3f s): %.2f\n",
+                        count, layers, medianOf(cacheReadTimes), medianOf(firstShownTimes) / medianOf(cacheReadTimes));
     }
     if (shownTimes.empty() || cacheReadTimes.empty()) {
-        std::printf("reopen of %d rectangles through the program: missing\n", count);
+        std::printf("reopen of %d %s through the program: missing\n", count, layers);
         return firstShownTimes.empty() ? 1 : 0;
     }
-    const double baseline = BenchmarkSupport::medianOf(cacheReadTimes);
-    const double shown = BenchmarkSupport::medianOf(shownTimes);
-    const double settled = BenchmarkSupport::medianOf(settledTimes);
-    std::printf("first open of %d rectangles through the program, settled: %.3f s\n", count, first);
-    std::printf("reopen of %d rectangles through the program, shown: %.3f s (median of %zu)\n", count, shown,
+    const double baseline = medianOf(cacheReadTimes);
+    const double shown = medianOf(shownTimes);
+    const double settled = medianOf(settledTimes);
+    std::printf("reopen of %d %s through the program, shown: %.3f s (median of %zu)\n", count, layers, shown,
                 shownTimes.size());
-    std::printf("reopen of %d rectangles through the program, settled: %.3f s (median of %zu)\n", count, settled,
+    std::printf("reopen of %d %s through the program, settled: %.3f s (median of %zu)\n", count, layers, settled,
                 settledTimes.size());
-    std::printf("reopen of %d rectangles through the program, shown / reading the cached page (%.3f s): %.2f\n",
-                count, baseline, shown / baseline);
-    std::printf("reopen of %d rectangles through the program, settled / first open: %.2f\n", count,
-                settled / first);
+    std::printf("reopen of %d %s through the program, processor time: orvex %.2f s, render processes %.2f s "
+                "(medians of %zu)\n",
+                count, layers, medianOf(programCpuTimes), medianOf(renderCpuTimes), programCpuTimes.size());
+    std::printf("reopen of %d %s through the program, shown / reading the cached page (%.3f s): %.2f\n", count,
+                layers, baseline, shown / baseline);
+    // Against the first opens of the same run where there are some.
+    const double firstOpen = firstSettledTimes.empty() ? first : medianOf(firstSettledTimes);
+    std::printf("reopen of %d %s through the program, settled / first open (%.3f s, %s): %.2f\n", count, layers,
+                firstOpen, firstSettledTimes.empty() ? "at the program's start" : "cache removed, median",
+                settled / firstOpen);
     return 0;
 }

@@ -484,9 +484,9 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
             if (!childItem)
                 continue;
             QQuickItemPrivate *childPrivate = QQuickItemPrivate::get(childItem);
-            if (childPrivate->layer() && childPrivate->layer()->enabled()) {
+            if (hasEnabledLayer(childItem)) {
                 layered.append(childItem);
-                childPrivate->layer()->setEnabled(false);
+                existingLayer(childItem)->setEnabled(false);
             }
             childPrivate->refFromEffectItem(true);
             hidden.append(childItem);
@@ -525,7 +525,7 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
     for (QQuickItem *childItem : std::as_const(hidden))
         QQuickItemPrivate::get(childItem)->derefFromEffectItem(true);
     for (QQuickItem *childItem : std::as_const(layered)) {
-        if (QQuickItemLayer *layer = QQuickItemPrivate::get(childItem)->layer())
+        if (QQuickItemLayer *layer = existingLayer(childItem))
             layer->setEnabled(true);
     }
     releaseDrawing(item);
@@ -733,8 +733,7 @@ bool QuickNodeInstanceServer::isCapturedTogether(const InstancePointer &instance
     auto *item = qobject_cast<QQuickItem *>(instance->object());
     if (!item || !item->childItems().isEmpty() || item->clip())
         return false;
-    const QQuickItemLayer *layer = QQuickItemPrivate::get(item)->layer();
-    return !(layer && layer->enabled());
+    return !hasEnabledLayer(item);
 }
 
 void QuickNodeInstanceServer::releaseSharedTarget()
@@ -997,7 +996,7 @@ bool QuickNodeInstanceServer::isDrawnElsewhere(QQuickItem *item) const
     // item beside them.
     for (QQuickItem *each = item; each; each = each->parentItem()) {
         QQuickItemPrivate *eachPrivate = QQuickItemPrivate::get(each);
-        if (eachPrivate->layer() && eachPrivate->layer()->enabled())
+        if (hasEnabledLayer(each))
             return true;
         const int references = eachPrivate->extra.isAllocated() ? eachPrivate->extra->effectRefCount : 0;
         bool own = false;
@@ -1098,7 +1097,7 @@ void QuickNodeInstanceServer::prepareCapture(const InstanceList &instances)
             continue;
         QQuickItemPrivate *itemPrivate = QQuickItemPrivate::get(item);
         const bool referenced = itemPrivate->extra.isAllocated() && itemPrivate->extra->effectRefCount > 0;
-        const bool layerEnabled = itemPrivate->layer() && itemPrivate->layer()->enabled();
+        const bool layerEnabled = hasEnabledLayer(item);
         // Gives the item a subtree of its own that a layer can render; kept
         // for the item's life, so later batches find it in place.
         if (!referenced && !layerEnabled) {
@@ -1201,9 +1200,13 @@ void QuickNodeInstanceServer::releaseCaptureResources()
 {
     delete std::exchange(m_captureLayer, nullptr);
     releaseSharedTarget();
-    // Outside a frame the released textures go at once.
-    if (m_rhi)
-        m_rhi->finish();
+    // Resources given up with deleteLater go at the end of a frame: outside
+    // of one, an empty frame ends them now.
+    if (m_rhi && !m_rhi->isRecordingFrame()) {
+        QRhiCommandBuffer *commands = nullptr;
+        if (m_rhi->beginOffscreenFrame(&commands) == QRhi::FrameOpSuccess)
+            m_rhi->endOffscreenFrame();
+    }
 }
 
 } // namespace ZizIdozivez

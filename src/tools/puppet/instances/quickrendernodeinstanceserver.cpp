@@ -33,7 +33,7 @@ static_assert(contentMask == 8400 && layerSourceMask == 73951 && plainItemMask =
 
 bool hasLayerSource(QQuickItem *item)
 {
-    QQuickItemLayer *layer = QQuickItemPrivate::get(item)->layer();
+    QQuickItemLayer *layer = NodeInstanceHost::existingLayer(item);
     return layer && layer->enabled() && layer->effectSource();
 }
 
@@ -334,7 +334,7 @@ void QuickRenderNodeInstanceServer::markDirtyItems(const QList<QQuickItem *> &it
             if (QQuickDesignerSupport::isDirty(item, contentMask))
                 insertPending(instance);
             for (QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
-                QQuickItemLayer *layer = QQuickItemPrivate::get(ancestor)->layer();
+                QQuickItemLayer *layer = existingLayer(ancestor);
                 if (!layer || !layer->enabled() || !layer->effectSource())
                     continue;
                 if (QQuickDesignerSupport::isDirty(item, layerSourceMask) && hasInstanceForObject(ancestor))

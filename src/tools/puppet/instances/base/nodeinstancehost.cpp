@@ -58,11 +58,25 @@ void NodeInstanceHost::addDirty(QQuickItem *item, QQuickDesignerSupport::DirtyTy
     handMarkedItems().emplace_back(item);
 }
 
+QQuickItemLayer *NodeInstanceHost::existingLayer(const QQuickItem *item)
+{
+    const QQuickItemPrivate *itemPrivate = item ? QQuickItemPrivate::get(item) : nullptr;
+    if (!itemPrivate || !itemPrivate->extra.isAllocated())
+        return nullptr;
+    return itemPrivate->extra->layer;
+}
+
+bool NodeInstanceHost::hasEnabledLayer(const QQuickItem *item)
+{
+    const QQuickItemLayer *layer = existingLayer(item);
+    return layer && layer->enabled();
+}
+
 QRectF NodeInstanceHost::effectBoundingRect(QQuickItem *item)
 {
     if (!item)
         return {};
-    if (QQuickItemLayer *layer = QQuickItemPrivate::get(item)->layer()) {
+    if (QQuickItemLayer *layer = existingLayer(item)) {
         const QRectF source = layer->sourceRect();
         if (source.width() > 0 && source.height() > 0)
             return source;

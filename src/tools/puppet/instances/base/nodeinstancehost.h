@@ -19,6 +19,7 @@
 QT_BEGIN_NAMESPACE
 class QQmlContext;
 class QQmlEngine;
+class QQuickItemLayer;
 QT_END_NAMESPACE
 
 namespace ZizIdozivez {
@@ -99,6 +100,11 @@ public:
     // What an item draws: its layer's source rectangle, an effect's box with
     // a margin, or its bounding rectangle.
     static QRectF effectBoundingRect(QQuickItem *item);
+    // The item's layer if it has one: Qt's own getter makes one for every
+    // item it is asked about, a few hundred bytes each that nothing uses.
+    static QQuickItemLayer *existingLayer(const QQuickItem *item);
+    // An existing layer that is on.
+    static bool hasEnabledLayer(const QQuickItem *item);
     static constexpr double effectMargin = 40.0;
 
 protected:

@@ -69,11 +69,8 @@ bool isAnchoredTo(QQuickItem *from, QQuickItem *to)
 
 bool hasEffectLayer(QQuickItem *item)
 {
-    // Asked for, the layer would be made; one not made yet is off.
-    QQuickItemPrivate *itemPrivate = item ? QQuickItemPrivate::get(item) : nullptr;
-    if (!itemPrivate || !itemPrivate->extra.isAllocated() || !itemPrivate->extra->layer)
-        return false;
-    QQuickItemLayer *layer = itemPrivate->layer();
+    // One not made yet is off.
+    QQuickItemLayer *layer = NodeInstanceHost::existingLayer(item);
     return layer && layer->enabled() && layer->effect();
 }
 
