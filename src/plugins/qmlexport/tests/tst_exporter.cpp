@@ -11,6 +11,7 @@
 #include <designercore/projectstorage/scenehandover.h>
 #include <sqlite/sqlitebasestatement.h>
 #include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitewritestatement.h>
 #include <systemstorage/builtinids.h>
@@ -372,7 +373,11 @@ TEST_F(Exporter, CornerCountsPastWhatIsDrawnAreWrittenAsDrawn)
     for (std::size_t index = 0; index < std::size(cases); ++index) {
         const std::string text = readFile(out + "/Home/" + QString::fromLatin1(cases[index].name).toLower() + ".qml");
         ASSERT_NE(text.find(cases[index].written), std::string::npos) << text;
-        EXPECT_EQ(storage().fetchPropertyValue(property(shapes[index], cases[index].count)), cases[index].stored);
+        // The file keeps its own number; it reads as the drawn one.
+        Sqlite::DatabaseLockGuard lock(resources->projectDatabase());
+        Sqlite::ReadStatement<1, 1> stored{"SELECT value FROM properties WHERE id=?1", resources->projectDatabase()};
+        EXPECT_EQ(stored.value<long long>(property(shapes[index], cases[index].count)),
+                  std::get<long long>(cases[index].stored));
     }
     expectAllLoad(out);
 }
