@@ -488,7 +488,10 @@ protected:
         // as many objects as it takes.
         for (PropertyDeclarationId declaration : storage.allPropertyDeclarationIds(type)) {
             const auto record = storage.fetchPropertyDeclaration(declaration);
-            if (record && record->propertyTypeId == BuiltinIds::Type::Double && !(record->traits & 1))
+            // Not through scale or rotation: 3,000 layers scaled to the end
+            // value would make a picture slow to draw, whatever its bindings.
+            const bool drawnLarger = record && (record->name == "scale" || record->name == "rotation");
+            if (record && record->propertyTypeId == BuiltinIds::Type::Double && !(record->traits & 1) && !drawnLarger)
                 numberDeclarations.push_back(declaration.internalId());
         }
         if (std::string_view(GetParam().name) == "DeepChain") {
@@ -500,9 +503,11 @@ protected:
             request.kind = 1;
             for (int index = 0; index < objects; ++index)
                 request.children.push_back(ChildCreationRequest{.typeId = type, .displayName = "Link"});
-            links = storage.childNodes(model.createObjects(request)).size();
+            chainFrame = model.createObjects(request);
+            links = storage.childNodes(chainFrame).size();
         }
-        const NodeId selected[] = {NodeId{a}};
+        // The inspector shows the odd layer; the preview shows the chain.
+        const NodeId selected[] = {chainFrame.isValid() ? chainFrame : NodeId{a}};
         model.replaceSelection(page, selected);
     }
 
@@ -563,6 +568,7 @@ protected:
     std::map<std::string, int> declarations;
     std::vector<std::uint32_t> numberDeclarations;
     std::size_t links = 0;
+    NodeId chainFrame;
     QString written;
 };
 
@@ -629,6 +635,20 @@ TEST_P(ForeignFileDoor, OpensAnswersAndChecksTheNextWrite)
     ASSERT_TRUE(client.connect(port, 120));
     ASSERT_TRUE(call("get_pages", "{}").answered);
     program.saveScreen(QStringLiteral("agent-foreign-%1.png").arg(rows.name));
+
+    // So does the preview, which runs the exported bindings in the program.
+    program.clickInWindow(TestSupport::WholeProgram::PreviewButton);
+    QStringList preview;
+    EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                       [&] { return !(preview = program.windows("^QML Preview$")).isEmpty(); }));
+    ASSERT_TRUE(client.connect(port, 120));
+    ASSERT_TRUE(call("get_pages", "{}").answered);
+    if (!preview.isEmpty()) {
+        program.saveScreen(QStringLiteral("agent-foreign-%1-preview.png").arg(rows.name));
+        program.keyTo(preview.first(), {"Escape"});
+        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                           [&] { return program.windows("^QML Preview$").isEmpty(); }));
+    }
 
     // The next write is checked as any other; a repair is taken.
     const ToolAnswer refused = apply(setProperty(a, rows.property, filled(rows.refused)));
