@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace QmlExport {
@@ -198,11 +199,73 @@ void QmlObjectWriter::writePropertyLines(IndentedStream &stream, int indent, con
             writeObject(stream, indent, object->second, info.module, false);
             continue;
         }
-        if (const std::optional<std::string> literal = valueLiteral(storage().fetchPropertyValue(property),
-                                                                    declaration, context)) {
+        if (const std::optional<std::string> literal = valueLiteral(writtenValue(property), declaration, context)) {
             stream.write(indent, "{}: {}\n", name, *literal);
         }
     }
+}
+
+namespace {
+
+// QML settles a chain of bindings in time growing with the square of its
+// length: 4000 links took 1.6 s to load and 27000 over two minutes, in the
+// program itself for the preview. A designer's chains are a few links.
+constexpr std::size_t LongestWrittenChain = 256;
+
+} // namespace
+
+const QmlObjectWriter::ChainEnd &QmlObjectWriter::chainEnd(PropertyId property)
+{
+    if (const auto known = m_chainEnds.find(property.packed()); known != m_chainEnds.end())
+        return known->second;
+    // Down the chain until a property whose end is known, one holding a
+    // value, or one met on this walk: a file another program wrote can
+    // hold a chain that comes round.
+    std::vector<PropertyId> path;
+    std::unordered_map<std::uint64_t, std::size_t> onPath;
+    ChainEnd reached;
+    for (PropertyId current = property;;) {
+        if (const auto known = m_chainEnds.find(current.packed()); known != m_chainEnds.end()) {
+            reached = known->second;
+            break;
+        }
+        if (const auto met = onPath.find(current.packed()); met != onPath.end()) {
+            // The ring and every property leading into it have no end.
+            reached = ChainEnd{{}, 0, true};
+            break;
+        }
+        const PropertyValue value = storage().fetchPropertyValue(current);
+        const PropertyId *target = std::get_if<PropertyId>(&value);
+        if (!target) {
+            reached = ChainEnd{current, 0, false};
+            m_chainEnds.emplace(current.packed(), reached);
+            break;
+        }
+        onPath.emplace(current.packed(), path.size());
+        path.push_back(current);
+        current = *target;
+    }
+    for (auto link = path.rbegin(); link != path.rend(); ++link) {
+        if (!reached.round)
+            ++reached.links;
+        m_chainEnds.insert_or_assign(link->packed(), reached);
+    }
+    return m_chainEnds.at(property.packed());
+}
+
+PropertyValue QmlObjectWriter::writtenValue(PropertyId property)
+{
+    PropertyValue value = storage().fetchPropertyValue(property);
+    if (!std::holds_alternative<PropertyId>(value))
+        return value;
+    const ChainEnd &end = chainEnd(property);
+    // A chain that comes round has no value to show: QML would report a
+    // binding loop.
+    if (end.round)
+        return {};
+    if (end.links > LongestWrittenChain)
+        return storage().fetchPropertyValue(end.end);
+    return value;
 }
 
 void QmlObjectWriter::writeImports(IndentedStream &stream, int indent, NodeId root, PageId module)

@@ -3,6 +3,7 @@
 #include "elementwriters.h"
 
 #include <designercore/model/modelids.h>
+#include <designercore/model/propertyvalue.h>
 
 #include <format>
 #include <map>
@@ -74,6 +75,20 @@ public:
     std::map<int, DesignerCore::NodeId> propertyObjects(DesignerCore::NodeId node) const;
 
 private:
+    // Where the binding chain starting at a property ends: the property
+    // holding its value and the number of links to it; none when it comes
+    // round. Known for every property a walk met, for the whole session.
+    struct ChainEnd
+    {
+        DesignerCore::PropertyId end;
+        std::size_t links = 0;
+        bool round = false;
+    };
+    const ChainEnd &chainEnd(DesignerCore::PropertyId property);
+    // The value written for the property: a binding, or past the longest
+    // chain a document is written with, the value at its end.
+    DesignerCore::PropertyValue writtenValue(DesignerCore::PropertyId property);
+
     std::string qualifiedTypeName(const std::pair<std::string, std::string> &typeName, DesignerCore::TypeId type) const;
     void collectDocument(DesignerCore::NodeId node, DesignerCore::PageId module);
     // The name under which the node's written type has the stored property;
@@ -96,6 +111,7 @@ private:
     // alias of the document's own directory that qualifies them.
     std::set<std::string> m_shadowedLocalTypes;
     std::string m_localAlias;
+    std::unordered_map<std::uint64_t, ChainEnd> m_chainEnds;
 };
 
 } // namespace QmlExport

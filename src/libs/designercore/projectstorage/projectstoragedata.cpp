@@ -3,6 +3,7 @@
 #include "projectstorageschema.h"
 
 #include <designercore/model/exceptions.h>
+#include <designercore/model/valueranges.h>
 
 #include <algorithm>
 #include <format>
@@ -270,7 +271,10 @@ PropertyValue ProjectStorage::Data::fetchPropertyValue(PropertyId property) cons
     selectPropertyValueStatement.readCallback(
         [&](Sqlite::ValueView kind, Sqlite::ValueView stored) { value = propertyValueFromStorage(kind, stored); },
         property);
-    return value;
+    // A file another program wrote can hold a number its property refuses:
+    // it reads as the nearest one in range, as every write would keep it,
+    // and the row stays as it is until a write replaces it.
+    return keptValue(property.declarationId(), value);
 }
 
 std::optional<AnnotationValue> ProjectStorage::Data::fetchAnnotation(AnnotationScope scope, AnnotationKey key) const

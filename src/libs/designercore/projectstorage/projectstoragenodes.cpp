@@ -4,6 +4,7 @@
 #include "projectstoragedata.h"
 
 #include <designercore/model/exceptions.h>
+#include <designercore/model/valueranges.h>
 #include <sqlite/sqliteexception.h>
 
 #include <algorithm>
@@ -258,7 +259,8 @@ std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) co
     packIdRuns(ids, runs);
     data.selectNodeTreePropertiesStatement.readCallback(
         [&](PropertyId property, Sqlite::ValueView kind, Sqlite::ValueView value) {
-            tree.properties.push_back({property, propertyValueFromStorage(kind, value)});
+            // As every read: a number out of range as the nearest in range.
+            tree.properties.push_back({property, keptValue(property.declarationId(), propertyValueFromStorage(kind, value))});
         },
         runs);
     // The runs are read in id order, so each node's properties lie together;

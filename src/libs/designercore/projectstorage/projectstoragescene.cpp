@@ -4,6 +4,8 @@
 #include "projectstoragedata.h"
 #include "propertywriter.h"
 
+#include <designercore/model/valueranges.h>
+
 #include <QLoggingCategory>
 
 #include <cstdint>
@@ -74,8 +76,10 @@ std::optional<SceneProperty> nextSceneProperty(void *context)
         return std::nullopt;
     const Sqlite::ValueView kind = statement.fetchValueView(1);
     const Sqlite::ValueView stored = statement.fetchValueView(2);
-    const PropertyValue decoded = propertyValueFromStorage(kind, stored);
     const PropertyId property = statement.fetchValue<PropertyId>(0);
+    // A number out of its property's range is drawn as the nearest one in
+    // range, as every read shows it.
+    const PropertyValue decoded = keptValue(property.declarationId(), propertyValueFromStorage(kind, stored));
     const PropertyValueView value = sceneValueView(data, decoded, stored);
     // A stored value that its kind cannot read (a number as text, a colour
     // blob of the wrong size, an invalid colour, which is never written) is

@@ -383,6 +383,40 @@ TEST_F(SceneStreamsTest, PropertiesComeByIdDecodedByTheirKind)
     properties.close(properties.context);
 }
 
+// A file another program wrote can hold numbers their properties refuse:
+// every read, of a property, a node tree or the scene, gives the nearest
+// number in range, and the row stays as written.
+TEST_F(SceneStreamsTest, ANumberOutOfRangeReadsAsTheNearestInRangeWhereverItIsRead)
+{
+    constexpr int width = 785;
+    constexpr int height = 751;
+    storage().beginTransaction();
+    execute({
+        std::format("INSERT INTO nodes(id, order_index, traits) VALUES({}, 1, 5)", page),
+        insertObject(frame, packed(page, 0), 1, 1, 396),
+        insertProperty(frame, width, 2, "-100"),
+        insertProperty(frame, height, 2, "9e999"),
+    });
+    storage().commitTransaction("Fill");
+    const PropertyId widthId = PropertyId::create(packed(frame, width));
+    const PropertyId heightId = PropertyId::create(packed(frame, height));
+
+    EXPECT_EQ(storage().fetchPropertyValue(widthId), PropertyValue(0.0));
+    EXPECT_EQ(storage().fetchPropertyValue(heightId), PropertyValue(65535.0));
+    const std::optional<NodeTree> tree = storage().fetchNodeTree(NodeId{frame}, 1);
+    ASSERT_TRUE(tree);
+    std::vector<PropertyValue> values;
+    for (const NodeTreeProperty &property : tree->properties)
+        values.push_back(property.value);
+    EXPECT_THAT(values, ElementsAre(PropertyValue(65535.0), PropertyValue(0.0)));
+    const ScenePropertyStream properties = storage().sceneProperties();
+    EXPECT_THAT(drain(properties), ElementsAre("0x2000001/751 65535", "0x2000001/785 0"));
+    properties.close(properties.context);
+
+    EXPECT_THAT(DesignerCoreTest::queryTexts(database(), "SELECT value = 9e999 OR value = -100 FROM properties"),
+                ElementsAre("1", "1"));
+}
+
 TEST_F(SceneStreamsTest, AssetsComeWithTheirContent)
 {
     fill();

@@ -6,6 +6,7 @@
 #include <systemstorage/builtinids.h>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace InfinityCanvas {
 
@@ -110,11 +111,15 @@ std::optional<NodeId> findAnchorTarget(const Snapped &snapped, const SnapMap &ma
 }
 
 // Whether the chain of the candidate's anchors on this line leads back to
-// the item.
+// the item. Layers anchored round to each other without the item (each
+// anchor binds to a line, so no write refuses such a ring) end the walk.
 bool anchorWouldCycle(const Snapped &snapped, NodeId candidate, int line)
 {
     const int record = recordOf(line);
+    std::unordered_set<NodeId> met;
     for (NodeId current = candidate; current != snapped.itemId;) {
+        if (!met.insert(current).second)
+            return false;
         const std::optional<SnapAnchorLine> anchor = snapped.host.anchorOf(current, record);
         if (!anchor || !anchor->anchored || !anchor->targetNode)
             return false;

@@ -1009,6 +1009,36 @@ TEST_F(ToolsOnAView, SnapWithAnchorsWritesTheAnchorInTheMoveRow)
     EXPECT_EQ(rows.back(), "Move 1 items");
 }
 
+// Two layers can be anchored to each other's left line (a file another
+// program wrote, or an agent's writes: each anchor binds to a line, not to
+// the other anchor, so no binding chain comes round): a snap that meets
+// such a ring of anchors on its way still ends and writes its anchor.
+TEST_F(ToolsOnAView, SnapWithAnchorsEndsAtARingOfAnchors)
+{
+    createScene();
+    {
+        ProjectModelTransaction transaction{m_model, "Anchor"};
+        m_model.setProperty(PropertyId(m_s, declaration("anchors.left")), PropertyId(m_g, declaration("left")));
+        m_model.setProperty(PropertyId(m_g, declaration("anchors.left")), PropertyId(m_s, declaration("left")));
+    }
+    // The left anchor is the third line a layer keeps.
+    ASSERT_TRUE(m_scene.itemForNodeId(m_s) && m_scene.itemForNodeId(m_s)->anchors()[2].anchored);
+    show();
+    m_widget.snapWithAnchorsAction()->trigger();
+    click({40, 40}, Qt::ControlModifier);
+    ASSERT_EQ(selected(), QList<NodeId>{id(m_r)});
+    // R's left edge lands on S's, which is anchored round to itself.
+    pressAndHold({40, 60});
+    move({80, 60}, Qt::LeftButton);
+    move({140, 60}, Qt::LeftButton);
+    syncGeometry(m_r);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at({140, 60}));
+    EXPECT_EQ(value(m_r, "x"), 120);
+    const PropertyValue anchor = m_model.propertyValue(PropertyId(m_r, declaration("anchors.left")));
+    ASSERT_TRUE(std::holds_alternative<PropertyId>(anchor));
+    EXPECT_EQ(std::get<PropertyId>(anchor).nodeId(), NodeId(m_s));
+}
+
 TEST(CanvasWidget, ShowBoundsCarriesTheInstalledDesignerIcon)
 {
     const std::filesystem::path before = Utils::applicationInfo().resourceDirectory;

@@ -11,6 +11,7 @@
 #include <designercore/projectstorage/scenehandover.h>
 #include <sqlite/sqlitebasestatement.h>
 #include <sqlite/sqlitedatabase.h>
+#include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitewritestatement.h>
 #include <systemstorage/builtinids.h>
@@ -374,7 +375,11 @@ TEST_F(Exporter, CornerCountsPastWhatIsDrawnAreWrittenAsDrawn)
     for (std::size_t index = 0; index < std::size(cases); ++index) {
         const std::string text = readFile(out + "/Home/" + QString::fromLatin1(cases[index].name).toLower() + ".qml");
         ASSERT_NE(text.find(cases[index].written), std::string::npos) << text;
-        EXPECT_EQ(storage().fetchPropertyValue(property(shapes[index], cases[index].count)), cases[index].stored);
+        // The file keeps its own number; it reads as the drawn one.
+        Sqlite::DatabaseLockGuard lock(resources->projectDatabase());
+        Sqlite::ReadStatement<1, 1> stored{"SELECT value FROM properties WHERE id=?1", resources->projectDatabase()};
+        EXPECT_EQ(stored.value<long long>(property(shapes[index], cases[index].count)),
+                  std::get<long long>(cases[index].stored));
     }
     expectAllLoad(out);
 }
@@ -593,6 +598,69 @@ TEST_F(Exporter, ABindingReadsTheTargetPropertyAsTheTargetIsWritten)
     ASSERT_TRUE(object("inner", inner) && object("label", label));
     EXPECT_EQ(object("inner", inner)->property("width").toDouble(), 3.0);
     EXPECT_EQ(object("label", label)->property("color").value<QColor>(), QColor(200, 0, 0));
+}
+
+// A file another program wrote can hold bindings that come round and chains
+// far longer than a designer makes, which QML would report as binding loops
+// or take minutes to settle (in the program itself, for the preview): a
+// ring, and what leads into it, is left out; past the longest chain written
+// a property holds the value at the chain's end, within it a binding.
+TEST_F(Exporter, BindingRingsAreLeftOutAndOverlongChainsHoldTheirEndValue)
+{
+    PageId home;
+    ObjectId card, ringA, ringB, self, into, near;
+    std::vector<ObjectId> links(300);
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        home = page("Home");
+        card = create(itemType, home, "Card", 1);
+        ringA = create(itemType, card, "RingA");
+        ringB = create(itemType, card, "RingB");
+        self = create(itemType, card, "Self");
+        into = create(itemType, card, "Into");
+        for (ObjectId &link : links)
+            link = create(itemType, card, "Link");
+        model.setProperty(property(links.back(), "width"), 42.0);
+        for (std::size_t index = links.size() - 1; index-- > 0;)
+            model.setProperty(property(links[index], "width"), property(links[index + 1], "width"));
+        near = links[links.size() - 3];
+        model.setProperty(property(ringA, "width"), property(ringB, "width"));
+        model.setProperty(property(into, "width"), property(ringA, "width"));
+        model.setActivePage(home);
+    }
+    {
+        Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
+        Sqlite::DatabaseLockGuard lock(database);
+        const auto bind = [&](PropertyId from, PropertyId to) {
+            database.execute(std::format("UPDATE properties SET kind = 4, value = {} WHERE id = {}", to.internalId(),
+                                         from.internalId()));
+            database.execute(std::format("INSERT OR IGNORE INTO properties(id, node_id, property_declaration_id, kind, "
+                                         "value) VALUES({}, {}, {}, 4, {})",
+                                         from.internalId(), from.nodeId().internalId(),
+                                         from.declarationId().internalId(), to.internalId()));
+        };
+        bind(property(ringB, "width"), property(ringA, "width"));
+        bind(property(self, "width"), property(self, "width"));
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    const std::string text = readFile(out + "/Home/card.qml");
+    for (const auto &[name, node] : {std::pair{"ringA", ringA}, {"ringB", ringB}, {"self", self}, {"into", into}}) {
+        const std::string block = std::format("id: {}_{}\n", name, node.internalId());
+        const std::size_t at = text.find(block);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
+        EXPECT_EQ(text.substr(at, text.find('}', at) - at).find("width:"), std::string::npos) << name;
+    }
+    // The first link is 299 links from the value, the third from the end 2.
+    const std::string first = std::format("id: link_{}\n", links.front().internalId());
+    ASSERT_NE(text.find(first), std::string::npos);
+    EXPECT_EQ(text.substr(text.find(first), 80).find("width: 42\n") != std::string::npos, true)
+        << text.substr(text.find(first), 80);
+    const std::string close = std::format("id: link_{}\n", near.internalId());
+    EXPECT_NE(text.substr(text.find(close), 80).find(std::format("width: link_{}.width", links[links.size() - 2].internalId())),
+              std::string::npos)
+        << text.substr(text.find(close), 80);
+    expectAllLoad(out);
 }
 
 QStringList *g_messages = nullptr;

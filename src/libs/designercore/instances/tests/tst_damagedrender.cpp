@@ -90,7 +90,8 @@ TEST_F(DamagedRender, AWrongTypedValueRendersTheRestOfThePageAndNeitherRenderPro
     TestSupport::MessageCapture capture;
     m_model.addObserver(&m_rendered);
     reopen();
-    ASSERT_EQ(m_resources->storage().fetchPropertyValue(height), PropertyValue(std::numeric_limits<double>::infinity()));
+    // Read, and sent to the render processes, as the nearest height in range.
+    ASSERT_EQ(m_resources->storage().fetchPropertyValue(height), PropertyValue(65535.0));
 
     // The card's title renders.
     const NodeId title = files.ids().title;

@@ -8,12 +8,14 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDirIterator>
 #include <QJsonObject>
 #include <QProcess>
 
 #include <algorithm>
 #include <format>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -428,5 +430,302 @@ TEST_F(CycleDoor, ParentCyclesInTheFileOrWrittenUnderneathLeaveEveryCallAnswered
     expectAnswered({loop, inner, later, inserted});
     program.saveScreen("agent-parent-cycles.png");
 }
+
+
+// A file that another program wrote with sqlite3, holding rows that the
+// program's own writes refuse: values out of range or of the wrong type,
+// binding cycles, bindings to what does not exist or to a value out of
+// range, and a chain of bindings 100,000 links long.
+struct ForeignRows
+{
+    const char *name;
+    // The rows written, with {a}, {b}, {c} the three rectangles' object ids
+    // and {width}, {height}, {x}, {opacity} their declarations.
+    std::string sql;
+    // A write of the odd row that the rules refuse, with the refusal, and
+    // one that repairs it.
+    std::string property;
+    std::string refused;
+    std::string refusal;
+    std::string repair;
+    // What get_node shows for the odd row: a number as the nearest one in
+    // range, another value as stored; empty for a binding to anything.
+    std::string shown;
+    // What the information process reports for it, as the canvas and the
+    // inspector show it; empty when not checked.
+    std::string drawn = {};
+};
+
+std::ostream &operator<<(std::ostream &stream, const ForeignRows &rows)
+{
+    return stream << rows.name;
+}
+
+constexpr int ChainLinks = 100000;
+
+class ForeignFileDoor : public AgentDoor, public ::testing::WithParamInterface<ForeignRows>
+{
+protected:
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        const TypeId type = BuiltinIds::Type::RectangleShape;
+        const auto make = [&](std::string_view name) {
+            ObjectCreationRequest request;
+            request.typeId = type;
+            request.placement = Placement::under(page);
+            request.displayName = Utils::ShortString(name);
+            const ObjectId object = model.createObjects(request);
+            for (auto [property, value] : {std::pair{"x", 40.0}, {"y", 40.0}, {"width", 120.0}, {"height", 80.0}})
+                model.setProperty(PropertyId{object, storage.propertyDeclarationId(type, property)}, value);
+            return object;
+        };
+        a = make("A").internalId();
+        b = make("B").internalId();
+        c = make("C").internalId();
+        for (std::string_view name : {"width", "height", "x", "opacity"})
+            declarations[std::string(name)] = storage.propertyDeclarationId(type, name).internalId();
+        // The chain runs through every number property of the type, over
+        // as many objects as it takes.
+        for (PropertyDeclarationId declaration : storage.allPropertyDeclarationIds(type)) {
+            const auto record = storage.fetchPropertyDeclaration(declaration);
+            // Not through scale or rotation: 3,000 layers scaled to the end
+            // value would make a picture slow to draw, whatever its bindings.
+            const bool drawnLarger = record && (record->name == "scale" || record->name == "rotation");
+            if (record && record->propertyTypeId == BuiltinIds::Type::Double && !(record->traits & 1) && !drawnLarger)
+                numberDeclarations.push_back(declaration.internalId());
+        }
+        if (std::string_view(GetParam().name) == "DeepChain") {
+            const int objects = (ChainLinks + int(numberDeclarations.size())) / int(numberDeclarations.size());
+            ObjectCreationRequest request;
+            request.typeId = type;
+            request.placement = Placement::under(page);
+            request.displayName = "Links";
+            request.kind = 1;
+            for (int index = 0; index < objects; ++index)
+                request.children.push_back(ChildCreationRequest{.typeId = type, .displayName = "Link"});
+            chainFrame = model.createObjects(request);
+            links = storage.childNodes(chainFrame).size();
+        }
+        // The inspector shows the odd layer; the preview shows the chain.
+        const NodeId selected[] = {chainFrame.isValid() ? chainFrame : NodeId{a}};
+        model.replaceSelection(page, selected);
+    }
+
+    std::string filled(std::string text) const
+    {
+        const std::pair<std::string, int> names[] = {{"{a}", a},
+                                                     {"{b}", b},
+                                                     {"{c}", c},
+                                                     {"{width}", declarations.at("width")},
+                                                     {"{height}", declarations.at("height")},
+                                                     {"{x}", declarations.at("x")},
+                                                     {"{opacity}", declarations.at("opacity")}};
+        for (const auto &[name, value] : names) {
+            for (std::size_t at; (at = text.find(name)) != std::string::npos;)
+                text.replace(at, name.size(), std::to_string(value));
+        }
+        return text;
+    }
+
+    void changeFileBeforeStart() override
+    {
+        std::string sql = filled(GetParam().sql);
+        if (std::string_view(GetParam().name) == "DeepChain") {
+            // Link i is property i of the chain, taken in order of object
+            // and declaration among the links; A's width is bound to the
+            // first, each to the next, and the last to C's x.
+            std::string declarationList;
+            for (std::size_t index = 0; index < numberDeclarations.size(); ++index)
+                declarationList += std::format("{}({}, {})", index ? "," : "", index, numberDeclarations[index]);
+            sql = std::format(
+                "CREATE TEMP TABLE d(i, declaration); INSERT INTO d VALUES {0};"
+                "CREATE TEMP TABLE o AS SELECT row_number() OVER (ORDER BY id) - 1 AS i, id FROM nodes "
+                "WHERE display_name = 'Link';"
+                "CREATE TEMP TABLE chain AS SELECT o.i * {1} + d.i AS link, (o.id << 32) | d.declaration AS property, "
+                "o.id AS node, d.declaration AS declaration FROM o, d WHERE o.i * {1} + d.i <= {2};"
+                "INSERT OR REPLACE INTO properties(id, node_id, property_declaration_id, kind, value) "
+                "SELECT this.property, this.node, this.declaration, 4, next.property FROM chain this "
+                "JOIN chain next ON next.link = this.link + 1;"
+                "INSERT OR REPLACE INTO properties(id, node_id, property_declaration_id, kind, value) "
+                "SELECT property, node, declaration, 4, ({5} << 32) | {6} FROM chain WHERE link = {2};"
+                "INSERT OR REPLACE INTO properties(id, node_id, property_declaration_id, kind, value) "
+                "SELECT ({3} << 32) | {4}, {3}, {4}, 4, property FROM chain WHERE link = 0;",
+                declarationList, numberDeclarations.size(), ChainLinks, a, declarations.at("width"), c,
+                declarations.at("x"));
+        }
+        ASSERT_TRUE(sqliteWrite(file, QString::fromStdString(sql)));
+        written = fileState();
+    }
+
+    std::string setProperty(int object, const std::string &name, const std::string &value) const
+    {
+        return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", object, name, value);
+    }
+
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    std::map<std::string, int> declarations;
+    std::vector<std::uint32_t> numberDeclarations;
+    std::size_t links = 0;
+    NodeId chainFrame;
+    QString written;
+};
+
+// The program opens the file and leaves it as it is; every read is answered
+// in JSON and shows what the file holds; the render processes stay, the
+// export ends; a write that touches the odd row is checked as any other,
+// and one that repairs it is taken.
+TEST_P(ForeignFileDoor, OpensAnswersAndChecksTheNextWrite)
+{
+    const ForeignRows &rows = GetParam();
+    const QList<qint64> renderProcesses = program.renderProcesses();
+    EXPECT_EQ(renderProcesses.size(), 2);
+
+    const auto listed = client.exchange(httpRequest(
+        "POST", "/", port, headers, std::format(R"({{"jsonrpc":"2.0","id":{},"method":"tools/list"}})", ++requestId)));
+    ASSERT_TRUE(listed && listed->status == 200);
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(listed->body)).object()["result"].toObject().contains("tools"));
+    ASSERT_TRUE(call("get_pages", "{}").answered);
+    for (int node : {page.internalId(), a, b, c}) {
+        const ToolAnswer tree = call("get_node", std::format(R"({{"nodeId":{},"maxDepth":1}})", node));
+        ASSERT_TRUE(tree.answered) << node;
+        EXPECT_FALSE(tree.isError) << tree.error.toStdString();
+    }
+    const ToolAnswer odd = call("get_node", std::format(R"({{"nodeId":{},"maxDepth":0}})", a));
+    const QJsonValue shown = odd.result["tree"].toObject()["properties"].toObject()[QString::fromStdString(rows.property)];
+    if (rows.shown.empty()) {
+        EXPECT_TRUE(shown.toObject().contains("object")) << odd.body.substr(0, 2000);
+    } else {
+        EXPECT_EQ(QJsonDocument(QJsonArray{shown}).toJson(QJsonDocument::Compact).toStdString(),
+                  filled("[" + rows.shown + "]"))
+            << odd.body.substr(0, 2000);
+    }
+    EXPECT_TRUE(call("get_instance_image", std::format(R"({{"nodeId":{}}})", a)).answered);
+    if (!rows.drawn.empty()) {
+        const QString property = QString::number((qint64(a) << 32) | declarations.at(rows.property));
+        QString reported;
+        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            QDirIterator caches(home.path(), {"*.orvexCache"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (caches.hasNext()) {
+                reported = TestSupport::sqliteQuery(
+                    caches.next(), "SELECT value FROM instance_properties WHERE property_id = " + property);
+                if (reported == QString::fromStdString(rows.drawn))
+                    return true;
+            }
+            return false;
+        })) << "reported " << reported.toStdString();
+        ASSERT_TRUE(client.connect(port, 120));
+    }
+
+    // Nothing written behind the designer's back.
+    EXPECT_EQ(settledFileState(), written);
+
+    // The export writes its files and the program answers after it.
+    const QString exported = home.filePath("export");
+    ASSERT_TRUE(QDir().mkpath(exported));
+    const QString title = QStringLiteral("Export to QML \u2014 Select Output Directory");
+    ASSERT_TRUE(program.openFromMainMenu(title, 5));
+    ASSERT_TRUE(program.chooseInFileDialog(title, exported));
+    EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+        QDirIterator files(exported, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+        return files.hasNext();
+    }));
+    // The wait may outlast the endpoint's patience with an idle connection.
+    ASSERT_TRUE(client.connect(port, 120));
+    ASSERT_TRUE(call("get_pages", "{}").answered);
+    program.saveScreen(QStringLiteral("agent-foreign-%1.png").arg(rows.name));
+
+    // So does the preview, which runs the exported bindings in the program.
+    program.clickInWindow(TestSupport::WholeProgram::PreviewButton);
+    QStringList preview;
+    EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                       [&] { return !(preview = program.windows("^QML Preview$")).isEmpty(); }));
+    ASSERT_TRUE(client.connect(port, 120));
+    ASSERT_TRUE(call("get_pages", "{}").answered);
+    if (!preview.isEmpty()) {
+        program.saveScreen(QStringLiteral("agent-foreign-%1-preview.png").arg(rows.name));
+        program.keyTo(preview.first(), {"Escape"});
+        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                           [&] { return program.windows("^QML Preview$").isEmpty(); }));
+    }
+
+    // The next write is checked as any other; a repair is taken.
+    const ToolAnswer refused = apply(setProperty(a, rows.property, filled(rows.refused)));
+    ASSERT_TRUE(refused.answered);
+    EXPECT_TRUE(refused.error.contains(QString::fromStdString(filled(rows.refusal)))) << refused.error.toStdString();
+    EXPECT_EQ(settledFileState(), written);
+    const ToolAnswer repaired = apply(setProperty(a, rows.property, filled(rows.repair)));
+    EXPECT_FALSE(repaired.isError) << repaired.error.toStdString();
+    const ToolAnswer after = call("get_node", std::format(R"({{"nodeId":{},"maxDepth":0}})", a));
+    const QJsonValue now = after.result["tree"].toObject()["properties"].toObject()[QString::fromStdString(rows.property)];
+    EXPECT_EQ(QJsonDocument(QJsonArray{now}).toJson(QJsonDocument::Compact).toStdString(), filled("[" + rows.repair + "]"));
+
+    if (std::string_view(rows.name) == "DeepChain") {
+        // A write at the chain's end walks every link bound to it; a
+        // binding to its head walks the chain down to the value.
+        const QString chain = settledFileState();
+        const ToolAnswer far = apply(setProperty(c, "x", "-5"));
+        ASSERT_TRUE(far.answered);
+        EXPECT_TRUE(far.error.contains("is bound to it")) << far.error.toStdString();
+        EXPECT_EQ(settledFileState(), chain);
+        const ToolAnswer bound = apply(setProperty(b, "width", std::format(R"({{"object":{},"property":"width"}})", a)));
+        EXPECT_FALSE(bound.isError) << bound.error.toStdString();
+        EXPECT_EQ(TestSupport::sqliteQuery(
+                      file, QString("SELECT value FROM properties WHERE id = (%1 << 32) | %2").arg(b).arg(declarations.at("width"))),
+                  QString::number((qint64(a) << 32) | declarations.at("width")));
+    }
+
+    EXPECT_EQ(program.renderProcesses(), renderProcesses);
+}
+
+std::string storedValue(std::string_view declaration, std::string_view kind, std::string_view value)
+{
+    return std::format("INSERT OR REPLACE INTO properties(id, node_id, property_declaration_id, kind, value) "
+                       "VALUES(({{a}} << 32) | {{{0}}}, {{a}}, {{{0}}}, {1}, {2});",
+                       declaration, kind, value);
+}
+
+std::string binding(std::string_view from, std::string_view fromDeclaration, std::string_view to, std::string_view toDeclaration)
+{
+    return std::format("INSERT OR REPLACE INTO properties(id, node_id, property_declaration_id, kind, value) "
+                       "VALUES(({{{0}}} << 32) | {{{1}}}, {{{0}}}, {{{1}}}, 4, ({{{2}}} << 32) | {3});",
+                       from, fromDeclaration, to, toDeclaration);
+}
+
+const std::string WidthRefusal = "Cannot set 'width' to -5: it takes a number from 0 to 65535";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files,
+    ForeignFileDoor,
+    ::testing::Values(
+        ForeignRows{"NegativeWidth", storedValue("width", "2", "-100"), "width", "-5", WidthRefusal, "100", "0", "0.0"},
+        ForeignRows{"OpacitySeven", storedValue("opacity", "2", "7") + binding("b", "opacity", "a", "{opacity}"),
+                    "opacity", "8", "Cannot set 'opacity' to 8: it takes a number from 0 to 1", "0.5", "1", "1.0"},
+        ForeignRows{"HugeWidth", storedValue("width", "2", "1e300"), "width", "-5", WidthRefusal, "100", "65535",
+                    "65535.0"},
+        ForeignRows{"InfiniteWidth", storedValue("width", "2", "9e999"), "width", "-5", WidthRefusal, "100", "65535"},
+        ForeignRows{"NaNText", storedValue("width", "2", "'NaN'"), "width", "-5", WidthRefusal, "100", "null"},
+        ForeignRows{"InfinityText", storedValue("width", "2", "'Infinity'"), "width", "-5", WidthRefusal, "100", "null"},
+        ForeignRows{"BananaWidth", storedValue("width", "3", "'banana'"), "width", "-5", WidthRefusal, "100",
+                    R"("banana")"},
+        ForeignRows{"BindingPair", binding("a", "width", "b", "{width}") + binding("b", "width", "a", "{width}"), "width",
+                    "-5", WidthRefusal, "100", R"({"object":{b},"property":"width"})"},
+        ForeignRows{"BoundToItself", binding("a", "width", "a", "{width}"), "width", "-5", WidthRefusal, "100",
+                    R"({"object":{a},"property":"width"})"},
+        ForeignRows{"LongerCycle",
+                    binding("a", "width", "b", "{height}") + binding("b", "height", "c", "{width}")
+                        + binding("c", "width", "a", "{width}"),
+                    "width", "-5", WidthRefusal, "100", R"({"object":{b},"property":"height"})"},
+        ForeignRows{"BoundToMissingObject",
+                    "UPDATE properties SET kind = 4, value = (987654 << 32) | {width} WHERE id = ({a} << 32) | {width};",
+                    "width", "-5", WidthRefusal, "100", R"({"object":987654,"property":"width"})"},
+        ForeignRows{"BoundToMissingProperty", binding("a", "width", "b", "2000000"), "width", "-5", WidthRefusal, "100",
+                    R"({"object":{b},"property":""})"},
+        ForeignRows{"BoundToValueOutOfRange",
+                    "UPDATE properties SET value = -500 WHERE id = ({b} << 32) | {x};" + binding("a", "width", "b", "{x}"),
+                    "width", "-5", WidthRefusal, "100", R"({"object":{b},"property":"x"})"},
+        ForeignRows{"DeepChain", "", "width", "-5", WidthRefusal, "100", ""}),
+    [](const ::testing::TestParamInfo<ForeignRows> &info) { return std::string(info.param.name); });
 
 } // namespace
