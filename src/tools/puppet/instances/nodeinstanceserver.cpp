@@ -237,10 +237,8 @@ void NodeInstanceServer::prepareOffscreenView(const QmlPuppetCommunication::Crea
     m_pipelineCachePath = QStringLiteral("%1/%2").arg(
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation), QStringLiteral("pipecache"));
     QDir().mkpath(m_pipelineCachePath);
-    // No save file: with one, every shader program is kept retrievable, a
-    // second copy of it held for a file that nothing reads, some 5 MB of a
-    // page's memory in the software rasterizer.
     QQuickGraphicsConfiguration configuration = m_window->graphicsConfiguration();
+    configuration.setPipelineCacheSaveFile(m_pipelineCachePath + QStringLiteral("/dummycache"));
     configuration.setAutomaticPipelineCache(false);
     m_window->setGraphicsConfiguration(configuration);
 

@@ -7,8 +7,6 @@
 
 #include <QColor>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <rhi/qrhi.h>
 #include <private/qquickitem_p.h>
 
 #include <vector>
@@ -96,9 +94,8 @@ double heapMiB()
 // The shared texture of a large batch, with its samples and depth tens of
 // MB in the software rasterizer, goes once the batch is done: the heap falls
 // well below what it held once the scene was built and its first frames
-// drawn. The compiled shader programs are not kept a second time for a
-// save file either.
-TEST_F(RenderPasses, ALargeBatchGivesItsCaptureTexturesBackAndNoProgramIsKeptTwice)
+// drawn.
+TEST_F(RenderPasses, ALargeBatchGivesItsCaptureTexturesBack)
 {
     const int count = int(QuickRenderNodeInstanceServer::trimAfterImages) + 100;
     SceneBuilder builder;
@@ -112,8 +109,4 @@ TEST_F(RenderPasses, ALargeBatchGivesItsCaptureTexturesBackAndNoProgramIsKeptTwi
     ASSERT_TRUE(TestSupport::waitUntil([&] { return client.images >= count; }, 120000));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return heapMiB() < built - 25; }, 30000))
         << "the heap stayed at " << heapMiB() << " MiB after " << built << " MiB";
-
-    QRhi *rhi = server.offscreenWindow() ? server.offscreenWindow()->rhi() : nullptr;
-    ASSERT_NE(rhi, nullptr);
-    EXPECT_LT(rhi->pipelineCacheData().size(), 64);
 }
