@@ -146,7 +146,8 @@ namespace {
 // The objects whose images and geometry the shown ones need before the
 // rest: the shown ones and everything below them, their ancestors, the
 // siblings of every one with a parent (a frame may lay them out), and the
-// objects their values name, each with everything below it.
+// objects their values name, or name a property of, each with everything
+// below it.
 std::unordered_set<std::int32_t> leadingObjects(std::span<const SceneObject> objects,
                                                 const QmlPuppetCommunication::CreateScene &scene,
                                                 std::span<const NodeId> shownFirst)
@@ -161,8 +162,12 @@ std::unordered_set<std::int32_t> leadingObjects(std::span<const SceneObject> obj
     }
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> named;
     for (const QmlPuppetCommunication::PropertyEntry &entry : scene.values) {
+        const std::int32_t owner = QmlPuppetCommunication::instanceIdOf(entry.key);
         if (const auto *object = std::get_if<Ids::ObjectId>(&entry.value))
-            named[QmlPuppetCommunication::instanceIdOf(entry.key)].push_back(object->internalId());
+            named[owner].push_back(object->internalId());
+        // A property of another object, as its key.
+        else if (const auto *property = std::get_if<QmlPuppetCommunication::Int64Record>(&entry.value))
+            named[owner].push_back(QmlPuppetCommunication::instanceIdOf(QmlPuppetCommunication::PropertyKey(property->value)));
     }
     std::unordered_set<std::int32_t> objectIds;
     for (const SceneObject &object : objects)

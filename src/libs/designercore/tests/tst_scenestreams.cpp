@@ -594,10 +594,20 @@ TEST_F(SceneStreamsTest, TheShownObjectsAreAScenePartOfTheirOwnAndTheRestIsAdded
         EXPECT_EQ(rest, expectedRest);
     }
 
-    // Shown objects that need every other object send the scene whole.
-    server.calls.clear();
-    handOverToServer({NodeId{0x2000004}, NodeId{0x2000002}});
-    EXPECT_THAT(server.calls, ElementsAre("addImage 2 PNG", "createScene"));
+    // Shown objects that need every other object send the scene whole: a
+    // child brings its frame, and a value naming a property of the frame
+    // brings it too.
+    for (const bool named : {false, true}) {
+        if (named) {
+            storage().beginTransaction();
+            execute({insertProperty(onPage, 467, 4, std::to_string(packed(frame, 122)))});
+            storage().commitTransaction("Name");
+        }
+        server.calls.clear();
+        handOverToServer(named ? std::vector<NodeId>{NodeId{onPage}}
+                               : std::vector<NodeId>{NodeId{onPage}, NodeId{secondChild}});
+        EXPECT_THAT(server.calls, ElementsAre("addImage 2 PNG", "createScene")) << named;
+    }
 }
 
 TEST_F(SceneStreamsTest, ARenewedHandOverSendsTheImagesAgain)
