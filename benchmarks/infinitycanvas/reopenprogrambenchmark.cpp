@@ -58,6 +58,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -224,13 +225,19 @@ private:
         return count;
     }
 
+    // An image drawn in a frame shared with other layers may differ by one
+    // in a channel from one drawn with others, and which layers share a
+    // frame depends on which the canvas showed first.
     bool showsSettledPage(const QImage &screen) const
     {
         if (screen.size() != m_settledScreen.size())
             return false;
         for (int y = canvasArea.top(); y <= canvasArea.bottom(); y += 5) {
             for (int x = canvasArea.left(); x <= canvasArea.right(); x += 5) {
-                if (screen.pixel(x, y) != m_settledScreen.pixel(x, y))
+                const QRgb now = screen.pixel(x, y);
+                const QRgb settled = m_settledScreen.pixel(x, y);
+                if (std::abs(qRed(now) - qRed(settled)) > 1 || std::abs(qGreen(now) - qGreen(settled)) > 1
+                    || std::abs(qBlue(now) - qBlue(settled)) > 1)
                     return false;
             }
         }

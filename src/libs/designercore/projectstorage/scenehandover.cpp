@@ -141,6 +141,90 @@ void nameProjectTypes(const ProjectStorageInterface &storage,
     }
 }
 
+namespace {
+
+// The objects whose images and geometry the shown ones need before the
+// rest: the shown ones and everything below them, their ancestors, the
+// siblings of every one with a parent (a frame may lay them out), and the
+// objects their values name, or name a property of, each with everything
+// below it.
+std::unordered_set<std::int32_t> leadingObjects(std::span<const SceneObject> objects,
+                                                const QmlPuppetCommunication::CreateScene &scene,
+                                                std::span<const NodeId> shownFirst)
+{
+    std::unordered_map<std::int32_t, std::int32_t> parents;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> children;
+    for (const SceneObject &object : objects) {
+        if (object.parentObjectId.isValid()) {
+            parents.emplace(object.id.internalId(), object.parentObjectId.internalId());
+            children[object.parentObjectId.internalId()].push_back(object.id.internalId());
+        }
+    }
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> named;
+    for (const QmlPuppetCommunication::PropertyEntry &entry : scene.values) {
+        const std::int32_t owner = QmlPuppetCommunication::instanceIdOf(entry.key);
+        if (const auto *object = std::get_if<Ids::ObjectId>(&entry.value))
+            named[owner].push_back(object->internalId());
+        // A property of another object, as its key.
+        else if (const auto *property = std::get_if<QmlPuppetCommunication::Int64Record>(&entry.value))
+            named[owner].push_back(QmlPuppetCommunication::instanceIdOf(QmlPuppetCommunication::PropertyKey(property->value)));
+    }
+    std::unordered_set<std::int32_t> objectIds;
+    for (const SceneObject &object : objects)
+        objectIds.insert(object.id.internalId());
+
+    std::unordered_set<std::int32_t> lead;
+    std::vector<std::int32_t> due;
+    auto take = [&](std::int32_t id) {
+        if (objectIds.contains(id) && lead.insert(id).second)
+            due.push_back(id);
+    };
+    for (NodeId node : shownFirst)
+        take(node.internalId());
+    while (!due.empty()) {
+        const std::int32_t id = due.back();
+        due.pop_back();
+        if (const auto below = children.find(id); below != children.end()) {
+            for (std::int32_t child : below->second)
+                take(child);
+        }
+        if (const auto above = parents.find(id); above != parents.end()) {
+            take(above->second);
+            for (std::int32_t sibling : children[above->second])
+                take(sibling);
+        }
+        if (const auto names = named.find(id); names != named.end()) {
+            for (std::int32_t other : names->second)
+                take(other);
+        }
+    }
+    return lead;
+}
+
+// The rest of the scene, added after the leading part. Every child of a
+// leading object leads too, so only objects straight on a page, which the
+// rendering processes keep in no order, are parted from their siblings.
+QmlPuppetCommunication::AddToScene splitOffTheRest(QmlPuppetCommunication::CreateScene &scene,
+                                                   const std::unordered_set<std::int32_t> &lead)
+{
+    QmlPuppetCommunication::AddToScene rest;
+    auto leads = [&](std::int32_t id) { return lead.contains(id); };
+    auto partOut = [&](auto &from, auto &to, auto idOf) {
+        const auto others = std::stable_partition(from.begin(), from.end(),
+                                                  [&](const auto &entry) { return leads(idOf(entry)); });
+        to.assign(std::make_move_iterator(others), std::make_move_iterator(from.end()));
+        from.erase(others, from.end());
+    };
+    partOut(scene.instances, rest.instances, [](const auto &entry) { return entry.instanceId; });
+    partOut(scene.reparents, rest.reparents, [](const auto &entry) { return entry.instanceId; });
+    partOut(scene.values, rest.values, [](const auto &entry) {
+        return QmlPuppetCommunication::instanceIdOf(entry.key);
+    });
+    return rest;
+}
+
+} // namespace
+
 void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
                    const ProjectStorageInterface &storage,
                    AssetContentFeeder &feeder,
@@ -150,6 +234,7 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
                    std::span<const NodeId> shownFirst)
 {
     QmlPuppetCommunication::CreateScene scene;
+    std::vector<SceneObject> sceneObjects;
 
     drain(objects, [&](const SceneObject &object) {
         scene.instances.push_back({object.id.internalId(), object.typeId.internalId()});
@@ -159,6 +244,8 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
                                                                         static_cast<std::int32_t>(object.parentPropertyDeclaration));
             scene.reparents.push_back({object.id.internalId(), 0, parent, 0});
         }
+        if (!shownFirst.empty())
+            sceneObjects.push_back(object);
     });
 
     nameProjectTypes(storage, scene.instances);
@@ -180,6 +267,7 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
         scene.values.push_back({property.id.internalId(), std::move(value)});
     });
 
+    std::optional<QmlPuppetCommunication::AddToScene> rest;
     if (!shownFirst.empty()) {
         std::unordered_set<std::int32_t> shown;
         for (NodeId node : shownFirst)
@@ -187,6 +275,19 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
         std::ranges::stable_partition(scene.instances, [&](const QmlPuppetCommunication::InstanceEntry &entry) {
             return shown.contains(entry.instanceId);
         });
+        // The rendering processes build every object before they draw or
+        // measure any: on a large page that is seconds before the shown
+        // layers appear. Those come first as a scene of their own, the rest
+        // is added to it. A component's instances may draw what its other
+        // objects hold, so a scene with components goes whole.
+        const bool components = std::ranges::any_of(scene.instances, [](const auto &entry) {
+            return Ids::isProjectId(entry.typeId);
+        });
+        if (!components) {
+            const std::unordered_set<std::int32_t> lead = leadingObjects(sceneObjects, scene, shownFirst);
+            if (!lead.empty() && lead.size() < scene.instances.size())
+                rest = splitOffTheRest(scene, lead);
+        }
     }
 
     feeder.clear();
@@ -199,6 +300,8 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
     for (const QmlPuppetCommunication::AddImage &image : images)
         server.addImage(image);
     server.createScene(scene);
+    if (rest)
+        server.addToScene(*rest);
 }
 
 } // namespace DesignerCore

@@ -13,6 +13,7 @@
 #include <functional>
 #include <ranges>
 #include <stdexcept>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,7 +216,11 @@ public:
     {
         calls.push_back(std::format("addImage {} {}", command.imageId, command.bytes.toStdString()));
     }
-    void addToScene(const QmlPuppetCommunication::AddToScene &) override { calls.push_back("addToScene"); }
+    void addToScene(const QmlPuppetCommunication::AddToScene &command) override
+    {
+        calls.push_back("addToScene");
+        additions.push_back(command);
+    }
     void reparentInstances(const QmlPuppetCommunication::ReparentInstances &) override
     {
         calls.push_back("reparentInstances");
@@ -234,6 +239,7 @@ public:
 
     Log calls;
     std::vector<QmlPuppetCommunication::CreateScene> scenes;
+    std::vector<QmlPuppetCommunication::AddToScene> additions;
 };
 
 class SceneStreamsTest : public DesignerCoreTest::DatabaseTest
@@ -315,7 +321,7 @@ protected:
         handOver.run(shownFirst);
     }
 
-    std::vector<std::string> sceneText(const QmlPuppetCommunication::CreateScene &scene)
+    std::vector<std::string> sceneText(const auto &scene)
     {
         std::vector<std::string> lines;
         for (const auto &instance : scene.instances)
@@ -575,6 +581,67 @@ TEST_F(SceneStreamsTest, TheShownObjectsLeadTheInstancesAndThePlacementsKeepThei
                             "reparent 0x2000003 from 0x0 to 0x200000100000000 before 0x0",
                             "reparent 0x2000002 from 0x0 to 0x200000100000000 before 0x0",
                             "reparent 0x2000005 from 0x0 to 0x2000001000001cf before 0x0"));
+}
+
+// The shown objects come first as a scene of their own, with what their
+// images and geometry need: their ancestors, everything below them, and the
+// siblings inside a frame, which may lay them out. The rest is added to it
+// afterwards, each entry as the whole scene held it.
+TEST_F(SceneStreamsTest, TheShownObjectsAreAScenePartOfTheirOwnAndTheRestIsAddedToIt)
+{
+    fill();
+    handOver.setStorage(&sceneStorage);
+    handOverToServer();
+    const std::vector<std::string> whole = sceneText(server.scenes.front());
+    const auto idOf = [](const std::string &line) { return line.substr(line.find("0x"), 9); };
+
+    struct Case
+    {
+        std::vector<NodeId> shown;
+        std::set<std::string> lead;
+    };
+    const Case cases[] = {
+        {{NodeId{0x2000004}}, {"0x2000004"}},
+        // A child brings its frame, its sibling and the frame's property object.
+        {{NodeId{0x2000003}}, {"0x2000001", "0x2000002", "0x2000003", "0x2000005"}},
+        {{NodeId{0x2000005}, NodeId{12345}}, {"0x2000001", "0x2000002", "0x2000003", "0x2000005"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(*c.lead.begin());
+        server.calls.clear();
+        server.scenes.clear();
+        server.additions.clear();
+        handOverToServer(c.shown);
+        ASSERT_THAT(server.calls, ElementsAre("addImage 2 PNG", "createScene", "addToScene"));
+        const std::vector<std::string> lead = sceneText(server.scenes.front());
+        const std::vector<std::string> rest = sceneText(server.additions.front());
+        EXPECT_EQ(idOf(lead.front()), std::format("{:#x}", c.shown.front().internalId()));
+        std::vector<std::string> expectedLead;
+        std::vector<std::string> expectedRest;
+        for (const std::string &line : whole)
+            (c.lead.contains(idOf(line)) ? expectedLead : expectedRest).push_back(line);
+        // The shown lead the instances; the rest keeps the model's order.
+        std::ranges::stable_partition(expectedLead, [&](const std::string &line) {
+            return line.starts_with("instance " + idOf(lead.front()));
+        });
+        EXPECT_EQ(lead, expectedLead);
+        EXPECT_EQ(rest, expectedRest);
+    }
+
+    // Shown objects that need every other object send the scene whole: a
+    // child brings its frame, and a value naming a property of the frame
+    // brings it too.
+    for (const bool named : {false, true}) {
+        if (named) {
+            storage().beginTransaction();
+            execute({insertProperty(onPage, 467, 4, std::to_string(packed(frame, 122)))});
+            storage().commitTransaction("Name");
+        }
+        server.calls.clear();
+        handOverToServer(named ? std::vector<NodeId>{NodeId{onPage}}
+                               : std::vector<NodeId>{NodeId{onPage}, NodeId{secondChild}});
+        EXPECT_THAT(server.calls, ElementsAre("addImage 2 PNG", "createScene")) << named;
+    }
 }
 
 TEST_F(SceneStreamsTest, ARenewedHandOverSendsTheImagesAgain)

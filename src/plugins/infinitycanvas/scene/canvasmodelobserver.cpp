@@ -539,6 +539,12 @@ void CanvasModelObserver::addShownNodes(std::vector<NodeId> &nodes) const
         if (view->isVisible())
             shown.append(view->mapToScene(view->viewport()->rect()).boundingRect());
     }
+    // A project opened from the welcome page is handed over before its
+    // canvas shows again; the hidden view shows the page where it stands.
+    if (shown.isEmpty()) {
+        for (QGraphicsView *view : views)
+            shown.append(view->mapToScene(view->viewport()->rect()).boundingRect());
+    }
     if (shown.isEmpty())
         return;
     // One pass over the layers, as the scene's search would find them: the

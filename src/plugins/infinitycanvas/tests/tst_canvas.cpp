@@ -386,13 +386,24 @@ TEST_F(CanvasSync, TheShownLayersAreThoseTheViewsPartOfThePageHolds)
         std::ranges::sort(nodes);
         return nodes;
     };
-    EXPECT_EQ(shownAt(QRectF(0, 0, 200, 200)), std::vector<NodeId>{}) << "no view is shown";
+    std::vector<NodeId> expected{rectangle, line};
+    std::ranges::sort(expected);
     view.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return view.isVisible(); }));
     for (const QRectF part : {QRectF(0, 0, 200, 200), QRectF(1900, 1900, 200, 200), QRectF(500, 500, 200, 200)})
         EXPECT_EQ(shownAt(part), searched(part)) << part.x();
-    std::vector<NodeId> expected{rectangle, line};
-    std::ranges::sort(expected);
+    EXPECT_EQ(shownAt(QRectF(0, 0, 200, 200)), expected);
+    // A hidden view, as while the welcome page is up, shows that part when
+    // it comes back.
+    view.hide();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !view.isVisible(); }));
+    EXPECT_EQ(shownAt(QRectF(0, 0, 200, 200)), expected) << "no view is shown";
+    // The view that shows wins over one that does not.
+    view.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view.isVisible(); }));
+    QGraphicsView hiddenView(&m_scene);
+    hiddenView.resize(200, 200);
+    hiddenView.setSceneRect(QRectF(1900, 1900, 200, 200));
     EXPECT_EQ(shownAt(QRectF(0, 0, 200, 200)), expected);
 }
 

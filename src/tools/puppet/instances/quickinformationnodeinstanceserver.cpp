@@ -123,6 +123,14 @@ void QuickInformationNodeInstanceServer::keepShapesUndrawn()
 void QuickInformationNodeInstanceServer::createScene(const QmlPuppetCommunication::CreateScene &command)
 {
     const InstanceList instances = createSceneCommon(command);
+    // Reported as polished, as the first pass would report them: a shape's
+    // bounds take in its stroke only at its polish, and that pass comes
+    // only after the initial values of the whole scene, seconds later on
+    // a large page, with the canvas holding the first, wrong bounds.
+    if (QQuickWindow *window = offscreenWindow()) {
+        keepShapesUndrawn();
+        QQuickDesignerSupport::polishItems(window);
+    }
     sendInformation(instances);
     sendInitialValues(instances, command.values);
 }

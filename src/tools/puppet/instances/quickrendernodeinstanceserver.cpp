@@ -177,12 +177,22 @@ void QuickRenderNodeInstanceServer::scheduleBacklogPass()
     });
 }
 
+// The rest of a large scene, added after the part the canvas shows, comes
+// a slice at a time as a scene's images do: a change is drawn before it.
 void QuickRenderNodeInstanceServer::addToScene(const QmlPuppetCommunication::AddToScene &command)
 {
-    addToSceneCommon(command);
+    const InstanceList instances = addToSceneCommon(command);
     m_layeredItems.reset();
-    for (const QmlPuppetCommunication::InstanceEntry &entry : command.instances)
-        markSubtreeForRender(instanceForId(entry.instanceId));
+    if (instances.size() <= backlogBatch) {
+        for (const QmlPuppetCommunication::InstanceEntry &entry : command.instances)
+            markSubtreeForRender(instanceForId(entry.instanceId));
+        return;
+    }
+    deferPolishes(instances);
+    for (const InstancePointer &instance : instances)
+        m_backlog.push_back(instance->instanceId());
+    renderBacklog();
+    scheduleBacklogPass();
 }
 
 void QuickRenderNodeInstanceServer::reparentInstances(const QmlPuppetCommunication::ReparentInstances &command)

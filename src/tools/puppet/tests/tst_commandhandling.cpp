@@ -644,6 +644,8 @@ TEST_F(CommandHandling, ObjectsCompletedAfterTheirWritesMatchObjectsCompletedFir
     server.applyReparentEntries(twinReparents);
     server.parentToContentRoot(instance(2000));
     server.setBuildingScene(false);
+    // The scene's objects are polished for its report; the twins as well.
+    server.processPendingChanges();
 
     auto comparable = [](const QVariant &value) {
         return value.isValid() && value.metaType().isEqualityComparable();
@@ -761,6 +763,30 @@ TEST_F(CommandHandling, ShapesKeepNoDrawingYetReportTheirGeometryAndRendererType
     ASSERT_EQ(information[0].information.size(), 1u);
     EXPECT_EQ(information[0].information[0].information.size, QSizeF(40, 10));
     EXPECT_EQ(information[0].information[0].information.boundingRect, drawn->boundingRect());
+}
+
+// The canvas draws a new scene's layers in the bounds the scene's own
+// report gives, until a pass reports them again: on a large page that pass
+// waits for the initial values of every layer.
+TEST_F(CommandHandling, TheScenesOwnReportOfAShapeHasTheBoundsThePassesReport)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    SceneBuilder builder;
+    builder.add(1, shape).set(1, width, 12.0).set(1, height, 12.0);
+    server.createScene(builder.scene);
+    const auto reported = client.all<InformationChanged>();
+    ASSERT_FALSE(reported.empty());
+    ASSERT_EQ(reported.front().information.size(), 1u);
+    const QRectF first = reported.front().information.front().information.boundingRect;
+
+    // The first pass reports what the build left dirty, the shape too.
+    client.messages.clear();
+    server.processPendingChanges();
+    const auto passed = client.all<InformationChanged>();
+    ASSERT_EQ(passed.size(), 1u);
+    ASSERT_EQ(passed.front().information.size(), 1u);
+    EXPECT_EQ(first, passed.front().information.front().information.boundingRect);
+    EXPECT_EQ(first, quickItem(1)->boundingRect());
 }
 
 TEST_F(CommandHandling, AChildChangeIsHeardFromAnObjectWithAnInstanceAloneAndCostsTheObjectNoFilter)

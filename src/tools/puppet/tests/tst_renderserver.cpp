@@ -767,39 +767,52 @@ TEST_F(RenderServer, ShapesAlikeAndShapesDifferingInOneValueEachLookAsTheirTwinC
 // A large scene's images come a slice at a time in the order of its list: a
 // change sent with the scene is drawn before the page's last image, and the
 // changed layer's image is not drawn again with its old look after it.
+// Both ways a large page comes: as one scene, or as a scene of the layers
+// the canvas shows with the rest added to it.
 TEST_F(RenderServer, AChangeDuringALargeScenesImagesIsDrawnBeforeTheRestOfThePage)
 {
     constexpr int count = 3000;
-    SceneBuilder builder;
-    for (int id = 1; id <= count; ++id) {
-        builder.add(id, rectangle);
-        builder.set(id, x, double(id % 50 * 12)).set(id, y, double(id / 50 * 12));
-        builder.set(id, width, 10.0).set(id, height, 10.0).set(id, color, QColor::fromHsv(id % 360, 200, 220));
-    }
-    send(builder.scene);
-    send(ChangeValues{{entry(count, color, QColor(Qt::blue))}});
-
-    std::vector<std::int32_t> order;
-    std::set<std::int32_t> seen;
-    std::size_t changedAt = 0;
-    std::size_t from = 0;
-    while (seen.size() < std::size_t(count)) {
-        const auto batch = nextBatch(from);
-        ASSERT_TRUE(batch.has_value()) << seen.size() << " images came";
-        for (const ImageRendered &image : batch->images) {
-            if (image.instanceId == count) {
-                EXPECT_EQ(pixel(image.image, 10, 10), QColor(Qt::blue));
-                changedAt = order.size();
-            }
-            order.push_back(image.instanceId);
-            seen.insert(image.instanceId);
+    constexpr int shown = 20;
+    for (const bool added : {false, true}) {
+        SCOPED_TRACE(added ? "added to a scene of the shown" : "one scene");
+        // The scene before is gone, and so are its answers.
+        ASSERT_TRUE(synchronized());
+        SceneBuilder lead;
+        SceneBuilder rest;
+        for (int id = 1; id <= count; ++id) {
+            SceneBuilder &builder = added && id > shown ? rest : lead;
+            builder.add(id, rectangle);
+            builder.set(id, x, double(id % 50 * 12)).set(id, y, double(id / 50 * 12));
+            builder.set(id, width, 10.0).set(id, height, 10.0).set(id, color, QColor::fromHsv(id % 360, 200, 220));
         }
+        std::size_t from = frames().size();
+        send(lead.scene);
+        if (added)
+            send(AddToScene{rest.scene.instances, rest.scene.reparents, rest.scene.values});
+        send(ChangeValues{{entry(count, color, QColor(Qt::blue))}});
+
+        std::vector<std::int32_t> order;
+        std::set<std::int32_t> seen;
+        std::size_t changedAt = 0;
+        while (seen.size() < std::size_t(count)) {
+            const auto batch = nextBatch(from);
+            ASSERT_TRUE(batch.has_value()) << seen.size() << " images came";
+            for (const ImageRendered &image : batch->images) {
+                if (image.instanceId == count) {
+                    EXPECT_EQ(pixel(image.image, 10, 10), QColor(Qt::blue));
+                    changedAt = order.size();
+                }
+                order.push_back(image.instanceId);
+                seen.insert(image.instanceId);
+            }
+        }
+        EXPECT_LT(changedAt, order.size() - 1);
+        EXPECT_EQ(std::ranges::count(order, count), 1);
+        // The others in the scene's order, the shown ones first.
+        std::erase(order, count);
+        EXPECT_TRUE(std::ranges::is_sorted(order));
+        EXPECT_EQ(order.size(), std::size_t(count - 1));
     }
-    EXPECT_LT(changedAt, order.size() - 1);
-    EXPECT_EQ(std::ranges::count(order, count), 1);
-    // The others in the scene's order.
-    std::erase(order, count);
-    EXPECT_TRUE(std::ranges::is_sorted(order));
 }
 
 // A waiting main program learns that an empty scene is done.

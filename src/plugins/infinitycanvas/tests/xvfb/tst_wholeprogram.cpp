@@ -263,6 +263,26 @@ bool showsLayers(const QImage &area)
     return false;
 }
 
+// Whether two pictures of the canvas look alike: a render process's image
+// drawn in a frame it shares with other layers may differ from one drawn
+// with others by one in a channel of a pixel, and the layers that share a
+// frame depend on which of them the canvas showed first.
+bool looksAlike(const QImage &first, const QImage &second)
+{
+    if (first.size() != second.size())
+        return false;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb a = first.pixel(x, y);
+            const QRgb b = second.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1
+                || std::abs(qBlue(a) - qBlue(b)) > 1)
+                return false;
+        }
+    }
+    return true;
+}
+
 // A page opened again shows the images its cache holds, each in the bounds
 // it was drawn for, until the render process's fresh one replaces it: the
 // information process's first report of a layer's bounds (a shape's before
@@ -325,7 +345,7 @@ TEST_F(WholeProgram, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemN
     const auto watch = [&](const QImage &screen) {
         const QImage now = canvasOf(screen);
         if (!shown) {
-            shown = now == settled;
+            shown = looksAlike(now, settled);
             return;
         }
         // While the main window lays its panels out the canvas may stand
@@ -335,7 +355,7 @@ TEST_F(WholeProgram, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemN
             return;
         ++framesShown;
         // A frame without any layer drawn is no picture of the page.
-        if (softened.isNull() && now != settled && showsLayers(now))
+        if (softened.isNull() && !looksAlike(now, settled) && showsLayers(now))
             softened = now;
     };
     program.xdotool({"mousemove", "--sync", QString::number(pointer.x()), QString::number(pointer.y()), "click",
