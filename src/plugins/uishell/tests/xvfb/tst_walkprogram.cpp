@@ -678,10 +678,20 @@ protected:
         const qint64 layer = design ? someLayer(pick(0, 1) == 1) : 0;
         if (layer == 0)
             return true;
-        const QString before = historyMark();
-        return agentApply(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":{}}})", layer,
-                                      pick(-200, 200)),
-                          [&] { return historyMark() != before; });
+        // A move to where the layer is already writes nothing, so the
+        // file's value is what is awaited.
+        // Not 0, which a write could keep as no row at all.
+        int x = pick(-200, 199);
+        if (x >= 0)
+            ++x;
+        return agentApply(std::format(R"({{"op":"set_property","objectId":{},"name":"x","value":{}}})", layer, x),
+                          [&] {
+                              return count(QString("SELECT COUNT(*) FROM properties WHERE node_id = %1 AND "
+                                                   "property_declaration_id = 786 AND value = %2")
+                                               .arg(layer)
+                                               .arg(x))
+                                     == 1;
+                          });
     }
 
     bool agentRemoves()
