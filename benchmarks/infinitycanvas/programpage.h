@@ -7,6 +7,7 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/testsupport/projectfilesetup.h>
+#include <testsupport/processes.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,61 +36,28 @@ inline std::vector<DesignerCore::ObjectId> writeRectangles(DesignerCore::Project
 // each thread's time on a processor.
 inline double processTreeSeconds(qint64 pid)
 {
-    double seconds = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    QList<qint64> children;
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (schedstat.open(QIODevice::ReadOnly))
-            seconds += schedstat.readAll().split(' ').front().toDouble() / 1e9;
-        QFile list(tasks.filePath(task + QStringLiteral("/children")));
-        if (list.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &id : list.readAll().simplified().split(' ')) {
-                if (!id.isEmpty())
-                    children << id.toLongLong();
-            }
-        }
-    }
-    for (const qint64 child : children)
+    double seconds = TestSupport::processSeconds(pid);
+    for (const qint64 child : TestSupport::childProcesses(pid))
         seconds += processTreeSeconds(child);
     return seconds;
 }
 
-// Processor seconds of the process's own threads, without its children.
-inline double processSeconds(qint64 pid)
-{
-    double seconds = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (schedstat.open(QIODevice::ReadOnly))
-            seconds += schedstat.readAll().split(' ').front().toDouble() / 1e9;
-    }
-    return seconds;
-}
+using TestSupport::processSeconds;
 
 // Processor seconds of each child process by its render mode ("rendermode"
 // or "editormode", from its command line), with the children's own.
 inline std::map<QString, double> childSecondsByMode(qint64 pid)
 {
     std::map<QString, double> seconds;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile list(tasks.filePath(task + QStringLiteral("/children")));
-        if (!list.open(QIODevice::ReadOnly))
+    for (const qint64 child : TestSupport::childProcesses(pid)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(child));
+        if (!commandLine.open(QIODevice::ReadOnly))
             continue;
-        for (const QByteArray &id : list.readAll().simplified().split(' ')) {
-            if (id.isEmpty())
-                continue;
-            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(id)));
-            if (!commandLine.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray line = commandLine.readAll();
-            const QString mode = line.contains("rendermode") ? QStringLiteral("rendermode")
-                                 : line.contains("editormode") ? QStringLiteral("editormode")
-                                                               : QStringLiteral("other");
-            seconds[mode] += processTreeSeconds(id.toLongLong());
-        }
+        const QByteArray line = commandLine.readAll();
+        const QString mode = line.contains("rendermode") ? QStringLiteral("rendermode")
+                             : line.contains("editormode") ? QStringLiteral("editormode")
+                                                           : QStringLiteral("other");
+        seconds[mode] += processTreeSeconds(child);
     }
     return seconds;
 }

@@ -40,6 +40,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitetransaction.h>
 #include <systemstorage/builtinids.h>
+#include <testsupport/screenimage.h>
 #include <testsupport/treepaths.h>
 #include <testsupport/wholeprogram.h>
 
@@ -58,7 +59,6 @@
 #include <QThread>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -234,10 +234,7 @@ private:
             return false;
         for (int y = canvasArea.top(); y <= canvasArea.bottom(); y += 5) {
             for (int x = canvasArea.left(); x <= canvasArea.right(); x += 5) {
-                const QRgb now = screen.pixel(x, y);
-                const QRgb settled = m_settledScreen.pixel(x, y);
-                if (std::abs(qRed(now) - qRed(settled)) > 1 || std::abs(qGreen(now) - qGreen(settled)) > 1
-                    || std::abs(qBlue(now) - qBlue(settled)) > 1)
+                if (!TestSupport::sameColourOnScreen(screen.pixel(x, y), m_settledScreen.pixel(x, y)))
                     return false;
             }
         }

@@ -9,6 +9,7 @@
 // measured start follows one unmeasured one, so all meet warm file caches.
 
 #include <benchmarksupport/ratioreporter.h>
+#include <testsupport/processes.h>
 #include <testsupport/xvfbdisplay.h>
 
 #include <benchmark/benchmark.h>
@@ -40,23 +41,6 @@ TestSupport::XvfbDisplay &ownedDisplay()
     static const bool started = instance.start();
     (void) started;
     return instance;
-}
-
-// The process ids of `pid`'s children (the render processes of orvex).
-QList<qint64> childrenOf(qint64 pid)
-{
-    QList<qint64> children;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(tasks.filePath(task + QStringLiteral("/children")));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &id : file.readAll().simplified().split(' ')) {
-            if (!id.isEmpty())
-                children << id.toLongLong();
-        }
-    }
-    return children;
 }
 
 // Stops `pid` and returns once each of its threads has stopped, so that no
@@ -125,7 +109,7 @@ std::optional<double> startUntilFirstFrame(const QString &program, const QString
     const qint64 pid = process.processId();
     if (pid)
         stop(pid);
-    const QList<qint64> children = pid ? childrenOf(pid) : QList<qint64>{};
+    const QList<qint64> children = pid ? TestSupport::childProcesses(pid) : QList<qint64>{};
     process.kill();
     process.waitForFinished(StartTimeoutMs);
     for (const qint64 child : children)

@@ -3,12 +3,44 @@
 #include "files.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace TestSupport {
+
+// The process ids of a process's children.
+inline QList<qint64> childProcesses(qint64 pid)
+{
+    QList<qint64> children;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list(tasks.filePath(task + QStringLiteral("/children")));
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &id : list.readAll().simplified().split(' ')) {
+            if (!id.isEmpty())
+                children << id.toLongLong();
+        }
+    }
+    return children;
+}
+
+// Processor seconds of the process's own threads, without its children.
+inline double processSeconds(qint64 pid)
+{
+    double seconds = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            seconds += schedstat.readAll().split(' ').front().toDouble() / 1e9;
+    }
+    return seconds;
+}
 
 // A running process's niceness, from /proc; nothing once it has gone.
 inline std::optional<int> niceness(qint64 pid)

@@ -6,7 +6,18 @@
 #include <QString>
 #include <QtEndian>
 
+#include <cstdlib>
+
 namespace TestSupport {
+
+// Two colours on screen that differ by at most one in each channel: a layer
+// drawn in a frame shared with others can differ that much from one drawn
+// in another grouping.
+inline bool sameColourOnScreen(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1
+           && std::abs(qBlue(a) - qBlue(b)) <= 1;
+}
 
 // The screen Xvfb keeps in its framebuffer directory as a picture. An XWD
 // file: a header of big-endian words, a colour map, then rows of 32-bit

@@ -5,6 +5,8 @@
 #include <designercore/model/projectstoragetypes.h>
 #include <designercore/testsupport/programtest.h>
 #include <systemstorage/builtinids.h>
+#include <testsupport/processes.h>
+#include <testsupport/screenimage.h>
 
 #include <gtest/gtest.h>
 
@@ -239,14 +241,8 @@ TEST_F(WholeProgram, InputLandsWhileTheRenderProcessHasNotAnswered)
 double processorSeconds(const QList<qint64> &processes)
 {
     double seconds = 0;
-    for (const qint64 process : processes) {
-        const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
-        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
-            if (schedstat.open(QIODevice::ReadOnly))
-                seconds += schedstat.readAll().split(' ').front().toDouble() / 1e9;
-        }
-    }
+    for (const qint64 process : processes)
+        seconds += TestSupport::processSeconds(process);
     return seconds;
 }
 
@@ -273,10 +269,7 @@ bool looksAlike(const QImage &first, const QImage &second)
         return false;
     for (int y = 0; y < first.height(); ++y) {
         for (int x = 0; x < first.width(); ++x) {
-            const QRgb a = first.pixel(x, y);
-            const QRgb b = second.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1
-                || std::abs(qBlue(a) - qBlue(b)) > 1)
+            if (!TestSupport::sameColourOnScreen(first.pixel(x, y), second.pixel(x, y)))
                 return false;
         }
     }

@@ -429,14 +429,20 @@ protected:
                     break;
                 }
                 }
-                waitFor([&] { return !program.windows().contains(popup.window); }, 10000);
-                if (program.windows().contains(popup.window))
-                    program.key({"Escape"});
-                closed = waitFor([&] { return !program.windows().contains(popup.window); });
+                closed = popupClosed(popup.window);
             }
         }
         foldPosition();
         return closed;
+    }
+
+    // Waits until a popup window has gone, with one more Escape if it stays.
+    bool popupClosed(const QString &window)
+    {
+        waitFor([&] { return !program.windows().contains(window); }, 10000);
+        if (program.windows().contains(window))
+            program.key({"Escape"});
+        return waitFor([&] { return !program.windows().contains(window); });
     }
 
     // An image layer's place on the screen, from its place in the file.
@@ -501,10 +507,7 @@ protected:
                     return false;
                 done.last() += " and its Flip menu";
                 program.key({"Escape"});
-                waitFor([&] { return !program.windows().contains(popup.window); }, 10000);
-                if (program.windows().contains(popup.window))
-                    program.key({"Escape"});
-                closed = waitFor([&] { return !program.windows().contains(popup.window); });
+                closed = popupClosed(popup.window);
             }
         }
         foldPosition();
