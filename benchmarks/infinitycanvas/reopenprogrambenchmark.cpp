@@ -306,15 +306,17 @@ private:
 };
 
 std::unique_ptr<ProgramReopen> reopened;
-std::vector<double> shownTimes;
-std::vector<double> settledTimes;
-std::vector<double> programCpuTimes;
-std::vector<double> renderCpuTimes;
+// The figures of each open of one kind.
+struct OpenSamples
+{
+    std::vector<double> shown;
+    std::vector<double> settled;
+    std::vector<double> programCpu;
+    std::vector<double> renderCpu;
+};
+OpenSamples reopens;
+OpenSamples firstOpens;
 std::vector<double> cacheReadTimes;
-std::vector<double> firstShownTimes;
-std::vector<double> firstSettledTimes;
-std::vector<double> firstProgramCpuTimes;
-std::vector<double> firstRenderCpuTimes;
 
 bool reopenReady(benchmark::State &state)
 {
@@ -325,14 +327,16 @@ bool reopenReady(benchmark::State &state)
     return reopened->ready;
 }
 
-void BM_ReopenThroughTheProgram(benchmark::State &state)
+// Times each iteration's open, one of the program's two kinds.
+void timeOpens(benchmark::State &state, std::optional<ProgramReopen::Times> (ProgramReopen::*open)(),
+               OpenSamples &samples, const char *notShown)
 {
     if (!reopenReady(state))
         return;
     for (auto _ : state) {
-        const std::optional<ProgramReopen::Times> times = reopened->reopen();
+        const std::optional<ProgramReopen::Times> times = (reopened.get()->*open)();
         if (!times) {
-            state.SkipWithError("the reopened page was not shown in time");
+            state.SkipWithError(notShown);
             return;
         }
         state.SetIterationTime(times->settled);
@@ -342,36 +346,23 @@ void BM_ReopenThroughTheProgram(benchmark::State &state)
         state.counters["render_cpu_s"] = times->renderCpu;
         for (const auto &[mode, seconds] : times->cpuByMode)
             state.counters[(mode + QStringLiteral("_cpu_s")).toStdString()] = seconds;
-        shownTimes.push_back(times->shown);
-        settledTimes.push_back(times->settled);
-        programCpuTimes.push_back(times->programCpu);
-        renderCpuTimes.push_back(times->renderCpu);
+        samples.shown.push_back(times->shown);
+        samples.settled.push_back(times->settled);
+        samples.programCpu.push_back(times->programCpu);
+        samples.renderCpu.push_back(times->renderCpu);
     }
+}
+
+void BM_ReopenThroughTheProgram(benchmark::State &state)
+{
+    timeOpens(state, &ProgramReopen::reopen, reopens, "the reopened page was not shown in time");
 }
 BENCHMARK(BM_ReopenThroughTheProgram)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_FirstOpenThroughTheProgram(benchmark::State &state)
 {
-    if (!reopenReady(state))
-        return;
-    for (auto _ : state) {
-        const std::optional<ProgramReopen::Times> times = reopened->openWithoutCache();
-        if (!times) {
-            state.SkipWithError("the page opened without a cache was not shown in time");
-            return;
-        }
-        state.SetIterationTime(times->settled);
-        state.counters["shown_s"] = times->shown;
-        state.counters["settled_s"] = times->settled;
-        state.counters["program_cpu_s"] = times->programCpu;
-        state.counters["render_cpu_s"] = times->renderCpu;
-        for (const auto &[mode, seconds] : times->cpuByMode)
-            state.counters[(mode + QStringLiteral("_cpu_s")).toStdString()] = seconds;
-        firstShownTimes.push_back(times->shown);
-        firstSettledTimes.push_back(times->settled);
-        firstProgramCpuTimes.push_back(times->programCpu);
-        firstRenderCpuTimes.push_back(times->renderCpu);
-    }
+    timeOpens(state, &ProgramReopen::openWithoutCache, firstOpens,
+              "the page opened without a cache was not shown in time");
 }
 BENCHMARK(BM_FirstOpenThroughTheProgram)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -410,39 +401,39 @@ int main(int argc, char **argv)
     std::printf("first open of %d %s through the program, at its start, settled: %.3f s; processor time: orvex "
                 "%.2f s, render processes %.2f s\n",
                 count, layers, first, firstProgramCpu, firstRenderCpu);
-    if (!firstShownTimes.empty()) {
+    if (!firstOpens.shown.empty()) {
         std::printf("first open of %d %s through the program, cache removed, shown: %.3f s (median of %zu)\n",
-                    count, layers, medianOf(firstShownTimes), firstShownTimes.size());
+                    count, layers, medianOf(firstOpens.shown), firstOpens.shown.size());
         std::printf("first open of %d %s through the program, cache removed, settled: %.3f s (median of %zu)\n",
-                    count, layers, medianOf(firstSettledTimes), firstSettledTimes.size());
+                    count, layers, medianOf(firstOpens.settled), firstOpens.settled.size());
         std::printf("first open of %d %s through the program, cache removed, processor time: orvex %.2f s, render "
                     "processes %.2f s (medians of %zu)\n",
-                    count, layers, medianOf(firstProgramCpuTimes), medianOf(firstRenderCpuTimes),
-                    firstProgramCpuTimes.size());
+                    count, layers, medianOf(firstOpens.programCpu), medianOf(firstOpens.renderCpu),
+                    firstOpens.programCpu.size());
         if (!cacheReadTimes.empty())
             std::printf("first open of %d %s through the program, shown / reading the cached page (%.3f s): %.2f\n",
-                        count, layers, medianOf(cacheReadTimes), medianOf(firstShownTimes) / medianOf(cacheReadTimes));
+                        count, layers, medianOf(cacheReadTimes), medianOf(firstOpens.shown) / medianOf(cacheReadTimes));
     }
-    if (shownTimes.empty() || cacheReadTimes.empty()) {
+    if (reopens.shown.empty() || cacheReadTimes.empty()) {
         std::printf("reopen of %d %s through the program: missing\n", count, layers);
-        return firstShownTimes.empty() ? 1 : 0;
+        return firstOpens.shown.empty() ? 1 : 0;
     }
     const double baseline = medianOf(cacheReadTimes);
-    const double shown = medianOf(shownTimes);
-    const double settled = medianOf(settledTimes);
+    const double shown = medianOf(reopens.shown);
+    const double settled = medianOf(reopens.settled);
     std::printf("reopen of %d %s through the program, shown: %.3f s (median of %zu)\n", count, layers, shown,
-                shownTimes.size());
+                reopens.shown.size());
     std::printf("reopen of %d %s through the program, settled: %.3f s (median of %zu)\n", count, layers, settled,
-                settledTimes.size());
+                reopens.settled.size());
     std::printf("reopen of %d %s through the program, processor time: orvex %.2f s, render processes %.2f s "
                 "(medians of %zu)\n",
-                count, layers, medianOf(programCpuTimes), medianOf(renderCpuTimes), programCpuTimes.size());
+                count, layers, medianOf(reopens.programCpu), medianOf(reopens.renderCpu), reopens.programCpu.size());
     std::printf("reopen of %d %s through the program, shown / reading the cached page (%.3f s): %.2f\n", count,
                 layers, baseline, shown / baseline);
     // Against the first opens of the same run where there are some.
-    const double firstOpen = firstSettledTimes.empty() ? first : medianOf(firstSettledTimes);
+    const double firstOpen = firstOpens.settled.empty() ? first : medianOf(firstOpens.settled);
     std::printf("reopen of %d %s through the program, settled / first open (%.3f s, %s): %.2f\n", count, layers,
-                firstOpen, firstSettledTimes.empty() ? "at the program's start" : "cache removed, median",
+                firstOpen, firstOpens.settled.empty() ? "at the program's start" : "cache removed, median",
                 settled / firstOpen);
     return 0;
 }

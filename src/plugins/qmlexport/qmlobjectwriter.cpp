@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace QmlExport {
@@ -222,14 +223,14 @@ const QmlObjectWriter::ChainEnd &QmlObjectWriter::chainEnd(PropertyId property)
     // value, or one met on this walk: a file another program wrote can
     // hold a chain that comes round.
     std::vector<PropertyId> path;
-    std::unordered_map<std::uint64_t, std::size_t> onPath;
+    std::unordered_set<std::uint64_t> onPath;
     ChainEnd reached;
     for (PropertyId current = property;;) {
         if (const auto known = m_chainEnds.find(current.packed()); known != m_chainEnds.end()) {
             reached = known->second;
             break;
         }
-        if (const auto met = onPath.find(current.packed()); met != onPath.end()) {
+        if (onPath.contains(current.packed())) {
             // The ring and every property leading into it have no end.
             reached = ChainEnd{{}, 0, true};
             break;
@@ -241,7 +242,7 @@ const QmlObjectWriter::ChainEnd &QmlObjectWriter::chainEnd(PropertyId property)
             m_chainEnds.emplace(current.packed(), reached);
             break;
         }
-        onPath.emplace(current.packed(), path.size());
+        onPath.insert(current.packed());
         path.push_back(current);
         current = *target;
     }

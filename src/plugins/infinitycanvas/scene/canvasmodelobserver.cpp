@@ -42,6 +42,15 @@ void inOneCacheRead(ProjectCacheStorage *cache, Reads &&reads)
     Sqlite::inOneRead(cache ? &cache->database() : nullptr, std::forward<Reads>(reads));
 }
 
+// The declaration of a property of a layer the scene shows; none when the
+// layer or the declaration is unknown.
+std::optional<PropertyDeclarationRecord> shownDeclaration(ProjectModel *model, LayerItem *item, PropertyId property)
+{
+    if (!item || !model->projectStorage())
+        return std::nullopt;
+    return model->projectStorage()->fetchPropertyDeclaration(property.declarationId());
+}
+
 } // namespace
 
 CanvasModelObserver::CanvasModelObserver(ProjectModel *model, InfinityCanvasScene *scene)
@@ -505,9 +514,7 @@ void CanvasModelObserver::selectionChanged(SelectionKind kind,
 void CanvasModelObserver::propertyChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)
 {
     LayerItem *item = m_scene->itemForNodeId(property.nodeId());
-    if (!item || !m_model->projectStorage())
-        return;
-    const auto declaration = m_model->projectStorage()->fetchPropertyDeclaration(property.declarationId());
+    const auto declaration = shownDeclaration(m_model, item, property);
     if (!declaration)
         return;
     item->setModelProperty(declaration->name, value);
@@ -523,9 +530,7 @@ void CanvasModelObserver::propertyChanged(PropertyId property, const QmlPuppetCo
 void CanvasModelObserver::instanceValueChanged(PropertyId property, const QmlPuppetCommunication::PropertyValue &value)
 {
     LayerItem *item = m_scene->itemForNodeId(property.nodeId());
-    if (!item || !m_model->projectStorage())
-        return;
-    const auto declaration = m_model->projectStorage()->fetchPropertyDeclaration(property.declarationId());
+    const auto declaration = shownDeclaration(m_model, item, property);
     if (!declaration)
         return;
     item->setInstanceProperty(declaration->name, value);
