@@ -61,8 +61,18 @@ Column {
             position: _position
             color: _color
         }
-        onObjectAdded: root.updateGradientPreview()
-        onObjectRemoved: root.updateGradientPreview()
+        // Through a timer that goes with the picker: a picker whose tree the
+        // collector took still hears its stops go, and its own functions are
+        // gone by then.
+        onObjectAdded: previewLater.restart()
+        onObjectRemoved: previewLater.restart()
+    }
+
+    Timer {
+        id: previewLater
+
+        interval: 0
+        onTriggered: root.updateGradientPreview()
     }
 
     Component {
