@@ -403,10 +403,18 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     EXPECT_TRUE(stillUp("the export"));
     // The export wrote the project, or said why it could not and left
     // nothing it made behind.
-    const bool exported = !QDir(exportFolder.path()).isEmpty();
-    const bool toldWhy = std::ranges::any_of(shown, [](const QString &text) {
-        return text.startsWith(ExportMessageTitle + " The project could not be exported: ");
+    const auto toldWhyNow = [&] {
+        return std::ranges::any_of(shown, [](const QString &text) {
+            return text.startsWith(ExportMessageTitle + " The project could not be exported: ");
+        });
+    };
+    // Either shows once the export is done, which a loaded machine delays.
+    pollUntil(QDeadlineTimer(Timeout), [&] {
+        closeMessages();
+        return !QDir(exportFolder.path()).isEmpty() || toldWhyNow();
     });
+    const bool exported = !QDir(exportFolder.path()).isEmpty();
+    const bool toldWhy = toldWhyNow();
     EXPECT_TRUE(toldWhy ? !exported : exported) << QDir(exportFolder.path()).entryList().join(", ").toStdString()
                                                 << '\n' << QStringList(shown.values()).join('\n').toStdString();
     // The Preview: a window that opens is closed again.
