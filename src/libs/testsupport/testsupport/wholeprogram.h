@@ -351,6 +351,29 @@ public:
     // way; no window when none opened.
     Popup openPopup(QPoint at, bool hover = false, int minimumLines = 0, int timeout = 30000) const
     {
+        return openPopupWhen(at, hover, minimumLines, timeout, [](const Popup &) { return true; });
+    }
+
+    // As openPopup(), for a menu whose lines are then clicked: a window maps
+    // before it is drawn and shows what was there until then, text lines
+    // too, so its lines are taken once two readings agree and the first
+    // sits where a menu's entry does (a greyed first entry reads unlit).
+    Popup openMenu(QPoint at, bool hover = false, int minimumLines = 0, int timeout = 30000) const
+    {
+        QList<int> last;
+        return openPopupWhen(at, hover, minimumLines, timeout, [&](const Popup &popup) {
+            const bool steady = popup.lines == last;
+            last = popup.lines;
+            if (!steady || popup.lines.isEmpty())
+                return false;
+            const int offset = popup.lines.first() - (popup.geometry.top() + MenuPadding + MenuEntryHeight / 2);
+            return offset >= -4 && (offset + 4) % MenuEntryHeight <= 8;
+        });
+    }
+
+    template<typename Taken>
+    Popup openPopupWhen(QPoint at, bool hover, int minimumLines, int timeout, Taken &&taken) const
+    {
         const QStringList known = windows();
         if (hover)
             xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
@@ -380,7 +403,7 @@ public:
             popup.geometry = area;
             popup.lines = textLines(screen(), QRect(QPoint(area.left() + 8, area.top() + 4),
                                                     QPoint(area.left() + 119, area.bottom() - 4)));
-            return steady && popup.lines.size() >= minimumLines;
+            return steady && popup.lines.size() >= minimumLines && taken(popup);
         });
         return popup;
     }
@@ -389,7 +412,7 @@ public:
     // entry of the submenu that line opens. False when a menu did not open.
     bool mainMenu(int line, std::optional<int> submenuEntry = std::nullopt) const
     {
-        const Popup menu = openPopup(m_origin + MainMenuButton, false, line + 1);
+        const Popup menu = openMenu(m_origin + MainMenuButton, false, line + 1);
         if (menu.window.isEmpty() || menu.lines.size() <= line)
             return false;
         const QPoint entry(menu.geometry.left() + 40, menu.lines[line]);
@@ -397,7 +420,7 @@ public:
             click(entry);
             return true;
         }
-        const Popup submenu = openPopup(entry, true, 1);
+        const Popup submenu = openMenu(entry, true, 1);
         if (submenu.window.isEmpty())
             return false;
         // Entries touch, so blank ones count too.

@@ -82,11 +82,11 @@ protected:
     // not: the lines are read at a brightness that disabled text reaches.
     bool editMenu(EditEntry entry)
     {
-        const TestSupport::WholeProgram::Popup menu = program.openPopup(
+        const TestSupport::WholeProgram::Popup menu = program.openMenu(
             program.origin() + TestSupport::WholeProgram::MainMenuButton, false, EditLine + 1);
         if (menu.window.isEmpty() || menu.lines.size() <= EditLine)
             return false;
-        const TestSupport::WholeProgram::Popup submenu = program.openPopup(
+        const TestSupport::WholeProgram::Popup submenu = program.openMenu(
             {menu.geometry.left() + 40, menu.lines[EditLine]}, true, 1);
         if (submenu.window.isEmpty())
             return false;
