@@ -8,6 +8,10 @@
 
 #include <QImageReader>
 
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
+
 namespace Instances {
 
 using namespace DesignerCore;
@@ -89,6 +93,38 @@ std::optional<Puppet::PropertyValue> InstanceNotifier::sendableValue(const Puppe
     return value;
 }
 
+Puppet::PropertyValue InstanceNotifier::shownValue(const Puppet::PropertyValue &value) const
+{
+    const auto *binding = std::get_if<Puppet::Int64Record>(&value);
+    if (!binding)
+        return value;
+    if (!m_storage)
+        return {};
+    const DesignerCore::PropertyValue end = valueAtChainEnd(PropertyId::create(binding->value),
+                                              [&](PropertyId link) { return m_storage->fetchPropertyValue(link); });
+    return toPuppetValue(viewOf(end));
+}
+
+std::vector<PropertyId> InstanceNotifier::boundTo(PropertyId property) const
+{
+    std::vector<PropertyId> found;
+    if (!m_storage)
+        return found;
+    std::unordered_set<std::uint64_t> met{property.packed()};
+    std::vector<PropertyId> waiting{property};
+    while (!waiting.empty()) {
+        const PropertyId target = waiting.back();
+        waiting.pop_back();
+        for (const PropertyId bound : m_storage->fetchBindingsTo(target)) {
+            if (met.insert(bound.packed()).second) {
+                found.push_back(bound);
+                waiting.push_back(bound);
+            }
+        }
+    }
+    return found;
+}
+
 void InstanceNotifier::objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties)
 {
     if (!m_server)
@@ -103,7 +139,7 @@ void InstanceNotifier::objectsCreated(std::span<const CreatedObject> objects, st
     if (m_storage)
         nameProjectTypes(*m_storage, command.instances);
     for (const WrittenProperty &property : properties) {
-        if (std::optional<Puppet::PropertyValue> value = sendableValue(toPuppetValue(viewOf(property.value))))
+        if (std::optional<Puppet::PropertyValue> value = sendableValue(shownValue(toPuppetValue(viewOf(property.value)))))
             command.values.push_back({property.id.internalId(), std::move(*value)});
     }
     m_server->addToScene(command);
@@ -138,11 +174,29 @@ void InstanceNotifier::propertyChanged(PropertyId property, const Puppet::Proper
 {
     if (!m_server)
         return;
-    std::optional<Puppet::PropertyValue> sent = sendableValue(value);
+    const bool bound = std::holds_alternative<Puppet::Int64Record>(value);
+    if (!bound && std::holds_alternative<std::monostate>(value))
+        return;
+    // The puppets follow no binding: a bound property gets the value at its
+    // chain's end, and every property bound to this one, down each chain,
+    // gets the new value too. A chain that ends in nothing shows defaults.
+    const Puppet::PropertyValue shown = shownValue(value);
+    std::vector<PropertyId> showing{property};
+    std::ranges::copy(boundTo(property), std::back_inserter(showing));
+    if (std::holds_alternative<std::monostate>(shown)) {
+        Puppet::RemoveProperties command;
+        for (PropertyId each : bound ? std::span(showing) : std::span(showing).subspan(1))
+            command.keys.push_back(each.internalId());
+        if (!command.keys.empty())
+            m_server->removeProperties(command);
+        return;
+    }
+    std::optional<Puppet::PropertyValue> sent = sendableValue(shown);
     if (!sent)
         return;
     Puppet::ChangeValues command;
-    command.values.push_back({property.internalId(), std::move(*sent)});
+    for (PropertyId each : showing)
+        command.values.push_back({each.internalId(), *sent});
     m_server->changeValues(command);
 }
 
@@ -150,7 +204,11 @@ void InstanceNotifier::propertyRemoved(PropertyId property)
 {
     if (!m_server)
         return;
-    m_server->removeProperties(Puppet::RemoveProperties{{property.internalId()}});
+    // What was bound to it shows a default now, as the property does.
+    Puppet::RemoveProperties command{{property.internalId()}};
+    for (PropertyId bound : boundTo(property))
+        command.keys.push_back(bound.internalId());
+    m_server->removeProperties(command);
 }
 
 void InstanceNotifier::assetAdded(AssetId asset)

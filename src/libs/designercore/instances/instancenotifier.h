@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <memory>
+#include <vector>
 
 namespace QmlPuppetCommunication {
 class NodeInstanceServerInterface;
@@ -18,9 +19,10 @@ class ProjectStorageInterface;
 
 namespace Instances {
 
-// Turns the project model's changes into commands for the puppets. Bindings
-// and object references are the puppets' own business and are not sent; an
-// asset value goes as its image address, after the image itself.
+// Turns the project model's changes into commands for the puppets. The
+// puppets follow no binding: a bound property goes as the value at its
+// chain's end. Object references are the puppets' own business and are not
+// sent; an asset value goes as its image address, after the image itself.
 class InstanceNotifier final : public DesignerCore::ProjectModelInstanceNotifier
 {
 public:
@@ -57,6 +59,10 @@ private:
     // The value as the puppets get it; empty when it is not sent at all.
     std::optional<QmlPuppetCommunication::PropertyValue> sendableValue(const QmlPuppetCommunication::PropertyValue &value);
     void sendImageOf(DesignerCore::AssetId asset);
+    // The value the puppets show for a property holding `value`.
+    QmlPuppetCommunication::PropertyValue shownValue(const QmlPuppetCommunication::PropertyValue &value) const;
+    // Every property bound to the property, down each chain of bindings.
+    std::vector<DesignerCore::PropertyId> boundTo(DesignerCore::PropertyId property) const;
 
     QmlPuppetCommunication::NodeInstanceServerInterface *m_server;
     QList<QByteArray> m_supportedImageMimeTypes;

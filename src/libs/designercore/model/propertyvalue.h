@@ -21,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
 
 QT_BEGIN_NAMESPACE
@@ -66,6 +67,22 @@ using PropertyValueView = std::variant<std::monostate,
                                        bool>;
 
 PropertyValueView viewOf(const PropertyValue &value) noexcept;
+
+// What a bound property shows: the value at the end of its chain of
+// bindings, each link read with `fetch`. A chain that comes round shows
+// nothing.
+template<typename Fetch>
+PropertyValue valueAtChainEnd(PropertyId target, Fetch &&fetch)
+{
+    std::unordered_set<std::uint64_t> met{target.packed()};
+    PropertyValue value = fetch(target);
+    while (const PropertyId *next = std::get_if<PropertyId>(&value)) {
+        if (!met.insert(next->packed()).second)
+            return {};
+        value = fetch(*next);
+    }
+    return value;
+}
 
 // A declaration of the built-in table or one of the project's own; ids in
 // neither range name nothing.

@@ -232,18 +232,9 @@ std::optional<std::string> rangeRefusal(ProjectStorage::Data &data, PropertyId p
     return valueRefusal(declaration, record ? nameOf(*record) : "<unknown>", value, wholeNumbers);
 }
 
-// What a binding to the property shows: the value at the end of its chain
-// of bindings. A chain that comes round again shows nothing.
 PropertyValue boundValue(ProjectStorage::Data &data, PropertyId target)
 {
-    std::unordered_set<std::uint64_t> met{target.packed()};
-    PropertyValue value = data.fetchPropertyValue(target);
-    while (const PropertyId *next = std::get_if<PropertyId>(&value)) {
-        if (!met.insert(next->packed()).second)
-            return {};
-        value = data.fetchPropertyValue(*next);
-    }
-    return value;
+    return valueAtChainEnd(target, [&](PropertyId link) { return data.fetchPropertyValue(link); });
 }
 
 // Throws when one of the properties bound to `written` would not take the

@@ -223,6 +223,65 @@ QmlPuppetCommunication::AddToScene splitOffTheRest(QmlPuppetCommunication::Creat
     return rest;
 }
 
+// The rendering processes follow no binding: a bound property shows the
+// value at the end of its chain, as the exported design does. A chain that
+// comes round, or ends in no value or an object, leaves the property unset.
+// Each chain is walked once, however many properties share it.
+void showBoundValues(std::vector<QmlPuppetCommunication::PropertyEntry> &values)
+{
+    using QmlPuppetCommunication::Int64Record;
+    std::unordered_map<QmlPuppetCommunication::PropertyKey, std::size_t> at;
+    for (std::size_t index = 0; index < values.size(); ++index)
+        at.emplace(values[index].key, index);
+    enum class Walk : char { Unseen, OnPath, Done };
+    std::vector<Walk> walk(values.size(), Walk::Unseen);
+    std::vector<std::optional<QmlPuppetCommunication::PropertyValue>> shown(values.size());
+    std::vector<std::size_t> path;
+    for (std::size_t start = 0; start < values.size(); ++start) {
+        if (walk[start] != Walk::Unseen || !std::holds_alternative<Int64Record>(values[start].value))
+            continue;
+        std::optional<QmlPuppetCommunication::PropertyValue> end;
+        path.clear();
+        std::size_t index = start;
+        for (;;) {
+            if (walk[index] == Walk::Done) {
+                end = shown[index];
+                break;
+            }
+            if (walk[index] == Walk::OnPath)
+                break;
+            const auto *binding = std::get_if<Int64Record>(&values[index].value);
+            if (!binding) {
+                if (!std::holds_alternative<Ids::ObjectId>(values[index].value))
+                    end = values[index].value;
+                break;
+            }
+            walk[index] = Walk::OnPath;
+            path.push_back(index);
+            const auto target = at.find(binding->value);
+            if (target == at.end())
+                break;
+            index = target->second;
+        }
+        for (std::size_t link : path) {
+            shown[link] = end;
+            walk[link] = Walk::Done;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (walk[index] == Walk::Done) {
+            if (!shown[index])
+                continue;
+            values[index].value = *shown[index];
+        }
+        if (kept != index)
+            values[kept] = std::move(values[index]);
+        ++kept;
+    }
+    values.resize(kept);
+}
+
 } // namespace
 
 void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
@@ -267,7 +326,7 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
         scene.values.push_back({property.id.internalId(), std::move(value)});
     });
 
-    std::optional<QmlPuppetCommunication::AddToScene> rest;
+    std::optional<std::unordered_set<std::int32_t>> lead;
     if (!shownFirst.empty()) {
         std::unordered_set<std::int32_t> shown;
         for (NodeId node : shownFirst)
@@ -284,11 +343,16 @@ void loadSceneInto(QmlPuppetCommunication::NodeInstanceServerInterface &server,
             return Ids::isProjectId(entry.typeId);
         });
         if (!components) {
-            const std::unordered_set<std::int32_t> lead = leadingObjects(sceneObjects, scene, shownFirst);
-            if (!lead.empty() && lead.size() < scene.instances.size())
-                rest = splitOffTheRest(scene, lead);
+            lead = leadingObjects(sceneObjects, scene, shownFirst);
+            if (lead->empty() || lead->size() >= scene.instances.size())
+                lead.reset();
         }
     }
+    // After the lead is found, which takes the objects bindings name along.
+    showBoundValues(scene.values);
+    std::optional<QmlPuppetCommunication::AddToScene> rest;
+    if (lead)
+        rest = splitOffTheRest(scene, *lead);
 
     feeder.clear();
     std::vector<QmlPuppetCommunication::AddImage> images;

@@ -189,7 +189,9 @@ TEST_F(InstanceNotifierTest, StructureChangesBecomeSceneCommandsForObjectsOnly)
                             std::format("addToScene [{}:204] [] []", i)));
 }
 
-TEST_F(InstanceNotifierTest, ValuesGoOutExceptBindingsAndAssetsAsTheirImageAfterTheImage)
+// The puppets follow no binding: a bound property goes as the value at its
+// chain's end, and a write reaches every property bound to it.
+TEST_F(InstanceNotifierTest, ValuesGoOutBoundOnesAsTheirChainsEndAndAssetsAsTheirImageAfterTheImage)
 {
     const std::string logo = "logo bytes";
     const std::string newLogo = "new logo bytes";
@@ -202,6 +204,7 @@ TEST_F(InstanceNotifierTest, ValuesGoOutExceptBindingsAndAssetsAsTheirImageAfter
 
     model.setProperty(x, 12.5);
     model.setProperty(y, x);
+    model.setProperty(x, 3.0);
     model.resetProperty(x);
     const AssetId asset = model.addAsset({"image", "png", std::as_bytes(std::span(logo)), "Logo"});
     const AssetContentId content = resources->storage().fetchAsset(asset)->contentId;
@@ -209,10 +212,13 @@ TEST_F(InstanceNotifierTest, ValuesGoOutExceptBindingsAndAssetsAsTheirImageAfter
     const AssetContentId newContent = model.updateAssetContent(asset, std::as_bytes(std::span(newLogo)));
 
     const int o = image.internalId();
+    const int yd = yDeclaration.internalId();
     EXPECT_THAT(log,
                 ElementsAre(std::format("changeValues [{}.786=12.5]", o),
-                            // y = x is the puppets' own binding: nothing goes.
-                            std::format("removeProperties [{}.786]", o),
+                            std::format("changeValues [{}.{}=12.5]", o, yd),
+                            std::format("changeValues [{}.786=3, {}.{}=3]", o, o, yd),
+                            // What was bound to x shows a default with it.
+                            std::format("removeProperties [{}.786, {}.{}]", o, o, yd),
                             std::format("addImage {} logo bytes", content.internalId()),
                             std::format("changeValues [{}.695=image://assets/{}]", o, content.internalId()),
                             std::format("addImage {} new logo bytes", newContent.internalId()),

@@ -552,13 +552,48 @@ TEST_F(SceneStreamsTest, SceneCarriesObjectsParentsAndValuesWithAssetsAsImageUrl
                             "value 0x2000001/129 'Hello'",
                             "value 0x2000001/461 [1, 2.5]",
                             // The held object comes by its reparent entry, and
-                            // nothing is sent for a row without a value.
-                            "value 0x2000001/467 binding 0x20000020000007a",
+                            // nothing is sent for a row without a value, nor
+                            // for a binding to one.
                             "value 0x2000002/14 image://assets/2",
                             "value 0x2000003/14 image://assets/2",
                             "value 0x2000004/14 image://assets/3"));
     EXPECT_EQ(feeder.contentOf(AssetId{3}), AssetContentId{2});
     EXPECT_EQ(feeder.contentOf(AssetId{4}), AssetContentId{});
+}
+
+// The render processes follow no binding: a bound property goes as the
+// value at its chain's end, whatever the order of the rows.
+TEST_F(SceneStreamsTest, ABoundPropertyGoesAsTheValueAtItsChainsEnd)
+{
+    fill();
+    storage().beginTransaction();
+    execute({
+        // 0x2000004's 122 -> 0x2000003's 122 -> the frame's 122, 1.5.
+        insertProperty(onPage, 122, 4, std::to_string(packed(firstChild, 122))),
+        insertProperty(firstChild, 122, 4, std::to_string(packed(frame, 122))),
+        // Bound to an asset's property: its image address.
+        insertProperty(onPage, 129, 4, std::to_string(packed(secondChild, 14))),
+        // A ring of two, and one bound into the ring.
+        insertProperty(secondChild, 122, 4, std::to_string(packed(secondChild, 129))),
+        insertProperty(secondChild, 129, 4, std::to_string(packed(secondChild, 122))),
+        insertProperty(firstChild, 129, 4, std::to_string(packed(secondChild, 122))),
+    });
+    storage().commitTransaction("Bind");
+    handOver.setStorage(&sceneStorage);
+
+    handOverToServer();
+
+    std::vector<std::string> values;
+    for (const std::string &line : sceneText(server.scenes.front())) {
+        if (line.starts_with("value") && !line.starts_with("value 0x2000001"))
+            values.push_back(line);
+    }
+    EXPECT_THAT(values, ElementsAre("value 0x2000002/14 image://assets/2",
+                                    "value 0x2000003/14 image://assets/2",
+                                    "value 0x2000003/122 1.5",
+                                    "value 0x2000004/14 image://assets/3",
+                                    "value 0x2000004/122 1.5",
+                                    "value 0x2000004/129 image://assets/2"));
 }
 
 // The render process draws in the order of the instances: those on screen

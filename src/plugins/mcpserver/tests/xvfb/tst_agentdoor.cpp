@@ -602,21 +602,27 @@ TEST_P(ForeignFileDoor, OpensAnswersAndChecksTheNextWrite)
             << odd.body.substr(0, 2000);
     }
     EXPECT_TRUE(call("get_instance_image", std::format(R"({{"nodeId":{}}})", a)).answered);
-    if (!rows.drawn.empty()) {
+    // What the information process reports for a's property, as the canvas
+    // and the inspector show it.
+    const auto reportedBecomes = [&](const std::string &drawn) {
         const QString property = QString::number((qint64(a) << 32) | declarations.at(rows.property));
         QString reported;
-        EXPECT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+        const bool became = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
             QDirIterator caches(home.path(), {"*.orvexCache"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
             while (caches.hasNext()) {
                 reported = TestSupport::sqliteQuery(
                     caches.next(), "SELECT value FROM instance_properties WHERE property_id = " + property);
-                if (reported == QString::fromStdString(rows.drawn))
+                if (reported == QString::fromStdString(drawn))
                     return true;
             }
             return false;
-        })) << "reported " << reported.toStdString();
-        ASSERT_TRUE(client.connect(port, 120));
-    }
+        });
+        EXPECT_TRUE(became) << "reported " << reported.toStdString() << ", not " << drawn;
+        EXPECT_TRUE(client.connect(port, 120));
+        return became;
+    };
+    if (!rows.drawn.empty())
+        ASSERT_TRUE(reportedBecomes(rows.drawn));
 
     // Nothing written behind the designer's back.
     EXPECT_EQ(settledFileState(), written);
@@ -676,6 +682,17 @@ TEST_P(ForeignFileDoor, OpensAnswersAndChecksTheNextWrite)
                   QString::number((qint64(a) << 32) | declarations.at("width")));
     }
 
+    if (std::string_view(rows.name) == "BoundWidth") {
+        // A binding an agent writes, and a write at its chain's end, reach
+        // the canvas as the value at that end.
+        const ToolAnswer bound = apply(setProperty(a, "width", std::format(R"({{"object":{},"property":"width"}})", b)));
+        EXPECT_FALSE(bound.isError) << bound.error.toStdString();
+        EXPECT_TRUE(reportedBecomes("150.0"));
+        const ToolAnswer end = apply(setProperty(b, "width", "170"));
+        EXPECT_FALSE(end.isError) << end.error.toStdString();
+        EXPECT_TRUE(reportedBecomes("170.0"));
+    }
+
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
 }
 
@@ -725,6 +742,9 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignRows{"BoundToValueOutOfRange",
                     "UPDATE properties SET value = -500 WHERE id = ({b} << 32) | {x};" + binding("a", "width", "b", "{x}"),
                     "width", "-5", WidthRefusal, "100", R"({"object":{b},"property":"x"})"},
+        ForeignRows{"BoundWidth",
+                    "UPDATE properties SET value = 150 WHERE id = ({b} << 32) | {width};" + binding("a", "width", "b", "{width}"),
+                    "width", "-5", WidthRefusal, "100", R"({"object":{b},"property":"width"})", "150.0"},
         ForeignRows{"DeepChain", "", "width", "-5", WidthRefusal, "100", ""}),
     [](const ::testing::TestParamInfo<ForeignRows> &info) { return std::string(info.param.name); });
 
