@@ -6,6 +6,7 @@
 
 #include <assets/assetimport.h>
 #include <coreplugin/actionmanager/command.h>
+#include <coreplugin/firstframe.h>
 #include <designercore/model/exceptions.h>
 #include <designercore/projectmodel/hiddennodes.h>
 #include <designercore/projectmodel/projectmodel.h>
@@ -772,7 +773,14 @@ ModelActions::ModelActions(ProjectModel &model, FailureHandler showFailure)
     cut.setText(Tr::tr("Cut"));
     sendToBack.setText(Tr::tr("Send to Back"));
     bringToFront.setText(Tr::tr("Bring to Front"));
-    paste.updateEnabled();
+    // Reading the clipboard asks its owner for its formats and loads every
+    // image plugin: at start it waits until the main window is on screen.
+    if (Core::isFirstFrameShown()) {
+        paste.updateEnabled();
+    } else {
+        paste.setEnabled(false);
+        Core::runAfterFirstFrame(&paste, [this] { paste.updateEnabled(); });
+    }
     copy.setEnabled(false);
     cut.setEnabled(false);
     lock.setEnabled(true);

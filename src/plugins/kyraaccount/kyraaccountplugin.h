@@ -24,6 +24,7 @@ public:
 
     void initialize(const QStringList &arguments) override;
 
+    // Made once the main window's first frame is shown; null before.
     KyraLogin *kyraLogin() const { return m_login.get(); }
 
     // Only for plugins that name kyraaccount among their dependencies;

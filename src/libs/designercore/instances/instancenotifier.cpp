@@ -32,7 +32,7 @@ Puppet::PropertyKey parentKey(NodeId node)
 } // namespace
 
 InstanceNotifier::InstanceNotifier(Puppet::NodeInstanceServerInterface *server)
-    : InstanceNotifier(server, QImageReader::supportedMimeTypes())
+    : m_server(server)
 {}
 
 InstanceNotifier::InstanceNotifier(Puppet::NodeInstanceServerInterface *server, QList<QByteArray> supportedImageMimeTypes)
@@ -45,7 +45,9 @@ InstanceNotifier::~InstanceNotifier() = default;
 void InstanceNotifier::setStorage(const ProjectStorageInterface *storage)
 {
     m_storage = storage;
-    m_feeder = storage ? std::make_unique<AssetContentFeeder>(*storage, m_supportedImageMimeTypes) : nullptr;
+    if (storage && !m_supportedImageMimeTypes)
+        m_supportedImageMimeTypes = QImageReader::supportedMimeTypes();
+    m_feeder = storage ? std::make_unique<AssetContentFeeder>(*storage, *m_supportedImageMimeTypes) : nullptr;
 }
 
 void InstanceNotifier::loadScene(const SceneObjectStream &objects,

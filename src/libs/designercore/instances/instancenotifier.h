@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace QmlPuppetCommunication {
@@ -26,7 +27,8 @@ namespace Instances {
 class InstanceNotifier final : public DesignerCore::ProjectModelInstanceNotifier
 {
 public:
-    // Image types default to those the image reader supports.
+    // Image types default to those the image reader supports, asked for
+    // when the first project opens: the question loads every image plugin.
     explicit InstanceNotifier(QmlPuppetCommunication::NodeInstanceServerInterface *server);
     InstanceNotifier(QmlPuppetCommunication::NodeInstanceServerInterface *server,
                      QList<QByteArray> supportedImageMimeTypes);
@@ -65,7 +67,7 @@ private:
     std::vector<DesignerCore::PropertyId> boundTo(DesignerCore::PropertyId property) const;
 
     QmlPuppetCommunication::NodeInstanceServerInterface *m_server;
-    QList<QByteArray> m_supportedImageMimeTypes;
+    std::optional<QList<QByteArray>> m_supportedImageMimeTypes;
     const DesignerCore::ProjectStorageInterface *m_storage = nullptr;
     std::unique_ptr<DesignerCore::AssetContentFeeder> m_feeder;
 };
