@@ -17,6 +17,8 @@
 #include <utils/softassert.h>
 
 #include <QAction>
+#include <QIconEngine>
+#include <QPainter>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
@@ -27,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace Core::Internal {
 
@@ -64,6 +67,63 @@ void goToCrashReports()
     const QString folder = crashReportDirectory();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
         qWarning() << "Failed to open path:" << folder;
+}
+
+// A theme icon looked up when it is first drawn or asked about: the lookup
+// reads the icon theme's folders, and the menus holding these icons are not
+// in the first frame.
+class ThemeIconLater : public QIconEngine
+{
+public:
+    explicit ThemeIconLater(const QString &name)
+        : m_name(name)
+    {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString iconName() override { return m_name; }
+    QString key() const override { return QStringLiteral("ThemeIconLater"); }
+    QIconEngine *clone() const override
+    {
+        auto copy = new ThemeIconLater(m_name);
+        copy->m_icon = m_icon;
+        return copy;
+    }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_icon)
+            m_icon = Utils::Icon::fromTheme(m_name);
+        return *m_icon;
+    }
+
+    QString m_name;
+    std::optional<QIcon> m_icon;
+};
+
+QIcon themeIconLater(const QString &name)
+{
+    return QIcon(new ThemeIconLater(name));
 }
 
 } // namespace
@@ -156,7 +216,7 @@ void registerDefaultActions(ICoreData *data)
 
     CommandBuilder(data, UNDO)
         .setText(Tr::tr("&Undo"))
-        .setIcon(Utils::Icon::fromTheme(QStringLiteral("edit-undo")))
+        .setIcon(themeIconLater(QStringLiteral("edit-undo")))
         .setDefaultKeySequence(QKeySequence(QKeySequence::Undo))
         .addToContainer(M_EDIT, G_EDIT_UNDOREDO)
         .setCommandAttribute(Command::UpdateText)
@@ -165,7 +225,7 @@ void registerDefaultActions(ICoreData *data)
 
     CommandBuilder(data, REDO)
         .setText(Tr::tr("&Redo"))
-        .setIcon(Utils::Icon::fromTheme(QStringLiteral("edit-redo")))
+        .setIcon(themeIconLater(QStringLiteral("edit-redo")))
         .setDefaultKeySequence(QKeySequence(QKeySequence::Redo))
         .addToContainer(M_EDIT, G_EDIT_UNDOREDO)
         .setCommandAttribute(Command::UpdateText)
@@ -174,21 +234,21 @@ void registerDefaultActions(ICoreData *data)
 
     CommandBuilder(data, CUT)
         .setText(Tr::tr("Cu&t"))
-        .setIcon(Utils::Icon::fromTheme(QStringLiteral("edit-cut")))
+        .setIcon(themeIconLater(QStringLiteral("edit-cut")))
         .setDefaultKeySequence(QKeySequence(QKeySequence::Cut))
         .addToContainer(M_EDIT, G_EDIT_COPYPASTE)
         .setEnabled(false);
 
     CommandBuilder(data, COPY)
         .setText(Tr::tr("&Copy"))
-        .setIcon(Utils::Icon::fromTheme(QStringLiteral("edit-copy")))
+        .setIcon(themeIconLater(QStringLiteral("edit-copy")))
         .setDefaultKeySequence(QKeySequence(QKeySequence::Copy))
         .addToContainer(M_EDIT, G_EDIT_COPYPASTE)
         .setEnabled(false);
 
     CommandBuilder(data, PASTE)
         .setText(Tr::tr("&Paste"))
-        .setIcon(Utils::Icon::fromTheme(QStringLiteral("edit-paste")))
+        .setIcon(themeIconLater(QStringLiteral("edit-paste")))
         .setDefaultKeySequence(QKeySequence(QKeySequence::Paste))
         .addToContainer(M_EDIT, G_EDIT_COPYPASTE)
         .setEnabled(false);
@@ -200,33 +260,33 @@ void registerDefaultActions(ICoreData *data)
 
     CommandBuilder(data, SELECTALL)
         .setText(Tr::tr("Select &All"))
-        .setIcon(Utils::Icon::fromTheme(QStringLiteral("edit-select-all")))
+        .setIcon(themeIconLater(QStringLiteral("edit-select-all")))
         .setDefaultKeySequence(QKeySequence(QKeySequence::SelectAll))
         .addToContainer(M_EDIT, G_EDIT_SELECTALL)
         .setEnabled(false);
 
     CommandBuilder(data, GOTO)
         .setText(Tr::tr("&Go to Line..."))
-        .setIcon(Utils::Icon::fromTheme(QStringLiteral("go-jump")))
+        .setIcon(themeIconLater(QStringLiteral("go-jump")))
         .setDefaultKeySequence(Tr::tr("Ctrl+L"))
         .addToContainer(M_EDIT, G_EDIT_OTHER)
         .setEnabled(false);
 
     CommandBuilder(data, ZOOM_IN)
         .setText(Tr::tr("Zoom In"))
-        .setIcon(Utils::Icon::fromTheme(QStringLiteral("zoom-in")))
+        .setIcon(themeIconLater(QStringLiteral("zoom-in")))
         .setDefaultKeySequence(Tr::tr("Ctrl++"))
         .setEnabled(false);
 
     CommandBuilder(data, ZOOM_OUT)
         .setText(Tr::tr("Zoom Out"))
-        .setIcon(Utils::Icon::fromTheme(QStringLiteral("zoom-out")))
+        .setIcon(themeIconLater(QStringLiteral("zoom-out")))
         .setDefaultKeySequence(Tr::tr("Ctrl+-"))
         .setEnabled(false);
 
     CommandBuilder(data, ZOOM_RESET)
         .setText(Tr::tr("Original Size"))
-        .setIcon(Utils::Icon::fromTheme(QStringLiteral("zoom-original")))
+        .setIcon(themeIconLater(QStringLiteral("zoom-original")))
         .setDefaultKeySequence(Tr::tr("Ctrl+0"))
         .setEnabled(false);
 

@@ -13,6 +13,7 @@
 #include <coreplugin/themechooser.h>
 #include <coreplugin/windowsupport.h>
 
+#include <utils/icon.h>
 #include <utils/macroexpander.h>
 #include <utils/proxyaction.h>
 #include <utils/stylehelper.h>
@@ -203,6 +204,29 @@ TEST_F(CorePluginTest, DefaultCommandsExistDisabledUntilSomethingEnablesThem)
         editEntries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(editEntries, (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-", "Select &All", "-",
                                         "-", "&Go to Line...", "-"}));
+}
+
+// The default commands look their theme icons up when the icons are first
+// drawn; what they draw is the theme's icon, or its built-in fallback.
+TEST_F(CorePluginTest, DefaultCommandsDrawTheirThemeIcons)
+{
+    installProgramThemes();
+    start();
+    const std::pair<const char *, const char *> icons[] = {
+        {Constants::UNDO, "edit-undo"},        {Constants::REDO, "edit-redo"},
+        {Constants::CUT, "edit-cut"},          {Constants::COPY, "edit-copy"},
+        {Constants::PASTE, "edit-paste"},      {Constants::SELECTALL, "edit-select-all"},
+        {Constants::GOTO, "go-jump"},          {Constants::ZOOM_IN, "zoom-in"},
+        {Constants::ZOOM_OUT, "zoom-out"},     {Constants::ZOOM_RESET, "zoom-original"}};
+    for (const auto &[id, name] : icons) {
+        Command *command = ActionManager::command(Utils::Id::fromName(id));
+        ASSERT_TRUE(command) << id;
+        const QIcon expected = Utils::Icon::fromTheme(QString::fromLatin1(name));
+        const QIcon icon = command->action()->icon();
+        EXPECT_EQ(icon.isNull(), expected.isNull()) << id;
+        EXPECT_EQ(icon.availableSizes(), expected.availableSizes()) << id;
+        EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage(), expected.pixmap(QSize(16, 16)).toImage()) << id;
+    }
 }
 
 TEST_F(CorePluginTest, FocusedContextChoosesTheForwardedAction)
