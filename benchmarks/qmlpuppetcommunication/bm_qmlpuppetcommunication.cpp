@@ -3,9 +3,12 @@
 // bytes, and round trips between two processes over the rings beside a bare
 // shared-memory ring with socket wake-ups. The ratios are printed at the end.
 // The small round trip is measured once more in alternating batches beside
-// the bare ring, waited for in a blocking read and in the event loop: on a
-// loaded machine the sequential figures move by a factor of two from run to
-// run, the interleaved ones by a few per cent.
+// the bare ring: waited for in a blocking read on both sides, in the event
+// loop on this side only, and in the event loop on both sides as the two
+// programs wait (each then pays a poll, a read and a write per wake-up where
+// a blocking read pays a read and a write). On a loaded machine the
+// sequential figures move by a factor of two from run to run, the
+// interleaved ones by a few per cent.
 
 #include <qmlpuppetcommunication/messageencoding.h>
 #include <qmlpuppetcommunication/testsupport/echoserver.h>
@@ -44,6 +47,7 @@ namespace {
 
 constexpr char echoPuppetArgument[] = "--echo-puppet";
 constexpr char barePuppetArgument[] = "--bare-puppet";
+constexpr char barePuppetInEventLoopArgument[] = "--bare-puppet-in-event-loop";
 constexpr int imageWidth = 1024;
 constexpr int imageHeight = 2048; // 8 MiB of ARGB32
 constexpr std::size_t ringCapacity = std::size_t(32) << 20;
@@ -339,12 +343,45 @@ int runBarePuppet(int toPuppet, int fromPuppet, int socket)
     return 0;
 }
 
+// The same child waiting for its wake-ups in an event loop, as the puppet
+// does: one poll, one read and one write per entry.
+int runBarePuppetInEventLoop(int argc, char **argv, int toPuppet, int fromPuppet, int socket)
+{
+    QCoreApplication application(argc, argv);
+    [[maybe_unused]] const int niceness = ::nice(19);
+    BareRing in(toPuppet, ringCapacity);
+    BareRing out(fromPuppet, ringCapacity);
+    std::vector<char> bytes;
+    QSocketNotifier notifier(socket, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char wakeups[64];
+        if (::recv(socket, wakeups, sizeof wakeups, MSG_DONTWAIT) == 0) {
+            notifier.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        while (in.read(bytes)) {
+            out.write(bytes.data(), std::uint32_t(bytes.size()));
+            sendByte(socket);
+        }
+    });
+    return application.exec();
+}
+
 class BarePeer
 {
 public:
+    // The child waits in a blocking read.
     static BarePeer &instance()
     {
-        static BarePeer peer;
+        static BarePeer peer(barePuppetArgument);
+        return peer;
+    }
+
+    // The child waits in an event loop.
+    static BarePeer &inEventLoop()
+    {
+        static BarePeer peer(barePuppetInEventLoopArgument);
         return peer;
     }
 
@@ -394,7 +431,7 @@ public:
     }
 
 private:
-    BarePeer()
+    explicit BarePeer(const char *childArgument)
     {
         const int toPuppet = BareRing::create(ringCapacity);
         const int fromPuppet = BareRing::create(ringCapacity);
@@ -408,7 +445,7 @@ private:
                 ::fcntl(descriptor, F_SETFD, 0);
         });
         m_process.start(QCoreApplication::applicationFilePath(),
-                        {QString::fromLatin1(barePuppetArgument), QString::number(toPuppet),
+                        {QString::fromLatin1(childArgument), QString::number(toPuppet),
                          QString::number(fromPuppet), QString::number(childSocket)});
         if (!m_process.waitForStarted())
             throw std::runtime_error("the bare puppet did not start");
@@ -460,6 +497,14 @@ void BM_BareRoundTripSmallInEventLoop(benchmark::State &state)
 }
 BENCHMARK(BM_BareRoundTripSmallInEventLoop)->UseRealTime();
 
+void BM_BareRoundTripSmallBothInEventLoop(benchmark::State &state)
+{
+    const std::vector<char> bytes = encoded(changeValues(1));
+    for (auto _ : state)
+        BarePeer::inEventLoop().roundTripInEventLoop(bytes.data(), std::uint32_t(bytes.size()));
+}
+BENCHMARK(BM_BareRoundTripSmallBothInEventLoop)->UseRealTime();
+
 void BM_RoundTripImage(benchmark::State &state)
 {
     const PuppetMessage message = AddImage{1, Testing::rawImageBytes(benchmarkImage())};
@@ -498,8 +543,9 @@ void measureInterleavedRoundTrips()
     const std::vector<char> bytes = encoded(message);
     ProtocolPeer &protocol = ProtocolPeer::instance();
     BarePeer &bare = BarePeer::instance();
+    BarePeer &bareInEventLoops = BarePeer::inEventLoop();
 
-    enum Variant { Protocol, Bare, BareInEventLoop, VariantCount };
+    enum Variant { Protocol, Bare, BareInEventLoop, BareInBothEventLoops, VariantCount };
     const auto runBatch = [&](int variant) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < batch; ++i) {
@@ -507,17 +553,20 @@ void measureInterleavedRoundTrips()
                 protocol.roundTrip(message);
             else if (variant == Bare)
                 bare.roundTrip(bytes.data(), std::uint32_t(bytes.size()));
-            else
+            else if (variant == BareInEventLoop)
                 bare.roundTripInEventLoop(bytes.data(), std::uint32_t(bytes.size()));
+            else
+                bareInEventLoops.roundTripInEventLoop(bytes.data(), std::uint32_t(bytes.size()));
         }
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / batch;
     };
 
     std::array<std::vector<double>, VariantCount> times;
-    std::vector<double> protocolToBare, protocolToEventLoop, eventLoopToBare;
+    std::vector<double> protocolToBare, protocolToEventLoop, protocolToBothEventLoops, eventLoopToBare,
+        bothEventLoopsToBare;
     for (int round = -1; round < rounds; ++round) {
         std::array<double, VariantCount> time{};
-        // Each variant runs first, second and third in turn.
+        // Each variant runs first, second, third and fourth in turn.
         for (int step = 0; step < VariantCount; ++step) {
             const int variant = (std::max(round, 0) + step) % VariantCount;
             time[variant] = runBatch(variant);
@@ -528,19 +577,28 @@ void measureInterleavedRoundTrips()
             times[variant].push_back(time[variant]);
         protocolToBare.push_back(time[Protocol] / time[Bare]);
         protocolToEventLoop.push_back(time[Protocol] / time[BareInEventLoop]);
+        protocolToBothEventLoops.push_back(time[Protocol] / time[BareInBothEventLoops]);
         eventLoopToBare.push_back(time[BareInEventLoop] / time[Bare]);
+        bothEventLoopsToBare.push_back(time[BareInBothEventLoops] / time[Bare]);
     }
 
     std::printf("interleaved small round trips, %d batches of %d, median per round trip: protocol %.1f us, "
-                "bare ring %.1f us, bare ring waited for in the event loop %.1f us\n",
-                rounds, batch, BenchmarkSupport::medianOf(times[Protocol]), BenchmarkSupport::medianOf(times[Bare]), BenchmarkSupport::medianOf(times[BareInEventLoop]));
+                "bare ring %.1f us, bare ring waited for in the event loop %.1f us, "
+                "bare ring waited for in the event loops of both sides %.1f us\n",
+                rounds, batch, BenchmarkSupport::medianOf(times[Protocol]), BenchmarkSupport::medianOf(times[Bare]),
+                BenchmarkSupport::medianOf(times[BareInEventLoop]),
+                BenchmarkSupport::medianOf(times[BareInBothEventLoops]));
     const auto printPaired = [](const char *what, const std::vector<double> &ratios) {
         std::printf("ratio %s: %.3f (batches %.3f to %.3f)\n", what, BenchmarkSupport::medianOf(ratios), std::ranges::min(ratios),
                     std::ranges::max(ratios));
     };
     printPaired("round trip, small message, interleaved", protocolToBare);
     printPaired("round trip, small message, interleaved beside the bare ring in the event loop", protocolToEventLoop);
+    printPaired("round trip, small message, interleaved beside the bare ring in the event loops of both sides",
+                protocolToBothEventLoops);
     printPaired("bare ring waited for in the event loop, interleaved beside the bare ring", eventLoopToBare);
+    printPaired("bare ring waited for in the event loops of both sides, interleaved beside the bare ring",
+                bothEventLoopsToBare);
     std::fflush(stdout);
 }
 
@@ -552,6 +610,8 @@ int main(int argc, char **argv)
         return Testing::runEchoPuppet(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], barePuppetArgument) == 0)
         return runBarePuppet(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 5 && std::strcmp(argv[1], barePuppetInEventLoopArgument) == 0)
+        return runBarePuppetInEventLoop(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
 
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -578,11 +638,14 @@ int main(int argc, char **argv)
     reporter.printRatio("round trip, small message", "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmall/real_time");
     reporter.printRatio("round trip, small message, beside the bare ring in the event loop",
                         "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmallInEventLoop/real_time");
+    reporter.printRatio("round trip, small message, beside the bare ring in the event loops of both sides",
+                        "BM_RoundTripSmall/real_time", "BM_BareRoundTripSmallBothInEventLoop/real_time");
     reporter.printRatio("round trip, 8 MiB image", "BM_RoundTripImage/real_time", "BM_BareRoundTripImage/real_time");
     measureInterleavedRoundTrips();
 
     ProtocolPeer::instance().stop();
     BarePeer::instance().stop();
+    BarePeer::inEventLoop().stop();
     benchmark::Shutdown();
     return reporter.exitCode();
 }

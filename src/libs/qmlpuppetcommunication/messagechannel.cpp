@@ -6,16 +6,23 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QSocketNotifier>
+
+#include <QtNetwork/private/qabstractsocket_p.h>
+#include <QtNetwork/private/qabstractsocketengine_p.h>
+#include <QtNetwork/private/qlocalsocket_p.h>
 
 #include <algorithm>
 #include <atomic>
 #include <expected>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -124,19 +131,107 @@ std::expected<MessageFrame, QString> readSegment(std::span<const char> entry)
     return std::move(*frame);
 }
 
+// The socket reads its descriptor into its own buffer whenever the event
+// loop finds bytes there; the channel reads them itself instead. Writing,
+// the connection's state and the descriptor stay with the socket.
+void stopOwnReading(QLocalSocket *socket)
+{
+    auto *localSocket = static_cast<QLocalSocketPrivate *>(QObjectPrivate::get(socket));
+    auto *streamSocket = static_cast<QAbstractSocketPrivate *>(QObjectPrivate::get(&localSocket->unixSocket));
+    if (streamSocket->socketEngine)
+        streamSocket->socketEngine->setReadNotificationEnabled(false);
+}
+
 } // namespace
 
 WakeupSocket::WakeupSocket(std::unique_ptr<QLocalSocket> socket)
     : m_socket(std::move(socket))
-{}
+    , m_descriptor(m_socket ? int(m_socket->socketDescriptor()) : -1)
+{
+    if (m_descriptor < 0) {
+        m_peerClosed = true;
+        return;
+    }
+    stopOwnReading(m_socket.get());
+    m_notifier = std::make_unique<QSocketNotifier>(qintptr(m_descriptor), QSocketNotifier::Read);
+}
 
 WakeupSocket::~WakeupSocket()
 {
+    m_notifier.reset();
     if (m_socket)
         QObject::disconnect(m_socket.get(), nullptr, nullptr, nullptr);
     dataCallback = {};
     disconnectCallback = {};
     m_socket.reset();
+}
+
+void WakeupSocket::collectBuffered()
+{
+    if (!m_socket || m_socket->bytesAvailable() <= 0)
+        return;
+    const QByteArray bytes = m_socket->read(m_socket->bytesAvailable());
+    for (const char byte : bytes)
+        pending |= std::uint8_t(byte);
+    // Reading from the socket turns its own reading on again.
+    stopOwnReading(m_socket.get());
+    if (m_notifier && m_notifier->isEnabled()) {
+        // One notifier per descriptor and kind: the socket's took the place.
+        m_notifier->setEnabled(false);
+        m_notifier->setEnabled(true);
+    }
+}
+
+bool WakeupSocket::collect()
+{
+    collectBuffered();
+    if (m_peerClosed)
+        return false;
+    char bytes[64];
+    for (;;) {
+        const ssize_t count = ::recv(m_descriptor, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (count > 0) {
+            for (ssize_t index = 0; index < count; ++index)
+                pending |= std::uint8_t(bytes[index]);
+            // A short read emptied the socket: no second call to learn that.
+            if (std::size_t(count) < sizeof bytes)
+                return false;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return false;
+        // The other side closed the connection, or it broke. The descriptor
+        // stays readable from now on; watching it would only spin.
+        m_peerClosed = true;
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+        return true;
+    }
+}
+
+bool WakeupSocket::waitForBytes(std::chrono::milliseconds timeout)
+{
+    using namespace std::chrono;
+    if (m_peerClosed)
+        return false;
+    const auto deadline = steady_clock::now() + timeout;
+    pollfd descriptor{m_descriptor, POLLIN, 0};
+    for (;;) {
+        const auto remaining = duration_cast<milliseconds>(deadline - steady_clock::now());
+        const int result = ::poll(&descriptor, 1, int(std::clamp<milliseconds::rep>(remaining.count(), 0, INT_MAX)));
+        // Readable, hung up or failed: the next collect tells which.
+        if (result > 0)
+            return true;
+        if (result == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+bool WakeupSocket::isConnected() const
+{
+    return !m_peerClosed && m_socket && m_socket->state() == QLocalSocket::ConnectedState;
 }
 
 MessageChannel::MessageChannel(MirroredMapping incoming,
@@ -173,22 +268,30 @@ void MessageChannel::attachSocket(std::unique_ptr<QLocalSocket> socket)
         if (wakeup == Wakeup::Data)
             receiveAll();
     };
-    QObject::connect(wakeupSocket->socket(), &QLocalSocket::readyRead, m_context.get(), [this] {
+    const auto wakeupsArrived = [this] {
         collectWakeups();
         deliverWakeups();
-    });
+    };
+    if (wakeupSocket->notifier())
+        QObject::connect(wakeupSocket->notifier(), &QSocketNotifier::activated, m_context.get(), wakeupsArrived);
+    // Should the socket read its descriptor itself again, what it read still
+    // arrives.
+    QObject::connect(wakeupSocket->socket(), &QLocalSocket::readyRead, m_context.get(), wakeupsArrived);
     QObject::connect(wakeupSocket->socket(), &QLocalSocket::disconnected, m_context.get(), [wakeupSocket] {
         if (wakeupSocket->disconnectCallback)
             wakeupSocket->disconnectCallback();
     });
-    collectWakeups();
+    // What the socket read before the channel took it. The rest comes
+    // through the event loop: a delivery now could run a handler that ends
+    // the event loop before it has started (the puppet's EndPuppet).
+    wakeupSocket->collectBuffered();
     deliverWakeups();
     wakeupSocket->disconnectCallback = [this] { markClosed(); };
 }
 
 void MessageChannel::ringDoorbell(Wakeup wakeup)
 {
-    if (!m_wakeupSocket)
+    if (!m_wakeupSocket || m_wakeupSocket->peerClosed())
         return;
     QLocalSocket *socket = m_wakeupSocket->socket();
     const char byte = char(wakeup);
@@ -206,17 +309,22 @@ void MessageChannel::ringDoorbell(Wakeup wakeup)
 
 void MessageChannel::collectWakeups()
 {
-    if (!m_wakeupSocket)
+    if (!m_wakeupSocket || !m_wakeupSocket->collect())
         return;
-    QLocalSocket *socket = m_wakeupSocket->socket();
-    char bytes[64];
-    for (;;) {
-        const qint64 count = socket->read(bytes, sizeof bytes);
-        for (qint64 index = 0; index < count; ++index)
-            m_wakeupSocket->pending |= std::uint8_t(bytes[index]);
-        if (count < qint64(sizeof bytes))
-            break;
-    }
+    // The end of the connection is told from the event loop, as the socket's
+    // own disconnection is: never inside a send or a receive that collects.
+    QMetaObject::invokeMethod(
+        m_context.get(),
+        [this] {
+            if (m_wakeupSocket && m_wakeupSocket->disconnectCallback)
+                m_wakeupSocket->disconnectCallback();
+        },
+        Qt::QueuedConnection);
+}
+
+bool MessageChannel::waitForWakeupBytes(std::chrono::milliseconds timeout)
+{
+    return m_wakeupSocket && m_wakeupSocket->waitForBytes(timeout);
 }
 
 void MessageChannel::deliverWakeups()
@@ -256,16 +364,10 @@ bool MessageChannel::waitForSpace()
         if (m_wakeupSocket && (m_wakeupSocket->pending & bit(Wakeup::Space)))
             break;
         const auto remaining = duration_cast<milliseconds>(deadline - steady_clock::now());
-        if (!m_wakeupSocket || remaining < 1ms
-            || m_wakeupSocket->socket()->state() != QLocalSocket::ConnectedState) {
+        if (!m_wakeupSocket || remaining < 1ms || !m_wakeupSocket->isConnected())
             return false;
-        }
-        QLocalSocket *socket = m_wakeupSocket->socket();
-        // No delivery may re-enter while this send waits.
-        const bool wasBlocked = socket->blockSignals(true);
-        const bool ready = socket->waitForReadyRead(int(std::min<milliseconds::rep>(remaining.count(), INT_MAX)));
-        socket->blockSignals(wasBlocked);
-        if (!ready)
+        // A wait outside the event loop: no delivery re-enters this send.
+        if (!waitForWakeupBytes(remaining))
             return false;
     }
     const bool swallowedData = m_wakeupSocket->pending & bit(Wakeup::Data);

@@ -16,6 +16,7 @@
 QT_BEGIN_NAMESPACE
 class QLocalSocket;
 class QObject;
+class QSocketNotifier;
 QT_END_NAMESPACE
 
 namespace QmlPuppetCommunication {
@@ -41,7 +42,10 @@ protected:
 };
 
 // The local socket that carries the wake-ups, with the bits received but not
-// yet handled.
+// yet handled. The bytes are read and waited for on the socket's descriptor
+// itself, past the socket's own buffer: a wake-up then costs one poll and
+// one read, without a size query, a buffer copy and a signal chain on each
+// side of every round trip. The socket still owns the descriptor.
 class WakeupSocket
 {
 public:
@@ -49,6 +53,22 @@ public:
     ~WakeupSocket();
 
     QLocalSocket *socket() const { return m_socket.get(); }
+    // Ready for reading, or closed; installed by the channel.
+    QSocketNotifier *notifier() const { return m_notifier.get(); }
+
+    // Reads every byte available without waiting and ORs it into `pending`.
+    // True when this found the end of the connection (closed by the other
+    // side, or broken).
+    bool collect();
+    // Only the bytes the socket read into its own buffer, as the socket
+    // itself would hand them out: what is still in the descriptor is left to
+    // the notifier, that is to the event loop.
+    void collectBuffered();
+    // Waits up to `timeout` until a byte or the end of the connection can be
+    // read. False on time-out and when the connection is gone.
+    bool waitForBytes(std::chrono::milliseconds timeout);
+    bool isConnected() const;
+    bool peerClosed() const { return m_peerClosed; }
 
     std::function<void(Wakeup)> dataCallback;
     std::function<void()> disconnectCallback;
@@ -56,6 +76,9 @@ public:
 
 private:
     std::unique_ptr<QLocalSocket> m_socket;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    int m_descriptor = -1;
+    bool m_peerClosed = false;
 };
 
 // Two rings, one per direction, and the socket that wakes the other side.
@@ -98,6 +121,10 @@ public:
     void collectWakeups();
     void deliverWakeups();
     void markClosed();
+    // The wait of a blocking caller: up to `timeout` for wake-up bytes, no
+    // delivery re-entering meanwhile. False on time-out, without a socket
+    // and once the connection is gone.
+    bool waitForWakeupBytes(std::chrono::milliseconds timeout);
 
     bool isClosed() const { return m_closed; }
     // Why the channel closed, when it was an error on this side's reading or

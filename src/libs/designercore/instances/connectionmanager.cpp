@@ -58,13 +58,9 @@ std::uint32_t waitForWakeup(MessageChannel &channel, std::uint32_t mask, millise
         if ((wakeupSocket->pending & mask) == mask)
             return std::exchange(wakeupSocket->pending, 0);
         const auto remaining = duration_cast<milliseconds>(start + timeout - clock());
-        QLocalSocket *socket = wakeupSocket->socket();
-        if (remaining < 1ms || socket->state() != QLocalSocket::ConnectedState)
+        if (remaining < 1ms || !wakeupSocket->isConnected())
             return 0;
-        const bool wasBlocked = socket->blockSignals(true);
-        const bool ready = socket->waitForReadyRead(int(std::min<milliseconds::rep>(remaining.count(), INT_MAX)));
-        socket->blockSignals(wasBlocked);
-        if (!ready)
+        if (!channel.waitForWakeupBytes(remaining))
             return 0;
     }
 }

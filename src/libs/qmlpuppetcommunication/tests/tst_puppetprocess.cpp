@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QUuid>
+
+#include <csignal>
+#include <thread>
 #include <testsupport/treepaths.h>
 
 using namespace QmlPuppetCommunication;
@@ -251,6 +254,39 @@ TEST_F(PuppetProcessTest, ClosedSocketEndsThePuppetWithExitCodeZero)
     ASSERT_TRUE(puppet.waitForFinished());
     EXPECT_EQ(puppet.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(puppet.process().exitCode(), 0);
+}
+
+// A puppet that dies while this side waits for room in the command ring
+// ends the wait at once: the wait watches the socket's end, not only the
+// wake-ups, so it does not sit out its time-out.
+TEST_F(PuppetProcessTest, APuppetDyingWhileTheSenderWaitsForSpaceEndsTheWaitAndClosesOnce)
+{
+    PuppetHarness::Options options = puppetOptions();
+    options.commandCapacity = 4096;
+    options.sendTimeout = std::chrono::hours(1);
+    PuppetHarness puppet(options);
+    ASSERT_TRUE(puppet.start()) << puppet.errorString().toStdString();
+    puppet.send(ChangeValues{}, 1);
+    ASSERT_TRUE(waitForAnswers(puppet, 1));
+
+    // The stopped puppet reads nothing; it is killed once the send waits.
+    const pid_t processId = pid_t(puppet.process().processId());
+    ASSERT_EQ(::kill(processId, SIGSTOP), 0);
+    const RingHeader &commands = puppet.channel()->outgoingRing().header();
+    std::thread killer([&] {
+        while (commands.writerWaiting.load() == 0)
+            std::this_thread::sleep_for(1ms);
+        ::kill(processId, SIGKILL);
+    });
+    for (std::uint64_t echo = 2; !puppet.isClosed(); ++echo)
+        puppet.send(ChangeValues{{PropertyEntry{std::int64_t(echo), std::string(1500, 'w')}}}, echo);
+    killer.join();
+
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(puppet.waitForFinished());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(puppet.isClosed());
+    EXPECT_EQ(puppet.closedCount(), 1);
 }
 
 TEST_F(PuppetProcessTest, PuppetThatCannotReachTheMainProgramExitsWithAMessage)

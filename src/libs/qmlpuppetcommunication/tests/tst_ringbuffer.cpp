@@ -4,20 +4,23 @@
 #include <qmlpuppetcommunication/messageencoding.h>
 #include <qmlpuppetcommunication/testsupport/ringobject.h>
 
+#include <testsupport/eventloop.h>
 #include <testsupport/messagecapture.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QUuid>
 
 #include <cstring>
 #include <string_view>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <system_error>
@@ -31,12 +34,38 @@ namespace {
 class RecordingObserver final : public MessageChannelObserver
 {
 public:
-    void messageReceived(const MessageFrame &frame) override { frames.push_back(frame); }
-    void channelClosed() override { ++closedCount; }
+    void messageReceived(const MessageFrame &frame) override
+    {
+        frames.push_back(frame);
+        if (onFrame)
+            onFrame(frame);
+    }
+    void channelClosed() override
+    {
+        if (++closedCount == 1)
+            framesBeforeClose = frames.size();
+    }
+
+    std::vector<std::uint64_t> echoes() const
+    {
+        std::vector<std::uint64_t> result;
+        for (const MessageFrame &frame : frames)
+            result.push_back(frame.echo);
+        return result;
+    }
 
     std::vector<MessageFrame> frames;
     int closedCount = 0;
+    std::size_t framesBeforeClose = 0;
+    std::function<void(const MessageFrame &)> onFrame;
 };
+
+// Whether the other side wrote wake-up bytes this side has not read yet.
+bool hasUnreadWakeups(const MessageChannel &channel)
+{
+    pollfd descriptor{int(channel.wakeupSocket()->socket()->socketDescriptor()), POLLIN, 0};
+    return ::poll(&descriptor, 1, 0) > 0;
+}
 
 template<typename Exception>
 std::string errorText(const std::function<void()> &function)
@@ -61,15 +90,43 @@ protected:
         MirroredMapping firstAgain = mapAgain(first);
         MirroredMapping secondAgain = mapAgain(second);
         nearOut = static_cast<RingHeader *>(first.header());
+        nearOutMapping = mapAgain(first);
         farOut = static_cast<RingHeader *>(second.header());
         near = std::make_unique<MessageChannel>(std::move(second), std::move(first), &nearObserver, 30s);
         far = std::make_unique<MessageChannel>(std::move(firstAgain), std::move(secondAgain), &farObserver, 30s);
     }
 
+    // The two ends of a local connection, as the two programs hold them.
+    std::pair<std::unique_ptr<QLocalSocket>, std::unique_ptr<QLocalSocket>> socketPair()
+    {
+        if (!server.isListening()) {
+            EXPECT_TRUE(server.listen(QUuid::createUuid().toString()));
+        }
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(server.serverName());
+        EXPECT_TRUE(socket->waitForConnected(10000));
+        EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(10000));
+        std::unique_ptr<QLocalSocket> accepted(server.nextPendingConnection());
+        if (accepted)
+            accepted->setParent(nullptr);
+        return {std::move(socket), std::move(accepted)};
+    }
+
+    void connectSockets()
+    {
+        auto [nearSocket, farSocket] = socketPair();
+        ASSERT_TRUE(nearSocket && farSocket);
+        near->attachSocket(std::move(nearSocket));
+        far->attachSocket(std::move(farSocket));
+    }
+
+    QLocalServer server;
     TestSupport::MessageCapture capture;
     RecordingObserver nearObserver;
     RecordingObserver farObserver;
     RingHeader *nearOut = nullptr;
+    // What `near` writes, seen from here.
+    MirroredMapping nearOutMapping;
     RingHeader *farOut = nullptr;
     std::unique_ptr<MessageChannel> near;
     std::unique_ptr<MessageChannel> far;
@@ -151,22 +208,40 @@ TEST_F(RingTest, EntriesArePaddedToFourBytes)
     EXPECT_EQ(view.header().readIndex.load(), view.header().writeIndex.load());
 }
 
-// The names in /dev/shm of the segments that large frames travel in.
-QStringList frameSegments()
+// The segments named by the entries of a ring from `from` on, each with
+// whether it is in /dev/shm. Other programs on the machine make segments of
+// their own meanwhile, so only these names are looked at.
+std::vector<std::pair<std::string, bool>> namedSegments(const MirroredMapping &ring, std::uint64_t from)
 {
-    QStringList names;
-    const QDir shm(QStringLiteral("/dev/shm"));
-    for (const QString &name : shm.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
-        if (name.size() == 29 && name.startsWith(u'q'))
-            names << name;
+    std::vector<std::pair<std::string, bool>> segments;
+    const auto &header = *static_cast<const RingHeader *>(ring.header());
+    const std::uint64_t mask = header.capacity.load() - 1;
+    for (std::uint64_t index = from; index < header.writeIndex.load();) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, ring.data() + (index & mask), sizeof length);
+        const char *payload = ring.data() + (index & mask) + sizeof length;
+        if (length > 34 && std::memcmp(payload, "\0SEG", 4) == 0) {
+            const std::string name(payload + 4, 30);
+            segments.emplace_back(name, QFileInfo::exists(QStringLiteral("/dev/shm") + QString::fromStdString(name)));
+        }
+        index += sizeof length + (length + 3) / 4 * 4;
     }
-    return names;
+    return segments;
+}
+
+bool allPresent(const std::vector<std::pair<std::string, bool>> &segments)
+{
+    return std::ranges::all_of(segments, [](const auto &segment) { return segment.second; });
+}
+
+bool nonePresent(const std::vector<std::pair<std::string, bool>> &segments)
+{
+    return std::ranges::none_of(segments, [](const auto &segment) { return segment.second; });
 }
 
 TEST_F(RingTest, AFrameLargerThanHalfTheRingTravelsInASegmentOfItsOwn)
 {
     connectChannels();
-    const QStringList before = frameSegments();
     // Both larger than the whole ring and just over half of it.
     const std::vector<MessageFrame> sent{
         {1, ChangeValues{{PropertyEntry{1, std::string(3 * pageSize(), 'x')}}}},
@@ -177,20 +252,24 @@ TEST_F(RingTest, AFrameLargerThanHalfTheRingTravelsInASegmentOfItsOwn)
         near->send(frame.message, frame.echo);
     // Only the small entries naming the segments went through the ring.
     EXPECT_LT(nearOut->writeIndex.load(), 200u);
-    EXPECT_EQ(frameSegments().size(), before.size() + 2);
+    const auto segments = namedSegments(nearOutMapping, 0);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_TRUE(allPresent(segments));
 
     far->receiveAll();
     ASSERT_EQ(farObserver.frames.size(), sent.size());
     for (std::size_t i = 0; i < sent.size(); ++i)
         EXPECT_TRUE(farObserver.frames[i] == sent[i]) << i;
     EXPECT_FALSE(far->isClosed());
-    EXPECT_EQ(frameSegments(), before) << "a taken segment leaves no name behind";
+    EXPECT_TRUE(nonePresent(namedSegments(nearOutMapping, 0))) << "a taken segment leaves no name behind";
 
     // One that is never taken goes with the sending channel.
+    const std::uint64_t untakenFrom = nearOut->writeIndex.load();
     near->send(sent.front().message, 4);
-    EXPECT_EQ(frameSegments().size(), before.size() + 1);
+    ASSERT_EQ(namedSegments(nearOutMapping, untakenFrom).size(), 1u);
+    EXPECT_TRUE(allPresent(namedSegments(nearOutMapping, untakenFrom)));
     near.reset();
-    EXPECT_EQ(frameSegments(), before);
+    EXPECT_TRUE(nonePresent(namedSegments(nearOutMapping, untakenFrom)));
 }
 
 TEST_F(RingTest, ASegmentEntryThatNamesNoUsableSegmentClosesTheChannel)
@@ -357,4 +436,85 @@ TEST_F(RingTest, WaitingSenderKeepsASwallowedDataWakeupAndGivesUpAfterItsTimeout
     QCoreApplication::processEvents();
     ASSERT_EQ(nearObserver.frames.size(), 1u);
     EXPECT_EQ(nearObserver.frames[0].echo, 9u);
+}
+
+// While the reader drains, the writer sees it awake and rings nothing. A
+// wake-up that comes all the same (its writer saw the reader asleep just
+// before it woke) only starts an empty drain later; then the reader sleeps
+// again and the next entry wakes it.
+TEST_F(RingTest, AWakeupArrivingWhileTheReaderDrainsStartsOneEmptyDrainAndLosesNothing)
+{
+    connectChannels();
+    ASSERT_NO_FATAL_FAILURE(connectSockets());
+    nearObserver.onFrame = [&](const MessageFrame &frame) {
+        if (frame.echo != 1)
+            return;
+        EXPECT_EQ(farOut->readerWaiting.load(), 0u);
+        far->send(Synchronize{}, 2);
+        far->ringDoorbell(Wakeup::Data);
+    };
+    far->send(ChangeValues{}, 1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return nearObserver.frames.size() >= 2; }));
+    EXPECT_EQ(nearObserver.echoes(), (std::vector<std::uint64_t>{1, 2}));
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !hasUnreadWakeups(*near); }));
+    EXPECT_EQ(farOut->readerWaiting.load(), 1u);
+    far->send(PuppetAlive{}, 3);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return nearObserver.frames.size() >= 3; }));
+    EXPECT_EQ(nearObserver.echoes(), (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_EQ(near->wakeupSocket()->pending, 0u);
+    EXPECT_FALSE(near->isClosed());
+    EXPECT_FALSE(far->isClosed());
+}
+
+// However the other side goes, this side hears it once, from the event loop
+// or from the send that waited, after every entry published before.
+TEST_F(RingTest, TheOtherSideClosingIsToldOnceAfterWhatItPublished)
+{
+    enum class When { WhileIdle, RightAfterAnEntry, WhileASendWaitsForSpace, BeforeTheSocketIsAttached };
+    struct Case
+    {
+        const char *name;
+        When when;
+        std::vector<std::uint64_t> delivered;
+    };
+    const Case cases[] = {
+        {"while this side is idle", When::WhileIdle, {}},
+        {"right after publishing an entry", When::RightAfterAnEntry, {1}},
+        {"while a send of this side waits for space", When::WhileASendWaitsForSpace, {}},
+        {"before this side took its socket", When::BeforeTheSocketIsAttached, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        nearObserver = {};
+        connectChannels();
+        auto [nearSocket, farSocket] = socketPair();
+        ASSERT_TRUE(nearSocket && farSocket);
+        far->attachSocket(std::move(farSocket));
+        if (c.when != When::BeforeTheSocketIsAttached)
+            near->attachSocket(std::move(nearSocket));
+
+        if (c.when == When::RightAfterAnEntry || c.when == When::BeforeTheSocketIsAttached)
+            far->send(ChangeValues{}, 1);
+        far.reset();
+        if (c.when == When::WhileASendWaitsForSpace) {
+            nearOut->writeIndex.store(pageSize());
+            near->send(Synchronize{}, 2);
+            EXPECT_EQ(nearObserver.closedCount, 1) << "the send that waited closes the channel";
+        }
+        if (c.when == When::BeforeTheSocketIsAttached)
+            near->attachSocket(std::move(nearSocket));
+
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return nearObserver.closedCount > 0; }));
+        // Whatever was queued for the end of the connection has run.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nearObserver.closedCount, 1);
+        EXPECT_EQ(nearObserver.echoes(), c.delivered);
+        EXPECT_EQ(nearObserver.framesBeforeClose, c.delivered.size());
+        EXPECT_FALSE(near->wakeupSocket()->notifier()->isEnabled()) << "a closed descriptor is not watched";
+
+        const std::uint64_t written = nearOut->writeIndex.load();
+        near->send(Synchronize{}, 3);
+        EXPECT_EQ(nearOut->writeIndex.load(), written) << "sends after the end are dropped";
+    }
 }

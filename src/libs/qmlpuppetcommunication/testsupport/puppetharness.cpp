@@ -106,6 +106,7 @@ void PuppetHarness::messageReceived(const MessageFrame &frame)
 void PuppetHarness::channelClosed()
 {
     m_closed = true;
+    ++m_closedCount;
 }
 
 } // namespace QmlPuppetCommunication::Testing

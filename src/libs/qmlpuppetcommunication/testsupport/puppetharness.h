@@ -50,6 +50,7 @@ public:
 
     std::vector<MessageFrame> &frames() { return m_frames; }
     bool isClosed() const { return m_closed; }
+    int closedCount() const { return m_closedCount; }
     QProcess &process() { return m_process; }
     MessageChannel *channel() const { return m_channel.get(); }
     QString errorString() const { return m_errorString; }
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<MessageChannel> m_channel;
     std::vector<MessageFrame> m_frames;
     bool m_closed = false;
+    int m_closedCount = 0;
     QString m_errorString;
 };
 
