@@ -396,8 +396,11 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
         program.saveScreen(QString("changed-%1-%2.png").arg(change.name, panel));
     }
     // The export into a folder of the test's.
-    if (program.openFromMainMenu(ExportTitle, ExportLine))
+    if (program.openFromMainMenu(ExportTitle, ExportLine)) {
+        program.saveScreen(QString("changed-%1-export-dialog.png").arg(change.name));
         EXPECT_TRUE(program.chooseInFileDialog(ExportTitle, exportFolder.path()));
+        program.saveScreen(QString("changed-%1-export-chosen.png").arg(change.name));
+    }
     else
         ADD_FAILURE() << "the export's folder dialog did not open";
     EXPECT_TRUE(stillUp("the export"));
@@ -416,7 +419,9 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     const bool exported = !QDir(exportFolder.path()).isEmpty();
     const bool toldWhy = toldWhyNow();
     EXPECT_TRUE(toldWhy ? !exported : exported) << QDir(exportFolder.path()).entryList().join(", ").toStdString()
-                                                << '\n' << QStringList(shown.values()).join('\n').toStdString();
+                                                << '\n' << QStringList(shown.values()).join('\n').toStdString()
+                                                << "\nthe program said: " << program.output().right(3000).toStdString();
+    program.saveScreen(QString("changed-%1-export-judged.png").arg(change.name));
     // The Preview: a window that opens is closed again.
     const QStringList previews = program.windows(QStringLiteral("^QML Preview$"));
     program.clickInWindow(WholeProgram::PreviewButton);
