@@ -1,6 +1,7 @@
 #include "sqlitedatabase.h"
 
 #include "sqliteexception.h"
+#include "sqlitefilewatch.h"
 #include "sqlitereadwritestatement.h"
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -234,6 +236,8 @@ void BasicDatabase::rememberFileState() noexcept
 {
     if (!m_refusesCommitWhenMoved)
         return;
+    if (m_fileWatch)
+        m_fileWatch->forget();
     if (!m_fileReplaced)
         m_fileState = fileState(m_path.toStdString());
     // The log is made at the first read in WAL mode, and stays until the close.
@@ -311,6 +315,13 @@ void BasicDatabase::setRefusesCommitWhenMoved(bool refuses)
     rememberFileState();
     // The name leads to the open file now, unless it moved already.
     m_openedFile = refuses && !hasMoved() ? fileState(m_path.toStdString()) : FileState{};
+    m_fileWatch.reset();
+    if (m_openedFile.valid) {
+        m_fileWatch = std::make_unique<FileChangeWatch>(m_path.toStdString(),
+                                                        std::vector<std::string>{"-wal"},
+                                                        m_openedFile.device,
+                                                        m_openedFile.inode);
+    }
 }
 
 bool BasicDatabase::wasChangedByAnotherProgram()
@@ -354,9 +365,13 @@ void BasicDatabase::throwLogDeleted(const SourceLocation &location)
 // every edit, so the usual case takes one look at the file's name and one at
 // its log's: while the name leads to the file opened, the file has not moved
 // and its size is the open file's. Anything else takes the checks one by one.
+// While the kernel reports nothing that could change what these two looks
+// find, they would find what they found last time, and are skipped.
 void BasicDatabase::refuseChangedFile(bool beforeCommit, const SourceLocation &location)
 {
     if (m_refusesCommitWhenMoved && m_openedFile.valid && m_fileState.valid && !m_fileReplaced && !m_logDeleted) {
+        if (m_fileWatch && m_fileWatch->unchangedSinceConfirmed())
+            return;
         const FileState now = fileState(m_path.toStdString());
         if (now.valid && now.device == m_openedFile.device && now.inode == m_openedFile.inode) {
             // As isCutShort() and wasChangedByAnotherProgram() would find.
@@ -367,6 +382,8 @@ void BasicDatabase::refuseChangedFile(bool beforeCommit, const SourceLocation &l
                 throwWrittenByAnotherProgram(location);
             if (writeBackDeletedLog(false))
                 throwLogDeleted(location);
+            if (m_fileWatch)
+                m_fileWatch->confirm();
             return;
         }
     }

@@ -16,6 +16,8 @@ struct sqlite3_stmt;
 
 namespace Sqlite {
 
+class FileChangeWatch;
+
 struct DatabaseSettings
 {
     Utils::InlinePathString path;
@@ -223,6 +225,8 @@ private:
     FileState m_logState;
     // The file's name and where it led when the checks were turned on.
     FileState m_openedFile;
+    // Tells when the looks at the file and its log could find anything new.
+    std::unique_ptr<FileChangeWatch> m_fileWatch;
     std::function<void()> m_logCommitHandler;
     std::function<void()> m_quietReadHandler;
     std::function<void()> m_endSharedReadLater;

@@ -6,6 +6,7 @@
 #include <designercore/projectstorage/projectstoragedata.h>
 
 #include <sqlite/sqliteexception.h>
+#include <sqlite/sqlitefilewatch.h>
 #include <sqlite/sqlitetransaction.h>
 
 #include <systemstorage/builtinids.h>
@@ -1527,40 +1528,52 @@ TEST_F(ProjectResourcesTest, TheCacheIsClearedAfterAnOpenTransactionEndsAndNotWi
 
 // Every change another program can make to the open file is refused where
 // the checks before a begin and before a commit find it, whichever of the
-// two comes first after the change, and with the same cause at both.
+// two comes first after the change, and with the same cause at both. The
+// checks look only when the kernel reports something that could change what
+// they find; reached through a symbolic link it cannot tell, and they look
+// every time: both find the same.
 TEST_F(ProjectResourcesTest, EveryChangeOfTheFileIsRefusedAtTheBeginOrAtTheCommitThatFollowsIt)
 {
+    namespace fs = std::filesystem;
     enum class Refusal { None, Changed, Moved };
+    const fs::path root(filePath("tree"));
+    const fs::path above = root / "above";
+    const fs::path folder = above / "folder";
+    const fs::path file = folder / "Project.orvex";
+    const fs::path log = folder / "Project.orvex-wal";
+    const fs::path other = root / "Other.orvex";
+    const auto copyOver = [&](const fs::path &path) {
+        fs::copy_file(path, other);
+        fs::rename(other, path);
+    };
     struct Case
     {
         const char *name;
-        std::function<void(const std::string &)> change;
+        std::function<void()> change;
         Refusal atBegin;  // changed before the begin
         Refusal atCommit; // changed between the begin and the commit
     };
-    const std::string otherPath = filePath("Other.orvex");
     const std::vector<Case> cases{
         {"written in place",
-         [](const std::string &path) {
-             QFile file(QString::fromStdString(path));
-             ASSERT_TRUE(file.open(QIODevice::Append));
-             ASSERT_EQ(file.write(QByteArray(4096, 'x')), 4096);
+         [&] {
+             QFile written(QString::fromStdString(file.string()));
+             ASSERT_TRUE(written.open(QIODevice::Append));
+             ASSERT_EQ(written.write(QByteArray(4096, 'x')), 4096);
          },
          Refusal::Changed,
          Refusal::Changed},
-        {"cut short", [](const std::string &path) { std::filesystem::resize_file(path, 0); }, Refusal::Changed,
-         Refusal::Changed},
-        {"renamed", [&](const std::string &path) { std::filesystem::rename(path, otherPath); }, Refusal::None,
-         Refusal::Moved},
-        {"replaced by another file",
-         [&](const std::string &path) {
-             std::filesystem::copy_file(path, otherPath);
-             std::filesystem::rename(otherPath, path);
-         },
+        {"cut short", [&] { fs::resize_file(file, 0); }, Refusal::Changed, Refusal::Changed},
+        {"permissions changed",
+         [&] { fs::permissions(file, fs::perms::owner_exec, fs::perm_options::add); },
          Refusal::Changed,
          Refusal::Changed},
-        {"log deleted", [](const std::string &path) { std::filesystem::remove(path + "-wal"); }, Refusal::Changed,
-         Refusal::Changed},
+        {"renamed", [&] { fs::rename(file, other); }, Refusal::None, Refusal::Moved},
+        {"removed", [&] { fs::remove(file); }, Refusal::None, Refusal::Moved},
+        {"replaced by another file", [&] { copyOver(file); }, Refusal::Changed, Refusal::Changed},
+        {"log deleted", [&] { fs::remove(log); }, Refusal::Changed, Refusal::Changed},
+        {"log replaced by another file", [&] { copyOver(log); }, Refusal::Changed, Refusal::Changed},
+        {"folder moved", [&] { fs::rename(folder, above / "moved"); }, Refusal::None, Refusal::Moved},
+        {"folder above moved", [&] { fs::rename(above, root / "moved"); }, Refusal::None, Refusal::Moved},
     };
     const auto refusalOf = [](const std::function<void()> &step) {
         try {
@@ -1573,30 +1586,45 @@ TEST_F(ProjectResourcesTest, EveryChangeOfTheFileIsRefusedAtTheBeginOrAtTheCommi
         return Refusal::None;
     };
 
-    for (const Case &c : cases) {
-        for (const bool beforeBegin : {true, false}) {
-            SCOPED_TRACE(std::format("{}, {}", c.name, beforeBegin ? "before the begin" : "before the commit"));
-            std::filesystem::remove(projectPath);
-            std::filesystem::remove(otherPath);
-            auto resources = open(projectPath);
-            ProjectStorage &storage = resources->storage();
-            storage.beginTransaction();
-            storage.createPage({.pageName = "Mine", .displayName = "Mine"});
-            storage.commitTransaction("Add a page");
+    for (const bool throughLink : {false, true}) {
+        const fs::path opened = throughLink ? root / "link" / "folder" / "Project.orvex" : file;
+        for (const Case &c : cases) {
+            for (const bool beforeBegin : {true, false}) {
+                SCOPED_TRACE(std::format("{}, {}{}", c.name, beforeBegin ? "before the begin" : "before the commit",
+                                         throughLink ? ", through a link" : ""));
+                fs::remove_all(root);
+                fs::create_directories(folder);
+                if (throughLink)
+                    fs::create_directory_symlink(above, root / "link");
+                auto resources = open(opened.string());
+                if (!throughLink) {
+                    // Otherwise the checks would look every time here too.
+                    struct stat status{};
+                    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+                    ASSERT_TRUE(Sqlite::FileChangeWatch(file.string(), {}, status.st_dev, status.st_ino).isActive());
+                }
+                ProjectStorage &storage = resources->storage();
+                // Two edits: the checks of the second find what the first's did.
+                for (const char *page : {"Mine", "Also"}) {
+                    storage.beginTransaction();
+                    storage.createPage({.pageName = page, .displayName = page});
+                    storage.commitTransaction("Add a page");
+                }
 
-            if (beforeBegin) {
-                c.change(projectPath);
-                const Refusal refusal = refusalOf([&] { storage.beginTransaction(); });
-                EXPECT_EQ(refusal, c.atBegin);
-                if (refusal != Refusal::None)
-                    continue;
-            } else {
-                storage.beginTransaction();
-                c.change(projectPath);
+                if (beforeBegin) {
+                    c.change();
+                    const Refusal refusal = refusalOf([&] { storage.beginTransaction(); });
+                    EXPECT_EQ(refusal, c.atBegin);
+                    if (refusal != Refusal::None)
+                        continue;
+                } else {
+                    storage.beginTransaction();
+                    c.change();
+                }
+                storage.createPage({.pageName = "Late", .displayName = "Late"});
+                EXPECT_EQ(refusalOf([&] { storage.commitTransaction("Add a page"); }), c.atCommit);
+                storage.rollbackTransaction();
             }
-            storage.createPage({.pageName = "Late", .displayName = "Late"});
-            EXPECT_EQ(refusalOf([&] { storage.commitTransaction("Add a page"); }), c.atCommit);
-            storage.rollbackTransaction();
         }
     }
 }
