@@ -257,6 +257,9 @@ ProjectResources::ProjectResources(std::string_view projectPath,
                                             << m_projectPath.c_str();
                     tellOutsideChange("the log of the database file was deleted by another program after it was "
                                       "opened");
+                    // The deleted log stays open, and the write-back writes
+                    // it: watched on, each write-back would call the next.
+                    m_logWatcher.removePaths(m_logWatcher.files());
                 }
             });
             m_logWatcher.addPath(QString::fromStdString(projectDatabasePath(projectPath) + "-wal"));

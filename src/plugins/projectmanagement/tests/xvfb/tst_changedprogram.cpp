@@ -447,6 +447,9 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     EXPECT_EQ(program.exitCode(), 0);
     const QString output = program.output();
     EXPECT_EQ(output.count(QStringLiteral("Changes Not Saved")), 1) << output.toStdString();
+    // A deleted log is written back once: it stays open, and a watch on it
+    // that each write-back woke again kept the program busy.
+    EXPECT_LE(output.count(QStringLiteral("Another program deleted the project's log")), 1);
 
     switch (change.left) {
     case Change::Left::Nothing:
