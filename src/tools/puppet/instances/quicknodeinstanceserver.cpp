@@ -5,6 +5,8 @@
 
 #include <QDebug>
 #include <QLibraryInfo>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickRenderControl>
@@ -1186,10 +1188,22 @@ void QuickNodeInstanceServer::scheduleHeapTrim()
     QTimer::singleShot(0, this, [this] {
         m_heapTrimScheduled = false;
         releaseCaptureResources();
+        releaseShaderCompiler();
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
     });
+}
+
+// Mesa keeps the GLSL built-in functions, some 5 MB, once it compiled a
+// shader, until asked to drop them: a batch's shaders are compiled by now,
+// and a later new one builds them again.
+void QuickNodeInstanceServer::releaseShaderCompiler()
+{
+    if (!m_rhi || m_rhi->backend() != QRhi::OpenGLES2 || !m_rhi->makeThreadLocalNativeContextCurrent())
+        return;
+    if (QOpenGLContext *context = QOpenGLContext::currentContext())
+        context->functions()->glReleaseShaderCompiler();
 }
 
 // The shared texture with its samples and depth, and a renderer for each

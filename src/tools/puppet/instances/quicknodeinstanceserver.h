@@ -106,6 +106,7 @@ public:
     static constexpr std::size_t trimAfterImages = 1000;
     void scheduleHeapTrim();
     void releaseCaptureResources();
+    void releaseShaderCompiler();
     // A captured shape lets its drawing go, its renderer and scene-graph
     // nodes, about a third of what it holds, and makes it again before
     // anything draws it: its next change, or a capture of it or of an item

@@ -23,12 +23,20 @@ struct ImageCountingClient final : NodeInstanceClientInterface
 {
     void informationChanged(const InformationChanged &) override {}
     void valuesChanged(const ValuesChanged &) override {}
-    void imageRendered(std::int32_t, const QImage &image) override { images += !image.isNull(); }
+    void imageRendered(std::int32_t id, const QImage &image) override
+    {
+        images += !image.isNull();
+        if (id == keptId)
+            kept = image;
+    }
     void imageBatchStarted() override {}
     void imageBatchFinished() override {}
     void imageBatchCancelled() override {}
     void puppetAlive() override {}
     int images = 0;
+    // Only one image is kept: the heap is measured around the others.
+    std::int32_t keptId = 0;
+    QImage kept;
 };
 
 // The render server in this process, so that its items can be looked at.
@@ -92,9 +100,10 @@ double heapMiB()
 } // namespace
 
 // The shared texture of a large batch, with its samples and depth tens of
-// MB in the software rasterizer, goes once the batch is done: the heap falls
-// well below what it held once the scene was built and its first frames
-// drawn.
+// MB in the software rasterizer, and the shader compiler's built-ins go once
+// the batch is done: the heap falls well below what it held once the scene
+// was built and its first frames drawn. A text after that needs a shader
+// the batch never compiled, and is drawn.
 TEST_F(RenderPasses, ALargeBatchGivesItsCaptureTexturesBack)
 {
     const int count = int(QuickRenderNodeInstanceServer::trimAfterImages) + 100;
@@ -109,4 +118,22 @@ TEST_F(RenderPasses, ALargeBatchGivesItsCaptureTexturesBack)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return client.images >= count; }, 120000));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return heapMiB() < built - 25; }, 30000))
         << "the heap stayed at " << heapMiB() << " MiB after " << built << " MiB";
+
+    const std::int32_t text = builtInType("QtQuick", "Text");
+    const std::int32_t textId = count + 1;
+    client.keptId = textId;
+    server.addToScene({{{textId, text}},
+                       {},
+                       {entry(textId, propertyOf(text, "text"), std::string("Orvex")),
+                        entry(textId, propertyOf(text, "font.pixelSize"), 40.0),
+                        entry(textId, propertyOf(text, "color"), QColor(Qt::black))}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !client.kept.isNull(); }, 30000));
+    const QImage image = client.kept.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull());
+    int inked = 0;
+    for (int row = 0; row < image.height(); ++row) {
+        for (int column = 0; column < image.width(); ++column)
+            inked += qAlpha(image.pixel(column, row)) > 128 && qGray(image.pixel(column, row)) < 64;
+    }
+    EXPECT_GT(inked, 50) << "the text drew " << inked << " dark pixels in " << image.width() << "x" << image.height();
 }
