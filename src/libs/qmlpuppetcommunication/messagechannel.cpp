@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -38,6 +39,13 @@ void fullFence()
 {
     std::atomic_thread_fence(std::memory_order_seq_cst);
 }
+
+// How long a reader that has just answered watches its empty ring before it
+// sleeps. The other side usually sends its next entry within its own wake-up
+// and handling, ten to twenty microseconds on a loaded machine; caught here,
+// it costs neither side a wake-up. Any longer and a side with nothing more to
+// say burns a core for nothing after each answer.
+constexpr std::chrono::microseconds answerSpinTime{30};
 
 constexpr std::uint32_t bit(Wakeup wakeup)
 {
@@ -437,6 +445,7 @@ bool MessageChannel::publish(std::size_t size, const std::function<std::size_t(s
 
     const std::size_t length = write({reservation->payload, reservation->writableLength});
     m_outgoingView.publish(length);
+    ++m_publishedCount;
     fullFence();
     if (m_outgoingView.readerWaiting())
         ringDoorbell(Wakeup::Data);
@@ -452,6 +461,7 @@ bool MessageChannel::publish(std::size_t size, const std::function<std::size_t(s
 void MessageChannel::receiveAll()
 {
     m_incomingView.setReaderWaiting(false);
+    bool answered = false;
     for (;;) {
         std::optional<std::span<const char>> entry;
         try {
@@ -461,6 +471,11 @@ void MessageChannel::receiveAll()
             return;
         }
         if (!entry) {
+            // The other side was waiting for the answer and likely asks again
+            // at once. Only right after an answer, so that an idle side
+            // never spins.
+            if (std::exchange(answered, false) && !m_closed && m_incomingView.spinForData(answerSpinTime))
+                continue;
             if (m_incomingView.sleepReader())
                 return;
             continue;
@@ -484,8 +499,10 @@ void MessageChannel::receiveAll()
         if (m_incomingView.writerWaiting())
             ringDoorbell(Wakeup::Space);
 
+        const std::uint64_t publishedBefore = m_publishedCount;
         if (m_observer)
             m_observer->messageReceived(*frame);
+        answered = m_publishedCount != publishedBefore;
     }
 }
 

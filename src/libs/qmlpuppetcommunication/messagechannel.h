@@ -148,6 +148,9 @@ private:
     RingView m_outgoingView;
     // Index below which the outgoing ring's pages were handed back.
     std::uint64_t m_outgoingReleasedTo = 0;
+    // Entries published into the outgoing ring; tells whether the observer
+    // answered a frame.
+    std::uint64_t m_publishedCount = 0;
     std::unique_ptr<WakeupSocket> m_wakeupSocket;
     MessageChannelObserver *m_observer = nullptr;
     std::chrono::milliseconds m_sendTimeout;

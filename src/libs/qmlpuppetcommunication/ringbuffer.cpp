@@ -1,5 +1,8 @@
 #include "ringbuffer.h"
 
+#include <QtCore/qyieldcpu.h>
+
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,6 +257,26 @@ bool RingView::sleepReader() const
         return true;
     setReaderWaiting(false);
     return false;
+}
+
+bool RingView::spinForData(std::chrono::nanoseconds limit) const
+{
+    using Clock = std::chrono::steady_clock;
+    const std::uint64_t readIndex = m_header->readIndex.load(std::memory_order_relaxed);
+    const Clock::time_point deadline = Clock::now() + limit;
+    for (;;) {
+        // A look at the index is far cheaper than a look at the clock.
+        for (int look = 0; look < 16; ++look) {
+            if (m_header->writeIndex.load(std::memory_order_acquire) != readIndex)
+                return true;
+            qYieldCpu();
+        }
+        if (Clock::now() >= deadline)
+            return false;
+        // With more runnable threads than cores the writer may be waiting
+        // for this very core.
+        ::sched_yield();
+    }
 }
 
 } // namespace QmlPuppetCommunication

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -133,6 +134,11 @@ public:
     // Announces that the reader sleeps. Returns false, with the flag cleared
     // again, when data arrived meanwhile.
     bool sleepReader() const;
+    // Watches the empty ring for up to `limit` without announcing a sleep, so
+    // that the writer sends no wake-up for what it publishes meanwhile. True
+    // when data arrived. The sleep check still follows a spin that found
+    // nothing.
+    bool spinForData(std::chrono::nanoseconds limit) const;
 
 private:
     std::uint64_t usedBytes(std::uint64_t writeIndex, std::uint64_t readIndex) const;

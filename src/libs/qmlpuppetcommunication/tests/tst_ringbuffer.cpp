@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -463,6 +464,87 @@ TEST_F(RingTest, AWakeupArrivingWhileTheReaderDrainsStartsOneEmptyDrainAndLosesN
     ASSERT_TRUE(TestSupport::waitUntil([&] { return nearObserver.frames.size() >= 3; }));
     EXPECT_EQ(nearObserver.echoes(), (std::vector<std::uint64_t>{1, 2, 3}));
     EXPECT_EQ(near->wakeupSocket()->pending, 0u);
+    EXPECT_FALSE(near->isClosed());
+    EXPECT_FALSE(far->isClosed());
+}
+
+// A reader that has just answered watches its ring a little before it
+// sleeps: an entry that a writer on another thread publishes a while after
+// the answer (long after a reader going straight to sleep would have
+// announced it) is taken in the same drain, and that writer saw the reader
+// awake, so it rang nothing. With nothing more to come the reader still goes
+// to sleep and the next entry wakes it. How soon the writer runs is up to
+// the scheduler, so the attempts go on until one lands while the reader
+// watches; whichever way an attempt goes, no entry waits unseen.
+TEST_F(RingTest, AReaderThatAnsweredTakesTheNextEntryWithoutAWakeupAndStillSleeps)
+{
+    using Clock = std::chrono::steady_clock;
+    connectChannels();
+    ASSERT_NO_FATAL_FAILURE(connectSockets());
+    std::atomic<Clock::rep> answeredAt = 0;
+    nearObserver.onFrame = [&](const MessageFrame &frame) {
+        if (frame.echo % 2 == 0)
+            return;
+        near->send(ValuesChanged{}, frame.echo);
+        answeredAt.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
+    };
+
+    const RingView farRing = far->outgoingRing();
+    const PuppetMessage next = ChangeValues{};
+    bool caughtWhileWatching = false;
+    for (std::uint64_t echo = 1; !caughtWhileWatching && echo < 4000; echo += 2) {
+        SCOPED_TRACE(echo);
+        answeredAt = 0;
+        bool sawReaderAsleep = false;
+        bool published = false;
+        std::thread writer([&] {
+            const Clock::time_point deadline = Clock::now() + 60s;
+            Clock::rep at = 0;
+            while ((at = answeredAt.load(std::memory_order_acquire)) == 0) {
+                if (Clock::now() > deadline)
+                    return;
+                std::this_thread::yield();
+            }
+            // From the answer to the sleep check takes well under a
+            // microsecond.
+            while (Clock::now().time_since_epoch() < Clock::duration(at) + 5us)
+                std::this_thread::yield();
+            const auto reservation = farRing.reserve(estimateSize(next) + frameReserve);
+            if (!reservation)
+                return;
+            farRing.publish(writeFrame(echo + 1, next, {reservation->payload, reservation->writableLength}));
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            sawReaderAsleep = farRing.readerWaiting();
+            published = true;
+        });
+        far->send(ChangeValues{}, echo);
+        const std::size_t framesBefore = nearObserver.frames.size();
+        near->receiveAll();
+        writer.join();
+        ASSERT_TRUE(published);
+        ASSERT_GE(nearObserver.frames.size(), framesBefore + 1);
+        if (!sawReaderAsleep) {
+            // Nobody will wake the reader for it: it must have come now.
+            ASSERT_EQ(nearObserver.frames.size(), framesBefore + 2);
+            caughtWhileWatching = true;
+        } else {
+            near->receiveAll(); // what the wake-up would have started
+            ASSERT_EQ(nearObserver.frames.size(), framesBefore + 2);
+        }
+        EXPECT_EQ(nearObserver.frames.back().echo, echo + 1);
+        EXPECT_EQ(farOut->readerWaiting.load(), 1u) << "after an entry it did not answer the reader sleeps";
+    }
+    EXPECT_TRUE(caughtWhileWatching);
+
+    // The last entry is answered and nothing follows: the reader sleeps after
+    // its watch, and the next entry wakes it through the event loop.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !hasUnreadWakeups(*near); }));
+    const std::size_t framesBefore = nearObserver.frames.size();
+    far->send(ChangeValues{}, 1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return nearObserver.frames.size() == framesBefore + 1; }));
+    EXPECT_EQ(farOut->readerWaiting.load(), 1u);
+    far->send(ChangeValues{}, 2);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return nearObserver.frames.size() == framesBefore + 2; }));
     EXPECT_FALSE(near->isClosed());
     EXPECT_FALSE(far->isClosed());
 }
