@@ -299,6 +299,65 @@ TEST_F(ModelActionsTest, APastedValueTheDirectWriteRefusesRefusesThePasteWithIts
     }
 }
 
+// Bindings among the pasted objects of a record another program wrote: one
+// that would close a cycle, or name an object the record lacks, leaves the
+// whole paste out, as the direct write refuses it; a sound one pastes bound.
+TEST_F(ModelActionsTest, APastedBindingTheDirectWriteRefusesLeavesThePasteOut)
+{
+    const PropertyDeclarationId width = BuiltinIds::Property::Item::width;
+    const PropertyDeclarationId height = BuiltinIds::Property::Item::height;
+    const LocalObjectId first{1}, second{2};
+    const struct
+    {
+        const char *name;
+        LocalBindingTarget firstWidth;
+        LocalBindingTarget secondHeight;
+        bool refused;
+    } cases[] = {
+        {"onto itself", {first, width}, {}, true},
+        {"a cycle of two", {second, height}, {first, width}, true},
+        {"an object the record lacks", {LocalObjectId{9}, height}, {}, true},
+        {"a chain", {second, height}, {}, false},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ObjectCreationRequest record;
+        record.typeId = itemType;
+        record.kind = 1;
+        record.localObjectId = first;
+        record.properties = {{.declaration = width, .localBinding = entry.firstWidth}};
+        ChildCreationRequest child;
+        child.typeId = rectangleType;
+        child.localObjectId = second;
+        child.properties = {entry.secondHeight.localObject.isValid()
+                                ? PropertyAssignment{.declaration = height, .localBinding = entry.secondHeight}
+                                : PropertyAssignment{height, 30.0, {}}};
+        record.children = {child};
+        auto data = new QMimeData;
+        data->setData(projectObjectsMimeType(), encodeClipboardObjects(std::span(&record, 1)));
+        QGuiApplication::clipboard()->setMimeData(data);
+        failures.clear();
+        const auto before = history().size();
+        const auto nodesBefore = nodes();
+
+        actions.paste.trigger();
+
+        if (entry.refused) {
+            EXPECT_EQ(history().size(), before);
+            EXPECT_EQ(nodes(), nodesBefore);
+            continue;
+        }
+        EXPECT_TRUE(failures.empty());
+        ASSERT_EQ(nodes().size(), nodesBefore.size() + 2);
+        const ObjectId pasted{actions.state().selectedNodes().front().internalId()};
+        const PropertyValue value = model.projectStorage()->fetchPropertyValue({pasted, width});
+        const auto bound = std::get_if<PropertyId>(&value);
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(bound->declarationId(), height);
+        EXPECT_EQ(model.projectStorage()->fetchPropertyValue(*bound), PropertyValue{30.0});
+    }
+}
+
 TEST_F(ModelActionsTest, CopySkipsAPageAndRoundTripsTheModelsRecords)
 {
     const NodeId withPage[] = {NodeId{page}, NodeId{frame}};
