@@ -75,6 +75,29 @@ protected:
         return rows(std::format("SELECT id FROM nodes WHERE parent_node_id={} ORDER BY id", parent.internalId()));
     }
 
+    struct PasteOutcome
+    {
+        bool unchanged = false;
+        std::size_t addedNodes = 0;
+    };
+
+    // Puts `record` on the clipboard, as another program may, and pastes it.
+    PasteOutcome pasteRecord(const ObjectCreationRequest &record)
+    {
+        auto data = new QMimeData;
+        data->setData(projectObjectsMimeType(), encodeClipboardObjects(std::span(&record, 1)));
+        QGuiApplication::clipboard()->setMimeData(data);
+        failures.clear();
+        const auto before = history().size();
+        const auto nodesBefore = nodes();
+
+        actions.paste.trigger();
+
+        const auto nodesAfter = nodes();
+        return {history().size() == before && nodesAfter == nodesBefore,
+                nodesAfter.size() > nodesBefore.size() ? nodesAfter.size() - nodesBefore.size() : 0};
+    }
+
     PageId page;
     ObjectId frame;
     ObjectId rectangle;
@@ -277,22 +300,14 @@ TEST_F(ModelActionsTest, APastedValueTheDirectWriteRefusesRefusesThePasteWithIts
         } else {
             record.properties = {{entry.declaration, entry.given, {}}};
         }
-        auto data = new QMimeData;
-        data->setData(projectObjectsMimeType(), encodeClipboardObjects(std::span(&record, 1)));
-        QGuiApplication::clipboard()->setMimeData(data);
-        failures.clear();
-        const auto before = history().size();
-        const auto nodesBefore = nodes();
-
-        actions.paste.trigger();
+        const PasteOutcome outcome = pasteRecord(record);
 
         if (!entry.refusal) {
             EXPECT_TRUE(failures.empty());
-            EXPECT_EQ(nodes().size(), nodesBefore.size() + 2);
+            EXPECT_EQ(outcome.addedNodes, 2u);
             continue;
         }
-        EXPECT_EQ(history().size(), before);
-        EXPECT_EQ(nodes(), nodesBefore);
+        EXPECT_TRUE(outcome.unchanged);
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_EQ(failures[0].first, "Paste");
         EXPECT_EQ(failures[0].second.toStdString(), entry.refusal);
@@ -333,22 +348,14 @@ TEST_F(ModelActionsTest, APastedBindingTheDirectWriteRefusesLeavesThePasteOut)
                                 ? PropertyAssignment{.declaration = height, .localBinding = entry.secondHeight}
                                 : PropertyAssignment{height, 30.0, {}}};
         record.children = {child};
-        auto data = new QMimeData;
-        data->setData(projectObjectsMimeType(), encodeClipboardObjects(std::span(&record, 1)));
-        QGuiApplication::clipboard()->setMimeData(data);
-        failures.clear();
-        const auto before = history().size();
-        const auto nodesBefore = nodes();
-
-        actions.paste.trigger();
+        const PasteOutcome outcome = pasteRecord(record);
 
         if (entry.refused) {
-            EXPECT_EQ(history().size(), before);
-            EXPECT_EQ(nodes(), nodesBefore);
+            EXPECT_TRUE(outcome.unchanged);
             continue;
         }
         EXPECT_TRUE(failures.empty());
-        ASSERT_EQ(nodes().size(), nodesBefore.size() + 2);
+        ASSERT_EQ(outcome.addedNodes, 2u);
         const ObjectId pasted{actions.state().selectedNodes().front().internalId()};
         const PropertyValue value = model.projectStorage()->fetchPropertyValue({pasted, width});
         const auto bound = std::get_if<PropertyId>(&value);
