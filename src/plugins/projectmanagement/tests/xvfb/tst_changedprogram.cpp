@@ -208,18 +208,31 @@ protected:
 
     // A message shown now is kept with its text and closed: the project's
     // (counted), or the export's or the preview's, which tell why they
-    // could not be made.
+    // could not be made. The key goes to the box itself, the newest first
+    // (a box above blocks those below): a box that opened between a focus
+    // and a key would take a typed key and go unread.
     void closeMessages()
     {
-        for (const QString &title : {MessageTitle, ExportMessageTitle, PreviewMessageTitle}) {
-            for (const QString &window : program.windows(title)) {
-                if (!shown.contains(window)) {
-                    shown.insert(window, title + ' ' + messageText(window));
-                    if (title == MessageTitle)
-                        ++messages;
+        const QDeadlineTimer deadline(Timeout);
+        while (!deadline.hasExpired()) {
+            QList<std::pair<QString, QString>> open;
+            for (const QString &title : {MessageTitle, ExportMessageTitle, PreviewMessageTitle}) {
+                for (const QString &window : program.windows(title)) {
+                    if (!shown.contains(window)) {
+                        shown.insert(window, title + ' ' + messageText(window));
+                        if (title == MessageTitle)
+                            ++messages;
+                    }
+                    open.emplace_back(window, title);
                 }
-                program.keyTo(window, {"Return"});
-                pollUntil(QDeadlineTimer(Timeout), [&] { return !program.windows(title).contains(window); });
+            }
+            if (open.isEmpty())
+                return;
+            std::ranges::sort(open, std::greater{}, [](const auto &box) { return box.first.toULongLong(); });
+            for (const auto &[window, title] : std::as_const(open)) {
+                program.xdotool({"key", "--window", window, "Return"});
+                if (pollUntil(QDeadlineTimer(Timeout / 4), [&] { return !program.windows(title).contains(window); }))
+                    break;
             }
         }
     }
@@ -252,7 +265,8 @@ protected:
                                                                10000);
             if (menu.window.isEmpty())
                 continue;
-            program.key({"Escape"});
+            // To the menu itself: a message that opened meanwhile keeps its key.
+            program.xdotool({"key", "--window", menu.window, "Escape"});
             if (pollUntil(QDeadlineTimer(Timeout), [&] { return !program.windows().contains(menu.window); }))
                 return true;
         }
@@ -265,7 +279,7 @@ protected:
     {
         if (!handled())
             return ::testing::AssertionFailure() << visit << ": the program did not answer\n"
-                                                 << program.output().toStdString();
+                                                 << saidSoFar().toStdString();
         const Accessible tree = inspector.tree();
         if (!tree.find([](const Accessible &a) { return a.name == "Orvex" && !a.extents.isEmpty(); }))
             return ::testing::AssertionFailure() << visit << ": no main window on the bus\n"
@@ -293,6 +307,9 @@ protected:
     }
 
     int messages = 0;
+    // What the program wrote so far: reading its output takes it.
+    QString said;
+    QString saidSoFar() { return said += program.output(); }
     // Every message shown, by window: its title and text.
     QMap<QString, QString> shown;
     QTemporaryDir exportFolder;
@@ -420,7 +437,7 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     const bool toldWhy = toldWhyNow();
     EXPECT_TRUE(toldWhy ? !exported : exported) << QDir(exportFolder.path()).entryList().join(", ").toStdString()
                                                 << '\n' << QStringList(shown.values()).join('\n').toStdString()
-                                                << "\nthe program said: " << program.output().right(3000).toStdString();
+                                                << "\nthe program said: " << saidSoFar().right(3000).toStdString();
     program.saveScreen(QString("changed-%1-export-judged.png").arg(change.name));
     // The Preview: a window that opens is closed again.
     const QStringList previews = program.windows(QStringLiteral("^QML Preview$"));
@@ -443,9 +460,9 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
         EXPECT_TRUE(text.contains("the file was changed by another program while it was open"))
             << text.toStdString();
     }
-    ASSERT_TRUE(program.quit(700, 400)) << program.output().toStdString();
+    ASSERT_TRUE(program.quit(700, 400)) << saidSoFar().toStdString();
     EXPECT_EQ(program.exitCode(), 0);
-    const QString output = program.output();
+    const QString output = saidSoFar();
     EXPECT_EQ(output.count(QStringLiteral("Changes Not Saved")), 1) << output.toStdString();
     // A deleted log is written back once: it stays open, and a watch on it
     // that each write-back woke again kept the program busy.
