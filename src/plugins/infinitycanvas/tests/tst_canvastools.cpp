@@ -483,6 +483,16 @@ TEST_F(ToolsOnAView, TheTopLevelSnapIndexFollowsLayersThatComeGoAndMove)
     setNumber(m_f, "x", -400);
     syncGeometry(m_f);
     press(drawn, "a frame moved");
+    // Closed, the project's lines go with its layers; opened again, its
+    // first press finds them as a fresh fill would.
+    m_model.detachProject();
+    EXPECT_EQ(sortedContents(tool.topLevelSnapIndex()), sortedContents(SnapIndex{}));
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    {
+        ProjectModelTransaction transaction{m_model, "Show page"};
+        m_model.setActivePage(m_page);
+    }
+    press(m_k, "the project opened again");
 }
 
 // The same inside a frame: between two presses of one of its children,

@@ -512,6 +512,12 @@ void MoveTool::itemsChanged(const QList<LayerItem *> &items)
 void MoveTool::reset()
 {
     clearMoveState();
+    // The layers go, and their lines with them: kept, they hold tens of
+    // megabytes of a large page, and the next page's fill would change every
+    // one of them where a fresh fill takes a third of the time.
+    m_snapper.index = &m_topLevelSnapIndex;
+    m_topLevelSnapIndex = SnapIndex{};
+    m_topLevelMark = {};
     m_movedItems.clear();
     m_overlay.clear();
     m_resizeHandles.reset();

@@ -427,6 +427,9 @@ void ResizeTool::reset()
     m_rotationHandles.reset();
     m_sizeLabel.reset();
     toIdle();
+    // Lines of layers that are gone.
+    m_ownSnapIndex = SnapIndex{};
+    m_groupSnapIndex = SnapIndex{};
     CanvasTool::reset();
 }
 
