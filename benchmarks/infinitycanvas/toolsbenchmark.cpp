@@ -8,7 +8,7 @@
 // step (a press like the one before, of other items than before, and the
 // first on a page just opened, and the press right after one layer was
 // added to or removed from the page, and those two again with every rectangle
-// inside one frame) and a drag step of 100 items, beside the same writes
+// inside one frame, and the press after every layer moved) and a drag step of 100 items, beside the same writes
 // through SQLite; and the page opening on a canvas with its tools.
 // The ratios are printed at the end.
 
@@ -172,6 +172,33 @@ void canvasDragStartOther(benchmark::State &state)
         tool->setSelectedItems(items);
         state.ResumeTiming();
         pressAndStep(state, canvas, tool, items, step % 2, step);
+    }
+}
+
+// The press after the render process reported every layer of the page in a
+// new place, as after an agent moved them all: the drags take turns after
+// each report.
+void canvasDragStartAfterEveryLayerMoved(benchmark::State &state)
+{
+    Page &project = page(int(state.range(0)));
+    const int moved = int(state.range(1));
+    Canvas canvas(project);
+    const ToolItems items = movedItems(canvas, project, moved);
+    MoveTool *tool = activeMoveTool(canvas, items);
+    tool->beginMoveFrom({10, 10});
+    canvas.tools->commitPendingTransaction("Move");
+    tool->clearMoveState();
+    std::vector<LayerItem *> layers;
+    for (NodeId node : project.nodes)
+        layers.push_back(canvas.scene.itemForNodeId(node));
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        state.PauseTiming();
+        for (std::size_t index = 0; index < layers.size(); ++index)
+            layers[index]->setGeometry(movedInformation(int(index), step));
+        state.ResumeTiming();
+        pressAndStep(state, canvas, tool, items, 0, step);
     }
 }
 
@@ -509,6 +536,10 @@ int main(int argc, char **argv)
             ->Args({size, largeMoved})
             ->Iterations(40)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("canvasDragStartAfterEveryLayerMoved/large", &canvasDragStartAfterEveryLayerMoved)
+            ->Args({size, largeMoved})
+            ->Iterations(6)
+            ->Unit(benchmark::kMicrosecond);
         // The same inside one frame that holds every rectangle.
         benchmark::RegisterBenchmark("canvasDragStartInAFrame/large", [](benchmark::State &state) {
             dragStart(state, Placing::StoredInAFrame);
@@ -568,6 +599,8 @@ int main(int argc, char **argv)
         {"press of other items and first drag step of {} items on {} rectangles", "canvasDragStartOther/large/{}/{}"},
         {"press after a layer came or went and first drag step of {} items on {} rectangles",
          "canvasDragStartAfterAddOrRemove/large/{}/{}/iterations:40"},
+        {"press after every layer moved and first drag step of {} items on {} rectangles",
+         "canvasDragStartAfterEveryLayerMoved/large/{}/{}/iterations:6"},
         {"press and first drag step of {} items among {} rectangles in a frame", "canvasDragStartInAFrame/large/{}/{}"},
         {"press after a layer came or went and first drag step of {} items among {} rectangles in a frame",
          "canvasDragStartInAFrameAfterAddOrRemove/large/{}/{}/iterations:40"},

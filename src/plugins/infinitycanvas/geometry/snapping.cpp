@@ -110,6 +110,13 @@ bool isExcluded(const SnapIndex::Entry &entry, const std::vector<DesignerCore::N
     return entry.nodeId.isValid() && std::ranges::binary_search(sortedExcluded, entry.nodeId);
 }
 
+// Past this many changed entries a fresh fill takes less time than putting
+// each one back: it sorts once and appends, where each change searches.
+bool worthAFreshFill(std::size_t changes, std::size_t entries)
+{
+    return changes > entries / 2 + 1024;
+}
+
 // Among equal keys the entries stay in the order of the list they came from.
 SnapMap::iterator insertInOrder(SnapMap &map, double key, const SnapTarget &target)
 {
@@ -170,7 +177,8 @@ void SnapIndex::addOther(const Entry &other,
 
 // Changes only what differs from the last fill; false when the list itself
 // changed (or holds NaN, whose place among the keys depends on the order of
-// insertion), so that a full fill is needed.
+// insertion), so that a full fill is needed, or when most of it moved, which
+// a full fill puts in sooner.
 bool SnapIndex::updateFilled(const Entry &container,
                              const std::vector<Entry> &others,
                              const std::vector<DesignerCore::NodeId> &excluded)
@@ -203,6 +211,8 @@ bool SnapIndex::updateFilled(const Entry &container,
             filled.others[index].rect = now.rect;
         }
     }
+    if (worthAFreshFill(changed.size(), others.size()))
+        return false;
     applyFilled(changed, rects, excluded);
     return true;
 }
@@ -391,6 +401,13 @@ bool SnapIndex::refreshEntries(const std::vector<Entry> &changed,
     // The empty places a fresh fill would leave out are walked by every
     // fill after this one: past a share of the list, fill afresh.
     if (filled.goneCount + leaving.size() > filled.others.size() / 2 + 1024)
+        return false;
+    std::size_t moved = 0;
+    for (const Entry &entry : changed) {
+        const std::optional<std::size_t> place = placeOf(entry.nodeId);
+        moved += !place || !sameRect(entry.rect, filled.others[*place].rect);
+    }
+    if (worthAFreshFill(moved, filled.others.size()))
         return false;
     // The exclusions that come or go change entries of their own; an entry
     // may come more than once, its change first.
