@@ -129,6 +129,17 @@ void pressAndStep(benchmark::State &state, Canvas &canvas, MoveTool *tool, const
     state.ResumeTiming();
 }
 
+// The move tool after the page's first press, which fills the snap index
+// once: the presses measured are those a designer makes after it.
+MoveTool *afterFirstPress(Canvas &canvas, const ToolItems &items)
+{
+    MoveTool *tool = activeMoveTool(canvas, items);
+    tool->beginMoveFrom({10, 10});
+    canvas.tools->commitPendingTransaction("Move");
+    tool->clearMoveState();
+    return tool;
+}
+
 // The press that starts a drag and its first pointer move, as a designer
 // feels them: between two drags the moved items took their new geometry, as
 // the render process reports it after a release.
@@ -138,12 +149,7 @@ void dragStart(benchmark::State &state, Placing placing)
     const int moved = int(state.range(1));
     Canvas canvas(project);
     const ToolItems items = movedItems(canvas, project, moved);
-    MoveTool *tool = activeMoveTool(canvas, items);
-    // The page's first press fills the snap index once; the presses measured
-    // are those a designer makes after it.
-    tool->beginMoveFrom({10, 10});
-    canvas.tools->commitPendingTransaction("Move");
-    tool->clearMoveState();
+    MoveTool *tool = afterFirstPress(canvas, items);
     int step = 0;
     for (auto _ : state)
         pressAndStep(state, canvas, tool, items, 0, ++step);
@@ -184,10 +190,7 @@ void canvasDragStartAfterEveryLayerMoved(benchmark::State &state)
     const int moved = int(state.range(1));
     Canvas canvas(project);
     const ToolItems items = movedItems(canvas, project, moved);
-    MoveTool *tool = activeMoveTool(canvas, items);
-    tool->beginMoveFrom({10, 10});
-    canvas.tools->commitPendingTransaction("Move");
-    tool->clearMoveState();
+    MoveTool *tool = afterFirstPress(canvas, items);
     std::vector<LayerItem *> layers;
     for (NodeId node : project.nodes)
         layers.push_back(canvas.scene.itemForNodeId(node));
