@@ -110,8 +110,9 @@ bool isExcluded(const SnapIndex::Entry &entry, const std::vector<DesignerCore::N
     return entry.nodeId.isValid() && std::ranges::binary_search(sortedExcluded, entry.nodeId);
 }
 
-// Past this many changed entries a fresh fill takes less time than putting
-// each one back: it sorts once and appends, where each change searches.
+// Past this many changed or emptied entries a fresh fill takes less time than
+// putting each one back: it sorts once and appends, where each change
+// searches, and it leaves no empty places for later fills to walk.
 bool worthAFreshFill(std::size_t changes, std::size_t entries)
 {
     return changes > entries / 2 + 1024;
@@ -400,7 +401,7 @@ bool SnapIndex::refreshEntries(const std::vector<Entry> &changed,
     }
     // The empty places a fresh fill would leave out are walked by every
     // fill after this one: past a share of the list, fill afresh.
-    if (filled.goneCount + leaving.size() > filled.others.size() / 2 + 1024)
+    if (worthAFreshFill(filled.goneCount + leaving.size(), filled.others.size()))
         return false;
     std::size_t moved = 0;
     for (const Entry &entry : changed) {

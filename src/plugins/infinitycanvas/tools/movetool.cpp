@@ -512,9 +512,8 @@ void MoveTool::itemsChanged(const QList<LayerItem *> &items)
 void MoveTool::reset()
 {
     clearMoveState();
-    // The layers go, and their lines with them: kept, they hold tens of
-    // megabytes of a large page, and the next page's fill would change every
-    // one of them where a fresh fill takes a third of the time.
+    // The layers go, and their lines with them: kept, a large page's lines
+    // hold tens of megabytes while no page needs them.
     m_snapper.index = &m_topLevelSnapIndex;
     m_topLevelSnapIndex = SnapIndex{};
     m_topLevelMark = {};
