@@ -192,6 +192,23 @@ public:
         return run({"search", "--onlyvisible", "--name", name}).value_or(QString()).split('\n', Qt::SkipEmptyParts);
     }
 
+    // Each mapped window on a line of its own, with its name and place:
+    // what a failure shows of the screen.
+    QString describeWindows() const
+    {
+        QStringList lines;
+        for (const QString &window : windows()) {
+            const QRect area = geometry(window);
+            lines << QStringLiteral("%1 \"%2\" %3,%4 %5x%6")
+                         .arg(window, xdotoolOutput({"getwindowname", window}))
+                         .arg(area.x())
+                         .arg(area.y())
+                         .arg(area.width())
+                         .arg(area.height());
+        }
+        return lines.join('\n');
+    }
+
     // Where a window stands on the screen, empty when it is gone.
     QRect geometry(const QString &window) const
     {
@@ -240,6 +257,15 @@ public:
             return false;
         key(keys);
         return true;
+    }
+
+    // A key sent to the window itself, whichever holds the keyboard, then
+    // let go of: a press that closes the window ends xdotool before its
+    // release, and the key would stay down.
+    void keyToWindow(const QString &window, const QString &key) const
+    {
+        xdotool({"key", "--window", window, key});
+        xdotool({"keyup", key});
     }
 
     // Ctrl+Q once the main window holds the keyboard.
@@ -383,10 +409,16 @@ public:
         const QDeadlineTimer deadline(timeout);
         pollUntil(deadline, [&] {
             for (const QString &window : windows()) {
-                if (!known.contains(window)) {
-                    popup.window = window;
-                    return true;
-                }
+                if (known.contains(window))
+                    continue;
+                // A popup has no title of its own, so it shows the program's
+                // name; a window titled otherwise that opened meanwhile is a
+                // dialog or a message, never taken for the popup.
+                const QString name = xdotoolOutput({"getwindowname", window});
+                if (!name.isEmpty() && name != QLatin1String("Orvex"))
+                    continue;
+                popup.window = window;
+                return true;
             }
             return false;
         });

@@ -230,7 +230,7 @@ protected:
                 return;
             std::ranges::sort(open, std::greater{}, [](const auto &box) { return box.first.toULongLong(); });
             for (const auto &[window, title] : std::as_const(open)) {
-                program.xdotool({"key", "--window", window, "Return"});
+                program.keyToWindow(window, "Return");
                 if (pollUntil(QDeadlineTimer(Timeout / 4), [&] { return !program.windows(title).contains(window); }))
                     break;
             }
@@ -263,12 +263,15 @@ protected:
             closeMessages();
             const WholeProgram::Popup menu = program.openPopup(program.origin() + WholeProgram::MainMenuButton, false, 1,
                                                                10000);
-            if (menu.window.isEmpty())
+            if (menu.window.isEmpty()) {
+                lastAttempt = QStringLiteral("no menu opened: a message may be in its way");
                 continue;
+            }
             // To the menu itself: a message that opened meanwhile keeps its key.
-            program.xdotool({"key", "--window", menu.window, "Escape"});
+            program.keyToWindow(menu.window, "Escape");
             if (pollUntil(QDeadlineTimer(Timeout), [&] { return !program.windows().contains(menu.window); }))
                 return true;
+            lastAttempt = QStringLiteral("the menu %1 stayed open after Escape").arg(menu.window);
         }
         return false;
     }
@@ -278,8 +281,9 @@ protected:
     ::testing::AssertionResult stillUp(const char *visit)
     {
         if (!handled())
-            return ::testing::AssertionFailure() << visit << ": the program did not answer\n"
-                                                 << saidSoFar().toStdString();
+            return ::testing::AssertionFailure() << visit << ": the program did not answer (" << lastAttempt.toStdString()
+                                                 << ")\nits windows:\n" << program.describeWindows().toStdString()
+                                                 << "\nit said:\n" << saidSoFar().toStdString();
         const Accessible tree = inspector.tree();
         if (!tree.find([](const Accessible &a) { return a.name == "Orvex" && !a.extents.isEmpty(); }))
             return ::testing::AssertionFailure() << visit << ": no main window on the bus\n"
@@ -307,6 +311,8 @@ protected:
     }
 
     int messages = 0;
+    // Why handled() last failed to see the menu come and go.
+    QString lastAttempt;
     // What the program wrote so far: reading its output takes it.
     QString said;
     QString saidSoFar() { return said += program.output(); }
@@ -420,7 +426,6 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     }
     else
         ADD_FAILURE() << "the export's folder dialog did not open";
-    EXPECT_TRUE(stillUp("the export"));
     // The export wrote the project, or said why it could not and left
     // nothing it made behind.
     const auto toldWhyNow = [&] {
@@ -429,10 +434,13 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
         });
     };
     // Either shows once the export is done, which a loaded machine delays.
+    // It is awaited before the menu proves the program answers: a message
+    // opening while the menu is asked for would otherwise be in its way.
     pollUntil(QDeadlineTimer(Timeout), [&] {
         closeMessages();
         return !QDir(exportFolder.path()).isEmpty() || toldWhyNow();
     });
+    EXPECT_TRUE(stillUp("the export"));
     const bool exported = !QDir(exportFolder.path()).isEmpty();
     const bool toldWhy = toldWhyNow();
     EXPECT_TRUE(toldWhy ? !exported : exported) << QDir(exportFolder.path()).entryList().join(", ").toStdString()
@@ -442,6 +450,13 @@ TEST_P(ChangedProgram, EveryPanelVisitedAfterwardsLeavesTheProgramUpAndTellsItOn
     // The Preview: a window that opens is closed again.
     const QStringList previews = program.windows(QStringLiteral("^QML Preview$"));
     program.clickInWindow(WholeProgram::PreviewButton);
+    // Its window or the message saying why it could not be made, first.
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
+        closeMessages();
+        return std::ranges::any_of(shown, [](const QString &text) { return text.startsWith(PreviewMessageTitle); })
+               || std::ranges::any_of(program.windows(QStringLiteral("^QML Preview$")),
+                                      [&](const QString &window) { return !previews.contains(window); });
+    })) << "the Preview neither opened nor said why";
     EXPECT_TRUE(stillUp("the Preview"));
     for (const QString &window : program.windows(QStringLiteral("^QML Preview$"))) {
         if (!previews.contains(window))
