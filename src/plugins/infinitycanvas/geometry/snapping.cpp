@@ -403,23 +403,19 @@ bool SnapIndex::refreshEntries(const std::vector<Entry> &changed,
     // fill after this one: past a share of the list, fill afresh.
     if (worthAFreshFill(filled.goneCount + leaving.size(), filled.others.size()))
         return false;
-    std::size_t moved = 0;
-    for (const Entry &entry : changed) {
-        const std::optional<std::size_t> place = placeOf(entry.nodeId);
-        moved += !place || !sameRect(entry.rect, filled.others[*place].rect);
-    }
-    if (worthAFreshFill(moved, filled.others.size()))
-        return false;
     // The exclusions that come or go change entries of their own; an entry
     // may come more than once, its change first.
     std::vector<std::pair<std::size_t, QRectF>> candidates;
     std::vector<Entry> joining;
+    std::size_t moved = 0;
     for (const Entry &entry : changed) {
         if (hasNaN(entry.rect))
             return false;
+        const std::optional<std::size_t> place = placeOf(entry.nodeId);
+        moved += !place || !sameRect(entry.rect, filled.others[*place].rect);
         if (std::ranges::binary_search(sortedGone, entry.nodeId))
             continue;
-        if (const std::optional<std::size_t> place = placeOf(entry.nodeId)) {
+        if (place) {
             candidates.emplace_back(*place, entry.rect);
             continue;
         }
@@ -429,6 +425,8 @@ bool SnapIndex::refreshEntries(const std::vector<Entry> &changed,
         if (std::ranges::find(joining, entry.nodeId, &Entry::nodeId) == joining.end())
             joining.push_back(entry);
     }
+    if (worthAFreshFill(moved, filled.others.size()))
+        return false;
     for (DesignerCore::NodeId nodeId : leaving) {
         const std::size_t place = *placeOf(nodeId);
         filled.gone[place] = 1;
