@@ -1,6 +1,7 @@
 #include "applicationwithfreezerdetector.h"
 #include "childenvironment.h"
 #include "commandline.h"
+#include "graphicswarmup.h"
 #include "qtsingleapplication.h"
 
 #include <app/appinfo.h>
@@ -240,6 +241,8 @@ int runPlugins(SharedTools::QtSingleApplication &app,
     if (const std::optional<int> forwarded = forwardToRunningInstance(app, foundAppOptions))
         return *forwarded;
 
+    // Joined before the plugins and the application go.
+    const App::GraphicsWarmUp graphicsWarmUp;
     try {
         PluginManager::loadPlugins();
     } catch (const std::exception &error) {
