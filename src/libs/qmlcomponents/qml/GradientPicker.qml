@@ -356,6 +356,8 @@ Column {
     }
 
     Column {
+        id: stopList
+
         objectName: "stopList"
         width: root.width
         spacing: Themes.Primitives.spacing.sp150
@@ -385,7 +387,9 @@ Column {
                 }
 
                 objectName: "stopRow"
-                width: parent.width
+                // The list, not the parent: a row the repeater lets go of
+                // has none.
+                width: stopList.width
                 height: Themes.Primitives.size.s24
 
                 Rectangle {

@@ -98,8 +98,12 @@ T.ScrollBar {
             // Sits in the view, which may stay, and goes with the scroll bar
             // that made it. The scroll bar reads none of its own properties
             // as it goes: in a tree the collector took they are gone before
-            // its deferred deletion.
-            Component.onDestruction: handler.destroy()
+            // its deferred deletion. In such a tree the handler is going
+            // with its view already and has no methods left.
+            Component.onDestruction: {
+                if (typeof handler.destroy === "function")
+                    handler.destroy()
+            }
         }
     }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import PaintTest
 import ZizIdozivez.Components as Components
+import ZizIdozivez.Controls as Controls
 
 Item {
     id: root
@@ -21,6 +22,58 @@ Item {
         Components.PaintEditor {
             width: 260
         }
+    }
+
+    // What the JS collector takes: the holder has no parent once let go
+    // of, and its child is made from the component given.
+    Component {
+        id: holderComponent
+
+        Item {
+            property Component inner
+            property QtObject held: inner.createObject(this)
+
+            width: 400
+            height: 400
+            Component.onDestruction: ++gone.holders
+        }
+    }
+
+    // The inspector's paint popup: the editor on a gradient of two stops,
+    // in an open popup of either kind.
+    Component {
+        id: itemPopupComponent
+
+        Controls.Popup {
+            width: 260
+            Component.onCompleted: open()
+
+            Components.PaintEditor {
+                width: 260
+                model: paintModel.createObject(this, { paintType: Components.PaintModel.Gradient })
+            }
+        }
+    }
+
+    Component {
+        id: windowPopupComponent
+
+        Controls.Popup {
+            popupType: Controls.Popup.Window
+            width: 260
+            Component.onCompleted: open()
+
+            Components.PaintEditor {
+                width: 260
+                model: paintModel.createObject(this, { paintType: Components.PaintModel.Gradient })
+            }
+        }
+    }
+
+    QtObject {
+        id: gone
+
+        property int holders: 0
     }
 
     TestCase {
@@ -148,6 +201,32 @@ Item {
             compare(second.takeWrites(), ["paintType 1"])
             compare(second.paintType, Components.PaintModel.Gradient)
             compare(first.takeWrites(), [])
+        }
+
+        // A popup the collector takes goes without a word: its objects read
+        // nothing that has gone before them. Bites in a fresh engine (its own
+        // test run), a few rounds.
+        function test_goesQuietlyWithATreeTheCollectorTook_data() {
+            return [
+                { tag: "item popup", inner: itemPopupComponent },
+                { tag: "window popup", inner: windowPopupComponent },
+            ]
+        }
+
+        function test_goesQuietlyWithATreeTheCollectorTook(data) {
+            failOnWarning(/./)
+            for (let round = 0; round < 3; ++round) {
+                const before = gone.holders
+                let holder = holderComponent.createObject(null, { inner: data.inner })
+                holder.parent = root
+                waitForRendering(root)
+                holder.parent = null
+                holder = null
+                tryVerify(() => {
+                    gc()
+                    return gone.holders === before + 1
+                })
+            }
         }
     }
 }

@@ -105,6 +105,22 @@ Item {
         }
     }
 
+    // A combo box's list scrolls with a bar of its own; in an open popup,
+    // as in the inspector's paint popup.
+    Component {
+        id: comboInPopupComponent
+
+        Controls.Popup {
+            width: 200
+            height: 200
+            Component.onCompleted: open()
+
+            Controls.ComboBox {
+                model: ["a", "b", "c"]
+            }
+        }
+    }
+
     QtObject {
         id: gone
 
@@ -244,6 +260,7 @@ Item {
         // went warned.
         function test_goesQuietlyWithATreeTheCollectorTook_data() {
             return [
+                { tag: "combo box in an open popup, shown", inner: comboInPopupComponent, shown: true },
                 { tag: "menu", inner: longMenuComponent },
                 { tag: "view with auto-hide", inner: viewComponent },
                 { tag: "view", inner: plainViewComponent },
@@ -251,12 +268,23 @@ Item {
         }
 
         function test_goesQuietlyWithATreeTheCollectorTook(data) {
-            const before = gone.holders
-            holderComponent.createObject(null, { inner: data.inner })
-            tryVerify(() => {
-                gc()
-                return gone.holders === before + 1
-            })
+            // A tree that was on the screen before it was let go of, a few
+            // times: whether the collector takes the bar's handler before its
+            // destruction step depends on what the engine holds.
+            for (let round = 0; round < (data.shown ? 5 : 1); ++round) {
+                const before = gone.holders
+                let holder = holderComponent.createObject(null, { inner: data.inner })
+                if (data.shown) {
+                    holder.parent = root
+                    waitForRendering(root)
+                    holder.parent = null
+                }
+                holder = null
+                tryVerify(() => {
+                    gc()
+                    return gone.holders === before + 1
+                })
+            }
         }
 
         // The pointer watcher sits in the view: it goes with its bar.
