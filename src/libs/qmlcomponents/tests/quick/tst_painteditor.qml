@@ -41,32 +41,27 @@ Item {
 
     // The inspector's paint popup: the editor on a gradient of two stops,
     // in an open popup of either kind.
+    component EditorPopup: Controls.Popup {
+        width: 260
+        Component.onCompleted: open()
+
+        Components.PaintEditor {
+            width: 260
+            model: paintModel.createObject(this, { paintType: Components.PaintModel.Gradient })
+        }
+    }
+
     Component {
         id: itemPopupComponent
 
-        Controls.Popup {
-            width: 260
-            Component.onCompleted: open()
-
-            Components.PaintEditor {
-                width: 260
-                model: paintModel.createObject(this, { paintType: Components.PaintModel.Gradient })
-            }
-        }
+        EditorPopup {}
     }
 
     Component {
         id: windowPopupComponent
 
-        Controls.Popup {
+        EditorPopup {
             popupType: Controls.Popup.Window
-            width: 260
-            Component.onCompleted: open()
-
-            Components.PaintEditor {
-                width: 260
-                model: paintModel.createObject(this, { paintType: Components.PaintModel.Gradient })
-            }
         }
     }
 
