@@ -346,6 +346,18 @@ void QuickNodeInstanceServer::releaseRhiResources()
     m_texture = nullptr;
 }
 
+void QuickNodeInstanceServer::polishScene()
+{
+    QQuickRenderControl *control = renderControl();
+    if (!control)
+        return;
+    // Set by every change of an item's parent or stacking; in a scene of
+    // many items each polish would then walk all of them.
+    if (QQuickWindow *window = offscreenWindow())
+        QQuickWindowPrivate::get(window)->needsChildWindowStackingOrderUpdate = false;
+    control->polishItems();
+}
+
 bool QuickNodeInstanceServer::renderFrame()
 {
     QQuickRenderControl *control = renderControl();
@@ -353,7 +365,7 @@ bool QuickNodeInstanceServer::renderFrame()
         return false;
     if (m_renderTargetDirty && !initRhi())
         return false;
-    control->polishItems();
+    polishScene();
     control->beginFrame();
     control->sync();
     control->render();
@@ -384,7 +396,7 @@ QImage QuickNodeInstanceServer::readBackWindow(SceneCanvas *canvas)
             hidden.push_back(each.get());
         }
     }
-    control->polishItems();
+    polishScene();
     control->beginFrame();
     control->sync();
     control->render();
@@ -471,7 +483,7 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
     dropDeferredPolishes();
     // A shape's bounding rectangle follows its path, which a polish brings
     // up to date: measured before it, the image shows last pass's region.
-    control->polishItems();
+    polishScene();
     const InstancePointer instance = hasInstanceForObject(item) ? instanceForObject(item) : InstancePointer();
     const QRectF rect = instance ? instance->boundingRect() : effectBoundingRect(item);
     const double scale = captureScale(rect);
@@ -495,7 +507,7 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
         }
     }
 
-    control->polishItems();
+    polishScene();
     control->beginFrame();
     control->sync();
 
@@ -798,7 +810,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
         restoreDrawing(item);
     dropDeferredPolishes();
     // Measured after the polish, as for one item.
-    control->polishItems();
+    polishScene();
     std::vector<QRectF> rects;
     rects.reserve(items.size());
     for (QQuickItem *item : items) {

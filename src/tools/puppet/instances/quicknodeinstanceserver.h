@@ -79,6 +79,9 @@ public:
     bool initRhi();
     void releaseRhiResources();
     bool renderFrame();
+    // The render control's polish, without the window's restacking of child
+    // windows, which walks every item of the scene and has none to stack.
+    void polishScene();
     QImage readBackWindow(SceneCanvas *canvas);
     void prepareCapture(const InstanceList &instances);
     void hideFromWindow(SceneCanvas &canvas);

@@ -103,6 +103,10 @@ void QuickRenderNodeInstanceServer::createScene(const QmlPuppetCommunication::Cr
     forgetBacklog();
     const InstanceList instances = createSceneCommon(command);
     deferPolishes(instances);
+    // Every item takes the reference its captures draw through now, at once:
+    // each one taken dirties the page's stacking, and a batch taking its own
+    // made the next frame walk all of the page's items again.
+    prepareCapture(instances);
     for (const InstancePointer &instance : instances)
         m_backlog.push_back(instance->instanceId());
     // An empty scene is answered with an empty batch all the same.
@@ -189,6 +193,7 @@ void QuickRenderNodeInstanceServer::addToScene(const QmlPuppetCommunication::Add
         return;
     }
     deferPolishes(instances);
+    prepareCapture(instances);
     for (const InstancePointer &instance : instances)
         m_backlog.push_back(instance->instanceId());
     renderBacklog();
