@@ -54,6 +54,9 @@ public:
 
     QmlPuppetCommunication::NodeInstanceServerInterface *nodeInstanceServer() const { return m_server.get(); }
     QmlPuppetCommunication::MessageChannel *channel() const { return m_channel.get(); }
+    // Closes the channel as the proxy's end would, with the server left in
+    // place: for a process that ends without taking its scene apart.
+    void closeChannel() { m_channel.reset(); }
     std::uint64_t echo() const { return m_echo; }
 
 public slots:

@@ -99,10 +99,15 @@ void ProjectActivator::updateActiveEntry(const ProjectEntry &entry)
 
 void ProjectActivator::deactivate()
 {
-    // At exit the render processes go first: the detach would wait for them
-    // to catch up with a scene nobody will see.
-    if (m_data.shuttingDown && m_data.puppetConnection)
-        m_data.puppetConnection->shutDownForExit();
+    // The render processes go first: the detach would have them take apart
+    // a scene nobody will see (seconds for a large page), and their end
+    // would wait for it.
+    if (m_data.puppetConnection) {
+        if (m_data.shuttingDown)
+            m_data.puppetConnection->shutDownForExit();
+        else
+            m_data.puppetConnection->shutDown();
+    }
     m_data.projectModel->detachProject();
 
     if (m_data.instanceNotifier)
@@ -118,7 +123,6 @@ void ProjectActivator::deactivate()
 
     // The next project starts with fresh puppets; none at exit.
     if (m_data.puppetConnection) {
-        m_data.puppetConnection->shutDown();
         if (!m_data.shuttingDown) {
             try {
                 m_data.puppetConnection->setUp();

@@ -53,6 +53,7 @@ int main(int argc, char **argv)
 
     runner->initQmlRunner();
     const int status = QCoreApplication::exec();
+    runner->endRun(status);
     runner.reset();
     return status;
 }

@@ -22,6 +22,9 @@ public:
     virtual void initParser() = 0;
     virtual void initQmlRunner();
     virtual int runTest();
+    // Once the event loop is through, before the runner and the application
+    // go; a mode that ends the process here does not return.
+    virtual void endRun(int status) { Q_UNUSED(status) }
 
     QCommandLineParser &parser() { return m_parser; }
     QCoreApplication *application() const { return m_application.get(); }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <thread>
 
@@ -69,6 +71,15 @@ void endWithParent()
 QmlPuppet::~QmlPuppet()
 {
     delete m_endpoint.data();
+}
+
+void QmlPuppet::endRun(int status)
+{
+    if (m_endpoint)
+        m_endpoint->closeChannel();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
 
 void QmlPuppet::initCoreApp()

@@ -90,6 +90,14 @@ protected:
     void startStage(const QString &mode)
     {
         ASSERT_TRUE(m_display.start()) << "Xvfb is needed for rendering";
+        startProcess(mode);
+    }
+
+    // Another orvexstage on the same display, in place of the one before.
+    void startProcess(const QString &mode)
+    {
+        m_harness.reset();
+        m_echo = 0;
         Harness::Options options;
         options.program = TestSupport::buildPath(QStringLiteral(ORVEXSTAGE_PROGRAM));
         options.mode = mode;

@@ -815,6 +815,39 @@ TEST_F(RenderServer, AChangeDuringALargeScenesImagesIsDrawnBeforeTheRestOfThePag
     }
 }
 
+// The process ends at once, its page left to the system; the main program
+// sees the end as before: the end message answered, exit code zero.
+TEST_F(RenderServer, WithAPageBuiltTheEndMessageAndAClosedSocketEachEndTheProcessWithZero)
+{
+    constexpr int count = 400;
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "socket closed" : "end message");
+        if (closed)
+            startProcess(QStringLiteral("rendermode"));
+        SceneBuilder page;
+        for (int id = 1; id <= count; ++id) {
+            page.add(id, rectangle);
+            page.set(id, x, double(id % 20 * 12)).set(id, y, double(id / 20 * 12));
+            page.set(id, width, 10.0).set(id, height, 10.0).set(id, color, QColor::fromHsv(id % 360, 200, 220));
+        }
+        send(page.scene);
+        std::size_t from = 0;
+        ASSERT_TRUE(sceneImages(from, count).has_value());
+
+        if (closed)
+            m_harness->disconnect();
+        else
+            send(EndPuppet{});
+        ASSERT_TRUE(m_harness->waitForFinished());
+        EXPECT_EQ(m_harness->process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_harness->process().exitCode(), 0);
+        if (!closed) {
+            ASSERT_FALSE(frames().empty());
+            EXPECT_TRUE(std::holds_alternative<EndPuppet>(frames().back().message));
+        }
+    }
+}
+
 // A waiting main program learns that an empty scene is done.
 TEST_F(RenderServer, AnEmptySceneIsAnsweredWithAnEmptyBatch)
 {
