@@ -13,6 +13,8 @@
 //    that of their last busy moment);
 //  - the processor time the program's own threads and its render processes
 //    spent from the click until then.
+// Each way back to the projects is timed too, from the click on Home to the
+// welcome page and until the page's render processes have ended.
 // The first open's settled time is reported beside them: a reopen must be no
 // slower. BM_FirstOpenThroughTheProgram times first opens in the same run,
 // each with the cache removed first (run with
@@ -58,11 +60,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -196,6 +200,10 @@ public:
     }
 
     bool ready = false;
+    // From the click on Home to the welcome page, each time the page is left.
+    std::vector<double> backTimes;
+    // From the same click until the page's render processes have ended.
+    std::vector<double> endTimes;
     double firstSettled = 0;
     double firstProgramCpu = 0;
     double firstRenderCpu = 0;
@@ -243,9 +251,34 @@ private:
 
     bool backToProjects()
     {
+        // Timed only when a page is open: the cache's read stays on the
+        // welcome page, whose render processes go on.
+        const bool pageOpen = std::exchange(m_pageOpen, false);
+        const QList<qint64> renderProcesses = TestSupport::childProcesses(m_pid);
+        QElapsedTimer clock;
+        clock.start();
         m_program.clickInWindow(TestSupport::WholeProgram::HomeButton);
         if (!m_program.waitWelcome(QDeadlineTimer(Timeout)))
             return false;
+        if (!pageOpen) {
+            waitUntilIdle(1.0);
+            return true;
+        }
+        backTimes.push_back(double(clock.nsecsElapsed()) / 1e9);
+        // Gone, or a zombie not yet reaped.
+        const auto ended = [&] {
+            return std::ranges::none_of(renderProcesses, [](qint64 pid) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                if (!stat.open(QIODevice::ReadOnly))
+                    return false;
+                const QByteArray line = stat.readAll();
+                const qsizetype close = line.lastIndexOf(')');
+                return close >= 0 && line.mid(close + 2, 1) != "Z";
+            });
+        };
+        if (!TestSupport::pollUntil(QDeadlineTimer(Timeout), ended))
+            return false;
+        endTimes.push_back(double(clock.nsecsElapsed()) / 1e9);
         // As the designer comes back later: the closed project's render
         // processes have ended and fresh ones started and fallen idle.
         waitUntilIdle(1.0);
@@ -286,6 +319,7 @@ private:
         }
         if (!m_program.waitDesign(deadline))
             return std::nullopt;
+        m_pageOpen = true;
         times.settled = waitUntilIdle(1.0, &clock);
         // The render processes of the closed project ended before the click.
         times.programCpu = BenchmarkSupport::processSeconds(m_pid) - programBefore;
@@ -303,6 +337,7 @@ private:
     QString m_file;
     qint64 m_pid = 0;
     QImage m_settledScreen;
+    bool m_pageOpen = false;
 };
 
 std::unique_ptr<ProgramReopen> reopened;
@@ -392,6 +427,8 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     const double first = reopened ? reopened->firstSettled : 0;
+    const std::vector<double> backTimes = reopened ? reopened->backTimes : std::vector<double>();
+    const std::vector<double> endTimes = reopened ? reopened->endTimes : std::vector<double>();
     const double firstProgramCpu = reopened ? reopened->firstProgramCpu : 0;
     const double firstRenderCpu = reopened ? reopened->firstRenderCpu : 0;
     reopened.reset();
@@ -401,6 +438,13 @@ int main(int argc, char **argv)
     std::printf("first open of %d %s through the program, at its start, settled: %.3f s; processor time: orvex "
                 "%.2f s, render processes %.2f s\n",
                 count, layers, first, firstProgramCpu, firstRenderCpu);
+    if (!backTimes.empty())
+        std::printf("back to projects from the open page of %d %s, to the welcome page: %.3f s (median of %zu)\n",
+                    count, layers, BenchmarkSupport::medianOf(backTimes), backTimes.size());
+    if (!endTimes.empty())
+        std::printf("back to projects from the open page of %d %s, until its render processes ended: %.3f s (median "
+                    "of %zu)\n",
+                    count, layers, BenchmarkSupport::medianOf(endTimes), endTimes.size());
     if (!firstOpens.shown.empty()) {
         std::printf("first open of %d %s through the program, cache removed, shown: %.3f s (median of %zu)\n",
                     count, layers, medianOf(firstOpens.shown), firstOpens.shown.size());
