@@ -265,17 +265,7 @@ private:
             return true;
         }
         backTimes.push_back(double(clock.nsecsElapsed()) / 1e9);
-        // Gone, or a zombie not yet reaped.
-        const auto ended = [&] {
-            return std::ranges::none_of(renderProcesses, [](qint64 pid) {
-                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-                if (!stat.open(QIODevice::ReadOnly))
-                    return false;
-                const QByteArray line = stat.readAll();
-                const qsizetype close = line.lastIndexOf(')');
-                return close >= 0 && line.mid(close + 2, 1) != "Z";
-            });
-        };
+        const auto ended = [&] { return std::ranges::all_of(renderProcesses, TestSupport::hasEnded); };
         if (!TestSupport::pollUntil(QDeadlineTimer(Timeout), ended))
             return false;
         endTimes.push_back(double(clock.nsecsElapsed()) / 1e9);
@@ -440,11 +430,11 @@ int main(int argc, char **argv)
                 count, layers, first, firstProgramCpu, firstRenderCpu);
     if (!backTimes.empty())
         std::printf("back to projects from the open page of %d %s, to the welcome page: %.3f s (median of %zu)\n",
-                    count, layers, BenchmarkSupport::medianOf(backTimes), backTimes.size());
+                    count, layers, medianOf(backTimes), backTimes.size());
     if (!endTimes.empty())
         std::printf("back to projects from the open page of %d %s, until its render processes ended: %.3f s (median "
                     "of %zu)\n",
-                    count, layers, BenchmarkSupport::medianOf(endTimes), endTimes.size());
+                    count, layers, medianOf(endTimes), endTimes.size());
     if (!firstOpens.shown.empty()) {
         std::printf("first open of %d %s through the program, cache removed, shown: %.3f s (median of %zu)\n",
                     count, layers, medianOf(firstOpens.shown), firstOpens.shown.size());

@@ -29,6 +29,16 @@ inline QList<qint64> childProcesses(qint64 pid)
     return children;
 }
 
+// A process has ended once nothing runs under its pid: gone, or a zombie
+// whoever adopted it has not reaped yet.
+inline bool hasEnded(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray stat = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 || stat.mid(close + 2, 1) == "Z";
+}
+
 // Processor seconds of the process's own threads, without its children.
 inline double processSeconds(qint64 pid)
 {

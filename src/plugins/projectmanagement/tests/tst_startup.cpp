@@ -210,15 +210,6 @@ TEST_F(PuppetStartup, RunsAnEditorAndARenderPuppetAndRestartsThemThreeTimesAMinu
         << errors.toStdString();
 }
 
-// A puppet has ended once nothing runs under its pid: gone, or a zombie
-// that whoever adopted it has not reaped yet.
-bool hasEnded(qint64 pid)
-{
-    const QByteArray stat = readProcFile("/proc/" + QString::number(pid) + "/stat");
-    const qsizetype close = stat.lastIndexOf(')');
-    return close < 0 || stat.mid(close + 2, 1) == "Z";
-}
-
 TEST_F(PuppetStartup, BothPuppetsEndWithinTwoSecondsOfTheProgramsKill)
 {
     start({});
@@ -234,13 +225,13 @@ TEST_F(PuppetStartup, BothPuppetsEndWithinTwoSecondsOfTheProgramsKill)
     // checked on the time it took.
     const QDeadlineTimer deadline(30000);
     auto allEnded = [&] {
-        return std::ranges::all_of(puppets, [](const auto &entry) { return hasEnded(entry.second.pid); });
+        return std::ranges::all_of(puppets, [](const auto &entry) { return TestSupport::hasEnded(entry.second.pid); });
     };
     while (!allEnded() && !deadline.hasExpired())
         QThread::msleep(10);
     const qint64 elapsed = sinceKill.elapsed();
     for (const auto &[mode, puppet] : puppets) {
-        if (!hasEnded(puppet.pid))
+        if (!TestSupport::hasEnded(puppet.pid))
             ::kill(pid_t(puppet.pid), SIGKILL);
     }
     ASSERT_TRUE(allEnded());

@@ -245,6 +245,8 @@ private:
     // The instances of the backlog a change has drawn since.
     QSet<std::int32_t> m_drawn;
     void renderAndRecord(const InstanceList &instances);
+    // Queues the instances' images, their shapes' polishes deferred.
+    void addToBacklog(const InstanceList &instances);
     void renderBacklog();
     void scheduleBacklogPass();
     void forgetBacklog();

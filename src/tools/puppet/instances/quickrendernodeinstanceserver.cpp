@@ -101,19 +101,23 @@ void QuickRenderNodeInstanceServer::createScene(const QmlPuppetCommunication::Cr
 {
     m_layeredItems.reset();
     forgetBacklog();
-    const InstanceList instances = createSceneCommon(command);
-    deferPolishes(instances);
-    // Every item takes the reference its captures draw through now, at once:
-    // each one taken dirties the page's stacking, and a batch taking its own
-    // made the next frame walk all of the page's items again.
-    prepareCapture(instances);
-    for (const InstancePointer &instance : instances)
-        m_backlog.push_back(instance->instanceId());
+    addToBacklog(createSceneCommon(command));
     // An empty scene is answered with an empty batch all the same.
     if (m_backlog.empty())
         renderAndSendImages({});
     renderBacklog();
     scheduleBacklogPass();
+}
+
+// Every item takes the reference its captures draw through now, at once:
+// each one taken dirties the page's stacking, and a batch taking its own
+// made the next frame walk all of the page's items again.
+void QuickRenderNodeInstanceServer::addToBacklog(const InstanceList &instances)
+{
+    deferPolishes(instances);
+    prepareCapture(instances);
+    for (const InstancePointer &instance : instances)
+        m_backlog.push_back(instance->instanceId());
 }
 
 // While images are owed, those a change drew are not drawn again.
@@ -192,10 +196,7 @@ void QuickRenderNodeInstanceServer::addToScene(const QmlPuppetCommunication::Add
             markSubtreeForRender(instanceForId(entry.instanceId));
         return;
     }
-    deferPolishes(instances);
-    prepareCapture(instances);
-    for (const InstancePointer &instance : instances)
-        m_backlog.push_back(instance->instanceId());
+    addToBacklog(instances);
     renderBacklog();
     scheduleBacklogPass();
 }

@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include <qmlpuppetcommunication/testsupport/puppetharness.h>
+#include <testsupport/processes.h>
 #include <testsupport/treepaths.h>
 
 using namespace PuppetTesting;
@@ -131,14 +132,6 @@ QByteArray procStat(qint64 pid)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Gone, or a zombie its new parent has not reaped yet.
-bool hasEnded(qint64 pid)
-{
-    const QByteArray stat = procStat(pid);
-    const qsizetype close = stat.lastIndexOf(')');
-    return close < 0 || stat.mid(close + 2, 1) == "Z";
-}
-
 qint64 childOf(qint64 parent)
 {
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -183,7 +176,7 @@ TEST(PuppetProgram, EndsWithinTwoSecondsOfItsParentsKillWhileItsSocketStaysOpen)
     ASSERT_TRUE(harness.waitForFinished());
     // The observed end, with a far later deadline; the bound is checked on
     // the time it took.
-    const bool ended = harness.waitFor([&] { return hasEnded(puppet); }, std::chrono::seconds(30));
+    const bool ended = harness.waitFor([&] { return TestSupport::hasEnded(puppet); }, std::chrono::seconds(30));
     const qint64 elapsed = sinceKill.elapsed();
     if (!ended)
         ::kill(pid_t(puppet), SIGKILL);
