@@ -14,7 +14,8 @@
 //  - the processor time the program's own threads and its render processes
 //    spent from the click until then.
 // Each way back to the projects is timed too, from the click on Home to the
-// welcome page and until the page's render processes have ended.
+// welcome page, until the page's render processes have ended and until the
+// welcome page answers the pointer.
 // The first open's settled time is reported beside them: a reopen must be no
 // slower. BM_FirstOpenThroughTheProgram times first opens in the same run,
 // each with the cache removed first (run with
@@ -90,6 +91,8 @@ public:
     // Where the canvas sits in the 1260 x 700 main window: right of the
     // layers panel, left of the inspector, below the tool bar.
     static constexpr QRect canvasArea{QPoint(300, 110), QPoint(940, 680)};
+    // A point of the project's card on the welcome page.
+    static constexpr QPoint cardPoint{478, 210};
 
     explicit ProgramReopen(int count)
         : m_count(count)
@@ -204,6 +207,8 @@ public:
     std::vector<double> backTimes;
     // From the same click until the page's render processes have ended.
     std::vector<double> endTimes;
+    // From the same click until the welcome page answers the pointer.
+    std::vector<double> answerTimes;
     double firstSettled = 0;
     double firstProgramCpu = 0;
     double firstRenderCpu = 0;
@@ -269,10 +274,56 @@ private:
         if (!TestSupport::pollUntil(QDeadlineTimer(Timeout), ended))
             return false;
         endTimes.push_back(double(clock.nsecsElapsed()) / 1e9);
+        // The designer points at the card at once: the page answers when the
+        // card under the pointer shows its hover.
+        if (!m_hoverPoints.empty()) {
+            m_program.xdotool({"mousemove", QString::number(cardPoint.x()), QString::number(cardPoint.y())});
+            if (!TestSupport::pollUntil(QDeadlineTimer(Timeout), [&] { return showsHover(m_program.screen()); }))
+                return false;
+            answerTimes.push_back(double(clock.nsecsElapsed()) / 1e9);
+        }
         // As the designer comes back later: the closed project's render
         // processes have ended and fresh ones started and fallen idle.
         waitUntilIdle(1.0);
+        if (m_hoverPoints.empty() && !findHoverPoints())
+            return false;
+        // Away from the card, as after the click on Home.
+        m_program.xdotool({"mousemove", "--sync", "1200", "650"});
+        waitUntilIdle(0.5);
         return true;
+    }
+
+    // The points around the card that its hover changes, with their colour
+    // under the pointer, from the idle welcome page.
+    bool findHoverPoints()
+    {
+        m_program.xdotool({"mousemove", "--sync", "1200", "650"});
+        waitUntilIdle(0.5);
+        const QImage away = m_program.screen();
+        m_program.xdotool({"mousemove", "--sync", QString::number(cardPoint.x()), QString::number(cardPoint.y())});
+        waitUntilIdle(0.5);
+        const QImage hovered = m_program.screen();
+        if (away.size() != hovered.size())
+            return false;
+        const QRect aroundCard(cardPoint - QPoint(100, 100), QSize(200, 200));
+        for (int y = aroundCard.top(); y <= aroundCard.bottom(); y += 2) {
+            for (int x = aroundCard.left(); x <= aroundCard.right(); x += 2) {
+                if (!TestSupport::sameColourOnScreen(away.pixel(x, y), hovered.pixel(x, y)))
+                    m_hoverPoints.emplace_back(QPoint(x, y), hovered.pixel(x, y));
+            }
+        }
+        return !m_hoverPoints.empty();
+    }
+
+    // Most of the hover's points show their hovered colour.
+    bool showsHover(const QImage &screen) const
+    {
+        if (screen.isNull())
+            return false;
+        const auto shown = std::ranges::count_if(m_hoverPoints, [&](const std::pair<QPoint, QRgb> &point) {
+            return screen.valid(point.first) && TestSupport::sameColourOnScreen(screen.pixel(point.first), point.second);
+        });
+        return 2 * std::size_t(shown) >= m_hoverPoints.size();
     }
 
     double waitUntilIdle(double quiet, const QElapsedTimer *clock = nullptr) const
@@ -285,13 +336,13 @@ private:
     {
         const QDeadlineTimer deadline(Timeout);
         const auto cardShown = [&] {
-            const int card = m_program.pixel(478, 210);
+            const int card = m_program.pixel(cardPoint.x(), cardPoint.y());
             const int page = m_program.pixel(800, 600);
             return card != -1 && page != -1 && card != page;
         };
         if (!TestSupport::pollUntil(deadline, cardShown))
             return std::nullopt;
-        m_program.xdotool({"mousemove", "--sync", "478", "210"});
+        m_program.xdotool({"mousemove", "--sync", QString::number(cardPoint.x()), QString::number(cardPoint.y())});
         const double programBefore = BenchmarkSupport::processSeconds(m_pid);
         const double treeBefore = BenchmarkSupport::processTreeSeconds(m_pid);
         const std::map<QString, double> modesBefore = BenchmarkSupport::childSecondsByMode(m_pid);
@@ -328,6 +379,7 @@ private:
     qint64 m_pid = 0;
     QImage m_settledScreen;
     bool m_pageOpen = false;
+    std::vector<std::pair<QPoint, QRgb>> m_hoverPoints;
 };
 
 std::unique_ptr<ProgramReopen> reopened;
@@ -419,6 +471,7 @@ int main(int argc, char **argv)
     const double first = reopened ? reopened->firstSettled : 0;
     const std::vector<double> backTimes = reopened ? reopened->backTimes : std::vector<double>();
     const std::vector<double> endTimes = reopened ? reopened->endTimes : std::vector<double>();
+    const std::vector<double> answerTimes = reopened ? reopened->answerTimes : std::vector<double>();
     const double firstProgramCpu = reopened ? reopened->firstProgramCpu : 0;
     const double firstRenderCpu = reopened ? reopened->firstRenderCpu : 0;
     reopened.reset();
@@ -435,6 +488,10 @@ int main(int argc, char **argv)
         std::printf("back to projects from the open page of %d %s, until its render processes ended: %.3f s (median "
                     "of %zu)\n",
                     count, layers, medianOf(endTimes), endTimes.size());
+    if (!answerTimes.empty())
+        std::printf("back to projects from the open page of %d %s, until the welcome page answers the pointer: %.3f s "
+                    "(median of %zu)\n",
+                    count, layers, medianOf(answerTimes), answerTimes.size());
     if (!firstOpens.shown.empty()) {
         std::printf("first open of %d %s through the program, cache removed, shown: %.3f s (median of %zu)\n",
                     count, layers, medianOf(firstOpens.shown), firstOpens.shown.size());

@@ -35,6 +35,7 @@ ProjectActivator::~ProjectActivator() = default;
 
 void ProjectActivator::activate(const ProjectEntry &entry)
 {
+    m_data.puppetsFresh = false;
     m_data.startPuppets();
     std::error_code error;
     const bool existedBefore = !entry.path.empty() && fs::exists(entry.path, error);
@@ -99,10 +100,15 @@ void ProjectActivator::updateActiveEntry(const ProjectEntry &entry)
 
 void ProjectActivator::deactivate()
 {
+    // Processes started again for the next project, none active since, hold
+    // no scene: the second deactivation of Back to Projects (the welcome
+    // page's own) keeps them rather than end and start them once more.
+    const bool restartPuppets = m_data.puppetConnection
+                                && (m_data.shuttingDown || m_data.resources || !m_data.puppetsFresh);
     // The render processes go first: the detach would have them take apart
     // a scene nobody will see (seconds for a large page), and their end
     // would wait for it.
-    if (m_data.puppetConnection) {
+    if (restartPuppets) {
         if (m_data.shuttingDown)
             m_data.puppetConnection->shutDownForExit();
         else
@@ -122,10 +128,12 @@ void ProjectActivator::deactivate()
     m_data.availability(false, false);
 
     // The next project starts with fresh puppets; none at exit.
-    if (m_data.puppetConnection) {
+    if (restartPuppets) {
+        m_data.puppetsFresh = false;
         if (!m_data.shuttingDown) {
             try {
                 m_data.puppetConnection->setUp();
+                m_data.puppetsFresh = true;
             } catch (const std::exception &error) {
                 if (!m_data.puppetStartFailed)
                     throw;

@@ -49,6 +49,9 @@ struct ProjectActivatorData
     // closed; unset, the failure passes to the caller.
     std::function<void(const std::exception &)> puppetStartFailed;
     bool shuttingDown = false;
+    // The puppets were started again by a deactivation and have had no
+    // project since, so they hold no scene; cleared when they stop.
+    bool puppetsFresh = false;
 };
 
 // Turns a project entry into the live project, attached to the project

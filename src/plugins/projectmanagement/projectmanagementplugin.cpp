@@ -131,6 +131,8 @@ public:
         // The core info bar is never on screen: the designer must see that
         // the canvas stopped following the design.
         restarter->setStoppedHook([this](const QString &reason) {
+            // The next deactivation starts them again.
+            activatorData.puppetsFresh = false;
             if (manager)
                 manager->report("Rendering Stopped",
                                 "The canvas is no longer updated: the render processes could not be restarted ("

@@ -462,20 +462,36 @@ void ProjectCacheStorage::keepOnlyNodes(std::span<const int> nodes)
     giveBackFreeSpace();
 }
 
+// The rows between two kept nodes go a range at a time. A project's nodes
+// mostly follow one another, so there are few such ranges; looking each row
+// up in the kept list took most of a second at fifty thousand layers, at
+// every close.
 void ProjectCacheStorage::keepOnlyNodesBetween(int first, int last, std::span<const int> nodes)
 {
+    std::vector<int> kept(nodes.begin(), nodes.end());
+    std::ranges::sort(kept);
     Sqlite::ExclusiveTransaction transaction{m_database};
-    Sqlite::WriteStatement<3> images(
-        "DELETE FROM instance_images WHERE node_id BETWEEN ?1 AND ?2 AND node_id NOT IN carray(?3)", m_database);
-    images.write(first, last, nodes);
-    Sqlite::WriteStatement<3> infos(
-        "DELETE FROM instance_infos WHERE node_id BETWEEN ?1 AND ?2 AND node_id NOT IN carray(?3)", m_database);
-    infos.write(first, last, nodes);
-    // The range of the key first, so that only the nodes' rows are read.
-    Sqlite::WriteStatement<3> properties("DELETE FROM instance_properties WHERE property_id BETWEEN (?1 << 32) AND "
-                                         "((?2 << 32) | 4294967295) AND (property_id >> 32) NOT IN carray(?3)",
-                                         m_database);
-    properties.write(static_cast<long long>(first), static_cast<long long>(last), nodes);
+    Sqlite::WriteStatement<2> images("DELETE FROM instance_images WHERE node_id BETWEEN ?1 AND ?2", m_database);
+    Sqlite::WriteStatement<2> infos("DELETE FROM instance_infos WHERE node_id BETWEEN ?1 AND ?2", m_database);
+    // A node's properties are the keys with its id in the high half.
+    Sqlite::WriteStatement<2> properties(
+        "DELETE FROM instance_properties WHERE property_id BETWEEN (?1 << 32) AND ((?2 << 32) | 4294967295)",
+        m_database);
+    const auto drop = [&](long long from, long long to) {
+        if (from > to)
+            return;
+        images.write(from, to);
+        infos.write(from, to);
+        properties.write(from, to);
+    };
+    long long from = first;
+    for (const int node : kept) {
+        if (node < first || node > last)
+            continue;
+        drop(from, node - 1LL);
+        from = std::max(from, node + 1LL);
+    }
+    drop(from, last);
     transaction.commit();
 }
 

@@ -6,7 +6,10 @@
 #include <sqlite/sqlitetransaction.h>
 #include <systemstorage/builtinids.h>
 
+#include <algorithm>
+#include <format>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -319,4 +322,61 @@ TEST_F(ProjectCacheStorageTest, TransactionsMarkTheDatabaseInUse)
     storage.commitTransaction();
     EXPECT_FALSE(database.isLocked());
     EXPECT_EQ(storage.fetchInstanceProperty(property), InstancePropertyValue(std::int64_t{2}));
+}
+
+// What a sweep keeps of each table: the rows of the kept nodes and every row
+// outside the swept range, with the kept list in any order.
+TEST_F(ProjectCacheStorageTest, KeepingNodesDropsTheOtherRowsOfTheRangeFromEveryTable)
+{
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+    const std::vector<int> stored{lowest, -5, 1, 2, 3, 7, 8, 100, highest};
+    struct Case
+    {
+        const char *what;
+        int first;
+        int last;
+        std::vector<int> kept;
+        std::string remaining;
+    };
+    const Case cases[] = {
+        {"the whole range, unsorted and twice", lowest, highest, {8, 1, 100, 1}, "1,8,100"},
+        {"nothing kept", lowest, highest, {}, ""},
+        {"both ends kept", lowest, highest, {highest, lowest}, std::format("{},{}", lowest, highest)},
+        {"a range within", 2, 7, {3}, std::format("{},-5,1,3,8,100,{}", lowest, highest)},
+        {"kept nodes outside the range", 1, 3, {-5, 2, 50}, std::format("{},-5,2,7,8,100,{}", lowest, highest)},
+        {"every node kept", lowest, highest, stored, std::format("{},-5,1,2,3,7,8,100,{}", lowest, highest)},
+    };
+    for (const Case &test : cases) {
+        execute("DELETE FROM instance_infos");
+        execute("DELETE FROM instance_images");
+        execute("DELETE FROM instance_properties");
+        for (const long long node : stored) {
+            execute(std::format("INSERT INTO instance_infos(node_id, info) VALUES({}, zeroblob(8))", node));
+            execute(std::format("INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, "
+                                "device_pixel_ratio, pixels) VALUES({}, 1, 1, 6, 4, 1.0, zeroblob(4))",
+                                node));
+            // The lowest and the highest key of the node.
+            for (const long long low : {0LL, 4294967295LL})
+                execute(std::format("INSERT INTO instance_properties(property_id, kind, value) VALUES({}, 2, 0.5)",
+                                    (node << 32) | low));
+        }
+
+        storage.keepOnlyNodesBetween(test.first, test.last, test.kept);
+
+        const auto nodes = [&](std::string_view sql) {
+            std::string joined;
+            for (const std::string &row : rows(sql))
+                joined += (joined.empty() ? "" : ",") + row;
+            return joined;
+        };
+        EXPECT_EQ(nodes("SELECT node_id FROM instance_infos ORDER BY node_id"), test.remaining) << test.what;
+        EXPECT_EQ(nodes("SELECT node_id FROM instance_images ORDER BY node_id"), test.remaining) << test.what;
+        EXPECT_EQ(nodes("SELECT DISTINCT property_id >> 32 FROM instance_properties ORDER BY 1"), test.remaining)
+            << test.what;
+        EXPECT_EQ(rows("SELECT count(*) FROM instance_properties"),
+                  std::vector<std::string>{std::to_string(2 * std::ranges::count(test.remaining, ',')
+                                                          + (test.remaining.empty() ? 0 : 2))})
+            << test.what;
+    }
 }

@@ -115,6 +115,8 @@ public:
     static constexpr QPoint PreviewButton{1200, 53};
     static constexpr int MenuEntryHeight = 32;
     static constexpr int MenuPadding = 8;
+    // The welcome page's logo, white on the dark side bar.
+    static constexpr QRect WelcomeLogo{QPoint(12, 58), QPoint(32, 72)};
 
     explicit WholeProgram(const QString &home, QSize screen = {1280, 1024})
         : m_home(home)
@@ -337,26 +339,34 @@ public:
 
     // The home button of the window's tab strip: true while checked (the
     // welcome page shows), false while not (a project shows), nothing while
-    // the strip is not drawn yet.
-    std::optional<bool> homeChecked() const
+    // the strip is not drawn yet. The pointer over the button reads as
+    // checked too.
+    std::optional<bool> homeChecked() const { return homeChecked(screen()); }
+
+    // Whether the welcome page shows: the home button checked and the page's
+    // logo drawn at the top of its side bar. The button alone cannot tell:
+    // after a click on it, the pointer over it lights it while the program
+    // is still leaving the project and shows it.
+    bool welcomeShown() const
     {
         const QImage image = screen();
-        const QPoint home = m_origin + HomeButton;
-        // The strip's own colour, right of its last tab.
-        const QPoint stripSpot = m_origin + QPoint(600, 2);
-        if (!image.valid(home) || !image.valid(stripSpot))
-            return std::nullopt;
-        const QRgb strip = image.pixel(stripSpot) & 0xFFFFFF;
-        const QRgb button = image.pixel(home) & 0xFFFFFF;
-        if (strip == 0 || button == 0)
-            return std::nullopt;
-        return button != strip;
+        if (homeChecked(image) != true)
+            return false;
+        const QRect logo = WelcomeLogo.translated(m_origin);
+        if (!image.rect().contains(logo))
+            return false;
+        int bright = 0;
+        for (int y = logo.top(); y <= logo.bottom(); ++y) {
+            for (int x = logo.left(); x <= logo.right(); ++x)
+                bright += qGray(image.pixel(x, y)) > 200;
+        }
+        return 3 * bright >= logo.width() * logo.height();
     }
 
     // Waits until the welcome page shows, with the strip drawn.
     bool waitWelcome(const QDeadlineTimer &deadline) const
     {
-        return pollUntil(deadline, [&] { return homeChecked() == true; });
+        return pollUntil(deadline, [&] { return welcomeShown(); });
     }
 
     // Waits until a project shows (home unchecked).
@@ -656,6 +666,20 @@ public:
     QString output() { return QString::fromUtf8(m_output.takeNew()); }
 
 private:
+    std::optional<bool> homeChecked(const QImage &image) const
+    {
+        const QPoint home = m_origin + HomeButton;
+        // The strip's own colour, right of its last tab.
+        const QPoint stripSpot = m_origin + QPoint(600, 2);
+        if (!image.valid(home) || !image.valid(stripSpot))
+            return std::nullopt;
+        const QRgb strip = image.pixel(stripSpot) & 0xFFFFFF;
+        const QRgb button = image.pixel(home) & 0xFFFFFF;
+        if (strip == 0 || button == 0)
+            return std::nullopt;
+        return button != strip;
+    }
+
     // What the tool printed, nothing when it failed.
     std::optional<QString> run(const QStringList &arguments, const QString &tool = QStringLiteral("xdotool")) const
     {

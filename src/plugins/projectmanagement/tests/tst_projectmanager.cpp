@@ -1209,3 +1209,66 @@ TEST_F(ProjectManagerTest, RenderProcessesThatDoNotStartAfterASwitchAreLeftToThe
 }
 
 } // namespace
+
+namespace {
+
+// Counts what the activator asks of the render processes.
+class CountingPuppets final : public Instances::ConnectionManagerInterface
+{
+public:
+    void setCrashCallback(std::function<void()>) override {}
+    void writeMessage(const QmlPuppetCommunication::PuppetMessage &) override {}
+    bool waitForEchoes(std::int64_t) override { return true; }
+    void setUp() override { calls += "setUp "; }
+    void shutDown() override { calls += "shutDown "; }
+    void shutDownForExit() override { calls += "shutDownForExit "; }
+    void messageReceived(const QmlPuppetCommunication::MessageFrame &, Instances::PuppetConnection &) override {}
+    void processFinished(int, int, const QString &) override {}
+
+    std::string take() { return std::exchange(calls, std::string()); }
+
+    std::string calls;
+};
+
+// Back to Projects deactivates twice, from the strip's home button and from
+// the welcome page taking over: the processes started again by the first
+// hold no scene, and stay.
+TEST_F(ProjectManagerTest, RenderProcessesStartedForTheNextProjectStayUntilOneWasActive)
+{
+    CountingPuppets puppets;
+    data.puppetConnection = &puppets;
+    const ProjectEntry a = manager.createProject("A");
+    puppets.take();
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> step;
+        std::string calls;
+    };
+    const Step steps[] = {
+        {"leaving the project", [&] { manager.deactivateCurrentProject(); }, "shutDown setUp "},
+        {"the welcome page's own deactivation", [&] { manager.deactivateCurrentProject(); }, ""},
+        {"a project opened and left", [&] { manager.openProject(a); manager.deactivateCurrentProject(); },
+         "shutDown setUp "},
+        {"after the processes stopped for good",
+         [&] {
+             data.puppetsFresh = false;
+             manager.deactivateCurrentProject();
+         },
+         "shutDown setUp "},
+        {"the exit", [&] {
+             data.shuttingDown = true;
+             manager.deactivateCurrentProject();
+         },
+         "shutDownForExit "},
+    };
+    for (const Step &step : steps) {
+        step.step();
+        EXPECT_EQ(puppets.take(), step.calls) << step.what;
+    }
+    data.shuttingDown = false;
+    data.puppetConnection = nullptr;
+}
+
+} // namespace
