@@ -288,17 +288,22 @@ private:
         if (m_hoverPoints.empty() && !findHoverPoints())
             return false;
         // Away from the card, as after the click on Home.
+        pointAway();
+        return true;
+    }
+
+    // The pointer on an empty spot of the welcome page, its move handled.
+    void pointAway()
+    {
         m_program.xdotool({"mousemove", "--sync", "1200", "650"});
         waitUntilIdle(0.5);
-        return true;
     }
 
     // The points around the card that its hover changes, with their colour
     // under the pointer, from the idle welcome page.
     bool findHoverPoints()
     {
-        m_program.xdotool({"mousemove", "--sync", "1200", "650"});
-        waitUntilIdle(0.5);
+        pointAway();
         const QImage away = m_program.screen();
         m_program.xdotool({"mousemove", "--sync", QString::number(cardPoint.x()), QString::number(cardPoint.y())});
         waitUntilIdle(0.5);
