@@ -1219,7 +1219,12 @@ public:
     void setCrashCallback(std::function<void()>) override {}
     void writeMessage(const QmlPuppetCommunication::PuppetMessage &) override {}
     bool waitForEchoes(std::int64_t) override { return true; }
-    void setUp() override { calls += "setUp "; }
+    void setUp() override
+    {
+        calls += "setUp ";
+        if (std::exchange(failNextStart, false))
+            throw std::runtime_error("did not start");
+    }
     void shutDown() override { calls += "shutDown "; }
     void shutDownForExit() override { calls += "shutDownForExit "; }
     void messageReceived(const QmlPuppetCommunication::MessageFrame &, Instances::PuppetConnection &) override {}
@@ -1228,6 +1233,7 @@ public:
     std::string take() { return std::exchange(calls, std::string()); }
 
     std::string calls;
+    bool failNextStart = false;
 };
 
 // Back to Projects deactivates twice, from the strip's home button and from
@@ -1237,6 +1243,7 @@ TEST_F(ProjectManagerTest, RenderProcessesStartedForTheNextProjectStayUntilOneWa
 {
     CountingPuppets puppets;
     data.puppetConnection = &puppets;
+    data.puppetStartFailed = [&](const std::exception &) { puppets.calls += "failed "; };
     const ProjectEntry a = manager.createProject("A");
     puppets.take();
 
@@ -1257,6 +1264,14 @@ TEST_F(ProjectManagerTest, RenderProcessesStartedForTheNextProjectStayUntilOneWa
              manager.deactivateCurrentProject();
          },
          "shutDown setUp "},
+        {"a start that failed",
+         [&] {
+             manager.openProject(a);
+             puppets.failNextStart = true;
+             manager.deactivateCurrentProject();
+         },
+         "shutDown setUp failed "},
+        {"the next deactivation after it", [&] { manager.deactivateCurrentProject(); }, "shutDown setUp "},
         {"the exit", [&] {
              data.shuttingDown = true;
              manager.deactivateCurrentProject();
@@ -1269,6 +1284,7 @@ TEST_F(ProjectManagerTest, RenderProcessesStartedForTheNextProjectStayUntilOneWa
     }
     data.shuttingDown = false;
     data.puppetConnection = nullptr;
+    data.puppetStartFailed = {};
 }
 
 } // namespace
