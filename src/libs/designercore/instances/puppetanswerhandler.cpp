@@ -98,10 +98,7 @@ void PuppetAnswerHandler::valuesChanged(const ValuesChanged &command)
 {
     if (!m_store || !m_model || command.values.empty())
         return;
-    write([&] {
-        for (const PropertyEntry &entry : command.values)
-            m_store->storeInstanceProperty(DesignerCore::PropertyId::create(entry.key), entry.value);
-    });
+    write([&] { m_store->storeInstanceProperties(command.values); });
     for (const PropertyEntry &entry : command.values)
         m_model->instanceValueChanged(DesignerCore::PropertyId::create(entry.key), entry.value);
 }

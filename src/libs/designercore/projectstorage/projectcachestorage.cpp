@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -160,6 +161,8 @@ public:
     // A node's properties are the keys with its id in the high half.
     Sqlite::ReadStatement<3, 1> selectInstancePropertiesOfNodeStatement{
         "SELECT property_id, kind, value FROM instance_properties WHERE property_id IN carray(?1)", database};
+    Sqlite::ReadStatement<3, 2> selectInstancePropertiesBetweenStatement{
+        "SELECT property_id, kind, value FROM instance_properties WHERE property_id BETWEEN ?1 AND ?2", database};
     Sqlite::WriteStatement<1> deleteInstanceImageStatement{"DELETE FROM instance_images WHERE node_id=?1", database};
     Sqlite::WriteStatement<7> upsertInstanceImageStatement{
         "INSERT INTO instance_images(node_id, width, height, format, bytes_per_line, device_pixel_ratio, pixels) "
@@ -368,21 +371,20 @@ InstanceInformation ProjectCacheStorage::fetchInstanceInfo(NodeId node) const
 // A NULL key would make SQLite pick a fresh row id, which could be the id of
 // a node created later; such writes are dropped.
 
-void ProjectCacheStorage::storeInstanceProperty(PropertyId property, const InstancePropertyValue &value)
+namespace {
+
+// Hands the kind and value the row of a value holds to use(kind, value):
+// the kind a number, or null with a null value for the alternatives the
+// cache has no kind for. False for the empty value, which has no row.
+template<typename Use>
+bool withStoredForm(const InstancePropertyValue &value, Use &&use)
 {
-    if (property.packed() == 0 || !acceptReportOf(property.nodeId()))
-        return;
-
-    Data &data = this->data();
-    auto store = [&](CacheKind kind, const auto &stored) {
-        data.upsertInstancePropertyStatement.write(property, static_cast<int>(kind), stored);
-    };
-
-    std::visit(
+    return std::visit(
         [&](const auto &alternative) {
             using Type = std::decay_t<decltype(alternative)>;
+            auto store = [&](CacheKind kind, const auto &stored) { use(static_cast<long long>(kind), stored); };
             if constexpr (std::is_same_v<Type, std::monostate>) {
-                data.deleteInstancePropertyStatement.write(property);
+                return false;
             } else if constexpr (std::is_same_v<Type, std::int64_t>) {
                 store(CacheKind::Integer, static_cast<long long>(alternative));
             } else if constexpr (std::is_same_v<Type, double>) {
@@ -402,7 +404,7 @@ void ProjectCacheStorage::storeInstanceProperty(PropertyId property, const Insta
                 const QByteArray encoded = alternative.toEncoded(QUrl::FullyEncoded);
                 store(CacheKind::Url, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
             } else if constexpr (std::is_same_v<Type, EnumeratorId>) {
-                store(CacheKind::Enumerator, alternative.internalId());
+                store(CacheKind::Enumerator, static_cast<long long>(alternative.internalId()));
             } else if constexpr (std::is_same_v<Type, QList<double>>) {
                 store(CacheKind::NumberList,
                       blobOf(std::span<const double>(alternative.constData(),
@@ -411,10 +413,116 @@ void ProjectCacheStorage::storeInstanceProperty(PropertyId property, const Insta
                 store(CacheKind::Flag, alternative ? 1LL : 0LL);
             } else {
                 // Bindings, assets and objects have no cache kind.
-                data.upsertInstancePropertyStatement.write(property, nullptr, nullptr);
+                use(nullptr, nullptr);
             }
+            return true;
         },
         value);
+}
+
+Sqlite::ValueView viewOf(std::nullptr_t)
+{
+    return Sqlite::NullValue{};
+}
+
+template<typename Value>
+Sqlite::ValueView viewOf(const Value &value)
+{
+    return Sqlite::ValueView(value);
+}
+
+// Whether the row already holds the value, as the upsert's condition
+// compares them.
+bool holds(const Sqlite::ValueView &kind, const Sqlite::ValueView &stored, const InstancePropertyValue &value)
+{
+    bool same = false;
+    withStoredForm(value, [&](const auto &newKind, const auto &newValue) {
+        same = kind == viewOf(newKind) && stored == viewOf(newValue);
+    });
+    return same;
+}
+
+} // namespace
+
+void ProjectCacheStorage::storeInstanceProperty(PropertyId property, const InstancePropertyValue &value)
+{
+    if (property.packed() == 0 || !acceptReportOf(property.nodeId()))
+        return;
+    writeInstanceProperty(property, value);
+}
+
+void ProjectCacheStorage::writeInstanceProperty(PropertyId property, const InstancePropertyValue &value)
+{
+    Data &data = this->data();
+    const bool stored = withStoredForm(value, [&](const auto &kind, const auto &stored) {
+        data.upsertInstancePropertyStatement.write(property, kind, stored);
+    });
+    if (!stored)
+        data.deleteInstancePropertyStatement.write(property);
+}
+
+// A reopened page reports two million values at fifty thousand layers, most
+// of them as the cache holds them: their rows are read in key order, a run
+// of neighbouring nodes at a time, which is cheaper than an upsert each, and
+// only the values that differ are written.
+void ProjectCacheStorage::storeInstanceProperties(std::span<const QmlPuppetCommunication::PropertyEntry> entries)
+{
+    // The key and the entry of its last report, in key order.
+    std::vector<std::pair<long long, std::size_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const PropertyId property = PropertyId::create(entries[index].key);
+        if (property.packed() != 0)
+            keys.emplace_back(property.internalId(), index);
+    }
+    std::ranges::stable_sort(keys, {}, &std::pair<long long, std::size_t>::first);
+    const auto nodeOf = [](long long key) { return key >> 32; };
+    {
+        std::vector<std::pair<long long, std::size_t>> last;
+        last.reserve(keys.size());
+        std::optional<long long> askedNode;
+        bool accepted = false;
+        for (std::size_t index = 0; index < keys.size(); ++index) {
+            if (index + 1 < keys.size() && keys[index + 1].first == keys[index].first)
+                continue;
+            // Once per node, before its rows are read: a forgotten node's
+            // rows go when it is accepted.
+            if (const long long node = nodeOf(keys[index].first); node != askedNode) {
+                askedNode = node;
+                accepted = acceptReportOf(PropertyId::create(keys[index].first).nodeId());
+            }
+            if (accepted)
+                last.push_back(keys[index]);
+        }
+        keys = std::move(last);
+    }
+
+    // A run ends where more than a few node ids lie between two reported
+    // nodes: the rows of the nodes between are read for nothing.
+    constexpr long long nodeGap = 8;
+    std::vector<bool> unchanged(keys.size(), false);
+    Data &data = this->data();
+    for (std::size_t begin = 0; begin < keys.size();) {
+        std::size_t end = begin + 1;
+        while (end < keys.size() && nodeOf(keys[end].first) - nodeOf(keys[end - 1].first) <= nodeGap)
+            ++end;
+        std::size_t next = begin;
+        data.selectInstancePropertiesBetweenStatement.readCallback(
+            [&](long long key, Sqlite::ValueView kind, Sqlite::ValueView stored) {
+                while (next < end && keys[next].first < key)
+                    ++next;
+                if (next < end && keys[next].first == key)
+                    unchanged[next] = holds(kind, stored, entries[keys[next].second].value);
+            },
+            keys[begin].first,
+            keys[end - 1].first);
+        begin = end;
+    }
+
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        if (!unchanged[index])
+            writeInstanceProperty(PropertyId::create(keys[index].first), entries[keys[index].second].value);
+    }
 }
 
 void ProjectCacheStorage::setInstanceImage(NodeId node, const QImage &image)

@@ -37,6 +37,9 @@ class ProjectCacheWriter
 {
 public:
     virtual void storeInstanceProperty(PropertyId property, const InstancePropertyValue &value) = 0;
+    // One report's values: what storeInstanceProperty does for each in
+    // turn, with the rows that hold their value already left alone.
+    virtual void storeInstanceProperties(std::span<const QmlPuppetCommunication::PropertyEntry> entries) = 0;
     // Only remembers the image; storeInstanceImages writes it.
     virtual void setInstanceImage(NodeId node, const QImage &image) = 0;
     virtual void storeInstanceImages() = 0;
@@ -82,6 +85,7 @@ public:
     InstanceInformation fetchInstanceInfo(NodeId node) const override;
 
     void storeInstanceProperty(PropertyId property, const InstancePropertyValue &value) override;
+    void storeInstanceProperties(std::span<const QmlPuppetCommunication::PropertyEntry> entries) override;
     void setInstanceImage(NodeId node, const QImage &image) override;
     void storeInstanceImages() override;
     void storeInstanceInfo(NodeId node, const InstanceInformation &information) override;
@@ -113,6 +117,7 @@ public:
 private:
     Data &data() const;
     bool acceptReportOf(NodeId node);
+    void writeInstanceProperty(PropertyId property, const InstancePropertyValue &value);
 
     Sqlite::SingleThreadedDatabase &m_database;
     std::unique_ptr<Data> m_data;

@@ -380,3 +380,101 @@ TEST_F(ProjectCacheStorageTest, KeepingNodesDropsTheOtherRowsOfTheRangeFromEvery
             << test.what;
     }
 }
+
+// A report's values stored at once end as the same rows as each value stored
+// in turn, with the unchanged rows left alone: the table is every kind of
+// report against a storage fed one value at a time.
+TEST_F(ProjectCacheStorageTest, AReportStoredAtOnceEndsAsItsValuesStoredInTurnAndLeavesUnchangedRowsAlone)
+{
+    Sqlite::SingleThreadedDatabase referenceDatabase{DesignerCoreTest::memorySettings()};
+    ProjectCacheStorage reference{referenceDatabase};
+    {
+        Sqlite::ExclusiveTransaction transaction{referenceDatabase};
+        ProjectCacheStorage::initializeTables(referenceDatabase);
+        transaction.commit();
+    }
+    reference.createData();
+
+    using QmlPuppetCommunication::PropertyEntry;
+    const auto key = [](int nodeId, int declaration) {
+        return static_cast<QmlPuppetCommunication::PropertyKey>(
+            PropertyId(NodeId{nodeId}, PropertyDeclarationId{declaration}).packed());
+    };
+    const int a = 0x2000001;
+    const int b = 0x2000002;
+    const int far = 0x2000400;
+    const int forgotten = 0x2000003;
+    const int gone = 0x2000004;
+    const QmlPuppetCommunication::Int64Record binding{key(b, 1)};
+    const std::vector<PropertyEntry> first{{key(a, 1), 2.5},
+                                           {key(a, 2), std::string("text")},
+                                           {key(a, 3), QColor(1, 2, 3)},
+                                           {key(a, 4), QRectF(1, 2, 3, 4)},
+                                           {key(a, 5), QUrl("https://example.org/a b")},
+                                           {key(a, 6), QList<double>{1, 2}},
+                                           {key(a, 7), true},
+                                           {key(a, 8), EnumeratorId(TypeId{5}, 2)},
+                                           {key(b, 1), InstancePropertyValue{std::in_place_index<2>, 3}},
+                                           {key(b, 2), binding},
+                                           {key(far, 1), 1.0}};
+    auto changed = first;
+    changed[0].value = 3.5;
+    auto otherKind = first;
+    otherKind[0].value = InstancePropertyValue{std::in_place_index<2>, 2};
+    auto reversed = first;
+    std::ranges::reverse(reversed);
+
+    struct Step
+    {
+        const char *what;
+        std::vector<PropertyEntry> report;
+        long long rowsWritten;
+    };
+    const Step steps[] = {
+        {"a first report", first, 11},
+        {"the same report", first, 0},
+        {"the same report in another order", reversed, 0},
+        {"one value changed", changed, 1},
+        {"a number of another kind", otherKind, 1},
+        {"a key twice: the last counts",
+         {{key(a, 1), 9.0}, {key(a, 1), InstancePropertyValue{std::in_place_index<2>, 2}}},
+         0},
+        {"a key twice, changed", {{key(a, 1), InstancePropertyValue{std::in_place_index<2>, 2}}, {key(a, 1), 7.0}}, 1},
+        {"the empty value deletes", {{key(a, 2), std::monostate{}}, {key(a, 3), QColor(1, 2, 3)}}, 1},
+        {"a binding over a number", {{key(b, 1), binding}}, 1},
+        {"the null key", {{0, 1.0}}, 0},
+        {"a forgotten node's report: its old rows go first", {{key(forgotten, 1), 4.0}}, 2},
+        {"a report of a forgotten node that is gone", {{key(gone, 1), 4.0}}, 0},
+        {"an empty report", {}, 0},
+    };
+    const auto content = [](Sqlite::SingleThreadedDatabase &database) {
+        return queryTexts(database, "SELECT property_id || ' ' || ifnull(kind, 'NULL') || ' ' || typeof(value) || ' ' "
+                                    "|| quote(value) FROM instance_properties ORDER BY property_id");
+    };
+    // What two rolled-back nodes left stays in the file until their ids are
+    // reported again; one of them the project no longer has.
+    for (ProjectCacheStorage *cache : {&storage, &reference}) {
+        cache->beginTransaction();
+        cache->storeInstanceProperty(PropertyId{NodeId{forgotten}, PropertyDeclarationId{2}}, 1.0);
+        cache->storeInstanceProperty(PropertyId{NodeId{gone}, PropertyDeclarationId{2}}, 1.0);
+        cache->commitTransaction();
+        cache->forgetNodes(std::vector<NodeId>{NodeId{forgotten}, NodeId{gone}});
+        cache->setNodeFilter([&](NodeId node) { return node != NodeId{gone}; });
+    }
+    for (const Step &step : steps) {
+        const long long before = std::stoll(rows("SELECT total_changes()").front());
+        storage.beginTransaction();
+        storage.storeInstanceProperties(step.report);
+        storage.commitTransaction();
+        reference.beginTransaction();
+        for (const PropertyEntry &entry : step.report)
+            reference.storeInstanceProperty(PropertyId::create(entry.key), entry.value);
+        reference.commitTransaction();
+
+        EXPECT_EQ(std::stoll(rows("SELECT total_changes()").front()) - before, step.rowsWritten) << step.what;
+        EXPECT_EQ(content(database), content(referenceDatabase)) << step.what;
+    }
+    EXPECT_EQ(storage.fetchInstanceProperty(PropertyId::create(key(a, 1))), InstancePropertyValue{7.0});
+    EXPECT_EQ(storage.fetchInstanceProperty(PropertyId::create(key(forgotten, 1))), InstancePropertyValue{4.0});
+    EXPECT_EQ(storage.fetchInstanceProperty(PropertyId::create(key(forgotten, 2))), InstancePropertyValue{});
+}

@@ -46,6 +46,13 @@ struct LoggedStore final : DesignerCore::ProjectCacheWriter
         log.push_back("store value " + std::to_string(property.internalId()));
         cache.storeInstanceProperty(property, value);
     }
+    void storeInstanceProperties(std::span<const PropertyEntry> entries) override
+    {
+        fail("value");
+        for (const PropertyEntry &entry : entries)
+            log.push_back("store value " + std::to_string(DesignerCore::PropertyId::create(entry.key).internalId()));
+        cache.storeInstanceProperties(entries);
+    }
     void setInstanceImage(DesignerCore::NodeId node, const QImage &image) override
     {
         log.push_back("store image " + std::to_string(node.internalId()));
