@@ -10,7 +10,9 @@
 #include <chrono>
 #include <optional>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,6 +36,37 @@ void removeFile(const std::string &path)
 }
 
 } // namespace
+
+std::shared_future<FileCheck> checkFileLater(const std::string &path)
+{
+    return std::async(std::launch::async, [path] {
+        std::error_code error;
+        const bool exists = std::filesystem::exists(std::filesystem::path(path), error);
+        if (error)
+            return FileCheck::Unknown;
+        if (!exists)
+            return FileCheck::Intact;
+        sqlite3 *connection = nullptr;
+        int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+        FileCheck check = FileCheck::Unknown;
+        if (result == SQLITE_OK) {
+            sqlite3_stmt *statement = nullptr;
+            result = sqlite3_prepare_v2(connection, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+            if (result == SQLITE_OK) {
+                result = sqlite3_step(statement);
+                if (result == SQLITE_ROW) {
+                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+                    check = text && std::string_view(text) == "ok" ? FileCheck::Intact : FileCheck::Damaged;
+                }
+            }
+            sqlite3_finalize(statement);
+        }
+        if ((result & 0xff) == SQLITE_NOTADB || (result & 0xff) == SQLITE_CORRUPT)
+            check = FileCheck::Damaged;
+        sqlite3_close_v2(connection);
+        return check;
+    });
+}
 
 void makeDatabaseFilesPrivate(const std::string &path) noexcept
 {
@@ -96,13 +129,19 @@ void BasicDatabase::openDatabase(const DatabaseSettings &settings, const SourceL
             m_initializedLevel = settings.initializedLevel;
     }
 
+    // The earlier look has its own connection, closed before this one opens.
+    const FileCheck earlier = settings.recreateWhenCorrupt && settings.earlierCheck.valid()
+                                  ? settings.earlierCheck.get()
+                                  : FileCheck::Unknown;
     bool intact = false;
     try {
         m_backend.open(settings.lockingMode, settings.synchronous, location);
         // A file that may be thrown away is looked at whole: one a killed
         // process left half written opens, and fails only at a later read.
         intact = !settings.recreateWhenCorrupt || m_path.toStringView() == ":memory:"
-                 || m_backend.pragmaValue("PRAGMA quick_check(1)", location).toStringView() == "ok";
+                 || (earlier == FileCheck::Unknown
+                         ? m_backend.pragmaValue("PRAGMA quick_check(1)", location).toStringView() == "ok"
+                         : earlier == FileCheck::Intact);
     } catch (const NotADatabase &) {
         if (!settings.recreateWhenCorrupt)
             throw;

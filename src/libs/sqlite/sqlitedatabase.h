@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <optional>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,10 @@ struct sqlite3_stmt;
 namespace Sqlite {
 
 class FileChangeWatch;
+
+// What a look at a whole file found: no damage (a missing file has none),
+// damage, or nothing known as the file could not be read.
+enum class FileCheck { Intact, Damaged, Unknown };
 
 struct DatabaseSettings
 {
@@ -29,9 +34,18 @@ struct DatabaseSettings
     LockingMode lockingMode = LockingMode::Default;
     Synchronous synchronous = Synchronous::Default;
     bool recreateWhenCorrupt = false;
+    // With recreateWhenCorrupt: a look at the file begun before the open
+    // (checkFileLater), which the open waits for instead of looking itself;
+    // Unknown makes it look.
+    std::shared_future<FileCheck> earlierCheck;
     // The initialized level the database gets when its file existed before.
     int initializedLevel = 1;
 };
+
+// Looks at the whole file as the open of a database that is recreated when
+// corrupt does, on a thread of its own, so that the caller goes on with other
+// work meanwhile. Nothing may write to the file until the result is read.
+std::shared_future<FileCheck> checkFileLater(const std::string &path);
 
 class TransactionInterface
 {

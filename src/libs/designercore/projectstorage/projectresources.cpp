@@ -74,8 +74,10 @@ Sqlite::DatabaseSettings cacheDatabaseSettings(std::string_view projectPath,
     settings.synchronous = Sqlite::Synchronous::Off;
     if (auto path = projectCacheDatabasePath(context.cacheFolder, projectPath, projectFileExisted)) {
         settings.path = Utils::InlinePathString(path->string());
-        // The cache is disposable: a broken file is replaced.
+        // The cache is disposable: a broken file is replaced. Looking at a
+        // large one takes a third of a second, done meanwhile.
         settings.recreateWhenCorrupt = true;
+        settings.earlierCheck = Sqlite::checkFileLater(path->string());
     }
     return settings;
 }
@@ -166,13 +168,14 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     : m_projectFileExisted(fileExists(projectDatabasePath(projectPath)))
     , m_projectPath(projectPath)
     , m_fileLock(projectDatabasePath(projectPath))
+    , m_cacheSettings(cacheDatabaseSettings(projectPath, context, m_projectFileExisted))
     // Nothing may write to a file before it is known to be a project.
     , m_openingNotes(m_projectFileExisted ? checkProjectFile(projectDatabasePath(projectPath))
                                           : std::vector<std::string>{})
     , m_projectDatabase(projectDatabaseSettings(projectDatabasePath(projectPath),
                                                 m_projectFileExisted
                                                     && usesRollbackJournal(projectDatabasePath(projectPath))))
-    , m_cacheDatabase(cacheDatabaseSettings(projectPath, context, m_projectFileExisted))
+    , m_cacheDatabase(m_cacheSettings)
     , m_storage(m_projectDatabase)
     , m_cacheStorage(m_cacheDatabase)
 {

@@ -77,6 +77,8 @@ private:
     std::string m_projectPath;
     // Before the databases: held until both are closed.
     ProjectFileLock m_fileLock;
+    // The cache file is looked at for damage while the project file opens.
+    Sqlite::DatabaseSettings m_cacheSettings;
     std::vector<std::string> m_openingNotes;
     Sqlite::SingleThreadedDatabase m_projectDatabase;
     Sqlite::SingleThreadedDatabase m_cacheDatabase;

@@ -350,7 +350,7 @@ TEST_F(ProjectResourcesTest, CachePathHelper)
         EXPECT_FALSE(std::filesystem::exists(expected.string() + suffix)) << suffix;
 }
 
-TEST_F(ProjectResourcesTest, ABrokenCacheFileIsRecreatedSilently)
+TEST_F(ProjectResourcesTest, ABrokenCacheFileIsRecreatedSilentlyAndAWholeOneKept)
 {
     const PropertyId stored{NodeId{0x2000002}, BuiltinIds::Property::Item::height};
     const auto randomBytes = [](const std::filesystem::path &file) { writeRandomBytes(file, 8192); };
@@ -362,9 +362,16 @@ TEST_F(ProjectResourcesTest, ABrokenCacheFileIsRecreatedSilently)
         bytes.replace(4096, bytes.size() - 4096, QByteArray(bytes.size() - 4096, '\0'));
         ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString(file.string()), bytes));
     };
+    // A whole file, marked with a table of its own that a recreated one lacks.
+    const auto whole = [](const std::filesystem::path &file) {
+        Sqlite::SingleThreadedDatabase database(DesignerCoreTest::fileSettings(file.string(), Sqlite::JournalMode::Memory));
+        Sqlite::DatabaseLockGuard lock{database};
+        database.execute("CREATE TABLE marker(a)");
+    };
     const std::pair<const char *, std::function<void(const std::filesystem::path &)>> cases[] = {
         {"random bytes", randomBytes},
         {"pages after the first lost", halfWritten},
+        {"no damage", whole},
     };
     for (const auto &[name, damage] : cases) {
         SCOPED_TRACE(name);
@@ -383,7 +390,10 @@ TEST_F(ProjectResourcesTest, ABrokenCacheFileIsRecreatedSilently)
         auto resources = open(projectPath);
 
         auto &cache = resources->cacheStorage();
+        const bool damaged = std::string_view(name) != "no damage";
         EXPECT_EQ(cache.fetchInstanceProperty(stored), InstancePropertyValue{});
+        EXPECT_EQ(queryTexts(resources->cacheDatabase(), "SELECT count(*) FROM sqlite_master WHERE name = 'marker'"),
+                  std::vector<std::string>{damaged ? "0" : "1"});
         const PropertyId property{NodeId{0x2000001}, BuiltinIds::Property::Item::width};
         cache.beginTransaction();
         cache.storeInstanceProperty(property, 12.5);

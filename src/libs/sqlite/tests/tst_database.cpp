@@ -96,6 +96,51 @@ TEST_F(DatabaseTest, RandomBytesAreRecreatedOnlyWhenAllowed)
     database.unlock();
 }
 
+// A look at the file begun before the open is what the open goes by: a whole
+// database opened as damaged is recreated, and the look tells damage from
+// none for each kind of file.
+TEST_F(DatabaseTest, AnEarlierLookAtTheFileIsWhatItsOpenGoesBy)
+{
+    const std::string good = filePath("good.orvexCache");
+    {
+        SingleThreadedDatabase database(fileSettings(good, JournalMode::Memory));
+        database.lock();
+        database.execute("CREATE TABLE t(a)");
+        database.unlock();
+    }
+    const std::string random = filePath("random.orvexCache");
+    writeRandomBytes(random, 8192);
+    const std::string cut = filePath("cut.orvexCache");
+    {
+        SingleThreadedDatabase database(fileSettings(cut, JournalMode::Memory));
+        database.lock();
+        database.execute("CREATE TABLE t(a)");
+        database.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                         "INSERT INTO t SELECT zeroblob(3000) FROM n");
+        database.unlock();
+    }
+    std::filesystem::resize_file(cut, 4096 * 3);
+    const std::pair<std::string, FileCheck> cases[] = {
+        {filePath("missing.orvexCache"), FileCheck::Intact},
+        {good, FileCheck::Intact},
+        {random, FileCheck::Damaged},
+        {cut, FileCheck::Damaged},
+    };
+    for (const auto &[path, expected] : cases)
+        EXPECT_EQ(checkFileLater(path).get(), expected) << path;
+
+    DatabaseSettings settings = fileSettings(good, JournalMode::Memory);
+    settings.recreateWhenCorrupt = true;
+    std::promise<FileCheck> damaged;
+    damaged.set_value(FileCheck::Damaged);
+    settings.earlierCheck = damaged.get_future().share();
+    SingleThreadedDatabase database(settings);
+    EXPECT_FALSE(database.isInitialized());
+    database.lock();
+    EXPECT_EQ(ReadStatement<1>("SELECT count(*) FROM sqlite_master", database).value<int>(), 0);
+    database.unlock();
+}
+
 TEST_F(DatabaseTest, IsInitializedWhenTheFileExistedBefore)
 {
     const std::string path = filePath("thumbnails.db");
