@@ -474,7 +474,29 @@ TEST_F(ProjectCacheStorageTest, AReportStoredAtOnceEndsAsItsValuesStoredInTurnAn
         EXPECT_EQ(std::stoll(rows("SELECT total_changes()").front()) - before, step.rowsWritten) << step.what;
         EXPECT_EQ(content(database), content(referenceDatabase)) << step.what;
     }
+
+    // Rows another program or a damage left: a kind of no value, and a text
+    // where a list of numbers belongs, with the reported value as their bytes.
+    for (Sqlite::SingleThreadedDatabase *file : {&database, &referenceDatabase}) {
+        Sqlite::DatabaseLockGuard lock{*file};
+        file->execute(std::format("UPDATE instance_properties SET kind = 99 WHERE property_id = {}", key(a, 1)));
+        file->execute(std::format("UPDATE instance_properties SET value = CAST(value AS TEXT) WHERE property_id = {}",
+                                  key(a, 6)));
+    }
+    const std::vector<PropertyEntry> overDamage{{key(a, 1), 7.0}, {key(a, 6), QList<double>{1, 2}}};
+    const long long before = std::stoll(rows("SELECT total_changes()").front());
+    storage.beginTransaction();
+    storage.storeInstanceProperties(overDamage);
+    storage.commitTransaction();
+    reference.beginTransaction();
+    for (const PropertyEntry &entry : overDamage)
+        reference.storeInstanceProperty(PropertyId::create(entry.key), entry.value);
+    reference.commitTransaction();
+    EXPECT_EQ(std::stoll(rows("SELECT total_changes()").front()) - before, 2);
+    EXPECT_EQ(content(database), content(referenceDatabase));
+
     EXPECT_EQ(storage.fetchInstanceProperty(PropertyId::create(key(a, 1))), InstancePropertyValue{7.0});
+    EXPECT_EQ(storage.fetchInstanceProperty(PropertyId::create(key(a, 6))), InstancePropertyValue(QList<double>{1, 2}));
     EXPECT_EQ(storage.fetchInstanceProperty(PropertyId::create(key(forgotten, 1))), InstancePropertyValue{4.0});
     EXPECT_EQ(storage.fetchInstanceProperty(PropertyId::create(key(forgotten, 2))), InstancePropertyValue{});
 }
