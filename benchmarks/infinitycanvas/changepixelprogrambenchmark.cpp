@@ -122,6 +122,7 @@ public:
                                           [&](ProjectModel &model, ProjectStorage &) {
                                               m_objects = BenchmarkSupport::writeRectangles(model, count);
                                           });
+        m_program.leaveTheCollectorUnchecked();
         if (!m_program.start(programPath()) || m_program.mainWindow(QDeadlineTimer(Timeout)).isEmpty())
             return;
         m_pid = BenchmarkSupport::programPid(m_home.path());

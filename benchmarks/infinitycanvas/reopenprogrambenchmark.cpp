@@ -103,6 +103,7 @@ public:
         DesignerCoreTest::editProjectFile(
             m_file.toStdString(), m_home.filePath(QStringLiteral("prepare")).toStdString(),
             [&](ProjectModel &model, ProjectStorage &) { ReopenBenchmark::writeRectangles(model, count); });
+        m_program.leaveTheCollectorUnchecked();
         if (!m_program.start(programPath()) || m_program.mainWindow(QDeadlineTimer(Timeout)).isEmpty())
             return;
         m_pid = BenchmarkSupport::programPid(m_home.path());

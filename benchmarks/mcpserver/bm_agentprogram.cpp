@@ -97,6 +97,7 @@ public:
         QProcessEnvironment environment;
         // The endpoint says when a body has arrived.
         environment.insert("QT_LOGGING_RULES", "zizidozivez.mcpserver.http.debug=true");
+        program.leaveTheCollectorUnchecked();
         if (!program.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), environment)
             || !program.openFirstProject(QDeadlineTimer(3 * Timeout)))
             return;

@@ -281,6 +281,12 @@ int main(int argc, char **argv)
     App::StartupOptions options = App::parseCommandLine(argc, argv);
     App::restoreChildProcessEnvironment(options.userLibraryPath);
 
+    // The JS collector runs whole, before any engine exists: run in steps
+    // between events, it missed live objects and freed them, and a panel's
+    // control then lost its properties under it.
+    if (!qEnvironmentVariableIsSet("QV4_GC_TIMELIMIT"))
+        qputenv("QV4_GC_TIMELIMIT", "0");
+
     if (qEnvironmentVariableIsSet("QD_DISABLE_NATIVE_MENUBAR")
         || qEnvironmentVariable("XDG_CURRENT_DESKTOP").startsWith(QLatin1String("Unity"))) {
         QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);

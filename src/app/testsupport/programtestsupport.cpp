@@ -36,6 +36,7 @@ QProcessEnvironment isolatedEnvironment(const QString &tmp, const QTemporaryDir 
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.remove("QD_FREEZE_DETECTOR");
     env.remove("QD_UI_WATCHDOG");
+    TestSupport::checkTheCollector(env);
     return env;
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -56,16 +57,28 @@ private:
 
 // The lines of a program's output that are warnings of its QML engine: a
 // place in a .qml file ("Foo.qml:375:35: ..."), as the engine prints them,
-// or a Qt Quick item's complaint ("QQuickItem::stackBefore: ...").
+// a Qt Quick item's complaint ("QQuickItem::stackBefore: ..."), or the JS
+// collector's check finding a live object that its marking missed, which
+// it would have freed under a panel (see checkTheCollector()), also as a
+// render process's forwarded line.
 inline QList<QByteArray> qmlWarnings(const QByteArray &output)
 {
-    static const QRegularExpression place(QStringLiteral("\\.qml:\\d+(:\\d+)?: |^QQuick\\w+::\\w+: "));
+    static const QRegularExpression place(
+        QStringLiteral("\\.qml:\\d+(:\\d+)?: |^QQuick\\w+::\\w+: |Cross Validation Error "));
     QList<QByteArray> warnings;
     for (const QByteArray &line : output.split('\n')) {
         if (place.match(QString::fromUtf8(line)).hasMatch())
             warnings.append(line);
     }
     return warnings;
+}
+
+// Has the JS collector of a program a test starts check each of its runs:
+// Qt marks again in one go and prints the live objects the run missed, as
+// lines that qmlWarnings() takes.
+inline void checkTheCollector(QProcessEnvironment &environment)
+{
+    environment.insert(QStringLiteral("QV4_MM_CROSS_VALIDATE_INCREMENTAL_GC"), QStringLiteral("1"));
 }
 
 // The one check of what a start of the program printed, shared by every

@@ -150,6 +150,10 @@ public:
         return QDir(projectsFolder()).entryList({QStringLiteral("*.orvex")}, QDir::Files, QDir::Name);
     }
 
+    // For timings: the collector's check (see checkTheCollector()) marks
+    // every object again at each of its runs.
+    void leaveTheCollectorUnchecked() { m_checksCollector = false; }
+
     // `extra` adds to or replaces the program's environment. The display
     // starts with the first start; a later one starts the program again
     // once it has ended. Returns once a window named `firstWindow` shows.
@@ -167,6 +171,8 @@ public:
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
         m_environment.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), m_home + QStringLiteral("/Documents"));
         m_environment.insert(QStringLiteral("QD_DISABLE_SEND_CRASH_REPORT_DIALOG"), QStringLiteral("1"));
+        if (m_checksCollector)
+            checkTheCollector(m_environment);
         m_environment.insert(extra);
         {
             // The usage-data question of a first start is answered already.
@@ -702,6 +708,7 @@ private:
     QTemporaryDir m_framebuffer;
     XvfbDisplay m_display;
     bool m_displayStarted = false;
+    bool m_checksCollector = true;
     QProcessEnvironment m_environment;
     QProcess m_orvex;
     ProgramOutput m_output;
@@ -729,6 +736,7 @@ inline QString profiledStart(const QString &program,
     env.insert("XDG_DATA_HOME", dir + QStringLiteral("/home/data"));
     env.remove("QT_LOGGING_RULES");
     env.remove("ZIZIDOZIVEZ_QML_HOT_RELOAD");
+    checkTheCollector(env);
     QDir().mkpath(dir + QStringLiteral("/tmp"));
     const QStringList programArguments = QStringList{"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
                                                      "-settingspath", dir + QStringLiteral("/settings"), "-profile"}
