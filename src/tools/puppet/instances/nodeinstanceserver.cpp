@@ -267,7 +267,10 @@ void NodeInstanceServer::prepareSceneContext(const QmlPuppetCommunication::Creat
         delete m_warmUpObject.data();
         m_warmUpComponent = new QQmlComponent(m_engine.get(), m_window.data());
         m_warmUpComponent->setData(m_importHeader + "\nItem {}\n", QUrl());
-        m_warmUpObject = m_warmUpComponent->create(m_engine->rootContext());
+        // Made only once ready: a header with a missing module would have
+        // Qt warn that the component is not ready at each start.
+        if (m_warmUpComponent->isReady())
+            m_warmUpObject = m_warmUpComponent->create(m_engine->rootContext());
         if (m_warmUpObject)
             break;
         bool dropped = false;
