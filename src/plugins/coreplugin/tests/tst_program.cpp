@@ -29,6 +29,7 @@ protected:
         env.insert("XDG_DATA_HOME", m_dir.filePath("home/data"));
         env.remove("QD_FREEZE_DETECTOR");
         env.remove("QD_UI_WATCHDOG");
+        TestSupport::checkTheCollector(env);
         if (loggingRules.isEmpty())
             env.remove("QT_LOGGING_RULES");
         else

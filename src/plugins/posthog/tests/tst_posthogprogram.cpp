@@ -42,6 +42,7 @@ protected:
         environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.remove("QD_POSTHOG_INTERNAL");
+        TestSupport::checkTheCollector(environment);
         process.setProcessEnvironment(environment);
         output.attach(process);
         process.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)),

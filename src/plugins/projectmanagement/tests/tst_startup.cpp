@@ -44,6 +44,7 @@ protected:
         for (const char *variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
             environment.insert(variable, home.path() + '/' + QString::fromLatin1(variable).section('_', 1, 1).toLower());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        TestSupport::checkTheCollector(environment);
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);

@@ -137,6 +137,7 @@ protected:
         env.insert("XDG_CACHE_HOME", home() + "/.cache");
         env.insert("XDG_DATA_HOME", home() + "/.local/share");
         env.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
+        TestSupport::checkTheCollector(env);
         // Everything the assistant logs, so that nothing of the agent's may
         // slip into it unseen.
         env.insert("QT_LOGGING_RULES", "zizidozivez.aiassistant.*.debug=true");

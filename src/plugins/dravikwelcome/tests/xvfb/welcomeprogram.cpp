@@ -62,6 +62,7 @@ void WelcomeProgram::start()
     env.remove("QD_UI_WATCHDOG");
     env.remove("QD_POSTHOG_INTERNAL");
     m_bus.addTo(env);
+    TestSupport::checkTheCollector(env);
     if (!m_pathFront.isEmpty())
         env.insert("PATH", m_pathFront + ':' + env.value("PATH"));
     m_log.clear();

@@ -127,6 +127,7 @@ protected:
         m_environment.insert("XDG_DATA_HOME", home() + "/.local/share");
         m_environment.insert("XDG_DOCUMENTS_DIR", home() + "/Documents");
         m_environment.insert("QD_DISABLE_SEND_CRASH_REPORT_DIALOG", "1");
+        TestSupport::checkTheCollector(m_environment);
         m_orvex.setProcessEnvironment(m_environment);
         m_output.attach(m_orvex);
         m_orvex.start(TestSupport::buildPath(QStringLiteral(ORVEX_PROGRAM)), {"-clientid", QUuid::createUuid().toString(QUuid::WithoutBraces),
