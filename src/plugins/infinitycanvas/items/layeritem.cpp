@@ -250,11 +250,12 @@ void LayerItem::setImage(const QImage &image)
     m_imageInCache = false;
     m_image = image;
     placeImage(drawnIn);
-    // A view draws the new image when it comes to show the item; marked
-    // dirty off the screen, the item would have the scene walk every layer
-    // beside it once per event round while a page's images stream in.
+    // A view draws the new image when it comes to show the item. Only the
+    // picture changed, so its place is repainted without marking the item
+    // dirty: a dirty item has the scene walk every layer of the page before
+    // the paint, some milliseconds at 50,000 layers for each image.
     if (isShownInAView())
-        update();
+        scene()->update(sceneTransform().mapRect(m_bounds | m_imageBounds.value_or(m_bounds)));
 }
 
 bool LayerItem::isShownInAView() const

@@ -258,8 +258,10 @@ struct PaintedRegion : QObject
     QRegion painted;
 };
 
-// A new image repaints the view that shows its layer at once; a layer off
-// the screen shows its newest image when the view comes to it.
+// A new image repaints the view that shows its layer at once, without
+// marking the layer dirty, which would have the scene walk every layer of
+// the page before the paint; a layer off the screen shows its newest image
+// when the view comes to it.
 TEST_F(CanvasSync, NewImagesRepaintTheShownLayersAndWaitForTheViewElsewhere)
 {
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
@@ -281,8 +283,12 @@ TEST_F(CanvasSync, NewImagesRepaintTheShownLayersAndWaitForTheViewElsewhere)
         return view.grab().toImage().pixelColor(view.mapFromScene(point));
     };
 
+    const QGraphicsItemPrivate *nearLayer = QGraphicsItemPrivate::get(m_scene.itemForNodeId(near));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !nearLayer->dirty; }));
+
     m_model.instanceImageChanged(far, filled({40, 40}, Qt::blue));
     m_model.instanceImageChanged(near, filled({30, 30}, Qt::yellow));
+    EXPECT_FALSE(nearLayer->dirty);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return paints.painted.contains(view.mapFromScene(QPointF(20, 20))); }));
     EXPECT_EQ(colourAt(QPointF(20, 20)), QColor(Qt::yellow));
 
