@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -509,6 +510,9 @@ BENCHMARK(rawRedoPageRemoval)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The project's watch on its log needs an event dispatcher, as in the
+    // program; without one Qt warns at every open.
+    QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
