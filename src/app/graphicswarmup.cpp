@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QOpenGLContext>
 #include <qpa/qplatformintegration.h>
 #include <private/qguiapplication_p.h>
@@ -19,7 +20,11 @@ GraphicsWarmUp::GraphicsWarmUp()
         return;
     // Qt makes the shared context on the first call from any thread and
     // hands it to the main thread, which owns and deletes it.
-    m_thread = std::thread([] { (void) QOpenGLContext::globalShareContext(); });
+    m_thread = std::thread([] {
+        (void) QOpenGLContext::globalShareContext();
+        // Qt hands the plugins' objects to the main thread.
+        (void) QImageReader::supportedImageFormats();
+    });
 }
 
 GraphicsWarmUp::~GraphicsWarmUp()

@@ -4,14 +4,24 @@
 //   graphicswarmup_helper racing   shows the widget while the warm-up may still run
 //   graphicswarmup_helper quit     ends while the warm-up may still run
 // It prints "started 0|1"; "joined" then prints "made 0|1", whether the shared
-// context exists before any window; a shown widget prints "context <valid>
-// <owned by the main thread>" and "pixel #rrggbb", its centre as rendered.
+// context exists before any window, "formats 0|1 0|1", whether the image
+// format plugins are loaded before the main thread asks for any and whether
+// their objects belong to the main thread, and "jpeg red" (or
+// the colour read), a red picture written and read again through a plugin on
+// the main thread; a
+// shown widget prints "context <valid> <owned by the main thread>" and
+// "pixel #rrggbb", its centre as rendered.
 #include "graphicswarmup.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QQuickWidget>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -25,6 +35,19 @@ static void say(const QByteArray &line)
 {
     std::printf("%s\n", line.constData());
     std::fflush(stdout);
+}
+
+// Read from the process's mappings, so that looking loads nothing.
+static QString loadedFormatPlugin()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (const qsizetype at = line.indexOf('/'); at >= 0 && line.contains("/imageformats/"))
+            return QString::fromLocal8Bit(line.mid(at));
+    }
+    return {};
 }
 
 int main(int argc, char **argv)
@@ -42,6 +65,24 @@ int main(int argc, char **argv)
         warmUp.reset();
         // Read without making one.
         say("made " + QByteArray::number(qt_gl_global_share_context() != nullptr));
+        const QString plugin = loadedFormatPlugin();
+        // The same object the image readers use, whose thread is the main one.
+        QObject *instance = plugin.isEmpty() ? nullptr : QPluginLoader(plugin).instance();
+        say("formats " + QByteArray::number(!plugin.isEmpty()) + ' '
+            + QByteArray::number(instance && instance->thread() == application.thread()));
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QBuffer file;
+        file.open(QIODevice::ReadWrite);
+        QImageWriter writer(&file, "jpeg");
+        writer.setQuality(100);
+        const bool written = writer.write(red);
+        file.seek(0);
+        const QImage read = QImageReader(&file, "jpeg").read();
+        // The encoding may round a channel by one.
+        const QColor centre = read.isNull() ? QColor() : read.pixelColor(4, 4);
+        const bool isRed = centre.red() >= 250 && centre.green() <= 5 && centre.blue() <= 5;
+        say("jpeg " + (!written || read.isNull() ? QByteArray("none") : isRed ? QByteArray("red") : centre.name().toLatin1()));
     }
 
     QTemporaryFile content(QDir::tempPath() + QStringLiteral("/graphicswarmup-XXXXXX.qml"));

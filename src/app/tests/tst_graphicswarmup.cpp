@@ -1,6 +1,7 @@
 // The shared OpenGL context made while the plugins load: on a display it is
 // made off the main thread, owned by the main thread afterwards, and the
-// windows shown after it, or while it is being made, render with it; a run
+// windows shown after it, or while it is being made, render with it; the
+// image format plugins are loaded with it and serve the main thread; a run
 // that ends while it is being made ends cleanly. Without OpenGL nothing is
 // started.
 #include <testsupport/xvfbdisplay.h>
@@ -51,7 +52,7 @@ TEST(GraphicsWarmUp, OnADisplayTheSharedContextIsMadeAheadAndWindowsRenderWithIt
         const char *mode;
         QStringList lines;
     } cases[] = {
-        {"joined", {"started 1", "made 1", "context 1 1", "pixel #ff0000"}},
+        {"joined", {"started 1", "made 1", "formats 1 1", "jpeg red", "context 1 1", "pixel #ff0000"}},
         {"racing", {"started 1", "context 1 1", "pixel #ff0000"}},
         {"quit", {"started 1"}},
     };
