@@ -62,6 +62,19 @@ inline std::map<QString, double> childSecondsByMode(qint64 pid)
     return seconds;
 }
 
+// A process's resident memory in KiB, nothing when it is gone.
+inline double residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble();
+    }
+    return 0;
+}
+
 // The orvex started with -clientid under the home: the display's only one.
 inline qint64 programPid(const QString &home)
 {

@@ -12,7 +12,10 @@
 //    render processes have used no processor time for a second (the time is
 //    that of their last busy moment);
 //  - the processor time the program's own threads and its render processes
-//    spent from the click until then.
+//    spent from the click until then;
+//  - the program's resident memory once settled, less its resident memory on
+//    the welcome page right after its start, per layer: memory freed by the
+//    earlier pages and kept by the program's heap counts against a reopen.
 // Each way back to the projects is timed too, from the click on Home to the
 // welcome page, until the page's render processes have ended and until the
 // welcome page answers the pointer.
@@ -107,6 +110,8 @@ public:
         if (!m_program.start(programPath()) || m_program.mainWindow(QDeadlineTimer(Timeout)).isEmpty())
             return;
         m_pid = BenchmarkSupport::programPid(m_home.path());
+        waitUntilIdle(1.0);
+        m_startedKiB = BenchmarkSupport::residentKiB(m_pid);
         // The first open renders every layer and fills the cache.
         const std::optional<Times> first = open();
         if (!first) {
@@ -116,6 +121,7 @@ public:
         firstSettled = first->settled;
         firstProgramCpu = first->programCpu;
         firstRenderCpu = first->renderCpu;
+        firstKiBPerLayer = first->kiBPerLayer;
         m_settledScreen = m_program.screen();
         ready = points(m_settledScreen) > 0;
         if (!ready)
@@ -128,6 +134,8 @@ public:
         double settled = 0;
         double programCpu = 0;
         double renderCpu = 0;
+        // The program's resident memory per layer, against its start.
+        double kiBPerLayer = 0;
         // Of it, the render process's ("rendermode") and the information
         // process's ("editormode").
         std::map<QString, double> cpuByMode;
@@ -213,6 +221,7 @@ public:
     double firstSettled = 0;
     double firstProgramCpu = 0;
     double firstRenderCpu = 0;
+    double firstKiBPerLayer = 0;
 
 private:
     QString cacheFile() const
@@ -371,6 +380,7 @@ private:
         // The render processes of the closed project ended before the click.
         times.programCpu = BenchmarkSupport::processSeconds(m_pid) - programBefore;
         times.renderCpu = BenchmarkSupport::processTreeSeconds(m_pid) - treeBefore - times.programCpu;
+        times.kiBPerLayer = (BenchmarkSupport::residentKiB(m_pid) - m_startedKiB) / m_count;
         for (const auto &[mode, seconds] : BenchmarkSupport::childSecondsByMode(m_pid)) {
             const auto before = modesBefore.find(mode);
             times.cpuByMode[mode] = seconds - (before != modesBefore.end() ? before->second : 0.0);
@@ -383,6 +393,7 @@ private:
     TestSupport::WholeProgram m_program{m_home.path()};
     QString m_file;
     qint64 m_pid = 0;
+    double m_startedKiB = 0;
     QImage m_settledScreen;
     bool m_pageOpen = false;
     std::vector<std::pair<QPoint, QRgb>> m_hoverPoints;
@@ -396,6 +407,7 @@ struct OpenSamples
     std::vector<double> settled;
     std::vector<double> programCpu;
     std::vector<double> renderCpu;
+    std::vector<double> kiBPerLayer;
 };
 OpenSamples reopens;
 OpenSamples firstOpens;
@@ -427,12 +439,14 @@ void timeOpens(benchmark::State &state, std::optional<ProgramReopen::Times> (Pro
         state.counters["settled_s"] = times->settled;
         state.counters["program_cpu_s"] = times->programCpu;
         state.counters["render_cpu_s"] = times->renderCpu;
+        state.counters["orvex_KiB_per_layer"] = times->kiBPerLayer;
         for (const auto &[mode, seconds] : times->cpuByMode)
             state.counters[(mode + QStringLiteral("_cpu_s")).toStdString()] = seconds;
         samples.shown.push_back(times->shown);
         samples.settled.push_back(times->settled);
         samples.programCpu.push_back(times->programCpu);
         samples.renderCpu.push_back(times->renderCpu);
+        samples.kiBPerLayer.push_back(times->kiBPerLayer);
     }
 }
 
@@ -480,6 +494,7 @@ int main(int argc, char **argv)
     const std::vector<double> answerTimes = reopened ? reopened->answerTimes : std::vector<double>();
     const double firstProgramCpu = reopened ? reopened->firstProgramCpu : 0;
     const double firstRenderCpu = reopened ? reopened->firstRenderCpu : 0;
+    const double firstKiBPerLayer = reopened ? reopened->firstKiBPerLayer : 0;
     reopened.reset();
     const int count = rectangleCount();
     const char *layers = ReopenBenchmark::distinctLooks() ? "distinct layers" : "rectangles";
@@ -487,6 +502,8 @@ int main(int argc, char **argv)
     std::printf("first open of %d %s through the program, at its start, settled: %.3f s; processor time: orvex "
                 "%.2f s, render processes %.2f s\n",
                 count, layers, first, firstProgramCpu, firstRenderCpu);
+    std::printf("first open of %d %s through the program, at its start, resident memory of orvex per layer: %.2f KiB\n",
+                count, layers, firstKiBPerLayer);
     if (!backTimes.empty())
         std::printf("back to projects from the open page of %d %s, to the welcome page: %.3f s (median of %zu)\n",
                     count, layers, medianOf(backTimes), backTimes.size());
@@ -507,6 +524,9 @@ int main(int argc, char **argv)
                     "processes %.2f s (medians of %zu)\n",
                     count, layers, medianOf(firstOpens.programCpu), medianOf(firstOpens.renderCpu),
                     firstOpens.programCpu.size());
+        std::printf("first open of %d %s through the program, cache removed, resident memory of orvex per layer: "
+                    "%.2f KiB (median of %zu)\n",
+                    count, layers, medianOf(firstOpens.kiBPerLayer), firstOpens.kiBPerLayer.size());
         if (!cacheReadTimes.empty())
             std::printf("first open of %d %s through the program, shown / reading the cached page (%.3f s): %.2f\n",
                         count, layers, medianOf(cacheReadTimes), medianOf(firstOpens.shown) / medianOf(cacheReadTimes));
@@ -525,6 +545,8 @@ int main(int argc, char **argv)
     std::printf("reopen of %d %s through the program, processor time: orvex %.2f s, render processes %.2f s "
                 "(medians of %zu)\n",
                 count, layers, medianOf(reopens.programCpu), medianOf(reopens.renderCpu), reopens.programCpu.size());
+    std::printf("reopen of %d %s through the program, resident memory of orvex per layer: %.2f KiB (median of %zu)\n",
+                count, layers, medianOf(reopens.kiBPerLayer), reopens.kiBPerLayer.size());
     std::printf("reopen of %d %s through the program, shown / reading the cached page (%.3f s): %.2f\n", count,
                 layers, baseline, shown / baseline);
     // Against the first opens of the same run where there are some.

@@ -119,11 +119,19 @@ SnapIndex::Entry snapEntry(const LayerItem *item, const LayerItem *relativeTo)
 
 } // namespace
 
+LayerItem::Snapping &LayerItem::snapping() const
+{
+    if (!m_snapping)
+        m_snapping = std::make_unique<Snapping>();
+    return *m_snapping;
+}
+
 void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo)
 {
+    Snapping &snap = snapping();
     if (!m_nodeId.isValid()) {
-        m_snapIndex.clear();
-        m_snapFollowsChanges = false;
+        snap.index.clear();
+        snap.followsChanges = false;
         return;
     }
     const QRectF content = contentRect();
@@ -146,24 +154,24 @@ void LayerItem::rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerIte
     const LayerScene *scene = canvasScene();
     // Relative to this item a child's entry changes only with the child: only
     // the children the scene's log names since the last fill are put back.
-    if (scene && relativeTo == this && m_snapFollowsChanges && container.rect == m_snapContainerRect
-        && paddings == m_snapPaddings) {
-        if (scene->followLayerChanges(m_snapIndex, m_snapMark, this, excluded,
+    if (scene && relativeTo == this && snap.followsChanges && container.rect == snap.containerRect
+        && paddings == snap.paddings) {
+        if (scene->followLayerChanges(snap.index, snap.mark, this, excluded,
                                       [this](const LayerItem *child) { return snapEntry(child, this); }))
             return;
     }
-    m_snapIndex.setPaddings(paddings[0], paddings[1], paddings[2], paddings[3]);
+    snap.index.setPaddings(paddings[0], paddings[1], paddings[2], paddings[3]);
     std::vector<SnapIndex::Entry> others;
     for (const LayerItem *child : childLayerItems()) {
         if (child->m_nodeId.isValid())
             others.push_back(snapEntry(child, relativeTo));
     }
-    m_snapIndex.rebuild(container, others, excluded);
-    m_snapFollowsChanges = scene && relativeTo == this;
+    snap.index.rebuild(container, others, excluded);
+    snap.followsChanges = scene && relativeTo == this;
     if (scene)
-        m_snapMark = scene->layerChanges().mark();
-    m_snapContainerRect = container.rect;
-    m_snapPaddings = paddings;
+        snap.mark = scene->layerChanges().mark();
+    snap.containerRect = container.rect;
+    snap.paddings = paddings;
 }
 
 bool LayerItem::setGeometry(const QmlPuppetCommunication::Information &geometry)

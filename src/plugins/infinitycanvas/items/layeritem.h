@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include <string_view>
@@ -60,7 +61,7 @@ public:
     QTransform contentTransform() const { return m_geometry.contentItemTransform; }
     AnchorMargins anchorMargins() const;
     QList<LayerItem *> childLayerItems() const;
-    // Fills m_snapIndex for a move or resize of some children, in the
+    // Fills snapIndex() for a move or resize of some children, in the
     // coordinates of `relativeTo`.
     void rebuildSnapIndex(const QList<LayerItem *> &moved, const LayerItem *relativeTo);
 
@@ -117,7 +118,7 @@ public:
     };
     using enum AnchorLine;
 
-    const SnapIndex &snapIndex() const { return m_snapIndex; }
+    const SnapIndex &snapIndex() const { return snapping().index; }
     // Null for a node outside the object range.
     DesignerCore::NodeId nodeId() const { return m_nodeId; }
     DesignerCore::NodeId parentId() const { return m_parentId; }
@@ -151,13 +152,21 @@ private:
     // of the page for them, and a copy far inside the item costs each of
     // them a read from memory.
     QRectF m_bounds;
-    SnapIndex m_snapIndex;
-    // What the last fill relative to this item started from, so that the
-    // next one takes only what the scene's log names since.
-    LayerChangeLog::Mark m_snapMark;
-    bool m_snapFollowsChanges = false;
-    QRectF m_snapContainerRect;
-    std::array<double, 4> m_snapPaddings = {};
+    // The snapping among this item's children, made when a move or resize of
+    // children first asks for it: most layers never hold any, and the index
+    // is some kilobytes, far more than the rest of the item.
+    struct Snapping
+    {
+        SnapIndex index;
+        // What the last fill relative to this item started from, so that
+        // the next one takes only what the scene's log names since.
+        LayerChangeLog::Mark mark;
+        bool followsChanges = false;
+        QRectF containerRect;
+        std::array<double, 4> paddings = {};
+    };
+    Snapping &snapping() const;
+    mutable std::unique_ptr<Snapping> m_snapping;
     DesignerCore::NodeId m_nodeId;
     DesignerCore::NodeId m_parentId;
     QString m_name;
