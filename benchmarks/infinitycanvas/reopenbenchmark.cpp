@@ -27,6 +27,7 @@
 #include <benchmarksupport/owndisplay.h>
 #include <benchmarksupport/ratioreporter.h>
 #include <benchmarksupport/renderprocesses.h>
+#include "programpage.h"
 #include "reopenpage.h"
 #include <infinitycanvas/scene/canvasmodelobserver.h>
 #include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
@@ -87,14 +88,7 @@ using ReopenBenchmark::rectangleCount;
 double residentKiB()
 {
     malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble();
-    }
-    return -1;
+    return BenchmarkSupport::residentKiB(QCoreApplication::applicationPid());
 }
 
 // Each render process's resident memory, and as "<mode>_own" the part that
