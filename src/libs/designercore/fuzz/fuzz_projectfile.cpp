@@ -16,7 +16,6 @@
 #include <designercore/testsupport/damagedprojects.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <filesystem>
@@ -28,15 +27,12 @@ using namespace DesignerCore;
 
 namespace {
 
-QTemporaryDir *s_dir = nullptr;
-
 void ensureApplication()
 {
     FuzzSupport::application<QCoreApplication>("fuzz_projectfile");
     Sqlite::LibraryInitializer::initialize();
     FuzzSupport::silenceMessages();
-    if (!s_dir)
-        s_dir = new QTemporaryDir;
+    (void) FuzzSupport::temporaryDirectory();
 }
 
 // A SQLite failure without SQLite's text tells the user nothing.
@@ -108,7 +104,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     ensureApplication();
-    const std::filesystem::path path = std::filesystem::path(s_dir->path().toStdString()) / "Fuzz.orvex";
+    const std::filesystem::path path
+        = std::filesystem::path(FuzzSupport::temporaryDirectory().path().toStdString()) / "Fuzz.orvex";
     for (const char *suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(path.string() + suffix);
     QFile file(QString::fromStdString(path.string()));
@@ -170,7 +167,7 @@ QByteArray writeProject(const std::filesystem::path &path, const std::function<v
 extern "C" void orvexFuzzSeeds(const char *directory)
 {
     ensureApplication();
-    const std::filesystem::path dir(s_dir->path().toStdString());
+    const std::filesystem::path dir(FuzzSupport::temporaryDirectory().path().toStdString());
     PageId page;
     ObjectId card;
     const auto edits = [&](ProjectStorage &storage) {

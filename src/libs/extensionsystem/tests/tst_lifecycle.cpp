@@ -177,6 +177,9 @@ protected:
         settings = new Utils::Settings(dir.path() + "/s.ini", QSettings::IniFormat);
         PluginManager::setSettings(settings);
     }
+    // The manager writes its settings when it lets them go: before the
+    // folder goes, which they would make again otherwise.
+    ~TermsTest() override { PluginManager::setSettings(nullptr); }
 
     QTemporaryDir dir;
     Utils::Settings *settings = nullptr;

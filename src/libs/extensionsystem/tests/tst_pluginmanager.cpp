@@ -48,6 +48,9 @@ protected:
                                        QSettings::IniFormat);
         PluginManager::setSettings(settings);
     }
+    // The manager writes its settings when it lets them go: before the
+    // folder goes, which they would make again otherwise.
+    ~PluginManagerTest() override { PluginManager::setSettings(nullptr); }
 
     // Points the user's plugin install folder below the test's directory.
     QString usePluginFolder()

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QTemporaryDir>
 #include <QString>
 
 #include <cstdint>
@@ -106,6 +107,14 @@ Application &application(const char *name)
     static char *argv[] = {programName.data(), nullptr};
     static Application instance(argc, argv);
     return instance;
+}
+
+// The target's folder for the files it writes, made at the first call after
+// the application and removed when the run ends, before the application goes.
+inline const QTemporaryDir &temporaryDirectory()
+{
+    static QTemporaryDir directory;
+    return directory;
 }
 
 // Silences Qt's messages: the targets read broken input on purpose.

@@ -10,22 +10,18 @@
 
 #include <QGuiApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <testsupport/treepaths.h>
 
 namespace {
 
-QTemporaryDir *s_root = nullptr;
-
 void ensureApplication()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     FuzzSupport::application<QGuiApplication>("fuzz_theme");
     FuzzSupport::silenceMessages();
-    if (!s_root)
-        s_root = new QTemporaryDir;
+    (void) FuzzSupport::temporaryDirectory();
 }
 
 // Where a named file goes, below the root's "themes" folder.
@@ -50,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     ensureApplication();
-    QDir root(s_root->path());
+    QDir root(FuzzSupport::temporaryDirectory().path());
     root.removeRecursively();
     root.mkpath("themes/sub");
     const QDir themes(root.filePath("themes"));
