@@ -29,6 +29,7 @@
 #include <format>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <ranges>
 #include <memory>
 #include <random>
@@ -970,7 +971,11 @@ public:
         sqlite3_vfs_register(s_real, 1);
     }
 
-    static int syncs(const std::string &path) { return s_counts[path]; }
+    static int syncs(const std::string &path)
+    {
+        const std::lock_guard lock{s_countsMutex};
+        return s_counts[path];
+    }
 
 private:
     struct File
@@ -988,30 +993,35 @@ private:
         self.name = name;
         const int result = s_real->xOpen(s_real, name, self.real(), flags, outFlags);
         if (self.real()->pMethods) {
-            static sqlite3_io_methods methods;
-            methods = *self.real()->pMethods;
-            methods.xClose = [](sqlite3_file *f) { return file(f).real()->pMethods->xClose(file(f).real()); };
-            methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return file(f).real()->pMethods->xRead(file(f).real(), b, n, o); };
-            methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) { return file(f).real()->pMethods->xWrite(file(f).real(), b, n, o); };
-            methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return file(f).real()->pMethods->xTruncate(file(f).real(), s); };
-            methods.xSync = [](sqlite3_file *f, int flags) {
-                if (file(f).name)
-                    ++s_counts[file(f).name];
-                return file(f).real()->pMethods->xSync(file(f).real(), flags);
-            };
-            methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return file(f).real()->pMethods->xFileSize(file(f).real(), s); };
-            methods.xLock = [](sqlite3_file *f, int l) { return file(f).real()->pMethods->xLock(file(f).real(), l); };
-            methods.xUnlock = [](sqlite3_file *f, int l) { return file(f).real()->pMethods->xUnlock(file(f).real(), l); };
-            methods.xCheckReservedLock = [](sqlite3_file *f, int *r) { return file(f).real()->pMethods->xCheckReservedLock(file(f).real(), r); };
-            methods.xFileControl = [](sqlite3_file *f, int op, void *a) { return file(f).real()->pMethods->xFileControl(file(f).real(), op, a); };
-            methods.xSectorSize = [](sqlite3_file *f) { return file(f).real()->pMethods->xSectorSize(file(f).real()); };
-            methods.xDeviceCharacteristics = [](sqlite3_file *f) { return file(f).real()->pMethods->xDeviceCharacteristics(file(f).real()); };
-            methods.xShmMap = [](sqlite3_file *f, int r, int s, int e, void volatile **p) { return file(f).real()->pMethods->xShmMap(file(f).real(), r, s, e, p); };
-            methods.xShmLock = [](sqlite3_file *f, int o, int n, int fl) { return file(f).real()->pMethods->xShmLock(file(f).real(), o, n, fl); };
-            methods.xShmBarrier = [](sqlite3_file *f) { file(f).real()->pMethods->xShmBarrier(file(f).real()); };
-            methods.xShmUnmap = [](sqlite3_file *f, int d) { return file(f).real()->pMethods->xShmUnmap(file(f).real(), d); };
-            methods.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return file(f).real()->pMethods->xFetch(file(f).real(), o, n, p); };
-            methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return file(f).real()->pMethods->xUnfetch(file(f).real(), o, p); };
+            // Made once: the project's cache is checked on a thread of its
+            // own while the project opens, and a table written over at each
+            // open was read half written by the other thread.
+            static const sqlite3_io_methods methods = [](const sqlite3_io_methods &realMethods) {
+                sqlite3_io_methods methods = realMethods;
+                methods.xClose = [](sqlite3_file *f) { return file(f).real()->pMethods->xClose(file(f).real()); };
+                methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return file(f).real()->pMethods->xRead(file(f).real(), b, n, o); };
+                methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) { return file(f).real()->pMethods->xWrite(file(f).real(), b, n, o); };
+                methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return file(f).real()->pMethods->xTruncate(file(f).real(), s); };
+                methods.xSync = [](sqlite3_file *f, int flags) {
+                    if (file(f).name)
+                        ++s_counts[file(f).name];
+                    return file(f).real()->pMethods->xSync(file(f).real(), flags);
+                };
+                methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return file(f).real()->pMethods->xFileSize(file(f).real(), s); };
+                methods.xLock = [](sqlite3_file *f, int l) { return file(f).real()->pMethods->xLock(file(f).real(), l); };
+                methods.xUnlock = [](sqlite3_file *f, int l) { return file(f).real()->pMethods->xUnlock(file(f).real(), l); };
+                methods.xCheckReservedLock = [](sqlite3_file *f, int *r) { return file(f).real()->pMethods->xCheckReservedLock(file(f).real(), r); };
+                methods.xFileControl = [](sqlite3_file *f, int op, void *a) { return file(f).real()->pMethods->xFileControl(file(f).real(), op, a); };
+                methods.xSectorSize = [](sqlite3_file *f) { return file(f).real()->pMethods->xSectorSize(file(f).real()); };
+                methods.xDeviceCharacteristics = [](sqlite3_file *f) { return file(f).real()->pMethods->xDeviceCharacteristics(file(f).real()); };
+                methods.xShmMap = [](sqlite3_file *f, int r, int s, int e, void volatile **p) { return file(f).real()->pMethods->xShmMap(file(f).real(), r, s, e, p); };
+                methods.xShmLock = [](sqlite3_file *f, int o, int n, int fl) { return file(f).real()->pMethods->xShmLock(file(f).real(), o, n, fl); };
+                methods.xShmBarrier = [](sqlite3_file *f) { file(f).real()->pMethods->xShmBarrier(file(f).real()); };
+                methods.xShmUnmap = [](sqlite3_file *f, int d) { return file(f).real()->pMethods->xShmUnmap(file(f).real(), d); };
+                methods.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return file(f).real()->pMethods->xFetch(file(f).real(), o, n, p); };
+                methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return file(f).real()->pMethods->xUnfetch(file(f).real(), o, p); };
+                return methods;
+            }(*self.real()->pMethods);
             base->pMethods = &methods;
         } else {
             base->pMethods = nullptr;
@@ -1021,6 +1031,7 @@ private:
 
     static inline sqlite3_vfs *s_real = nullptr;
     static inline std::map<std::string, int> s_counts;
+    static inline std::mutex s_countsMutex;
     sqlite3_vfs m_vfs{};
 };
 
@@ -1068,7 +1079,10 @@ public:
         m_vfs.szOsFile = static_cast<int>(sizeof(File)) + s_real->szOsFile;
         m_vfs.xOpen = &open;
         m_vfs.xDelete = [](sqlite3_vfs *, const char *name, int syncDirectory) {
-            s_durable.erase(name);
+            {
+                const std::lock_guard lock{s_durableMutex};
+                s_durable.erase(name);
+            }
             return s_real->xDelete(s_real, name, syncDirectory);
         };
         sqlite3_vfs_register(&m_vfs, 1);
@@ -1083,10 +1097,12 @@ public:
     static void cutPower(const std::filesystem::path &into)
     {
         std::filesystem::create_directories(into);
+        const std::lock_guard lock{s_durableMutex};
         for (const auto &[path, bytes] : s_durable) {
-            if (bytes)
+            if (bytes) {
                 ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString((into / std::filesystem::path(path).filename()).string()),
                                                    *bytes));
+            }
         }
     }
 
@@ -1113,32 +1129,20 @@ private:
         return bytes;
     }
 
-    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *base, int flags, int *outFlags)
+    static sqlite3_io_methods wrapped(const sqlite3_io_methods &realMethods)
     {
-        File &self = file(base);
-        self.name = name;
-        self.tracked = name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL))
-                       && std::string_view(name).starts_with(s_folder);
-        const int result = s_real->xOpen(s_real, name, self.real(), flags, outFlags);
-        if (!self.real()->pMethods) {
-            base->pMethods = nullptr;
-            return result;
-        }
-        // What was on the disk before the first open is durable.
-        if (self.tracked && !s_durable.contains(name)) {
-            const QByteArray bytes = contentOf(self.real());
-            s_durable[name] = bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
-        }
-        static sqlite3_io_methods methods;
-        methods = *self.real()->pMethods;
+        sqlite3_io_methods methods = realMethods;
         methods.xClose = [](sqlite3_file *f) { return real(f)->pMethods->xClose(real(f)); };
         methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
         methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xWrite(real(f), b, n, o); };
         methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return real(f)->pMethods->xTruncate(real(f), s); };
         methods.xSync = [](sqlite3_file *f, int flags) {
             const int synced = real(f)->pMethods->xSync(real(f), flags);
-            if (synced == SQLITE_OK && file(f).tracked)
-                s_durable[file(f).name] = contentOf(real(f));
+            if (synced == SQLITE_OK && file(f).tracked) {
+                QByteArray bytes = contentOf(real(f));
+                const std::lock_guard lock{s_durableMutex};
+                s_durable[file(f).name] = std::move(bytes);
+            }
             return synced;
         };
         methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return real(f)->pMethods->xFileSize(real(f), s); };
@@ -1155,6 +1159,30 @@ private:
         // The project maps nothing, so no read passes the VFS by.
         methods.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); };
         methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); };
+        return methods;
+    }
+
+    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *base, int flags, int *outFlags)
+    {
+        File &self = file(base);
+        self.name = name;
+        self.tracked = name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL))
+                       && std::string_view(name).starts_with(s_folder);
+        const int result = s_real->xOpen(s_real, name, self.real(), flags, outFlags);
+        if (!self.real()->pMethods) {
+            base->pMethods = nullptr;
+            return result;
+        }
+        // What was on the disk before the first open is durable.
+        std::unique_lock lock{s_durableMutex};
+        if (self.tracked && !s_durable.contains(name)) {
+            const QByteArray bytes = contentOf(self.real());
+            s_durable[name] = bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
+        }
+        // Made once: the project's cache is checked on a thread of its own
+        // while the project opens, and a table written over at each open
+        // was read half written by the other thread.
+        static const sqlite3_io_methods methods = wrapped(*self.real()->pMethods);
         base->pMethods = &methods;
         return result;
     }
@@ -1162,6 +1190,7 @@ private:
     static inline std::string s_folder;
     static inline sqlite3_vfs *s_real = nullptr;
     static inline std::map<std::string, std::optional<QByteArray>> s_durable;
+    static inline std::mutex s_durableMutex;
     sqlite3_vfs m_vfs{};
 };
 
