@@ -6,11 +6,10 @@
 // It prints "started 0|1"; "joined" then prints "made 0|1", whether the shared
 // context exists before any window, "formats 0|1 0|1", whether the image
 // format plugins are loaded before the main thread asks for any and whether
-// their objects belong to the main thread, and "jpeg red" (or
-// the colour read), a red picture written and read again through a plugin on
-// the main thread; a
-// shown widget prints "context <valid> <owned by the main thread>" and
-// "pixel #rrggbb", its centre as rendered.
+// their objects belong to the main thread, and "jpeg red" (or the colour
+// read), a red picture written and read again through a plugin on the main
+// thread; a shown widget prints "context <valid> <owned by the main thread>"
+// and "pixel #rrggbb", its centre as rendered.
 #include "graphicswarmup.h"
 
 #include <QApplication>

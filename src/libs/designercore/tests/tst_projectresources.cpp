@@ -951,6 +951,47 @@ TEST_F(ProjectResourcesTest, ACacheThatMayNotBeWrittenLeavesTheProjectOpeningWit
 
 namespace {
 
+// The file methods of a VFS over the default one, each passing to the real
+// file behind `File` (which starts with its sqlite3_file and keeps the real
+// file after it), with `sync` in place of the plain sync. Made once per VFS:
+// the project's cache is checked on a thread of its own while the project
+// opens, and a table written over at each open was read half written by the
+// other thread.
+template<typename File>
+sqlite3_file *realFile(sqlite3_file *file)
+{
+    return reinterpret_cast<File *>(file)->real();
+}
+
+template<typename File, int (*sync)(sqlite3_file *, int)>
+const sqlite3_io_methods &forwardingMethods(const sqlite3_io_methods &realMethods)
+{
+    static const sqlite3_io_methods methods = [&] {
+        sqlite3_io_methods m = realMethods;
+        m.xClose = [](sqlite3_file *f) { return realFile<File>(f)->pMethods->xClose(realFile<File>(f)); };
+        m.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return realFile<File>(f)->pMethods->xRead(realFile<File>(f), b, n, o); };
+        m.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) { return realFile<File>(f)->pMethods->xWrite(realFile<File>(f), b, n, o); };
+        m.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return realFile<File>(f)->pMethods->xTruncate(realFile<File>(f), s); };
+        m.xSync = sync;
+        m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return realFile<File>(f)->pMethods->xFileSize(realFile<File>(f), s); };
+        m.xLock = [](sqlite3_file *f, int l) { return realFile<File>(f)->pMethods->xLock(realFile<File>(f), l); };
+        m.xUnlock = [](sqlite3_file *f, int l) { return realFile<File>(f)->pMethods->xUnlock(realFile<File>(f), l); };
+        m.xCheckReservedLock = [](sqlite3_file *f, int *r) { return realFile<File>(f)->pMethods->xCheckReservedLock(realFile<File>(f), r); };
+        m.xFileControl = [](sqlite3_file *f, int op, void *a) { return realFile<File>(f)->pMethods->xFileControl(realFile<File>(f), op, a); };
+        m.xSectorSize = [](sqlite3_file *f) { return realFile<File>(f)->pMethods->xSectorSize(realFile<File>(f)); };
+        m.xDeviceCharacteristics = [](sqlite3_file *f) { return realFile<File>(f)->pMethods->xDeviceCharacteristics(realFile<File>(f)); };
+        m.xShmMap = [](sqlite3_file *f, int r, int s, int e, void volatile **p) { return realFile<File>(f)->pMethods->xShmMap(realFile<File>(f), r, s, e, p); };
+        m.xShmLock = [](sqlite3_file *f, int o, int n, int fl) { return realFile<File>(f)->pMethods->xShmLock(realFile<File>(f), o, n, fl); };
+        m.xShmBarrier = [](sqlite3_file *f) { realFile<File>(f)->pMethods->xShmBarrier(realFile<File>(f)); };
+        m.xShmUnmap = [](sqlite3_file *f, int d) { return realFile<File>(f)->pMethods->xShmUnmap(realFile<File>(f), d); };
+        // The project maps nothing, so no read passes the VFS by.
+        m.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return realFile<File>(f)->pMethods->xFetch(realFile<File>(f), o, n, p); };
+        m.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return realFile<File>(f)->pMethods->xUnfetch(realFile<File>(f), o, p); };
+        return m;
+    }();
+    return methods;
+}
+
 // A VFS over the default one that counts the syncs of each file.
 class SyncCountingVfs
 {
@@ -987,42 +1028,22 @@ private:
 
     static File &file(sqlite3_file *base) { return *reinterpret_cast<File *>(base); }
 
+    static int sync(sqlite3_file *f, int flags)
+    {
+        if (file(f).name) {
+            const std::lock_guard lock{s_countsMutex};
+            ++s_counts[file(f).name];
+        }
+        return file(f).real()->pMethods->xSync(file(f).real(), flags);
+    }
+
     static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *base, int flags, int *outFlags)
     {
         File &self = file(base);
         self.name = name;
         const int result = s_real->xOpen(s_real, name, self.real(), flags, outFlags);
         if (self.real()->pMethods) {
-            // Made once: the project's cache is checked on a thread of its
-            // own while the project opens, and a table written over at each
-            // open was read half written by the other thread.
-            static const sqlite3_io_methods methods = [](const sqlite3_io_methods &realMethods) {
-                sqlite3_io_methods methods = realMethods;
-                methods.xClose = [](sqlite3_file *f) { return file(f).real()->pMethods->xClose(file(f).real()); };
-                methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return file(f).real()->pMethods->xRead(file(f).real(), b, n, o); };
-                methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) { return file(f).real()->pMethods->xWrite(file(f).real(), b, n, o); };
-                methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return file(f).real()->pMethods->xTruncate(file(f).real(), s); };
-                methods.xSync = [](sqlite3_file *f, int flags) {
-                    if (file(f).name)
-                        ++s_counts[file(f).name];
-                    return file(f).real()->pMethods->xSync(file(f).real(), flags);
-                };
-                methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return file(f).real()->pMethods->xFileSize(file(f).real(), s); };
-                methods.xLock = [](sqlite3_file *f, int l) { return file(f).real()->pMethods->xLock(file(f).real(), l); };
-                methods.xUnlock = [](sqlite3_file *f, int l) { return file(f).real()->pMethods->xUnlock(file(f).real(), l); };
-                methods.xCheckReservedLock = [](sqlite3_file *f, int *r) { return file(f).real()->pMethods->xCheckReservedLock(file(f).real(), r); };
-                methods.xFileControl = [](sqlite3_file *f, int op, void *a) { return file(f).real()->pMethods->xFileControl(file(f).real(), op, a); };
-                methods.xSectorSize = [](sqlite3_file *f) { return file(f).real()->pMethods->xSectorSize(file(f).real()); };
-                methods.xDeviceCharacteristics = [](sqlite3_file *f) { return file(f).real()->pMethods->xDeviceCharacteristics(file(f).real()); };
-                methods.xShmMap = [](sqlite3_file *f, int r, int s, int e, void volatile **p) { return file(f).real()->pMethods->xShmMap(file(f).real(), r, s, e, p); };
-                methods.xShmLock = [](sqlite3_file *f, int o, int n, int fl) { return file(f).real()->pMethods->xShmLock(file(f).real(), o, n, fl); };
-                methods.xShmBarrier = [](sqlite3_file *f) { file(f).real()->pMethods->xShmBarrier(file(f).real()); };
-                methods.xShmUnmap = [](sqlite3_file *f, int d) { return file(f).real()->pMethods->xShmUnmap(file(f).real(), d); };
-                methods.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return file(f).real()->pMethods->xFetch(file(f).real(), o, n, p); };
-                methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return file(f).real()->pMethods->xUnfetch(file(f).real(), o, p); };
-                return methods;
-            }(*self.real()->pMethods);
-            base->pMethods = &methods;
+            base->pMethods = &forwardingMethods<File, &sync>(*self.real()->pMethods);
         } else {
             base->pMethods = nullptr;
         }
@@ -1129,37 +1150,15 @@ private:
         return bytes;
     }
 
-    static sqlite3_io_methods wrapped(const sqlite3_io_methods &realMethods)
+    static int sync(sqlite3_file *f, int flags)
     {
-        sqlite3_io_methods methods = realMethods;
-        methods.xClose = [](sqlite3_file *f) { return real(f)->pMethods->xClose(real(f)); };
-        methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
-        methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xWrite(real(f), b, n, o); };
-        methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return real(f)->pMethods->xTruncate(real(f), s); };
-        methods.xSync = [](sqlite3_file *f, int flags) {
-            const int synced = real(f)->pMethods->xSync(real(f), flags);
-            if (synced == SQLITE_OK && file(f).tracked) {
-                QByteArray bytes = contentOf(real(f));
-                const std::lock_guard lock{s_durableMutex};
-                s_durable[file(f).name] = std::move(bytes);
-            }
-            return synced;
-        };
-        methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return real(f)->pMethods->xFileSize(real(f), s); };
-        methods.xLock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xLock(real(f), l); };
-        methods.xUnlock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
-        methods.xCheckReservedLock = [](sqlite3_file *f, int *r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); };
-        methods.xFileControl = [](sqlite3_file *f, int op, void *a) { return real(f)->pMethods->xFileControl(real(f), op, a); };
-        methods.xSectorSize = [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); };
-        methods.xDeviceCharacteristics = [](sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
-        methods.xShmMap = [](sqlite3_file *f, int r, int s, int e, void volatile **p) { return real(f)->pMethods->xShmMap(real(f), r, s, e, p); };
-        methods.xShmLock = [](sqlite3_file *f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); };
-        methods.xShmBarrier = [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); };
-        methods.xShmUnmap = [](sqlite3_file *f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
-        // The project maps nothing, so no read passes the VFS by.
-        methods.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); };
-        methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); };
-        return methods;
+        const int synced = real(f)->pMethods->xSync(real(f), flags);
+        if (synced == SQLITE_OK && file(f).tracked) {
+            QByteArray bytes = contentOf(real(f));
+            const std::lock_guard lock{s_durableMutex};
+            s_durable[file(f).name] = std::move(bytes);
+        }
+        return synced;
     }
 
     static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *base, int flags, int *outFlags)
@@ -1179,11 +1178,7 @@ private:
             const QByteArray bytes = contentOf(self.real());
             s_durable[name] = bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
         }
-        // Made once: the project's cache is checked on a thread of its own
-        // while the project opens, and a table written over at each open
-        // was read half written by the other thread.
-        static const sqlite3_io_methods methods = wrapped(*self.real()->pMethods);
-        base->pMethods = &methods;
+        base->pMethods = &forwardingMethods<File, &sync>(*self.real()->pMethods);
         return result;
     }
 
