@@ -47,6 +47,14 @@ protected:
         ASSERT_FALSE(spec->hasError()) << spec->errorString().toStdString();
         ASSERT_NE(ZizIdozivezBase::ZizIdozivezBasePlugin::qmlEngine(), nullptr);
     }
+
+    // The plugins go at the end of each test, as at quit: what they hold
+    // (the tile manager's workspace folder, say) goes with them.
+    void TearDown() override
+    {
+        ExtensionSystem::PluginManager::shutdown();
+        CoreTestBase::TearDown();
+    }
 };
 
 } // namespace BaseTest
