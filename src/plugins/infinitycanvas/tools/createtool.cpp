@@ -28,16 +28,18 @@ namespace InfinityCanvas {
 
 namespace Item = BuiltinIds::Property::Item;
 
+// Named, not file-local: glaze reads the members' names through a
+// declaration of the type that clang takes only for a type with linkage.
+struct ComponentAddedEvent
+{
+    std::string component_type;
+};
+
 namespace {
 
 Q_LOGGING_CATEGORY(createLog, "orvex.canvas.create", QtWarningMsg)
 
 using DesignerCore::PropertyDeclarationId;
-
-struct ComponentAddedEvent
-{
-    std::string component_type;
-};
 
 void trackComponentAdded(std::string_view typeName)
 {

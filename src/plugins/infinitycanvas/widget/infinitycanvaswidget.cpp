@@ -31,16 +31,18 @@
 
 namespace InfinityCanvas {
 
+// Named, not file-local: glaze reads the members' names through a
+// declaration of the type that clang takes only for a type with linkage.
+struct SnappingModeEvent
+{
+    std::string mode;
+};
+
 namespace {
 
 struct Tr
 {
     Q_DECLARE_TR_FUNCTIONS(Zel::ZizIdozivez)
-};
-
-struct SnappingModeEvent
-{
-    std::string mode;
 };
 
 std::string snappingModeProperties(const QString &mode)

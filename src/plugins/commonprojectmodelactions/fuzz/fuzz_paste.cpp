@@ -1,0 +1,267 @@
+// Paste of what any program put on the clipboard under the project objects'
+// MIME types, over a real project file. An input is one byte of choices (bit
+// 0: the frame is selected, so the paste goes into it), four bytes of the
+// objects record's length (little endian), the objects record, and the
+// references record in the rest; with no rest the clipboard holds no
+// references, as from a program that gives none.
+//
+// After each paste the file passes its integrity and foreign key checks,
+// every stored value reads as its kind and keeps to the range a paste is
+// checked against, and the project opens again.
+
+#include <commonprojectmodelactions/clipboardrecord.h>
+#include <commonprojectmodelactions/modelactions.h>
+
+#include <designercore/model/exceptions.h>
+#include <designercore/model/propertyvalue.h>
+#include <designercore/model/valueranges.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectmodel/projectmodeltransaction.h>
+#include <designercore/projectstorage/projectresources.h>
+#include <sqlite/sqlitelibraryinitializer.h>
+#include <sqlite/sqlitereadstatement.h>
+#include <systemstorage/builtinids.h>
+
+#include <fuzz/fuzzsupport.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <format>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace DC = DesignerCore;
+using namespace CommonProjectModelActions;
+
+[[noreturn]] void fail(const char *what, const std::string &detail)
+{
+    std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+class NoListener : public SelectionStateListener
+{
+public:
+    void setSelectionActionsEnabled(bool) override {}
+    void hideStateChanged() override {}
+    void lockStateChanged() override {}
+};
+
+// One open project file and its model, as the program sets them up.
+struct Session
+{
+    explicit Session(const std::string &path)
+    {
+        resources = std::make_unique<DC::ProjectResources>(path, &observers, nullptr, DC::ProjectActivationContext{});
+        current = &resources->storage();
+        model.attachProject(resources->storage(), resources->cacheStorage());
+    }
+
+    ~Session() { model.detachProject(); }
+
+    template<typename Read>
+    void rows(std::string_view sql, Read read)
+    {
+        Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
+        Sqlite::DatabaseLockGuard lock{database};
+        Sqlite::ReadStatement<3> statement(sql, database);
+        statement.readCallback(read);
+    }
+
+    DC::ProjectModelObservers observers;
+    std::unique_ptr<DC::ProjectResources> resources;
+    DC::ProjectStorageInterface *current = nullptr;
+    DC::ProjectModel model{&current, &observers, nullptr, nullptr};
+};
+
+struct Fixture
+{
+    const std::string start = FuzzSupport::temporaryDirectory().filePath("Start.orvex").toStdString();
+    const std::string path = FuzzSupport::temporaryDirectory().filePath("Project.orvex").toStdString();
+    DC::NodeId page;
+    DC::NodeId frame;
+    std::vector<DC::NodeId> objects;
+};
+
+DC::ObjectId create(DC::ProjectModel &model, DC::TypeId type, DC::NodeId parent, std::uint32_t kind,
+                    DC::PropertyAssignments properties = {})
+{
+    DC::ObjectCreationRequest request;
+    request.typeId = type;
+    request.kind = kind;
+    request.placement = DC::Placement::under(parent);
+    request.properties = std::move(properties);
+    return model.createObjects(request);
+}
+
+// The starting project: a page holding a frame with a rectangle and a text
+// in it, and a rectangle beside the frame.
+void makeStart(Fixture &f)
+{
+    Session session(f.start);
+    DC::ProjectModel &model = session.model;
+    DC::ProjectModelTransaction transaction{model, "Set up"};
+    f.page = model.createPage(DC::PageCreationRequest{DC::NodeId{}, false, "Home", {}});
+    model.activateAndSelectPage(f.page);
+    namespace Property = BuiltinIds::Property;
+    f.frame = create(model, BuiltinIds::Type::Item, f.page, 1, {{Property::Item::width, 200.0}, {Property::Item::height, 100.0}});
+    const DC::ObjectId inner = create(model, BuiltinIds::Type::Rectangle, f.frame, 0, {{Property::Item::x, 12.5}});
+    const DC::ObjectId label = create(model, BuiltinIds::Type::Text, f.frame, 0);
+    const DC::ObjectId loose = create(model, BuiltinIds::Type::Rectangle, f.page, 0, {{Property::Item::width, 40.0}});
+    transaction.commit("Set up");
+    f.objects = {f.frame, DC::NodeId{inner.internalId()}, DC::NodeId{label.internalId()}, DC::NodeId{loose.internalId()}};
+}
+
+Fixture &fixture()
+{
+    static bool platform = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }();
+    (void) platform;
+    FuzzSupport::application<QApplication>("fuzz_paste");
+    static Fixture fixture;
+    if (fixture.objects.empty()) {
+        FuzzSupport::silenceMessages();
+        Sqlite::LibraryInitializer::initialize();
+        makeStart(fixture);
+    }
+    return fixture;
+}
+
+void checkFile(Session &session, const std::string &input)
+{
+    std::vector<std::string> integrity;
+    session.rows("SELECT integrity_check, 0, 0 FROM pragma_integrity_check", [&](Sqlite::ValueView row, auto, auto) {
+        integrity.emplace_back(row.toStringView());
+    });
+    if (integrity != std::vector<std::string>{"ok"})
+        fail("the file fails its integrity check", input + "\n" + integrity.front());
+    session.rows("SELECT \"table\", rowid, parent FROM pragma_foreign_key_check", [&](Sqlite::ValueView table, auto, auto) {
+        fail("the file fails its foreign key check", input + "\n" + std::string(table.toStringView()));
+    });
+    session.rows("SELECT property_declaration_id, kind, value FROM properties",
+                 [&](Sqlite::ValueView declarationValue, Sqlite::ValueView kind, Sqlite::ValueView value) {
+                     if (kind.toInteger() == static_cast<int>(DC::PropertyKind::ChildObject))
+                         return;
+                     const auto declaration = DC::PropertyDeclarationId::create(declarationValue.toInteger());
+                     const std::string name = std::format("declaration {}", declaration.internalId());
+                     const DC::PropertyValue stored = DC::propertyValueFromStorage(kind, value);
+                     if (std::holds_alternative<std::monostate>(stored))
+                         fail("a stored value does not read as its kind", std::format("{}\n{} kind {}", input, name, kind.toInteger()));
+                     if (const auto refusal = DC::keptValueRefusal(declaration, name, DC::viewOf(stored), false))
+                         fail("a stored value is one a paste refuses", input + "\n" + *refusal);
+                 });
+}
+
+std::string describe(const QByteArray &objects, const QByteArray &references)
+{
+    return std::format("objects {} bytes, references {} bytes", objects.size(), references.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fixture();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 5)
+        return 0;
+    Fixture &f = fixture();
+    const bool intoFrame = data[0] & 1;
+    std::uint32_t length = 0;
+    std::memcpy(&length, data + 1, sizeof length);
+    const QByteArray rest = FuzzSupport::bytesOf(data + 5, size - 5);
+    const QByteArray objects = rest.left(qsizetype(std::min<std::size_t>(length, std::size_t(rest.size()))));
+    const QByteArray references = rest.mid(objects.size());
+    const std::string input = describe(objects, references);
+
+    for (const char *suffix : {"", "-wal", "-shm"})
+        fs::remove(f.path + suffix);
+    fs::copy_file(f.start, f.path);
+    if (fs::exists(f.start + "-wal"))
+        fs::copy_file(f.start + "-wal", f.path + "-wal");
+
+    {
+        Session session(f.path);
+        NoListener listener;
+        SelectionState state(session.model, listener);
+        state.setScope(f.page);
+        if (intoFrame) {
+            const DC::NodeId selected[] = {f.frame};
+            state.setSelection(selected, false);
+        }
+        PasteAction paste(session.model, state);
+        QMimeData clipboard;
+        clipboard.setData(QString::fromLatin1(projectObjectsMimeType()), objects);
+        if (!references.isEmpty())
+            clipboard.setData(QString::fromLatin1(projectReferencesMimeType()), references);
+        try {
+            paste.pasteObjects(clipboard);
+        } catch (const DC::ValueOutOfRange &) {
+            // Refused with the reason the designer is told; nothing pasted.
+        }
+        checkFile(session, input);
+    }
+
+    try {
+        Session reopened(f.path);
+        checkFile(reopened, input);
+    } catch (const std::exception &error) {
+        fail("the project does not open again after the paste", input + "\n" + error.what());
+    }
+    return 0;
+}
+
+// What a copy of the starting project's objects puts on the clipboard, each
+// alone and all together, with and without the references, and damaged
+// copies of the whole.
+extern "C" void orvexFuzzSeeds(const char *directory)
+{
+    Fixture &f = fixture();
+    Session session(f.start);
+    NoListener listener;
+    SelectionState state(session.model, listener);
+    state.setScope(f.page);
+    CopyAction copy(session.model, state);
+    const auto seed = [&](const QString &name, std::span<const DC::NodeId> nodes, bool intoFrame) {
+        state.setSelection(nodes, false);
+        copy.copy();
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        if (!data)
+            fail("the copy put nothing on the clipboard", name.toStdString());
+        const QByteArray objects = data->data(QString::fromLatin1(projectObjectsMimeType()));
+        const QByteArray references = data->data(QString::fromLatin1(projectReferencesMimeType()));
+        const auto input = [&](bool withReferences) {
+            QByteArray bytes(1, char(intoFrame ? 1 : 0));
+            const std::uint32_t length = std::uint32_t(objects.size());
+            bytes.append(reinterpret_cast<const char *>(&length), sizeof length);
+            bytes.append(objects);
+            if (withReferences)
+                bytes.append(references);
+            return bytes;
+        };
+        FuzzSupport::writeSeed(directory, name, input(true));
+        FuzzSupport::writeSeed(directory, name + QStringLiteral("-no-references"), input(false));
+        return input(true);
+    };
+    const char *names[] = {"frame", "inner-rectangle", "text", "loose-rectangle"};
+    for (std::size_t index = 0; index < f.objects.size(); ++index)
+        seed(QString::fromLatin1(names[index]), {&f.objects[index], 1}, index == 0);
+    FuzzSupport::writeDamagedSeeds(directory, seed(QStringLiteral("all"), f.objects, true), 5);
+}
