@@ -12,14 +12,11 @@
 #include <commonprojectmodelactions/clipboardrecord.h>
 #include <commonprojectmodelactions/modelactions.h>
 
+#include <designercore/fuzz/projectfilefuzzing.h>
 #include <designercore/model/exceptions.h>
-#include <designercore/model/propertyvalue.h>
 #include <designercore/model/valueranges.h>
-#include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
-#include <designercore/projectstorage/projectresources.h>
 #include <sqlite/sqlitelibraryinitializer.h>
-#include <sqlite/sqlitereadstatement.h>
 #include <systemstorage/builtinids.h>
 
 #include <fuzz/fuzzsupport.h>
@@ -28,26 +25,18 @@
 #include <QClipboard>
 #include <QMimeData>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <format>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace DC = DesignerCore;
 using namespace CommonProjectModelActions;
 
-[[noreturn]] void fail(const char *what, const std::string &detail)
-{
-    std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
-    std::abort();
-}
+using ProjectFileFuzzing::fail;
+using ProjectFileFuzzing::Session;
 
 class NoListener : public SelectionStateListener
 {
@@ -55,33 +44,6 @@ public:
     void setSelectionActionsEnabled(bool) override {}
     void hideStateChanged() override {}
     void lockStateChanged() override {}
-};
-
-// One open project file and its model, as the program sets them up.
-struct Session
-{
-    explicit Session(const std::string &path)
-    {
-        resources = std::make_unique<DC::ProjectResources>(path, &observers, nullptr, DC::ProjectActivationContext{});
-        current = &resources->storage();
-        model.attachProject(resources->storage(), resources->cacheStorage());
-    }
-
-    ~Session() { model.detachProject(); }
-
-    template<typename Read>
-    void rows(std::string_view sql, Read read)
-    {
-        Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
-        Sqlite::DatabaseLockGuard lock{database};
-        Sqlite::ReadStatement<3> statement(sql, database);
-        statement.readCallback(read);
-    }
-
-    DC::ProjectModelObservers observers;
-    std::unique_ptr<DC::ProjectResources> resources;
-    DC::ProjectStorageInterface *current = nullptr;
-    DC::ProjectModel model{&current, &observers, nullptr, nullptr};
 };
 
 struct Fixture
@@ -142,27 +104,14 @@ Fixture &fixture()
 
 void checkFile(Session &session, const std::string &input)
 {
-    std::vector<std::string> integrity;
-    session.rows("SELECT integrity_check, 0, 0 FROM pragma_integrity_check", [&](Sqlite::ValueView row, auto, auto) {
-        integrity.emplace_back(row.toStringView());
+    ProjectFileFuzzing::checkIntegrity(session, input);
+    ProjectFileFuzzing::forEachStoredValue(session, input, [&](std::uint32_t declaration, const std::string &name,
+                                                               const DC::PropertyValue &stored) {
+        if (const auto refusal = DC::keptValueRefusal(DC::PropertyDeclarationId::create(declaration), name,
+                                                      DC::viewOf(stored), false)) {
+            fail("a stored value is one a paste refuses", input + "\n" + *refusal);
+        }
     });
-    if (integrity != std::vector<std::string>{"ok"})
-        fail("the file fails its integrity check", input + "\n" + integrity.front());
-    session.rows("SELECT \"table\", rowid, parent FROM pragma_foreign_key_check", [&](Sqlite::ValueView table, auto, auto) {
-        fail("the file fails its foreign key check", input + "\n" + std::string(table.toStringView()));
-    });
-    session.rows("SELECT property_declaration_id, kind, value FROM properties",
-                 [&](Sqlite::ValueView declarationValue, Sqlite::ValueView kind, Sqlite::ValueView value) {
-                     if (kind.toInteger() == static_cast<int>(DC::PropertyKind::ChildObject))
-                         return;
-                     const auto declaration = DC::PropertyDeclarationId::create(declarationValue.toInteger());
-                     const std::string name = std::format("declaration {}", declaration.internalId());
-                     const DC::PropertyValue stored = DC::propertyValueFromStorage(kind, value);
-                     if (std::holds_alternative<std::monostate>(stored))
-                         fail("a stored value does not read as its kind", std::format("{}\n{} kind {}", input, name, kind.toInteger()));
-                     if (const auto refusal = DC::keptValueRefusal(declaration, name, DC::viewOf(stored), false))
-                         fail("a stored value is one a paste refuses", input + "\n" + *refusal);
-                 });
 }
 
 std::string describe(const QByteArray &objects, const QByteArray &references)
@@ -191,11 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray references = rest.mid(objects.size());
     const std::string input = describe(objects, references);
 
-    for (const char *suffix : {"", "-wal", "-shm"})
-        fs::remove(f.path + suffix);
-    fs::copy_file(f.start, f.path);
-    if (fs::exists(f.start + "-wal"))
-        fs::copy_file(f.start + "-wal", f.path + "-wal");
+    ProjectFileFuzzing::restore(f.start, f.path);
 
     {
         Session session(f.path);

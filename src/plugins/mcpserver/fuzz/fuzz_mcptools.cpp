@@ -18,6 +18,7 @@
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitereadstatement.h>
 
+#include <designercore/fuzz/projectfilefuzzing.h>
 #include <fuzz/fuzzsupport.h>
 
 #include <QGuiApplication>
@@ -50,11 +51,7 @@ constexpr int MostCalls = 24;
 // A call that takes longer has not answered: the watchdog stops the run.
 constexpr auto AnswerTime = std::chrono::seconds(20);
 
-[[noreturn]] void fail(const char *what, const std::string &detail)
-{
-    std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
-    std::abort();
-}
+using ProjectFileFuzzing::fail;
 
 class OpenProject : public Mcp::ProjectAccess
 {
@@ -66,35 +63,14 @@ public:
 
 // One open project file, its model and the tools over it, as the plugin
 // sets them up in the program.
-struct Session
+struct Session : ProjectFileFuzzing::Session
 {
     explicit Session(const std::string &path)
+        : ProjectFileFuzzing::Session(path)
     {
-        resources = std::make_unique<DC::ProjectResources>(path, &observers, nullptr, DC::ProjectActivationContext{});
-        current = &resources->storage();
-        model.attachProject(resources->storage(), resources->cacheStorage());
         access.project = {path, fs::path(path).stem().string()};
     }
 
-    ~Session()
-    {
-        model.detachProject();
-        current = nullptr;
-    }
-
-    template<typename Read>
-    void rows(std::string_view sql, Read read)
-    {
-        Sqlite::SingleThreadedDatabase &database = resources->projectDatabase();
-        Sqlite::DatabaseLockGuard lock{database};
-        Sqlite::ReadStatement<3> statement(sql, database);
-        statement.readCallback(read);
-    }
-
-    DC::ProjectModelObservers observers;
-    std::unique_ptr<DC::ProjectResources> resources;
-    DC::ProjectStorageInterface *current = nullptr;
-    DC::ProjectModel model{&current, &observers, nullptr, nullptr};
     OpenProject access;
     Mcp::Commands commands{&access, &model};
 };
@@ -198,15 +174,7 @@ std::string withIds(std::string_view arguments, const std::vector<long long> &id
 
 void checkFile(Session &session, const std::string &call)
 {
-    std::vector<std::string> integrity;
-    session.rows("SELECT integrity_check, 0, 0 FROM pragma_integrity_check", [&](Sqlite::ValueView row, auto, auto) {
-        integrity.emplace_back(row.toStringView());
-    });
-    if (integrity != std::vector<std::string>{"ok"})
-        fail("the file fails its integrity check", call + "\n" + integrity.front());
-    session.rows("SELECT \"table\", rowid, parent FROM pragma_foreign_key_check", [&](Sqlite::ValueView table, auto, auto) {
-        fail("the file fails its foreign key check", call + "\n" + std::string(table.toStringView()));
-    });
+    ProjectFileFuzzing::checkIntegrity(session, call);
 
     const auto checked = [&](std::string_view what, auto check) {
         try {
@@ -215,26 +183,19 @@ void checkFile(Session &session, const std::string &call)
             fail("a stored value breaks the value rules", std::format("{}\n{}: {}", call, what, error.what()));
         }
     };
-    session.rows("SELECT property_declaration_id, kind, value FROM properties",
-                 [&](Sqlite::ValueView declarationValue, Sqlite::ValueView kind, Sqlite::ValueView value) {
-                     const auto declaration = static_cast<std::uint32_t>(declarationValue.toInteger());
-                     const std::string name = std::format("declaration {}", declaration);
-                     if (kind.toInteger() == static_cast<int>(DC::PropertyKind::ChildObject))
-                         return;
-                     const DC::PropertyValue stored = DC::propertyValueFromStorage(kind, value);
-                     if (std::holds_alternative<std::monostate>(stored))
-                         fail("a stored value does not read as its kind", std::format("{}\n{} kind {}", call, name, kind.toInteger()));
-                     checked(name, [&] {
-                         if (const auto *number = std::get_if<double>(&stored))
-                             Mcp::checkNumberValue(declaration, name, *number, false);
-                         else if (const auto *integer = std::get_if<long long>(&stored))
-                             Mcp::checkNumberValue(declaration, name, double(*integer), true);
-                         else if (const auto *text = std::get_if<Utils::ShortString>(&stored))
-                             Mcp::checkTextValue(name, std::string_view(*text));
-                         else if (const auto *numbers = std::get_if<QList<double>>(&stored))
-                             Mcp::checkNumberListValue(declaration, name, *numbers);
-                     });
-                 });
+    ProjectFileFuzzing::forEachStoredValue(session, call, [&](std::uint32_t declaration, const std::string &name,
+                                                              const DC::PropertyValue &stored) {
+        checked(name, [&] {
+            if (const auto *number = std::get_if<double>(&stored))
+                Mcp::checkNumberValue(declaration, name, *number, false);
+            else if (const auto *integer = std::get_if<long long>(&stored))
+                Mcp::checkNumberValue(declaration, name, double(*integer), true);
+            else if (const auto *text = std::get_if<Utils::ShortString>(&stored))
+                Mcp::checkTextValue(name, std::string_view(*text));
+            else if (const auto *numbers = std::get_if<QList<double>>(&stored))
+                Mcp::checkNumberListValue(declaration, name, *numbers);
+        });
+    });
     const auto names = [&](std::string_view sql) {
         session.rows(sql, [&](Sqlite::ValueView name, Sqlite::ValueView id, auto) {
             if (name.type() == Sqlite::ValueType::Null)
@@ -321,11 +282,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     Fixture &f = fixture();
-    for (const char *suffix : {"", "-wal", "-shm"})
-        fs::remove(f.path + suffix);
-    fs::copy_file(f.start, f.path);
-    if (fs::exists(f.start + "-wal"))
-        fs::copy_file(f.start + "-wal", f.path + "-wal");
+    ProjectFileFuzzing::restore(f.start, f.path);
 
     Session session(f.path);
     std::vector<long long> ids = f.startIds;
