@@ -9,6 +9,7 @@
 // every stored value reads as its kind and keeps to the range a paste is
 // checked against, and the project opens again.
 
+#include <assets/assetimport.h>
 #include <commonprojectmodelactions/clipboardrecord.h>
 #include <commonprojectmodelactions/modelactions.h>
 
@@ -22,7 +23,9 @@
 #include <fuzz/fuzzsupport.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QMimeData>
 
 #include <cstring>
@@ -55,6 +58,17 @@ struct Fixture
     std::vector<DC::NodeId> objects;
 };
 
+QByteArray pngOf(Qt::GlobalColor color)
+{
+    QImage dot(4, 3, QImage::Format_ARGB32);
+    dot.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    dot.save(&buffer, "PNG");
+    return png;
+}
+
 DC::ObjectId create(DC::ProjectModel &model, DC::TypeId type, DC::NodeId parent, std::uint32_t kind,
                     DC::PropertyAssignments properties = {})
 {
@@ -67,7 +81,8 @@ DC::ObjectId create(DC::ProjectModel &model, DC::TypeId type, DC::NodeId parent,
 }
 
 // The starting project: a page holding a frame with a rectangle and a text
-// in it, and a rectangle beside the frame.
+// in it, a rectangle beside the frame and an image layer of an asset, whose
+// copy brings the asset's bytes along in the references.
 void makeStart(Fixture &f)
 {
     Session session(f.start);
@@ -80,8 +95,17 @@ void makeStart(Fixture &f)
     const DC::ObjectId inner = create(model, BuiltinIds::Type::Rectangle, f.frame, 0, {{Property::Item::x, 12.5}});
     const DC::ObjectId label = create(model, BuiltinIds::Type::Text, f.frame, 0);
     const DC::ObjectId loose = create(model, BuiltinIds::Type::Rectangle, f.page, 0, {{Property::Item::width, 40.0}});
+    auto decoded = Assets::decodeImage(pngOf(Qt::red), "Dot");
+    if (!std::holds_alternative<Assets::ImportedFile>(decoded))
+        fail("the starting project's image does not decode", "Dot");
+    Assets::ImportFiles files;
+    files.files.push_back(std::move(std::get<Assets::ImportedFile>(decoded)));
+    const auto stored = Assets::storeImportedAssets(model, Assets::ImportResult{std::move(files)});
+    const DC::ObjectId image = create(model, BuiltinIds::Type::Image, f.page, 0,
+                                      {{Property::ImageBase::source, stored.at(0).assetId}});
     transaction.commit("Set up");
-    f.objects = {f.frame, DC::NodeId{inner.internalId()}, DC::NodeId{label.internalId()}, DC::NodeId{loose.internalId()}};
+    f.objects = {f.frame, DC::NodeId{inner.internalId()}, DC::NodeId{label.internalId()}, DC::NodeId{loose.internalId()},
+                 DC::NodeId{image.internalId()}};
 }
 
 Fixture &fixture()
@@ -174,8 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 }
 
 // What a copy of the starting project's objects puts on the clipboard, each
-// alone and all together, with and without the references, and damaged
-// copies of the whole.
+// alone and all together, with and without the references and as if copied
+// in another project, and damaged copies of the whole.
 extern "C" void orvexFuzzSeeds(const char *directory)
 {
     Fixture &f = fixture();
@@ -203,9 +227,18 @@ extern "C" void orvexFuzzSeeds(const char *directory)
         };
         FuzzSupport::writeSeed(directory, name, input(true));
         FuzzSupport::writeSeed(directory, name + QStringLiteral("-no-references"), input(false));
+        // As copied in another project whose image differs: the paste brings
+        // the asset in.
+        ClipboardReferences elsewhere = decodeClipboardReferences(references);
+        elsewhere.source = "another project";
+        for (ClipboardAsset &asset : elsewhere.assets)
+            asset.content = pngOf(Qt::blue);
+        QByteArray fromElsewhere = input(false);
+        fromElsewhere.append(encodeClipboardReferences(elsewhere));
+        FuzzSupport::writeSeed(directory, name + QStringLiteral("-from-another-project"), fromElsewhere);
         return input(true);
     };
-    const char *names[] = {"frame", "inner-rectangle", "text", "loose-rectangle"};
+    const char *names[] = {"frame", "inner-rectangle", "text", "loose-rectangle", "image"};
     for (std::size_t index = 0; index < f.objects.size(); ++index)
         seed(QString::fromLatin1(names[index]), {&f.objects[index], 1}, index == 0);
     FuzzSupport::writeDamagedSeeds(directory, seed(QStringLiteral("all"), f.objects, true), 5);
