@@ -14,7 +14,6 @@
 #include <commonprojectmodelactions/modelactions.h>
 
 #include <designercore/fuzz/projectfilefuzzing.h>
-#include <designercore/model/exceptions.h>
 #include <designercore/model/valueranges.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <sqlite/sqlitelibraryinitializer.h>
@@ -138,6 +137,17 @@ void checkFile(Session &session, const std::string &input)
     });
 }
 
+// What a paste adds to: the layers, the assets and the undo history.
+std::string contents(Session &session)
+{
+    std::string text;
+    session.rows("SELECT (SELECT count(*) FROM nodes), (SELECT count(*) FROM asset), (SELECT count(*) FROM history)",
+                 [&](Sqlite::ValueView nodes, Sqlite::ValueView assets, Sqlite::ValueView history) {
+                     text = std::format("{} {} {}", nodes.toInteger(), assets.toInteger(), history.toInteger());
+                 });
+    return text;
+}
+
 std::string describe(const QByteArray &objects, const QByteArray &references)
 {
     return std::format("objects {} bytes, references {} bytes", objects.size(), references.size());
@@ -180,10 +190,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         clipboard.setData(QString::fromLatin1(projectObjectsMimeType()), objects);
         if (!references.isEmpty())
             clipboard.setData(QString::fromLatin1(projectReferencesMimeType()), references);
+        const std::string before = contents(session);
         try {
             paste.pasteObjects(clipboard);
-        } catch (const DC::ValueOutOfRange &) {
-            // Refused with the reason the designer is told; nothing pasted.
+        } catch (const std::exception &) {
+            // Refused: the command tells the designer why, and nothing is
+            // written.
+            if (contents(session) != before)
+                fail("a refused paste changed the project", input);
         }
         checkFile(session, input);
     }
