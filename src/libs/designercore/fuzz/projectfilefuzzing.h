@@ -84,13 +84,19 @@ inline void checkIntegrity(Session &session, const std::string &input)
     });
 }
 
-// Hands `check` each stored value but the property objects, with the
-// declaration's id and a name for it, once the value reads as its kind.
+// Hands `check` each stored value but the property objects and the values
+// written as no value (no kind and no value: an empty text, an unset asset),
+// with the declaration's id and a name for it, once the value reads as its
+// kind.
 template<typename Check>
 void forEachStoredValue(Session &session, const std::string &input, Check check)
 {
     session.rows("SELECT property_declaration_id, kind, value FROM properties",
                  [&](Sqlite::ValueView declaration, Sqlite::ValueView kind, Sqlite::ValueView value) {
+                     if (kind.type() == Sqlite::ValueType::Null && value.type() == Sqlite::ValueType::Null)
+                         return;
+                     if (declaration.type() != Sqlite::ValueType::Integer || kind.type() != Sqlite::ValueType::Integer)
+                         fail("a stored value has no declaration or kind", input);
                      if (kind.toInteger() == static_cast<int>(DesignerCore::PropertyKind::ChildObject))
                          return;
                      const auto id = static_cast<std::uint32_t>(declaration.toInteger());
