@@ -7,7 +7,8 @@
 //
 // After each paste the file passes its integrity and foreign key checks,
 // every stored value reads as its kind and keeps to the range a paste is
-// checked against, and the project opens again.
+// checked against, and the project opens again; a paste the command refuses
+// leaves the layers, assets and undo history as they were.
 
 #include <assets/assetimport.h>
 #include <commonprojectmodelactions/clipboardrecord.h>
