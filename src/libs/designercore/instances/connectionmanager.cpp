@@ -269,6 +269,9 @@ void ConnectionManager::connectPuppet(PuppetConnection &connection, int killTime
     if (!accepted)
         throw PuppetConnectionError(connection.name);
     connection.channel->attachSocket(std::move(accepted));
+    // Its one connection is made: the server and its socket file go, so that
+    // a program killed later leaves nothing in the temporary folder.
+    connection.server.reset();
 }
 
 void ConnectionManager::createKillTimers()

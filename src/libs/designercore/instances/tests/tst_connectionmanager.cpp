@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -152,6 +153,10 @@ TEST_F(PuppetConnections, StartsAnEditorAndARenderPuppetThatSynchronizeAndEndNor
         EXPECT_GE(mappings.size(), 2);
         for (const QString &mapping : mappings)
             EXPECT_TRUE(mapping.endsWith(QStringLiteral(" (deleted)"))) << mapping.toStdString();
+        // Nor does the server the puppet connected to: a program killed
+        // afterwards leaves no socket in the temporary folder.
+        const QString socket = QDir(QDir::tempPath()).filePath(arguments.at(0));
+        EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
     }
     EXPECT_TRUE(m_proxy.synchronize());
 
