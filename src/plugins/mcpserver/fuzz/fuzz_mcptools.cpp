@@ -12,13 +12,11 @@
 #include <mcpserver/commands.h>
 #include <mcpserver/valuerules.h>
 
+#include <designercore/fuzz/projectfilefuzzing.h>
 #include <designercore/model/propertyvalue.h>
 #include <designercore/projectmodel/projectmodel.h>
-#include <designercore/projectstorage/projectresources.h>
 #include <sqlite/sqlitelibraryinitializer.h>
-#include <sqlite/sqlitereadstatement.h>
 
-#include <designercore/fuzz/projectfilefuzzing.h>
 #include <fuzz/fuzzsupport.h>
 
 #include <QGuiApplication>
@@ -29,8 +27,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <format>
 #include <memory>
