@@ -37,6 +37,12 @@ protected:
     }
 
 
+    // The socket file of the server the puppet was told to connect to.
+    static QString serverSocket(const ConnectionManager &manager, int index)
+    {
+        return QDir(QDir::tempPath()).filePath(manager.connections().at(index).process->arguments().at(0));
+    }
+
     // The shared memory a process maps; other tests may make their own
     // rings meanwhile, so the folder itself says nothing.
     static QStringList sharedMemoryMappings(qint64 pid)
@@ -155,8 +161,7 @@ TEST_F(PuppetConnections, StartsAnEditorAndARenderPuppetThatSynchronizeAndEndNor
             EXPECT_TRUE(mapping.endsWith(QStringLiteral(" (deleted)"))) << mapping.toStdString();
         // Nor does the server the puppet connected to: a program killed
         // afterwards leaves no socket in the temporary folder.
-        const QString socket = QDir(QDir::tempPath()).filePath(arguments.at(0));
-        EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(serverSocket(*manager, index))) << serverSocket(*manager, index).toStdString();
     }
     EXPECT_TRUE(m_proxy.synchronize());
 
@@ -187,6 +192,9 @@ TEST_F(PuppetConnections, AKilledRenderPuppetRestartsBothAtMostThreeTimesWithinA
             }));
             EXPECT_NE(pid(*manager, 0), editor);
             EXPECT_NE(pid(*manager, 1), render);
+            // The restarted puppets' servers go once they are connected too.
+            for (int index = 0; index < 2; ++index)
+                EXPECT_FALSE(QFileInfo::exists(serverSocket(*manager, index))) << serverSocket(*manager, index).toStdString();
             EXPECT_FALSE(linesWith(capture, QStringLiteral("Process \"Render")).filter("crashed: with exitCode:").isEmpty())
                 << capture.messages().join(u'\n').toStdString();
             EXPECT_TRUE(m_proxy.synchronize());
