@@ -15,6 +15,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -371,6 +373,32 @@ TEST_F(Endpoint, RequestsForAnotherHostAreForbidden)
                                                       {"Host: evil.example", TestAuthorization}, {}, false));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 403);
+}
+
+// A JSON text is UTF-8: bytes of a body that are not, wherever the answer
+// quotes them, come back as U+FFFD.
+TEST_F(Endpoint, AnswersAreUtf8WhateverTheBodyHeld)
+{
+    const struct
+    {
+        std::string body;
+        std::string quoted;
+    } cases[] = {
+        {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"pi\xffng\"}", "pi\ufffdng"},
+        {"{\"jsonrpc\":\"2.0\",\"id\":\"a\xc3\",\"method\":\"nothing\"}", "a\ufffd"},
+        {"{\"jsonrpc\":\"2.\xed\xa0\x80\",\"id\":2,\"method\":\"ping\"}", "2.\ufffd\ufffd\ufffd"},
+        {"{\"jsonrpc\":\"2.0\" \xf4\x90\x80\x80 }", "\ufffd\ufffd\ufffd\ufffd"},
+    };
+    for (const auto &[body, quoted] : cases) {
+        const auto reply = post({}, body);
+        ASSERT_TRUE(reply);
+        QJsonParseError error;
+        const QJsonDocument answer = QJsonDocument::fromJson(QByteArray::fromStdString(reply->body), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << reply->body;
+        EXPECT_TRUE(answer.object().contains("error")) << reply->body;
+        EXPECT_TRUE(answer.toJson(QJsonDocument::Compact).contains(QString::fromUtf8(quoted).toUtf8()))
+            << reply->body;
+    }
 }
 
 TEST_F(Endpoint, ProtocolVersionsOutsideTheTableAndEmptyBodiesAreBadRequests)

@@ -204,6 +204,30 @@ TEST(JsonRpcString, EveryTextReadsBackAsItself)
     }
 }
 
+// Well-formed UTF-8 is written as it is; each ill-formed sequence becomes
+// one U+FFFD for its longest start that could have begun a character.
+TEST(JsonRpcString, IllFormedUtf8BecomesReplacementCharacters)
+{
+    const std::string r = "\xef\xbf\xbd";
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa8 \xf4\x8f\xbf\xbf", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xa8 \xf4\x8f\xbf\xbf"},
+        {"a\x80" "b", "a" + r + "b"},              // a lone continuation byte
+        {"\xc0\xaf", r + r},                       // overlong
+        {"\xe0\x80\xaf", r + r + r},              // overlong
+        {"\xed\xa0\x80", r + r + r},              // a surrogate
+        {"\xf4\x90\x80\x80", r + r + r + r},     // past U+10FFFF
+        {"\xe2\x82", r},                           // cut short at the end
+        {"\xe2\x82x\xf0\x9f\x8e", r + "x" + r}, // cut short before a byte
+        {"\xff\xfe", r + r},
+        {std::string(9, 'a') + "\xc3" + std::string(9, 'b'), std::string(9, 'a') + r + std::string(9, 'b')},
+    };
+    for (const auto &[text, expected] : cases) {
+        std::string written;
+        JsonRpc::writeString(written, text);
+        EXPECT_EQ(written, "\"" + expected + "\"");
+    }
+}
+
 TEST(JsonRpcCall, AMethodThatThrowsIsAnInternalErrorAndServingGoesOn)
 {
     JsonRpcServer server = testServer();
