@@ -80,6 +80,12 @@ std::optional<QByteArrayView> raw(const std::optional<glz::raw_json_view> &value
     return view(value->str);
 }
 
+} // namespace
+
+// Outside the anonymous namespace: clang cannot reflect the members of a
+// record of internal linkage through glaze.
+inline namespace AcpWireRecords {
+
 // --- envelopes
 
 struct WireRequest
@@ -419,6 +425,10 @@ struct WireSdkMessage
     std::string sessionId;
     WireSdkMessageBody message;
 };
+
+} // namespace AcpWireRecords
+
+namespace {
 
 QList<AcpConfigOption> convertConfigOptions(const std::vector<WireConfigOption> &wireOptions)
 {

@@ -8,13 +8,19 @@
 
 namespace AiAssistant {
 
-namespace {
+// Outside the anonymous namespace: clang cannot reflect the members of a
+// record of internal linkage through glaze.
+inline namespace AgentRecords {
 
 struct CodexConfig
 {
     std::vector<int> notify;
     std::string developer_instructions;
 };
+
+} // namespace AgentRecords
+
+namespace {
 
 QString codexConfig()
 {
