@@ -18,9 +18,7 @@ namespace {
 
 void ensureApplication()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    FuzzSupport::application<QGuiApplication>("fuzz_frame"); // images in frames need it
-    FuzzSupport::silenceMessages();
+    FuzzSupport::offscreenApplication<QGuiApplication>("fuzz_frame"); // images in frames need it
 }
 
 } // namespace

@@ -25,9 +25,7 @@ constexpr std::size_t capacity = 4096;
 
 void ensureApplication()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    FuzzSupport::application<QGuiApplication>("fuzz_ring");
-    FuzzSupport::silenceMessages();
+    FuzzSupport::offscreenApplication<QGuiApplication>("fuzz_ring");
 }
 
 struct alignas(128) HeaderBlock

@@ -109,14 +109,6 @@ Application &application(const char *name)
     return instance;
 }
 
-// The target's folder for the files it writes, made at the first call after
-// the application and removed when the run ends, before the application goes.
-inline const QTemporaryDir &temporaryDirectory()
-{
-    static QTemporaryDir directory;
-    return directory;
-}
-
 // Silences Qt's messages: the targets read broken input on purpose.
 inline void silenceMessages()
 {
@@ -126,6 +118,25 @@ inline void silenceMessages()
             std::abort();
         }
     });
+}
+
+// The target's application on the offscreen platform, with Qt's messages
+// silenced; made at the first call.
+template<typename Application>
+Application &offscreenApplication(const char *name)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application &instance = application<Application>(name);
+    silenceMessages();
+    return instance;
+}
+
+// The target's folder for the files it writes, made at the first call after
+// the application and removed when the run ends, before the application goes.
+inline const QTemporaryDir &temporaryDirectory()
+{
+    static QTemporaryDir directory;
+    return directory;
 }
 
 } // namespace FuzzSupport

@@ -205,9 +205,7 @@ struct Session
 
 void ensureApplication()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    FuzzSupport::application<QGuiApplication>("fuzz_acp");
-    FuzzSupport::silenceMessages();
+    FuzzSupport::offscreenApplication<QGuiApplication>("fuzz_acp");
     (void) FuzzSupport::temporaryDirectory();
 }
 
