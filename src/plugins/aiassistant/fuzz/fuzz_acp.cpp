@@ -25,6 +25,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -42,6 +43,12 @@ using namespace AiAssistant;
 {
     std::fprintf(stderr, "fuzz_acp: %s: %.2000s\n", what, detail.constData());
     std::abort();
+}
+
+// One JSON value as compact text.
+QByteArray jsonText(const QJsonValue &value)
+{
+    return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).chopped(1).sliced(1);
 }
 
 class ScriptTransport final : public AcpTransportInterface
@@ -113,8 +120,7 @@ private:
             fail("a message without jsonrpc 2.0", data);
         if (message.contains("method") && message.contains("id")) {
             const QJsonValue id = message.value("id");
-            openRequests.push_back(id.isString() ? QJsonDocument(QJsonObject{{"id", id}}).toJson(QJsonDocument::Compact).mid(6).chopped(1)
-                                                 : QByteArray::number(id.toInteger()));
+            openRequests.push_back(jsonText(id));
         }
     }
 
@@ -308,10 +314,7 @@ void step(Session &session, QByteArrayView line)
             session.transport.output("{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"result\":" + rest.toByteArray() + "}\n");
         } else {
             const QByteArray code = word(rest);
-            const QByteArray message = QJsonDocument(QJsonObject{{"m", QString::fromUtf8(rest)}})
-                                           .toJson(QJsonDocument::Compact)
-                                           .mid(5)
-                                           .chopped(1);
+            const QByteArray message = jsonText(QString::fromUtf8(rest));
             session.transport.output("{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"error\":{\"code\":"
                                      + QByteArray::number(code.toLongLong()) + ",\"message\":" + message + "}}\n");
         }
