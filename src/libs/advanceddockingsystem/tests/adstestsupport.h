@@ -11,6 +11,8 @@
 #include <advanceddockingsystem/dockwidget.h>
 #include <advanceddockingsystem/dockwidgettab.h>
 
+#include "adsprogramconfig.h"
+
 #include <testsupport/messagecapture.h>
 
 #include <gtest/gtest.h>
@@ -23,14 +25,6 @@
 #include <memory>
 
 namespace AdsTest {
-
-// The word the main window runs with.
-inline constexpr unsigned int ProgramConfig = 0x00A40919;
-
-inline void useProgramConfig()
-{
-    ADS::DockManager::setConfigFlags(ADS::ConfigFlags(ProgramConfig));
-}
 
 // A manager as the whole content of a window of a fixed size.
 class ManagerTest : public ::testing::Test
