@@ -1,5 +1,7 @@
 #include "internal.h"
 
+#include <unicode/utf8.h>
+
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -449,6 +451,11 @@ namespace CrashSdk::Internal {
 
 void appendJsonString(std::string &out, std::string_view text)
 {
+    // A JSON text is UTF-8; a path of a loaded module, say, may not be.
+    if (!Unicode::isUtf8(text)) {
+        appendJsonString(out, Unicode::wellFormedUtf8(text));
+        return;
+    }
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     for (const char c : text) {

@@ -13,12 +13,18 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,6 +301,49 @@ TEST(CrashSdkUpload, PostsStoredAndCapturedEnvelopesAndDeletesWhatWasDelivered)
     const QJsonObject session = sessionEnvelope->item("session")->json();
     EXPECT_EQ(session.value("status").toString(), "exited");
     EXPECT_EQ(session.value("errors").toInt(), 1);
+}
+
+// A JSON text is UTF-8, and the paths of the loaded modules an event lists
+// need not be: a library loaded from a folder whose name is not UTF-8 is
+// listed with U+FFFD in its path, and the event reads as JSON.
+TEST(CrashSdkUpload, EventsAreUtf8WhateverTheModulesPathsHold)
+{
+    void *stub = dlopen("libdl.so.2", RTLD_NOW);
+    ASSERT_TRUE(stub);
+    link_map *map = nullptr;
+    ASSERT_EQ(dlinfo(stub, RTLD_DI_LINKMAP, &map), 0);
+    QTemporaryDir dir;
+    const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/lib\xff\xfe";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string copy = folder + "/libcopy.so";
+    // The folder's name has no QString: the copy goes by its bytes.
+    std::error_code error;
+    std::filesystem::copy_file(map->l_name, copy, error);
+    ASSERT_FALSE(error) << error.message();
+    void *loaded = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(loaded) << dlerror();
+
+    Receiver receiver;
+    ASSERT_EQ(initSdk(receiver.dsn(testKey), dir.filePath("database")), 0);
+    sentry_capture_event(sentry_value_new_message_event(SENTRY_LEVEL_ERROR, "tests", "x"));
+    EXPECT_EQ(sentry_flush(20000), 0);
+    sentry_close();
+    dlclose(loaded);
+    dlclose(stub);
+    std::filesystem::remove_all(folder, error);
+
+    const auto requests = receiver.requests();
+    ASSERT_FALSE(requests.empty());
+    const auto envelope = parseEnvelope(QByteArray::fromStdString(requests[0].body));
+    ASSERT_TRUE(envelope && envelope->item("event")) << requests[0].body;
+    QJsonParseError parseError;
+    const QJsonDocument event = QJsonDocument::fromJson(envelope->item("event")->payload, &parseError);
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << requests[0].body;
+    const QJsonArray images = event.object().value("debug_meta").toObject().value("images").toArray();
+    const bool listed = std::ranges::any_of(images, [](const QJsonValue &image) {
+        return image.toObject().value("code_file").toString().endsWith(u"/lib\ufffd\ufffd/libcopy.so");
+    });
+    EXPECT_TRUE(listed) << requests[0].body;
 }
 
 TEST(CrashSdkUpload, UndeliveredEnvelopesStayAndFlushSaysSo)
