@@ -20,11 +20,12 @@
 #include <aiassistant/acpclient.h>
 #include <aiassistant/aichatengine.h>
 #include <aiassistant/conversationmodel.h>
+#include <aiassistant/sessionstore.h>
+#include <utils/settings.h>
 
 #include <fuzz/fuzzsupport.h>
 
 #include <QGuiApplication>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -146,34 +147,14 @@ private:
     std::function<void()> m_callback;
 };
 
-struct Stores
-{
-    QHash<QString, QString> values;
-    QHash<QString, qint64> tokens;
-};
-
-SessionStore memoryStore(Stores &stores)
-{
-    SessionStore store;
-    store.saveSessionId = [&stores](const QString &agent, const QString &id) { stores.values["s/" + agent] = id; };
-    store.sessionId = [&stores](const QString &agent) { return stores.values.value("s/" + agent); };
-    store.removeSession = [&stores](const QString &agent) { stores.values.remove("s/" + agent); };
-    store.saveConfigOption = [&stores](const QString &agent, const QString &option, const QString &value) {
-        stores.values["o/" + agent + "/" + option] = value;
-    };
-    store.configOption = [&stores](const QString &agent, const QString &option) {
-        return stores.values.value("o/" + agent + "/" + option);
-    };
-    store.saveContextTokens = [&stores](const QString &agent, qint64 count) { stores.tokens[agent] = count; };
-    store.contextTokens = [&stores](const QString &agent) { return stores.tokens.value(agent); };
-    return store;
-}
-
 // One run's program side, made anew for every input.
 struct Session
 {
     Session()
     {
+        // The program's own store over a settings file; each input starts
+        // with it empty.
+        settings.clear();
         conversation.setAgentName(QStringLiteral("Agent"));
         client.setObserver(&engine);
     }
@@ -194,13 +175,14 @@ struct Session
         config.workingDirectory = FuzzSupport::temporaryDirectory().path();
         config.mcpServer = [] { return ownMcpServer(QStringLiteral("http://127.0.0.1:45873/mcp"), "Bearer secret"); };
         config.onSignInRequired = [] {};
-        config.store = memoryStore(stores);
+        config.store = settingsSessionStore(settings);
         return config;
     }
 
     QString agentId = QStringLiteral("claude-code");
     qint64 nextAgentId = 1000;
-    Stores stores;
+    Utils::Settings settings{FuzzSupport::temporaryDirectory().filePath(QStringLiteral("settings.ini")),
+                             QSettings::IniFormat};
     ScriptTransport transport;
     ManualTimer timer;
     ConversationModel conversation;
