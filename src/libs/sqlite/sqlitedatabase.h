@@ -109,6 +109,21 @@ public:
     // set; returning true retries.
     void setBusyHandler(BusyHandler busyHandler);
 
+    // What identifies a file's content: the file itself and when it was last
+    // written or changed, so that even a copy written into it with its times
+    // set back differs.
+    struct FileState
+    {
+        bool valid = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modified = 0;
+        long long changed = 0;
+        friend bool operator==(const FileState &, const FileState &) = default;
+    };
+    static FileState fileState(const std::string &path) noexcept;
+
     // When set, a commit after the file was renamed, moved or deleted since
     // the opening fails with CannotWriteToMovedDatabase and leaves the
     // transaction open for the rollback: the log sits beside the old name,
@@ -205,19 +220,6 @@ protected:
     void afterWriteBack() noexcept { rememberFileState(); }
 
 private:
-    // What identifies the file's content as this connection last wrote it.
-    struct FileState
-    {
-        bool valid = false;
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        long long size = 0;
-        long long modified = 0;
-        long long changed = 0;
-        friend bool operator==(const FileState &, const FileState &) = default;
-    };
-    static FileState fileState(const std::string &path) noexcept;
-
     SqliteDatabaseBackend m_backend;
     BusyHandler m_busyHandler;
     SourceLocation m_creationLocation;

@@ -217,6 +217,9 @@ void ProjectCacheStorage::initializeTables(Sqlite::SingleThreadedDatabase &datab
     initializeInstancePropertiesTable(database);
     initializeInstanceImagesTable(database);
     initializeInstanceInfosTable(database);
+    Sqlite::StrictTable table = cacheTable("project_file");
+    table.addColumn("stamp", Sqlite::StrictColumnType::Text);
+    table.initialize(database);
 }
 
 void ProjectCacheStorage::initializeInstancePropertiesTable(Sqlite::SingleThreadedDatabase &database)
@@ -562,6 +565,32 @@ void ProjectCacheStorage::storeInstanceImages()
         }
     }
     data.pendingImages.clear();
+}
+
+void ProjectCacheStorage::keepOnlyForProjectFile(std::string_view stamp)
+{
+    Sqlite::ExclusiveTransaction transaction{m_database};
+    bool same = false;
+    Sqlite::ReadStatement<1> stored("SELECT stamp FROM project_file", m_database);
+    stored.readCallback([&](Sqlite::ValueView value) {
+        same = same || (!stamp.empty() && value.type() == Sqlite::ValueType::Text && value.toStringView() == stamp);
+    });
+    if (!same) {
+        m_database.execute("DELETE FROM instance_images");
+        m_database.execute("DELETE FROM instance_infos");
+        m_database.execute("DELETE FROM instance_properties");
+    }
+    m_database.execute("DELETE FROM project_file");
+    transaction.commit();
+}
+
+void ProjectCacheStorage::rememberProjectFile(std::string_view stamp)
+{
+    Sqlite::ExclusiveTransaction transaction{m_database};
+    m_database.execute("DELETE FROM project_file");
+    Sqlite::WriteStatement<1> insert("INSERT INTO project_file(stamp) VALUES(?1)", m_database);
+    insert.write(stamp);
+    transaction.commit();
 }
 
 void ProjectCacheStorage::keepOnlyNodes(std::span<const int> nodes)

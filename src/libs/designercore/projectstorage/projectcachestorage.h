@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace Sqlite {
@@ -102,6 +103,15 @@ public:
     // Asked before an image is stored: an image of a node the project no
     // longer has is dropped, however late the render process sent it.
     void setNodeFilter(std::function<bool(NodeId)> exists) { m_nodeExists = std::move(exists); }
+
+    // The cache holds what was drawn of one state of one project file: the
+    // file's stamp, written when the project closed. Opening over another
+    // stamp (the file replaced, restored or written by another program
+    // since, or a program killed with it open) empties the cache. Either
+    // way it is trusted again only after the next clean close. Each takes
+    // the lock and a transaction of its own.
+    void keepOnlyForProjectFile(std::string_view stamp);
+    void rememberProjectFile(std::string_view stamp);
 
     // Removes everything stored for nodes other than the given ones and
     // gives the freed space back to the file system. Takes the lock and a

@@ -82,6 +82,15 @@ Sqlite::DatabaseSettings cacheDatabaseSettings(std::string_view projectPath,
     return settings;
 }
 
+// What the cache keeps of the project file's state; empty for no file,
+// which no cache matches.
+std::string stampText(const Sqlite::BasicDatabase::FileState &state)
+{
+    if (!state.valid)
+        return {};
+    return std::format("{} {} {} {} {}", state.device, state.inode, state.size, state.modified, state.changed);
+}
+
 struct UnreachableNode
 {
     NodeId id;
@@ -167,6 +176,8 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     // environment is not new when its file is already there.
     : m_projectFileExisted(fileExists(projectDatabasePath(projectPath)))
     , m_projectPath(projectPath)
+    , m_fileAtOpen(m_projectFileExisted ? Sqlite::BasicDatabase::fileState(projectDatabasePath(projectPath))
+                                        : Sqlite::BasicDatabase::FileState{})
     , m_fileLock(projectDatabasePath(projectPath))
     , m_cacheSettings(cacheDatabaseSettings(projectPath, context, m_projectFileExisted))
     // Nothing may write to a file before it is known to be a project.
@@ -223,6 +234,9 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         transaction.commit();
     }
     m_cacheStorage.createData();
+    // Only a cache file outlives the run.
+    if (m_cacheDatabase.databaseFilePath().toStringView() != ":memory:")
+        m_cacheStorage.keepOnlyForProjectFile(stampText(m_fileAtOpen));
     m_cacheStorage.setNodeFilter([this](NodeId node) { return m_storage.fetchNode(node).id.isValid(); });
     // A large cache takes a while to clear, which would hold the page back
     // from the screen: with an event loop it is cleared a range of nodes at
@@ -406,6 +420,27 @@ ProjectResources::~ProjectResources()
         m_projectDatabase.walCheckpointFull();
     } catch (const std::exception &error) {
         qCWarning(resourcesLog) << "Writing the project's log back failed:" << error.what();
+        return;
+    }
+    rememberFileInCache();
+}
+
+// Written back, the file holds what the cache was drawn of, unless another
+// program put a file of its own at the path or wrote into this one.
+void ProjectResources::rememberFileInCache() noexcept
+{
+    if (m_cacheDatabase.databaseFilePath().toStringView() == ":memory:" || m_outsideChangeTold)
+        return;
+    try {
+        if (m_projectDatabase.hasMoved() || m_projectDatabase.wasChangedByAnotherProgram())
+            return;
+        const Sqlite::BasicDatabase::FileState now = Sqlite::BasicDatabase::fileState(
+            projectDatabasePath(m_projectPath));
+        if (m_fileAtOpen.valid && (now.device != m_fileAtOpen.device || now.inode != m_fileAtOpen.inode))
+            return;
+        m_cacheStorage.rememberProjectFile(stampText(now));
+    } catch (const std::exception &error) {
+        qCWarning(resourcesLog) << "Noting the project file in its cache failed:" << error.what();
     }
 }
 

@@ -71,10 +71,13 @@ private:
     void syncLog();
     void tellOutsideChange(const char *what);
     void dropCacheOfRemovedNodes() noexcept;
+    void rememberFileInCache() noexcept;
     void sweepCacheRange() noexcept;
 
     bool m_projectFileExisted;
     std::string m_projectPath;
+    // The file as it was before anything opened it.
+    Sqlite::BasicDatabase::FileState m_fileAtOpen;
     // Before the databases: held until both are closed.
     ProjectFileLock m_fileLock;
     // The cache file is looked at for damage while the project file opens.

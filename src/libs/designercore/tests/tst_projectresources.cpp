@@ -39,6 +39,7 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -324,7 +325,8 @@ TEST_F(ProjectResourcesTest, TheCacheFileIsNamedByTheMd5OfTheProjectPath)
                   "INTEGER, bytes_per_line INTEGER, device_pixel_ratio REAL, pixels BLOB) STRICT",
                   "CREATE TABLE instance_infos(node_id INTEGER PRIMARY KEY, info BLOB) STRICT",
                   "CREATE TABLE instance_properties(property_id INTEGER PRIMARY KEY, kind INTEGER, value ANY) "
-                  "STRICT"}));
+                  "STRICT",
+                  "CREATE TABLE project_file(stamp TEXT) STRICT"}));
 }
 
 TEST_F(ProjectResourcesTest, CachePathHelper)
@@ -1536,6 +1538,100 @@ TEST_F(ProjectResourcesTest, AfterAnOpenTheCacheLosesWhatItHoldsOfRemovedLayersA
     EXPECT_EQ(queryTexts(cache, "SELECT count(*) FROM instance_images"), std::vector<std::string>{"2498"});
     EXPECT_EQ(queryTexts(cache, "SELECT count(*) FROM instance_properties"), std::vector<std::string>{"2497"});
     EXPECT_EQ(resources->cacheStorage().fetchInstanceImage(NodeId{made}), renderedImage(qRgb(0, 255, 0)));
+}
+
+// The cache holds what was drawn of the project file as the last clean close
+// left it, under the file's path and node ids, which another project shares.
+// Another file put at the path, another project written into it (even with
+// its times set back), an earlier copy brought back or the program killed
+// with the project open: the next open finds nothing of the old drawings.
+// Left alone, or edited and closed in another session, the cache is kept.
+TEST_F(ProjectResourcesTest, TheCacheIsKeptOnlyForTheFileItWasDrawnOf)
+{
+    namespace fs = std::filesystem;
+    const auto makeProject = [&](const std::string &path) {
+        auto resources = open(path);
+        resources->storage().beginTransaction();
+        const PageId page = resources->storage().createPage({.pageName = "Page", .displayName = "Page"});
+        const ObjectCreationRequest request{.typeId = BuiltinIds::Type::Rectangle, .placement = Placement::under(page)};
+        const ObjectId object = resources->storage().createObjects(std::span(&request, 1)).objectIds.front();
+        resources->storage().commitTransaction("Add a layer");
+        return NodeId{object.internalId()};
+    };
+    const auto edit = [&](const std::string &path) {
+        auto resources = open(path);
+        resources->storage().beginTransaction();
+        resources->storage().createPage({.pageName = "More", .displayName = "More"});
+        resources->storage().commitTransaction("Add a page");
+    };
+    const auto renameOver = [](const QByteArray &bytes, const std::string &path) {
+        const std::string written = path + ".new";
+        ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString(written), bytes));
+        fs::rename(written, path);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(const std::string &path, const QByteArray &other, const QByteArray &earlier)> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"left alone", [](auto &, auto &, auto &) {}, true},
+        {"edited in another session", [&](auto &path, auto &, auto &) { edit(path); }, true},
+        {"another project renamed over it", [&](auto &path, auto &other, auto &) { renameOver(other, path); }, false},
+        {"another project written into it",
+         [](auto &path, auto &other, auto &) {
+             ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString(path), other));
+         },
+         false},
+        {"another project written into it with the times set back",
+         [](auto &path, auto &other, auto &) {
+             struct stat before{};
+             ASSERT_EQ(::stat(path.c_str(), &before), 0);
+             ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString(path), other));
+             const timespec times[] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         },
+         false},
+        {"an earlier copy brought back", [&](auto &path, auto &, auto &earlier) { renameOver(earlier, path); }, false},
+        {"the program killed with it open",
+         [&](auto &path, auto &, auto &) {
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 auto resources = open(path).release();
+                 writeBehindTheCache(resources->cacheDatabase(), 999);
+                 ::_exit(0);
+             }
+             ::waitpid(child, nullptr, 0);
+         },
+         false},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = filePath(std::format("Project {}.orvex", index).c_str());
+        const std::string otherPath = filePath(std::format("Other {}.orvex", index++).c_str());
+        const NodeId node = makeProject(path);
+        ASSERT_EQ(makeProject(otherPath), node) << "the other project must share the node ids";
+        const QByteArray earlier = fileBytes(path);
+        {
+            // Drawn in a session after the copy was taken.
+            auto resources = open(path);
+            writeBehindTheCache(resources->cacheDatabase(), node.internalId());
+            resources->storage().beginTransaction();
+            resources->storage().createPage({.pageName = "Later", .displayName = "Later"});
+            resources->storage().commitTransaction("Add a page");
+        }
+
+        c.change(path, fileBytes(otherPath), earlier);
+
+        auto resources = open(path);
+        EXPECT_EQ(resources->cacheStorage().fetchInstanceImage(node).isNull(), !c.kept);
+        EXPECT_EQ(queryTexts(resources->cacheDatabase(),
+                             "SELECT (SELECT count(*) FROM instance_images) + (SELECT count(*) FROM instance_infos) + "
+                             "(SELECT count(*) FROM instance_properties)"),
+                  std::vector<std::string>{c.kept ? "3" : "0"});
+    }
 }
 
 // A gesture holds its transaction open between events: the clearing waits

@@ -35,12 +35,13 @@ inline void editProjectFile(const std::string &file,
     model.detachProject();
 }
 
-enum class RectangleLooks { Hues, Distinct };
+enum class RectangleLooks { Hues, Distinct, Grey };
 
 // A page "Home" of `count` rectangles as the rectangle tool makes them (its
 // name, type and values), in a grid of 100 columns, 30 apart, in 360 hues;
 // or, Distinct, no two layers alike: each rectangle of a colour, a size and
-// a radius of its own, every fifth layer a text of its own. Made the active
+// a radius of its own, every fifth layer a text of its own; or, Grey, the
+// Hues grid in one grey at half the size, with the same ids. Made the active
 // page; `objects`, when given, gets their objects in order. The caller holds
 // the transaction.
 inline DesignerCore::PageId writeRectanglePage(DesignerCore::ProjectModel &model,
@@ -56,14 +57,16 @@ inline DesignerCore::PageId writeRectanglePage(DesignerCore::ProjectModel &model
         const double y = index / 100 * 30;
         ObjectCreationRequest request;
         request.placement = Placement::under(page);
-        if (looks == RectangleLooks::Hues) {
+        if (looks == RectangleLooks::Hues || looks == RectangleLooks::Grey) {
+            const bool grey = looks == RectangleLooks::Grey;
             request.typeId = TypeId{BuiltinIds::Type::RectangleShape};
             request.displayName = Utils::ShortString("Rectangle");
             request.properties = {{Item::x, x},
                                   {Item::y, y},
-                                  {Item::width, 20.0},
-                                  {Item::height, 20.0},
-                                  {BuiltinIds::Property::RectangleShape::fillColor, QColor::fromHsv(index % 360, 200, 220)},
+                                  {Item::width, grey ? 10.0 : 20.0},
+                                  {Item::height, grey ? 10.0 : 20.0},
+                                  {BuiltinIds::Property::RectangleShape::fillColor,
+                                   grey ? QColor(128, 128, 128) : QColor::fromHsv(index % 360, 200, 220)},
                                   {BuiltinIds::Property::RectangleShape::radius, 0LL}};
         } else if (index % 5 == 4) {
             const QColor colour(index % 256, index / 256 % 256, 64 + index / 65536 % 192);

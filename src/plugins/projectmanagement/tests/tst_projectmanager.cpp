@@ -402,6 +402,66 @@ TEST_F(ProjectManagerTest, CopiesOfTheOpenProjectHoldItsLastEdits)
     EXPECT_EQ(recorder.log.back(), "changed - +A 1@A 1.orvex");
 }
 
+// A project whose file went behind the program's back leaves its cache,
+// named by the path. The program may then put another project at that path,
+// whose first page has the same id: imported, duplicated or renamed there.
+// Opened, it shows nothing of what was drawn of the one that was there.
+TEST_F(ProjectManagerTest, AProjectPutWhereAnotherOnceWasShowsNoneOfItsDrawings)
+{
+    const fs::path outside = Utils::toPath(home.path()) / "outside";
+    fs::create_directories(outside);
+    struct Case
+    {
+        const char *gone;
+        std::function<ProjectEntry()> bring;
+    };
+    const Case cases[] = {
+        {"Imported",
+         [&] {
+             const ProjectEntry other = manager.createProject("Other");
+             edit();
+             manager.closeProject(other);
+             fs::rename(other.path, outside / "Imported.orvex");
+             return manager.importProject(outside / "Imported.orvex");
+         }},
+        {"Copied 1",
+         [&] {
+             const ProjectEntry original = manager.createProject("Copied");
+             edit();
+             manager.closeProject(original);
+             return manager.importProject(original.path);
+         }},
+        {"Renamed",
+         [&] {
+             const ProjectEntry other = manager.createProject("Before");
+             manager.closeProject(other);
+             manager.renameProject(other, "Renamed");
+             return entryNamed("Renamed");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gone);
+        const ProjectEntry gone = manager.createProject(c.gone);
+        const DesignerCore::NodeId page{std::stoi(queryText(gone.path, "SELECT min(id) FROM pages"))};
+        QImage drawn(4, 4, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::red);
+        DesignerCore::ProjectCacheStorage &cache = *model.cacheStorage();
+        cache.setInstanceImage(page, drawn);
+        cache.beginTransaction();
+        cache.storeInstanceImages();
+        cache.commitTransaction();
+        manager.closeProject(gone);
+        ASSERT_TRUE(fs::remove(gone.path));
+
+        const ProjectEntry brought = c.bring();
+        ASSERT_EQ(brought.path, gone.path);
+        manager.openProject(brought);
+        ASSERT_EQ(queryText(brought.path, "SELECT min(id) FROM pages"), std::to_string(page.internalId()));
+        EXPECT_TRUE(model.cacheStorage()->fetchInstanceImage(page).isNull());
+        manager.closeProject(brought);
+    }
+}
+
 // A killed session leaves its last edits in the log beside the file.
 TEST_F(ProjectManagerTest, ImportingAProjectAKilledSessionLeftTakesTheEditsInItsLog)
 {

@@ -276,44 +276,38 @@ bool looksAlike(const QImage &first, const QImage &second)
     return true;
 }
 
-// A page opened again shows the images its cache holds, each in the bounds
-// it was drawn for, until the render process's fresh one replaces it: the
-// information process's first report of a layer's bounds (a shape's before
-// its stroke is measured) must not stretch the cached image into a softened
-// picture. Every frame from the first that shows the page until the render
-// processes have done their work shows it as it looked once the first open
-// had settled.
-TEST_F(WholeProgram, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemNeverStretched)
+// A page of the rectangle grid opened again from its card, watched frame by
+// frame on the canvas right of the floating toolbox, the grid's top left in
+// it.
+class Reopen : public WholeProgram
 {
-    constexpr int rectangles = 8000;
-    writeProject("Reopen", [](ProjectModel &model, ProjectStorage &) {
-        DesignerCoreTest::writeRectanglePage(model, rectangles);
-    });
-    const QDeadlineTimer deadline(6 * Timeout);
-    ASSERT_TRUE(startAndOpen(deadline));
-
-    // The canvas right of the floating toolbox, the grid's top left in it.
-    const QRect canvas(QPoint(320, 110), QPoint(940, 680));
+protected:
+    static constexpr QRect canvas{QPoint(320, 110), QPoint(940, 680)};
     // Xvfb draws the pointer into the screen, which the double click on the
     // project's card leaves over the canvas: its box is left out.
-    const QPoint pointer(478, 210);
-    const QRect pointerBox(pointer - canvas.topLeft() - QPoint(4, 4), QSize(32, 40));
-    const auto canvasOf = [&](const QImage &screen) {
+    static constexpr QPoint pointer{478, 210};
+
+    QImage canvasOf(const QImage &screen) const
+    {
         QImage area = screen.copy(canvas);
+        const QRect pointerBox(pointer - canvas.topLeft() - QPoint(4, 4), QSize(32, 40));
         QPainter(&area).fillRect(pointerBox, Qt::black);
         return area;
-    };
+    }
+
     // Once the render processes have used no processor time for a second
-    // and the canvas has not changed in it, the screen they leave. A loaded
+    // and the canvas has not changed in it, the canvas they leave. A loaded
     // machine can starve them below the processor check alone.
-    const auto settle = [&](const std::function<void(const QImage &)> &eachFrame) {
+    QImage settle(const QDeadlineTimer &deadline, const std::function<void(const QImage &)> &eachFrame = {})
+    {
         QImage last;
         QImage previousCanvas;
         double before = processorSeconds(program.renderProcesses());
         QDeadlineTimer quiet(1000);
         while (!deadline.hasExpired()) {
             last = program.screen();
-            eachFrame(last);
+            if (eachFrame)
+                eachFrame(last);
             const double now = processorSeconds(program.renderProcesses());
             QImage nowCanvas = canvasOf(last);
             if (now - before > 0.01 || nowCanvas != previousCanvas)
@@ -325,8 +319,32 @@ TEST_F(WholeProgram, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemN
             QThread::msleep(20);
         }
         return canvasOf(last);
-    };
-    const QImage settled = settle([](const QImage &) {});
+    }
+
+    // The project's card double-clicked on the welcome page.
+    void openFromItsCard()
+    {
+        program.xdotool({"mousemove", "--sync", QString::number(pointer.x()), QString::number(pointer.y()), "click",
+                         "--repeat", "2", "1"});
+    }
+};
+
+// A page opened again shows the images its cache holds, each in the bounds
+// it was drawn for, until the render process's fresh one replaces it: the
+// information process's first report of a layer's bounds (a shape's before
+// its stroke is measured) must not stretch the cached image into a softened
+// picture. Every frame from the first that shows the page until the render
+// processes have done their work shows it as it looked once the first open
+// had settled.
+TEST_F(Reopen, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemNeverStretched)
+{
+    constexpr int rectangles = 8000;
+    writeProject("Reopen", [](ProjectModel &model, ProjectStorage &) {
+        DesignerCoreTest::writeRectanglePage(model, rectangles);
+    });
+    const QDeadlineTimer deadline(6 * Timeout);
+    ASSERT_TRUE(startAndOpen(deadline));
+    const QImage settled = settle(deadline);
     ASSERT_FALSE(deadline.hasExpired());
 
     program.clickInWindow(TestSupport::WholeProgram::HomeButton);
@@ -351,17 +369,83 @@ TEST_F(WholeProgram, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemN
         if (softened.isNull() && !looksAlike(now, settled) && showsLayers(now))
             softened = now;
     };
-    program.xdotool({"mousemove", "--sync", QString::number(pointer.x()), QString::number(pointer.y()), "click",
-                     "--repeat", "2", "1"});
+    openFromItsCard();
     // Until the page shows, then until the fresh render processes are done.
     while (!shown && !deadline.hasExpired())
         watch(program.screen());
-    settle(watch);
+    settle(deadline, watch);
     ASSERT_TRUE(shown) << "the reopened page never looked as it did";
     EXPECT_GT(framesShown, 0);
     if (!softened.isNull())
         program.saveScreen(QStringLiteral("reopen-differing.png"));
     EXPECT_TRUE(softened.isNull()) << "a frame of the reopened page differed from the settled page";
+    ASSERT_TRUE(program.quit(800, 550));
+}
+
+// Whether the screen shows an 8 x 8 block of a layer's colour of the grid in
+// hues: not a line, such as the outline of a layer under the pointer, nor
+// the coloured fringes of text drawn for a screen's subpixels.
+bool showsColouredBlock(const QImage &area)
+{
+    const auto coloured = [&](int left, int top) {
+        for (int y = top; y < top + 8; y += 2) {
+            for (int x = left; x < left + 8; x += 2) {
+                if (QColor(area.pixel(x, y)).hsvSaturation() <= 100)
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (int y = 0; y + 8 < area.height(); y += 4) {
+        for (int x = 0; x + 8 < area.width(); x += 4) {
+            if (coloured(x, y))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The cache of a closed project's drawings is the program's, but its file
+// is the user's: another program may put another project in its place (a
+// sync, a restore, a copy), with the same ids for its layers. Opened again,
+// the canvas shows nothing of the old drawings, not even for a frame: every
+// frame until the render processes are done shows only the new file's grey
+// layers, which it then shows.
+TEST_F(Reopen, AProjectAnotherProgramReplacedShowsNoneOfTheOldDrawings)
+{
+    constexpr int rectangles = 2000;
+    const QString replacement = home.filePath(QStringLiteral("Replacement.orvex"));
+    DesignerCoreTest::editProjectFile(replacement.toStdString(), prepareCache().toStdString(),
+                                      [](ProjectModel &model, ProjectStorage &) {
+        DesignerCore::ProjectModelTransaction transaction{model, "Set up"};
+        DesignerCoreTest::writeRectanglePage(model, rectangles, DesignerCoreTest::RectangleLooks::Grey);
+    });
+    writeProject("Reopen", [](ProjectModel &model, ProjectStorage &) {
+        DesignerCoreTest::writeRectanglePage(model, rectangles);
+    });
+    const QDeadlineTimer deadline(6 * Timeout);
+    ASSERT_TRUE(startAndOpen(deadline));
+    ASSERT_TRUE(showsColouredBlock(settle(deadline)));
+    program.clickInWindow(TestSupport::WholeProgram::HomeButton);
+    ASSERT_TRUE(program.waitWelcome(deadline));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(replacement, file));
+
+    QImage old;
+    openFromItsCard();
+    const QImage settled = settle(deadline, [&](const QImage &screen) {
+        if (const QImage now = canvasOf(screen); old.isNull() && showsColouredBlock(now))
+            old = now;
+    });
+    if (!old.isNull())
+        program.saveScreen(QStringLiteral("replaced-old-drawings.png"));
+    EXPECT_TRUE(old.isNull()) << "a frame showed the drawings of the file that was there before";
+    bool grey = false;
+    for (int y = 0; y < settled.height() && !grey; ++y) {
+        for (int x = 0; x < settled.width() && !grey; ++x)
+            grey = TestSupport::sameColourOnScreen(settled.pixel(x, y), qRgb(128, 128, 128));
+    }
+    EXPECT_TRUE(grey) << "the new file's layers were not shown";
     ASSERT_TRUE(program.quit(800, 550));
 }
 
