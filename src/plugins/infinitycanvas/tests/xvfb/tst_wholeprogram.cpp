@@ -382,27 +382,38 @@ TEST_F(Reopen, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemNeverSt
     ASSERT_TRUE(program.quit(800, 550));
 }
 
-// Whether the screen shows an 8 x 8 block of a layer's colour of the grid in
-// hues: not a line, such as the outline of a layer under the pointer, nor
-// the coloured fringes of text drawn for a screen's subpixels.
-bool showsColouredBlock(const QImage &area)
+// Whether the area holds a block of `size` x `size` pixels that all pass
+// `test`: a layer's fill, not a line such as the outline of a layer under the
+// pointer, nor the coloured fringes of text drawn for a screen's subpixels.
+bool showsBlock(const QImage &area, int size, const std::function<bool(QRgb)> &test)
 {
-    const auto coloured = [&](int left, int top) {
-        for (int y = top; y < top + 8; y += 2) {
-            for (int x = left; x < left + 8; x += 2) {
-                if (QColor(area.pixel(x, y)).hsvSaturation() <= 100)
+    const auto block = [&](int left, int top) {
+        for (int y = top; y < top + size; y += 2) {
+            for (int x = left; x < left + size; x += 2) {
+                if (!test(area.pixel(x, y)))
                     return false;
             }
         }
         return true;
     };
-    for (int y = 0; y + 8 < area.height(); y += 4) {
-        for (int x = 0; x + 8 < area.width(); x += 4) {
-            if (coloured(x, y))
+    for (int y = 0; y + size < area.height(); y += 2) {
+        for (int x = 0; x + size < area.width(); x += 2) {
+            if (block(x, y))
                 return true;
         }
     }
     return false;
+}
+
+// The grid in hues, its rectangles 20 pixels wide, and the one in grey, 10.
+bool showsColouredBlock(const QImage &area)
+{
+    return showsBlock(area, 7, [](QRgb pixel) { return QColor(pixel).hsvSaturation() > 100; });
+}
+
+bool showsGreyBlock(const QImage &area)
+{
+    return showsBlock(area, 5, [](QRgb pixel) { return TestSupport::sameColourOnScreen(pixel, qRgb(128, 128, 128)); });
 }
 
 // The cache of a closed project's drawings is the program's, but its file
@@ -425,26 +436,32 @@ TEST_F(Reopen, AProjectAnotherProgramReplacedShowsNoneOfTheOldDrawings)
     });
     const QDeadlineTimer deadline(6 * Timeout);
     ASSERT_TRUE(startAndOpen(deadline));
-    ASSERT_TRUE(showsColouredBlock(settle(deadline)));
+    // A loaded machine may leave the canvas empty for a while after the open.
+    while (!showsColouredBlock(canvasOf(program.screen())) && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_FALSE(deadline.hasExpired()) << "the page never showed";
+    settle(deadline);
     program.clickInWindow(TestSupport::WholeProgram::HomeButton);
     ASSERT_TRUE(program.waitWelcome(deadline));
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QFile::rename(replacement, file));
 
     QImage old;
-    openFromItsCard();
-    const QImage settled = settle(deadline, [&](const QImage &screen) {
-        if (const QImage now = canvasOf(screen); old.isNull() && showsColouredBlock(now))
+    bool grey = false;
+    const auto watch = [&](const QImage &screen) {
+        const QImage now = canvasOf(screen);
+        if (old.isNull() && showsColouredBlock(now))
             old = now;
-    });
+        grey = grey || showsGreyBlock(now);
+    };
+    openFromItsCard();
+    // Until the new file's layers show, then until the render processes are done.
+    while (!grey && !deadline.hasExpired())
+        watch(program.screen());
+    settle(deadline, watch);
     if (!old.isNull())
         program.saveScreen(QStringLiteral("replaced-old-drawings.png"));
     EXPECT_TRUE(old.isNull()) << "a frame showed the drawings of the file that was there before";
-    bool grey = false;
-    for (int y = 0; y < settled.height() && !grey; ++y) {
-        for (int x = 0; x < settled.width() && !grey; ++x)
-            grey = TestSupport::sameColourOnScreen(settled.pixel(x, y), qRgb(128, 128, 128));
-    }
     EXPECT_TRUE(grey) << "the new file's layers were not shown";
     ASSERT_TRUE(program.quit(800, 550));
 }
