@@ -344,6 +344,10 @@ TEST_F(Reopen, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemNeverSt
     });
     const QDeadlineTimer deadline(6 * Timeout);
     ASSERT_TRUE(startAndOpen(deadline));
+    // A loaded machine may leave the canvas empty for a while after the open.
+    while (!showsLayers(canvasOf(program.screen())) && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_FALSE(deadline.hasExpired()) << "the page never showed";
     const QImage settled = settle(deadline);
     ASSERT_FALSE(deadline.hasExpired());
 
