@@ -357,6 +357,14 @@ TEST_F(ModelObjects, ABoundValueKeepsTheRangeOfTheBoundPropertyOnEveryWayIn)
     const ObjectId fed = create(rectangleType, page);
     model.setProperty(PropertyId(fed, width), PropertyId(innerLayer, xDeclaration));
     const ObjectId shape = create(rectangleType, page);
+    // A chain of two: the end's opacity shows the start's x through the
+    // middle's.
+    const ObjectId chainStart = create(rectangleType, page);
+    model.setProperty(PropertyId(chainStart, xDeclaration), 0.5);
+    const ObjectId chainMiddle = create(rectangleType, page);
+    model.setProperty(PropertyId(chainMiddle, xDeclaration), PropertyId(chainStart, xDeclaration));
+    const ObjectId chainEnd = create(rectangleType, page);
+    model.setProperty(PropertyId(chainEnd, opacity), PropertyId(chainMiddle, xDeclaration));
     transaction.reset();
 
     const std::string widthRange = "Cannot set 'width' to -65535: it takes a number from 0 to 65535";
@@ -381,6 +389,11 @@ TEST_F(ModelObjects, ABoundValueKeepsTheRangeOfTheBoundPropertyOnEveryWayIn)
          std::format("Cannot set 'x' of {}: 'width' of {} is bound to it. Cannot set 'width' to -100: it takes a "
                      "number from 0 to 65535",
                      source, last)},
+        {"a value written to the start of a chain",
+         [&] { model.setProperty(PropertyId(chainStart, xDeclaration), 2.0); },
+         std::format("Cannot set 'x' of {}: 'opacity' of {} is bound to it. Cannot set 'opacity' to 2: it takes a "
+                     "number from 0 to 1",
+                     chainStart, chainEnd)},
         {"a binding of what a property is bound to",
          [&] { model.setProperty(PropertyId(source, xDeclaration), PropertyId(holder, xDeclaration)); },
          std::format("Cannot bind 'x' of {} to 'x' of {}: 'width' of {} is bound to it. {}", source, holder, last,
@@ -426,7 +439,7 @@ TEST_F(ModelObjects, ABoundValueKeepsTheRangeOfTheBoundPropertyOnEveryWayIn)
     };
     const auto fileState = [&] {
         std::string state = std::format("{} nodes;", storage().childNodes(page).size());
-        for (ObjectId object : {shape, source, last, innerLayer, fed})
+        for (ObjectId object : {shape, source, last, innerLayer, fed, chainStart})
             for (PropertyDeclarationId declaration : {xDeclaration, width, opacity})
                 state += std::format(" {}", value(object, declaration).index());
         return state;
@@ -446,6 +459,7 @@ TEST_F(ModelObjects, ABoundValueKeepsTheRangeOfTheBoundPropertyOnEveryWayIn)
     }
     EXPECT_EQ(value(source, xDeclaration), PropertyValue{100.0});
     EXPECT_EQ(value(innerLayer, xDeclaration), PropertyValue{10.0});
+    EXPECT_EQ(value(chainStart, xDeclaration), PropertyValue{0.5});
 
     // What the bound property takes still goes through, down the chain.
     ProjectModelTransaction accepted(model, "Accepted");

@@ -253,6 +253,17 @@ TEST_F(PropertiesTest, DeclarationsMustExistBeWritableAndBelongToTheObject)
     expectFailure<PropertyDeclarationDoesNotExist>(
         [&] { set({instance, PropertyDeclarationId{0x100FFF}}, 1LL); },
         std::format("property declaration PropertyDeclaration(1052671) does not exist for object {}", instance));
+    // A declaration row another program wrote without a component, with a
+    // value on the object, so that no new row's type test comes first.
+    database.execute("INSERT INTO property_declarations(id, component_id, name, property_type_id, traits) "
+                     "VALUES(1052670, NULL, 'orphan', 612, 0)");
+    database.execute(std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
+                                 "VALUES({}, {}, 1052670, 1, 5)",
+                                 PropertyId(instance, PropertyDeclarationId{1052670}).internalId(),
+                                 instance.internalId()));
+    expectFailure<PropertyDeclarationDoesNotExist>(
+        [&] { set({instance, PropertyDeclarationId{1052670}}, 1LL); },
+        std::format("property declaration PropertyDeclaration(1052670) does not exist for object {}", instance));
 
     // Read only, even for the value it already has.
     database.execute(std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
