@@ -110,14 +110,18 @@ public:
     {
         const qsizetype pageSize = qsizetype(std::uint8_t(m_bytes[16])) << 8 | std::uint8_t(m_bytes[17]);
         std::vector<ProjectFileCase> cases;
-        cases.push_back({"truncated to 50 bytes", m_bytes.left(50), "damaged"});
-        cases.push_back({"truncated to 100 bytes", m_bytes.left(100), "damaged"});
-        cases.push_back({"truncated to half", m_bytes.left(m_bytes.size() / 2 / pageSize * pageSize), "damaged"});
-        cases.push_back({"first page only", m_bytes.left(pageSize), "damaged"});
+        cases.push_back({"truncated to 50 bytes", m_bytes.left(50), "damaged (the file is cut short)"});
+        cases.push_back({"truncated to 100 bytes", m_bytes.left(100), "damaged (the file is cut short)"});
+        cases.push_back({"truncated to half", m_bytes.left(m_bytes.size() / 2 / pageSize * pageSize),
+                         "damaged (the file is cut short)"});
+        cases.push_back({"first page only", m_bytes.left(pageSize), "damaged (the file is cut short)"});
         cases.push_back({"changed magic", patched(0, "SQLite format 9"), "not an Orvex project"});
-        cases.push_back({"page size 3", patched(16, QByteArray("\x00\x03", 2)), "damaged"});
+        cases.push_back({"page size 3", patched(16, QByteArray("\x00\x03", 2)), "damaged (its page size is invalid)"});
+        cases.push_back({"page size 1000", patched(16, QByteArray("\x03\xE8", 2)), "damaged (its page size is invalid)"});
         cases.push_back({"bit flips", bitFlips(pageSize), "damaged"});
         cases.push_back({"zeroed pages", zeroed(pageSize), "damaged"});
+        // The schema reads; only a check of every page finds the damage.
+        cases.push_back({"one damaged table page", bitFlips(pageSize, m_bytes.size() - pageSize), "damaged"});
         cases.push_back({"text file", QByteArray("Shopping list\nmilk\nbread\n").repeated(40), "not an Orvex project"});
         cases.push_back({"png image", png(), "not an Orvex project"});
         cases.push_back({"random bytes", randomBytes(8192), "not an Orvex project"});
@@ -134,6 +138,10 @@ public:
                          "not an Orvex project"});
         cases.push_back({"empty database", database("emptydb", {"CREATE TABLE scratch(x)", "DROP TABLE scratch"}),
                          "not an Orvex project"});
+        // Only tables a project has, but a version number only another program writes.
+        cases.push_back({"version of another program",
+                         database("versioned", {"CREATE TABLE nodes(id INTEGER PRIMARY KEY)", "PRAGMA main.user_version = 3"}),
+                         "not an Orvex project (it belongs to another program)"});
         cases.push_back({"application id of another program",
                          edited("otherapp", {"PRAGMA main.application_id = 1234"}), "not an Orvex project"});
         cases.push_back({"newer version", edited("newer", {"PRAGMA main.user_version = 7"}),
@@ -208,11 +216,12 @@ private:
         return bytes;
     }
 
-    // The page type byte of every page after the first: no table survives.
-    QByteArray bitFlips(qsizetype pageSize) const
+    // The page type byte of every page after the first, or of those from
+    // `from` on: from the second, no table survives.
+    QByteArray bitFlips(qsizetype pageSize, qsizetype from = 0) const
     {
         QByteArray bytes = m_bytes;
-        for (qsizetype page = pageSize; page < bytes.size(); page += pageSize)
+        for (qsizetype page = std::max(pageSize, from); page < bytes.size(); page += pageSize)
             bytes[page] = char(bytes[page] ^ 0x40);
         return bytes;
     }
