@@ -1,7 +1,8 @@
 // The body of one POST to the designer tools server as any client may send
 // it: a request or a batch, read by the server's JSON-RPC side. The tools
 // are stand-ins that check what reaches them: a tool's arguments are one
-// JSON object or absent, never text cut out of a broken body.
+// well-formed JSON value of any type, which the tool itself reads as its
+// parameters, or absent, never text cut out of a broken body.
 //
 // The answer is nothing or one JSON value: an object for a single request,
 // whose id is the request's own when that id was readable, and an object or
@@ -10,6 +11,8 @@
 #include <mcpserver/jsonrpc.h>
 
 #include <fuzz/fuzzsupport.h>
+
+#include <glaze/glaze.hpp>
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -39,10 +42,10 @@ const Mcp::JsonRpcServer &server()
         .listTools = [](bool) { return std::string(R"([{"name":"get_pages","inputSchema":{"type":"object"}}])"); },
         .callTool =
             [](std::string_view name, std::string_view arguments) {
-                QJsonParseError error;
-                const QJsonDocument document = parsed(arguments, &error);
-                if (error.error != QJsonParseError::NoError || !document.isObject())
-                    fail("a tool called with arguments that are no JSON object", std::string(arguments));
+                // Read by the grammar, as the tools read them: Qt's reader
+                // also refuses a number past a double's range.
+                if (glz::validate_json(arguments))
+                    fail("a tool called with arguments that are no JSON value", std::string(arguments));
                 std::string result = R"({"content":[{"type":"text","text":)";
                 Mcp::JsonRpc::writeString(result, name);
                 result += "}]}";
@@ -103,6 +106,10 @@ extern "C" void orvexFuzzSeeds(const char *directory)
         {"tools-list", R"({"jsonrpc":"2.0","id":2,"method":"tools/list","params":{}})"},
         {"tools-call",
          R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"get_node","arguments":{"id":12,"depth":2},"_meta":{"progressToken":1}}})"},
+        {"tools-call-text-arguments",
+         R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"get_node","arguments":"text"}})"},
+        {"tools-call-number-past-double",
+         R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"get_node","arguments":{"a":1e999}}})"},
         {"batch",
          R"([{"jsonrpc":"2.0","id":4,"method":"ping"},{"jsonrpc":"2.0","method":"notifications/initialized"},{"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"get_pages"}},{"jsonrpc":"2.0","id":6,"method":"nothing"}])"},
         {"wrong",
