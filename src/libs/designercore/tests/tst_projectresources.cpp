@@ -1544,7 +1544,9 @@ TEST_F(ProjectResourcesTest, AfterAnOpenTheCacheLosesWhatItHoldsOfRemovedLayersA
 // left it, under the file's path and node ids, which another project shares.
 // Another file put at the path, another project written into it (even with
 // its times set back), an earlier copy brought back or the program killed
-// with the project open: the next open finds nothing of the old drawings.
+// with the project open: the next open finds nothing of the old drawings,
+// nor when another file was put at the path or another project written into
+// it while the project was open and then closed.
 // Left alone, or edited and closed in another session, the cache is kept.
 TEST_F(ProjectResourcesTest, TheCacheIsKeptOnlyForTheFileItWasDrawnOf)
 {
@@ -1574,6 +1576,7 @@ TEST_F(ProjectResourcesTest, TheCacheIsKeptOnlyForTheFileItWasDrawnOf)
         const char *name;
         std::function<void(const std::string &path, const QByteArray &other, const QByteArray &earlier)> change;
         bool kept;
+        bool whileOpen = false;
     };
     const Case cases[] = {
         {"left alone", [](auto &, auto &, auto &) {}, true},
@@ -1605,6 +1608,16 @@ TEST_F(ProjectResourcesTest, TheCacheIsKeptOnlyForTheFileItWasDrawnOf)
              ::waitpid(child, nullptr, 0);
          },
          false},
+        {"another project renamed over it while open",
+         [&](auto &path, auto &other, auto &) { renameOver(other, path); },
+         false,
+         true},
+        {"another project written into it while open",
+         [](auto &path, auto &other, auto &) {
+             ASSERT_TRUE(TestSupport::writeFile(QString::fromStdString(path), other));
+         },
+         false,
+         true},
     };
     int index = 0;
     for (const Case &c : cases) {
@@ -1618,12 +1631,17 @@ TEST_F(ProjectResourcesTest, TheCacheIsKeptOnlyForTheFileItWasDrawnOf)
             // Drawn in a session after the copy was taken.
             auto resources = open(path);
             writeBehindTheCache(resources->cacheDatabase(), node.internalId());
-            resources->storage().beginTransaction();
-            resources->storage().createPage({.pageName = "Later", .displayName = "Later"});
-            resources->storage().commitTransaction("Add a page");
+            if (c.whileOpen) {
+                c.change(path, fileBytes(otherPath), earlier);
+            } else {
+                resources->storage().beginTransaction();
+                resources->storage().createPage({.pageName = "Later", .displayName = "Later"});
+                resources->storage().commitTransaction("Add a page");
+            }
         }
 
-        c.change(path, fileBytes(otherPath), earlier);
+        if (!c.whileOpen)
+            c.change(path, fileBytes(otherPath), earlier);
 
         auto resources = open(path);
         EXPECT_EQ(resources->cacheStorage().fetchInstanceImage(node).isNull(), !c.kept);
