@@ -234,7 +234,9 @@ bool renderedFor(const QImage &image, const QRectF &bounds)
 } // namespace
 
 // The image goes where its size fits: the item's bounds, or the ones it was
-// drawn in before; with neither, the item's bounds.
+// drawn in before. With neither, as when the cache holds the bounds of a
+// later report than its image, it keeps its own size at their corner:
+// scaled, it would show a softened picture until the fresh one comes.
 void LayerItem::placeImage(std::optional<QRectF> keptBounds) const
 {
     const std::optional<QRectF> before = m_imageBounds;
@@ -243,7 +245,7 @@ void LayerItem::placeImage(std::optional<QRectF> keptBounds) const
     else if (keptBounds && renderedFor(m_image, *keptBounds))
         m_imageBounds = keptBounds;
     else
-        m_imageBounds.reset();
+        m_imageBounds = QRectF(keptBounds.value_or(m_geometry.boundingRect).topLeft(), m_image.deviceIndependentSize());
     // Drawn outside the bounds, the image's old place is repainted too.
     if (before && before != m_imageBounds) {
         if (QGraphicsScene *itemScene = scene())

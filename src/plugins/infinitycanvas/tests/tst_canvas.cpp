@@ -246,6 +246,87 @@ TEST_F(CanvasSync, ImagesReadLateFromTheCacheLandOnTheirLayersAndGiveWayToNewerO
     EXPECT_NE(colourAt(QRectF(1980, 1980, 80, 80), QPointF(2050, 2050)), QColor(Qt::blue));
 }
 
+// A layer's image is shown at the size it was drawn for, never scaled into
+// other bounds: when the bounds change before an image of them comes (an
+// edit, or a shape's first report before its stroke is measured), when a
+// reopened page's first report gives other bounds than the cached image was
+// drawn for, and when the cache holds bounds of a later report than its
+// image (the project closed before the image of a change came). An image of
+// the bounds then replaces it.
+TEST_F(CanvasSync, AnImageIsShownAtTheSizeItWasDrawnForUntilOneOfTheNewBoundsComes)
+{
+    m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    createFrameWithRectangle();
+    m_model.instanceInformationChanged(m_frame, geometry({500, 500}, {100, 50}));
+    const NodeId layer = createRectanglesOnPage(1).front();
+    const auto colourAt = [&](QPointF point) {
+        QGraphicsView view(&m_scene);
+        showPart(view, QRectF(0, 0, 100, 100));
+        return view.grab().toImage().pixelColor(view.mapFromScene(point));
+    };
+    // Blue with a red band at its right, 10 wide: scaled, the band moves.
+    const auto banded = [](int side) {
+        QImage image = filled({side, side}, Qt::blue);
+        for (int y = 0; y < side; ++y)
+            for (int x = side - 10; x < side; ++x)
+                image.setPixelColor(x, y, Qt::red);
+        return image;
+    };
+    const auto shownAtItsSize = [&](int side) {
+        return colourAt(QPointF(side - 15, 5)) == QColor(Qt::blue) && colourAt(QPointF(side - 5, 5)) == QColor(Qt::red)
+               && colourAt(QPointF(side + 5, 5)) != QColor(Qt::red);
+    };
+    const auto reopen = [&] {
+        m_model.detachProject();
+        m_resources.reset();
+        m_resources = std::make_unique<ProjectResources>(m_dir.filePath(QStringLiteral("Project.orvex")).toStdString(),
+                                                         &m_observers, &m_notifier, m_context);
+        m_currentStorage = &m_resources->storage();
+        m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
+    };
+    const auto report = [&](Instances::PuppetAnswerHandler &answers, double side, std::optional<QImage> image) {
+        answers.imageBatchStarted();
+        answers.informationChanged(
+            QmlPuppetCommunication::InformationChanged{{{layer.internalId(), geometry({0, 0}, {side, side})}}});
+        if (image)
+            answers.imageRendered(layer.internalId(), *image);
+        answers.imageBatchFinished();
+    };
+    {
+        Instances::PuppetAnswerHandler answers;
+        answers.setStore(&m_resources->cacheStorage());
+        answers.setModel(&m_model);
+        report(answers, 30, banded(30));
+        ASSERT_TRUE(shownAtItsSize(30));
+        // Larger bounds before their image.
+        report(answers, 40, std::nullopt);
+        EXPECT_TRUE(shownAtItsSize(30)) << "the image was scaled into the new bounds";
+        report(answers, 40, banded(40));
+        EXPECT_TRUE(shownAtItsSize(40));
+        answers.setStore(nullptr);
+    }
+
+    // The first report after a reopen gives the smaller bounds again.
+    reopen();
+    ASSERT_TRUE(m_scene.itemForNodeId(layer)->imageInCache());
+    m_model.instanceInformationChanged(layer, geometry({0, 0}, {30, 30}));
+    EXPECT_TRUE(shownAtItsSize(40)) << "the cached image was scaled into the first report's bounds";
+
+    // Closed after a change's bounds were stored but before its image came.
+    {
+        Instances::PuppetAnswerHandler answers;
+        answers.setStore(&m_resources->cacheStorage());
+        answers.setModel(&m_model);
+        report(answers, 50, std::nullopt);
+        answers.setStore(nullptr);
+    }
+    reopen();
+    ASSERT_TRUE(m_scene.itemForNodeId(layer)->imageInCache());
+    EXPECT_TRUE(shownAtItsSize(40)) << "the cached image was scaled into the cached bounds";
+    m_model.instanceImageChanged(layer, banded(50));
+    EXPECT_TRUE(shownAtItsSize(50));
+}
+
 // What the view's viewport was asked to paint since it was last cleared.
 struct PaintedRegion : QObject
 {
