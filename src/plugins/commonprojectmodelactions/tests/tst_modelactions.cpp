@@ -633,27 +633,35 @@ TEST_F(CrossProjectPasteTest, OnlyTheObjectsRecordPastesTheIdsAsTheyAre)
 
 TEST_F(CrossProjectPasteTest, AnInstanceOfAComponentTheTargetLacksIsRefusedWithAMessage)
 {
+    PropertyDeclarationId count;
     {
         ProjectModelTransaction transaction{model, "Make component"};
         model.changeToComponent(rectangle, "Card");
+        count = storage().createPropertyDeclaration(ComponentId{rectangle.internalId()}, "count",
+                                                    BuiltinIds::Type::Int, 0);
     }
     ObjectId instance;
     {
         ProjectModelTransaction transaction{model, "Add instance"};
         instance = create(TypeId(rectangle.internalId()), page);
+        model.setProperty(PropertyId(instance, count), 3LL);
     }
     select({instance});
     actions.copy.trigger();
 
+    // The component the target has under the id, and the property it
+    // declares first on it, which gets the id the copied one has.
     const struct
     {
         const char *name;
         const char *component;
+        const char *declared;
         bool pasted;
     } cases[] = {
-        {"missing", nullptr, false},
-        {"another component under the id", "Badge", false},
-        {"the same component", "Card", true},
+        {"missing", nullptr, nullptr, false},
+        {"another component under the id", "Badge", "count", false},
+        {"the same component with another property under the id", "Card", "label", false},
+        {"the same component", "Card", "count", true},
     };
     int index = 0;
     for (const auto &c : cases) {
@@ -668,6 +676,11 @@ TEST_F(CrossProjectPasteTest, AnInstanceOfAComponentTheTargetLacksIsRefusedWithA
             ASSERT_EQ(second, rectangle);
             if (c.component)
                 model.changeToComponent(second, c.component);
+            if (c.declared) {
+                ASSERT_EQ(storage().createPropertyDeclaration(ComponentId{second.internalId()}, c.declared,
+                                                              BuiltinIds::Type::Int, 0),
+                          count);
+            }
         }
         const auto before = history().size();
         const auto nodesBefore = nodes();
@@ -677,6 +690,9 @@ TEST_F(CrossProjectPasteTest, AnInstanceOfAComponentTheTargetLacksIsRefusedWithA
         if (c.pasted) {
             EXPECT_THAT(historySince(before), ElementsAre("Paste 1 nodes", "Select pasted nodes"));
             EXPECT_TRUE(failures.empty());
+            EXPECT_EQ(rows(std::format("SELECT value FROM properties WHERE property_declaration_id = {}",
+                                       count.internalId())),
+                      std::vector<std::string>{"3"});
         } else {
             EXPECT_EQ(history().size(), before);
             EXPECT_EQ(nodes(), nodesBefore);
