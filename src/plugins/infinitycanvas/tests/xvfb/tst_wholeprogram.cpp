@@ -321,6 +321,17 @@ protected:
         return canvasOf(last);
     }
 
+    // Once the canvas shows what `shows` looks for: a loaded machine may
+    // leave it empty for a while after the open.
+    ::testing::AssertionResult shownBy(const QDeadlineTimer &deadline, const std::function<bool(const QImage &)> &shows)
+    {
+        while (!shows(canvasOf(program.screen())) && !deadline.hasExpired())
+            QThread::msleep(20);
+        if (deadline.hasExpired())
+            return ::testing::AssertionFailure() << "the page never showed";
+        return ::testing::AssertionSuccess();
+    }
+
     // The project's card double-clicked on the welcome page.
     void openFromItsCard()
     {
@@ -344,10 +355,7 @@ TEST_F(Reopen, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemNeverSt
     });
     const QDeadlineTimer deadline(6 * Timeout);
     ASSERT_TRUE(startAndOpen(deadline));
-    // A loaded machine may leave the canvas empty for a while after the open.
-    while (!showsLayers(canvasOf(program.screen())) && !deadline.hasExpired())
-        QThread::msleep(20);
-    ASSERT_FALSE(deadline.hasExpired()) << "the page never showed";
+    ASSERT_TRUE(shownBy(deadline, showsLayers));
     const QImage settled = settle(deadline);
     ASSERT_FALSE(deadline.hasExpired());
 
@@ -440,10 +448,7 @@ TEST_F(Reopen, AProjectAnotherProgramReplacedShowsNoneOfTheOldDrawings)
     });
     const QDeadlineTimer deadline(6 * Timeout);
     ASSERT_TRUE(startAndOpen(deadline));
-    // A loaded machine may leave the canvas empty for a while after the open.
-    while (!showsColouredBlock(canvasOf(program.screen())) && !deadline.hasExpired())
-        QThread::msleep(20);
-    ASSERT_FALSE(deadline.hasExpired()) << "the page never showed";
+    ASSERT_TRUE(shownBy(deadline, showsColouredBlock));
     settle(deadline);
     program.clickInWindow(TestSupport::WholeProgram::HomeButton);
     ASSERT_TRUE(program.waitWelcome(deadline));
