@@ -220,7 +220,7 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         m_projectDatabase.setJournalMode(Sqlite::JournalMode::Wal);
     }
 
-    if (m_cacheDatabase.databaseFilePath().toStringView() != ":memory:") {
+    if (cacheOutlivesTheRun()) {
         // The cache is read once per open and written after each pass: mapped,
         // every page of its images stayed resident, as big again as the
         // images the canvas holds; a small page cache serves those reads.
@@ -234,8 +234,7 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         transaction.commit();
     }
     m_cacheStorage.createData();
-    // Only a cache file outlives the run.
-    if (m_cacheDatabase.databaseFilePath().toStringView() != ":memory:")
+    if (cacheOutlivesTheRun())
         m_cacheStorage.keepOnlyForProjectFile(stampText(m_fileAtOpen));
     m_cacheStorage.setNodeFilter([this](NodeId node) { return m_storage.fetchNode(node).id.isValid(); });
     // A large cache takes a while to clear, which would hold the page back
@@ -425,11 +424,17 @@ ProjectResources::~ProjectResources()
     rememberFileInCache();
 }
 
+// Only a cache file does; one in memory goes with the project.
+bool ProjectResources::cacheOutlivesTheRun() const
+{
+    return m_cacheDatabase.databaseFilePath().toStringView() != ":memory:";
+}
+
 // Written back, the file holds what the cache was drawn of, unless another
 // program put a file of its own at the path or wrote into this one.
 void ProjectResources::rememberFileInCache() noexcept
 {
-    if (m_cacheDatabase.databaseFilePath().toStringView() == ":memory:" || m_outsideChangeTold)
+    if (!cacheOutlivesTheRun() || m_outsideChangeTold)
         return;
     try {
         if (m_projectDatabase.hasMoved() || m_projectDatabase.wasChangedByAnotherProgram())

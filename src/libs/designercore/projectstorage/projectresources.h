@@ -71,6 +71,7 @@ private:
     void syncLog();
     void tellOutsideChange(const char *what);
     void dropCacheOfRemovedNodes() noexcept;
+    bool cacheOutlivesTheRun() const;
     void rememberFileInCache() noexcept;
     void sweepCacheRange() noexcept;
 
