@@ -703,6 +703,115 @@ TEST_F(CrossProjectPasteTest, AnInstanceOfAComponentTheTargetLacksIsRefusedWithA
     }
 }
 
+// A component without a name is known by its layer's name: an unnamed
+// component of another name under the id is not the one the copy used.
+TEST_F(CrossProjectPasteTest, AnInstanceOfAnUnnamedComponentIsKnownByItsLayersName)
+{
+    {
+        ProjectModelTransaction transaction{model, "Make component"};
+        model.changeToComponent(rectangle, "");
+        model.setDisplayName(rectangle, "Card");
+    }
+    ObjectId instance;
+    {
+        ProjectModelTransaction transaction{model, "Add instance"};
+        instance = create(TypeId(rectangle.internalId()), page);
+    }
+    select({instance});
+    actions.copy.trigger();
+
+    const struct
+    {
+        const char *name;
+        const char *layerName;
+        bool pasted;
+    } cases[] = {
+        {"another layer's name", "Badge", false},
+        {"the same layer's name", "Card", true},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        openOther(std::format("Other{}", index++));
+        {
+            ProjectModelTransaction transaction{model, "Set up"};
+            const ObjectId first = create(itemType, page, 1);
+            const ObjectId second = create(rectangleType, page);
+            create(rectangleType, first);
+            ASSERT_EQ(second, rectangle);
+            model.changeToComponent(second, "");
+            model.setDisplayName(second, c.layerName);
+        }
+        const auto before = history().size();
+        const auto nodesBefore = nodes();
+
+        actions.paste.trigger();
+
+        if (c.pasted) {
+            EXPECT_THAT(historySince(before), ElementsAre("Paste 1 nodes", "Select pasted nodes"));
+            EXPECT_TRUE(failures.empty());
+        } else {
+            EXPECT_EQ(history().size(), before);
+            EXPECT_EQ(nodes(), nodesBefore);
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_TRUE(failures[0].second.contains("components")) << failures[0].second.toStdString();
+        }
+    }
+}
+
+// The copied image's bytes under its id are the same image only with the
+// same type: a PNG's bytes stored as a JPEG there are brought in as a PNG.
+// Copied bytes that are no image (another program's clipboard) are refused
+// before anything is written.
+TEST_F(CrossProjectPasteTest, ACopiedImageIsTakenOnlyAsAnImageOfItsOwnType)
+{
+    const AssetId red = addImage(Qt::red, "Red");
+    select({imageUsing(red)});
+    actions.copy.trigger();
+    openOther("Other");
+    {
+        const QByteArray bytes = pngOf(Qt::red);
+        ProjectModelTransaction transaction{model, "Add asset"};
+        ASSERT_EQ(model.addAsset({"image", "jpeg", std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size()))),
+                                  "Red"}),
+                  red);
+    }
+    const auto before = history().size();
+
+    actions.paste.trigger();
+
+    EXPECT_THAT(historySince(before), ElementsAre("Paste 1 nodes", "Select pasted nodes"));
+    EXPECT_TRUE(failures.empty());
+    const auto pastedAsset = rows(std::format("SELECT a.mime_subtype FROM properties p JOIN asset a ON a.id = p.value"
+                                              " WHERE p.property_declaration_id = {}",
+                                              imageSource.internalId()));
+    EXPECT_THAT(pastedAsset, ElementsAre("png"));
+    EXPECT_THAT(shownImages(), ElementsAre(pngOf(Qt::red)));
+
+    // The references as another program might have written them, with bytes
+    // that are no image.
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    ClipboardReferences references = decodeClipboardReferences(copied->data(projectReferencesMimeType()));
+    ASSERT_EQ(references.assets.size(), 1u);
+    references.assets[0].content = "not an image";
+    auto *data = new QMimeData;
+    data->setData(projectObjectsMimeType(), copied->data(projectObjectsMimeType()));
+    data->setData(projectReferencesMimeType(), encodeClipboardReferences(references));
+    QGuiApplication::clipboard()->setMimeData(data);
+    openOther("Another");
+    const auto historyBefore = history().size();
+    const auto nodesBefore = nodes();
+
+    actions.paste.trigger();
+
+    EXPECT_EQ(history().size(), historyBefore);
+    EXPECT_EQ(nodes(), nodesBefore);
+    EXPECT_EQ(assetRows(), 0u);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].second.contains("cannot be read")) << failures[0].second.toStdString();
+}
+
 } // namespace
 
 namespace {

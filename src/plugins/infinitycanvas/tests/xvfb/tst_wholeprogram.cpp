@@ -4,6 +4,7 @@
 // the creation and the move in the file's history, and the undo puts x back.
 #include <designercore/model/projectstoragetypes.h>
 #include <designercore/testsupport/programtest.h>
+#include <mcpserver/testsupport/programagent.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/processes.h>
 #include <testsupport/screenimage.h>
@@ -12,6 +13,8 @@
 
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QMap>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -472,6 +476,192 @@ TEST_F(Reopen, AProjectAnotherProgramReplacedShowsNoneOfTheOldDrawings)
         program.saveScreen(QStringLiteral("replaced-old-drawings.png"));
     EXPECT_TRUE(old.isNull()) << "a frame showed the drawings of the file that was there before";
     EXPECT_TRUE(grey) << "the new file's layers were not shown";
+    ASSERT_TRUE(program.quit(800, 550));
+}
+
+// The longest run along a row of the area of pixels that all pass `test`.
+int longestRun(const QImage &area, const std::function<bool(QRgb)> &test)
+{
+    int longest = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < area.width(); ++x) {
+            run = test(area.pixel(x, y)) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+// How thick the thickest line of pixels passing `test` is: the side of the
+// largest square of them.
+int thickestLine(const QImage &area, const std::function<bool(QRgb)> &test)
+{
+    // The side of the largest such square ending at each pixel of the row
+    // above and of this one.
+    std::vector<int> above(size_t(area.width()) + 1), row(size_t(area.width()) + 1);
+    int thickest = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const size_t at = size_t(x) + 1;
+            row[at] = test(area.pixel(x, y)) ? 1 + std::min({above[at], above[at - 1], row[at - 1]}) : 0;
+            thickest = std::max(thickest, row[at]);
+        }
+        std::swap(above, row);
+    }
+    return thickest;
+}
+
+bool black(QRgb pixel)
+{
+    return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
+}
+
+bool layerFill(QRgb pixel)
+{
+    return QColor(pixel).hsvSaturation() > 100;
+}
+
+// The project cache's information rows, node by node.
+QMap<QString, QString> cachedInformation(const QString &home)
+{
+    QMap<QString, QString> rows;
+    QDirIterator caches(home, {QStringLiteral("*.orvexCache")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (caches.hasNext()) {
+        const QString found = sqliteQuery(caches.next(), "SELECT node_id || ' ' || hex(info) FROM instance_infos");
+        for (const QString &line : found.split('\n', Qt::SkipEmptyParts))
+            rows.insert(line.section(' ', 0, 0), line.section(' ', 1));
+    }
+    return rows;
+}
+
+// The program's render process that draws the layers' images.
+qint64 imageProcess(const QList<qint64> &processes)
+{
+    for (const qint64 process : processes) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(process));
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().split('\0').contains("rendermode"))
+            return process;
+    }
+    return 0;
+}
+
+// An agent widens every layer while the render process that draws their
+// images has no time to (it is stopped), and the designer goes back to the
+// projects: the cache then holds the layers' new bounds beside images drawn
+// for the old ones. Opened again, the canvas shows each old image at the size
+// it was drawn, never stretched into the new bounds (a softened picture, its
+// 2-pixel black outline smeared wide), until the fresh image replaces it.
+TEST_F(Reopen, ImagesCachedForOtherBoundsAreShownAtTheirOwnSizeUntilTheFreshOnesCome)
+{
+    constexpr int rectangles = 96;
+    std::vector<ObjectId> objects;
+    writeProject("Reopen", [&](ProjectModel &model, ProjectStorage &storage) {
+        DesignerCoreTest::PageSetUp page(model, storage);
+        for (int index = 0; index < rectangles; ++index) {
+            objects.push_back(page.rectangle("Rectangle", {{"x", index % 8 * 80.0},
+                                                           {"y", index / 8 * 40.0},
+                                                           {"width", 20.0},
+                                                           {"height", 20.0},
+                                                           {"radius", 0LL},
+                                                           {"fillColor", QColor::fromHsv(index * 37 % 360, 200, 220)},
+                                                           {"strokeColor", QColor(Qt::black)},
+                                                           {"strokeWidth", 2.0}}));
+        }
+        model.setActivePage(page.page);
+    });
+    const QDeadlineTimer deadline(6 * Timeout);
+    // The stopped process is not ended as one that stopped answering.
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("ZIZIDOZIVEZ_PUPPET_KILL_TIMEOUT"), QStringLiteral("3600000"));
+    ASSERT_TRUE(startAndOpen(deadline, environment));
+    ASSERT_TRUE(shownBy(deadline, showsLayers));
+    const QImage settled = settle(deadline);
+    // The grid's part of the canvas: right of the box the pointer's place is
+    // blacked out in, above the canvas's foot.
+    const QRect grid(200, 0, canvas.width() - 200, canvas.height() - 40);
+    const QImage first = settled.copy(grid);
+    // The outline and the fill as drawn for their bounds.
+    const int outline = thickestLine(first, black);
+    const int fill = longestRun(first, layerFill);
+    ASSERT_GE(outline, 1);
+    ASSERT_LE(outline, 3);
+    ASSERT_LT(fill, 25);
+
+    McpProgramTest::Agent agent;
+    ASSERT_TRUE(agent.connect(program, home, deadline));
+    const qint64 drawing = imageProcess(program.renderProcesses());
+    ASSERT_NE(drawing, 0);
+    StoppedRenderProcesses stopped({drawing});
+    const QMap<QString, QString> before = cachedInformation(home.path());
+    QStringList changes;
+    for (const ObjectId object : objects)
+        changes << QString(R"({"op":"set_property","objectId":%1,"name":"width","value":50})").arg(object.internalId());
+    agent.call("apply_changes", ("{\"changes\":[" + changes.join(',') + "]}").toStdString());
+    ASSERT_EQ(agent.lastStatus(), 200);
+    // The information process has told the new bounds, which the cache keeps.
+    ASSERT_TRUE(pollUntil(deadline, [&] {
+        const QMap<QString, QString> now = cachedInformation(home.path());
+        return std::ranges::all_of(objects, [&](ObjectId object) {
+            const QString node = QString::number(object.internalId());
+            return now.contains(node) && now.value(node) != before.value(node);
+        });
+    }));
+
+    program.clickInWindow(TestSupport::WholeProgram::HomeButton);
+    ASSERT_TRUE(program.waitWelcome(deadline));
+    // The program ends the project's render processes with it and starts
+    // the next ones: the new one that draws is held too, once it has started
+    // and waits for a project (no processor time used for half a second).
+    qint64 next = 0;
+    ASSERT_TRUE(pollUntil(deadline, [&] {
+        next = imageProcess(program.renderProcesses());
+        return next != 0 && next != drawing;
+    }));
+    double used = -1;
+    QDeadlineTimer idle(500);
+    while (!idle.hasExpired() && !deadline.hasExpired()) {
+        const double now = TestSupport::processSeconds(next);
+        if (now - used > 0.01)
+            idle.setRemainingTime(500);
+        used = now;
+        QThread::msleep(50);
+    }
+    StoppedRenderProcesses stoppedNext({next});
+    // While the main window lays its panels out the canvas may stand
+    // elsewhere for a frame, the dark panels where the grid was: only frames
+    // of the settled layout (the empty top row of the canvas as it was) are
+    // looked at.
+    const QRect topRow(0, 0, canvas.width(), 1);
+    int oldImages = 0;
+    QImage stretched;
+    // Whether the frame shows the page.
+    const auto watch = [&](const QImage &screen) {
+        const QImage now = canvasOf(screen);
+        if (now.copy(topRow) != settled.copy(topRow) || !showsLayers(now.copy(grid)))
+            return false;
+        if (stretched.isNull() && thickestLine(now.copy(grid), black) > outline + 1)
+            stretched = now;
+        oldImages += longestRun(now.copy(grid), layerFill) <= fill + 2;
+        return true;
+    };
+    openFromItsCard();
+    // Frames of the page while its render process is held, then until the
+    // render process, let go, has drawn the fresh images.
+    int heldFrames = 0;
+    const QDeadlineTimer held(Timeout);
+    while (heldFrames < 25 && !held.hasExpired())
+        heldFrames += watch(program.screen());
+    const int oldWhileHeld = oldImages;
+    stoppedNext.resume();
+    const QImage fresh = settle(deadline, watch).copy(grid);
+    if (!stretched.isNull())
+        program.saveScreen(QStringLiteral("reopen-stretched.png"));
+    EXPECT_TRUE(stretched.isNull()) << "an image was shown stretched into bounds it was not drawn for";
+    EXPECT_EQ(heldFrames, 25) << "the page was not shown while its render process was held";
+    EXPECT_EQ(oldWhileHeld, heldFrames) << "the cached images were not shown";
+    EXPECT_GE(longestRun(fresh, layerFill), 40) << "the fresh images never came";
+    EXPECT_LE(thickestLine(fresh, black), outline + 1);
     ASSERT_TRUE(program.quit(800, 550));
 }
 
