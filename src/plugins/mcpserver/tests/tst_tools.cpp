@@ -757,6 +757,10 @@ TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
     const int shape = apply(rectangle(page, "Shape")).front();
     const int text = apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":"T","parentId":{}}})", page))
                          .front();
+    const int picture = apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Image","displayName":"P","parentId":{}}})", page))
+                            .front();
+    const QJsonObject before = node(shape)["properties"].toObject();
+    const QJsonObject pictureBefore = node(picture)["properties"].toObject();
 
     struct Case
     {
@@ -781,6 +785,15 @@ TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
         {text, "nothing", "1", std::format("Cannot set property 'nothing' on Object({}): type 'Text' Type(489) has no "
                                            "such property",
                                            text)},
+        // A binding names a property that is there; a url comes only from
+        // an asset, so that an agent cannot have a file or an address read.
+        {shape, "x", R"({"object":33554999,"property":"width"})",
+         "Cannot bind 'x' to property 'width' of Object(33554999): no such object exists"},
+        {shape, "x", std::format(R"({{"object":{},"property":"nothing"}})", text),
+         std::format("Cannot bind 'x' to property 'nothing' of Object({}): type 'Text' Type(489) has no such property",
+                     text)},
+        {picture, "source", R"("file:///etc/passwd")",
+         "Cannot set a url property from the string 'file:///etc/passwd': name an asset instead"},
         {shape, "dashPattern", "[4,2]", ""},
     };
     for (const Case &entry : cases) {
@@ -792,7 +805,10 @@ TEST_F(Tools, PropertyValuesAreConvertedByThePropertysType)
         else
             EXPECT_EQ(answer.error().toStdString(), "Change 1 of 1 ('set_property') failed: " + entry.failure);
     }
-    EXPECT_EQ(node(shape)["properties"].toObject()["dashPattern"].toArray(), QJsonArray({4, 2}));
+    QJsonObject expected = before;
+    expected["dashPattern"] = QJsonArray({4, 2});
+    EXPECT_EQ(node(shape)["properties"].toObject(), expected);
+    EXPECT_EQ(node(picture)["properties"].toObject(), pictureBefore);
 
     // Entries apply in document order, a repeated name twice.
     const int twice = apply(rectangle(page, "Twice", R"({"width":1,"width":2})")).front();
@@ -1041,6 +1057,14 @@ TEST_F(Tools, OnlyTheDesignersTypesAreCreated)
               std::format("Change 1 of 1 ('create_object') failed: Cannot create under Node({}): unknown type 'Text' "
                           "(Module(null))",
                           page));
+    // A child's type is checked as the object's is.
+    EXPECT_EQ(call("apply_changes",
+                   std::format(R"({{"changes":[{{"op":"create_object","typeName":"{}","displayName":"R","parentId":{},)"
+                               R"("kind":"frame","children":[{{"typeName":"Nothing.Here","displayName":"C"}}]}}]}})",
+                               Rectangle, page))
+                  .error()
+                  .toStdString(),
+              "Change 1 of 1 ('create_object') failed: Cannot create child: unknown type 'Nothing.Here'");
     {
         ScopedEnvironment all("ALLOW_ALL_MCP_TYPES", "1");
         EXPECT_EQ(apply(plain).size(), 1u);
@@ -1396,6 +1420,9 @@ TEST_F(Tools, RenamesAndRemovals)
               "Change 1 of 1 ('remove_property') failed: Cannot remove property 'x' from Object(null): it is not an object");
     EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"remove_asset","assetId":0}]})").error(),
               "Change 1 of 1 ('remove_asset') failed: Cannot remove asset Asset(null): it does not exist");
+    EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"set_asset_display_name","assetId":999,"displayName":"X"}]})")
+                  .error(),
+              "Change 1 of 1 ('set_asset_display_name') failed: Cannot rename asset Asset(999): it does not exist");
     EXPECT_EQ(call("apply_changes", R"({"changes":[{"op":"set_asset_display_name","assetId":4}]})").error(),
               "Missing parameter 'displayName': It is required.");
     apply(std::format(R"({{"op":"remove_asset","assetId":{}}})", asset));
