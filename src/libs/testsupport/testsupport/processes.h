@@ -39,6 +39,21 @@ inline bool hasEnded(qint64 pid)
     return close < 0 || stat.mid(close + 2, 1) == "Z";
 }
 
+// Whether a thread of the process waits for a processor or runs: work it
+// has not done yet, however little time a loaded machine gives it.
+inline bool hasRunnableThread(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + QStringLiteral("/stat")));
+        const QByteArray stat = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close >= 0 && stat.mid(close + 2, 1) == "R")
+            return true;
+    }
+    return false;
+}
+
 // Processor seconds of the process's own threads, without its children.
 inline double processSeconds(qint64 pid)
 {

@@ -531,12 +531,18 @@ public:
     // that is set, for a look by eye.
     void saveScreen(const QString &name, const QRect &area = {}) const
     {
+        const QImage image = screen();
+        saveImage(name, area.isEmpty() ? image : image.copy(area));
+    }
+
+    // A picture a test took, such as the frame a check failed on.
+    static void saveImage(const QString &name, const QImage &image)
+    {
         const QString folder = qEnvironmentVariable("ORVEX_SCREENSHOT_DIR");
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
-        const QImage image = screen();
-        (area.isEmpty() ? image : image.copy(area)).save(folder + '/' + name);
+        image.save(folder + '/' + name);
     }
 
     // Double-clicks the preview of the first project card on the welcome

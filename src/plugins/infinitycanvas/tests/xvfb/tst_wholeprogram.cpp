@@ -299,25 +299,30 @@ protected:
         return area;
     }
 
-    // Once the render processes have used no processor time for a second
-    // and the canvas has not changed in it, the canvas they leave. A loaded
-    // machine can starve them below the processor check alone.
+    // Once for a second the render processes have had nothing to run and
+    // used next to no processor time, and the canvas has not changed, the
+    // canvas they leave. A loaded machine gives render processes, which
+    // lower their priority, so little time that their use alone looks idle
+    // while they still wait to run.
     QImage settle(const QDeadlineTimer &deadline, const std::function<void(const QImage &)> &eachFrame = {})
     {
         QImage last;
         QImage previousCanvas;
-        double before = processorSeconds(program.renderProcesses());
+        double quietSince = processorSeconds(program.renderProcesses());
         QDeadlineTimer quiet(1000);
         while (!deadline.hasExpired()) {
             last = program.screen();
             if (eachFrame)
                 eachFrame(last);
-            const double now = processorSeconds(program.renderProcesses());
+            const QList<qint64> processes = program.renderProcesses();
+            const double now = processorSeconds(processes);
             QImage nowCanvas = canvasOf(last);
-            if (now - before > 0.01 || nowCanvas != previousCanvas)
+            if (now - quietSince > 0.01 || nowCanvas != previousCanvas
+                || std::ranges::any_of(processes, TestSupport::hasRunnableThread)) {
                 quiet.setRemainingTime(1000);
+                quietSince = now;
+            }
             previousCanvas = std::move(nowCanvas);
-            before = now;
             if (quiet.hasExpired())
                 break;
             QThread::msleep(20);
@@ -392,8 +397,10 @@ TEST_F(Reopen, AReopenedPageShowsItsCachedImagesUntilFreshOnesReplaceThemNeverSt
     settle(deadline, watch);
     ASSERT_TRUE(shown) << "the reopened page never looked as it did";
     EXPECT_GT(framesShown, 0);
-    if (!softened.isNull())
-        program.saveScreen(QStringLiteral("reopen-differing.png"));
+    if (!softened.isNull()) {
+        TestSupport::WholeProgram::saveImage(QStringLiteral("reopen-differing.png"), softened);
+        TestSupport::WholeProgram::saveImage(QStringLiteral("reopen-settled.png"), settled);
+    }
     EXPECT_TRUE(softened.isNull()) << "a frame of the reopened page differed from the settled page";
     ASSERT_TRUE(program.quit(800, 550));
 }
@@ -473,7 +480,7 @@ TEST_F(Reopen, AProjectAnotherProgramReplacedShowsNoneOfTheOldDrawings)
         watch(program.screen());
     settle(deadline, watch);
     if (!old.isNull())
-        program.saveScreen(QStringLiteral("replaced-old-drawings.png"));
+        TestSupport::WholeProgram::saveImage(QStringLiteral("replaced-old-drawings.png"), old);
     EXPECT_TRUE(old.isNull()) << "a frame showed the drawings of the file that was there before";
     EXPECT_TRUE(grey) << "the new file's layers were not shown";
     ASSERT_TRUE(program.quit(800, 550));
@@ -656,7 +663,7 @@ TEST_F(Reopen, ImagesCachedForOtherBoundsAreShownAtTheirOwnSizeUntilTheFreshOnes
     stoppedNext.resume();
     const QImage fresh = settle(deadline, watch).copy(grid);
     if (!stretched.isNull())
-        program.saveScreen(QStringLiteral("reopen-stretched.png"));
+        TestSupport::WholeProgram::saveImage(QStringLiteral("reopen-stretched.png"), stretched);
     EXPECT_TRUE(stretched.isNull()) << "an image was shown stretched into bounds it was not drawn for";
     EXPECT_EQ(heldFrames, 25) << "the page was not shown while its render process was held";
     EXPECT_EQ(oldWhileHeld, heldFrames) << "the cached images were not shown";
