@@ -235,6 +235,11 @@ TEST_F(Endpoint, OnlyTheServersOwnOriginIsAdmitted)
         {"http://localhost." + port, 403},
         {"http://evil.example:" + port, 403},
         {"null", 403},
+        // An origin is a scheme, a host and a port, nothing more.
+        {"http://user@127.0.0.1:" + port, 403},
+        {"http://127.0.0.1:" + port + "/", 403},
+        {"http://127.0.0.1:" + port + "?a", 403},
+        {"http://127.0.0.1:" + port + "#a", 403},
     };
     for (const auto &[origin, status] : origins) {
         MessageCapture capture;
@@ -276,6 +281,10 @@ TEST_F(Endpoint, EveryRequestMustCarryTheSecret)
         {{"Authorization: Bearer " + wrongSecret}, 401, "a POST was refused because it carries a wrong credential"},
         {{"Authorization: Bearer " + std::string(TestSecret) + "0"}, 401,
          "a POST was refused because it carries a wrong credential"},
+        {{"Authorization: Bearer " + std::string(TestSecret).substr(0, std::string(TestSecret).size() - 1)}, 401,
+         "a POST was refused because it carries a wrong credential"},
+        {{"Authorization: Bearer " + std::string(TestSecret).substr(0, 1)}, 401,
+         "a POST was refused because it carries a wrong credential"},
         {{"Authorization: Basic " + std::string(TestSecret)}, 401,
          "a POST was refused because it carries a wrong credential"},
         {{"Authorization: Bearer " + std::string(TestSecret)}, 200, {}},
@@ -306,6 +315,9 @@ TEST_F(Endpoint, EveryRequestMustCarryTheSecret)
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 401) << method;
     }
+    // Without a secret of its own no credential is the right one, not even none.
+    for (const char *authorization : {"Bearer ", "Bearer  ", "Bearer x"})
+        EXPECT_FALSE(isAuthorizationFor(authorization, QByteArray())) << authorization;
 }
 
 TEST(ServerCredential, TheSecretIsMadeOnceAndOnlyTheUserCanReadIt)
