@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <format>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -124,6 +126,46 @@ TEST_F(PackageInstallerTest, InstallsChecksCommitsAndConfirmsTheSignIn)
     EXPECT_NE(pointer(), first);
     EXPECT_TRUE(generations().contains(first));
     EXPECT_EQ(generations().size(), 2);
+}
+
+// A downloaded package's install scripts are code from the network: none of
+// them runs, even where the lock says the package has them and the manifest
+// allows them, as a newer npm that blocks them by default would take it.
+TEST_F(PackageInstallerTest, ADownloadedPackagesInstallScriptsNeverRun)
+{
+    const QString fixture = TestSupport::sourcePath(QStringLiteral(ORVEX_TEST_SOURCE_PATH "/tests/fake-adapter"));
+    QByteArray manifest = AiAssistantTest::readFile(fixture + "/package.json");
+    const QByteArray marker = directory.filePath("ran-").toUtf8();
+    QByteArray scripts = "\"scripts\":{";
+    for (const char *step : {"preinstall", "install", "postinstall"})
+        scripts += std::format(R"("{}":"echo ran > {}{}",)", step, marker.constData(), step).c_str();
+    scripts.chop(1);
+    manifest.replace("\"bin\":", scripts + "},\"bin\":");
+    lockBytes = AiAssistantTest::publishClaudeAdapter(server, directory.path(), packages,
+                                                      {{"package.json", manifest},
+                                                       {"dist/index.js", AiAssistantTest::readFile(fixture + "/dist/index.js")}});
+    ASSERT_FALSE(lockBytes.isEmpty());
+    QFile lock(packages + "/claude-code/package-lock.json");
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    lockBytes.replace(",\"bin\":{\"claude-agent-acp\"", ",\"hasInstallScript\":true,\"bin\":{\"claude-agent-acp\"");
+    lock.resize(0);
+    lock.write(lockBytes);
+    lock.close();
+    QFile project(packages + "/claude-code/package.json");
+    ASSERT_TRUE(project.open(QIODevice::ReadWrite));
+    QByteArray projectBytes = project.readAll();
+    projectBytes.chop(1);
+    projectBytes += R"(,"allowScripts":{"@agentclientprotocol/claude-agent-acp":true,)"
+                    R"("@agentclientprotocol/claude-agent-acp@0.94.0":true}})";
+    project.resize(0);
+    project.write(projectBytes);
+    project.close();
+    installer = makeInstaller();
+
+    ASSERT_TRUE(runToTheEnd());
+    EXPECT_TRUE(installer->installed()) << installer->status().toStdString();
+    for (const char *step : {"preinstall", "install", "postinstall"})
+        EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(marker) + step)) << step;
 }
 
 TEST_F(PackageInstallerTest, CancellingTheAdapterCheckKeepsThePointer)
