@@ -534,6 +534,40 @@ protected:
     }
 
     std::size_t assetRows() { return rows("SELECT id FROM asset").size(); }
+
+    // Another project whose objects have the fixture's ids: a frame holding a
+    // rectangle, and the rectangle under the page, which `prepare` is given
+    // in the same transaction.
+    void openOtherWithTheSameIds(std::string_view name, const std::function<void(ObjectId)> &prepare)
+    {
+        openOther(name);
+        ProjectModelTransaction transaction{model, "Set up"};
+        const ObjectId first = create(itemType, page, 1);
+        const ObjectId second = create(rectangleType, page);
+        create(rectangleType, first);
+        ASSERT_EQ(second, rectangle);
+        prepare(second);
+    }
+
+    // Pastes the clipboard: as one step when `pasted`, else refused with a
+    // message that names `refusal`, the project as it was.
+    void pasteExpecting(bool pasted, const char *refusal = "")
+    {
+        failures.clear();
+        const auto before = history().size();
+        const auto nodesBefore = nodes();
+        actions.paste.trigger();
+        if (pasted) {
+            EXPECT_THAT(historySince(before), ElementsAre("Paste 1 nodes", "Select pasted nodes"));
+            EXPECT_TRUE(failures.empty());
+            return;
+        }
+        EXPECT_EQ(history().size(), before);
+        EXPECT_EQ(nodes(), nodesBefore);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].first, "Paste");
+        EXPECT_TRUE(failures[0].second.contains(refusal)) << failures[0].second.toStdString();
+    }
 };
 
 TEST_F(CrossProjectPasteTest, APastedImageShowsTheCopiedBytesWhateverTheTargetHoldsUnderItsId)
@@ -666,14 +700,7 @@ TEST_F(CrossProjectPasteTest, AnInstanceOfAComponentTheTargetLacksIsRefusedWithA
     int index = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        failures.clear();
-        openOther(std::format("Other{}", index++));
-        {
-            ProjectModelTransaction transaction{model, "Set up"};
-            const ObjectId first = create(itemType, page, 1);
-            const ObjectId second = create(rectangleType, page);
-            create(rectangleType, first);
-            ASSERT_EQ(second, rectangle);
+        openOtherWithTheSameIds(std::format("Other{}", index++), [&](ObjectId second) {
             if (c.component)
                 model.changeToComponent(second, c.component);
             if (c.declared) {
@@ -681,24 +708,14 @@ TEST_F(CrossProjectPasteTest, AnInstanceOfAComponentTheTargetLacksIsRefusedWithA
                                                               BuiltinIds::Type::Int, 0),
                           count);
             }
-        }
-        const auto before = history().size();
-        const auto nodesBefore = nodes();
+        });
 
-        actions.paste.trigger();
+        pasteExpecting(c.pasted, "components");
 
         if (c.pasted) {
-            EXPECT_THAT(historySince(before), ElementsAre("Paste 1 nodes", "Select pasted nodes"));
-            EXPECT_TRUE(failures.empty());
             EXPECT_EQ(rows(std::format("SELECT value FROM properties WHERE property_declaration_id = {}",
                                        count.internalId())),
                       std::vector<std::string>{"3"});
-        } else {
-            EXPECT_EQ(history().size(), before);
-            EXPECT_EQ(nodes(), nodesBefore);
-            ASSERT_EQ(failures.size(), 1u);
-            EXPECT_EQ(failures[0].first, "Paste");
-            EXPECT_TRUE(failures[0].second.contains("components")) << failures[0].second.toStdString();
         }
     }
 }
@@ -732,31 +749,12 @@ TEST_F(CrossProjectPasteTest, AnInstanceOfAnUnnamedComponentIsKnownByItsLayersNa
     int index = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        failures.clear();
-        openOther(std::format("Other{}", index++));
-        {
-            ProjectModelTransaction transaction{model, "Set up"};
-            const ObjectId first = create(itemType, page, 1);
-            const ObjectId second = create(rectangleType, page);
-            create(rectangleType, first);
-            ASSERT_EQ(second, rectangle);
+        openOtherWithTheSameIds(std::format("Other{}", index++), [&](ObjectId second) {
             model.changeToComponent(second, "");
             model.setDisplayName(second, c.layerName);
-        }
-        const auto before = history().size();
-        const auto nodesBefore = nodes();
+        });
 
-        actions.paste.trigger();
-
-        if (c.pasted) {
-            EXPECT_THAT(historySince(before), ElementsAre("Paste 1 nodes", "Select pasted nodes"));
-            EXPECT_TRUE(failures.empty());
-        } else {
-            EXPECT_EQ(history().size(), before);
-            EXPECT_EQ(nodes(), nodesBefore);
-            ASSERT_EQ(failures.size(), 1u);
-            EXPECT_TRUE(failures[0].second.contains("components")) << failures[0].second.toStdString();
-        }
+        pasteExpecting(c.pasted, "components");
     }
 }
 
@@ -777,12 +775,8 @@ TEST_F(CrossProjectPasteTest, ACopiedImageIsTakenOnlyAsAnImageOfItsOwnType)
                                   "Red"}),
                   red);
     }
-    const auto before = history().size();
+    pasteExpecting(true);
 
-    actions.paste.trigger();
-
-    EXPECT_THAT(historySince(before), ElementsAre("Paste 1 nodes", "Select pasted nodes"));
-    EXPECT_TRUE(failures.empty());
     const auto pastedAsset = rows(std::format("SELECT a.mime_subtype FROM properties p JOIN asset a ON a.id = p.value"
                                               " WHERE p.property_declaration_id = {}",
                                               imageSource.internalId()));
@@ -800,16 +794,10 @@ TEST_F(CrossProjectPasteTest, ACopiedImageIsTakenOnlyAsAnImageOfItsOwnType)
     data->setData(projectReferencesMimeType(), encodeClipboardReferences(references));
     QGuiApplication::clipboard()->setMimeData(data);
     openOther("Another");
-    const auto historyBefore = history().size();
-    const auto nodesBefore = nodes();
 
-    actions.paste.trigger();
+    pasteExpecting(false, "cannot be read");
 
-    EXPECT_EQ(history().size(), historyBefore);
-    EXPECT_EQ(nodes(), nodesBefore);
     EXPECT_EQ(assetRows(), 0u);
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_TRUE(failures[0].second.contains("cannot be read")) << failures[0].second.toStdString();
 }
 
 } // namespace
