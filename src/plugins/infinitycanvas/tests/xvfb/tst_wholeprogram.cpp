@@ -250,6 +250,31 @@ double processorSeconds(const QList<qint64> &processes)
     return seconds;
 }
 
+// Whether render processes worked since the last time they were seen to:
+// used more than a trace of processor time since then, or have a thread
+// waiting to run. A loaded machine gives render processes, which lower
+// their priority, so little time that their use alone looks idle while
+// they still have work to do.
+class RenderWork
+{
+public:
+    explicit RenderWork(const QList<qint64> &processes)
+        : m_since(processorSeconds(processes))
+    {}
+
+    bool seen(const QList<qint64> &processes)
+    {
+        const double now = processorSeconds(processes);
+        if (now - m_since <= 0.01 && std::ranges::none_of(processes, TestSupport::hasRunnableThread))
+            return false;
+        m_since = now;
+        return true;
+    }
+
+private:
+    double m_since;
+};
+
 // Whether a part of the screen shows a layer's colour, which the grid's
 // rectangles all have and the canvas and its frame do not.
 bool showsLayers(const QImage &area)
@@ -299,29 +324,21 @@ protected:
         return area;
     }
 
-    // Once for a second the render processes have had nothing to run and
-    // used next to no processor time, and the canvas has not changed, the
-    // canvas they leave. A loaded machine gives render processes, which
-    // lower their priority, so little time that their use alone looks idle
-    // while they still wait to run.
+    // Once for a second the render processes have not worked and the canvas
+    // has not changed, the canvas they leave.
     QImage settle(const QDeadlineTimer &deadline, const std::function<void(const QImage &)> &eachFrame = {})
     {
         QImage last;
         QImage previousCanvas;
-        double quietSince = processorSeconds(program.renderProcesses());
+        RenderWork work(program.renderProcesses());
         QDeadlineTimer quiet(1000);
         while (!deadline.hasExpired()) {
             last = program.screen();
             if (eachFrame)
                 eachFrame(last);
-            const QList<qint64> processes = program.renderProcesses();
-            const double now = processorSeconds(processes);
             QImage nowCanvas = canvasOf(last);
-            if (now - quietSince > 0.01 || nowCanvas != previousCanvas
-                || std::ranges::any_of(processes, TestSupport::hasRunnableThread)) {
+            if (work.seen(program.renderProcesses()) || nowCanvas != previousCanvas)
                 quiet.setRemainingTime(1000);
-                quietSince = now;
-            }
             previousCanvas = std::move(nowCanvas);
             if (quiet.hasExpired())
                 break;
@@ -619,19 +636,17 @@ TEST_F(Reopen, ImagesCachedForOtherBoundsAreShownAtTheirOwnSizeUntilTheFreshOnes
     ASSERT_TRUE(program.waitWelcome(deadline));
     // The program ends the project's render processes with it and starts
     // the next ones: the new one that draws is held too, once it has started
-    // and waits for a project (no processor time used for half a second).
+    // and waits for a project (it has not worked for half a second).
     qint64 next = 0;
     ASSERT_TRUE(pollUntil(deadline, [&] {
         next = imageProcess(program.renderProcesses());
         return next != 0 && next != drawing;
     }));
-    double used = -1;
+    RenderWork starting({next});
     QDeadlineTimer idle(500);
     while (!idle.hasExpired() && !deadline.hasExpired()) {
-        const double now = TestSupport::processSeconds(next);
-        if (now - used > 0.01)
+        if (starting.seen({next}))
             idle.setRemainingTime(500);
-        used = now;
         QThread::msleep(50);
     }
     StoppedRenderProcesses stoppedNext({next});
