@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -618,17 +619,24 @@ public:
     // SIGTERM, as a logout or a system shutdown sends it.
     void terminate() { m_orvex.terminate(); }
 
+    // The project caches the program keeps below its home.
+    QStringList cacheFiles() const
+    {
+        QStringList files;
+        QDirIterator caches(m_home, {QStringLiteral("*.orvexCache")}, QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+        while (caches.hasNext())
+            files << caches.next();
+        return files;
+    }
+
     // Whether the render process has told the program about a node: its
     // information is in the project's cache.
     bool reported(const QString &node) const
     {
-        QDirIterator caches(m_home, {QStringLiteral("*.orvexCache")}, QDir::Files | QDir::Hidden,
-                            QDirIterator::Subdirectories);
-        while (caches.hasNext()) {
-            if (sqliteQuery(caches.next(), "SELECT COUNT(*) FROM instance_infos WHERE node_id=" + node).toInt() > 0)
-                return true;
-        }
-        return false;
+        return std::ranges::any_of(cacheFiles(), [&](const QString &cache) {
+            return sqliteQuery(cache, "SELECT COUNT(*) FROM instance_infos WHERE node_id=" + node).toInt() > 0;
+        });
     }
 
     // The program's render processes (its orvexstage children) now.

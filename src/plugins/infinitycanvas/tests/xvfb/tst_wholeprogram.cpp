@@ -13,7 +13,6 @@
 
 #include <QColor>
 #include <QDeadlineTimer>
-#include <QDirIterator>
 #include <QMap>
 #include <QFile>
 #include <QImage>
@@ -275,13 +274,19 @@ private:
     double m_since;
 };
 
-// Whether a part of the screen shows a layer's colour, which the grid's
-// rectangles all have and the canvas and its frame do not.
+// A layer's colour, which the grids' rectangles all have and the canvas and
+// its frame do not.
+bool layerFill(QRgb pixel)
+{
+    return QColor(pixel).hsvSaturation() > 100;
+}
+
+// Whether a part of the screen shows a layer's colour.
 bool showsLayers(const QImage &area)
 {
     for (int y = 0; y < area.height(); y += 3) {
         for (int x = 0; x < area.width(); x += 3) {
-            if (QColor(area.pixel(x, y)).hsvSaturation() > 100)
+            if (layerFill(area.pixel(x, y)))
                 return true;
         }
     }
@@ -448,7 +453,7 @@ bool showsBlock(const QImage &area, int size, const std::function<bool(QRgb)> &t
 // The grid in hues, its rectangles 20 pixels wide, and the one in grey, 10.
 bool showsColouredBlock(const QImage &area)
 {
-    return showsBlock(area, 7, [](QRgb pixel) { return QColor(pixel).hsvSaturation() > 100; });
+    return showsBlock(area, 7, layerFill);
 }
 
 bool showsGreyBlock(const QImage &area)
@@ -541,18 +546,12 @@ bool black(QRgb pixel)
     return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
 }
 
-bool layerFill(QRgb pixel)
-{
-    return QColor(pixel).hsvSaturation() > 100;
-}
-
 // The project cache's information rows, node by node.
-QMap<QString, QString> cachedInformation(const QString &home)
+QMap<QString, QString> cachedInformation(const TestSupport::WholeProgram &program)
 {
     QMap<QString, QString> rows;
-    QDirIterator caches(home, {QStringLiteral("*.orvexCache")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (caches.hasNext()) {
-        const QString found = sqliteQuery(caches.next(), "SELECT node_id || ' ' || hex(info) FROM instance_infos");
+    for (const QString &cache : program.cacheFiles()) {
+        const QString found = sqliteQuery(cache, "SELECT node_id || ' ' || hex(info) FROM instance_infos");
         for (const QString &line : found.split('\n', Qt::SkipEmptyParts))
             rows.insert(line.section(' ', 0, 0), line.section(' ', 1));
     }
@@ -617,7 +616,7 @@ TEST_F(Reopen, ImagesCachedForOtherBoundsAreShownAtTheirOwnSizeUntilTheFreshOnes
     const qint64 drawing = imageProcess(program.renderProcesses());
     ASSERT_NE(drawing, 0);
     StoppedRenderProcesses stopped({drawing});
-    const QMap<QString, QString> before = cachedInformation(home.path());
+    const QMap<QString, QString> before = cachedInformation(program);
     QStringList changes;
     for (const ObjectId object : objects)
         changes << QString(R"({"op":"set_property","objectId":%1,"name":"width","value":50})").arg(object.internalId());
@@ -625,7 +624,7 @@ TEST_F(Reopen, ImagesCachedForOtherBoundsAreShownAtTheirOwnSizeUntilTheFreshOnes
     ASSERT_EQ(agent.lastStatus(), 200);
     // The information process has told the new bounds, which the cache keeps.
     ASSERT_TRUE(pollUntil(deadline, [&] {
-        const QMap<QString, QString> now = cachedInformation(home.path());
+        const QMap<QString, QString> now = cachedInformation(program);
         return std::ranges::all_of(objects, [&](ObjectId object) {
             const QString node = QString::number(object.internalId());
             return now.contains(node) && now.value(node) != before.value(node);
@@ -660,11 +659,12 @@ TEST_F(Reopen, ImagesCachedForOtherBoundsAreShownAtTheirOwnSizeUntilTheFreshOnes
     // Whether the frame shows the page.
     const auto watch = [&](const QImage &screen) {
         const QImage now = canvasOf(screen);
-        if (now.copy(topRow) != settled.copy(topRow) || !showsLayers(now.copy(grid)))
+        const QImage layers = now.copy(grid);
+        if (now.copy(topRow) != settled.copy(topRow) || !showsLayers(layers))
             return false;
-        if (stretched.isNull() && thickestLine(now.copy(grid), black) > outline + 1)
+        if (stretched.isNull() && thickestLine(layers, black) > outline + 1)
             stretched = now;
-        oldImages += longestRun(now.copy(grid), layerFill) <= fill + 2;
+        oldImages += longestRun(layers, layerFill) <= fill + 2;
         return true;
     };
     openFromItsCard();
