@@ -126,6 +126,20 @@ TEST_F(AssetImportTest, another_subtype_of_the_same_name_is_no_duplicate)
     EXPECT_THAT(assetRows(), ElementsAre("png A", "jpeg A"));
 }
 
+// The lookup of existing assets goes by type: a file of one format must not
+// hide an existing asset of another format's file in the same import.
+TEST_F(AssetImportTest, files_of_several_formats_each_find_their_existing_asset)
+{
+    addAsset("logo", imageBytes("PNG"));
+    MessageBoxAnswers answers({"Create Copy"});
+
+    import({file("logo.png", imageBytes("PNG", {2, 2})), file("photo.jpg", imageBytes("JPEG"))});
+
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_TRUE(answers.shown.front().informativeText.startsWith("logo\n\n"));
+    EXPECT_THAT(assetRows(), ElementsAre("png logo", "png logo 1", "jpeg photo"));
+}
+
 TEST_F(AssetImportTest, the_content_decides_the_format_and_rejected_files_are_listed)
 {
     MessageBoxAnswers answers;
@@ -193,13 +207,17 @@ TEST_F(AssetImportTest, files_that_cannot_be_read_are_rejected)
         file.write(imageBytes("PNG"));
         ASSERT_TRUE(file.resize(qint64(300) << 20));
     }
+    // Another program's file cut short: a PNG's signature and header, no
+    // picture data.
+    const QString cut = file("cut.png", imageBytes("PNG", {40, 30}).left(60));
     MessageBoxAnswers answers;
 
-    import({link, sparse});
+    import({link, sparse, cut});
 
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_TRUE(answers.shown.front().informativeText.startsWith(
-        "zero.png: file could not be read\nsparse.png: file is too large\n\n"));
+        "zero.png: file could not be read\nsparse.png: file is too large\ncut.png: file could not be read\n\n"));
+    EXPECT_THAT(assetRows(), IsEmpty());
 }
 
 TEST_F(AssetImportTest, an_svg_keeps_its_default_size)
