@@ -185,6 +185,16 @@ TEST_F(LayoutStateTest, ForeignAndCorruptDocumentsAreRefusedAndChangeNothing)
     understated[1] = 0;
     understated[2] = 1;
     understated[3] = 0;
+    QByteArray overstated = qCompress(document(root, container(goodSplitter)));
+    overstated[0] = overstated[1] = overstated[2] = overstated[3] = char(0xff);
+    // Expands to one byte more than the limit; the header says 1024 bytes.
+    QByteArray justPast = document(root, container(goodSplitter));
+    justPast.insert(justPast.indexOf("<QtAdv"), QByteArray(16 * 1024 * 1024 + 1 - justPast.size(), ' '));
+    QByteArray justPastUnderstated = qCompress(justPast);
+    justPastUnderstated[0] = 0;
+    justPastUnderstated[1] = 0;
+    justPastUnderstated[2] = 4;
+    justPastUnderstated[3] = 0;
 
     struct Case
     {
@@ -204,6 +214,13 @@ TEST_F(LayoutStateTest, ForeignAndCorruptDocumentsAreRefusedAndChangeNothing)
         {"dock widget named twice", document(root, container(R"(<splitter orientation="Horizontal" count="2"><area current="a"><widget name="a" closed="false"/></area><area current="a"><widget name="a" closed="false"/></area><sizes>100 100</sizes></splitter>)"))},
         {"expands past the limit", qCompress(huge)},
         {"understates its expanded size", understated},
+        {"claims an expanded size past the limit", overstated},
+        {"understates and expands one byte past the limit", justPastUnderstated},
+        {"compressed data cut before its checksum", qCompress(document(root, container(goodSplitter))).chopped(4)},
+        {"three bytes", "abc"},
+        {"other root around a container",
+         "<?xml version=\"1.0\"?><Layout version=\"1\">" + container(goodSplitter) + "</Layout>"},
+        {"content after the document", document(root, container(goodSplitter)) + "<extra/>"},
         {"no container", document(root, "")},
         {"area as the only node", document(root, container(R"(<area current="a"><widget name="a" closed="false"/></area>)"))},
         {"orientation of nothing", document(root, container(R"(<splitter orientation="Diagonal" count="1"><area current="a"><widget name="a" closed="false"/></area><sizes>100</sizes></splitter>)"))},
