@@ -19,10 +19,12 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <chrono>
 #include <future>
 #include <list>
+#include <optional>
 
 using namespace Mcp;
 using TestSupport::MessageCapture;
@@ -442,35 +444,51 @@ TEST_F(Endpoint, OtherMethodsAndPathsAreNotRouted)
 }
 
 // Holds every free port of the range but those it is told to leave.
+// Holds every port of the range. Programs started by other tests listen in
+// the same range; a port one of them holds is waited for, since a port it
+// let go during the test would be taken by the server under test.
 struct PortHolder
 {
     explicit PortHolder(quint16 from, quint16 to)
     {
+        const QDeadlineTimer deadline(std::chrono::minutes(2));
         for (quint16 port = from; port <= to; ++port) {
             auto &server = servers.emplace_back();
-            if (!server.listen(QHostAddress::LocalHost, port))
+            while (!server.listen(QHostAddress::LocalHost, port) && !deadline.hasExpired())
+                QThread::msleep(20);
+            if (!server.isListening()) {
                 servers.pop_back();
+                complete = false;
+            }
         }
     }
     std::list<QTcpServer> servers;
+    bool complete = true;
 };
 
 TEST(ServerPorts, TheLastPortOfTheRangeIsTakenWhenOnlyItIsFree)
 {
     PortHolder others(FirstPort, LastPort - 1);
-    {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, LastPort))
-            GTEST_SKIP() << "another program holds port " << LastPort;
+    ASSERT_TRUE(others.complete) << "another program kept a port of the range";
+    // Another program may take the last port between its release here and
+    // the server's start; the start is then tried again.
+    std::optional<quint16> taken;
+    for (int attempt = 0; attempt < 10 && !taken; ++attempt) {
+        PortHolder last(LastPort, LastPort);
+        ASSERT_TRUE(last.complete) << "another program kept port " << LastPort;
+        last.servers.clear();
+        McpServer server(rpcServer(), TestSecret);
+        if (server.start())
+            taken = server.port();
     }
-    McpServer server(rpcServer(), TestSecret);
-    ASSERT_TRUE(server.start());
-    EXPECT_EQ(server.port(), LastPort);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(*taken, LastPort);
 }
 
 TEST(ServerPorts, ATakenPortIsSkipped)
 {
-    PortHolder first(FirstPort, FirstPort); // or someone else holds it already
+    PortHolder first(FirstPort, FirstPort);
+    ASSERT_TRUE(first.complete) << "another program kept port " << FirstPort;
     McpServer server(rpcServer(), TestSecret);
     ASSERT_TRUE(server.start());
     EXPECT_GT(server.port(), FirstPort);
@@ -535,6 +553,7 @@ TEST_F(ServerSwitch, SwitchedOffNothingListensAndOnAgainItServes)
 TEST_F(ServerSwitch, WithEveryPortTakenTheStartFailsAndIsReported)
 {
     PortHolder all(FirstPort, LastPort);
+    ASSERT_TRUE(all.complete) << "another program kept a port of the range";
     enable.m_reportStartFailure = [this] { ++reportedFailures; };
     enable.setServerEnabled(true);
     EXPECT_FALSE(server.isListening());
