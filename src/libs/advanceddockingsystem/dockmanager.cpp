@@ -11,6 +11,8 @@
 #include "floatingdockcontainer.h"
 #include "floatingwidgettitlebar.h"
 
+#include <utils/fileutils.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -44,20 +46,25 @@ QString tr(const char *text)
     return QCoreApplication::translate("Zel::ADS", text);
 }
 
-// The whole content of a file; missing and unreadable files give nothing.
+// The most bytes read of a workspace's file: a compressed layout is no
+// larger than its expansion.
+constexpr qint64 MaximumWorkspaceFileSize = MaximumLayoutSize;
+
+// The whole content of a file; missing and unreadable files give nothing,
+// and so do a FIFO, a device or a file too large in its place.
 QByteArray loadFile(const QString &path)
 {
     qCInfo(adsLog) << "Load" << QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFile::exists(path)) {
         qWarning() << "File does not exist" << QDir::toNativeSeparators(path);
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Could not open" << QDir::toNativeSeparators(path) << file.errorString();
+    Utils::FileUtils::FileRead content = Utils::FileUtils::readRegularFile(path, MaximumWorkspaceFileSize);
+    if (!content) {
+        qWarning() << "Could not open" << QDir::toNativeSeparators(path);
         return {};
     }
-    return file.readAll();
+    return *std::move(content);
 }
 
 } // namespace
@@ -443,15 +450,15 @@ OperationResult DockManager::openWorkspace(const QString &fileName)
     const Workspace workspace = *found;
     qCInfo(adsLog) << "Load workspace" << fileName;
     const QString nativePath = QDir::toNativeSeparators(workspace.filePath());
-    QFile file(workspace.filePath());
-    if (!file.exists())
+    if (!QFile::exists(workspace.filePath()))
         return std::unexpected(tr("Workspace \"%1\" does not exist.").arg(nativePath));
-    if (!file.open(QIODevice::ReadOnly))
+    const Utils::FileUtils::FileRead content
+        = Utils::FileUtils::readRegularFile(workspace.filePath(), MaximumWorkspaceFileSize);
+    if (!content && content.error() == Utils::FileUtils::FileReadError::CannotOpen)
         return std::unexpected(tr("Cannot open \"%1\".").arg(nativePath));
-    const QByteArray content = file.readAll();
 
     emit openingWorkspace(fileName);
-    if (!content.isEmpty() && !restoreState(content))
+    if (!content || (!content->isEmpty() && !restoreState(*content)))
         return std::unexpected(tr("Cannot restore \"%1\".").arg(nativePath));
 
     d->workspace = workspace;

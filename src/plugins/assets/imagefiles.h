@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <utils/fileutils.h>
+
 #include <array>
 #include <expected>
 #include <optional>
@@ -39,8 +41,8 @@ inline constexpr qint64 fileHeadSize = 4096;
 // Decoders refuse images whose pixels would take more than this (MB).
 inline constexpr int imageAllocationLimitMB = 256;
 
-enum class FileReadError { CannotOpen, TooLarge };
-using FileRead = std::expected<QByteArray, FileReadError>;
+using FileReadError = Utils::FileUtils::FileReadError;
+using FileRead = Utils::FileUtils::FileRead;
 
 // Reads only regular files named by an absolute path (symbolic links are
 // followed and the opened file is checked), without blocking on FIFOs or

@@ -6,13 +6,10 @@
 #include <QBuffer>
 #include <QImageReader>
 
-#include <algorithm>
-#include <cerrno>
-#include <format>
+#include <utils/fileutils.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <format>
 
 namespace Mcp {
 
@@ -28,54 +25,17 @@ namespace {
     throw std::runtime_error(std::format("The file '{}' is larger than 31 MiB", path));
 }
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
-
 // Only regular files are read. Opened without blocking, so a FIFO or a
-// device named by the client cannot stall the program; the size comes from
-// the open file before anything is read.
+// device named by the client cannot stall the program.
 QByteArray readFile(const std::string &path)
 {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        cannotRead(path);
-    struct stat status{};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        cannotRead(path);
-    if (status.st_size > AssetContentLimit)
+    Utils::FileUtils::FileRead bytes
+        = Utils::FileUtils::readRegularFile(QString::fromStdString(path), AssetContentLimit);
+    if (!bytes && bytes.error() == Utils::FileUtils::FileReadError::TooLarge)
         fileTooLarge(path);
-
-    // At most one byte past the limit: a file that grew is caught below.
-    QByteArray bytes;
-    bytes.resize(std::min<qsizetype>(status.st_size, AssetContentLimit) + 1);
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t received = ::read(file.get(), bytes.data() + filled, std::size_t(bytes.size() - filled));
-        if (received < 0) {
-            if (errno == EINTR)
-                continue;
-            cannotRead(path);
-        }
-        if (received == 0)
-            break;
-        filled += received;
-    }
-    bytes.resize(filled);
-    return bytes;
+    if (!bytes)
+        cannotRead(path);
+    return *std::move(bytes);
 }
 
 QByteArray decodeBase64(const std::string &text)

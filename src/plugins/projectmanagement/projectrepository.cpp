@@ -95,17 +95,23 @@ bool moveToTrash(const fs::path &path)
 
 // The name the open project takes once it closes, kept beside its file so
 // that a session killed before then still gives it that name.
+// A project's name is a file name: far shorter than this.
+constexpr qint64 pendingNameLimit = 4096;
+
 fs::path pendingNamePath(const fs::path &path)
 {
     return withSuffix(path, "-rename");
 }
 
+// Another program's file in its place (a FIFO, a device, something large)
+// is no name: reading it must neither block the scan nor fill the memory.
 std::optional<std::string> pendingName(const fs::path &path)
 {
-    QFile file(Utils::toQString(pendingNamePath(path)));
-    if (!file.open(QIODevice::ReadOnly))
+    const Utils::FileUtils::FileRead bytes
+        = Utils::FileUtils::readRegularFile(Utils::toQString(pendingNamePath(path)), pendingNameLimit);
+    if (!bytes)
         return std::nullopt;
-    const QString name = QString::fromUtf8(file.readAll()).trimmed();
+    const QString name = QString::fromUtf8(*bytes).trimmed();
     if (name.isEmpty())
         return std::nullopt;
     return name.toStdString();

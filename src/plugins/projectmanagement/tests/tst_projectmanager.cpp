@@ -15,6 +15,8 @@
 #include <designercore/instances/puppetanswerhandler.h>
 #include <designercore/settings/designersettings.h>
 #include <designercore/testsupport/damagedprojects.h>
+#include <testsupport/fifo.h>
+#include <testsupport/files.h>
 #include <testsupport/fulldisk.h>
 #include <utils/settings.h>
 
@@ -302,6 +304,38 @@ TEST_F(ProjectManagerTest, RenamingTheCurrentProjectWaitsForItsFile)
     manager.renameProject(entryNamed("Other"), "Other");
     EXPECT_TRUE(recorder.take().empty());
     EXPECT_THROW(manager.renameProject(ProjectEntry::fromPath(folder() / "X.orvex"), "Y"), std::runtime_error);
+}
+
+// A pending name is read at every scan of the folder, the first at the
+// start. Another program's FIFO in its place stalled the scan until a writer
+// came.
+TEST_F(ProjectManagerTest, AFifoInThePlaceOfAPendingNameDoesNotStallTheScan)
+{
+    manager.createProject("A");
+    TestSupport::FifoStandIn fifo(folder() / "A.orvex-rename");
+    ASSERT_TRUE(fifo.created());
+
+    manager.refreshProjects();
+
+    EXPECT_FALSE(fifo.done()) << "the scan waited for a writer";
+    EXPECT_EQ(describe(manager.projects()), "A@A.orvex");
+}
+
+// Neither a device nor a file far longer than any name is taken for one; a
+// name beside them still is.
+TEST_F(ProjectManagerTest, OnlyAShortRegularFileInThePlaceOfAPendingNameGivesAName)
+{
+    for (const char *name : {"A", "B", "C"})
+        manager.createProject(name);
+    fs::create_symlink("/dev/zero", folder() / "A.orvex-rename");
+    TestSupport::writeFile(Utils::toQString(folder() / "B.orvex-rename"), QByteArray(5000, 'x'));
+    TestSupport::writeFile(Utils::toQString(folder() / "C.orvex-rename"), "Sea\n");
+
+    manager.refreshProjects();
+
+    // C is open: its file takes the name once it is closed.
+    ASSERT_EQ(manager.currentProject()->path, folder() / "C.orvex");
+    EXPECT_EQ(describe(manager.projects()), "A@A.orvex,B@B.orvex,Sea@C.orvex");
 }
 
 // Closing used to erase by the old path after the rename had replaced the

@@ -5,6 +5,7 @@
 
 #include <advanceddockingsystem/dockmanageradapter.h>
 
+#include <testsupport/fifo.h>
 #include <testsupport/files.h>
 
 #include <QAction>
@@ -115,6 +116,24 @@ TEST_F(WorkspaceTest, InvalidOrderFileIsReportedAndLeavesTheDirectoryOrder)
     m_manager->initialize();
     EXPECT_EQ(fileNames(), QDir(m_dir.path()).entryList({"*.wrk"}, QDir::Files, QDir::Unsorted));
     EXPECT_GE(messages.indexOfPrefix("Failed to parse JSON file"), 0) << messages.warnings().join("\n").toStdString();
+}
+
+// The order file is read at every start: another program's FIFO in its
+// place stalled the start until a writer came.
+TEST_F(WorkspaceTest, AnOrderFileThatIsAFifoIsSkippedWithoutWaiting)
+{
+    write("One.wrk", layout("One", ""));
+    write("Two.wrk", layout("Two", ""));
+    TestSupport::FifoStandIn fifo(std::filesystem::path(m_dir.filePath("order.json").toStdString()));
+    ASSERT_TRUE(fifo.created());
+    TestSupport::MessageCapture messages;
+    m_manager->setWorkspaceDirectory(m_dir.path());
+
+    m_manager->initialize();
+
+    EXPECT_FALSE(fifo.done()) << "the start waited for a writer";
+    EXPECT_EQ(fileNames(), QDir(m_dir.path()).entryList({"*.wrk"}, QDir::Files, QDir::Unsorted));
+    EXPECT_GE(messages.indexOfPrefix("Could not open"), 0) << messages.warnings().join("\n").toStdString();
 }
 
 TEST_F(WorkspaceTest, CompressedFileThatExpandsTooFarIsListedByItsStem)
