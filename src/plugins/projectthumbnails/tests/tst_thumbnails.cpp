@@ -11,8 +11,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -121,6 +125,47 @@ TEST_F(ThumbnailsTest, AnUnreadableThumbnailFileFallsBackToMemory)
     EXPECT_EQ(resources.database().databaseFilePath().toStringView(), ":memory:");
     resources.storage().storeImage("k", 1, image(Qt::red), {}, {});
     EXPECT_TRUE(resources.storage().fetchHasImage("k"));
+}
+
+// The thumbnails are only a cache: another program holding their file
+// locked must not hold up the start. Unless the set-up gave up first, the
+// lock is let go after a minute, and the test fails.
+TEST_F(ThumbnailsTest, AFileAnotherProgramKeepsLockedFallsBackToMemory)
+{
+    for (const char *journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        std::filesystem::remove_all(folder());
+        { ThumbnailResources first(folder()); }
+        Sqlite::DatabaseSettings settings;
+        settings.path = Utils::InlinePathString((folder() / "projectThumbnails.db").generic_string());
+        settings.journalMode = std::string_view(journal) == "WAL" ? Sqlite::JournalMode::Wal
+                                                                 : Sqlite::JournalMode::Delete;
+        Sqlite::Database other(settings);
+        other.execute("DROP TABLE images");
+        other.execute("BEGIN EXCLUSIVE");
+        other.execute("CREATE TABLE held(x)");
+        std::promise<void> setUp;
+        std::atomic<bool> lockLetGo = false;
+        std::thread holder([&, done = setUp.get_future()] {
+            if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready)
+                return;
+            lockLetGo = true;
+            other.execute("ROLLBACK");
+        });
+
+        std::optional<ThumbnailResources> resources;
+        resources.emplace(folder());
+        setUp.set_value();
+        holder.join();
+
+        EXPECT_FALSE(lockLetGo) << "the set-up waited for the other program";
+        EXPECT_EQ(resources->database().databaseFilePath().toStringView(), ":memory:");
+        resources->storage().storeImage("k", 1, image(Qt::red), {}, {});
+        EXPECT_TRUE(resources->storage().fetchHasImage("k"));
+        resources.reset();
+        if (!lockLetGo)
+            other.execute("ROLLBACK");
+    }
 }
 
 TEST_F(ThumbnailsTest, AFolderThatCannotBeMadeFallsBackToMemory)
