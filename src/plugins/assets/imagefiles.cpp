@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-
 namespace Assets {
 
 namespace {

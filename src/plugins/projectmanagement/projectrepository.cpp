@@ -93,11 +93,11 @@ bool moveToTrash(const fs::path &path)
     return QFile::moveToTrash(Utils::toQString(path));
 }
 
-// The name the open project takes once it closes, kept beside its file so
-// that a session killed before then still gives it that name.
 // A project's name is a file name: far shorter than this.
 constexpr qint64 pendingNameLimit = 4096;
 
+// The name the open project takes once it closes, kept beside its file so
+// that a session killed before then still gives it that name.
 fs::path pendingNamePath(const fs::path &path)
 {
     return withSuffix(path, "-rename");

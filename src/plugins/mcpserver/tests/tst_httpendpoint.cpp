@@ -443,7 +443,6 @@ TEST_F(Endpoint, OtherMethodsAndPathsAreNotRouted)
     }
 }
 
-// Holds every free port of the range but those it is told to leave.
 // Holds every port of the range. Programs started by other tests listen in
 // the same range; a port one of them holds is waited for, since a port it
 // let go during the test would be taken by the server under test.

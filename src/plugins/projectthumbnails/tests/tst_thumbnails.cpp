@@ -4,6 +4,7 @@
 #include <sqlite/sqlitedatabase.h>
 #include <sqlite/sqlitelibraryinitializer.h>
 #include <sqlite/sqlitereadstatement.h>
+#include <testsupport/lastresort.h>
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <future>
-#include <optional>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -144,25 +141,15 @@ TEST_F(ThumbnailsTest, AFileAnotherProgramKeepsLockedFallsBackToMemory)
         other.execute("DROP TABLE images");
         other.execute("BEGIN EXCLUSIVE");
         other.execute("CREATE TABLE held(x)");
-        std::promise<void> setUp;
-        std::atomic<bool> lockLetGo = false;
-        std::thread holder([&, done = setUp.get_future()] {
-            if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready)
-                return;
-            lockLetGo = true;
-            other.execute("ROLLBACK");
-        });
+        TestSupport::LastResort letGo([&] { other.execute("ROLLBACK"); });
 
-        std::optional<ThumbnailResources> resources;
-        resources.emplace(folder());
-        setUp.set_value();
-        holder.join();
+        ThumbnailResources resources(folder());
+        const bool lockLetGo = letGo.done();
 
         EXPECT_FALSE(lockLetGo) << "the set-up waited for the other program";
-        EXPECT_EQ(resources->database().databaseFilePath().toStringView(), ":memory:");
-        resources->storage().storeImage("k", 1, image(Qt::red), {}, {});
-        EXPECT_TRUE(resources->storage().fetchHasImage("k"));
-        resources.reset();
+        EXPECT_EQ(resources.database().databaseFilePath().toStringView(), ":memory:");
+        resources.storage().storeImage("k", 1, image(Qt::red), {}, {});
+        EXPECT_TRUE(resources.storage().fetchHasImage("k"));
         if (!lockLetGo)
             other.execute("ROLLBACK");
     }
