@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace DesignerCore {
@@ -80,7 +81,8 @@ bool checkHeader(const std::string &path, std::uintmax_t size)
 }
 
 // SQLite opens a file it may not write read-only without a word, and its
-// log needs the folder; the first edit would fail, so the opening does.
+// log needs the folder; the first edit would fail, so the opening does. What
+// lies beside the file in the place of its log or journal must be a file.
 void checkWritable(const std::string &path)
 {
     if (mayNotWrite(path))
@@ -88,11 +90,18 @@ void checkWritable(const std::string &path)
     const fs::path folder = fs::path(path).parent_path();
     if (mayNotWrite(folder.empty() ? fs::path(".") : folder))
         throw ProjectFileRefused(Reason::ReadOnly, "its folder may not be written");
-    // SQLite would say no more than that the file is read-only.
-    for (const char *suffix : {"-wal", "-shm"}) {
+    // SQLite would say no more than that the file is read-only, or that it
+    // cannot open what is not a file.
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
         const fs::path companion = path + suffix;
         std::error_code error;
-        if (fs::exists(companion, error) && mayNotWrite(companion)) {
+        const fs::file_status status = fs::status(companion, error);
+        if (fs::exists(status) && !fs::is_regular_file(status)) {
+            throw ProjectFileRefused(Reason::Damaged,
+                                     std::format("the file \"{}\" beside it is not a regular file",
+                                                 companion.filename().string()));
+        }
+        if (fs::exists(status) && mayNotWrite(companion)) {
             throw ProjectFileRefused(Reason::ReadOnly,
                                      std::format("the file \"{}\" beside it may not be written",
                                                  companion.filename().string()));
@@ -167,9 +176,16 @@ ProjectFileLock::ProjectFileLock(const std::string &path)
 {
     if (path.empty())
         return;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    // Without waiting: another program's FIFO in the file's place would
+    // hold the open until something wrote to it.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (descriptor < 0)
         return;
+    struct stat status{};
+    if (::fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        throw ProjectFileRefused(Reason::NotAProject, "it is not a regular file");
+    }
     // flock, not fcntl: SQLite's own locks are fcntl locks, which this must
     // neither take nor release.
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {

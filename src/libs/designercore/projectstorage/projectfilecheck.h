@@ -11,9 +11,10 @@ inline constexpr int projectApplicationId = 4031994;
 
 // Keeps a second process (or a second opening in this one) from writing to
 // the project file while it is held. Takes the lock on construction and
-// throws ProjectFileRefused when someone else holds it; an empty path, or a
-// file that cannot be opened, holds nothing and leaves the failure to the
-// database. A missing file is created empty, as the database would.
+// throws ProjectFileRefused when someone else holds it, or when what is
+// there is not a regular file; an empty path, or a file that cannot be
+// opened, holds nothing and leaves the failure to the database. A missing
+// file is created empty, as the database would.
 class ProjectFileLock
 {
 public:

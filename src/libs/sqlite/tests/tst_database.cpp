@@ -7,7 +7,10 @@
 #include <sqlite/sqlitetransaction.h>
 #include <sqlite/sqlitewritestatement.h>
 
+#include <testsupport/fifo.h>
 #include <testsupport/files.h>
+
+#include <sqlite/sqlitebackup.h>
 
 #include <sqlite3.h>
 
@@ -375,5 +378,75 @@ TEST_F(DatabaseTest, SharedReadsEndAtEveryWayInThatIsNoRead)
             ReadStatement<1>("SELECT count(*) FROM t", database).value<int>();
             EXPECT_FALSE(database.inSharedRead()) << c.name;
         }
+    }
+}
+
+// Another program's FIFO (or device) in the place of a database's file or of
+// the journal beside it: every way of opening a file looks at it without
+// waiting for a writer and fails, and nothing is left in its place.
+TEST_F(DatabaseTest, AFifoInThePlaceOfADatabaseFileIsRefusedWithoutWaiting)
+{
+    const auto makeDatabase = [&](const std::string &path, JournalMode mode) {
+        SingleThreadedDatabase database(fileSettings(path, mode));
+        DatabaseLockGuard lock{database};
+        database.execute("CREATE TABLE t(a)");
+        database.execute("INSERT INTO t VALUES(1)");
+    };
+    const auto read = [](const std::string &path, JournalMode mode) {
+        SingleThreadedDatabase database(fileSettings(path, mode));
+        DatabaseLockGuard lock{database};
+        return ReadStatement<1>("SELECT count(*) FROM t", database).value<int>();
+    };
+    struct Case
+    {
+        const char *name;
+        JournalMode mode;
+        const char *fifoSuffix;
+        std::function<bool(const std::string &path)> refused;
+    };
+    const Case cases[] = {
+        {"the journal beside a database in rollback mode, opened to write", JournalMode::Delete, "-journal",
+         [&](const std::string &path) {
+             try {
+                 read(path, JournalMode::Delete);
+             } catch (const Exception &) {
+                 return true;
+             }
+             return false;
+         }},
+        {"the journal beside it, looked at read-only", JournalMode::Delete, "-journal",
+         [](const std::string &path) { return checkFileLater(path).get() != FileCheck::Intact; }},
+        {"the journal beside it, copied", JournalMode::Delete, "-journal",
+         [&](const std::string &path) {
+             try {
+                 copyDatabaseFile(path, path + ".copy", 1000);
+             } catch (const Exception &) {
+                 return !std::filesystem::exists(path + ".copy");
+             }
+             return false;
+         }},
+        {"the database itself, looked at read-only", JournalMode::Wal, "",
+         [](const std::string &path) { return checkFileLater(path).get() != FileCheck::Intact; }},
+        {"the database itself, copied", JournalMode::Wal, "",
+         [&](const std::string &path) {
+             try {
+                 copyDatabaseFile(path, path + ".copy", 1000);
+             } catch (const Exception &) {
+                 return !std::filesystem::exists(path + ".copy");
+             }
+             return false;
+         }},
+    };
+    int file = 0;
+    for (const Case &c : cases) {
+        const std::string path = filePath(("fifo" + std::to_string(++file) + ".db").c_str());
+        makeDatabase(path, c.mode);
+        if (!*c.fifoSuffix)
+            std::filesystem::remove(path);
+        TestSupport::FifoStandIn fifo(path + c.fifoSuffix);
+        ASSERT_TRUE(fifo.created()) << c.name;
+
+        EXPECT_TRUE(c.refused(path)) << c.name;
+        EXPECT_FALSE(fifo.done()) << c.name << ": the open waited for a writer";
     }
 }

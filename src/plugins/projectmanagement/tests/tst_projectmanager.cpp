@@ -760,6 +760,48 @@ TEST_F(ProjectManagerTest, AProjectInRollbackJournalModeOpensTheFirstTimeAndTake
     }
 }
 
+// Another program's FIFO in the place of a listed project's file, or of the
+// journal or log beside it: the opening neither waits for a writer nor
+// changes the file, and says why it gives up.
+TEST_F(ProjectManagerTest, AFifoInThePlaceOfAProjectsFileIsRefusedWithoutWaiting)
+{
+    TestSupport::DamagedProjects files(Utils::toPath(home.path()) / "made");
+    const QByteArray bytes = files.inRollbackJournalMode().front().bytes;
+    const struct
+    {
+        std::string name;
+        const char *suffix;
+        std::string reason;
+    } cases[] = {
+        {"Journal", "-journal", "damaged (the file \"Journal.orvex-journal\" beside it is not a regular file)"},
+        {"Log", "-wal", "damaged (the file \"Log.orvex-wal\" beside it is not a regular file)"},
+        {"File", "", "not an Orvex project (it is not a regular file)"},
+    };
+    for (const auto &c : cases)
+        write(folder() / (c.name + ".orvex"), bytes);
+    manager.refreshProjects();
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectEntry entry = entryNamed(c.name);
+        if (!*c.suffix)
+            fs::remove(entry.path);
+        TestSupport::FifoStandIn fifo(withSuffix(entry.path, c.suffix));
+        ASSERT_TRUE(fifo.created());
+        messages.clear();
+
+        EXPECT_THROW(manager.openProject(entry), ProjectOpenFailed);
+
+        EXPECT_FALSE(fifo.done()) << "the opening waited for a writer";
+        EXPECT_EQ(messages,
+                  std::vector<std::string>{
+                      std::format("Open Project: \"{}\" cannot be opened: {}.", entry.path.string(), c.reason)});
+        EXPECT_FALSE(manager.currentProject());
+        if (*c.suffix)
+            EXPECT_EQ(TestSupport::DamagedProjects::read(entry.path), bytes);
+    }
+}
+
 TEST_F(ProjectManagerTest, ASecondProcessOpeningAnOpenProjectIsToldAndWritesNothing)
 {
     const ProjectEntry entry = manager.createProject("Shared");
