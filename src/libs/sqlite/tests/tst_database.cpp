@@ -386,16 +386,30 @@ TEST_F(DatabaseTest, SharedReadsEndAtEveryWayInThatIsNoRead)
 // waiting for a writer and fails, and nothing is left in its place.
 TEST_F(DatabaseTest, AFifoInThePlaceOfADatabaseFileIsRefusedWithoutWaiting)
 {
-    const auto makeDatabase = [&](const std::string &path, JournalMode mode) {
+    const auto makeDatabase = [](const std::string &path, JournalMode mode) {
         SingleThreadedDatabase database(fileSettings(path, mode));
         DatabaseLockGuard lock{database};
         database.execute("CREATE TABLE t(a)");
         database.execute("INSERT INTO t VALUES(1)");
     };
-    const auto read = [](const std::string &path, JournalMode mode) {
-        SingleThreadedDatabase database(fileSettings(path, mode));
-        DatabaseLockGuard lock{database};
-        return ReadStatement<1>("SELECT count(*) FROM t", database).value<int>();
+    const auto readRefused = [](const std::string &path) {
+        try {
+            SingleThreadedDatabase database(fileSettings(path, JournalMode::Delete));
+            DatabaseLockGuard lock{database};
+            ReadStatement<1>("SELECT count(*) FROM t", database).value<int>();
+        } catch (const Exception &) {
+            return true;
+        }
+        return false;
+    };
+    const auto lookRefused = [](const std::string &path) { return checkFileLater(path).get() != FileCheck::Intact; };
+    const auto copyRefused = [](const std::string &path) {
+        try {
+            copyDatabaseFile(path, path + ".copy", 1000);
+        } catch (const Exception &) {
+            return !std::filesystem::exists(path + ".copy");
+        }
+        return false;
     };
     struct Case
     {
@@ -405,37 +419,11 @@ TEST_F(DatabaseTest, AFifoInThePlaceOfADatabaseFileIsRefusedWithoutWaiting)
         std::function<bool(const std::string &path)> refused;
     };
     const Case cases[] = {
-        {"the journal beside a database in rollback mode, opened to write", JournalMode::Delete, "-journal",
-         [&](const std::string &path) {
-             try {
-                 read(path, JournalMode::Delete);
-             } catch (const Exception &) {
-                 return true;
-             }
-             return false;
-         }},
-        {"the journal beside it, looked at read-only", JournalMode::Delete, "-journal",
-         [](const std::string &path) { return checkFileLater(path).get() != FileCheck::Intact; }},
-        {"the journal beside it, copied", JournalMode::Delete, "-journal",
-         [&](const std::string &path) {
-             try {
-                 copyDatabaseFile(path, path + ".copy", 1000);
-             } catch (const Exception &) {
-                 return !std::filesystem::exists(path + ".copy");
-             }
-             return false;
-         }},
-        {"the database itself, looked at read-only", JournalMode::Wal, "",
-         [](const std::string &path) { return checkFileLater(path).get() != FileCheck::Intact; }},
-        {"the database itself, copied", JournalMode::Wal, "",
-         [&](const std::string &path) {
-             try {
-                 copyDatabaseFile(path, path + ".copy", 1000);
-             } catch (const Exception &) {
-                 return !std::filesystem::exists(path + ".copy");
-             }
-             return false;
-         }},
+        {"the journal beside a database in rollback mode, opened to write", JournalMode::Delete, "-journal", readRefused},
+        {"the journal beside it, looked at read-only", JournalMode::Delete, "-journal", lookRefused},
+        {"the journal beside it, copied", JournalMode::Delete, "-journal", copyRefused},
+        {"the database itself, looked at read-only", JournalMode::Wal, "", lookRefused},
+        {"the database itself, copied", JournalMode::Wal, "", copyRefused},
     };
     int file = 0;
     for (const Case &c : cases) {
