@@ -136,6 +136,32 @@ TEST_F(WorkspaceTest, AnOrderFileThatIsAFifoIsSkippedWithoutWaiting)
     EXPECT_GE(messages.indexOfPrefix("Could not open"), 0) << messages.warnings().join("\n").toStdString();
 }
 
+// A listed workspace that another program replaced by a FIFO before it is
+// opened: the opening neither waits for a writer nor changes the layout.
+TEST_F(WorkspaceTest, AListedWorkspaceReplacedByAFifoIsRefusedWithoutWaiting)
+{
+    write("WelcomeMode.wrk", welcome);
+    const QString replaced = write("DesignMode.wrk", design);
+    add("a", RightArea);
+    add("b", RightArea);
+    showWindow();
+    m_manager->setWorkspaceDirectory(m_dir.path());
+    m_manager->initialize();
+    ASSERT_TRUE(fileNames().contains("DesignMode.wrk"));
+    const QByteArray before = m_manager->saveState();
+    ASSERT_TRUE(QFile::remove(replaced));
+    TestSupport::FifoStandIn fifo(std::filesystem::path(replaced.toStdString()));
+    ASSERT_TRUE(fifo.created());
+
+    const OperationResult opened = m_manager->openWorkspace("DesignMode.wrk");
+
+    EXPECT_FALSE(fifo.done()) << "the opening waited for a writer";
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_EQ(opened.error(), QString("Cannot open \"%1\".").arg(QDir::toNativeSeparators(replaced)));
+    EXPECT_EQ(m_manager->activeWorkspace().fileName(), "WelcomeMode.wrk");
+    EXPECT_EQ(m_manager->saveState(), before);
+}
+
 TEST_F(WorkspaceTest, CompressedFileThatExpandsTooFarIsListedByItsStem)
 {
     QByteArray huge = layout("Huge", "");
