@@ -645,6 +645,8 @@ void PasteAction::pasteObjects(const QMimeData &data, const QStringList &formats
     } catch (const DesignerCore::ValueOutOfRange &) {
         // The designer is told which value and why; nothing was pasted.
         throw;
+    } catch (const DesignerCore::NestingTooDeep &) {
+        throw;
     } catch (const std::exception &error) {
         qCWarning(actionsLog) << "Failed to paste objects:" << error.what();
         return;

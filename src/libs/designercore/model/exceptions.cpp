@@ -262,6 +262,11 @@ ProjectFileRefused::ProjectFileRefused(Reason reason, std::string_view detail)
     , m_reason(reason)
 {}
 
+NestingTooDeep::NestingTooDeep(NodeId parent, int deepestLevel)
+    : ConstraintViolation(
+          std::format("placing under {} would nest layers deeper than {} levels", parent, deepestLevel))
+{}
+
 NodeTreeCycle::NodeTreeCycle(NodeId node)
     : ConstraintViolation(std::format("{} is its own ancestor: the project file's node tree is damaged", node))
 {}

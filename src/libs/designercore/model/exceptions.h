@@ -213,6 +213,13 @@ private:
     Reason m_reason;
 };
 
+// A placement that would put a node deeper in the tree than any may sit.
+class NestingTooDeep : public ConstraintViolation
+{
+public:
+    NestingTooDeep(NodeId parent, int deepestLevel);
+};
+
 // A node that is its own ancestor: only a damaged project file holds one.
 class NodeTreeCycle : public ConstraintViolation
 {

@@ -128,6 +128,22 @@ void checkParentKind(ProjectStorage::Data &data, std::uint64_t parentId, NodeKin
         throw InvalidParentKind::cannotContain(parentKind, childKind);
 }
 
+int nestingLevel(ProjectStorage::Data &data, NodeId node)
+{
+    return data.selectNestingLevelStatement.value<int>(node, DeepestNestingLevel + 1);
+}
+
+int levelUnder(ProjectStorage::Data &data, NodeId parent)
+{
+    return parent.isValid() ? nestingLevel(data, parent) + 1 : 1;
+}
+
+void checkNestingLevel(NodeId parent, int level)
+{
+    if (level > DeepestNestingLevel)
+        throw NestingTooDeep(parent, DeepestNestingLevel);
+}
+
 void insertNode(ProjectStorage::Data &data,
                 NodeId node,
                 const NodePosition &position,
@@ -187,6 +203,8 @@ void checkMove(ProjectStorage::Data &data, std::span<const NodeId> nodes, std::u
     }
 
     bool parentChecked = false;
+    // The level the moved nodes get under the destination.
+    std::optional<int> level;
     for (NodeId node : nodes) {
         struct KindAndParent
         {
@@ -209,6 +227,14 @@ void checkMove(ProjectStorage::Data &data, std::span<const NodeId> nodes, std::u
         checkParentKind(data, destination, current->kind);
         if (component.isValid())
             checkInstantiationCycle(data, node, parent, component);
+        if (!level)
+            level = levelUnder(data, parent);
+        // A subtree that goes no deeper than it is keeps within its levels.
+        if (*level > nestingLevel(data, node)) {
+            const int room = DeepestNestingLevel - *level;
+            if (data.selectSubtreeHeightStatement.value<int>(node, room + 1) > room)
+                throw NestingTooDeep(parent, DeepestNestingLevel);
+        }
     }
 }
 

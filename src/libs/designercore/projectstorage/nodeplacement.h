@@ -49,6 +49,22 @@ NodePosition placeNode(ProjectStorage::Data &data, const Placement &placement);
 // An unknown parent passes; the foreign key refuses it at the write.
 void checkParentKind(ProjectStorage::Data &data, std::uint64_t parentId, NodeKind childKind);
 
+// The deepest level a node may sit at: a page is at level 1 (2 in a page
+// group), its layers below it. Every reader of a tree pays for its depth,
+// the canvas once per layer, and a copy of the deepest subtree still fits
+// the clipboard's nesting.
+constexpr int DeepestNestingLevel = 100;
+
+// The node's level: 1 at the top, one more for each parent. Counted no
+// further than one past the deepest level.
+int nestingLevel(ProjectStorage::Data &data, NodeId node);
+
+// The level a child of the parent gets; 1 at the top level.
+int levelUnder(ProjectStorage::Data &data, NodeId parent);
+
+// Throws NestingTooDeep when the level is past the deepest one.
+void checkNestingLevel(NodeId parent, int level);
+
 // Writes the node row; no checks.
 void insertNode(ProjectStorage::Data &data,
                 NodeId node,
@@ -77,7 +93,9 @@ void checkInstantiationCycle(ProjectStorage::Data &data,
                              ComponentId component);
 
 // The checks of a move of the nodes to the packed destination parent:
-// ParentingCycle, NodeDoesNotExist, InvalidParentKind, InstantiationCycle.
+// ParentingCycle, NodeDoesNotExist, InvalidParentKind, InstantiationCycle,
+// and NestingTooDeep when a node goes deeper and its subtree then reaches
+// past the deepest level.
 void checkMove(ProjectStorage::Data &data, std::span<const NodeId> nodes, std::uint64_t destination);
 
 // Checks a change of an object's kind. Returns false when the node already

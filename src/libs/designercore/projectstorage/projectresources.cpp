@@ -1,6 +1,7 @@
 #include "projectresources.h"
 
 #include "projectcachepath.h"
+#include "nodeplacement.h"
 #include "projectstoragedata.h"
 #include "projectstorageschema.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <format>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -99,42 +101,103 @@ struct UnreachableNode
     bool rootOfMissingParent;
 };
 
-// Layers that no walk from the top of the tree reaches: their parent is
-// missing, or they are their own ancestors. Only a hand-edited or damaged
-// file holds them.
-std::vector<UnreachableNode> unreachableNodes(Sqlite::SingleThreadedDatabase &database)
+// A layer that the walk reaches below the deepest level.
+struct DeepNode
 {
-    Sqlite::ReadStatement<4> statement(
-        "WITH RECURSIVE reached(id) AS (SELECT id FROM nodes WHERE parent_id IS NULL UNION "
-        "SELECT nodes.id FROM nodes JOIN reached ON nodes.parent_node_id = reached.id), "
+    NodeId id;
+    NodeId parent;
+    std::string name;
+    int level;
+};
+
+struct TreeWalk
+{
+    std::vector<UnreachableNode> unreachable;
+    std::vector<DeepNode> deep;
+};
+
+// One walk from the top of the tree: the layers it does not reach (their
+// parent is missing, or they are their own ancestors) and those it reaches
+// below the deepest level. Only a hand-edited or damaged file holds either.
+TreeWalk walkTree(Sqlite::SingleThreadedDatabase &database)
+{
+    // Each node has one parent, so the walk from the top meets none twice.
+    Sqlite::ReadStatement<6, 1> statement(
+        "WITH RECURSIVE reached(id, level) AS (SELECT id, 1 FROM nodes WHERE parent_id IS NULL UNION ALL "
+        "SELECT nodes.id, reached.level + 1 FROM nodes JOIN reached ON nodes.parent_node_id = reached.id), "
         "orphans(id) AS (SELECT id FROM nodes WHERE parent_id IS NOT NULL AND NOT EXISTS "
         "(SELECT 1 FROM nodes AS parents WHERE parents.id = nodes.parent_node_id)), "
         "orphaned(id) AS (SELECT id FROM orphans UNION "
         "SELECT nodes.id FROM nodes JOIN orphaned ON nodes.parent_node_id = orphaned.id) "
         "SELECT id, ifnull(display_name, ''), id IN (SELECT id FROM orphaned), "
-        "id IN (SELECT id FROM orphans) AND parent_property_id IS NULL FROM nodes "
-        "WHERE id NOT IN (SELECT id FROM reached) ORDER BY id",
+        "id IN (SELECT id FROM orphans) AND parent_property_id IS NULL, 0, parent_node_id FROM nodes "
+        "WHERE id NOT IN (SELECT id FROM reached) "
+        "UNION ALL SELECT nodes.id, ifnull(nodes.display_name, ''), 0, 0, reached.level, nodes.parent_node_id "
+        "FROM reached JOIN nodes ON nodes.id = reached.id WHERE reached.level > ?1 ORDER BY 1",
         database);
-    std::vector<UnreachableNode> nodes;
-    statement.readCallback([&](NodeId id, std::string_view name, bool belowMissingParent, bool orphan) {
-        nodes.push_back({id, std::string(name), belowMissingParent, orphan});
-    });
-    return nodes;
+    TreeWalk walk;
+    statement.readCallback(
+        [&](NodeId id, std::string_view name, bool belowMissingParent, bool orphan, int level, NodeId parent) {
+            if (level == 0)
+                walk.unreachable.push_back({id, std::string(name), belowMissingParent, orphan});
+            else
+                walk.deep.push_back({id, parent, std::string(name), level});
+        },
+        DeepestNestingLevel);
+    return walk;
+}
+
+// Up to ten layers by name, and how many more.
+template<typename Node>
+std::string layerNames(std::span<const Node *const> nodes)
+{
+    std::string names;
+    for (std::size_t index = 0; index < nodes.size() && index < 10; ++index)
+        names += std::format("{}\"{}\" ({})", names.empty() ? "" : ", ", nodes[index]->name, nodes[index]->id.internalId());
+    if (nodes.size() > 10)
+        names += std::format(" and {} more", nodes.size() - 10);
+    return names;
+}
+
+// The user is told where the tree was cut, by the names of the first
+// layers below the cut.
+std::string deepNodesNote(const std::vector<DeepNode> &nodes)
+{
+    std::vector<const DeepNode *> tops;
+    for (const DeepNode &node : nodes) {
+        if (node.level == DeepestNestingLevel + 1)
+            tops.push_back(&node);
+    }
+    return std::format("its layers are nested deeper than {} levels; the {} layers below that level, from {}, are "
+                       "kept in the file but not shown",
+                       DeepestNestingLevel,
+                       nodes.size(),
+                       layerNames<DeepNode>(tops));
+}
+
+// The nodes at the deepest level are shown without what lies below them,
+// and the render processes never get it: a tree that deep costs every
+// reader that walks it, the canvas once per layer and level.
+void hideDeepNodes(ProjectStorage::Data &data, const std::vector<DeepNode> &nodes)
+{
+    for (const DeepNode &node : nodes) {
+        data.hiddenObjects.insert(node.id.internalId());
+        if (node.level == DeepestNestingLevel + 1)
+            data.cutOffNodes.insert(node.parent.internalId());
+    }
 }
 
 // The user is told which layers, by name.
 std::string unreachableNodesNote(const std::vector<UnreachableNode> &nodes)
 {
-    std::string names;
     bool missingParent = false;
     bool cycle = false;
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-        (nodes[index].belowMissingParent ? missingParent : cycle) = true;
-        if (index < 10)
-            names += std::format("{}\"{}\" ({})", names.empty() ? "" : ", ", nodes[index].name, nodes[index].id.internalId());
+    std::vector<const UnreachableNode *> named;
+    for (const UnreachableNode &node : nodes) {
+        (node.belowMissingParent ? missingParent : cycle) = true;
+        named.push_back(&node);
     }
-    if (nodes.size() > 10)
-        names += std::format(" and {} more", nodes.size() - 10);
+    const std::string names = layerNames<UnreachableNode>(named);
     const char *cause = missingParent && cycle ? "a missing parent and a parent cycle"
                         : missingParent        ? "a missing parent"
                                                : "a parent cycle";
@@ -206,12 +269,16 @@ ProjectResources::ProjectResources(std::string_view projectPath,
     {
         Sqlite::ExclusiveTransaction transaction{m_projectDatabase};
         ProjectStorageSchema::initialize(m_projectDatabase);
-        const std::vector<UnreachableNode> unreachable = unreachableNodes(m_projectDatabase);
+        const TreeWalk walk = walkTree(m_projectDatabase);
         m_storage.setData(
             std::make_unique<ProjectStorage::Data>(m_storage, m_projectDatabase, observers, instanceNotifier));
-        if (!unreachable.empty()) {
-            m_openingNotes.push_back(unreachableNodesNote(unreachable));
-            strandUnreachableNodes(m_storage.data(), m_projectDatabase, unreachable);
+        if (!walk.unreachable.empty()) {
+            m_openingNotes.push_back(unreachableNodesNote(walk.unreachable));
+            strandUnreachableNodes(m_storage.data(), m_projectDatabase, walk.unreachable);
+        }
+        if (!walk.deep.empty()) {
+            m_openingNotes.push_back(deepNodesNote(walk.deep));
+            hideDeepNodes(m_storage.data(), walk.deep);
         }
         transaction.commit();
     }

@@ -125,6 +125,8 @@ NodeRecord ProjectStorage::Data::fetchNode(NodeId node) const
 
 NodeIds ProjectStorage::Data::childNodes(NodeId node) const
 {
+    if (!cutOffNodes.empty() && cutOffNodes.contains(node.internalId()))
+        return {};
     NodeIds children = storedChildNodes(node);
     if (strandedRoots.empty())
         return children;

@@ -13,6 +13,7 @@
 #include <set>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace DesignerCore {
@@ -164,6 +165,21 @@ public:
         "WITH RECURSIVE ancestors(node_id) AS (  SELECT ?1   UNION   SELECT nodes.parent_node_id FROM nodes     "
         "JOIN ancestors ON nodes.id = ancestors.node_id     WHERE nodes.parent_node_id IS NOT NULL) SELECT node_id "
         "FROM ancestors ORDER BY node_id",
+        database};
+    // How many nodes the chain from the node to the top holds, itself
+    // included, and how far below the node its subtree reaches; both stop
+    // counting past ?2. A parent cycle, which only a damaged file holds, is
+    // counted once: each node of the chain once, and a walk down stops when
+    // it comes back to where it started, the one way a cycle lies below.
+    ReadStatement<1, 2> selectNestingLevelStatement{
+        "WITH RECURSIVE ancestors(node_id) AS (  SELECT ?1   UNION   SELECT nodes.parent_node_id FROM nodes     JOIN "
+        "ancestors ON nodes.id = ancestors.node_id     WHERE nodes.parent_node_id IS NOT NULL   LIMIT ?2) SELECT "
+        "count(*) FROM ancestors",
+        database};
+    ReadStatement<1, 2> selectSubtreeHeightStatement{
+        "WITH RECURSIVE below(node_id, height) AS (  SELECT ?1, 0   UNION ALL   SELECT nodes.id, below.height + 1 "
+        "FROM nodes     JOIN below ON nodes.parent_node_id = below.node_id     WHERE below.height < ?2 AND nodes.id "
+        "<> ?1) SELECT max(height) FROM below",
         database};
     ReadStatement<1, 1> selectEnclosingComponentIdsStatement{
         "WITH RECURSIVE ancestorsAndSelf(node_id, parent_node_id, traits) AS (    SELECT id, parent_node_id, traits "
@@ -362,6 +378,13 @@ public:
     std::vector<NodeId> strandedRoots;
     NodeId strandedPage;
     bool isStranded(NodeId node) const;
+    // A tree that a file nests deeper than the deepest level: the nodes at
+    // that level are shown without their children, and the objects below
+    // are left out of the scene. The file is not changed for them.
+    std::unordered_set<int> cutOffNodes;
+    std::unordered_set<int> hiddenObjects;
+    // Whether child lists and trees need reading node by node.
+    bool treeIsShownAltered() const noexcept { return !strandedRoots.empty() || !cutOffNodes.empty(); }
     // A page's top-level layers as stored: tens of thousands of index rows
     // on a big page, which an agent's get_pages reads again after each of
     // its changes. Kept in memory and mended from the rows the watch saw

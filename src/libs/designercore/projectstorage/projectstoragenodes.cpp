@@ -238,7 +238,7 @@ std::vector<NodeTreeEntry> readTreeNodes(const ProjectStorage::Data &data, NodeI
 std::optional<std::vector<NodeTreeEntry>> ProjectStorage::fetchNodeTreeNodes(NodeId node) const
 {
     const Data &data = this->data();
-    if (!data.strandedRoots.empty())
+    if (data.treeIsShownAltered())
         return std::nullopt;
     return readTreeNodes(data, node, std::numeric_limits<int>::max());
 }
@@ -246,7 +246,7 @@ std::optional<std::vector<NodeTreeEntry>> ProjectStorage::fetchNodeTreeNodes(Nod
 std::optional<NodeTree> ProjectStorage::fetchNodeTree(NodeId node, int depth) const
 {
     const Data &data = this->data();
-    if (!data.strandedRoots.empty())
+    if (data.treeIsShownAltered())
         return std::nullopt;
     NodeTree tree;
     tree.nodes = readTreeNodes(data, node, depth);

@@ -142,6 +142,15 @@ private:
             throw TypeDoesNotExist(createObjectOperation, type);
     }
 
+    // How many levels the children of a request reach below it.
+    static int heightOf(const std::vector<ChildCreationRequest> &children)
+    {
+        int height = 0;
+        for (const ChildCreationRequest &child : children)
+            height = std::max(height, 1 + heightOf(child.children));
+        return height;
+    }
+
     CreatedRoot createObject(const ObjectSpec &spec, const Placement &placement, bool isChild)
     {
         checkType(spec.type);
@@ -160,6 +169,9 @@ private:
         // object is about to get would otherwise hold itself, a parent cycle.
         if (parent.isValid() && !m_data.selectNodeTraitsStatement.optionalValue<NodeKind>(parent))
             throw UnknownPlacementTarget(formatPlacementTarget(placement));
+        // The whole tree of the request, before any of it is placed.
+        if (!isChild)
+            checkNestingLevel(parent, levelUnder(m_data, parent) + heightOf(spec.children));
 
         if (Ids::isProjectId(spec.type.internalId())) {
             const ComponentId component = enclosingComponent(m_data, parent);

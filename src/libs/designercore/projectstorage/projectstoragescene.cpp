@@ -32,11 +32,19 @@ ObjectId parentObjectOf(long long parentId) noexcept
     return ObjectId{parent.internalId()};
 }
 
+bool isHidden(const ProjectStorage::Data &data, ObjectId object)
+{
+    return !data.hiddenObjects.empty() && data.hiddenObjects.contains(object.internalId());
+}
+
 std::optional<SceneObject> nextSceneObject(void *context)
 {
-    const auto &statement = dataOf(context).selectSceneObjectsStatement;
-    if (!statement.next(Sqlite::SourceLocation{__FILE__, "nextSceneObject", __LINE__}))
-        return std::nullopt;
+    const ProjectStorage::Data &data = dataOf(context);
+    const auto &statement = data.selectSceneObjectsStatement;
+    do {
+        if (!statement.next(Sqlite::SourceLocation{__FILE__, "nextSceneObject", __LINE__}))
+            return std::nullopt;
+    } while (isHidden(data, statement.fetchValue<ObjectId>(0)));
     const long long parentId = statement.fetchLongLongValue(2);
     const ObjectId parentObject = parentObjectOf(parentId);
     // A property object (a gradient, say) belongs to its property, not to
@@ -72,8 +80,10 @@ std::optional<SceneProperty> nextSceneProperty(void *context)
 {
     ProjectStorage::Data &data = dataOf(context);
     const auto &statement = data.selectScenePropertiesStatement;
-    if (!statement.next(Sqlite::SourceLocation{__FILE__, "nextSceneProperty", __LINE__}))
-        return std::nullopt;
+    do {
+        if (!statement.next(Sqlite::SourceLocation{__FILE__, "nextSceneProperty", __LINE__}))
+            return std::nullopt;
+    } while (isHidden(data, ObjectId{statement.fetchValue<PropertyId>(0).highPart()}));
     const Sqlite::ValueView kind = statement.fetchValueView(1);
     const Sqlite::ValueView stored = statement.fetchValueView(2);
     const PropertyId property = statement.fetchValue<PropertyId>(0);

@@ -1,6 +1,7 @@
 #include <designercore/testsupport/designercoretesthelpers.h>
 
 #include <designercore/model/exceptions.h>
+#include <designercore/projectstorage/nodeplacement.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
 #include <systemstorage/builtinids.h>
@@ -12,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <format>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -307,6 +309,104 @@ TEST_F(ObjectsTest, AnObjectReplacedWithinOneCallLeavesNoTraceInTheResult)
     };
     expectFailure<UnknownLocalObject>([&] { storage.createObjects(boundToReplaced); },
                                       "Cannot create object: binding refers to the unknown local object LocalObject(2)");
+}
+
+// Every way a layer is placed keeps the tree within the deepest level: a
+// create, its children, a property object, a move under and before, a
+// subtree that goes deeper as a whole. A tree another program made deeper
+// stays as it is and can be moved up, but nothing more goes below it; a
+// parent cycle it wrote has a level and a height like any tree.
+TEST_F(ObjectsTest, NoCreateOrMovePutsALayerDeeperThanTheDeepestLevel)
+{
+    ASSERT_EQ(nestingLevel(storage.data(), page), 1);
+    // Frames at the levels 2 to the deepest, each inside the one before.
+    std::vector<ObjectId> chain;
+    for (NodeId parent = page; chain.size() + 1 < DeepestNestingLevel; parent = chain.back())
+        chain.push_back(create(rectangleType, parent, 1));
+    const ObjectId deepest = chain.back();
+    const auto atLevel = [&](int level) { return chain.at(std::size_t(level - 2)); };
+    ASSERT_EQ(nestingLevel(storage.data(), deepest), DeepestNestingLevel);
+    const ObjectId leaf = create(rectangleType, page);
+    const ObjectId mover = create(rectangleType, page, 1);
+    create(rectangleType, mover);
+    const PropertyDeclarationId gradient = declaration(rectangleType, "gradient");
+    const auto refusal = [](ObjectId parent) {
+        return std::format("placing under {} would nest layers deeper than {} levels", NodeId{parent},
+                           DeepestNestingLevel);
+    };
+
+    const struct
+    {
+        const char *way;
+        std::function<void()> placement;
+        ObjectId refusedUnder;
+    } cases[] = {
+        {"a create under the deepest", [&] { create(rectangleType, deepest); }, deepest},
+        {"a create with a child one level too deep",
+         [&] {
+             storage.createObject({.typeId = rectangleType,
+                                   .kind = 1,
+                                   .placement = Placement::under(atLevel(99)),
+                                   .children = {{.typeId = rectangleType}}});
+         },
+         atLevel(99)},
+        {"a property object of the deepest",
+         [&] {
+             storage.createObject(
+                 {.typeId = gradientType, .placement = Placement::inProperty(PropertyId{deepest, gradient})});
+         },
+         deepest},
+        {"a move under the deepest", [&] { storage.moveNodesUnder(DesignerCoreTest::ids({leaf}), deepest); }, deepest},
+        {"a move whose subtree reaches one level too deep",
+         [&] { storage.moveNodesUnder(DesignerCoreTest::ids({leaf, mover}), atLevel(99)); },
+         atLevel(99)},
+        {"a move before the deepest whose subtree reaches below it",
+         [&] { storage.moveNodesBefore(DesignerCoreTest::ids({mover}), deepest); },
+         atLevel(99)},
+        {"a create before the deepest, at its level", [&] { storage.createObject({.typeId = rectangleType, .placement = Placement::before(deepest)}); }, {}},
+        {"a create with a child reaching the deepest",
+         [&] {
+             storage.createObject({.typeId = rectangleType,
+                                   .kind = 1,
+                                   .placement = Placement::under(atLevel(98)),
+                                   .children = {{.typeId = rectangleType}}});
+         },
+         {}},
+        {"a move whose subtree reaches the deepest", [&] { storage.moveNodesUnder(DesignerCoreTest::ids({mover}), atLevel(98)); }, {}},
+        {"a move of a leaf to the deepest", [&] { storage.moveNodesUnder(DesignerCoreTest::ids({leaf}), atLevel(99)); }, {}},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.way);
+        const auto before = nodeRows();
+        if (entry.refusedUnder.isValid()) {
+            expectFailure<NestingTooDeep>(entry.placement, refusal(entry.refusedUnder));
+            EXPECT_EQ(nodeRows(), before);
+        } else {
+            entry.placement();
+            EXPECT_NE(nodeRows(), before);
+        }
+    }
+
+    // Another program hangs a frame and its child below the deepest.
+    const ObjectId foreign = create(rectangleType, page, 1);
+    const ObjectId foreignChild = create(rectangleType, foreign);
+    storage.database().execute(std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}",
+                                           deepest.internalId(), foreign.internalId()));
+    EXPECT_EQ(nestingLevel(storage.data(), foreignChild), DeepestNestingLevel + 1);
+    expectFailure<NestingTooDeep>([&] { create(rectangleType, foreign); }, refusal(foreign));
+    storage.moveNodesUnder(DesignerCoreTest::ids({foreignChild}), page);
+    EXPECT_EQ(nestingLevel(storage.data(), foreignChild), 2);
+
+    // And two frames that it made each other's parent: the cycle is counted
+    // once, and either goes into a frame with the other below it.
+    const ObjectId first = create(rectangleType, page, 1);
+    const ObjectId second = create(rectangleType, first, 1);
+    storage.database().execute(std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}",
+                                           second.internalId(), first.internalId()));
+    EXPECT_EQ(nestingLevel(storage.data(), second), 2);
+    create(rectangleType, second);
+    storage.moveNodesUnder(DesignerCoreTest::ids({first}), atLevel(50));
+    EXPECT_EQ(nestingLevel(storage.data(), second), 52);
 }
 
 TEST_F(ObjectsTest, LocalObjectsBindAcrossTheRequestsOfOneCall)

@@ -1,6 +1,7 @@
 #include <designercore/testsupport/designercoretesthelpers.h>
 
 #include <designercore/model/exceptions.h>
+#include <designercore/projectstorage/nodeplacement.h>
 #include <designercore/projectstorage/projectcachepath.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
@@ -695,6 +696,78 @@ TEST_F(ProjectResourcesTest, EveryWrongTypedValueReachesTheSceneUnsetWithOneWarn
         EXPECT_TRUE(warnings.front().contains(QStringLiteral("property 'width'")));
         EXPECT_TRUE(warnings.front().contains(QString::fromStdString(std::format("{}", files.ids().card))));
     }
+}
+
+// A file another program wrote with frames nested 150 deep: it opens with
+// the frame at the deepest level shown without what lies below it, the
+// render processes get none of that, the designer is told, and the file
+// keeps every layer.
+TEST_F(ProjectResourcesTest, LayersNestedPastTheDeepestLevelOpenCutThereAndSaySo)
+{
+    TestSupport::DamagedProjects files(filePath("made"));
+    const std::string path = filePath("Deep.orvex");
+    ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
+    std::vector<ObjectId> frames;
+    {
+        auto resources = open(path);
+        ProjectStorage &storage = resources->storage();
+        const PropertyDeclarationId width = storage.propertyDeclarationId(BuiltinIds::Type::Rectangle, "width");
+        storage.beginTransaction();
+        for (int index = 0; index < 150; ++index) {
+            const Utils::ShortString name{std::format("F{}", index)};
+            frames.push_back(storage
+                                 .createObject({.typeId = BuiltinIds::Type::Rectangle,
+                                                .kind = 1,
+                                                .placement = Placement::under(files.ids().page),
+                                                .displayName = name,
+                                                .properties = {{width, 10.0 + index}}})
+                                 .objectIds.front());
+        }
+        storage.commitTransaction("Frames");
+    }
+    {
+        Sqlite::DatabaseSettings settings;
+        settings.path = Utils::InlinePathString(path);
+        settings.journalMode = Sqlite::JournalMode::Wal;
+        settings.lockingMode = Sqlite::LockingMode::Normal;
+        Sqlite::Database database(settings);
+        Sqlite::DatabaseLockGuard lock{database};
+        database.execute(std::format("UPDATE nodes SET parent_id = (id - 1) << 32 WHERE id > {} AND id <= {}",
+                                     frames.front().internalId(), frames.back().internalId()));
+    }
+    const QByteArray bytes = fileBytes(path);
+
+    auto resources = open(path);
+    ProjectStorage &storage = resources->storage();
+    // The page is at level 1: the 99th frame is at the deepest level.
+    const ObjectId deepest = frames.at(DeepestNestingLevel - 2);
+    EXPECT_EQ(resources->openingNotes(),
+              std::vector<std::string>{std::format(
+                  "its layers are nested deeper than 100 levels; the 51 layers below that level, from \"F99\" ({}), "
+                  "are kept in the file but not shown",
+                  frames.at(DeepestNestingLevel - 1).internalId())});
+    EXPECT_EQ(storage.childNodes(frames.at(DeepestNestingLevel - 3)), NodeIds{NodeId{deepest}});
+    EXPECT_TRUE(storage.childNodes(deepest).empty());
+    EXPECT_FALSE(storage.fetchNodeTree(files.ids().page, 200));
+    EXPECT_FALSE(storage.fetchNodeTreeNodes(files.ids().page));
+
+    std::set<int> sceneObjects;
+    const SceneObjectStream objects = storage.sceneObjects();
+    while (const std::optional<SceneObject> object = objects.next(objects.context))
+        sceneObjects.insert(object->id.internalId());
+    objects.close(objects.context);
+    std::set<int> sceneOwners;
+    for (const auto &[property, value] : scenePropertiesOf(storage))
+        sceneOwners.insert(PropertyId::create(property).nodeId().internalId());
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        const bool shown = index < DeepestNestingLevel - 1;
+        EXPECT_EQ(sceneObjects.contains(frames[index].internalId()), shown) << index;
+        EXPECT_EQ(sceneOwners.contains(frames[index].internalId()), shown) << index;
+    }
+    EXPECT_TRUE(sceneObjects.contains(files.ids().card.internalId()));
+
+    resources.reset();
+    EXPECT_EQ(fileBytes(path), bytes);
 }
 
 TEST_F(ProjectResourcesTest, ASecondOpeningOfTheSameFileIsRefusedUntilTheFirstCloses)

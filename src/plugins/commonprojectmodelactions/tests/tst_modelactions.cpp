@@ -2,6 +2,7 @@
 #include <commonprojectmodelactions/modelactions.h>
 
 #include <designercore/model/valueranges.h>
+#include <designercore/projectstorage/nodeplacement.h>
 #include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <testsupport/imagebytes.h>
@@ -312,6 +313,35 @@ TEST_F(ModelActionsTest, APastedValueTheDirectWriteRefusesRefusesThePasteWithIts
         EXPECT_EQ(failures[0].first, "Paste");
         EXPECT_EQ(failures[0].second.toStdString(), entry.refusal);
     }
+}
+
+// A paste into a frame at the level above the deepest: a single layer
+// fits, one with a child is refused whole and the designer is told why.
+TEST_F(ModelActionsTest, APasteThatWouldNestPastTheDeepestLevelIsRefusedWhole)
+{
+    // The page is at level 1, the frame at 2.
+    ObjectId deep = frame;
+    {
+        ProjectModelTransaction transaction{model, "Nest"};
+        for (int level = 2; level + 1 < DesignerCore::DeepestNestingLevel; ++level)
+            deep = create(itemType, deep, 1);
+    }
+    select({deep});
+    ObjectCreationRequest record;
+    record.typeId = itemType;
+    record.kind = 1;
+    record.children = {ChildCreationRequest{.typeId = rectangleType}};
+    const PasteOutcome refused = pasteRecord(record);
+    EXPECT_TRUE(refused.unchanged);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, "Paste");
+    EXPECT_EQ(failures[0].second.toStdString(),
+              std::format("placing under {} would nest layers deeper than 100 levels", NodeId{deep}));
+
+    select({deep});
+    record.children.clear();
+    EXPECT_EQ(pasteRecord(record).addedNodes, 1u);
+    EXPECT_TRUE(failures.empty());
 }
 
 // Bindings among the pasted objects of a record another program wrote: one

@@ -174,6 +174,62 @@ TEST_F(AgentDoor, IdsThatNameWhatTheCallIsWritingAreRefusedAndTheProgramAnswers)
               QString::number(next));
 }
 
+// Layers nested one in the next, as an agent may ask in one call: past the
+// deepest level the call is refused where it would pass it, by a create or
+// by a move of a frame whose child would go past it, and nothing of it
+// stays; within it, the same chain is made. Without the level's check a
+// chain of 20,000 kept the program busy for minutes.
+TEST_F(AgentDoor, NoCallNestsLayersPastTheDeepestLevel)
+{
+    static constexpr int Deepest = 100;
+    const int next = nextObjectId();
+    // Frames each inside the one before, the first on the page (level 1):
+    // the n-th is at level n + 1.
+    const auto chain = [&](int frames) {
+        std::string changes;
+        for (int index = 0; index < frames; ++index) {
+            changes += std::format(R"({}{{"op":"create_object","typeName":"{}","displayName":"F{}","parentId":{},)"
+                                   R"("kind":"frame"}})",
+                                   index ? "," : "", Rectangle, index, index ? next + index - 1 : page.internalId());
+        }
+        return changes;
+    };
+    const auto refusal = [](int change, int changes, std::string_view op, int parent) {
+        return std::format("Change {} of {} ('{}') failed: placing under Node({}) would nest layers deeper than {} levels",
+                           change, changes, op, parent, Deepest);
+    };
+    const int moved = next + Deepest - 2;
+    const struct
+    {
+        const char *way;
+        std::string changes;
+        std::string failure;
+    } cases[] = {
+        {"a chain of creates", chain(150), refusal(Deepest, 150, "create_object", next + Deepest - 2)},
+        {"a frame with a child moved under the chain's last",
+         chain(Deepest - 2) + ","
+             + std::format(R"({{"op":"create_object","typeName":"{}","displayName":"M","parentId":{},"kind":"frame",)"
+                           R"("children":[{{"typeName":"{}","displayName":"C"}}]}},)"
+                           R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})",
+                           Rectangle, page.internalId(), Rectangle, moved, moved - 1),
+         refusal(Deepest, Deepest, "reparent_node", moved - 1)},
+    };
+    const QString before = settledFileState();
+    for (const auto &entry : cases) {
+        const ToolAnswer answer = apply(entry.changes);
+        ASSERT_TRUE(answer.answered) << entry.way;
+        EXPECT_TRUE(answer.isError) << entry.way;
+        EXPECT_EQ(answer.error.toStdString(), entry.failure) << entry.way;
+        ASSERT_TRUE(call("get_pages", "{}").answered) << "no answer after " << entry.way;
+        EXPECT_EQ(fileState(), before) << entry.way;
+    }
+
+    const ToolAnswer made = apply(chain(Deepest - 1));
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+    EXPECT_EQ(TestSupport::sqliteQuery(file, QString("SELECT COUNT(*) FROM nodes WHERE display_name LIKE 'F%'")),
+              QString::number(Deepest - 1));
+}
+
 TEST_F(AgentDoor, TextsReadBackAsWrittenAndValuesTextsListsAndMembersKeepTheirRules)
 {
     // Texts: every control character, marks that change how text reads,
@@ -749,3 +805,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ForeignRows> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A file another program wrote with 8,000 frames each inside the one before.
+// The program opens it with the frame at the deepest level shown without
+// what lies below it, answers every call, and keeps the file as it is.
+// Drawn whole, the chain kept the program busy and growing for minutes.
+class DeepFileDoor : public AgentDoor
+{
+protected:
+    static constexpr int Frames = 8000;
+
+    void fillProject(ProjectModel &model, ProjectStorage &) override
+    {
+        ObjectCreationRequest request;
+        request.typeId = BuiltinIds::Type::RectangleShape;
+        request.placement = Placement::under(page);
+        request.displayName = "Root";
+        request.kind = 1;
+        for (int index = 1; index < Frames; ++index)
+            request.children.push_back(ChildCreationRequest{.typeId = request.typeId, .isFrame = true, .displayName = "Link"});
+        root = model.createObjects(request).internalId();
+    }
+
+    void changeFileBeforeStart() override
+    {
+        ASSERT_TRUE(sqliteWrite(file, QString("UPDATE nodes SET parent_id = (id - 1) << 32 WHERE id > %1").arg(root + 1)));
+    }
+
+    // The frame at the given level; the page is at level 1, the root at 2.
+    int frameAt(int level) const { return root + level - 2; }
+
+    int root = 0;
+};
+
+TEST_F(DeepFileDoor, AFileNestingLayersPastTheDeepestLevelOpensCutThere)
+{
+    static constexpr int Deepest = 100;
+    const QString before = fileState();
+    const auto childrenOf = [&](int node) {
+        const ToolAnswer answer = call("get_node", std::format(R"({{"nodeId":{},"maxDepth":2}})", node));
+        EXPECT_TRUE(answer.answered) << node;
+        std::vector<int> children;
+        for (const QJsonValue child : answer.result["tree"].toObject()["children"].toArray())
+            children.push_back(child.toObject()["id"].toInt());
+        return children;
+    };
+    EXPECT_EQ(childrenOf(frameAt(Deepest - 1)), std::vector<int>{frameAt(Deepest)});
+    EXPECT_EQ(childrenOf(frameAt(Deepest)), std::vector<int>{});
+    log += program.output();
+    EXPECT_TRUE(log.contains(QString("its layers are nested deeper than %1 levels").arg(Deepest))) << log.toStdString();
+
+    // Nothing goes below the cut either.
+    const ToolAnswer below = apply(rectangle("Below", "{}", frameAt(Deepest)));
+    EXPECT_TRUE(below.isError);
+    EXPECT_TRUE(below.error.contains("would nest layers deeper than 100 levels")) << below.error.toStdString();
+    EXPECT_EQ(settledFileState(), before);
+}
