@@ -330,6 +330,12 @@ TEST_F(ObjectsTest, NoCreateOrMovePutsALayerDeeperThanTheDeepestLevel)
     const ObjectId mover = create(rectangleType, page, 1);
     create(rectangleType, mover);
     const PropertyDeclarationId gradient = declaration(rectangleType, "gradient");
+    const auto createFrameWithChild = [&](ObjectId parent) {
+        storage.createObject({.typeId = rectangleType,
+                              .kind = 1,
+                              .placement = Placement::under(parent),
+                              .children = {{.typeId = rectangleType}}});
+    };
     const auto refusal = [](ObjectId parent) {
         return std::format("placing under {} would nest layers deeper than {} levels", NodeId{parent},
                            DeepestNestingLevel);
@@ -343,12 +349,7 @@ TEST_F(ObjectsTest, NoCreateOrMovePutsALayerDeeperThanTheDeepestLevel)
     } cases[] = {
         {"a create under the deepest", [&] { create(rectangleType, deepest); }, deepest},
         {"a create with a child one level too deep",
-         [&] {
-             storage.createObject({.typeId = rectangleType,
-                                   .kind = 1,
-                                   .placement = Placement::under(atLevel(99)),
-                                   .children = {{.typeId = rectangleType}}});
-         },
+         [&] { createFrameWithChild(atLevel(99)); },
          atLevel(99)},
         {"a property object of the deepest",
          [&] {
@@ -363,16 +364,15 @@ TEST_F(ObjectsTest, NoCreateOrMovePutsALayerDeeperThanTheDeepestLevel)
         {"a move before the deepest whose subtree reaches below it",
          [&] { storage.moveNodesBefore(DesignerCoreTest::ids({mover}), deepest); },
          atLevel(99)},
-        {"a create before the deepest, at its level", [&] { storage.createObject({.typeId = rectangleType, .placement = Placement::before(deepest)}); }, {}},
-        {"a create with a child reaching the deepest",
-         [&] {
-             storage.createObject({.typeId = rectangleType,
-                                   .kind = 1,
-                                   .placement = Placement::under(atLevel(98)),
-                                   .children = {{.typeId = rectangleType}}});
-         },
+        {"a create before the deepest, at its level",
+         [&] { storage.createObject({.typeId = rectangleType, .placement = Placement::before(deepest)}); },
          {}},
-        {"a move whose subtree reaches the deepest", [&] { storage.moveNodesUnder(DesignerCoreTest::ids({mover}), atLevel(98)); }, {}},
+        {"a create with a child reaching the deepest",
+         [&] { createFrameWithChild(atLevel(98)); },
+         {}},
+        {"a move whose subtree reaches the deepest",
+         [&] { storage.moveNodesUnder(DesignerCoreTest::ids({mover}), atLevel(98)); },
+         {}},
         {"a move of a leaf to the deepest", [&] { storage.moveNodesUnder(DesignerCoreTest::ids({leaf}), atLevel(99)); }, {}},
     };
     for (const auto &entry : cases) {

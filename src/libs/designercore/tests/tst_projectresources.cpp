@@ -628,6 +628,18 @@ TEST_F(ProjectResourcesTest, HandEditedFilesOpenAndSayWhatIsMissing)
 
 namespace {
 
+// A write into a closed project file, as another program makes it.
+void writeAsAnotherProgram(const std::string &path, std::string_view sql)
+{
+    Sqlite::DatabaseSettings settings;
+    settings.path = Utils::InlinePathString(path);
+    settings.journalMode = Sqlite::JournalMode::Wal;
+    settings.lockingMode = Sqlite::LockingMode::Normal;
+    Sqlite::Database database(settings);
+    Sqlite::DatabaseLockGuard lock{database};
+    database.execute(sql);
+}
+
 std::map<long long, std::string> scenePropertiesOf(ProjectStorage &storage)
 {
     std::map<long long, std::string> values;
@@ -672,15 +684,7 @@ TEST_F(ProjectResourcesTest, EveryWrongTypedValueReachesTheSceneUnsetWithOneWarn
         SCOPED_TRACE(name);
         const std::string path = filePath(("WrongType " + name + ".orvex").c_str());
         ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
-        {
-            Sqlite::DatabaseSettings settings;
-            settings.path = Utils::InlinePathString(path);
-            settings.journalMode = Sqlite::JournalMode::Wal;
-            settings.lockingMode = Sqlite::LockingMode::Normal;
-            Sqlite::Database database(settings);
-            Sqlite::DatabaseLockGuard lock{database};
-            database.execute(std::format("UPDATE properties SET {} WHERE id = {}", assignment, width));
-        }
+        writeAsAnotherProgram(path, std::format("UPDATE properties SET {} WHERE id = {}", assignment, width));
         auto resources = open(path);
         TestSupport::MessageCapture capture;
 
@@ -725,16 +729,9 @@ TEST_F(ProjectResourcesTest, LayersNestedPastTheDeepestLevelOpenCutThereAndSaySo
         }
         storage.commitTransaction("Frames");
     }
-    {
-        Sqlite::DatabaseSettings settings;
-        settings.path = Utils::InlinePathString(path);
-        settings.journalMode = Sqlite::JournalMode::Wal;
-        settings.lockingMode = Sqlite::LockingMode::Normal;
-        Sqlite::Database database(settings);
-        Sqlite::DatabaseLockGuard lock{database};
-        database.execute(std::format("UPDATE nodes SET parent_id = (id - 1) << 32 WHERE id > {} AND id <= {}",
-                                     frames.front().internalId(), frames.back().internalId()));
-    }
+    writeAsAnotherProgram(path,
+                          std::format("UPDATE nodes SET parent_id = (id - 1) << 32 WHERE id > {} AND id <= {}",
+                                      frames.front().internalId(), frames.back().internalId()));
     const QByteArray bytes = fileBytes(path);
 
     auto resources = open(path);

@@ -111,7 +111,7 @@ void ComponentInstances::instanceCreated(std::int32_t instanceId, std::int32_t c
 {
     m_uses[instanceId].componentId = componentId;
     m_users[componentId].insert(instanceId);
-    m_renewAll = true;
+    m_touched.insert(instanceId);
 }
 
 namespace {
@@ -144,8 +144,13 @@ void ComponentInstances::valueRemoved(std::int32_t instanceId, const QByteArray 
     touched(instanceId);
 }
 
-void ComponentInstances::instanceRemoved(std::int32_t instanceId)
+void ComponentInstances::instanceRemoved(std::int32_t instanceId, std::int32_t parentId)
 {
+    // The instances of a component that is gone lose their copies of it.
+    if (const auto users = m_users.find(instanceId); users != m_users.end())
+        m_touched.insert(users->second.begin(), users->second.end());
+    if (parentId > 0)
+        touched(parentId);
     m_values.erase(instanceId);
     m_entryTypes.erase(instanceId);
     if (const auto use = m_uses.find(instanceId); use != m_uses.end()) {
@@ -156,7 +161,6 @@ void ComponentInstances::instanceRemoved(std::int32_t instanceId)
         }
         m_uses.erase(use);
     }
-    m_renewAll = true;
 }
 
 void ComponentInstances::touched(std::int32_t instanceId)
@@ -173,7 +177,6 @@ void ComponentInstances::clear()
     m_entryTypes.clear();
     m_typeNames.clear();
     m_touched.clear();
-    m_renewAll = false;
 }
 
 bool ComponentInstances::isCopied(std::int32_t instanceId) const
@@ -197,38 +200,31 @@ void ComponentInstances::refresh()
 {
     if (m_uses.empty()) {
         m_touched.clear();
-        m_renewAll = false;
         return;
     }
 
+    // A change inside a component's tree reaches every instance of it, and
+    // through those every component holding one of them.
     std::unordered_set<std::int32_t> dirty;
-    if (m_renewAll) {
-        for (const auto &[id, use] : m_uses)
+    std::vector<std::int32_t> work(m_touched.begin(), m_touched.end());
+    std::unordered_set<std::int32_t> dirtyComponents;
+    while (!work.empty()) {
+        const std::int32_t id = work.back();
+        work.pop_back();
+        if (m_uses.contains(id))
             dirty.insert(id);
-    } else {
-        // A change inside a component's tree reaches every instance of it,
-        // and through those every component holding one of them.
-        std::vector<std::int32_t> work(m_touched.begin(), m_touched.end());
-        std::unordered_set<std::int32_t> dirtyComponents;
-        while (!work.empty()) {
-            const std::int32_t id = work.back();
-            work.pop_back();
-            if (m_uses.contains(id))
-                dirty.insert(id);
-            for (InstancePointer current = m_host.instanceForId(id); current; current = current->parentInstance()) {
-                const std::int32_t ancestor = current->instanceId();
-                const auto users = m_users.find(ancestor);
-                if (users == m_users.end() || !dirtyComponents.insert(ancestor).second)
-                    continue;
-                for (const std::int32_t user : users->second) {
-                    if (dirty.insert(user).second)
-                        work.push_back(user);
-                }
+        for (InstancePointer current = m_host.instanceForId(id); current; current = current->parentInstance()) {
+            const std::int32_t ancestor = current->instanceId();
+            const auto users = m_users.find(ancestor);
+            if (users == m_users.end() || !dirtyComponents.insert(ancestor).second)
+                continue;
+            for (const std::int32_t user : users->second) {
+                if (dirty.insert(user).second)
+                    work.push_back(user);
             }
         }
     }
     m_touched.clear();
-    m_renewAll = false;
     if (dirty.empty())
         return;
 
@@ -280,6 +276,10 @@ void ComponentInstances::renew(std::int32_t instanceId, Use &use, Building &buil
 {
     use.copies.clear();
     const InstancePointer instance = m_host.instanceForId(instanceId);
+    // Drawn again also when no copy is left to mark it: a component whose
+    // last layer went away, or the component itself.
+    if (instance)
+        NodeInstanceHost::addDirty(qobject_cast<QQuickItem *>(instance->object()), QQuickDesignerSupport::Content);
     if (!instance || !rootTypeOf(use.componentId)) {
         use.defaults.clear();
         return;

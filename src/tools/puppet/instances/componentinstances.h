@@ -53,11 +53,14 @@ public:
     // The values the design wrote, which a copy takes over.
     void valueWritten(std::int32_t instanceId, const QByteArray &name, const QVariant &value);
     void valueRemoved(std::int32_t instanceId, const QByteArray &name);
-    void instanceRemoved(std::int32_t instanceId);
-    // A change the copies may have to follow; a structural one (an instance
-    // added, moved or removed) renews all of them.
+    // The instance's parent, when it has one, is where it leaves a
+    // component's tree.
+    void instanceRemoved(std::int32_t instanceId, std::int32_t parentId);
+    // A change the copies may have to follow: a value, or an instance added
+    // to or moved out of the tree of a component. Only the instances of the
+    // components it lies in are renewed, and those of the components that
+    // hold them.
     void touched(std::int32_t instanceId);
-    void structureChanged() { m_renewAll = true; }
 
     // Whether the instance lies in the tree of a component that has
     // instances: then even its position shows in their images.
@@ -102,7 +105,6 @@ private:
     std::unordered_map<std::int32_t, Use> m_uses;
     std::unordered_map<std::int32_t, std::unordered_set<std::int32_t>> m_users;
     std::unordered_set<std::int32_t> m_touched;
-    bool m_renewAll = false;
 };
 
 } // namespace ZizIdozivez

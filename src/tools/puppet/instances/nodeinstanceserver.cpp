@@ -539,8 +539,6 @@ NodeInstanceServer::InstanceList NodeInstanceServer::makeInstances(
         m_componentInstances->noteEntryType(entry.instanceId, entry.typeId);
         m_componentInstances->noteTypeName(entry.typeId, entry.typeName);
     }
-    if (!entries.empty())
-        m_componentInstances->structureChanged();
     // Set by tests that need a scene whose build takes long.
     static const int instanceDelay = qEnvironmentVariableIntValue("QML_PUPPET_INSTANCE_DELAY_MS");
     for (const QmlPuppetCommunication::InstanceEntry &entry : entries) {
@@ -622,8 +620,6 @@ void NodeInstanceServer::parentToContentRoot(const InstancePointer &instance)
 
 void NodeInstanceServer::applyReparentEntries(const std::vector<QmlPuppetCommunication::ReparentEntry> &entries)
 {
-    if (!entries.empty())
-        m_componentInstances->structureChanged();
     auto propertyOf = [](QmlPuppetCommunication::PropertyKey key) -> QByteArray {
         const std::int32_t nameId = QmlPuppetCommunication::propertyNameIdOf(key);
         if (nameId <= 0)
@@ -641,7 +637,11 @@ void NodeInstanceServer::applyReparentEntries(const std::vector<QmlPuppetCommuni
             const InstancePointer newParent = instanceForId(QmlPuppetCommunication::instanceIdOf(entry.newParent));
             const QByteArray oldProperty = propertyOf(entry.oldParent);
             const QByteArray newProperty = propertyOf(entry.newParent);
+            // Out of one component's tree and into another's.
+            if (const InstancePointer left = instance->parentInstance())
+                m_componentInstances->touched(left->instanceId());
             instance->reparent(oldParent, oldProperty, newParent, newProperty);
+            m_componentInstances->touched(entry.instanceId);
         } catch (const std::out_of_range &) {
             qWarning().nospace() << "Skipping the move of instance " << entry.instanceId
                                  << ": unknown parent property name id";
@@ -753,7 +753,8 @@ void NodeInstanceServer::removeInstancesCommon(const std::vector<std::int32_t> &
         instance->setId({});
         m_idInstances[id] = nullptr;
         m_objectInstances.remove(instance->object());
-        m_componentInstances->instanceRemoved(id);
+        const InstancePointer parent = instance->parentInstance();
+        m_componentInstances->instanceRemoved(id, parent ? parent->instanceId() : 0);
         instance->tearDown();
     }
     m_componentInstances->refresh();

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
+#include <map>
+
 using namespace PuppetTesting;
 using namespace QmlPuppetCommunication;
 
@@ -94,6 +97,75 @@ TEST_F(ComponentInstances, AnInstanceIsDrawnAsItsComponentAndFollowsIt)
         const ImageRendered *image = next ? next->imageOf(cardInstance) : nullptr;
         return image && pixel(image, 20, 30) == QColor(Qt::blue) && pixel(image, 60, 30).alpha() == 0;
     }));
+}
+
+// Layers added to, moved out of, removed from and moved back into a
+// component's tree: each shows in its instance, and in the instance of a
+// component that holds one of its instances; an instance added later draws
+// the component as it is then; removed, the component leaves them.
+TEST_F(ComponentInstances, AnInstanceFollowsEveryChangeOfItsComponentsTree)
+{
+    constexpr std::int32_t blueChild = 0x2000020, holder = 0x2000030, heldCard = 0x2000031, holderInstance = 0x2000032;
+    SceneBuilder builder = cardScene();
+    builder.add(holder, item).set(holder, width, 40.0).set(holder, height, 30.0).set(holder, y, 300.0);
+    builder.add(heldCard, card, holder);
+    builder.add(holderInstance, holder).set(holderInstance, x, 300.0).set(holderInstance, y, 200.0);
+    send(builder.scene);
+    std::size_t from = 0;
+    ASSERT_TRUE(nextBatch(from).has_value());
+
+    // Both instances at once: their images as they are after the step.
+    std::map<std::int32_t, QImage> shown;
+    const auto showsWhat = [&](const std::function<bool(const QImage &)> &check) {
+        return Harness::waitFor([&] {
+            if (const auto next = nextBatch(from)) {
+                for (const std::int32_t id : {cardInstance, holderInstance}) {
+                    if (const ImageRendered *image = next->imageOf(id))
+                        shown[id] = image->image;
+                }
+            }
+            return shown.size() == 2 && check(shown[cardInstance]) && check(shown[holderInstance]);
+        });
+    };
+    // An item that draws nothing comes as an empty image.
+    const auto at = [](const QImage &image, int px, int py) {
+        return image.valid(px, py) ? image.pixelColor(px, py) : QColor(Qt::transparent);
+    };
+
+    send(AddToScene{{{blueChild, rectangle}},
+                    {{blueChild, 0, makePropertyKey(card, 0), 0}},
+                    {entry(blueChild, width, 20.0), entry(blueChild, height, 30.0), entry(blueChild, color, QColor(Qt::blue))}});
+    EXPECT_TRUE(showsWhat([&](const QImage &image) {
+        return at(image, 20, 30) == QColor(Qt::blue) && at(image, 60, 30) == QColor(Qt::red);
+    })) << "a layer added to the component";
+
+    send(ReparentInstances{{{redChild, makePropertyKey(card, 0), 0, 0}}});
+    EXPECT_TRUE(showsWhat([&](const QImage &image) {
+        return at(image, 20, 30) == QColor(Qt::blue) && at(image, 60, 30).alpha() == 0;
+    })) << "a layer moved out of the component";
+
+    send(RemoveInstances{{blueChild}});
+    EXPECT_TRUE(showsWhat([&](const QImage &image) { return at(image, 20, 30).alpha() == 0; }))
+        << "a layer removed from the component";
+
+    send(ReparentInstances{{{redChild, 0, makePropertyKey(card, 0), 0}}});
+    EXPECT_TRUE(showsWhat([&](const QImage &image) { return at(image, 60, 30) == QColor(Qt::red); }))
+        << "a layer moved into the component";
+
+    // An instance added later, with no values of its own, draws the
+    // component as it is now.
+    constexpr std::int32_t laterInstance = 0x2000033;
+    send(AddToScene{{{laterInstance, card}}, {}, {}});
+    EXPECT_TRUE(Harness::waitFor([&] {
+        const auto next = nextBatch(from);
+        const ImageRendered *image = next ? next->imageOf(laterInstance) : nullptr;
+        return image && at(image->image, 60, 30) == QColor(Qt::red) && at(image->image, 20, 30).alpha() == 0;
+    })) << "an instance added later";
+
+    // Removed, the component's layers leave its instances' pictures.
+    send(RemoveInstances{{card}});
+    EXPECT_TRUE(showsWhat([&](const QImage &image) { return at(image, 60, 30) != QColor(Qt::red); }))
+        << "the component removed";
 }
 
 TEST_F(ComponentInstances, MissingAndSelfContainingComponentsDrawAPlaceholder)
