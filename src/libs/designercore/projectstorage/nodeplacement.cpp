@@ -2,6 +2,8 @@
 
 #include <designercore/model/exceptions.h>
 
+#include <ids/ids.h>
+
 #include <algorithm>
 #include <cmath>
 #include <format>
@@ -130,7 +132,16 @@ void checkParentKind(ProjectStorage::Data &data, std::uint64_t parentId, NodeKin
 
 int nestingLevel(ProjectStorage::Data &data, NodeId node)
 {
-    return data.selectNestingLevelStatement.value<int>(node, DeepestNestingLevel + 1);
+    // A walk up by the primary key: a few steps for the trees designers make.
+    // A parent cycle, which only a damaged file holds, is counted once.
+    std::vector<NodeId> chain;
+    for (NodeId current = node; current.isValid() && chain.size() <= DeepestNestingLevel;
+         current = data.selectParentNodeIdStatement.value<NodeId>(current)) {
+        if (std::ranges::contains(chain, current))
+            break;
+        chain.push_back(current);
+    }
+    return static_cast<int>(chain.size());
 }
 
 int levelUnder(ProjectStorage::Data &data, NodeId parent)
@@ -142,6 +153,16 @@ void checkNestingLevel(NodeId parent, int level)
 {
     if (level > DeepestNestingLevel)
         throw NestingTooDeep(parent, DeepestNestingLevel);
+}
+
+void checkNestingUnder(ProjectStorage::Data &data, NodeId parent, int height)
+{
+    // A page lies at the top or in a page group, so most creates, those on a
+    // page, need no walk up.
+    constexpr int belowPage = 3;
+    if (Ids::isPageRange(parent.internalId()) && belowPage + height <= DeepestNestingLevel)
+        return;
+    checkNestingLevel(parent, levelUnder(data, parent) + height);
 }
 
 void insertNode(ProjectStorage::Data &data,

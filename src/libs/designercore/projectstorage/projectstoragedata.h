@@ -166,16 +166,9 @@ public:
         "JOIN ancestors ON nodes.id = ancestors.node_id     WHERE nodes.parent_node_id IS NOT NULL) SELECT node_id "
         "FROM ancestors ORDER BY node_id",
         database};
-    // How many nodes the chain from the node to the top holds, itself
-    // included, and how far below the node its subtree reaches; both stop
-    // counting past ?2. A parent cycle, which only a damaged file holds, is
-    // counted once: each node of the chain once, and a walk down stops when
-    // it comes back to where it started, the one way a cycle lies below.
-    ReadStatement<1, 2> selectNestingLevelStatement{
-        "WITH RECURSIVE ancestors(node_id) AS (  SELECT ?1   UNION   SELECT nodes.parent_node_id FROM nodes     JOIN "
-        "ancestors ON nodes.id = ancestors.node_id     WHERE nodes.parent_node_id IS NOT NULL   LIMIT ?2) SELECT "
-        "count(*) FROM ancestors",
-        database};
+    // How far below the node its subtree reaches, counted no further than
+    // ?2. A walk down stops where it began: the one way a parent cycle,
+    // which only a damaged file holds, can lie below a node.
     ReadStatement<1, 2> selectSubtreeHeightStatement{
         "WITH RECURSIVE below(node_id, height) AS (  SELECT ?1, 0   UNION ALL   SELECT nodes.id, below.height + 1 "
         "FROM nodes     JOIN below ON nodes.parent_node_id = below.node_id     WHERE below.height < ?2 AND nodes.id "

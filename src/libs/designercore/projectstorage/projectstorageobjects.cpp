@@ -171,7 +171,7 @@ private:
             throw UnknownPlacementTarget(formatPlacementTarget(placement));
         // The whole tree of the request, before any of it is placed.
         if (!isChild)
-            checkNestingLevel(parent, levelUnder(m_data, parent) + heightOf(spec.children));
+            checkNestingUnder(m_data, parent, heightOf(spec.children));
 
         if (Ids::isProjectId(spec.type.internalId())) {
             const ComponentId component = enclosingComponent(m_data, parent);

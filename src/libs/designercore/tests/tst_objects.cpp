@@ -351,6 +351,18 @@ TEST_F(ObjectsTest, NoCreateOrMovePutsALayerDeeperThanTheDeepestLevel)
         {"a create with a child one level too deep",
          [&] { createFrameWithChild(atLevel(99)); },
          atLevel(99)},
+        {"a create on the page whose children reach one level too deep",
+         [&] {
+             // Layers at the levels 2 to one past the deepest.
+             ObjectCreationRequest request{.typeId = rectangleType, .kind = 1, .placement = Placement::under(page)};
+             std::vector<ChildCreationRequest> *children = &request.children;
+             for (int level = 3; level <= DeepestNestingLevel + 1; ++level) {
+                 children->push_back({.typeId = rectangleType, .isFrame = true});
+                 children = &children->back().children;
+             }
+             storage.createObject(request);
+         },
+         ObjectId{page.internalId()}},
         {"a property object of the deepest",
          [&] {
              storage.createObject(
