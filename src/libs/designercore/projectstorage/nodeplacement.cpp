@@ -149,12 +149,6 @@ int levelUnder(ProjectStorage::Data &data, NodeId parent)
     return parent.isValid() ? nestingLevel(data, parent) + 1 : 1;
 }
 
-void checkNestingLevel(NodeId parent, int level)
-{
-    if (level > DeepestNestingLevel)
-        throw NestingTooDeep(parent, DeepestNestingLevel);
-}
-
 void checkNestingUnder(ProjectStorage::Data &data, NodeId parent, int height)
 {
     // A page lies at the top or in a page group, so most creates, those on a
@@ -162,7 +156,8 @@ void checkNestingUnder(ProjectStorage::Data &data, NodeId parent, int height)
     constexpr int belowPage = 3;
     if (Ids::isPageRange(parent.internalId()) && belowPage + height <= DeepestNestingLevel)
         return;
-    checkNestingLevel(parent, levelUnder(data, parent) + height);
+    if (levelUnder(data, parent) + height > DeepestNestingLevel)
+        throw NestingTooDeep(parent, DeepestNestingLevel);
 }
 
 void insertNode(ProjectStorage::Data &data,

@@ -62,10 +62,8 @@ int nestingLevel(ProjectStorage::Data &data, NodeId node);
 // The level a child of the parent gets; 1 at the top level.
 int levelUnder(ProjectStorage::Data &data, NodeId parent);
 
-// Throws NestingTooDeep when the level is past the deepest one, or when a
-// new child of the parent with a subtree of the given height would reach
-// past it.
-void checkNestingLevel(NodeId parent, int level);
+// Throws NestingTooDeep when a new child of the parent, with a subtree of
+// the given height below it, would reach past the deepest level.
 void checkNestingUnder(ProjectStorage::Data &data, NodeId parent, int height);
 
 // Writes the node row; no checks.

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <format>
 #include <optional>
-#include <span>
 #include <system_error>
 #include <utility>
 
@@ -147,15 +146,18 @@ TreeWalk walkTree(Sqlite::SingleThreadedDatabase &database)
     return walk;
 }
 
-// Up to ten layers by name, and how many more.
-template<typename Node>
-std::string layerNames(std::span<const Node *const> nodes)
+// Up to ten of the layers that are named, and how many more.
+template<typename Node, typename Named>
+std::string layerNames(const std::vector<Node> &nodes, Named named)
 {
     std::string names;
-    for (std::size_t index = 0; index < nodes.size() && index < 10; ++index)
-        names += std::format("{}\"{}\" ({})", names.empty() ? "" : ", ", nodes[index]->name, nodes[index]->id.internalId());
-    if (nodes.size() > 10)
-        names += std::format(" and {} more", nodes.size() - 10);
+    std::size_t count = 0;
+    for (const Node &node : nodes) {
+        if (named(node) && count++ < 10)
+            names += std::format("{}\"{}\" ({})", names.empty() ? "" : ", ", node.name, node.id.internalId());
+    }
+    if (count > 10)
+        names += std::format(" and {} more", count - 10);
     return names;
 }
 
@@ -163,16 +165,11 @@ std::string layerNames(std::span<const Node *const> nodes)
 // layers below the cut.
 std::string deepNodesNote(const std::vector<DeepNode> &nodes)
 {
-    std::vector<const DeepNode *> tops;
-    for (const DeepNode &node : nodes) {
-        if (node.level == DeepestNestingLevel + 1)
-            tops.push_back(&node);
-    }
     return std::format("its layers are nested deeper than {} levels; the {} layers below that level, from {}, are "
                        "kept in the file but not shown",
                        DeepestNestingLevel,
                        nodes.size(),
-                       layerNames<DeepNode>(tops));
+                       layerNames(nodes, [](const DeepNode &node) { return node.level == DeepestNestingLevel + 1; }));
 }
 
 // The nodes at the deepest level are shown without what lies below them,
@@ -192,12 +189,9 @@ std::string unreachableNodesNote(const std::vector<UnreachableNode> &nodes)
 {
     bool missingParent = false;
     bool cycle = false;
-    std::vector<const UnreachableNode *> named;
-    for (const UnreachableNode &node : nodes) {
+    for (const UnreachableNode &node : nodes)
         (node.belowMissingParent ? missingParent : cycle) = true;
-        named.push_back(&node);
-    }
-    const std::string names = layerNames<UnreachableNode>(named);
+    const std::string names = layerNames(nodes, [](const UnreachableNode &) { return true; });
     const char *cause = missingParent && cycle ? "a missing parent and a parent cycle"
                         : missingParent        ? "a missing parent"
                                                : "a parent cycle";
