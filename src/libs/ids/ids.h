@@ -16,6 +16,12 @@
 
 namespace Ids {
 
+// The deepest level a node of a page's tree may sit at: a page is at level 1
+// (2 in a page group), its layers below it. Every reader of a tree pays for
+// its depth: the storage places nothing deeper, and the render processes
+// copy no component's layers deeper into an instance.
+inline constexpr int DeepestNestingLevel = 100;
+
 // Only a compile-time tag: the names appear in the text form, the numbers
 // never leave the program.
 enum class Kind {

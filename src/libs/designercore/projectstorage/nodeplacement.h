@@ -2,6 +2,8 @@
 
 #include "projectstoragedata.h"
 
+#include <ids/ids.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -49,11 +51,8 @@ NodePosition placeNode(ProjectStorage::Data &data, const Placement &placement);
 // An unknown parent passes; the foreign key refuses it at the write.
 void checkParentKind(ProjectStorage::Data &data, std::uint64_t parentId, NodeKind childKind);
 
-// The deepest level a node may sit at: a page is at level 1 (2 in a page
-// group), its layers below it. Every reader of a tree pays for its depth,
-// the canvas once per layer, and a copy of the deepest subtree still fits
-// the clipboard's nesting.
-constexpr int DeepestNestingLevel = 100;
+// A copy of the deepest subtree still fits the clipboard's nesting.
+using Ids::DeepestNestingLevel;
 
 // The node's level: 1 at the top, one more for each parent. Counted no
 // further than one past the deepest level.

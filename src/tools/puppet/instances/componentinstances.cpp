@@ -22,6 +22,9 @@ namespace {
 // than keep the render process busy.
 constexpr int copyBudget = 20000;
 
+// A page's layers start at level 2: a scene's top-level layer is there.
+constexpr int deepestSceneDepth = Ids::DeepestNestingLevel - 1;
+
 bool isPosition(const QByteArray &name)
 {
     return name == "x" || name == "y";
@@ -302,7 +305,16 @@ void ComponentInstances::renew(std::int32_t instanceId, Use &use, Building &buil
     building.components = {use.componentId};
     building.copies = &use.copies;
     building.budget = copyBudget;
+    building.depth = sceneDepth(instance);
     copyComponentTree(use.componentId, instance, building);
+}
+
+int ComponentInstances::sceneDepth(const InstancePointer &instance)
+{
+    int depth = 0;
+    for (InstancePointer current = instance; current && depth <= deepestSceneDepth; current = current->parentInstance())
+        ++depth;
+    return depth;
 }
 
 void ComponentInstances::copyComponentTree(std::int32_t componentId, const InstancePointer &target, Building &building)
@@ -326,12 +338,16 @@ void ComponentInstances::copyChildren(const InstancePointer &source, const Insta
     QList<InstancePointer> children = source->childItems();
     if (const auto found = building.propertyChildren.find(source->instanceId()); found != building.propertyChildren.end())
         children.append(QList<InstancePointer>(found->second.begin(), found->second.end()));
+    if (children.isEmpty() || building.depth >= deepestSceneDepth)
+        return;
+    ++building.depth;
     for (const InstancePointer &child : std::as_const(children)) {
         if (building.budget <= 0)
-            return;
+            break;
         if (const InstancePointer copy = copyOf(child, building))
             attach(copy, target, child->parentProperty());
     }
+    --building.depth;
 }
 
 void ComponentInstances::attach(const InstancePointer &copy, const InstancePointer &target, const QByteArray &property)

@@ -32,7 +32,9 @@ class ObjectNodeInstance;
 // the root's values where it has none of its own, and a copy of the
 // component's tree below it that the server knows no instance of, so it is
 // drawn as part of the instance. A component the scene lacks, or one that
-// contains itself, is drawn as a placeholder instead.
+// contains itself, is drawn as a placeholder instead. Copies reach no deeper
+// into the scene than a page's layers may: components holding instances of
+// one another would otherwise multiply their depths.
 class ComponentInstances
 {
 public:
@@ -86,6 +88,8 @@ private:
         std::unordered_map<std::int32_t, std::vector<InstancePointer>> propertyChildren;
         std::vector<InstancePointer> *copies = nullptr;
         int budget = 0;
+        // The scene depth of the copy being filled: a top-level layer is at 1.
+        int depth = 0;
     };
 
     void renew(std::int32_t instanceId, Use &use, Building &building);
@@ -96,6 +100,7 @@ private:
     InstancePointer makeCopy(QObject *object, Building &building);
     InstancePointer copyOf(const InstancePointer &source, Building &building);
     InstancePointer placeholderCopy(std::int32_t componentId, Building &building);
+    static int sceneDepth(const InstancePointer &instance);
     const Values *valuesOf(std::int32_t instanceId) const;
 
     NodeInstanceHost &m_host;

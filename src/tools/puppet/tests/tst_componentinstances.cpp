@@ -168,6 +168,67 @@ TEST_F(ComponentInstances, AnInstanceFollowsEveryChangeOfItsComponentsTree)
         << "the component removed";
 }
 
+// Components holding instances of one another multiply their depths, so
+// the copies reach no deeper into the scene than a page's layers may: a red
+// layer 97 levels inside a component shows in an instance at the top and in
+// one inside a frame, where it lands at the deepest level, and not in one
+// inside two frames; an instance held by another component counts the
+// levels of both, and the green layer in a frame after it shows all the
+// same.
+TEST_F(ComponentInstances, CopiesReachNoDeeperIntoTheSceneThanTheDeepestLevel)
+{
+    constexpr std::int32_t deep = 0x2000040, deepRed = 0x2000041, holder = 0x2000042, held = 0x2000043;
+    constexpr std::int32_t outer = 0x2000044, inner = 0x2000045, otherOuter = 0x2000046;
+    constexpr std::int32_t greenFrame = 0x2000047, green = 0x2000048;
+    constexpr std::int32_t chain = 0x2001000;
+    constexpr int deepestSceneDepth = Ids::DeepestNestingLevel - 1;
+    SceneBuilder builder;
+    builder.add(deep, item).set(deep, width, 40.0).set(deep, height, 30.0).set(deep, y, 400.0);
+    std::int32_t parent = deep;
+    // The red layer sits at depth 98 of the component at the top level.
+    for (int level = 2; level < deepestSceneDepth - 1; ++level) {
+        builder.add(chain + level, item, parent);
+        parent = chain + level;
+    }
+    builder.add(deepRed, rectangle, parent).set(deepRed, width, 20.0).set(deepRed, height, 30.0);
+    builder.set(deepRed, color, QColor(Qt::red));
+    builder.add(holder, item).set(holder, width, 40.0).set(holder, height, 30.0).set(holder, y, 200.0);
+    builder.add(held, deep, holder).add(greenFrame, item, holder).add(green, rectangle, greenFrame);
+    builder.set(green, x, 20.0);
+    builder.set(green, width, 20.0).set(green, height, 30.0).set(green, color, QColor(Qt::green));
+    builder.add(outer, item).add(inner, item, outer).add(otherOuter, item);
+
+    const struct
+    {
+        const char *where;
+        std::int32_t instance;
+        std::int32_t component;
+        std::int32_t parent;
+        bool red;
+    } cases[] = {
+        {"at the top", 0x2000050, deep, 0, true},
+        {"inside a frame", 0x2000051, deep, otherOuter, true},
+        {"inside two frames", 0x2000052, deep, inner, false},
+        {"held by a component, at the top", 0x2000053, holder, 0, true},
+        {"held by a component, inside a frame", 0x2000054, holder, otherOuter, false},
+    };
+    for (const auto &entry : cases)
+        builder.add(entry.instance, entry.component, entry.parent);
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    for (const auto &entry : cases) {
+        const ImageRendered *image = batch->imageOf(entry.instance);
+        ASSERT_NE(image, nullptr) << entry.where;
+        EXPECT_EQ(image->image.size(), QSize(80, 60)) << entry.where;
+        EXPECT_EQ(pixel(image, 20, 30) == QColor(Qt::red), entry.red) << entry.where;
+        if (entry.component == holder)
+            EXPECT_EQ(pixel(image, 60, 30), QColor(Qt::green)) << entry.where;
+    }
+}
+
 TEST_F(ComponentInstances, MissingAndSelfContainingComponentsDrawAPlaceholder)
 {
     SceneBuilder builder = cardScene();
