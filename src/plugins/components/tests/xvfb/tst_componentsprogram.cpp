@@ -17,6 +17,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using namespace DesignerCore;
@@ -29,7 +32,8 @@ constexpr int Timeout = 30000;
 const QRect Canvas{262, 76, 720, 580};
 const QPoint RectangleTool{290, 167};
 
-ComponentId prepare(const QString &file, const QString &cache)
+// With an instance of the card above it, 200 units up.
+ComponentId prepare(const QString &file, const QString &cache, bool withInstance = false)
 {
     ComponentId card;
     DesignerCoreTest::editProjectFile(
@@ -48,6 +52,14 @@ ComponentId prepare(const QString &file, const QString &cache)
                                   {declaration("radius"), 0},
                                   {declaration("fillColor"), QColor(Qt::red)}};
             card = model.createComponent(request);
+            if (withInstance) {
+                ObjectCreationRequest instance;
+                instance.typeId = TypeId{card.internalId()};
+                instance.placement = Placement::under(page);
+                instance.displayName = "Card instance";
+                instance.properties = {{declaration("y"), -200.0}};
+                model.createObjects(instance);
+            }
             model.setActivePage(page);
         });
     return card;
@@ -66,8 +78,48 @@ QRect redArea(const QImage &screen)
     return area;
 }
 
+// The red areas on the screen, top to bottom, apart where a row shows no
+// red.
+std::vector<QRect> redAreas(const QImage &screen)
+{
+    std::vector<QRect> areas;
+    bool inArea = false;
+    for (int y = Canvas.top(); y <= Canvas.bottom(); y += 2) {
+        QRect row;
+        for (int x = Canvas.left(); x <= Canvas.right(); x += 2) {
+            if ((screen.pixel(x, y) & 0xFFFFFF) == 0xFF0000)
+                row |= QRect(x, y, 1, 1);
+        }
+        if (row.isEmpty()) {
+            inArea = false;
+            continue;
+        }
+        if (!inArea)
+            areas.emplace_back();
+        areas.back() |= row;
+        inArea = true;
+    }
+    return areas;
+}
+
 class ComponentsProgram : public DesignerCoreTest::ProgramTest
-{};
+{
+protected:
+    // Draws a rectangle with the canvas's tool from 30 to 110 pixels into
+    // the area; its middle.
+    QPoint drawRectangleInto(const QRect &area)
+    {
+        program.xdotool({"mousemove", "--sync", QString::number(RectangleTool.x()),
+                         QString::number(RectangleTool.y()), "click", "1"});
+        const QPoint from = area.topLeft() + QPoint(30, 30);
+        const QPoint to = area.topLeft() + QPoint(110, 110);
+        const QPoint middle = (from + to) / 2;
+        program.xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+        program.xdotool({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
+        program.xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
+        return middle;
+    }
+};
 
 TEST_F(ComponentsProgram, ARectangleDrawnIntoAComponentShowsOnTheCanvas)
 {
@@ -84,15 +136,7 @@ TEST_F(ComponentsProgram, ARectangleDrawnIntoAComponentShowsOnTheCanvas)
     })) << "the component is drawn red at " << component.x() << "," << component.y() << " "
         << component.width() << "x" << component.height();
 
-    // A drag from 30 to 110 pixels into the component.
-    program.xdotool({"mousemove", "--sync", QString::number(RectangleTool.x()), QString::number(RectangleTool.y()),
-                     "click", "1"});
-    const QPoint from = component.topLeft() + QPoint(30, 30);
-    const QPoint to = component.topLeft() + QPoint(110, 110);
-    const QPoint middle = (from + to) / 2;
-    program.xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
-    program.xdotool({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
-    program.xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
+    const QPoint middle = drawRectangleInto(component);
     ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(inside) == "1"; }))
         << query("SELECT id, parent_id >> 32, display_name FROM nodes").toStdString();
     // The new rectangle's own fill, not the component's red, at its middle.
@@ -111,6 +155,54 @@ TEST_F(ComponentsProgram, ARectangleDrawnIntoAComponentShowsOnTheCanvas)
     ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(inside) == "1"; }));
     EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), drawnInside))
         << "the rectangle shows again after the redo: " << std::hex << program.pixel(middle.x(), middle.y());
+}
+
+// The instance above the component is drawn by the render processes from
+// their copy of the component's tree: a rectangle drawn into the component
+// shows in the instance at the same place, leaves it with the undo and
+// comes back with the redo.
+TEST_F(ComponentsProgram, ARectangleDrawnIntoAComponentShowsInItsInstance)
+{
+    useProject("Cards");
+    const ComponentId card = prepare(file, prepareCache(), true);
+    const QString inside = QString("SELECT COUNT(*) FROM nodes WHERE parent_id >> 32 = %1").arg(card.internalId());
+    const auto query = [&](const QString &sql) { return TestSupport::sqliteQuery(file, sql); };
+
+    ASSERT_TRUE(startAndOpen(QDeadlineTimer(3 * Timeout)));
+    std::vector<QRect> areas;
+    const auto bothDrawn = [&] {
+        areas = redAreas(program.screen());
+        return areas.size() == 2
+               && std::ranges::all_of(areas, [](const QRect &area) { return area.width() > 60 && area.height() > 50; })
+               && areas[0].size() == areas[1].size();
+    };
+    const bool drawn = pollUntil(QDeadlineTimer(Timeout), bothDrawn);
+    program.saveScreen("components-instance-opened.png", QRect(0, 0, 1260, 700));
+    ASSERT_TRUE(drawn) << "the card and its instance are drawn red: " << areas.size() << " areas";
+    const QRect instance = areas[0];
+    const QRect component = areas[1];
+
+    const QPoint middle = drawRectangleInto(component);
+    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(inside) == "1"; }));
+    const QPoint inInstance = instance.topLeft() + (middle - component.topLeft());
+    const auto drawnIn = [&](QPoint spot) {
+        const int colour = program.pixel(spot.x(), spot.y());
+        return colour != -1 && colour != 0xFF0000;
+    };
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return drawnIn(middle) && drawnIn(inInstance); }))
+        << "the rectangle shows in the instance: " << std::hex << program.pixel(inInstance.x(), inInstance.y());
+    EXPECT_EQ(program.pixel(inInstance.x(), inInstance.y()), program.pixel(middle.x(), middle.y()));
+    program.saveScreen("components-drawn-into-instance.png", QRect(0, 0, 1260, 700));
+
+    program.xdotool({"key", "ctrl+z"});
+    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(inside) == "0"; }));
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] {
+        return program.pixel(inInstance.x(), inInstance.y()) == 0xFF0000;
+    })) << "the undo takes the rectangle out of the instance";
+    program.xdotool({"key", "ctrl+shift+z"});
+    ASSERT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return query(inside) == "1"; }));
+    EXPECT_TRUE(pollUntil(QDeadlineTimer(Timeout), [&] { return drawnIn(inInstance); }))
+        << "the redo brings it back into the instance";
 }
 
 } // namespace
