@@ -275,6 +275,10 @@ BindingCycle::BindingCycle(PropertyId property, PropertyId target)
     : ConstraintViolation(std::format("binding {} to {} would create a binding cycle", property, target))
 {}
 
+BindingChainTooLong::BindingChainTooLong(std::string_view refused, int longestChain)
+    : ConstraintViolation(std::format("{}: the chain of bindings would be longer than {} links", refused, longestChain))
+{}
+
 InstantiationCycle::InstantiationCycle(NodeId newParent, ComponentId component)
     : ConstraintViolation(
           std::format("inserting under {} would create an instantiation cycle in component {}", newParent, component))

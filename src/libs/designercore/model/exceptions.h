@@ -233,6 +233,13 @@ public:
     BindingCycle(PropertyId property, PropertyId target);
 };
 
+// A binding that would make a chain of bindings longer than any may be.
+class BindingChainTooLong : public ConstraintViolation
+{
+public:
+    BindingChainTooLong(std::string_view refused, int longestChain);
+};
+
 // A binding, or a value reaching properties bound to it, that the bound
 // property would not take written directly; what() names the property and
 // its range.

@@ -232,9 +232,40 @@ std::optional<std::string> rangeRefusal(ProjectStorage::Data &data, PropertyId p
     return valueRefusal(declaration, record ? nameOf(*record) : "<unknown>", value, wholeNumbers);
 }
 
-PropertyValue boundValue(ProjectStorage::Data &data, PropertyId target)
+// The value at the end of the target's chain, and the links read to reach
+// it, counted no further than one past the longest chain.
+PropertyValue boundValue(ProjectStorage::Data &data, PropertyId target, int &links)
 {
-    return valueAtChainEnd(target, [&](PropertyId link) { return data.fetchPropertyValue(link); });
+    links = -1;
+    return valueAtChainEnd(target, [&](PropertyId link) -> PropertyValue {
+        if (++links > LongestBindingChain)
+            return {};
+        return data.fetchPropertyValue(link);
+    });
+}
+
+// The most links of a chain that ends in the property, counted no further
+// than the given bound.
+int linksInto(ProjectStorage::Data &data, PropertyId property, int bound)
+{
+    std::unordered_set<std::uint64_t> met{property.packed()};
+    std::vector<PropertyId> level{property};
+    int links = 0;
+    while (links < bound) {
+        std::vector<PropertyId> above;
+        for (const PropertyId target : level) {
+            for (const PropertyId source : data.selectBindingsToStatement.values<PropertyId>(
+                     target.nodeId(), static_cast<long long>(target.packed()))) {
+                if (met.insert(source.packed()).second)
+                    above.push_back(source);
+            }
+        }
+        if (above.empty())
+            break;
+        ++links;
+        level = std::move(above);
+    }
+    return links;
 }
 
 // Throws when one of the properties bound to `written` would not take the
@@ -279,7 +310,8 @@ bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId ta
 
     // The bound property, and each bound to it, show the target's value:
     // it must be one each takes written directly.
-    const PropertyValue reached = boundValue(data, target);
+    int linksOn = 0;
+    const PropertyValue reached = boundValue(data, target, linksOn);
     const PropertyValueView reachedView = viewOf(reached);
     const std::string refused = std::format("Cannot bind {} to {}", propertyText(data, property),
                                             propertyText(data, target));
@@ -299,7 +331,11 @@ bool writeBinding(ProjectStorage::Data &data, PropertyId property, PropertyId ta
 
     if (data.selectIsInBindingChainStatement.value<bool>(property, target))
         throw BindingCycle(property, target);
-
+    // The chain through the property: those bound to it, the new link, and
+    // the target's own.
+    const int linksAfter = 1 + linksOn;
+    if (linksAfter + linksInto(data, property, LongestBindingChain - linksAfter + 1) > LongestBindingChain)
+        throw BindingChainTooLong(refused, LongestBindingChain);
 
     return writeStored(data, property, storedFormOf(PropertyValueView{target}));
 }

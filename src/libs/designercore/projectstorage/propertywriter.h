@@ -9,6 +9,12 @@
 
 namespace DesignerCore {
 
+// The most links a chain of bindings may have, from the first bound
+// property to the one that holds the value. Every write and every new
+// property in a chain reads along it, so a chain without end would make
+// each of them slower than the one before.
+constexpr int LongestBindingChain = 100;
+
 // Writes the value with every check; a binding goes through the binding
 // checks. Returns whether the stored row changed.
 bool writePropertyValue(ProjectStorage::Data &data, PropertyId property, const PropertyValueView &value);

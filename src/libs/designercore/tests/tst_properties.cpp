@@ -3,6 +3,7 @@
 #include <designercore/model/exceptions.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
+#include <designercore/projectstorage/propertywriter.h>
 #include <designercore/projectmodel/variantvalue.h>
 #include <systemstorage/builtinids.h>
 
@@ -391,6 +392,57 @@ TEST_F(PropertiesTest, BindingsThatWouldCloseACycleOrNameNoTargetAreRefused)
                                                             count,
                                                             text));
     EXPECT_EQ(storage.fetchPropertyValue(first), PropertyValue{});
+}
+
+// A chain of bindings reaches at most the longest chain's links, however
+// the binding that would pass it comes: at the chain's end, with bindings
+// already leading into the bound property, or in the chain's middle. A
+// refused binding leaves the property as it was.
+TEST_F(PropertiesTest, NoBindingMakesAChainLongerThanTheLongest)
+{
+    constexpr int Longest = LongestBindingChain;
+    const auto fresh = [&] { return PropertyId{create(TypeId{card.internalId()}), count}; };
+    // A chain of one link less than the longest: each bound to the one
+    // before, the first holding the value.
+    std::vector<PropertyId> chain{fresh()};
+    set(chain.front(), 7LL);
+    for (int link = 1; link < Longest; ++link) {
+        chain.push_back(fresh());
+        set(chain.back(), chain[link - 1]);
+    }
+    const auto refusal = [&](PropertyId property, PropertyId target) {
+        return std::format("Cannot bind 'count' of {} to 'count' of {}: the chain of bindings would be longer than "
+                           "{} links",
+                           ObjectId{property.nodeId().internalId()}, ObjectId{target.nodeId().internalId()}, Longest);
+    };
+    const auto refused = [&](PropertyId property, PropertyId target, const char *way) {
+        SCOPED_TRACE(way);
+        const std::string before = stored(property);
+        expectFailure<BindingChainTooLong>([&] { set(property, target); }, refusal(property, target));
+        EXPECT_EQ(stored(property), before);
+    };
+
+    // At the end: the last link that fits, and one more.
+    const PropertyId last = fresh();
+    EXPECT_TRUE(set(last, chain.back()));
+    EXPECT_EQ(storage.fetchPropertyValue(last), PropertyValue{chain.back()});
+    refused(fresh(), last, "one past the end");
+
+    // Into a property that one binding already leads to.
+    const PropertyId led = fresh();
+    set(fresh(), led);
+    refused(led, chain.back(), "a binding led into the property");
+    EXPECT_TRUE(set(led, chain[Longest - 3]));
+
+    // In the middle: the chain's first bound to another property adds a
+    // link after the longest chain leading into it.
+    const PropertyId other = fresh();
+    set(other, 3LL);
+    refused(chain.front(), other, "the chain's start bound on");
+
+    // A value written into the chain splits it; then the link fits.
+    EXPECT_TRUE(set(chain[Longest / 2], 5LL));
+    EXPECT_TRUE(set(chain.front(), other));
 }
 
 TEST_F(PropertiesTest, QmlValuesTakeTheFormOfTheDeclaredType)

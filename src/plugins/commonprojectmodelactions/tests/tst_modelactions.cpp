@@ -3,6 +3,7 @@
 
 #include <designercore/model/valueranges.h>
 #include <designercore/projectstorage/nodeplacement.h>
+#include <designercore/projectstorage/propertywriter.h>
 #include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <testsupport/imagebytes.h>
@@ -393,6 +394,40 @@ TEST_F(ModelActionsTest, APastedBindingTheDirectWriteRefusesLeavesThePasteOut)
         EXPECT_EQ(bound->declarationId(), height);
         EXPECT_EQ(model.projectStorage()->fetchPropertyValue(*bound), PropertyValue{30.0});
     }
+}
+
+// A record whose objects bind one to the next, as another program may
+// write it: a chain past the longest is refused whole and the designer is
+// told; one of the longest pastes.
+TEST_F(ModelActionsTest, APastedChainOfBindingsPastTheLongestIsRefusedWhole)
+{
+    const PropertyDeclarationId width = BuiltinIds::Property::Item::width;
+    const auto chained = [&](int links) {
+        ObjectCreationRequest record;
+        record.typeId = itemType;
+        record.kind = 1;
+        for (int index = 0; index <= links; ++index) {
+            ChildCreationRequest child;
+            child.typeId = rectangleType;
+            child.localObjectId = LocalObjectId{index + 1};
+            child.properties = {index ? PropertyAssignment{.declaration = width,
+                                                           .localBinding = {LocalObjectId{index}, width}}
+                                      : PropertyAssignment{width, 30.0, {}}};
+            record.children.push_back(child);
+        }
+        return record;
+    };
+    const PasteOutcome refused = pasteRecord(chained(DesignerCore::LongestBindingChain + 1));
+    EXPECT_TRUE(refused.unchanged);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, "Paste");
+    EXPECT_THAT(failures[0].second.toStdString(),
+                testing::EndsWith("the chain of bindings would be longer than 100 links"));
+
+    failures.clear();
+    EXPECT_EQ(pasteRecord(chained(DesignerCore::LongestBindingChain)).addedNodes,
+              DesignerCore::LongestBindingChain + 2u);
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(ModelActionsTest, CopySkipsAPageAndRoundTripsTheModelsRecords)

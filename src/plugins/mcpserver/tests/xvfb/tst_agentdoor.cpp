@@ -230,6 +230,60 @@ TEST_F(AgentDoor, NoCallNestsLayersPastTheDeepestLevel)
               QString::number(Deepest - 1));
 }
 
+// Rectangles each bound to the one before, as an agent may ask in one call:
+// past the longest chain of bindings the call is refused where it would
+// pass it, by a create or by a binding set onto the chain's end, and
+// nothing of it stays; within it, the chain is made. Without the bound, a
+// chain of 4,000 kept the program busy for 26 s, each binding slower than
+// the one before.
+TEST_F(AgentDoor, NoCallMakesAChainOfBindingsPastTheLongest)
+{
+    static constexpr int Longest = 100;
+    const int next = nextObjectId();
+    // R0 holds the width; each after it is bound to the one before, so the
+    // n-th ends a chain of n links.
+    const auto chain = [&](int links) {
+        std::string changes = rectangle("R0", R"({"width":20})");
+        for (int index = 1; index <= links; ++index) {
+            changes += "," + rectangle(std::format("R{}", index),
+                                       std::format(R"({{"width":{{"object":{},"property":"width"}}}})", next + index - 1));
+        }
+        return changes;
+    };
+    const auto refusal = [](int change, int changes, std::string_view op, int property, int target) {
+        return std::format("Change {} of {} ('{}') failed: Cannot bind 'width' of Object({}) to 'width' of Object({}): "
+                           "the chain of bindings would be longer than {} links",
+                           change, changes, op, property, target, Longest);
+    };
+    const int loose = next + Longest + 1;
+    const struct
+    {
+        const char *way;
+        std::string changes;
+        std::string failure;
+    } cases[] = {
+        {"a chain of creates", chain(150), refusal(Longest + 2, 151, "create_object", next + Longest + 1, next + Longest)},
+        {"a binding set onto the chain's end",
+         chain(Longest) + "," + rectangle("Loose")
+             + std::format(R"(,{{"op":"set_property","objectId":{},"name":"width","value":{{"object":{},"property":"width"}}}})",
+                           loose, next + Longest),
+         refusal(Longest + 3, Longest + 3, "set_property", loose, next + Longest)},
+    };
+    const QString before = settledFileState();
+    for (const auto &entry : cases) {
+        const ToolAnswer answer = apply(entry.changes);
+        ASSERT_TRUE(answer.answered) << entry.way;
+        EXPECT_TRUE(answer.isError) << entry.way;
+        EXPECT_EQ(answer.error.toStdString(), entry.failure) << entry.way;
+        ASSERT_TRUE(call("get_pages", "{}").answered) << "no answer after " << entry.way;
+        EXPECT_EQ(fileState(), before) << entry.way;
+    }
+
+    const ToolAnswer made = apply(chain(Longest));
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+    EXPECT_EQ(TestSupport::sqliteQuery(file, "SELECT COUNT(*) FROM properties WHERE kind=4"), QString::number(Longest));
+}
+
 TEST_F(AgentDoor, TextsReadBackAsWrittenAndValuesTextsListsAndMembersKeepTheirRules)
 {
     // Texts: every control character, marks that change how text reads,
