@@ -102,6 +102,22 @@ protected:
         return fileState();
     }
 
+    // Each case's call, its way, changes and failure, is refused with that
+    // failure; the program answers the next call, and the file is as it was.
+    template<typename Cases>
+    void expectEachRefused(const Cases &cases)
+    {
+        const QString before = settledFileState();
+        for (const auto &entry : cases) {
+            const ToolAnswer answer = apply(entry.changes);
+            ASSERT_TRUE(answer.answered) << entry.way;
+            EXPECT_TRUE(answer.isError) << entry.way;
+            EXPECT_EQ(answer.error.toStdString(), entry.failure) << entry.way;
+            ASSERT_TRUE(call("get_pages", "{}").answered) << "no answer after " << entry.way;
+            EXPECT_EQ(fileState(), before) << entry.way;
+        }
+    }
+
     int nextObjectId() const
     {
         const QString largest = TestSupport::sqliteQuery(file, "SELECT MAX(id) FROM objects");
@@ -214,15 +230,7 @@ TEST_F(AgentDoor, NoCallNestsLayersPastTheDeepestLevel)
                            Rectangle, page.internalId(), Rectangle, moved, moved - 1),
          refusal(Deepest, Deepest, "reparent_node", moved - 1)},
     };
-    const QString before = settledFileState();
-    for (const auto &entry : cases) {
-        const ToolAnswer answer = apply(entry.changes);
-        ASSERT_TRUE(answer.answered) << entry.way;
-        EXPECT_TRUE(answer.isError) << entry.way;
-        EXPECT_EQ(answer.error.toStdString(), entry.failure) << entry.way;
-        ASSERT_TRUE(call("get_pages", "{}").answered) << "no answer after " << entry.way;
-        EXPECT_EQ(fileState(), before) << entry.way;
-    }
+    expectEachRefused(cases);
 
     const ToolAnswer made = apply(chain(Deepest - 1));
     ASSERT_FALSE(made.isError) << made.error.toStdString();
@@ -269,15 +277,7 @@ TEST_F(AgentDoor, NoCallMakesAChainOfBindingsPastTheLongest)
                            loose, next + Longest),
          refusal(Longest + 3, Longest + 3, "set_property", loose, next + Longest)},
     };
-    const QString before = settledFileState();
-    for (const auto &entry : cases) {
-        const ToolAnswer answer = apply(entry.changes);
-        ASSERT_TRUE(answer.answered) << entry.way;
-        EXPECT_TRUE(answer.isError) << entry.way;
-        EXPECT_EQ(answer.error.toStdString(), entry.failure) << entry.way;
-        ASSERT_TRUE(call("get_pages", "{}").answered) << "no answer after " << entry.way;
-        EXPECT_EQ(fileState(), before) << entry.way;
-    }
+    expectEachRefused(cases);
 
     const ToolAnswer made = apply(chain(Longest));
     ASSERT_FALSE(made.isError) << made.error.toStdString();
