@@ -428,11 +428,12 @@ TEST_F(PropertiesTest, NoBindingMakesAChainLongerThanTheLongest)
     EXPECT_EQ(storage.fetchPropertyValue(last), PropertyValue{chain.back()});
     refused(fresh(), last, "one past the end");
 
-    // Into a property that one binding already leads to.
+    // Into a property that one binding already leads to: refused at the
+    // end, and fits where the chain through it has the longest chain's links.
     const PropertyId led = fresh();
     set(fresh(), led);
     refused(led, chain.back(), "a binding led into the property");
-    EXPECT_TRUE(set(led, chain[Longest - 3]));
+    EXPECT_TRUE(set(led, chain[Longest - 2]));
 
     // In the middle: the chain's first bound to another property adds a
     // link after the longest chain leading into it.
