@@ -649,6 +649,8 @@ void PasteAction::pasteObjects(const QMimeData &data, const QStringList &formats
         throw;
     } catch (const DesignerCore::BindingChainTooLong &) {
         throw;
+    } catch (const DesignerCore::ComponentBasesTooDeep &) {
+        throw;
     } catch (const std::exception &error) {
         qCWarning(actionsLog) << "Failed to paste objects:" << error.what();
         return;

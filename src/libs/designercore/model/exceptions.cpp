@@ -275,6 +275,12 @@ BindingCycle::BindingCycle(PropertyId property, PropertyId target)
     : ConstraintViolation(std::format("binding {} to {} would create a binding cycle", property, target))
 {}
 
+ComponentBasesTooDeep::ComponentBasesTooDeep(TypeId base, int deepestBases)
+    : ConstraintViolation(std::format("basing a component on {} would build it on more than {} components, one on the "
+                                      "next",
+                                      base, deepestBases))
+{}
+
 BindingChainTooLong::BindingChainTooLong(std::string_view refused, int longestChain)
     : ConstraintViolation(std::format("{}: the chain of bindings would be longer than {} links", refused, longestChain))
 {}

@@ -233,6 +233,14 @@ public:
     BindingCycle(PropertyId property, PropertyId target);
 };
 
+// A component that would be based on more components, one on the next,
+// than any may be.
+class ComponentBasesTooDeep : public ConstraintViolation
+{
+public:
+    ComponentBasesTooDeep(TypeId base, int deepestBases);
+};
+
 // A binding that would make a chain of bindings longer than any may be.
 class BindingChainTooLong : public ConstraintViolation
 {

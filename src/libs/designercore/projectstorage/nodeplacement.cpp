@@ -186,6 +186,18 @@ ComponentId enclosingComponent(ProjectStorage::Data &data, NodeId node)
     return data.selectEnclosingComponentIdsStatement.value<ComponentId>(node);
 }
 
+void checkComponentBases(ProjectStorage::Data &data, TypeId base)
+{
+    // The new component is one of them. A cycle of bases another program
+    // wrote ends the walk at the bound too.
+    int bases = 1;
+    for (TypeId current = base; Ids::isProjectId(current.internalId());
+         current = data.objectType(ObjectId::create(current.internalId()))) {
+        if (++bases > DeepestComponentBases)
+            throw ComponentBasesTooDeep(base, DeepestComponentBases);
+    }
+}
+
 void checkInstantiationCycle(ProjectStorage::Data &data, NodeId instantiated, NodeId newParent, ComponentId component)
 {
     if (data.selectIsInstantiatedWithinStatement.value<bool>(instantiated, component))

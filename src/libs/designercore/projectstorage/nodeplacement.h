@@ -84,6 +84,14 @@ NodePosition insertPlacedNode(ProjectStorage::Data &data,
 // null when there is none.
 ComponentId enclosingComponent(ProjectStorage::Data &data, NodeId node);
 
+// The most components a component may be built on, each based on the next:
+// every look-up of a property of it or of its instances walks them.
+constexpr int DeepestComponentBases = 100;
+
+// Throws ComponentBasesTooDeep when a new component based on the type would
+// be built on more components than that.
+void checkComponentBases(ProjectStorage::Data &data, TypeId base);
+
 // Throws InstantiationCycle when the instantiated node (an object, or the
 // component type of a new instance) reaches the component through its
 // subtree or the components its instances instantiate.

@@ -178,8 +178,10 @@ private:
             if (component.isValid())
                 checkInstantiationCycle(m_data, NodeId{spec.type.internalId()}, parent, component);
         }
-        if (spec.kind == NodeKind::Component)
+        if (spec.kind == NodeKind::Component) {
             checkComponentName(m_data, parent, spec.componentName, {});
+            checkComponentBases(m_data, spec.type);
+        }
 
         const ObjectId object{m_data.idCounters.nextObjectId++};
 
@@ -364,6 +366,7 @@ ComponentId ProjectStorage::makeComponent(NodeId node, std::string_view componen
 
     checkKindChange(data, node, NodeKind::Component);
     checkComponentName(data, data.selectParentNodeIdStatement.value<NodeId>(node), componentName, {});
+    checkComponentBases(data, data.objectType(ObjectId::create(node.internalId())));
 
     data.updateNodeTraitsStatement.write(node, NodeKind::Component);
     Sqlite::Sessions::IndirectScope indirect{data.sessions};

@@ -483,6 +483,36 @@ TEST_F(ObjectsTest, AComponentCannotContainAnInstanceOfItself)
                 UnorderedElementsAre(UsedComponent{page, button}, UsedComponent{page, toolbar}));
 }
 
+// Components each based on the one before: a component is built on at most
+// the deepest number of them, whether it is created on the last or an
+// instance of the last is made a component. Instances of the last are made
+// as any; a refusal writes nothing.
+TEST_F(ObjectsTest, NoComponentIsBuiltOnMoreComponentsThanTheDeepest)
+{
+    // The n-th is built on n components, itself among them.
+    TypeId last{createComponent("", page).internalId()};
+    for (int bases = 2; bases < DeepestComponentBases; ++bases)
+        last = TypeId{createComponent("", page, last).internalId()};
+    const TypeId deepest{createComponent("", page, last).internalId()};
+    const ObjectId instance = create(deepest, page);
+    const std::string refusal = std::format(
+        "basing a component on {} would build it on more than {} components, one on the next", deepest,
+        DeepestComponentBases);
+
+    const auto before = nodeRows();
+    expectFailure<ComponentBasesTooDeep>([&] { createComponent("", page, deepest); }, refusal);
+    expectFailure<ComponentBasesTooDeep>([&] { storage.makeComponent(instance, "Deeper"); }, refusal);
+    EXPECT_EQ(nodeRows(), before);
+    EXPECT_EQ(storage.nodeKind(instance), NodeKind::Object);
+
+    // On the one before, both fit.
+    EXPECT_TRUE(createComponent("", page, last).isValid());
+    EXPECT_TRUE(storage.makeComponent(create(last, page), "Fits").isValid());
+    EXPECT_EQ(std::ranges::count_if(storage.typeAndPrototypeIds(deepest),
+                                    [](TypeId type) { return Ids::isProjectId(type.internalId()); }),
+              DeepestComponentBases);
+}
+
 TEST_F(ObjectsTest, ComponentsLiveOnPagesWithValidUniqueNames)
 {
     const ComponentId button = createComponent("Button", page);

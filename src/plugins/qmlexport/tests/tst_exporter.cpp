@@ -621,8 +621,6 @@ TEST_F(Exporter, BindingRingsAreLeftOutAndOverlongChainsHoldTheirEndValue)
         for (ObjectId &link : links)
             link = create(itemType, card, "Link");
         model.setProperty(property(links.back(), "width"), 42.0);
-        for (std::size_t index = links.size() - 1; index-- > 0;)
-            model.setProperty(property(links[index], "width"), property(links[index + 1], "width"));
         near = links[links.size() - 3];
         model.setProperty(property(ringA, "width"), property(ringB, "width"));
         model.setProperty(property(into, "width"), property(ringA, "width"));
@@ -641,6 +639,9 @@ TEST_F(Exporter, BindingRingsAreLeftOutAndOverlongChainsHoldTheirEndValue)
         };
         bind(property(ringB, "width"), property(ringA, "width"));
         bind(property(self, "width"), property(self, "width"));
+        // Longer than the program lets a chain be.
+        for (std::size_t index = links.size() - 1; index-- > 0;)
+            bind(property(links[index], "width"), property(links[index + 1], "width"));
     }
     const QString out = dir.filePath("out");
     exportTo(out);

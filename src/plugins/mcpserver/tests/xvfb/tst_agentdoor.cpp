@@ -238,6 +238,45 @@ TEST_F(AgentDoor, NoCallNestsLayersPastTheDeepestLevel)
               QString::number(Deepest - 1));
 }
 
+// Components each based on the one before, as an agent may ask in one call:
+// an instance of the last made a component, and again. Past the deepest
+// number of bases the call is refused where it would pass it, and nothing
+// of it stays; within it, the chain is made. Without the bound, a chain of
+// 2,000 kept the program busy for 20 s, each component slower than the one
+// before.
+TEST_F(AgentDoor, NoCallBuildsAComponentOnMoreComponentsThanTheDeepest)
+{
+    static constexpr int Deepest = 100;
+    const int next = nextObjectId();
+    // C0 is a component of a rectangle, each after it made of an instance of
+    // the one before: the n-th is built on n + 1 components.
+    const auto chain = [&](int components) {
+        std::string changes = rectangle("C0") + std::format(R"(,{{"op":"change_to_component","objectId":{},"name":"C0"}})", next);
+        for (int index = 1; index < components; ++index) {
+            changes += std::format(R"(,{{"op":"create_object","typeName":"Page1.C{}","displayName":"C{}","parentId":{}}},)"
+                                   R"({{"op":"change_to_component","objectId":{},"name":"C{}"}})",
+                                   index - 1, index, page.internalId(), next + index, index);
+        }
+        return changes;
+    };
+    const struct
+    {
+        const char *way;
+        std::string changes;
+        std::string failure;
+    } cases[] = {
+        {"a chain of components", chain(150),
+         std::format("Change {} of 300 ('change_to_component') failed: basing a component on Type({}) would build it "
+                     "on more than {} components, one on the next",
+                     2 * Deepest + 2, next + Deepest - 1, Deepest)},
+    };
+    expectEachRefused(cases);
+
+    const ToolAnswer made = apply(chain(Deepest));
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+    EXPECT_EQ(TestSupport::sqliteQuery(file, "SELECT COUNT(*) FROM nodes WHERE traits=3"), QString::number(Deepest));
+}
+
 // Rectangles each bound to the one before, as an agent may ask in one call:
 // past the longest chain of bindings the call is refused where it would
 // pass it, by a create or by a binding set onto the chain's end, and
