@@ -430,6 +430,36 @@ TEST_F(ModelActionsTest, APastedChainOfBindingsPastTheLongestIsRefusedWhole)
     EXPECT_TRUE(failures.empty());
 }
 
+// A component a record holds, based on one built on the most components
+// there may be: the paste is refused and the designer is told; based on
+// the one before, it pastes.
+TEST_F(ModelActionsTest, APastedComponentOnTooManyBasesIsRefused)
+{
+    std::vector<TypeId> chain;
+    {
+        ProjectModelTransaction transaction{model, "Chain"};
+        for (int bases = 1; bases <= DesignerCore::DeepestComponentBases; ++bases) {
+            ObjectCreationRequest request;
+            request.typeId = chain.empty() ? itemType : chain.back();
+            request.placement = Placement::under(page);
+            chain.push_back(TypeId{model.createComponent(request).internalId()});
+        }
+    }
+    ObjectCreationRequest record;
+    record.kind = 3;
+    record.typeId = chain.back();
+    const PasteOutcome refused = pasteRecord(record);
+    EXPECT_TRUE(refused.unchanged);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].second.toStdString(),
+              std::format("basing a component on {} would build it on more than 100 components, one on the next",
+                          chain.back()));
+
+    record.typeId = chain[chain.size() - 2];
+    EXPECT_EQ(pasteRecord(record).addedNodes, 1u);
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(ModelActionsTest, CopySkipsAPageAndRoundTripsTheModelsRecords)
 {
     const NodeId withPage[] = {NodeId{page}, NodeId{frame}};
