@@ -643,13 +643,10 @@ void PasteAction::pasteObjects(const QMimeData &data, const QStringList &formats
         created = model.createObjectsFromClipboard(records);
         transaction.commit(std::format("Paste {} nodes", created.size()));
     } catch (const DesignerCore::ValueOutOfRange &) {
-        // The designer is told which value and why; nothing was pasted.
+        // The designer is told which value or bound and why; nothing was
+        // pasted.
         throw;
-    } catch (const DesignerCore::NestingTooDeep &) {
-        throw;
-    } catch (const DesignerCore::BindingChainTooLong &) {
-        throw;
-    } catch (const DesignerCore::ComponentBasesTooDeep &) {
+    } catch (const DesignerCore::BoundExceeded &) {
         throw;
     } catch (const std::exception &error) {
         qCWarning(actionsLog) << "Failed to paste objects:" << error.what();

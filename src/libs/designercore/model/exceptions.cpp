@@ -263,7 +263,7 @@ ProjectFileRefused::ProjectFileRefused(Reason reason, std::string_view detail)
 {}
 
 NestingTooDeep::NestingTooDeep(NodeId parent, int deepestLevel)
-    : ConstraintViolation(
+    : BoundExceeded(
           std::format("placing under {} would nest layers deeper than {} levels", parent, deepestLevel))
 {}
 
@@ -276,13 +276,13 @@ BindingCycle::BindingCycle(PropertyId property, PropertyId target)
 {}
 
 ComponentBasesTooDeep::ComponentBasesTooDeep(TypeId base, int deepestBases)
-    : ConstraintViolation(std::format("basing a component on {} would build it on more than {} components, one on the "
+    : BoundExceeded(std::format("basing a component on {} would build it on more than {} components, one on the "
                                       "next",
                                       base, deepestBases))
 {}
 
 BindingChainTooLong::BindingChainTooLong(std::string_view refused, int longestChain)
-    : ConstraintViolation(std::format("{}: the chain of bindings would be longer than {} links", refused, longestChain))
+    : BoundExceeded(std::format("{}: the chain of bindings would be longer than {} links", refused, longestChain))
 {}
 
 InstantiationCycle::InstantiationCycle(NodeId newParent, ComponentId component)

@@ -213,8 +213,16 @@ private:
     Reason m_reason;
 };
 
+// A write that would take a tree or a chain past the bound every reader of
+// it relies on: what the designer asked for is refused with the bound named.
+class BoundExceeded : public ConstraintViolation
+{
+public:
+    using ConstraintViolation::ConstraintViolation;
+};
+
 // A placement that would put a node deeper in the tree than any may sit.
-class NestingTooDeep : public ConstraintViolation
+class NestingTooDeep : public BoundExceeded
 {
 public:
     NestingTooDeep(NodeId parent, int deepestLevel);
@@ -235,14 +243,14 @@ public:
 
 // A component that would be based on more components, one on the next,
 // than any may be.
-class ComponentBasesTooDeep : public ConstraintViolation
+class ComponentBasesTooDeep : public BoundExceeded
 {
 public:
     ComponentBasesTooDeep(TypeId base, int deepestBases);
 };
 
 // A binding that would make a chain of bindings longer than any may be.
-class BindingChainTooLong : public ConstraintViolation
+class BindingChainTooLong : public BoundExceeded
 {
 public:
     BindingChainTooLong(std::string_view refused, int longestChain);
