@@ -511,6 +511,17 @@ TEST_F(ObjectsTest, NoComponentIsBuiltOnMoreComponentsThanTheDeepest)
     EXPECT_EQ(std::ranges::count_if(storage.typeAndPrototypeIds(deepest),
                                     [](TypeId type) { return Ids::isProjectId(type.internalId()); }),
               DeepestComponentBases);
+
+    // Two components another program based on each other: the count ends
+    // at the bound, and a component on either is refused.
+    const TypeId first{createComponent("", page).internalId()};
+    const TypeId second{createComponent("", page, first).internalId()};
+    storage.database().execute(
+        std::format("UPDATE objects SET type_id = {} WHERE id = {}", second.internalId(), first.internalId()));
+    expectFailure<ComponentBasesTooDeep>(
+        [&] { createComponent("", page, second); },
+        std::format("basing a component on {} would build it on more than {} components, one on the next", second,
+                    DeepestComponentBases));
 }
 
 TEST_F(ObjectsTest, ComponentsLiveOnPagesWithValidUniqueNames)

@@ -444,6 +444,20 @@ TEST_F(PropertiesTest, NoBindingMakesAChainLongerThanTheLongest)
     // A value written into the chain splits it; then the link fits.
     EXPECT_TRUE(set(chain[Longest / 2], 5LL));
     EXPECT_TRUE(set(chain.front(), other));
+
+    // A chain another program wrote, past the longest: it reads to its end
+    // value, and no link goes onto it.
+    std::vector<PropertyId> foreign{fresh()};
+    set(foreign.front(), 9LL);
+    for (int link = 1; link <= Longest + 50; ++link) {
+        foreign.push_back(fresh());
+        database.execute(std::format("INSERT INTO properties(id, node_id, property_declaration_id, kind, value) "
+                                     "VALUES({}, {}, {}, 4, {})",
+                                     foreign.back().internalId(), foreign.back().nodeId().internalId(),
+                                     count.internalId(), foreign[link - 1].internalId()));
+    }
+    EXPECT_EQ(storage.fetchPropertyValue(foreign.back()), PropertyValue{foreign[Longest + 49]});
+    refused(fresh(), foreign.back(), "onto a longer chain another program wrote");
 }
 
 TEST_F(PropertiesTest, QmlValuesTakeTheFormOfTheDeclaredType)
