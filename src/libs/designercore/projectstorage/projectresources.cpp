@@ -5,6 +5,7 @@
 #include "projectstoragedata.h"
 #include "projectstorageschema.h"
 
+#include <designercore/model/exceptions.h>
 #include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitereadstatement.h>
 #include <sqlite/sqlitetransaction.h>
@@ -146,6 +147,40 @@ TreeWalk walkTree(Sqlite::SingleThreadedDatabase &database)
     return walk;
 }
 
+// Every look-up of a component's properties walks the components it is
+// built on, one on the next; the model builds none on more than the deepest
+// number or on itself. A file that does is refused: its components would
+// hold up every reader, the render processes without end.
+void refuseComponentBasesPastTheDeepest(Sqlite::SingleThreadedDatabase &database)
+{
+    Sqlite::ReadStatement<3, 1> statement(
+        "WITH RECURSIVE bases(component, base, count) AS (SELECT objects.id, objects.component_type_id, 1 "
+        "FROM components JOIN objects ON objects.id = components.id UNION ALL "
+        "SELECT bases.component, objects.component_type_id, bases.count + 1 FROM bases "
+        "JOIN objects ON objects.id = bases.base WHERE bases.count <= ?1) "
+        "SELECT bases.component, ifnull(components.name, ifnull(nodes.display_name, '')), "
+        "MAX(bases.base IS bases.component) FROM bases JOIN components ON components.id = bases.component "
+        "JOIN nodes ON nodes.id = bases.component GROUP BY bases.component HAVING MAX(bases.count) > ?1 "
+        "ORDER BY bases.component LIMIT 1",
+        database);
+    statement.readCallback(
+        [](int component, std::string_view name, bool cycle) {
+            const std::string who = std::format("\"{}\" ({})", name, component);
+            if (cycle) {
+                throw ProjectFileRefused(ProjectFileRefused::Reason::Damaged,
+                                         std::format("its component {} is built on itself through the components "
+                                                     "it is based on",
+                                                     who));
+            }
+            throw ProjectFileRefused(ProjectFileRefused::Reason::Damaged,
+                                     std::format("its component {} is built on more than {} components, one on "
+                                                 "the next",
+                                                 who,
+                                                 DeepestComponentBases));
+        },
+        DeepestComponentBases);
+}
+
 // Up to ten of the layers that are named, and how many more.
 template<typename Node, typename Named>
 std::string layerNames(const std::vector<Node> &nodes, Named named)
@@ -264,6 +299,7 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         Sqlite::ExclusiveTransaction transaction{m_projectDatabase};
         ProjectStorageSchema::initialize(m_projectDatabase);
         const TreeWalk walk = walkTree(m_projectDatabase);
+        refuseComponentBasesPastTheDeepest(m_projectDatabase);
         m_storage.setData(
             std::make_unique<ProjectStorage::Data>(m_storage, m_projectDatabase, observers, instanceNotifier));
         if (!walk.unreachable.empty()) {

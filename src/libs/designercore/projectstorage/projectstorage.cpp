@@ -1,5 +1,6 @@
 #include "projectstorage.h"
 
+#include "nodeplacement.h"
 #include "projectstoragedata.h"
 
 #include <designercore/model/exceptions.h>
@@ -72,12 +73,18 @@ Names namesOf(std::span<const std::string_view> names)
 void appendPrototypes(const ProjectStorage &storage, TypeIds &ids, TypeId type)
 {
     TypeId current = type;
+    int components = 1;
     while (isProjectId(current.internalId())) {
         current = storage.data().objectType(ObjectId::create(current.internalId()));
-        // The model never lets a component be based on itself; a damaged file
-        // must not hang the walk.
+        // The model never lets a component be based on itself, or on more
+        // than the deepest number of components; a file that another program
+        // changed since its open must not hang the walk or slow every look-up.
         if (current == type || std::ranges::contains(ids, current))
             throw std::runtime_error(std::format("the bases of component {} form a cycle", type));
+        if (isProjectId(current.internalId()) && ++components > DeepestComponentBases) {
+            throw std::runtime_error(std::format("component {} is built on more than {} components, one on the next",
+                                                 type, DeepestComponentBases));
+        }
         ids.push_back(current);
     }
     const SystemStorage::TypeRow &row = SystemStorage::type(current.internalId());

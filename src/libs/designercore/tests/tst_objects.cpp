@@ -491,6 +491,7 @@ TEST_F(ObjectsTest, NoComponentIsBuiltOnMoreComponentsThanTheDeepest)
 {
     // The n-th is built on n components, itself among them.
     TypeId last{createComponent("", page).internalId()};
+    const TypeId bottom = last;
     for (int bases = 2; bases < DeepestComponentBases; ++bases)
         last = TypeId{createComponent("", page, last).internalId()};
     const TypeId deepest{createComponent("", page, last).internalId()};
@@ -522,6 +523,19 @@ TEST_F(ObjectsTest, NoComponentIsBuiltOnMoreComponentsThanTheDeepest)
         [&] { createComponent("", page, second); },
         std::format("basing a component on {} would build it on more than {} components, one on the next", second,
                     DeepestComponentBases));
+
+    // Another program bases the bottom of the chain on one more since the
+    // open: the walk of the deepest ends at the bound, the one above reads.
+    const TypeId below{createComponent("", page).internalId()};
+    storage.database().execute(
+        std::format("UPDATE objects SET type_id = {} WHERE id = {}", below.internalId(), bottom.internalId()));
+    const std::string tooMany = std::format("component {} is built on more than {} components, one on the next",
+                                            deepest, DeepestComponentBases);
+    expectFailure<std::runtime_error>([&] { storage.typeAndPrototypeIds(deepest); }, tooMany);
+    expectFailure<std::runtime_error>([&] { storage.propertyDeclarationId(deepest, "width"); }, tooMany);
+    EXPECT_EQ(std::ranges::count_if(storage.typeAndPrototypeIds(last),
+                                    [](TypeId type) { return Ids::isProjectId(type.internalId()); }),
+              DeepestComponentBases);
 }
 
 TEST_F(ObjectsTest, ComponentsLiveOnPagesWithValidUniqueNames)

@@ -600,7 +600,8 @@ TEST_F(ProjectResourcesTest, HandEditedFilesOpenAndSayWhatIsMissing)
                       "they are shown at the top of the first page",
                       files.ids().card.internalId(), files.ids().title.internalId())}},
         {"wrong-typed value", {}},
-        {"64 KiB pages", {}}};
+        {"64 KiB pages", {}},
+        {"components on the most bases", {}}};
     for (const TestSupport::ProjectFileCase &c : files.opening()) {
         SCOPED_TRACE(c.name);
         const std::string path = filePath((c.name + ".orvex").c_str());

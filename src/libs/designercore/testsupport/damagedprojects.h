@@ -3,6 +3,7 @@
 // Damaged, foreign and hand-edited project files, each made from a real
 // project written by the storage. Needs DesignerCore.
 
+#include <designercore/projectstorage/nodeplacement.h>
 #include <designercore/projectstorage/projectfilecheck.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstorage.h>
@@ -146,6 +147,19 @@ public:
                          edited("otherapp", {"PRAGMA main.application_id = 1234"}), "not an Orvex project"});
         cases.push_back({"newer version", edited("newer", {"PRAGMA main.user_version = 7"}),
                          "made by a newer version of Orvex"});
+        // Components the model would never make: each based on the one
+        // before, one more of them than a component may be built on, and two
+        // based on each other.
+        cases.push_back({"components on too many bases",
+                         edited("bases", componentChain(DesignerCore::DeepestComponentBases + 1, "Base", cardType())),
+                         std::format("damaged (its component \"Base{0}\" ({1}) is built on more than {0} "
+                                     "components, one on the next)",
+                                     DesignerCore::DeepestComponentBases, firstBase + DesignerCore::DeepestComponentBases)});
+        cases.push_back({"components based on each other",
+                         edited("basecycle", componentChain(2, "Loop", std::to_string(firstBase + 1))),
+                         std::format("damaged (its component \"Loop0\" ({}) is built on itself through the "
+                                     "components it is based on)",
+                                     firstBase)});
         return cases;
     }
 
@@ -171,6 +185,9 @@ public:
         cases.push_back({"64 KiB pages", paged("bigpages", 65536), {}});
         cases.push_back({"wrong-typed value",
                          edited("wrongtype", {std::format("UPDATE properties SET kind = 3, value = 'zzz' WHERE id = {}", cardWidth)}),
+                         {}});
+        cases.push_back({"components on the most bases",
+                         edited("mostbases", componentChain(DesignerCore::DeepestComponentBases, "Base", cardType())),
                          {}});
         return cases;
     }
@@ -297,6 +314,30 @@ private:
 
     std::filesystem::path m_folder;
     QByteArray m_bytes;
+    // Components on the first page, each based on the one before from
+    // `firstBase` on, the first on `firstType`, written as another program
+    // would.
+    std::vector<std::string> componentChain(int count, const std::string &name, const std::string &firstType) const
+    {
+        const std::string each = std::format("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                             "WHERE i < {}) ",
+                                             count - 1);
+        return {each + std::format("INSERT INTO nodes(id, parent_id, order_index, traits, display_name) SELECT {} + "
+                                   "i, {} << 32, 100 + i, 3, '{}' || i FROM n",
+                                   firstBase, m_project.page.internalId(), name),
+                each + std::format("INSERT INTO components(id, name) SELECT {} + i, '{}' || i FROM n", firstBase, name),
+                each + std::format("INSERT INTO objects(id, type_id) SELECT {0} + i, CASE i WHEN 0 THEN {1} ELSE {0} "
+                                   "+ i - 1 END FROM n",
+                                   firstBase, firstType)};
+    }
+
+    std::string cardType() const
+    {
+        return std::format("(SELECT type_id FROM objects WHERE id = {})", m_project.card.internalId());
+    }
+
+    static constexpr int firstBase = 0x3000000;
+
     RealProject m_project;
 };
 

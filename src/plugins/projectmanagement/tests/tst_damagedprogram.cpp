@@ -227,7 +227,7 @@ TEST(UnreachableFolderProgram, AbortWithASettingsMessageQueuedEndsTheProgram)
 
 INSTANTIATE_TEST_SUITE_P(Files,
                          DamagedProgram,
-                         ::testing::Values("foreign database", "truncated to half", "png image"),
+                         ::testing::Values("foreign database", "truncated to half", "png image", "components on too many bases"),
                          [](const auto &info) {
                              std::string name = info.param;
                              std::erase(name, ' ');

@@ -693,7 +693,8 @@ TEST_F(ProjectManagerTest, AHandEditedFileOpensAndTheUserIsToldWhatIsMissing)
         {"parent cycle", "its layer tree is damaged by a parent cycle, which hides \"Card\""},
         {"missing parent", "its layer tree is damaged by a missing parent, which hides \"Card\""},
         {"wrong-typed value", ""},
-        {"64 KiB pages", ""}};
+        {"64 KiB pages", ""},
+        {"components on the most bases", ""}};
 
     for (const TestSupport::ProjectFileCase &c : cases) {
         SCOPED_TRACE(c.name);
