@@ -3,7 +3,8 @@
 // creations runs. Reads need no model, so the long call should not hold
 // them; the goal is a p99 within 100 ms. And how long the program takes to
 // end after a SIGTERM that comes just as such a call has started on a page
-// of 100,000 objects; the goal is within 5 s, the call still answered.
+// of 100,000 objects; the goal is within 5 s, the call still answered. And
+// how long such a call takes in a frame against the same call on the page.
 #include <mcpserver/testsupport/httpclient.h>
 
 #include <designercore/projectmodel/projectmodeltransaction.h>
@@ -19,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -126,14 +130,15 @@ public:
         return {authorization, std::move(session)};
     }
 
-    std::string createMany() const
+    // On the page, or under the given parent.
+    std::string createMany(int parent = 0) const
     {
         std::string changes;
         for (int i = 0; i < Creations; ++i) {
             changes += std::format(
                 R"({}{{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape",)"
                 R"("displayName":"R{}","parentId":{},"properties":{{"x":{},"y":{},"width":2,"height":2}}}})",
-                i ? "," : "", i, page.internalId(), 400 + i % 100 * 3, i / 100 * 3);
+                i ? "," : "", i, parent ? parent : page.internalId(), 400 + i % 100 * 3, i / 100 * 3);
         }
         return std::format(
             R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":{{"changes":[{}]}}}}}})",
@@ -229,6 +234,58 @@ void BM_ToolsListDuringALongCall(benchmark::State &state)
 }
 
 BENCHMARK(BM_ToolsListDuringALongCall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each iteration: a start with an empty frame on the page, then a call of
+// 10,000 creations on the page (argument 0, the baseline) or in the frame
+// (1), timed from the request to its answer. In a frame the canvas once read
+// the frame's whole list of children for each creation, so the call grew
+// with the square of its size.
+void BM_CreationsInAFrame(benchmark::State &state)
+{
+    const bool inFrame = state.range(0) != 0;
+    std::vector<double> calls;
+    for (auto _ : state) {
+        RunningProgram running;
+        if (!running.ready()) {
+            state.SkipWithError("the program did not start with its project open");
+            return;
+        }
+        const std::vector<std::string> caller = running.sessionHeaders();
+        HttpClient client;
+        if (caller.empty() || !client.connect(running.port, 120)) {
+            state.SkipWithError("no session");
+            return;
+        }
+        const std::string frameCall = std::format(
+            R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":{{"changes":[)"
+            R"({{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape","displayName":"Frame",)"
+            R"("parentId":{},"kind":"frame","properties":{{"width":400,"height":400}}}}]}}}}}})",
+            running.page.internalId());
+        const auto framed = client.exchange(httpRequest("POST", "/", running.port, caller, frameCall));
+        const QJsonObject result = framed ? QJsonDocument::fromJson(QByteArray::fromStdString(framed->body))
+                                                .object()["result"].toObject()["structuredContent"].toObject()
+                                          : QJsonObject{};
+        const int frame = result["created"].toArray().at(0).toInt();
+        if (!frame) {
+            state.SkipWithError("the frame was not made");
+            return;
+        }
+        const std::string body = running.createMany(inFrame ? frame : 0);
+        const auto start = Clock::now();
+        const auto reply = client.exchange(httpRequest("POST", "/", running.port, caller, body));
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!reply || reply->status != 200 || reply->body.find("isError\":true") != std::string::npos) {
+            state.SkipWithError("the call failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        calls.push_back(seconds * 1000);
+    }
+    std::cout << Creations << " creations " << (inFrame ? "in a frame" : "on the page") << ": median "
+              << percentile(calls, 0.5) << " ms\n";
+}
+
+BENCHMARK(BM_CreationsInAFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
 
 // Each iteration: a start with 100,000 objects on the page, a call of 10,000
 // creations, and SIGTERM once the endpoint has had its body for the

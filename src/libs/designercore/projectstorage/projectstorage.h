@@ -125,6 +125,7 @@ public:
     TypeId objectType(ObjectId object) const override;
     NodeId parentNode(NodeId node) const override;
     NodeIds childNodes(NodeId node) const override;
+    NodeId nextStoredSibling(NodeId node) const override;
     std::optional<NodeTree> fetchNodeTree(NodeId node, int depth) const override;
     std::optional<std::vector<NodeTreeEntry>> fetchNodeTreeNodes(NodeId node) const override;
     NodeMoves moveNodesUnder(std::span<const NodeId> nodes, NodeId parent) override;

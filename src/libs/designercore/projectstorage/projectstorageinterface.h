@@ -106,6 +106,10 @@ public:
     virtual TypeId objectType(ObjectId object) const = 0;
     virtual NodeId parentNode(NodeId node) const = 0;
     virtual NodeIds childNodes(NodeId node) const = 0;
+    // The layer after it in its parent's children as the file orders them,
+    // none for the last or a property object: one row read, where the list
+    // of a frame's children would read them all.
+    virtual NodeId nextStoredSibling(NodeId node) const = 0;
     // The node and its descendants through `depth` levels (the node is level
     // 1), with their properties, in two reads instead of one per node. Empty
     // for a project that shows nodes elsewhere than under their parents (a

@@ -149,6 +149,14 @@ NodeIds ProjectStorage::childNodes(NodeId node) const
     return data().childNodes(node);
 }
 
+NodeId ProjectStorage::nextStoredSibling(NodeId node) const
+{
+    const NodeRecord record = data().fetchNode(node);
+    if (!record.id.isValid() || isPropertyParent(record.parent))
+        return {};
+    return data().firstChildAfter(record.parentNode(), record.orderIndex);
+}
+
 namespace {
 
 // The ids as runs of consecutive ones, each packed first << 32 | last, in

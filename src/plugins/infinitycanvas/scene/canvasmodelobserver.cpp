@@ -198,6 +198,20 @@ void CanvasModelObserver::stackInModelOrder(ProjectStorageInterface &storage,
                                             NodeId parent,
                                             const QList<LayerItem *> &made)
 {
+    // Made at the end of a frame, in the model's order: each made one is
+    // followed by the next and the last by none. Read from the made ones,
+    // not from the frame's whole list, which a call making thousands of
+    // layers in one frame read once for each. A layer the file keeps after
+    // them but shows elsewhere (a damaged file's) takes the longer way.
+    if (!Ids::isPageRange(parent.internalId())) {
+        bool atTheEnd = true;
+        for (qsizetype index = 0; atTheEnd && index < made.size(); ++index) {
+            const NodeId next = storage.nextStoredSibling(made[index]->nodeId());
+            atTheEnd = index + 1 < made.size() ? next == made[index + 1]->nodeId() : !next.isValid();
+        }
+        if (atTheEnd)
+            return;
+    }
     const NodeIds children = storage.childNodes(parent);
     // Made at the end, in the model's order: already where they belong.
     const auto atTheEnd = [&] {

@@ -847,6 +847,21 @@ TEST_F(CanvasSync, ManyLayersMovedInOneStepStackInTheModelsOrderOnEveryLevel)
     }
     m_model.undo();
     inTheModelsOrder("brought back");
+
+    // Brought back in one step at the frame's end and before the layer
+    // ahead of it.
+    std::vector<NodeId> three;
+    {
+        ProjectModelTransaction transaction{m_model, "Draw three"};
+        for (int index = 0; index < 3; ++index)
+            three.push_back(create(frame));
+    }
+    {
+        ProjectModelTransaction transaction{m_model, "Remove two"};
+        m_model.removeNodes(std::vector<NodeId>{three[0], three[2]});
+    }
+    m_model.undo();
+    inTheModelsOrder("brought back at the end and before it");
 }
 
 // The page's reads share one read of the cache when no render pass is open;
