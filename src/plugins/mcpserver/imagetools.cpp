@@ -84,10 +84,10 @@ public:
         , m_cache(cache)
     {}
 
+    // Read without the pixels: a large frame's picture is read once, to draw it.
     double scale(DC::NodeId node) const
     {
-        const QImage image = m_cache.fetchInstanceImage(node);
-        double ratio = image.isNull() ? 1.0 : image.devicePixelRatio();
+        double ratio = m_cache.fetchInstanceImageRatio(node);
         for (DC::NodeId child : objectChildren(node))
             ratio = std::max(ratio, scale(child));
         return ratio;

@@ -111,6 +111,20 @@ InstancePropertyValue instanceValueFromStorage(const Sqlite::ValueView &kind, co
 
 // The rows are written by this program, but the file may be damaged: an
 // image is built only over a blob that holds every line it describes.
+bool isStoredImage(long long width, long long height, long long format, long long bytesPerLine, long long size)
+{
+    if (format < 1 || format >= QImage::NImageFormats)
+        return false;
+    if (width < 1 || width > INT_MAX || height < 1 || height > INT_MAX || bytesPerLine < 1 || size < 0)
+        return false;
+    if (static_cast<unsigned long long>(bytesPerLine) > static_cast<unsigned long long>(size)
+                                                          / static_cast<unsigned long long>(height))
+        return false;
+    // Shorter lines than the width needs give Qt's null image.
+    const long long depth = QImage::toPixelFormat(static_cast<QImage::Format>(format)).bitsPerPixel();
+    return bytesPerLine >= (width * depth + 7) / 8;
+}
+
 QImage imageFromStorage(long long width,
                         long long height,
                         long long format,
@@ -118,11 +132,7 @@ QImage imageFromStorage(long long width,
                         double devicePixelRatio,
                         Sqlite::BlobView pixels)
 {
-    if (format < 1 || format >= QImage::NImageFormats)
-        return {};
-    if (width < 1 || width > INT_MAX || height < 1 || height > INT_MAX || bytesPerLine < 1)
-        return {};
-    if (static_cast<unsigned long long>(bytesPerLine) > pixels.size() / static_cast<unsigned long long>(height))
+    if (!isStoredImage(width, height, format, bytesPerLine, static_cast<long long>(pixels.size())))
         return {};
 
     const QImage view(reinterpret_cast<const uchar *>(pixels.data()),
@@ -176,6 +186,11 @@ public:
     Sqlite::ReadStatement<6, 1> selectInstanceImageStatement{
         "SELECT width, height, format, bytes_per_line, device_pixel_ratio, pixels FROM instance_images WHERE "
         "node_id=?1",
+        database};
+    // length() of a blob reads no overflow page: the pixels stay on disk.
+    Sqlite::ReadStatement<6, 1> selectInstanceImageRatioStatement{
+        "SELECT width, height, format, bytes_per_line, device_pixel_ratio, length(pixels) FROM instance_images "
+        "WHERE node_id=?1",
         database};
     Sqlite::WriteStatement<2> upsertInstanceInfoStatement{
         "INSERT INTO instance_infos(node_id, info) VALUES(?1, ?2) ON CONFLICT(node_id) DO UPDATE SET "
@@ -354,6 +369,24 @@ QImage ProjectCacheStorage::fetchInstanceImage(NodeId node) const
         },
         node);
     return image;
+}
+
+double ProjectCacheStorage::fetchInstanceImageRatio(NodeId node) const
+{
+    const auto &pending = data().pendingImages;
+    auto found = std::ranges::lower_bound(pending, node, {}, &std::pair<NodeId, QImage>::first);
+    if (node.isValid() && found != pending.end() && found->first == node)
+        return found->second.devicePixelRatio(); // 1 for a null image
+
+    double ratio = 1.0;
+    data().selectInstanceImageRatioStatement.readCallback(
+        [&](long long width, long long height, long long format, long long bytesPerLine, double devicePixelRatio,
+            long long size) {
+            if (isStoredImage(width, height, format, bytesPerLine, size))
+                ratio = devicePixelRatio;
+        },
+        node);
+    return ratio;
 }
 
 InstanceInformation ProjectCacheStorage::fetchInstanceInfo(NodeId node) const

@@ -25,6 +25,9 @@ public:
     virtual InstancePropertyValue fetchInstanceProperty(PropertyId property) const = 0;
     // A pending image first, else the stored one; a null image when there is none.
     virtual QImage fetchInstanceImage(NodeId node) const = 0;
+    // The pixel ratio of the image fetchInstanceImage gives, 1 when it gives
+    // none, without reading the image's pixels.
+    virtual double fetchInstanceImageRatio(NodeId node) const = 0;
     // The record's default value when nothing usable is stored.
     virtual InstanceInformation fetchInstanceInfo(NodeId node) const = 0;
 
@@ -83,6 +86,7 @@ public:
     std::vector<InstancePropertyValue> fetchInstanceProperties(NodeId node,
                                                                std::span<const PropertyDeclarationId> declarations) const;
     QImage fetchInstanceImage(NodeId node) const override;
+    double fetchInstanceImageRatio(NodeId node) const override;
     InstanceInformation fetchInstanceInfo(NodeId node) const override;
 
     void storeInstanceProperty(PropertyId property, const InstancePropertyValue &value) override;

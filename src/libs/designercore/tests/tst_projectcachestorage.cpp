@@ -170,6 +170,7 @@ TEST_F(ProjectCacheStorageTest, PendingImagesComeFirstAndOnlyTheLastOneIsWritten
     storage.setInstanceImage(NodeId{0x2000000}, image(Qt::green));
     storage.setInstanceImage(node, second);
     EXPECT_EQ(storage.fetchInstanceImage(node), second);
+    EXPECT_EQ(storage.fetchInstanceImageRatio(node), 2.0);
     EXPECT_EQ(rows("SELECT count(*) FROM instance_images"), std::vector<std::string>{"0"});
 
     storeImages();
@@ -180,20 +181,28 @@ TEST_F(ProjectCacheStorageTest, PendingImagesComeFirstAndOnlyTheLastOneIsWritten
     const QImage stored = storage.fetchInstanceImage(node);
     EXPECT_EQ(stored, second);
     EXPECT_EQ(stored.devicePixelRatio(), 2.0);
+    EXPECT_EQ(storage.fetchInstanceImageRatio(node), 2.0);
     EXPECT_EQ(stored.format(), QImage::Format_ARGB32);
 
     // A null image removes the stored one.
     storage.setInstanceImage(node, QImage());
+    EXPECT_EQ(storage.fetchInstanceImageRatio(node), 1.0);
     storeImages();
     EXPECT_TRUE(storage.fetchInstanceImage(node).isNull());
+    EXPECT_EQ(storage.fetchInstanceImageRatio(node), 1.0);
     EXPECT_EQ(rows("SELECT node_id FROM instance_images"), std::vector<std::string>{"33554432"});
 }
 
+// The pixel ratio read without the pixels is that of the image built, and
+// 1 where none is.
 TEST_F(ProjectCacheStorageTest, AStoredImageIsOnlyBuiltOverAWholeBlobOfAKnownFormat)
 {
-    storage.setInstanceImage(node, image(Qt::red));
+    QImage red = image(Qt::red);
+    red.setDevicePixelRatio(3.0);
+    storage.setInstanceImage(node, red);
     storeImages();
     ASSERT_FALSE(storage.fetchInstanceImage(node).isNull());
+    EXPECT_EQ(storage.fetchInstanceImageRatio(node), 3.0);
 
     const char *damages[] = {
         "UPDATE instance_images SET format=0",
@@ -201,6 +210,8 @@ TEST_F(ProjectCacheStorageTest, AStoredImageIsOnlyBuiltOverAWholeBlobOfAKnownFor
         // One byte short of height x bytes per line.
         "UPDATE instance_images SET pixels=substr(pixels, 1, length(pixels) - 1)",
         "UPDATE instance_images SET bytes_per_line=13",
+        // Shorter than a line of the width.
+        "UPDATE instance_images SET bytes_per_line=8",
         "UPDATE instance_images SET pixels=NULL",
         "UPDATE instance_images SET bytes_per_line=0",
         "UPDATE instance_images SET height=-2",
@@ -210,10 +221,13 @@ TEST_F(ProjectCacheStorageTest, AStoredImageIsOnlyBuiltOverAWholeBlobOfAKnownFor
         execute("SAVEPOINT damage");
         execute(damage);
         EXPECT_TRUE(storage.fetchInstanceImage(node).isNull()) << damage;
+        EXPECT_EQ(storage.fetchInstanceImageRatio(node), 1.0) << damage;
         execute("ROLLBACK TO damage");
         execute("RELEASE damage");
     }
-    EXPECT_EQ(storage.fetchInstanceImage(node), image(Qt::red));
+    EXPECT_EQ(storage.fetchInstanceImage(node), red);
+    EXPECT_EQ(storage.fetchInstanceImageRatio(node), 3.0);
+    EXPECT_EQ(storage.fetchInstanceImageRatio(NodeId{0x2000005}), 1.0);
 }
 
 TEST_F(ProjectCacheStorageTest, InformationRecordsKeepTheirBytes)
