@@ -214,6 +214,13 @@ public:
 
     bool isForgotten(NodeId node) const { return std::ranges::binary_search(forgottenNodes, node); }
 
+    // The image handed over for the node and not yet written, else null.
+    const QImage *pendingImage(NodeId node) const
+    {
+        auto found = std::ranges::lower_bound(pendingImages, node, {}, &std::pair<NodeId, QImage>::first);
+        return node.isValid() && found != pendingImages.end() && found->first == node ? &found->second : nullptr;
+    }
+
     void deleteRowsOf(NodeId node)
     {
         deleteInstanceInfoStatement.write(node);
@@ -352,10 +359,8 @@ std::vector<InstancePropertyValue> ProjectCacheStorage::fetchInstanceProperties(
 
 QImage ProjectCacheStorage::fetchInstanceImage(NodeId node) const
 {
-    const auto &pending = data().pendingImages;
-    auto found = std::ranges::lower_bound(pending, node, {}, &std::pair<NodeId, QImage>::first);
-    if (node.isValid() && found != pending.end() && found->first == node)
-        return found->second;
+    if (const QImage *pending = data().pendingImage(node))
+        return *pending;
 
     QImage image;
     data().selectInstanceImageStatement.readCallback(
@@ -373,10 +378,8 @@ QImage ProjectCacheStorage::fetchInstanceImage(NodeId node) const
 
 double ProjectCacheStorage::fetchInstanceImageRatio(NodeId node) const
 {
-    const auto &pending = data().pendingImages;
-    auto found = std::ranges::lower_bound(pending, node, {}, &std::pair<NodeId, QImage>::first);
-    if (node.isValid() && found != pending.end() && found->first == node)
-        return found->second.devicePixelRatio(); // 1 for a null image
+    if (const QImage *pending = data().pendingImage(node))
+        return pending->devicePixelRatio(); // 1 for a null image
 
     double ratio = 1.0;
     data().selectInstanceImageRatioStatement.readCallback(

@@ -202,7 +202,9 @@ void CanvasModelObserver::stackInModelOrder(ProjectStorageInterface &storage,
     // followed by the next and the last by none. Read from the made ones,
     // not from the frame's whole list, which a call making thousands of
     // layers in one frame read once for each. A layer the file keeps after
-    // them but shows elsewhere (a damaged file's) takes the longer way.
+    // them but shows elsewhere (a damaged file's) takes the longer way. A
+    // page's list is kept in memory, and shows such layers at its end, so a
+    // page always takes it.
     if (!Ids::isPageRange(parent.internalId())) {
         bool atTheEnd = true;
         for (qsizetype index = 0; atTheEnd && index < made.size(); ++index) {
