@@ -375,6 +375,9 @@ void ProjectModel::dropRemovedImages() noexcept
 
 void ProjectModel::notifyNodesMoved(const NodeMoves &moves)
 {
+    // Every move can have been told of as layers shown instead.
+    if (moves.empty())
+        return;
     notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(moves); });
 }
 

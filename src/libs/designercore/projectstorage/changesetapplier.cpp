@@ -3,6 +3,7 @@
 #include <designercore/model/propertyvalue.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -347,6 +348,17 @@ ChangeSetEffects ChangeSetApplier::collect(Sqlite::BlobView changeSet, ReplayDir
     return effects;
 }
 
+ChangeSetApplier::ChangeSetApplier(ProjectStorage::Data &data) noexcept
+    : ChangeSetApplier(data, data.observers, data.instanceNotifier)
+{
+    m_data = &data;
+}
+
+bool ChangeSetApplier::isBelowDeepest(NodeId node) const
+{
+    return m_data && m_data->isBelowDeepest(node);
+}
+
 void ChangeSetApplier::replay(Sqlite::BlobView changeSet,
                               ReplayDirection direction,
                               const std::function<void()> &applyingStep)
@@ -359,7 +371,36 @@ void ChangeSetApplier::replay(Sqlite::BlobView changeSet,
 
     applyingStep();
 
+    if (m_data)
+        m_cut = m_data->reviewDeepCut();
     report(effects, removal);
+    reportDeepCut(m_cut);
+}
+
+void ChangeSetApplier::reportDeepCut(const ProjectStorage::Data::DeepCutChange &cut) const
+{
+    if (!cut.hidden.empty()) {
+        NodeRemoval removal;
+        removal.roots = topmostNodes(m_reader, cut.hidden);
+        for (NodeId node : cut.hidden) {
+            if (!std::ranges::binary_search(removal.roots, node))
+                removal.others.push_back(node);
+        }
+        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesAboutToBeRemoved(removal); });
+        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removal); });
+    }
+    if (!cut.shown.empty()) {
+        const NodeIds nodes = topmostNodes(m_reader, cut.shown);
+        notifyObservers([&](ProjectModelObserver &observer) {
+            observer.nodesCreated(std::span<const NodeId>(nodes.data(), static_cast<std::size_t>(nodes.size())));
+        });
+        std::vector<ChangeSetEffects::CreatedObjectRow> rows;
+        for (NodeId node : cut.shown) {
+            if (Ids::isObjectRange(node.internalId()))
+                rows.push_back({ObjectId{node.internalId()}, m_reader.fetchNode(node).orderIndex});
+        }
+        reportObjects(std::move(rows));
+    }
 }
 
 template<typename Function>
@@ -424,8 +465,12 @@ void ChangeSetApplier::reportCreatedNodes(const ChangeSetEffects &effects) const
         notifyObservers([&](ProjectModelObserver &observer) { observer.componentsChanged(components); });
     }
 
-    if (!effects.createdOtherNodes.empty()) {
-        const NodeIds nodes = topmostNodes(m_reader, effects.createdOtherNodes);
+    std::vector<NodeId> others;
+    std::ranges::copy_if(effects.createdOtherNodes, std::back_inserter(others), [&](NodeId node) {
+        return !isBelowDeepest(node);
+    });
+    if (!others.empty()) {
+        const NodeIds nodes = topmostNodes(m_reader, others);
         notifyObservers([&](ProjectModelObserver &observer) {
             observer.nodesCreated(std::span<const NodeId>(nodes.data(), static_cast<std::size_t>(nodes.size())));
         });
@@ -434,10 +479,20 @@ void ChangeSetApplier::reportCreatedNodes(const ChangeSetEffects &effects) const
 
 void ChangeSetApplier::reportCreatedObjects(const ChangeSetEffects &effects) const
 {
-    if (effects.createdObjects.empty())
+    // What the replay put back below the deepest level stays unshown.
+    std::vector<ChangeSetEffects::CreatedObjectRow> rows;
+    for (const ChangeSetEffects::CreatedObjectRow &row : effects.createdObjects) {
+        if (!isBelowDeepest(row.id))
+            rows.push_back(row);
+    }
+    reportObjects(std::move(rows));
+}
+
+void ChangeSetApplier::reportObjects(std::vector<ChangeSetEffects::CreatedObjectRow> rows) const
+{
+    if (rows.empty())
         return;
 
-    auto rows = effects.createdObjects;
     std::ranges::sort(rows, {}, &ChangeSetEffects::CreatedObjectRow::id);
 
     std::vector<CreatedObject> objects;
@@ -468,6 +523,9 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
     std::vector<Move> moves;
     moves.reserve(effects.movedNodes.size());
     for (const ChangeSetEffects::MovedNode &moved : effects.movedNodes) {
+        // Below the deepest level before or after: told of as shown or hidden.
+        if (isBelowDeepest(moved.node) || std::ranges::binary_search(m_cut.shown, moved.node))
+            continue;
         const NodeRecord current = m_reader.fetchNode(moved.node);
         const NodeId parent = current.parentNode();
         moves.push_back({{moved.node,
@@ -482,7 +540,8 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
     records.reserve(moves.size());
     for (const Move &move : moves)
         records.push_back(move.record);
-    notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(records); });
+    if (!records.empty())
+        notifyObservers([&](ProjectModelObserver &observer) { observer.nodesMoved(records); });
 }
 
 void ChangeSetApplier::reportAssets(const ChangeSetEffects &effects) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projectstorage.h"
+#include "projectstoragedata.h"
 
 #include <designercore/model/projectmodelobserver.h>
 
@@ -98,7 +99,15 @@ public:
         , m_instanceNotifierObserver(instanceNotifier)
     {}
 
+    // Also keeps the cut of a tree nested past the deepest level, which the
+    // data holds, in step with what the replay changes.
+    explicit ChangeSetApplier(ProjectStorage::Data &data) noexcept;
+
     static ChangeSetEffects collect(Sqlite::BlobView changeSet, ReplayDirection direction);
+
+    // Tells of the layers a step brought within the deepest level as
+    // created and of those it took below as removed.
+    void reportDeepCut(const ProjectStorage::Data::DeepCutChange &cut) const;
 
     // The applying step applies the change-set or rolls the transaction back.
     void replay(Sqlite::BlobView changeSet, ReplayDirection direction, const std::function<void()> &applyingStep);
@@ -108,6 +117,8 @@ private:
     void report(const ChangeSetEffects &effects, const NodeRemoval &removal) const;
     void reportCreatedNodes(const ChangeSetEffects &effects) const;
     void reportCreatedObjects(const ChangeSetEffects &effects) const;
+    void reportObjects(std::vector<ChangeSetEffects::CreatedObjectRow> rows) const;
+    bool isBelowDeepest(NodeId node) const;
     void reportMovedNodes(const ChangeSetEffects &effects) const;
     void reportAssets(const ChangeSetEffects &effects) const;
     void reportChangedProperties(const ChangeSetEffects &effects) const;
@@ -120,6 +131,9 @@ private:
                          InstanceNotifierTurn turn = InstanceNotifierTurn::AfterObservers) const;
 
     const ProjectNodeReader &m_reader;
+    ProjectStorage::Data *m_data = nullptr;
+    // What the replay under way did to the cut.
+    ProjectStorage::Data::DeepCutChange m_cut;
     const ProjectModelObservers *m_observers;
     ProjectModelInstanceNotifier *m_instanceNotifier;
     mutable InstanceNotifierObserver m_instanceNotifierObserver;

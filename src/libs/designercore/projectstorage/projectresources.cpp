@@ -105,7 +105,6 @@ struct UnreachableNode
 struct DeepNode
 {
     NodeId id;
-    NodeId parent;
     std::string name;
     int level;
 };
@@ -122,7 +121,7 @@ struct TreeWalk
 TreeWalk walkTree(Sqlite::SingleThreadedDatabase &database)
 {
     // Each node has one parent, so the walk from the top meets none twice.
-    Sqlite::ReadStatement<6, 1> statement(
+    Sqlite::ReadStatement<5, 1> statement(
         "WITH RECURSIVE reached(id, level) AS (SELECT id, 1 FROM nodes WHERE parent_id IS NULL UNION ALL "
         "SELECT nodes.id, reached.level + 1 FROM nodes JOIN reached ON nodes.parent_node_id = reached.id), "
         "orphans(id) AS (SELECT id FROM nodes WHERE parent_id IS NOT NULL AND NOT EXISTS "
@@ -130,18 +129,18 @@ TreeWalk walkTree(Sqlite::SingleThreadedDatabase &database)
         "orphaned(id) AS (SELECT id FROM orphans UNION "
         "SELECT nodes.id FROM nodes JOIN orphaned ON nodes.parent_node_id = orphaned.id) "
         "SELECT id, ifnull(display_name, ''), id IN (SELECT id FROM orphaned), "
-        "id IN (SELECT id FROM orphans) AND parent_property_id IS NULL, 0, parent_node_id FROM nodes "
+        "id IN (SELECT id FROM orphans) AND parent_property_id IS NULL, 0 FROM nodes "
         "WHERE id NOT IN (SELECT id FROM reached) "
-        "UNION ALL SELECT nodes.id, ifnull(nodes.display_name, ''), 0, 0, reached.level, nodes.parent_node_id "
+        "UNION ALL SELECT nodes.id, ifnull(nodes.display_name, ''), 0, 0, reached.level "
         "FROM reached JOIN nodes ON nodes.id = reached.id WHERE reached.level > ?1 ORDER BY 1",
         database);
     TreeWalk walk;
     statement.readCallback(
-        [&](NodeId id, std::string_view name, bool belowMissingParent, bool orphan, int level, NodeId parent) {
+        [&](NodeId id, std::string_view name, bool belowMissingParent, bool orphan, int level) {
             if (level == 0)
                 walk.unreachable.push_back({id, std::string(name), belowMissingParent, orphan});
             else
-                walk.deep.push_back({id, parent, std::string(name), level});
+                walk.deep.push_back({id, std::string(name), level});
         },
         DeepestNestingLevel);
     return walk;
@@ -210,13 +209,10 @@ std::string deepNodesNote(const std::vector<DeepNode> &nodes)
 // The nodes at the deepest level are shown without what lies below them,
 // and the render processes never get it: a tree that deep costs every
 // reader that walks it, the canvas once per layer and level.
-void hideDeepNodes(ProjectStorage::Data &data, const std::vector<DeepNode> &nodes)
+void hideDeepNodes(ProjectStorage::Data &data)
 {
-    for (const DeepNode &node : nodes) {
-        data.hiddenObjects.insert(node.id.internalId());
-        if (node.level == DeepestNestingLevel + 1)
-            data.cutOffNodes.insert(node.parent.internalId());
-    }
+    data.keepsDeepCut = true;
+    data.reviewDeepCut();
 }
 
 // The user is told which layers, by name.
@@ -308,7 +304,7 @@ ProjectResources::ProjectResources(std::string_view projectPath,
         }
         if (!walk.deep.empty()) {
             m_openingNotes.push_back(deepNodesNote(walk.deep));
-            hideDeepNodes(m_storage.data(), walk.deep);
+            hideDeepNodes(m_storage.data());
         }
         transaction.commit();
     }

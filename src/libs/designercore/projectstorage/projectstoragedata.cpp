@@ -246,6 +246,33 @@ bool ProjectStorage::Data::mendPageChildren(std::span<const long long> changedRo
     return known;
 }
 
+ProjectStorage::Data::DeepCutChange ProjectStorage::Data::reviewDeepCut()
+{
+    if (!keepsDeepCut)
+        return {};
+    std::unordered_set<int> hidden;
+    std::unordered_set<int> cutOff;
+    DeepCutChange change;
+    selectNodesBelowLevelStatement.readCallback(
+        [&](int id, int parent, int level) {
+            hidden.insert(id);
+            if (level == Ids::DeepestNestingLevel + 1)
+                cutOff.insert(parent);
+            if (!hiddenObjects.contains(id))
+                change.hidden.push_back(NodeId{id});
+        },
+        Ids::DeepestNestingLevel);
+    // The set also keeps layers removed since it was taken.
+    for (int id : hiddenObjects) {
+        if (!hidden.contains(id) && selectNodeStatement.optionalValue<NodeRecord>(NodeId{id}))
+            change.shown.push_back(NodeId{id});
+    }
+    std::ranges::sort(change.shown);
+    hiddenObjects = std::move(hidden);
+    cutOffNodes = std::move(cutOff);
+    return change;
+}
+
 bool ProjectStorage::Data::isStranded(NodeId node) const
 {
     if (std::ranges::find(strandedRoots, node) == strandedRoots.end())

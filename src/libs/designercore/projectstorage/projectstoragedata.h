@@ -169,6 +169,13 @@ public:
     // How far below the node its subtree reaches, counted no further than
     // ?2. A walk down stops where it began: the one way a parent cycle,
     // which only a damaged file holds, can lie below a node.
+    // The nodes below level ?1, counted from the top, with their parents.
+    ReadStatement<3, 1> selectNodesBelowLevelStatement{
+        "WITH RECURSIVE reached(id, level) AS (SELECT id, 1 FROM nodes WHERE parent_id IS NULL UNION ALL "
+        "SELECT nodes.id, reached.level + 1 FROM nodes JOIN reached ON nodes.parent_node_id = reached.id) "
+        "SELECT nodes.id, nodes.parent_node_id, reached.level FROM reached JOIN nodes ON nodes.id = reached.id "
+        "WHERE reached.level > ?1 ORDER BY 1",
+        database};
     ReadStatement<1, 2> selectSubtreeHeightStatement{
         "WITH RECURSIVE below(node_id, height) AS (  SELECT ?1, 0   UNION ALL   SELECT nodes.id, below.height + 1 "
         "FROM nodes     JOIN below ON nodes.parent_node_id = below.node_id     WHERE below.height < ?2 AND nodes.id "
@@ -376,6 +383,23 @@ public:
     // are left out of the scene. The file is not changed for them.
     std::unordered_set<int> cutOffNodes;
     std::unordered_set<int> hiddenObjects;
+    // Set by an open that cut the tree. A layer moved up brings what lay
+    // below the deepest level within it, and an undo takes it down again,
+    // so the cut is taken again from the file after each move and replay.
+    bool keepsDeepCut = false;
+    struct DeepCutChange
+    {
+        // By ascending id: below the deepest level before and not now, and
+        // the other way round.
+        std::vector<NodeId> shown;
+        std::vector<NodeId> hidden;
+        bool isEmpty() const noexcept { return shown.empty() && hidden.empty(); }
+    };
+    DeepCutChange reviewDeepCut();
+    bool isBelowDeepest(NodeId node) const
+    {
+        return !hiddenObjects.empty() && hiddenObjects.contains(node.internalId());
+    }
     // Whether child lists and trees need reading node by node.
     bool treeIsShownAltered() const noexcept { return !strandedRoots.empty() || !cutOffNodes.empty(); }
     // A page's top-level layers as stored: tens of thousands of index rows

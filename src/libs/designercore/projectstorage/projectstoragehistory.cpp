@@ -117,7 +117,7 @@ void takeBackFailedReplay(ProjectStorage::Data &data,
     };
     try {
         if (changeSet && !changeSet->empty()) {
-            ChangeSetApplier applier(data, data.observers, data.instanceNotifier);
+            ChangeSetApplier applier(data);
             applier.replay(*changeSet, back, rollback);
         } else {
             rollback();
@@ -258,7 +258,7 @@ void ProjectStorage::rollbackTransaction()
         if (changeSet.empty()) {
             rollbackDatabase();
         } else {
-            ChangeSetApplier applier(d, d.observers, d.instanceNotifier);
+            ChangeSetApplier applier(d);
             applier.replay(changeSet, ReplayDirection::Inverted, rollbackDatabase);
         }
     } catch (...) {
@@ -293,7 +293,7 @@ void ProjectStorage::undo()
 
     const std::optional<Sqlite::SessionChangeSet> changeSet = historyChangeSet(d, d.historyCursor);
     if (changeSet && !changeSet->empty()) {
-        ChangeSetApplier applier(d, d.observers, d.instanceNotifier);
+        ChangeSetApplier applier(d);
         applier.replay(*changeSet, ReplayDirection::Inverted, [&] {
             Sqlite::applyChangeSet(d.database, *changeSet, undoApplyFlags, location);
         });
@@ -330,7 +330,7 @@ void ProjectStorage::redo()
         return; // the guard rolls the transaction back
 
     if (!changeSet->empty()) {
-        ChangeSetApplier applier(d, d.observers, d.instanceNotifier);
+        ChangeSetApplier applier(d);
         applier.replay(*changeSet, ReplayDirection::Forward, [&] {
             Sqlite::applyChangeSet(d.database, *changeSet, redoApplyFlags, location);
         });

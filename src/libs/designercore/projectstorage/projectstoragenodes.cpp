@@ -1,5 +1,6 @@
 #include "projectstorage.h"
 
+#include "changesetapplier.h"
 #include "nodeplacement.h"
 #include "projectstoragedata.h"
 
@@ -29,6 +30,17 @@ std::vector<int> toIntegers(std::span<const NodeId> nodes)
     return integers;
 }
 
+// A move into a file's cut tree: the layers it took out of the cut, or
+// into it, are told of as shown or hidden, not as moved.
+void keepDeepCut(ProjectStorage::Data &data, NodeMoves &moves)
+{
+    const ProjectStorage::Data::DeepCutChange cut = data.reviewDeepCut();
+    std::erase_if(moves, [&](const NodeMove &move) {
+        return data.isBelowDeepest(move.node) || std::ranges::binary_search(cut.shown, move.node);
+    });
+    ChangeSetApplier(data).reportDeepCut(cut);
+}
+
 // Walks the nodes from last to first, giving the k-th walked node the order
 // index orderOf(k), and records each move; the node that follows the last
 // one is given.
@@ -50,6 +62,8 @@ NodeMoves moveNodes(ProjectStorage::Data &data,
         const NodeId following = index + 1 < nodes.size() ? nodes[index + 1] : followingLast;
         moves.push_back({node, previousParent, newParent, following});
     }
+    if (data.keepsDeepCut)
+        keepDeepCut(data, moves);
     return moves;
 }
 

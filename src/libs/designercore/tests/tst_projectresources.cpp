@@ -5,6 +5,8 @@
 #include <designercore/projectstorage/projectcachepath.h>
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/projectstorage/projectstoragedata.h>
+#include <designercore/projectmodel/projectmodel.h>
+#include <designercore/projectstorage/scenehandover.h>
 
 #include <sqlite/sqliteexception.h>
 #include <sqlite/sqlitefilewatch.h>
@@ -766,6 +768,209 @@ TEST_F(ProjectResourcesTest, LayersNestedPastTheDeepestLevelOpenCutThereAndSaySo
 
     resources.reset();
     EXPECT_EQ(fileBytes(path), bytes);
+}
+
+namespace {
+
+// What the render processes and the layers panel hold of the scene, kept
+// from what they are told. A notice that moves a layer they never heard of,
+// or puts one under such a layer, is a fault; a removal of one changes
+// nothing for them.
+class ToldScene : public ProjectModelObserver
+{
+public:
+    explicit ToldScene(const ProjectStorage &storage)
+        : storage(storage)
+    {}
+
+    void nodesCreated(std::span<const NodeId> nodes) override
+    {
+        for (NodeId node : nodes)
+            expectKnownParent(node, storage.fetchNode(node).parentNode(), "created");
+    }
+    void objectsCreated(std::span<const CreatedObject> created, std::span<const WrittenProperty>) override
+    {
+        for (const CreatedObject &object : created) {
+            if (!objects.insert(object.id.internalId()).second)
+                faults.push_back(std::format("{} created twice", object.id.internalId()));
+            expectKnownParent(object.id, NodeId{static_cast<int>(object.parent >> 32)}, "drawn");
+        }
+    }
+    void nodesRemoved(const NodeRemoval &removal) override
+    {
+        for (const NodeIds *nodes : {&removal.roots, &removal.others}) {
+            for (NodeId node : *nodes)
+                objects.erase(node.internalId());
+        }
+    }
+    void nodesMoved(std::span<const NodeMove> moves) override
+    {
+        for (const NodeMove &move : moves) {
+            if (!objects.contains(move.node.internalId()))
+                faults.push_back(std::format("{} moved, never told of", move.node.internalId()));
+            expectKnownParent(move.node, move.previousParent, "moved from");
+            expectKnownParent(move.node, move.newParent, "moved to");
+        }
+    }
+
+    void expectKnownParent(NodeId node, NodeId parent, std::string_view what)
+    {
+        if (Ids::isObjectRange(parent.internalId()) && !objects.contains(parent.internalId()))
+            faults.push_back(std::format("{} {} {}, never told of", node.internalId(), what, parent.internalId()));
+    }
+
+    const ProjectStorage &storage;
+    std::set<int> objects;
+    std::vector<std::string> faults;
+};
+
+} // namespace
+
+// Every way a layer of a file cut at the deepest level moves up or down
+// keeps what the render processes are told and what the child lists show
+// equal to the file's layers within the deepest level.
+TEST_F(ProjectResourcesTest, LayersMovedOutOfTheCutOrBackIntoItShowAsTheFileNowNestsThem)
+{
+    static constexpr int Frames = 250;
+    TestSupport::DamagedProjects files(filePath("made"));
+    const std::string path = filePath("Deep.orvex");
+    ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
+    const PageId page = files.ids().page;
+    std::vector<NodeId> frames;
+    {
+        auto resources = open(path);
+        ProjectStorage &storage = resources->storage();
+        storage.beginTransaction();
+        for (int index = 0; index < Frames; ++index) {
+            frames.push_back(storage
+                                 .createObject({.typeId = BuiltinIds::Type::Rectangle,
+                                                .kind = 1,
+                                                .placement = Placement::under(page),
+                                                .displayName = Utils::ShortString{std::format("F{}", index)}})
+                                 .objectIds.front());
+        }
+        storage.commitTransaction("Frames");
+    }
+    writeAsAnotherProgram(path,
+                          std::format("UPDATE nodes SET parent_id = (id - 1) << 32 WHERE id > {} AND id <= {}",
+                                      frames.front().internalId(), frames.back().internalId()));
+
+    ProjectModelObservers modelObservers;
+    ProjectModelInstanceNotifier notifier;
+    SceneHandOver handOver{&notifier};
+    ProjectStorageInterface *current = nullptr;
+    ProjectModel model{&current, &modelObservers, &handOver, &notifier};
+    ProjectResources resources{path, &modelObservers, &notifier, context};
+    current = &resources.storage();
+    model.attachProject(resources.storage(), resources.cacheStorage());
+    ProjectStorage &storage = resources.storage();
+    ToldScene told{storage};
+    const SceneObjectStream scene = storage.sceneObjects();
+    while (const std::optional<SceneObject> object = scene.next(scene.context))
+        told.objects.insert(object->id.internalId());
+    scene.close(scene.context);
+    model.addObserver(&told);
+
+    // The page is at level 1; F98 lies at the deepest level.
+    const auto inFile = [&] {
+        std::set<int> ids;
+        for (const std::string &id : queryTexts(
+                 storage.database(),
+                 std::format("WITH RECURSIVE reached(id, level) AS (SELECT {}, 1 UNION ALL SELECT nodes.id, "
+                             "reached.level + 1 FROM nodes JOIN reached ON nodes.parent_node_id = reached.id "
+                             "WHERE reached.level < {}) SELECT id FROM reached WHERE id <> {}",
+                             page.internalId(), DeepestNestingLevel, page.internalId())))
+            ids.insert(std::stoi(id));
+        return ids;
+    };
+    const auto listed = [&] {
+        std::set<int> ids;
+        std::vector<NodeId> open{page};
+        while (!open.empty()) {
+            const NodeId node = open.back();
+            open.pop_back();
+            for (NodeId child : storage.childNodes(node)) {
+                ids.insert(child.internalId());
+                open.push_back(child);
+            }
+        }
+        return ids;
+    };
+    const auto frame = [&](int index) { return std::vector<NodeId>{frames.at(index)}; };
+    const auto edit = [&](const std::function<void()> &change) {
+        model.beginTransaction();
+        change();
+        model.commitTransaction("Edit");
+    };
+
+    struct Step
+    {
+        const char *way;
+        std::function<void()> step;
+        // The last frame shown, as the file now nests them.
+        int lastShown;
+    };
+    const std::vector<Step> steps{
+        {"the frame at the deepest level moved onto the page", [&] { edit([&] { model.moveNodesUnder(frame(98), page); }); }, 196},
+        {"that move undone", [&] { model.undo(); }, 98},
+        {"and done again", [&] { model.redo(); }, 196},
+        {"a frame below the cut moved before the top frame",
+         [&] { edit([&] { model.moveNodesBefore(frame(230), frames.front()); }); }, Frames - 1},
+        {"that move undone", [&] { model.undo(); }, 196},
+        {"and done again", [&] { model.redo(); }, Frames - 1},
+        {"a move out of the cut rolled back",
+         [&] {
+             model.beginTransaction();
+             model.moveNodesUnder(frame(150), page);
+             EXPECT_TRUE(storage.childNodes(frames.at(196)).contains(frames.at(197)));
+             model.rollbackTransaction();
+         },
+         Frames - 1},
+        {"the frame at the deepest level removed", [&] { edit([&] { model.removeNodes(frame(196)); }); }, 195},
+        {"that removal undone", [&] { model.undo(); }, Frames - 1},
+        {"the frame at the deepest level removed, a frame moved after", [&] {
+             edit([&] { model.removeNodes(frame(196)); });
+             edit([&] { model.moveNodesUnder(frame(230), page); });
+         }, 195},
+        {"both undone", [&] {
+             model.undo();
+             model.undo();
+         }, Frames - 1},
+        {"a frame below the cut removed and brought back", [&] {
+             edit([&] { model.removeNodes(frame(200)); });
+             model.undo();
+         }, Frames - 1},
+        {"a frame below the cut removed, a frame moved after", [&] {
+             edit([&] { model.removeNodes(frame(210)); });
+             edit([&] { model.moveNodesUnder(frame(230), page); });
+         }, Frames - 1},
+        {"a frame made in the frame moved up",
+         [&] {
+             edit([&] {
+                 model.createObjects({.typeId = BuiltinIds::Type::Rectangle,
+                                      .kind = 1,
+                                      .placement = Placement::under(frames.at(98)),
+                                      .displayName = "Made"});
+             });
+         },
+         Frames - 1},
+    };
+    for (const Step &step : steps) {
+        step.step();
+        const std::set<int> expected = inFile();
+        EXPECT_EQ(told.objects, expected) << step.way;
+        EXPECT_EQ(listed(), expected) << step.way;
+        EXPECT_EQ(told.faults, std::vector<std::string>{}) << step.way;
+        told.faults.clear();
+        // The frames from F0 down as far as the file now shows them.
+        int shown = 0;
+        while (shown < Frames && expected.contains(frames.at(shown).internalId()))
+            ++shown;
+        if (step.lastShown != Frames - 1)
+            EXPECT_EQ(shown - 1, step.lastShown) << step.way;
+    }
+    model.removeObserver(&told);
+    model.detachProject();
 }
 
 TEST_F(ProjectResourcesTest, ASecondOpeningOfTheSameFileIsRefusedUntilTheFirstCloses)

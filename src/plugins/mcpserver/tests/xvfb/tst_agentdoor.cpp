@@ -118,6 +118,27 @@ protected:
         }
     }
 
+    // Whether the information process comes to report the object's
+    // property drawn so, as the canvas and the inspector show it.
+    bool reportedBecomes(int object, int declaration, const std::string &drawn)
+    {
+        const QString property = QString::number((qint64(object) << 32) | declaration);
+        QString reported;
+        const bool became = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            QDirIterator caches(home.path(), {"*.orvexCache"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (caches.hasNext()) {
+                reported = TestSupport::sqliteQuery(
+                    caches.next(), "SELECT value FROM instance_properties WHERE property_id = " + property);
+                if (reported == QString::fromStdString(drawn))
+                    return true;
+            }
+            return false;
+        });
+        EXPECT_TRUE(became) << object << " reported " << reported.toStdString() << ", not " << drawn;
+        EXPECT_TRUE(client.connect(port, 120));
+        return became;
+    }
+
     int nextObjectId() const
     {
         const QString largest = TestSupport::sqliteQuery(file, "SELECT MAX(id) FROM objects");
@@ -754,21 +775,7 @@ TEST_P(ForeignFileDoor, OpensAnswersAndChecksTheNextWrite)
     // What the information process reports for a's property, as the canvas
     // and the inspector show it.
     const auto reportedBecomes = [&](const std::string &drawn) {
-        const QString property = QString::number((qint64(a) << 32) | declarations.at(rows.property));
-        QString reported;
-        const bool became = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-            QDirIterator caches(home.path(), {"*.orvexCache"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (caches.hasNext()) {
-                reported = TestSupport::sqliteQuery(
-                    caches.next(), "SELECT value FROM instance_properties WHERE property_id = " + property);
-                if (reported == QString::fromStdString(drawn))
-                    return true;
-            }
-            return false;
-        });
-        EXPECT_TRUE(became) << "reported " << reported.toStdString() << ", not " << drawn;
-        EXPECT_TRUE(client.connect(port, 120));
-        return became;
+        return AgentDoor::reportedBecomes(a, declarations.at(rows.property), drawn);
     };
     if (!rows.drawn.empty())
         ASSERT_TRUE(reportedBecomes(rows.drawn));
@@ -908,7 +915,7 @@ class DeepFileDoor : public AgentDoor
 protected:
     static constexpr int Frames = 8000;
 
-    void fillProject(ProjectModel &model, ProjectStorage &) override
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
     {
         ObjectCreationRequest request;
         request.typeId = BuiltinIds::Type::RectangleShape;
@@ -918,6 +925,7 @@ protected:
         for (int index = 1; index < Frames; ++index)
             request.children.push_back(ChildCreationRequest{.typeId = request.typeId, .isFrame = true, .displayName = "Link"});
         root = model.createObjects(request).internalId();
+        width = storage.propertyDeclarationId(request.typeId, "width").internalId();
     }
 
     void changeFileBeforeStart() override
@@ -928,21 +936,25 @@ protected:
     // The frame at the given level; the page is at level 1, the root at 2.
     int frameAt(int level) const { return root + level - 2; }
 
-    int root = 0;
-};
-
-TEST_F(DeepFileDoor, AFileNestingLayersPastTheDeepestLevelOpensCutThere)
-{
-    static constexpr int Deepest = 100;
-    const QString before = fileState();
-    const auto childrenOf = [&](int node) {
+    // The children get_node lists.
+    std::vector<int> childrenOf(int node)
+    {
         const ToolAnswer answer = call("get_node", std::format(R"({{"nodeId":{},"maxDepth":2}})", node));
         EXPECT_TRUE(answer.answered) << node;
         std::vector<int> children;
         for (const QJsonValue child : answer.result["tree"].toObject()["children"].toArray())
             children.push_back(child.toObject()["id"].toInt());
         return children;
-    };
+    }
+
+    static constexpr int Deepest = 100;
+    int root = 0;
+    int width = 0;
+};
+
+TEST_F(DeepFileDoor, AFileNestingLayersPastTheDeepestLevelOpensCutThere)
+{
+    const QString before = fileState();
     EXPECT_EQ(childrenOf(frameAt(Deepest - 1)), std::vector<int>{frameAt(Deepest)});
     EXPECT_EQ(childrenOf(frameAt(Deepest)), std::vector<int>{});
     log += program.output();
@@ -953,4 +965,40 @@ TEST_F(DeepFileDoor, AFileNestingLayersPastTheDeepestLevelOpensCutThere)
     EXPECT_TRUE(below.isError);
     EXPECT_TRUE(below.error.contains("would nest layers deeper than 100 levels")) << below.error.toStdString();
     EXPECT_EQ(settledFileState(), before);
+}
+
+// Frames an agent moves up out of the cut show what they hold as far as the
+// file now nests it: listed, drawn, and able to take new layers.
+TEST_F(DeepFileDoor, FramesMovedUpOutOfTheCutShowWhatTheyHold)
+{
+    const auto moveOntoThePage = [&](int node) {
+        const ToolAnswer moved = apply(
+            std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})", node, page.internalId()));
+        EXPECT_FALSE(moved.isError) << moved.error.toStdString();
+    };
+    const auto drawnAtWidth = [&](int node, int value) {
+        const ToolAnswer set = apply(
+            std::format(R"({{"op":"set_property","objectId":{},"name":"width","value":{}}})", node, value));
+        EXPECT_FALSE(set.isError) << set.error.toStdString();
+        return reportedBecomes(node, width, std::format("{}.0", value));
+    };
+
+    // The frame at the deepest level, and one far below it.
+    moveOntoThePage(frameAt(Deepest));
+    moveOntoThePage(frameAt(4000));
+    for (const int top : {frameAt(Deepest), frameAt(4000)}) {
+        // Now at level 2: the frames below it down to level 100 show.
+        const int deepest = top + Deepest - 2;
+        EXPECT_EQ(childrenOf(top), std::vector<int>{top + 1}) << top;
+        EXPECT_EQ(childrenOf(deepest - 1), std::vector<int>{deepest}) << top;
+        EXPECT_EQ(childrenOf(deepest), std::vector<int>{}) << top;
+        EXPECT_TRUE(drawnAtWidth(top + 1, 37)) << top;
+        EXPECT_TRUE(drawnAtWidth(deepest, 38)) << top;
+    }
+
+    const int made = nextObjectId();
+    const ToolAnswer inside = apply(rectangle("Inside", R"({"width":39})", frameAt(Deepest)));
+    EXPECT_FALSE(inside.isError) << inside.error.toStdString();
+    EXPECT_EQ(childrenOf(frameAt(Deepest)), (std::vector<int>{frameAt(Deepest) + 1, made}));
+    EXPECT_TRUE(reportedBecomes(made, width, "39.0"));
 }
