@@ -364,6 +364,14 @@ void ChangeSetApplier::replay(Sqlite::BlobView changeSet,
                               const std::function<void()> &applyingStep)
 {
     ChangeSetEffects effects = collect(changeSet, direction);
+    // A layer that a damaged tree strands is shown on its page, and moves
+    // from there.
+    if (m_data && !m_data->strandedRoots.empty()) {
+        for (ChangeSetEffects::MovedNode &moved : effects.movedNodes) {
+            if (m_data->isStranded(moved.node))
+                moved.previousParent = m_data->strandedPage;
+        }
+    }
 
     const NodeRemoval removal = removalRecord(effects);
     if (!removal.isEmpty())
@@ -527,6 +535,15 @@ void ChangeSetApplier::reportMovedNodes(const ChangeSetEffects &effects) const
         if (isBelowDeepest(moved.node) || std::ranges::binary_search(m_cut.shown, moved.node))
             continue;
         const NodeRecord current = m_reader.fetchNode(moved.node);
+        if (m_data && m_data->isStranded(moved.node)) {
+            // Shown again where the tree strands it, after the page's own layers.
+            const NodeId page = m_data->strandedPage;
+            const NodeIds shown = m_reader.childNodes(page);
+            const auto at = std::ranges::find(shown, moved.node);
+            const NodeId next = at != shown.end() && at + 1 != shown.end() ? *(at + 1) : NodeId{};
+            moves.push_back({{moved.node, moved.previousParent.value_or(page), page, next}, current.orderIndex});
+            continue;
+        }
         const NodeId parent = current.parentNode();
         moves.push_back({{moved.node,
                           moved.previousParent.value_or(parent),

@@ -57,7 +57,9 @@ NodeMoves moveNodes(ProjectStorage::Data &data,
     for (std::size_t k = 1; k <= nodes.size(); ++k) {
         const std::size_t index = nodes.size() - k;
         const NodeId node = nodes[index];
-        const NodeId previousParent = data.selectParentNodeIdStatement.value<NodeId>(node);
+        // A layer that a damaged tree strands moves from the page it is shown on.
+        const NodeId previousParent = data.isStranded(node) ? data.strandedPage
+                                                            : data.selectParentNodeIdStatement.value<NodeId>(node);
         data.updateNodePlacementStatement.write(node, parentValue(destination), orderOf(k));
         const NodeId following = index + 1 < nodes.size() ? nodes[index + 1] : followingLast;
         moves.push_back({node, previousParent, newParent, following});

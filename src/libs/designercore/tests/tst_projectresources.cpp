@@ -810,6 +810,10 @@ public:
                 faults.push_back(std::format("{} moved, never told of", move.node.internalId()));
             expectKnownParent(move.node, move.previousParent, "moved from");
             expectKnownParent(move.node, move.newParent, "moved to");
+            if (const NodeId shown = storage.parentNode(move.node); shown != move.newParent) {
+                faults.push_back(std::format("{} moved to {}, shown under {}", move.node.internalId(),
+                                             move.newParent.internalId(), shown.internalId()));
+            }
         }
     }
 
@@ -822,6 +826,37 @@ public:
     const ProjectStorage &storage;
     std::set<int> objects;
     std::vector<std::string> faults;
+};
+
+// A model on a project file, as the program opens it, with what its
+// observers are told kept from the scene the render processes got.
+struct ModelOnFile
+{
+    ModelOnFile(const std::string &path, const ProjectActivationContext &context)
+        : resources{path, &observers, &notifier, context}
+    {
+        current = &resources.storage();
+        model.attachProject(resources.storage(), resources.cacheStorage());
+        const SceneObjectStream scene = storage().sceneObjects();
+        while (const std::optional<SceneObject> object = scene.next(scene.context))
+            told.objects.insert(object->id.internalId());
+        scene.close(scene.context);
+        model.addObserver(&told);
+    }
+    ~ModelOnFile()
+    {
+        model.removeObserver(&told);
+        model.detachProject();
+    }
+    ProjectStorage &storage() { return resources.storage(); }
+
+    ProjectModelObservers observers;
+    ProjectModelInstanceNotifier notifier;
+    SceneHandOver handOver{&notifier};
+    ProjectStorageInterface *current = nullptr;
+    ProjectModel model{&current, &observers, &handOver, &notifier};
+    ProjectResources resources;
+    ToldScene told{resources.storage()};
 };
 
 } // namespace
@@ -855,21 +890,10 @@ TEST_F(ProjectResourcesTest, LayersMovedOutOfTheCutOrBackIntoItShowAsTheFileNowN
                           std::format("UPDATE nodes SET parent_id = (id - 1) << 32 WHERE id > {} AND id <= {}",
                                       frames.front().internalId(), frames.back().internalId()));
 
-    ProjectModelObservers modelObservers;
-    ProjectModelInstanceNotifier notifier;
-    SceneHandOver handOver{&notifier};
-    ProjectStorageInterface *current = nullptr;
-    ProjectModel model{&current, &modelObservers, &handOver, &notifier};
-    ProjectResources resources{path, &modelObservers, &notifier, context};
-    current = &resources.storage();
-    model.attachProject(resources.storage(), resources.cacheStorage());
-    ProjectStorage &storage = resources.storage();
-    ToldScene told{storage};
-    const SceneObjectStream scene = storage.sceneObjects();
-    while (const std::optional<SceneObject> object = scene.next(scene.context))
-        told.objects.insert(object->id.internalId());
-    scene.close(scene.context);
-    model.addObserver(&told);
+    ModelOnFile opened{path, context};
+    ProjectModel &model = opened.model;
+    ProjectStorage &storage = opened.storage();
+    ToldScene &told = opened.told;
 
     // The page is at level 1; F98 lies at the deepest level.
     const auto inFile = [&] {
@@ -969,8 +993,40 @@ TEST_F(ProjectResourcesTest, LayersMovedOutOfTheCutOrBackIntoItShowAsTheFileNowN
         if (step.lastShown != Frames - 1)
             EXPECT_EQ(shown - 1, step.lastShown) << step.way;
     }
-    model.removeObserver(&told);
-    model.detachProject();
+}
+
+// A layer that a damaged tree strands is shown at the top of the first page;
+// moved from there and back by an undo, it is told of as moving from and to
+// where it is shown, so the canvas and the layers panel keep it.
+TEST_F(ProjectResourcesTest, AStrandedLayerMovedAndMovedBackIsToldOfWhereItIsShown)
+{
+    TestSupport::DamagedProjects files(filePath("made"));
+    const PageId page = files.ids().page;
+    const std::vector<NodeId> card{files.ids().card};
+    for (const TestSupport::ProjectFileCase &c : files.opening()) {
+        if (c.name != "missing parent" && c.name != "parent cycle")
+            continue;
+        SCOPED_TRACE(c.name);
+        const std::string path = filePath((c.name + ".orvex").c_str());
+        ASSERT_TRUE(TestSupport::DamagedProjects::write(path, c.bytes));
+        ModelOnFile opened{path, context};
+        ProjectModel &model = opened.model;
+        for (const auto &[way, step] : std::vector<std::pair<const char *, std::function<void()>>>{
+                 {"moved onto the page",
+                  [&] {
+                      model.beginTransaction();
+                      model.moveNodesUnder(card, page);
+                      model.commitTransaction("Move");
+                  }},
+                 {"that move undone", [&] { model.undo(); }},
+                 {"and done again", [&] { model.redo(); }},
+                 {"undone again", [&] { model.undo(); }}}) {
+            step();
+            EXPECT_EQ(opened.told.faults, std::vector<std::string>{}) << way;
+            opened.told.faults.clear();
+            EXPECT_EQ(opened.storage().parentNode(card.front()), NodeId{page}) << way;
+        }
+    }
 }
 
 TEST_F(ProjectResourcesTest, ASecondOpeningOfTheSameFileIsRefusedUntilTheFirstCloses)
