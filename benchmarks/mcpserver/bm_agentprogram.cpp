@@ -4,7 +4,8 @@
 // them; the goal is a p99 within 100 ms. And how long the program takes to
 // end after a SIGTERM that comes just as such a call has started on a page
 // of 100,000 objects; the goal is within 5 s, the call still answered. And
-// how long such a call takes in a frame against the same call on the page.
+// how long such a call takes in a frame against the same call on the page,
+// and how long an agent's read of a large frame's picture takes.
 #include <mcpserver/testsupport/httpclient.h>
 
 #include <designercore/projectmodel/projectmodeltransaction.h>
@@ -286,6 +287,83 @@ void BM_CreationsInAFrame(benchmark::State &state)
 }
 
 BENCHMARK(BM_CreationsInAFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
+
+// Each iteration: a start with an empty page, one call making a frame of
+// 2,000 by 2,000 holding 10,000 rectangles, and once their pictures are all
+// drawn (two answers alike, a second apart), get_instance_image of the frame
+// 15 times, each timed from the request to its answer; the median is given.
+// The program answers nothing else while it composes the picture.
+void BM_InstanceImageOfALargeFrame(benchmark::State &state)
+{
+    std::vector<double> calls;
+    for (auto _ : state) {
+        RunningProgram running;
+        if (!running.ready()) {
+            state.SkipWithError("the program did not start with its project open");
+            return;
+        }
+        const std::vector<std::string> caller = running.sessionHeaders();
+        HttpClient client;
+        if (caller.empty() || !client.connect(running.port, 120)) {
+            state.SkipWithError("no session");
+            return;
+        }
+        const std::string frameCall = std::format(
+            R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":{{"changes":[)"
+            R"({{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape","displayName":"Frame",)"
+            R"("parentId":{},"kind":"frame","properties":{{"width":2000,"height":2000}}}}]}}}}}})",
+            running.page.internalId());
+        const auto framed = client.exchange(httpRequest("POST", "/", running.port, caller, frameCall));
+        const QJsonObject result = framed ? QJsonDocument::fromJson(QByteArray::fromStdString(framed->body))
+                                                .object()["result"].toObject()["structuredContent"].toObject()
+                                          : QJsonObject{};
+        const int frame = result["created"].toArray().at(0).toInt();
+        const auto made = frame ? client.exchange(httpRequest("POST", "/", running.port, caller, running.createMany(frame)))
+                                : std::nullopt;
+        if (!made || made->status != 200 || made->body.find("isError\":true") != std::string::npos) {
+            state.SkipWithError("the frame and its rectangles were not made");
+            return;
+        }
+        const std::string imageCall = std::format(
+            R"({{"jsonrpc":"2.0","id":3,"method":"tools/call","params":{{"name":"get_instance_image","arguments":{{"nodeId":{}}}}}}})",
+            frame);
+        const auto picture = [&] {
+            client.connect(running.port, 120);
+            const auto reply = client.exchange(httpRequest("POST", "/", running.port, caller, imageCall));
+            return reply && reply->status == 200 ? reply->body : std::string{};
+        };
+        std::string last;
+        const bool settled = TestSupport::pollUntil(QDeadlineTimer(10 * Timeout), [&] {
+            const std::string answer = picture();
+            const bool same = answer.size() > 1000 && answer == last;
+            last = answer;
+            if (!same)
+                QThread::sleep(1);
+            return same;
+        });
+        if (!settled) {
+            state.SkipWithError("the frame's picture did not settle");
+            return;
+        }
+        double total = 0;
+        for (int call = 0; call < 15; ++call) {
+            const auto start = Clock::now();
+            const std::string answer = picture();
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (answer.size() <= 1000) {
+                state.SkipWithError("no picture");
+                return;
+            }
+            total += seconds;
+            calls.push_back(seconds * 1000);
+        }
+        state.SetIterationTime(total / 15);
+    }
+    std::cout << "get_instance_image of a frame of " << Creations << " rectangles: median " << percentile(calls, 0.5)
+              << " ms\n";
+}
+
+BENCHMARK(BM_InstanceImageOfALargeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Each iteration: a start with 100,000 objects on the page, a call of 10,000
 // creations, and SIGTERM once the endpoint has had its body for the

@@ -179,27 +179,14 @@ private:
     const DC::ProjectCacheReader &m_cache;
 };
 
-} // namespace
-
-ToolResult getInstanceImage(Commands &commands, std::string_view arguments)
+// The node's picture, composed of its layers' images in the cache.
+ToolResult composePicture(const DC::ProjectStorageInterface &storage, const DC::ProjectCacheStorage &cache, DC::NodeId node)
 {
-    const auto params = readParameters<NodeIdParams>(arguments);
-    if (params.nodeId.value <= 0)
-        throw InvalidParameterError("nodeId", "It must be positive.");
-    if (!Ids::isObjectRange(params.nodeId.value))
-        throw InvalidParameterError("nodeId", "node is not an object");
-
-    const DC::ProjectStorageInterface &storage = projectStorage(commands);
-    const DC::ProjectCacheStorage *cache = commands.projectModel().cacheStorage();
-    if (!cache)
-        return withoutPicture();
-
-    const DC::NodeId node{params.nodeId.value};
-    const QRectF bounds = cache->fetchInstanceInfo(node).boundingRect;
+    const QRectF bounds = cache.fetchInstanceInfo(node).boundingRect;
     if (bounds.width() <= 0 || bounds.height() <= 0)
         return withoutPicture();
 
-    const Composer composer(storage, *cache);
+    const Composer composer(storage, cache);
     const double scale = composer.scale(node);
     const double fullWidth = std::round(bounds.width() * scale);
     const double fullHeight = std::round(bounds.height() * scale);
@@ -225,6 +212,29 @@ ToolResult getInstanceImage(Commands &commands, std::string_view arguments)
     if (!drawn)
         return withoutPicture();
     return withPicture(std::move(picture));
+}
+
+} // namespace
+
+ToolResult getInstanceImage(Commands &commands, std::string_view arguments)
+{
+    const auto params = readParameters<NodeIdParams>(arguments);
+    if (params.nodeId.value <= 0)
+        throw InvalidParameterError("nodeId", "It must be positive.");
+    if (!Ids::isObjectRange(params.nodeId.value))
+        throw InvalidParameterError("nodeId", "node is not an object");
+
+    const DC::ProjectStorageInterface &storage = projectStorage(commands);
+    const DC::ProjectCacheStorage *cache = commands.projectModel().cacheStorage();
+    if (!cache)
+        return withoutPicture();
+
+    // The picture reads each layer's values and image: in one read of each
+    // file, not one for each row.
+    const DC::NodeId node{params.nodeId.value};
+    ToolResult result;
+    storage.readTogether([&] { cache->readTogether([&] { result = composePicture(storage, *cache, node); }); });
+    return result;
 }
 
 ToolResult getAssetImage(Commands &commands, std::string_view arguments)

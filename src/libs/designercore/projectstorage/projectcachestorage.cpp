@@ -703,6 +703,11 @@ void ProjectCacheStorage::storeInstanceInfo(NodeId node, const InstanceInformati
     data().upsertInstanceInfoStatement.write(node, Sqlite::BlobView(bytes));
 }
 
+void ProjectCacheStorage::readTogether(const std::function<void()> &reads) const
+{
+    Sqlite::inOneRead(&m_database, reads);
+}
+
 void ProjectCacheStorage::beginTransaction()
 {
     m_database.lock();

@@ -127,6 +127,9 @@ public:
     void giveBackFreeSpace();
 
     Sqlite::SingleThreadedDatabase &database() const noexcept { return m_database; }
+    // The reads in one read transaction: reading many layers' values and
+    // images takes the file's read lock once, not once for each row.
+    void readTogether(const std::function<void()> &reads) const;
 
 private:
     Data &data() const;

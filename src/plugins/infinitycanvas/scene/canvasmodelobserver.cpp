@@ -8,8 +8,6 @@
 
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
-#include <sqlite/sqlitedatabase.h>
-#include <sqlite/sqlitetransaction.h>
 
 #include <algorithm>
 #include <utility>
@@ -36,10 +34,12 @@ NodeId objectIdOrNull(NodeId node)
 }
 
 // The reads of a page's items in one read transaction of the cache.
-template<typename Reads>
-void inOneCacheRead(ProjectCacheStorage *cache, Reads &&reads)
+void inOneCacheRead(const ProjectCacheStorage *cache, const std::function<void()> &reads)
 {
-    Sqlite::inOneRead(cache ? &cache->database() : nullptr, std::forward<Reads>(reads));
+    if (cache)
+        cache->readTogether(reads);
+    else
+        reads();
 }
 
 // The declaration of a property of a layer the scene shows; none when the

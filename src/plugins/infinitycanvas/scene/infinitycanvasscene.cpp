@@ -8,7 +8,6 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/settings/designersettings.h>
-#include <sqlite/sqlitetransaction.h>
 #include <systemstorage/builtinids.h>
 #include <systemstorage/systemstorage.h>
 #include <utils/softassert.h>
@@ -190,12 +189,16 @@ void InfinityCanvasScene::readSomeCachedImages()
     constexpr std::size_t imagesAtOnce = 500;
     DesignerCore::ProjectCacheStorage *cache = m_projectModel ? m_projectModel->cacheStorage() : nullptr;
     const std::size_t end = std::min(m_imagesToRead.size(), m_imagesRead + imagesAtOnce);
-    Sqlite::inOneRead(cache ? &cache->database() : nullptr, [&] {
+    const auto read = [&] {
         for (; m_imagesRead < end; ++m_imagesRead) {
             if (const LayerItem *item = m_nodeIdItemHash.value(m_imagesToRead[m_imagesRead]))
                 item->image();
         }
-    });
+    };
+    if (cache)
+        cache->readTogether(read);
+    else
+        read();
     if (m_imagesRead < m_imagesToRead.size())
         return;
     m_imageReadTimer.stop();
