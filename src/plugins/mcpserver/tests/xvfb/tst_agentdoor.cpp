@@ -1001,4 +1001,5 @@ TEST_F(DeepFileDoor, FramesMovedUpOutOfTheCutShowWhatTheyHold)
     EXPECT_FALSE(inside.isError) << inside.error.toStdString();
     EXPECT_EQ(childrenOf(frameAt(Deepest)), (std::vector<int>{frameAt(Deepest) + 1, made}));
     EXPECT_TRUE(reportedBecomes(made, width, "39.0"));
+    program.saveScreen("agent-frames-moved-up-out-of-the-cut.png");
 }
