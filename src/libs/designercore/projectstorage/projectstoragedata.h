@@ -166,9 +166,6 @@ public:
         "JOIN ancestors ON nodes.id = ancestors.node_id     WHERE nodes.parent_node_id IS NOT NULL) SELECT node_id "
         "FROM ancestors ORDER BY node_id",
         database};
-    // How far below the node its subtree reaches, counted no further than
-    // ?2. A walk down stops where it began: the one way a parent cycle,
-    // which only a damaged file holds, can lie below a node.
     // The nodes below level ?1, counted from the top, with their parents.
     ReadStatement<3, 1> selectNodesBelowLevelStatement{
         "WITH RECURSIVE reached(id, level) AS (SELECT id, 1 FROM nodes WHERE parent_id IS NULL UNION ALL "
@@ -176,6 +173,9 @@ public:
         "SELECT nodes.id, nodes.parent_node_id, reached.level FROM reached JOIN nodes ON nodes.id = reached.id "
         "WHERE reached.level > ?1 ORDER BY 1",
         database};
+    // How far below the node its subtree reaches, counted no further than
+    // ?2. A walk down stops where it began: the one way a parent cycle,
+    // which only a damaged file holds, can lie below a node.
     ReadStatement<1, 2> selectSubtreeHeightStatement{
         "WITH RECURSIVE below(node_id, height) AS (  SELECT ?1, 0   UNION ALL   SELECT nodes.id, below.height + 1 "
         "FROM nodes     JOIN below ON nodes.parent_node_id = below.node_id     WHERE below.height < ?2 AND nodes.id "
