@@ -814,6 +814,13 @@ public:
                 faults.push_back(std::format("{} moved to {}, shown under {}", move.node.internalId(),
                                              move.newParent.internalId(), shown.internalId()));
             }
+            const NodeIds siblings = storage.childNodes(move.newParent);
+            const auto at = std::ranges::find(siblings, move.node);
+            const NodeId next = at != siblings.end() && at + 1 != siblings.end() ? *(at + 1) : NodeId{};
+            if (next != move.nextSibling) {
+                faults.push_back(std::format("{} moved before {}, shown before {}", move.node.internalId(),
+                                             move.nextSibling.internalId(), next.internalId()));
+            }
         }
     }
 
