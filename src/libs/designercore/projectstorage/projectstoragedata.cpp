@@ -1,5 +1,6 @@
 #include "projectstoragedata.h"
 
+#include "nodeplacement.h"
 #include "projectstorageschema.h"
 
 #include <designercore/model/exceptions.h>
@@ -270,6 +271,40 @@ ProjectStorage::Data::DeepCutChange ProjectStorage::Data::reviewDeepCut()
     std::ranges::sort(change.shown);
     hiddenObjects = std::move(hidden);
     cutOffNodes = std::move(cutOff);
+    return change;
+}
+
+ProjectStorage::Data::DeepCutChange ProjectStorage::Data::reviewDeepCutBelow(std::span<const NodeId> movedNodes)
+{
+    if (!keepsDeepCut)
+        return {};
+    DeepCutChange change;
+    for (NodeId moved : movedNodes) {
+        // Counted up to one level past the deepest: a node further down
+        // starts its subtree past it, where nothing is cut off again.
+        const int level = levelUnder(*this, selectParentNodeIdStatement.value<NodeId>(moved));
+        selectSubtreeLevelsStatement.readCallback(
+            [&](int id, int parent, int depth) {
+                // Parents come before their children.
+                cutOffNodes.erase(id);
+                if (depth == Ids::DeepestNestingLevel + 1)
+                    cutOffNodes.insert(parent);
+                const bool below = depth > Ids::DeepestNestingLevel;
+                if (below == hiddenObjects.contains(id))
+                    return;
+                if (below) {
+                    hiddenObjects.insert(id);
+                    change.hidden.push_back(NodeId{id});
+                } else {
+                    hiddenObjects.erase(id);
+                    change.shown.push_back(NodeId{id});
+                }
+            },
+            moved,
+            level);
+    }
+    std::ranges::sort(change.shown);
+    std::ranges::sort(change.hidden);
     return change;
 }
 

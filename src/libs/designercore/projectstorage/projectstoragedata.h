@@ -173,6 +173,13 @@ public:
         "SELECT nodes.id, nodes.parent_node_id, reached.level FROM reached JOIN nodes ON nodes.id = reached.id "
         "WHERE reached.level > ?1 ORDER BY 1",
         database};
+    // The subtree of ?1, ?1 at level ?2, with each node's parent. A walk
+    // down stops where it began, as the height's below does.
+    ReadStatement<3, 2> selectSubtreeLevelsStatement{
+        "WITH RECURSIVE below(id, parent, level) AS (SELECT id, parent_node_id, ?2 FROM nodes WHERE id = ?1 "
+        "UNION ALL SELECT nodes.id, nodes.parent_node_id, below.level + 1 FROM below CROSS JOIN nodes ON "
+        "nodes.parent_node_id = below.id WHERE nodes.id <> ?1) SELECT id, parent, level FROM below",
+        database};
     // How far below the node its subtree reaches, counted no further than
     // ?2. A walk down stops where it began: the one way a parent cycle,
     // which only a damaged file holds, can lie below a node.
@@ -396,6 +403,8 @@ public:
         bool isEmpty() const noexcept { return shown.empty() && hidden.empty(); }
     };
     DeepCutChange reviewDeepCut();
+    // After a move, which changes the levels of the moved subtrees alone.
+    DeepCutChange reviewDeepCutBelow(std::span<const NodeId> movedNodes);
     bool isBelowDeepest(NodeId node) const
     {
         return !hiddenObjects.empty() && hiddenObjects.contains(node.internalId());

@@ -32,9 +32,9 @@ std::vector<int> toIntegers(std::span<const NodeId> nodes)
 
 // A move into a file's cut tree: the layers it took out of the cut, or
 // into it, are told of as shown or hidden, not as moved.
-void keepDeepCut(ProjectStorage::Data &data, NodeMoves &moves)
+void keepDeepCut(ProjectStorage::Data &data, std::span<const NodeId> nodes, NodeMoves &moves)
 {
-    const ProjectStorage::Data::DeepCutChange cut = data.reviewDeepCut();
+    const ProjectStorage::Data::DeepCutChange cut = data.reviewDeepCutBelow(nodes);
     std::erase_if(moves, [&](const NodeMove &move) {
         return data.isBelowDeepest(move.node) || std::ranges::binary_search(cut.shown, move.node);
     });
@@ -65,7 +65,7 @@ NodeMoves moveNodes(ProjectStorage::Data &data,
         moves.push_back({node, previousParent, newParent, following});
     }
     if (data.keepsDeepCut)
-        keepDeepCut(data, moves);
+        keepDeepCut(data, nodes, moves);
     return moves;
 }
 

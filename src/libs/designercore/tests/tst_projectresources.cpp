@@ -971,9 +971,10 @@ TEST_F(ProjectResourcesTest, LayersMovedOutOfTheCutOrBackIntoItShowAsTheFileNowN
              edit([&] { model.removeNodes(frame(200)); });
              model.undo();
          }, Frames - 1},
-        {"a frame below the cut removed, a frame moved after", [&] {
+        {"a frame below the cut removed, a frame moved after and that move undone", [&] {
              edit([&] { model.removeNodes(frame(210)); });
              edit([&] { model.moveNodesUnder(frame(230), page); });
+             model.undo();
          }, Frames - 1},
         {"a frame made in the frame moved up",
          [&] {
