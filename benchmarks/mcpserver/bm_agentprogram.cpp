@@ -146,6 +146,25 @@ public:
             changes);
     }
 
+    // An agent's session and a frame of side by side made on the page by
+    // its call; the frame's id, 0 when either failed.
+    int sessionWithFrame(HttpClient &client, std::vector<std::string> &caller, int side)
+    {
+        caller = sessionHeaders();
+        if (caller.empty() || !client.connect(port, 120))
+            return 0;
+        const std::string frameCall = std::format(
+            R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":{{"changes":[)"
+            R"({{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape","displayName":"Frame",)"
+            R"("parentId":{},"kind":"frame","properties":{{"width":{},"height":{}}}}}]}}}}}})",
+            page.internalId(), side, side);
+        const auto framed = client.exchange(httpRequest("POST", "/", port, caller, frameCall));
+        const QJsonObject result = framed ? QJsonDocument::fromJson(QByteArray::fromStdString(framed->body))
+                                                .object()["result"].toObject()["structuredContent"].toObject()
+                                          : QJsonObject{};
+        return result["created"].toArray().at(0).toInt();
+    }
+
     // Until the endpoint has logged the arrival of a body of that size.
     bool arrived(std::size_t bytes)
     {
@@ -251,24 +270,11 @@ void BM_CreationsInAFrame(benchmark::State &state)
             state.SkipWithError("the program did not start with its project open");
             return;
         }
-        const std::vector<std::string> caller = running.sessionHeaders();
+        std::vector<std::string> caller;
         HttpClient client;
-        if (caller.empty() || !client.connect(running.port, 120)) {
-            state.SkipWithError("no session");
-            return;
-        }
-        const std::string frameCall = std::format(
-            R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":{{"changes":[)"
-            R"({{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape","displayName":"Frame",)"
-            R"("parentId":{},"kind":"frame","properties":{{"width":400,"height":400}}}}]}}}}}})",
-            running.page.internalId());
-        const auto framed = client.exchange(httpRequest("POST", "/", running.port, caller, frameCall));
-        const QJsonObject result = framed ? QJsonDocument::fromJson(QByteArray::fromStdString(framed->body))
-                                                .object()["result"].toObject()["structuredContent"].toObject()
-                                          : QJsonObject{};
-        const int frame = result["created"].toArray().at(0).toInt();
+        const int frame = running.sessionWithFrame(client, caller, 400);
         if (!frame) {
-            state.SkipWithError("the frame was not made");
+            state.SkipWithError("no session, or the frame was not made");
             return;
         }
         const std::string body = running.createMany(inFrame ? frame : 0);
@@ -302,22 +308,9 @@ void BM_InstanceImageOfALargeFrame(benchmark::State &state)
             state.SkipWithError("the program did not start with its project open");
             return;
         }
-        const std::vector<std::string> caller = running.sessionHeaders();
+        std::vector<std::string> caller;
         HttpClient client;
-        if (caller.empty() || !client.connect(running.port, 120)) {
-            state.SkipWithError("no session");
-            return;
-        }
-        const std::string frameCall = std::format(
-            R"({{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{{"name":"apply_changes","arguments":{{"changes":[)"
-            R"({{"op":"create_object","typeName":"QtQuick.Shapes.DesignHelpers.RectangleShape","displayName":"Frame",)"
-            R"("parentId":{},"kind":"frame","properties":{{"width":2000,"height":2000}}}}]}}}}}})",
-            running.page.internalId());
-        const auto framed = client.exchange(httpRequest("POST", "/", running.port, caller, frameCall));
-        const QJsonObject result = framed ? QJsonDocument::fromJson(QByteArray::fromStdString(framed->body))
-                                                .object()["result"].toObject()["structuredContent"].toObject()
-                                          : QJsonObject{};
-        const int frame = result["created"].toArray().at(0).toInt();
+        const int frame = running.sessionWithFrame(client, caller, 2000);
         const auto made = frame ? client.exchange(httpRequest("POST", "/", running.port, caller, running.createMany(frame)))
                                 : std::nullopt;
         if (!made || made->status != 200 || made->body.find("isError\":true") != std::string::npos) {

@@ -290,6 +290,18 @@ NodeIds topmostNodes(const ProjectNodeReader &reader, const std::vector<NodeId> 
     return NodeIds(topmost.begin(), topmost.end());
 }
 
+// The removal of the nodes, those topmost among the given ones its roots.
+NodeRemoval removalOf(const ProjectNodeReader &reader, const std::vector<NodeId> &topCandidates, std::vector<NodeId> nodes)
+{
+    NodeRemoval removal;
+    removal.roots = topmostNodes(reader, topCandidates);
+    for (NodeId node : sortedUnique(std::move(nodes))) {
+        if (!std::ranges::binary_search(removal.roots, node))
+            removal.others.push_back(node);
+    }
+    return removal;
+}
+
 Sqlite::ValueView viewOf(const AnnotationValue &value)
 {
     // Observers get a stored NULL as the integer 0.
@@ -388,12 +400,7 @@ void ChangeSetApplier::replay(Sqlite::BlobView changeSet,
 void ChangeSetApplier::reportDeepCut(const ProjectStorage::Data::DeepCutChange &cut) const
 {
     if (!cut.hidden.empty()) {
-        NodeRemoval removal;
-        removal.roots = topmostNodes(m_reader, cut.hidden);
-        for (NodeId node : cut.hidden) {
-            if (!std::ranges::binary_search(removal.roots, node))
-                removal.others.push_back(node);
-        }
+        const NodeRemoval removal = removalOf(m_reader, cut.hidden, cut.hidden);
         notifyObservers([&](ProjectModelObserver &observer) { observer.nodesAboutToBeRemoved(removal); });
         notifyObservers([&](ProjectModelObserver &observer) { observer.nodesRemoved(removal); });
     }
@@ -422,13 +429,7 @@ void ChangeSetApplier::notifyObservers(Function &&function, InstanceNotifierTurn
 
 NodeRemoval ChangeSetApplier::removalRecord(const ChangeSetEffects &effects) const
 {
-    NodeRemoval removal;
-    removal.roots = topmostNodes(m_reader, effects.directlyRemovedNodes);
-    for (NodeId node : sortedUnique(effects.removedNodes)) {
-        if (!std::ranges::binary_search(removal.roots, node))
-            removal.others.push_back(node);
-    }
-    return removal;
+    return removalOf(m_reader, effects.directlyRemovedNodes, effects.removedNodes);
 }
 
 void ChangeSetApplier::report(const ChangeSetEffects &effects, const NodeRemoval &removal) const
