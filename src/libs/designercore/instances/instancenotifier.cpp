@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Instances {
@@ -127,6 +128,54 @@ std::vector<PropertyId> InstanceNotifier::boundTo(PropertyId property) const
     return found;
 }
 
+// An item given a parent goes last among its children in the puppets, and
+// right before the sibling named with it. A layer made or brought back
+// before others (a create before a sibling, the undo of a removal) is
+// named with the layer that follows it in the file, so that a component's
+// instances draw its layers in the file's order. The layers under a parent
+// made in the same step follow one another; only the others ask the file.
+// Placed last first, each one's follower is in place when it comes.
+void InstanceNotifier::placeAmongSiblings(std::span<const CreatedObject> objects,
+                                          std::vector<Puppet::ReparentEntry> &reparents) const
+{
+    std::unordered_set<std::int32_t> made;
+    made.reserve(objects.size());
+    for (const CreatedObject &object : objects)
+        made.insert(object.id.internalId());
+
+    struct Placed
+    {
+        const CreatedObject *object;
+        NodeId next;
+    };
+    std::vector<Placed> placed;
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> underMade;
+    for (const CreatedObject &object : objects) {
+        if (isPropertyParent(object.parent))
+            continue;
+        const std::int32_t parent = parentNodeOf(object.parent).internalId();
+        if (parent && made.contains(parent)) {
+            underMade[parent].push_back(placed.size());
+            placed.push_back({&object, {}});
+        } else {
+            placed.push_back({&object, m_storage ? m_storage->nextStoredSibling(object.id) : NodeId{}});
+        }
+    }
+    for (auto &[parent, indices] : underMade) {
+        std::ranges::sort(indices, {}, [&](std::size_t index) { return placed[index].object->orderIndex; });
+        for (std::size_t at = 0; at + 1 < indices.size(); ++at)
+            placed[indices[at]].next = placed[indices[at + 1]].object->id;
+    }
+    std::ranges::sort(placed, std::ranges::greater{}, [](const Placed &entry) { return entry.object->orderIndex; });
+    for (const Placed &entry : placed) {
+        // A page's layer without a follower goes last in the content root.
+        if (!entry.object->parent && !entry.next.isValid())
+            continue;
+        reparents.push_back({entry.object->id.internalId(), 0, static_cast<Puppet::PropertyKey>(entry.object->parent),
+                             objectIdOrZero(entry.next)});
+    }
+}
+
 void InstanceNotifier::objectsCreated(std::span<const CreatedObject> objects, std::span<const WrittenProperty> properties)
 {
     if (!m_server)
@@ -135,9 +184,10 @@ void InstanceNotifier::objectsCreated(std::span<const CreatedObject> objects, st
     command.instances.reserve(objects.size());
     for (const CreatedObject &object : objects) {
         command.instances.push_back({object.id.internalId(), object.typeId.internalId()});
-        if (object.parent >> 32)
+        if (object.parent >> 32 && isPropertyParent(object.parent))
             command.reparents.push_back({object.id.internalId(), 0, static_cast<Puppet::PropertyKey>(object.parent), 0});
     }
+    placeAmongSiblings(objects, command.reparents);
     if (m_storage)
         nameProjectTypes(*m_storage, command.instances);
     for (const WrittenProperty &property : properties) {

@@ -11,6 +11,7 @@
 
 namespace QmlPuppetCommunication {
 class NodeInstanceServerInterface;
+struct ReparentEntry;
 }
 
 namespace DesignerCore {
@@ -61,6 +62,8 @@ private:
     // The value as the puppets get it; empty when it is not sent at all.
     std::optional<QmlPuppetCommunication::PropertyValue> sendableValue(const QmlPuppetCommunication::PropertyValue &value);
     void sendImageOf(DesignerCore::AssetId asset);
+    void placeAmongSiblings(std::span<const DesignerCore::CreatedObject> objects,
+                            std::vector<QmlPuppetCommunication::ReparentEntry> &reparents) const;
     // The value the puppets show for a property holding `value`.
     QmlPuppetCommunication::PropertyValue shownValue(const QmlPuppetCommunication::PropertyValue &value) const;
     // Every property bound to the property, down each chain of bindings.

@@ -186,7 +186,8 @@ TEST_F(InstanceNotifierTest, StructureChangesBecomeSceneCommandsForObjectsOnly)
                             std::format("addToScene [{}:396] [{} 0.0>{}.0 0] []", r, r, i),
                             std::format("reparentInstances [{} {}.0>0.0 0]", r, i),
                             std::format("removeInstances [{}]", i),
-                            std::format("addToScene [{}:204] [] []", i)));
+                            // Brought back before the rectangle, as the page has it.
+                            std::format("addToScene [{}:204] [{} 0.0>0.0 {}] []", i, i, r)));
 }
 
 // The puppets follow no binding: a bound property goes as the value at its
@@ -335,4 +336,287 @@ TEST_F(InstanceNotifierTest, AnObjectBroughtBackIntoAPropertyIsNotTakenAwayByIts
                                           g, shapeFill, g + 1, g);
     const std::string removed = std::format("removeInstances [{}, {}]", g, g + 1);
     EXPECT_THAT(log, ElementsAre(added, removed, "removeProperties [" + shapeFill + "]", added));
+}
+
+namespace {
+
+// The render processes' tree of items as the commands build it: an item
+// given a parent goes last among its children, or right before the sibling
+// named with it when that one shares the parent; an item without a parent
+// goes last in the content root, which holds every page's top layers.
+class RenderedTree final : public Puppet::NodeInstanceServerInterface
+{
+public:
+    static constexpr int Root = 0;
+    // Held by a property of its parent, not among its children.
+    static constexpr int InProperty = -1;
+
+    void createScene(const Puppet::CreateScene &command) override
+    {
+        parents.clear();
+        children.clear();
+        add(command.instances, command.reparents);
+    }
+    void addToScene(const Puppet::AddToScene &command) override { add(command.instances, command.reparents); }
+    void reparentInstances(const Puppet::ReparentInstances &command) override
+    {
+        for (const Puppet::ReparentEntry &entry : command.reparents)
+            reparent(entry);
+    }
+    void removeInstances(const Puppet::RemoveInstances &command) override
+    {
+        for (const std::int32_t id : command.instanceIds) {
+            detach(id);
+            parents.erase(id);
+        }
+    }
+    void changeValues(const Puppet::ChangeValues &) override {}
+    void removeProperties(const Puppet::RemoveProperties &) override {}
+    void synchronize(const Puppet::Synchronize &) override {}
+    void addImage(const Puppet::AddImage &) override {}
+    void removeImage(const Puppet::RemoveImage &) override {}
+
+    std::vector<int> childrenOf(int parent) const
+    {
+        const auto found = children.find(parent);
+        return found == children.end() ? std::vector<int>{} : found->second;
+    }
+
+    std::map<int, int> parents;
+
+private:
+    void add(const std::vector<Puppet::InstanceEntry> &instances, const std::vector<Puppet::ReparentEntry> &reparents)
+    {
+        std::vector<int> made;
+        for (const Puppet::InstanceEntry &entry : instances) {
+            if (parents.emplace(entry.instanceId, InProperty - 1).second)
+                made.push_back(entry.instanceId);
+        }
+        for (const Puppet::ReparentEntry &entry : reparents)
+            reparent(entry);
+        for (const int id : made) {
+            if (parents[id] == InProperty - 1)
+                attach(id, Root);
+        }
+    }
+
+    void reparent(const Puppet::ReparentEntry &entry)
+    {
+        if (!parents.contains(entry.instanceId))
+            return;
+        detach(entry.instanceId);
+        const int parent = Puppet::instanceIdOf(entry.newParent);
+        if (Puppet::propertyNameIdOf(entry.newParent) != 0) {
+            parents[entry.instanceId] = InProperty;
+            return;
+        }
+        attach(entry.instanceId, parents.contains(parent) ? parent : Root);
+        const auto sibling = parents.find(entry.siblingInstanceId);
+        if (entry.siblingInstanceId > 0 && sibling != parents.end() && sibling->second == parents[entry.instanceId]) {
+            std::vector<int> &list = children[sibling->second];
+            std::erase(list, entry.instanceId);
+            list.insert(std::ranges::find(list, entry.siblingInstanceId), entry.instanceId);
+        }
+    }
+
+    void attach(int id, int parent)
+    {
+        parents[id] = parent;
+        children[parent].push_back(id);
+    }
+
+    void detach(int id)
+    {
+        const auto found = parents.find(id);
+        if (found != parents.end() && found->second >= Root)
+            std::erase(children[found->second], id);
+    }
+
+    std::map<int, std::vector<int>> children;
+};
+
+class RenderedOrderTest : public DesignerCoreTest::DatabaseTest
+{
+protected:
+    RenderedOrderTest()
+    {
+        resources = std::make_unique<ProjectResources>(filePath("Project.orvex"), &observers, &notifier, context);
+        currentStorage = &resources->storage();
+        notifier.setStorage(currentStorage);
+        model.attachProject(resources->storage(), resources->cacheStorage());
+        ProjectModelTransaction transaction{model, "Page"};
+        page = model.createPage(pageRequest("Home"));
+    }
+    ~RenderedOrderTest() override
+    {
+        if (model.hasProject())
+            model.detachProject();
+    }
+
+    ObjectCreationRequest request(Placement placement, NodeKind kind = NodeKind::Object, int children = 0) const
+    {
+        ObjectCreationRequest made;
+        made.typeId = BuiltinIds::Type::RectangleShape;
+        made.kind = static_cast<std::uint32_t>(kind);
+        made.placement = placement;
+        for (int index = 0; index < children; ++index)
+            made.children.push_back({.typeId = BuiltinIds::Type::RectangleShape});
+        return made;
+    }
+
+    ObjectId create(Placement placement, NodeKind kind = NodeKind::Object, int children = 0)
+    {
+        ProjectModelTransaction transaction{model, "Create"};
+        return model.createObjects(request(placement, kind, children));
+    }
+
+    // Each object the file holds is under the parent the file gives it and
+    // in the file's order among its siblings; a page's layers keep the
+    // page's order among the content root's items.
+    std::vector<std::string> differences() const
+    {
+        std::vector<std::string> found;
+        std::set<int> shown;
+        const SceneObjectStream scene = currentStorage->sceneObjects();
+        while (const std::optional<SceneObject> object = scene.next(scene.context))
+            shown.insert(object->id.internalId());
+        scene.close(scene.context);
+        std::set<int> held;
+        for (const auto &[id, parent] : rendered.parents)
+            held.insert(id);
+        if (held != shown)
+            found.push_back(std::format("the render processes hold {}, the file {}", list(held), list(shown)));
+        const auto compare = [&](NodeId parent, const std::vector<int> &got) {
+            std::vector<int> expected;
+            for (const NodeId child : currentStorage->childNodes(parent))
+                expected.push_back(child.internalId());
+            if (got != expected)
+                found.push_back(std::format("under {}: {}, the file {}", parent.internalId(), list(got), list(expected)));
+        };
+        for (const int id : shown) {
+            if (rendered.parents.contains(id) && rendered.parents.at(id) != RenderedTree::InProperty)
+                compare(NodeId{id}, rendered.childrenOf(id));
+        }
+        std::vector<int> onPage;
+        for (const int id : rendered.childrenOf(RenderedTree::Root)) {
+            if (currentStorage->parentNode(NodeId{id}) == page)
+                onPage.push_back(id);
+        }
+        compare(page, onPage);
+        return found;
+    }
+
+    RenderedTree rendered;
+    Instances::InstanceNotifier notifier{&rendered, {"image/png"}};
+    ProjectModelObservers observers;
+    ProjectStorageInterface *currentStorage = nullptr;
+    SceneHandOver sceneHandOver{&notifier};
+    ProjectModel model{&currentStorage, &observers, &sceneHandOver, &notifier};
+    ProjectActivationContext context{std::filesystem::path(filePath("cache"))};
+    std::unique_ptr<ProjectResources> resources;
+    PageId page;
+};
+
+} // namespace
+
+// Whatever way a layer comes before others, made or brought back, the render
+// processes stack it where the file does: a component's instances draw its
+// layers in their order.
+TEST_F(RenderedOrderTest, LayersMadeOrBroughtBackBeforeOthersStackWhereTheFileHasThem)
+{
+    const ObjectId frame = create(Placement::under(page), NodeKind::Frame, 3);
+    const NodeIds inFrame = currentStorage->childNodes(frame);
+    const NodeId first = inFrame.front(), middle = inFrame[1], last = inFrame.back();
+    const ObjectId onPage = create(Placement::under(page));
+    ASSERT_THAT(differences(), IsEmpty());
+
+    const auto removed = [&](std::vector<NodeId> nodes) {
+        return [this, nodes] {
+            ProjectModelTransaction transaction{model, "Remove"};
+            model.removeNodes(nodes);
+        };
+    };
+    const auto undone = [&](std::function<void()> step) {
+        return [this, step] {
+            step();
+            model.undo();
+        };
+    };
+    const struct
+    {
+        const char *way;
+        std::function<void()> step;
+    } ways[] = {
+        {"made before the first layer of a frame", [&] { create(Placement::before(first)); }},
+        {"made before a layer in the middle", [&] { create(Placement::before(middle)); }},
+        {"made before a layer of the page", [&] { create(Placement::before(frame)); }},
+        {"made with children before a layer", [&] { create(Placement::before(last), NodeKind::Frame, 2); }},
+        {"several made in one call, before the same layer and at the end",
+         [&] {
+             ProjectModelTransaction transaction{model, "Create"};
+             model.createObjects(request(Placement::before(middle)));
+             model.createObjects(request(Placement::before(middle)));
+             model.createObjects(request(Placement::under(frame)));
+             model.createObjects(request(Placement::before(first)));
+         }},
+        {"a layer in the middle removed and brought back", undone(removed({middle}))},
+        {"the first and the last removed and brought back", undone(removed({first, last}))},
+        {"two neighbours in the middle removed and brought back",
+         [&] {
+             const NodeIds children = currentStorage->childNodes(frame);
+             undone(removed({children[1], children[2]}))();
+         }},
+        {"a frame and a layer after it on the page removed and brought back", undone(removed({frame, onPage}))},
+        {"a layer made before another, undone and done again",
+         [&] {
+             create(Placement::before(first));
+             model.undo();
+             model.redo();
+         }},
+        {"layers moved before others, their frame removed and brought back",
+         [&] {
+             {
+                 ProjectModelTransaction transaction{model, "Move"};
+                 const NodeId moved[] = {last};
+                 model.moveNodesBefore(moved, first);
+             }
+             undone(removed({frame}))();
+         }},
+        {"several moved before one in one step, undone and done again",
+         [&] {
+             const NodeIds children = currentStorage->childNodes(frame);
+             const NodeId moved[] = {children.back(), children[children.size() - 2], children[1]};
+             {
+                 ProjectModelTransaction transaction{model, "Move"};
+                 model.moveNodesBefore(moved, children.front());
+             }
+             EXPECT_THAT(differences(), IsEmpty());
+             model.undo();
+             EXPECT_THAT(differences(), IsEmpty());
+             model.redo();
+         }},
+        {"several moved into a frame from the page and back in one step",
+         [&] {
+             const ObjectId other = create(Placement::under(page), NodeKind::Frame, 2);
+             const NodeIds children = currentStorage->childNodes(frame);
+             const NodeId moved[] = {children[2], onPage, children[0]};
+             {
+                 ProjectModelTransaction transaction{model, "Move"};
+                 model.moveNodesUnder(moved, other);
+             }
+             EXPECT_THAT(differences(), IsEmpty());
+             model.undo();
+         }},
+        {"a removal rolled back",
+         [&] {
+             ProjectModelTransaction transaction{model, "Remove"};
+             const NodeId nodes[] = {first};
+             model.removeNodes(nodes);
+             transaction.rollback();
+         }},
+    };
+    for (const auto &entry : ways) {
+        entry.step();
+        EXPECT_THAT(differences(), IsEmpty()) << entry.way;
+    }
 }

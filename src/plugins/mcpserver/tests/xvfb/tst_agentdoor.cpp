@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QDirIterator>
+#include <QImage>
 #include <QJsonObject>
 #include <QProcess>
 
@@ -149,6 +150,70 @@ protected:
     HttpClient client;
     int requestId = 0;
 };
+
+// A layer an agent makes before others in a component is drawn beneath them
+// in the component's instances too, as the file stacks it: the render
+// processes put every new layer on top of its siblings.
+TEST_F(AgentDoor, ALayerMadeBeforeOthersInAComponentIsDrawnBeneathThemInItsInstance)
+{
+    const int card = nextObjectId();
+    const int instance = card + 3;
+    const auto square = [&](std::string_view op, std::string_view name, int at, int size, std::string_view colour,
+                            std::string_view place) {
+        return std::format(R"({{"op":"{}","typeName":"{}","displayName":"{}",{},"properties":{{"x":{},"y":{},)"
+                           R"("width":{},"height":{},"fillColor":"{}","strokeWidth":0}}}})",
+                           op, Rectangle, name, place, at, at, size, size, colour);
+    };
+    const std::string inCard = std::format(R"("parentId":{})", card);
+    const ToolAnswer made = apply(
+        std::format(R"({{"op":"create_object","typeName":"{}","displayName":"Card","parentId":{},"kind":"frame",)"
+                    R"("properties":{{"width":100,"height":100,"fillColor":"#ffffff","strokeWidth":0}}}},)",
+                    Rectangle, page.internalId())
+        + square("create_object", "Red", 0, 60, "#ff0000", inCard) + ","
+        + square("create_object", "Blue", 20, 60, "#0000ff", inCard)
+        + std::format(R"(,{{"op":"change_to_component","objectId":{},"name":"Card"}},)"
+                      R"({{"op":"create_object","typeName":"Page1.Card","displayName":"Instance","parentId":{},)"
+                      R"("properties":{{"x":300}}}})",
+                      card, page.internalId()));
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+
+    // The colour at a point of the picture, in hundredths of its size.
+    const auto colourAt = [&](int node, int x, int y) {
+        const ToolAnswer picture = call("get_instance_image", std::format(R"({{"nodeId":{}}})", node));
+        const QJsonArray content = QJsonDocument::fromJson(QByteArray::fromStdString(picture.body))
+                                       .object()["result"].toObject()["content"].toArray();
+        for (const QJsonValue item : content) {
+            if (item["type"].toString() != "image")
+                continue;
+            const QImage image = QImage::fromData(QByteArray::fromBase64(item["data"].toString().toLatin1()), "PNG");
+            if (!image.isNull())
+                return image.pixelColor(x * image.width() / 100, y * image.height() / 100).name().toStdString();
+        }
+        return std::string("no picture");
+    };
+    const auto becomes = [&](int node, int x, int y, std::string_view colour) {
+        std::string seen;
+        const bool became = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            seen = colourAt(node, x, y);
+            return seen == colour;
+        });
+        EXPECT_TRUE(became) << node << " at " << x << "," << y << " shows " << seen << ", not " << colour;
+        return became;
+    };
+    ASSERT_TRUE(becomes(instance, 50, 50, "#0000ff"));
+
+    // Green, made before Red, lies beneath both: it shows only where they
+    // leave it uncovered.
+    const ToolAnswer before = apply(square("create_object_before", "Green", 10, 80, "#00ff00",
+                                           std::format(R"("beforeSibling":{})", card + 1)));
+    ASSERT_FALSE(before.isError) << before.error.toStdString();
+    ASSERT_TRUE(becomes(instance, 85, 85, "#00ff00"));
+    for (const int node : {card, instance}) {
+        EXPECT_EQ(colourAt(node, 15, 15), "#ff0000") << node;
+        EXPECT_EQ(colourAt(node, 50, 50), "#0000ff") << node;
+    }
+    program.saveScreen("agent-layer-made-before-others-in-a-component.png");
+}
 
 // Ids a call names that do not exist before the change that names them, the
 // id the new object is about to get among them, are refused; the program
