@@ -7,6 +7,8 @@
 #include <designercore/model/propertyvalue.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectresources.h>
+#include <designercore/projectstorage/scenehandover.h>
+#include <designercore/testsupport/renderedscene.h>
 #include <sqlite/sqlitereadstatement.h>
 
 #include <cstdio>
@@ -37,20 +39,23 @@ inline void restore(const std::string &start, const std::string &path)
         fs::copy_file(start + "-wal", path + "-wal");
 }
 
-// One open project file and its model, as the program sets them up.
+// One open project file and its model, as the program sets them up, with
+// what the render processes would be told kept as they would build it.
 struct Session
 {
     explicit Session(const std::string &path)
     {
-        resources = std::make_unique<DesignerCore::ProjectResources>(path, &observers, nullptr,
+        resources = std::make_unique<DesignerCore::ProjectResources>(path, &observers, &notifier,
                                                                      DesignerCore::ProjectActivationContext{});
         current = &resources->storage();
+        notifier.setStorage(current);
         model.attachProject(resources->storage(), resources->cacheStorage());
     }
 
     ~Session()
     {
         model.detachProject();
+        notifier.setStorage(nullptr);
         current = nullptr;
     }
 
@@ -64,10 +69,27 @@ struct Session
     }
 
     DesignerCore::ProjectModelObservers observers;
+    DesignerCoreTesting::RenderedScene rendered;
+    Instances::InstanceNotifier notifier{&rendered, {"image/png"}};
+    DesignerCore::SceneHandOver handOver{&notifier};
     std::unique_ptr<DesignerCore::ProjectResources> resources;
     DesignerCore::ProjectStorageInterface *current = nullptr;
-    DesignerCore::ProjectModel model{&current, &observers, nullptr, nullptr};
+    DesignerCore::ProjectModel model{&current, &observers, &handOver, &notifier};
 };
+
+// The render processes, told each change, hold what a scene handed over
+// anew from the file would give them.
+inline void checkRenderedScene(Session &session, const std::string &input)
+{
+    const std::vector<std::string> differences = DesignerCoreTesting::differencesFromTheFile(session.rendered,
+                                                                                             *session.current);
+    if (!differences.empty()) {
+        std::string detail = input;
+        for (const std::string &difference : differences)
+            detail += "\n" + difference;
+        fail("the render processes hold another scene than the file", detail);
+    }
+}
 
 // The file passes SQLite's integrity and foreign key checks; `input` names
 // what was done to it in the report.

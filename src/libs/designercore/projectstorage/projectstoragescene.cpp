@@ -46,7 +46,12 @@ std::optional<SceneObject> nextSceneObject(void *context)
             return std::nullopt;
     } while (isHidden(data, statement.fetchValue<ObjectId>(0)));
     const long long parentId = statement.fetchLongLongValue(2);
-    const ObjectId parentObject = parentObjectOf(parentId);
+    ObjectId parentObject = parentObjectOf(parentId);
+    // A layer a damaged tree strands stands at the top of the page it is
+    // shown on, as in the child lists; under its stored parent a cycle
+    // would break wherever its last row came.
+    if (parentObject.isValid() && !data.strandedRoots.empty() && data.isStranded(statement.fetchValue<ObjectId>(0)))
+        parentObject = {};
     // A property object (a gradient, say) belongs to its property, not to
     // the parent's children.
     const std::uint32_t parentProperty = parentObject.isValid() ? static_cast<std::uint32_t>(parentId) : 0;

@@ -2,6 +2,7 @@
 #include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <designercore/instances/instancenotifier.h>
+#include <designercore/testsupport/renderedscene.h>
 
 #include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
 #include <systemstorage/builtinids.h>
@@ -340,101 +341,6 @@ TEST_F(InstanceNotifierTest, AnObjectBroughtBackIntoAPropertyIsNotTakenAwayByIts
 
 namespace {
 
-// The render processes' tree of items as the commands build it: an item
-// given a parent goes last among its children, or right before the sibling
-// named with it when that one shares the parent; an item without a parent
-// goes last in the content root, which holds every page's top layers.
-class RenderedTree final : public Puppet::NodeInstanceServerInterface
-{
-public:
-    static constexpr int Root = 0;
-    // Held by a property of its parent, not among its children.
-    static constexpr int InProperty = -1;
-
-    void createScene(const Puppet::CreateScene &command) override
-    {
-        parents.clear();
-        children.clear();
-        add(command.instances, command.reparents);
-    }
-    void addToScene(const Puppet::AddToScene &command) override { add(command.instances, command.reparents); }
-    void reparentInstances(const Puppet::ReparentInstances &command) override
-    {
-        for (const Puppet::ReparentEntry &entry : command.reparents)
-            reparent(entry);
-    }
-    void removeInstances(const Puppet::RemoveInstances &command) override
-    {
-        for (const std::int32_t id : command.instanceIds) {
-            detach(id);
-            parents.erase(id);
-        }
-    }
-    void changeValues(const Puppet::ChangeValues &) override {}
-    void removeProperties(const Puppet::RemoveProperties &) override {}
-    void synchronize(const Puppet::Synchronize &) override {}
-    void addImage(const Puppet::AddImage &) override {}
-    void removeImage(const Puppet::RemoveImage &) override {}
-
-    std::vector<int> childrenOf(int parent) const
-    {
-        const auto found = children.find(parent);
-        return found == children.end() ? std::vector<int>{} : found->second;
-    }
-
-    std::map<int, int> parents;
-
-private:
-    void add(const std::vector<Puppet::InstanceEntry> &instances, const std::vector<Puppet::ReparentEntry> &reparents)
-    {
-        std::vector<int> made;
-        for (const Puppet::InstanceEntry &entry : instances) {
-            if (parents.emplace(entry.instanceId, InProperty - 1).second)
-                made.push_back(entry.instanceId);
-        }
-        for (const Puppet::ReparentEntry &entry : reparents)
-            reparent(entry);
-        for (const int id : made) {
-            if (parents[id] == InProperty - 1)
-                attach(id, Root);
-        }
-    }
-
-    void reparent(const Puppet::ReparentEntry &entry)
-    {
-        if (!parents.contains(entry.instanceId))
-            return;
-        detach(entry.instanceId);
-        const int parent = Puppet::instanceIdOf(entry.newParent);
-        if (Puppet::propertyNameIdOf(entry.newParent) != 0) {
-            parents[entry.instanceId] = InProperty;
-            return;
-        }
-        attach(entry.instanceId, parents.contains(parent) ? parent : Root);
-        const auto sibling = parents.find(entry.siblingInstanceId);
-        if (entry.siblingInstanceId > 0 && sibling != parents.end() && sibling->second == parents[entry.instanceId]) {
-            std::vector<int> &list = children[sibling->second];
-            std::erase(list, entry.instanceId);
-            list.insert(std::ranges::find(list, entry.siblingInstanceId), entry.instanceId);
-        }
-    }
-
-    void attach(int id, int parent)
-    {
-        parents[id] = parent;
-        children[parent].push_back(id);
-    }
-
-    void detach(int id)
-    {
-        const auto found = parents.find(id);
-        if (found != parents.end() && found->second >= Root)
-            std::erase(children[found->second], id);
-    }
-
-    std::map<int, std::vector<int>> children;
-};
-
 class RenderedOrderTest : public DesignerCoreTest::DatabaseTest
 {
 protected:
@@ -470,43 +376,12 @@ protected:
         return model.createObjects(request(placement, kind, children));
     }
 
-    // Each object the file holds is under the parent the file gives it and
-    // in the file's order among its siblings; a page's layers keep the
-    // page's order among the content root's items.
     std::vector<std::string> differences() const
     {
-        std::vector<std::string> found;
-        std::set<int> shown;
-        const SceneObjectStream scene = currentStorage->sceneObjects();
-        while (const std::optional<SceneObject> object = scene.next(scene.context))
-            shown.insert(object->id.internalId());
-        scene.close(scene.context);
-        std::set<int> held;
-        for (const auto &[id, parent] : rendered.parents)
-            held.insert(id);
-        if (held != shown)
-            found.push_back(std::format("the render processes hold {}, the file {}", list(held), list(shown)));
-        const auto compare = [&](NodeId parent, const std::vector<int> &got) {
-            std::vector<int> expected;
-            for (const NodeId child : currentStorage->childNodes(parent))
-                expected.push_back(child.internalId());
-            if (got != expected)
-                found.push_back(std::format("under {}: {}, the file {}", parent.internalId(), list(got), list(expected)));
-        };
-        for (const int id : shown) {
-            if (rendered.parents.contains(id) && rendered.parents.at(id) != RenderedTree::InProperty)
-                compare(NodeId{id}, rendered.childrenOf(id));
-        }
-        std::vector<int> onPage;
-        for (const int id : rendered.childrenOf(RenderedTree::Root)) {
-            if (currentStorage->parentNode(NodeId{id}) == page)
-                onPage.push_back(id);
-        }
-        compare(page, onPage);
-        return found;
+        return DesignerCoreTesting::differencesFromTheFile(rendered, *currentStorage);
     }
 
-    RenderedTree rendered;
+    DesignerCoreTesting::RenderedScene rendered;
     Instances::InstanceNotifier notifier{&rendered, {"image/png"}};
     ProjectModelObservers observers;
     ProjectStorageInterface *currentStorage = nullptr;

@@ -1,5 +1,6 @@
 #include <designercore/testsupport/designercoretesthelpers.h>
 
+#include <designercore/instances/instancenotifier.h>
 #include <designercore/model/exceptions.h>
 #include <designercore/projectstorage/nodeplacement.h>
 #include <designercore/projectstorage/projectcachepath.h>
@@ -14,6 +15,7 @@
 
 #include <systemstorage/builtinids.h>
 #include <designercore/testsupport/damagedprojects.h>
+#include <designercore/testsupport/renderedscene.h>
 #include <testsupport/eventloop.h>
 #include <testsupport/files.h>
 #include <testsupport/messagecapture.h>
@@ -28,6 +30,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <array>
 #include <filesystem>
 #include <format>
 #include <functional>
@@ -843,6 +846,7 @@ struct ModelOnFile
         : resources{path, &observers, &notifier, context}
     {
         current = &resources.storage();
+        notifier.setStorage(current);
         model.attachProject(resources.storage(), resources.cacheStorage());
         const SceneObjectStream scene = storage().sceneObjects();
         while (const std::optional<SceneObject> object = scene.next(scene.context))
@@ -854,11 +858,15 @@ struct ModelOnFile
     {
         model.removeObserver(&told);
         model.detachProject();
+        notifier.setStorage(nullptr);
     }
     ProjectStorage &storage() { return resources.storage(); }
+    // Where what the render processes were told differs from the file.
+    std::vector<std::string> renderedDifferences() { return DesignerCoreTesting::differencesFromTheFile(rendered, storage()); }
 
     ProjectModelObservers observers;
-    ProjectModelInstanceNotifier notifier;
+    DesignerCoreTesting::RenderedScene rendered;
+    Instances::InstanceNotifier notifier{&rendered, {"image/png"}};
     SceneHandOver handOver{&notifier};
     ProjectStorageInterface *current = nullptr;
     ProjectModel model{&current, &observers, &handOver, &notifier};
@@ -994,6 +1002,7 @@ TEST_F(ProjectResourcesTest, LayersMovedOutOfTheCutOrBackIntoItShowAsTheFileNowN
         EXPECT_EQ(listed(), expected) << step.way;
         EXPECT_EQ(told.faults, std::vector<std::string>{}) << step.way;
         told.faults.clear();
+        EXPECT_EQ(opened.renderedDifferences(), std::vector<std::string>{}) << step.way;
         // The frames from F0 down as far as the file now shows them.
         int shown = 0;
         while (shown < Frames && expected.contains(frames.at(shown).internalId()))
@@ -1032,8 +1041,49 @@ TEST_F(ProjectResourcesTest, AStrandedLayerMovedAndMovedBackIsToldOfWhereItIsSho
             step();
             EXPECT_EQ(opened.told.faults, std::vector<std::string>{}) << way;
             opened.told.faults.clear();
+            EXPECT_EQ(opened.renderedDifferences(), std::vector<std::string>{}) << way;
             EXPECT_EQ(opened.storage().parentNode(card.front()), NodeId{page}) << way;
         }
+    }
+}
+
+// Layers on a parent cycle that another program wrote are shown with the
+// cycle broken at its smallest layer, which stands at the top of the first
+// page. The render processes get them so too, whatever the order of the
+// cycle: handed over as the file has them, the cycle broke where its last
+// row came, and a layer was drawn inside another than the panels show.
+TEST_F(ProjectResourcesTest, LayersOnAParentCycleReachTheRenderProcessesAsThePanelsShowThem)
+{
+    TestSupport::DamagedProjects files(filePath("made"));
+    const PageId page = files.ids().page;
+    for (const auto &[name, parentOf] : std::vector<std::pair<std::string, std::array<int, 3>>>{
+             {"each in the next", {1, 2, 0}}, {"each in the one before", {2, 0, 1}}}) {
+        SCOPED_TRACE(name);
+        const std::string path = filePath((name + ".orvex").c_str());
+        ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
+        std::vector<NodeId> frames;
+        {
+            auto resources = open(path);
+            ProjectStorage &storage = resources->storage();
+            storage.beginTransaction();
+            for (int index = 0; index < 3; ++index) {
+                frames.push_back(storage
+                                     .createObject({.typeId = BuiltinIds::Type::Rectangle,
+                                                    .kind = 1,
+                                                    .placement = Placement::under(page),
+                                                    .displayName = Utils::ShortString{std::format("F{}", index)}})
+                                     .objectIds.front());
+            }
+            storage.commitTransaction("Frames");
+        }
+        for (int index = 0; index < 3; ++index) {
+            writeAsAnotherProgram(path, std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}",
+                                                    frames[parentOf[index]].internalId(), frames[index].internalId()));
+        }
+
+        ModelOnFile opened{path, context};
+        EXPECT_EQ(opened.storage().parentNode(frames.front()), NodeId{page});
+        EXPECT_EQ(opened.renderedDifferences(), std::vector<std::string>{});
     }
 }
 

@@ -7,7 +7,8 @@
 //
 // After each paste the file passes its integrity and foreign key checks,
 // every stored value reads as its kind and keeps to the range a paste is
-// checked against, and the project opens again; a paste the command refuses
+// checked against, the render processes, told the paste, hold the scene the
+// file now gives them, and the project opens again; a paste the command refuses
 // leaves the layers, assets and undo history as they were.
 
 #include <assets/assetimport.h>
@@ -129,6 +130,7 @@ Fixture &fixture()
 void checkFile(Session &session, const std::string &input)
 {
     ProjectFileFuzzing::checkIntegrity(session, input);
+    ProjectFileFuzzing::checkRenderedScene(session, input);
     ProjectFileFuzzing::forEachStoredValue(session, input, [&](std::uint32_t declaration, const std::string &name,
                                                                const DC::PropertyValue &stored) {
         if (const auto refusal = DC::keptValueRefusal(DC::PropertyDeclarationId::create(declaration), name,

@@ -5,9 +5,12 @@
 // the id that many steps ahead of the last one handed out, so a change can
 // name an object it or a later change makes.
 //
+// A line "undo" or "redo" is the designer's step between two calls.
+//
 // After each call the program has answered with a tools/call result, the
-// file passes its integrity and foreign key checks, and every stored value
-// and name keeps to the rules the tools check values by.
+// file passes its integrity and foreign key checks, every stored value and
+// name keeps to the rules the tools check values by, and the render
+// processes, told each change, hold the scene the file now gives them.
 
 #include <mcpserver/commands.h>
 #include <mcpserver/valuerules.h>
@@ -171,6 +174,7 @@ std::string withIds(std::string_view arguments, const std::vector<long long> &id
 void checkFile(Session &session, const std::string &call)
 {
     ProjectFileFuzzing::checkIntegrity(session, call);
+    ProjectFileFuzzing::checkRenderedScene(session, call);
 
     const auto checked = [&](std::string_view what, auto check) {
         try {
@@ -219,6 +223,22 @@ std::string call(Fixture &f, Session &session, std::string_view tool, const std:
     collectIds(answerOf(text, answer), ids);
     checkFile(session, text);
     return answer;
+}
+
+// The designer's undo or redo between two calls; one that fails is told the
+// designer, as the program does, and leaves the file as sound as a call.
+void designerStep(Fixture &f, Session &session, const std::string &step)
+{
+    f.watchdog.begin(step);
+    try {
+        if (step == "undo")
+            session.model.undo();
+        else
+            session.model.redo();
+    } catch (const std::exception &) {
+    }
+    f.watchdog.end();
+    checkFile(session, step);
 }
 
 // The starting project, made through the tools: @0 a page, @1 a frame on
@@ -284,6 +304,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<long long> ids = f.startIds;
     int calls = 0;
     for (const QByteArray &line : FuzzSupport::bytesOf(data, size).split('\n')) {
+        if (line == "undo" || line == "redo") {
+            if (++calls > MostCalls)
+                break;
+            designerStep(f, session, line.toStdString());
+            continue;
+        }
         const qsizetype space = line.indexOf(' ');
         if (line.isEmpty() || space <= 0)
             continue;
@@ -392,6 +418,13 @@ extern "C" void orvexFuzzSeeds(const char *directory)
         {"removals", apply(R"({"op":"remove_property","objectId":@2,"name":"width"})") + apply(R"({"op":"remove_node","nodeId":@1})")
                          + "get_pages {}\n" + apply(R"({"op":"remove_node","nodeId":@0})") + apply(rect("@0", "Gone"))},
         {"instance-image", "get_instance_image {\"nodeId\":@2}\nget_instance_image {\"nodeId\":@0}\n"},
+        {"designer-steps",
+         apply(std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"Under","beforeSibling":@2}})", r))
+             + apply(R"({"op":"remove_node","nodeId":@2},{"op":"remove_node","nodeId":@3})") + "undo\nundo\nredo\nredo\nundo\n"
+             + apply(R"({"op":"move_node_before","nodeId":@3,"beforeSibling":@5})") + "undo\nredo\n"
+             + apply(R"({"op":"change_to_component","objectId":@1,"name":"Card"})")
+             + apply(R"({"op":"create_object","typeName":"Page1.Card","displayName":"Copy","parentId":@0})") + "undo\nundo\nredo\n"
+             + set("@2", "x", R"({"object":@4,"property":"width"})") + set("@4", "width", "70") + "undo\nundo\nredo\n"},
     };
     for (const auto &[name, text] : seeds)
         FuzzSupport::writeSeed(directory, name + ".txt", QByteArray::fromStdString(text));
