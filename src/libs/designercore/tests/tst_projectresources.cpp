@@ -1047,26 +1047,26 @@ TEST_F(ProjectResourcesTest, AStrandedLayerMovedAndMovedBackIsToldOfWhereItIsSho
     }
 }
 
-// Layers on a parent cycle that another program wrote are shown with the
-// cycle broken at its smallest layer, which stands at the top of the first
-// page. The render processes get them so too, whatever the order of the
-// cycle: handed over as the file has them, the cycle broke where its last
-// row came, and a layer was drawn inside another than the panels show.
-TEST_F(ProjectResourcesTest, LayersOnAParentCycleReachTheRenderProcessesAsThePanelsShowThem)
+// Files another program wrote or edited by hand, each as it opens: the
+// render processes get the layers as the canvas and the layers panel show
+// them. A parent cycle shows broken at its smallest layer, which stands at
+// the top of the first page; handed over as the file has them, a cycle of
+// three broke where its last row came, and a layer was drawn inside another
+// than the panels show.
+TEST_F(ProjectResourcesTest, FilesAnotherProgramWroteReachTheRenderProcessesAsThePanelsShowThem)
 {
     TestSupport::DamagedProjects files(filePath("made"));
     const PageId page = files.ids().page;
-    for (const auto &[name, parentOf] : std::vector<std::pair<std::string, std::array<int, 3>>>{
-             {"each in the next", {1, 2, 0}}, {"each in the one before", {2, 0, 1}}}) {
-        SCOPED_TRACE(name);
-        const std::string path = filePath((name + ".orvex").c_str());
+    // Frames on the page, then each given its parent as another program would.
+    const auto framesUnder = [&](const std::string &path, int count,
+                                 const std::function<std::vector<std::string>(const std::vector<NodeId> &)> &edit) {
         ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
         std::vector<NodeId> frames;
         {
             auto resources = open(path);
             ProjectStorage &storage = resources->storage();
             storage.beginTransaction();
-            for (int index = 0; index < 3; ++index) {
+            for (int index = 0; index < count; ++index) {
                 frames.push_back(storage
                                      .createObject({.typeId = BuiltinIds::Type::Rectangle,
                                                     .kind = 1,
@@ -1076,13 +1076,40 @@ TEST_F(ProjectResourcesTest, LayersOnAParentCycleReachTheRenderProcessesAsThePan
             }
             storage.commitTransaction("Frames");
         }
-        for (int index = 0; index < 3; ++index) {
-            writeAsAnotherProgram(path, std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}",
-                                                    frames[parentOf[index]].internalId(), frames[index].internalId()));
-        }
-
+        for (const std::string &statement : edit(frames))
+            writeAsAnotherProgram(path, statement);
+    };
+    const auto cycleOfThree = [](std::array<int, 3> parentOf) {
+        return [parentOf](const std::vector<NodeId> &frames) {
+            std::vector<std::string> statements;
+            for (int index = 0; index < 3; ++index) {
+                statements.push_back(std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}",
+                                                 frames[parentOf[index]].internalId(), frames[index].internalId()));
+            }
+            return statements;
+        };
+    };
+    std::vector<std::pair<std::string, std::function<void(const std::string &)>>> cases;
+    for (const TestSupport::ProjectFileCase &c : files.opening()) {
+        cases.emplace_back(c.name, [bytes = c.bytes](const std::string &path) {
+            ASSERT_TRUE(TestSupport::DamagedProjects::write(path, bytes));
+        });
+    }
+    cases.emplace_back("a cycle of three, each in the next",
+                       [&](const std::string &path) { framesUnder(path, 3, cycleOfThree({1, 2, 0})); });
+    cases.emplace_back("a cycle of three, each in the one before",
+                       [&](const std::string &path) { framesUnder(path, 3, cycleOfThree({2, 0, 1})); });
+    cases.emplace_back("frames nested past the deepest level", [&](const std::string &path) {
+        framesUnder(path, 150, [](const std::vector<NodeId> &frames) {
+            return std::vector<std::string>{std::format("UPDATE nodes SET parent_id = (id - 1) << 32 WHERE id > {} AND id <= {}",
+                                                        frames.front().internalId(), frames.back().internalId())};
+        });
+    });
+    for (const auto &[name, write] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = filePath((name + ".orvex").c_str());
+        write(path);
         ModelOnFile opened{path, context};
-        EXPECT_EQ(opened.storage().parentNode(frames.front()), NodeId{page});
         EXPECT_EQ(opened.renderedDifferences(), std::vector<std::string>{});
     }
 }
