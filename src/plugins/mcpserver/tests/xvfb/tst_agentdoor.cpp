@@ -213,6 +213,12 @@ TEST_F(AgentDoor, ALayerMadeBeforeOthersInAComponentIsDrawnBeneathThemInItsInsta
         EXPECT_EQ(colourAt(node, 50, 50), "#0000ff") << node;
     }
     program.saveScreen("agent-layer-made-before-others-in-a-component.png");
+
+    // Moved to the top, Green covers both.
+    const ToolAnswer moved = apply(std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})", card + 4, card));
+    ASSERT_FALSE(moved.isError) << moved.error.toStdString();
+    EXPECT_TRUE(becomes(instance, 50, 50, "#00ff00"));
+    EXPECT_EQ(colourAt(instance, 15, 15), "#00ff00");
 }
 
 // Ids a call names that do not exist before the change that names them, the
