@@ -271,14 +271,18 @@ void InstanceNotifier::assetAdded(AssetId asset)
 void InstanceNotifier::assetContentChanged(AssetId asset)
 {
     // The new content has an id and so an address of its own: its bytes go
-    // out, then every property showing the asset gets the new address.
+    // out, then every property showing the asset gets the new address, and
+    // so does every property bound to one of them.
     if (!m_server || !m_storage)
         return;
     sendImageOf(asset);
-    const QUrl url = assetImageUrl(*m_storage, asset);
+    const Puppet::PropertyValue url{std::in_place_type<QUrl>, assetImageUrl(*m_storage, asset)};
     Puppet::ChangeValues command;
-    for (PropertyId property : m_storage->fetchPropertyIdsUsingAsset(asset))
-        command.values.push_back({property.internalId(), Puppet::PropertyValue{std::in_place_type<QUrl>, url}});
+    for (PropertyId property : m_storage->fetchPropertyIdsUsingAsset(asset)) {
+        command.values.push_back({property.internalId(), url});
+        for (PropertyId bound : boundTo(property))
+            command.values.push_back({bound.internalId(), url});
+    }
     if (!command.values.empty())
         m_server->changeValues(command);
 }

@@ -341,10 +341,10 @@ TEST_F(InstanceNotifierTest, AnObjectBroughtBackIntoAPropertyIsNotTakenAwayByIts
 
 namespace {
 
-class RenderedOrderTest : public DesignerCoreTest::DatabaseTest
+class RenderedSceneTest : public DesignerCoreTest::DatabaseTest
 {
 protected:
-    RenderedOrderTest()
+    RenderedSceneTest()
     {
         resources = std::make_unique<ProjectResources>(filePath("Project.orvex"), &observers, &notifier, context);
         currentStorage = &resources->storage();
@@ -353,7 +353,7 @@ protected:
         ProjectModelTransaction transaction{model, "Page"};
         page = model.createPage(pageRequest("Home"));
     }
-    ~RenderedOrderTest() override
+    ~RenderedSceneTest() override
     {
         if (model.hasProject())
             model.detachProject();
@@ -397,7 +397,7 @@ protected:
 // Whatever way a layer comes before others, made or brought back, the render
 // processes stack it where the file does: a component's instances draw its
 // layers in their order.
-TEST_F(RenderedOrderTest, LayersMadeOrBroughtBackBeforeOthersStackWhereTheFileHasThem)
+TEST_F(RenderedSceneTest, LayersMadeOrBroughtBackBeforeOthersStackWhereTheFileHasThem)
 {
     const ObjectId frame = create(Placement::under(page), NodeKind::Frame, 3);
     const NodeIds inFrame = currentStorage->childNodes(frame);
@@ -494,4 +494,25 @@ TEST_F(RenderedOrderTest, LayersMadeOrBroughtBackBeforeOthersStackWhereTheFileHa
         entry.step();
         EXPECT_THAT(differences(), IsEmpty()) << entry.way;
     }
+}
+
+// An image's new content reaches what shows it, and what is bound to that.
+TEST_F(RenderedSceneTest, AnAssetsNewContentReachesThePropertiesBoundToOneShowingIt)
+{
+    const std::string logo = "logo bytes";
+    ProjectModelTransaction transaction{model, "Edit"};
+    ObjectCreationRequest image = request(Placement::under(page));
+    image.typeId = imageType;
+    const PropertyId shown(model.createObjects(image), sourceDeclaration);
+    const PropertyId bound(model.createObjects(image), sourceDeclaration);
+    const PropertyId boundToBound(model.createObjects(image), sourceDeclaration);
+    const AssetId asset = model.addAsset({"image", "png", std::as_bytes(std::span(logo)), "Logo"});
+    model.setProperty(shown, asset);
+    model.setProperty(bound, shown);
+    model.setProperty(boundToBound, bound);
+    ASSERT_THAT(differences(), IsEmpty());
+
+    const std::string newLogo = "new logo bytes";
+    model.updateAssetContent(asset, std::as_bytes(std::span(newLogo)));
+    EXPECT_THAT(differences(), IsEmpty());
 }

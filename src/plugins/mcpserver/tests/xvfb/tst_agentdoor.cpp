@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
 #include <QJsonObject>
@@ -140,6 +141,33 @@ protected:
         return became;
     }
 
+    // The colour at a point of the layer's picture, in hundredths of its size.
+    std::string colourAt(int node, int x, int y)
+    {
+        const ToolAnswer picture = call("get_instance_image", std::format(R"({{"nodeId":{}}})", node));
+        const QJsonArray content = QJsonDocument::fromJson(QByteArray::fromStdString(picture.body))
+                                       .object()["result"].toObject()["content"].toArray();
+        for (const QJsonValue item : content) {
+            if (item["type"].toString() != "image")
+                continue;
+            const QImage image = QImage::fromData(QByteArray::fromBase64(item["data"].toString().toLatin1()), "PNG");
+            if (!image.isNull())
+                return image.pixelColor(x * image.width() / 100, y * image.height() / 100).name().toStdString();
+        }
+        return "no picture";
+    }
+
+    bool becomes(int node, int x, int y, std::string_view colour)
+    {
+        std::string seen;
+        const bool became = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+            seen = colourAt(node, x, y);
+            return seen == colour;
+        });
+        EXPECT_TRUE(became) << node << " at " << x << "," << y << " shows " << seen << ", not " << colour;
+        return became;
+    }
+
     int nextObjectId() const
     {
         const QString largest = TestSupport::sqliteQuery(file, "SELECT MAX(id) FROM objects");
@@ -177,29 +205,6 @@ TEST_F(AgentDoor, ALayerMadeBeforeOthersInAComponentIsDrawnBeneathThemInItsInsta
                       card, page.internalId()));
     ASSERT_FALSE(made.isError) << made.error.toStdString();
 
-    // The colour at a point of the picture, in hundredths of its size.
-    const auto colourAt = [&](int node, int x, int y) {
-        const ToolAnswer picture = call("get_instance_image", std::format(R"({{"nodeId":{}}})", node));
-        const QJsonArray content = QJsonDocument::fromJson(QByteArray::fromStdString(picture.body))
-                                       .object()["result"].toObject()["content"].toArray();
-        for (const QJsonValue item : content) {
-            if (item["type"].toString() != "image")
-                continue;
-            const QImage image = QImage::fromData(QByteArray::fromBase64(item["data"].toString().toLatin1()), "PNG");
-            if (!image.isNull())
-                return image.pixelColor(x * image.width() / 100, y * image.height() / 100).name().toStdString();
-        }
-        return std::string("no picture");
-    };
-    const auto becomes = [&](int node, int x, int y, std::string_view colour) {
-        std::string seen;
-        const bool became = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-            seen = colourAt(node, x, y);
-            return seen == colour;
-        });
-        EXPECT_TRUE(became) << node << " at " << x << "," << y << " shows " << seen << ", not " << colour;
-        return became;
-    };
     ASSERT_TRUE(becomes(instance, 50, 50, "#0000ff"));
 
     // Green, made before Red, lies beneath both: it shows only where they
@@ -219,6 +224,43 @@ TEST_F(AgentDoor, ALayerMadeBeforeOthersInAComponentIsDrawnBeneathThemInItsInsta
     ASSERT_FALSE(moved.isError) << moved.error.toStdString();
     EXPECT_TRUE(becomes(instance, 50, 50, "#00ff00"));
     EXPECT_EQ(colourAt(instance, 15, 15), "#00ff00");
+}
+
+// An image asset an agent gives new content shows it in every layer that
+// shows the asset, and in every layer bound to one of them.
+TEST_F(AgentDoor, AnAssetsNewContentShowsInTheLayersBoundToOneShowingIt)
+{
+    const auto png = [](Qt::GlobalColor colour) {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toBase64().toStdString();
+    };
+    const ToolAnswer added = apply(std::format(
+        R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"Swatch","content":"{}"}})", png(Qt::red)));
+    ASSERT_FALSE(added.isError) << added.error.toStdString();
+    const int asset = added.result["assets"].toArray()[0].toObject()["assetId"].toInt();
+    const int shown = nextObjectId();
+    const int bound = shown + 1;
+    const auto image = [&](std::string_view name, int x, std::string_view source) {
+        return std::format(R"({{"op":"create_object","typeName":"QtQuick.Image","displayName":"{}","parentId":{},)"
+                           R"("properties":{{"x":{},"width":50,"height":50,"source":{}}}}})",
+                           name, page.internalId(), x, source);
+    };
+    const ToolAnswer made = apply(image("Shown", 0, std::format(R"({{"asset":{}}})", asset)) + ","
+                                  + image("Bound", 100, std::format(R"({{"object":{},"property":"source"}})", shown)));
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+    ASSERT_TRUE(becomes(bound, 50, 50, "#ff0000"));
+
+    const ToolAnswer updated = apply(
+        std::format(R"({{"op":"update_asset","assetId":{},"content":"{}"}})", asset, png(Qt::green)));
+    ASSERT_FALSE(updated.isError) << updated.error.toStdString();
+    ASSERT_TRUE(becomes(shown, 50, 50, "#00ff00"));
+    EXPECT_TRUE(becomes(bound, 50, 50, "#00ff00"));
+    program.saveScreen("agent-asset-updated-under-a-binding.png");
 }
 
 // Ids a call names that do not exist before the change that names them, the
