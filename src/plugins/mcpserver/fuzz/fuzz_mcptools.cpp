@@ -418,6 +418,13 @@ extern "C" void orvexFuzzSeeds(const char *directory)
         {"removals", apply(R"({"op":"remove_property","objectId":@2,"name":"width"})") + apply(R"({"op":"remove_node","nodeId":@1})")
                          + "get_pages {}\n" + apply(R"({"op":"remove_node","nodeId":@0})") + apply(rect("@0", "Gone"))},
         {"instance-image", "get_instance_image {\"nodeId\":@2}\nget_instance_image {\"nodeId\":@0}\n"},
+        {"bound-asset",
+         apply(R"({"op":"create_object","typeName":"QtQuick.Image","displayName":"Shown","parentId":@0},)"
+               R"({"op":"create_object","typeName":"QtQuick.Image","displayName":"Bound","parentId":@0,"properties":{"source":{"object":@5,"property":"source"}}})")
+             + apply(R"({"op":"add_asset","mimeType":"image","mimeSubtype":"svg+xml","displayName":"Logo","content":"PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciIHdpZHRoPSI0IiBoZWlnaHQ9IjQiLz4="})")
+             + set("@5", "source", R"({"asset":@7})")
+             + apply(R"({"op":"update_asset","assetId":@7,"content":"PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciIHdpZHRoPSI4IiBoZWlnaHQ9IjgiLz4="})")
+             + "undo\nredo\n"},
         {"designer-steps",
          apply(std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"Under","beforeSibling":@2}})", r))
              + apply(R"({"op":"remove_node","nodeId":@2},{"op":"remove_node","nodeId":@3})") + "undo\nundo\nredo\nredo\nundo\n"
