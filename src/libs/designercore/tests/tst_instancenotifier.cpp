@@ -7,6 +7,8 @@
 #include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
 #include <systemstorage/builtinids.h>
 
+#include <type_traits>
+
 using namespace ProjectModelTest;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -117,11 +119,13 @@ private:
     Log &m_log;
 };
 
-// A real project and model whose instance notifier talks to a command log.
-class InstanceNotifierTest : public DesignerCoreTest::DatabaseTest
+// A real project and model whose instance notifier talks to `Server`, made
+// with the log where it keeps one.
+template<typename Server>
+class NotifiedProject : public DesignerCoreTest::DatabaseTest
 {
 protected:
-    InstanceNotifierTest()
+    NotifiedProject()
     {
         resources = std::make_unique<ProjectResources>(filePath("Project.orvex"), &observers, &notifier, context);
         currentStorage = &resources->storage();
@@ -131,23 +135,22 @@ protected:
         page = model.createPage(pageRequest("Home"));
     }
 
-    ~InstanceNotifierTest() override
+    ~NotifiedProject() override
     {
         if (model.hasProject())
             model.detachProject();
     }
 
-    ObjectId create(TypeId type, NodeId parent, NodeKind kind = NodeKind::None)
+    static Server makeServer(Log &log)
     {
-        ObjectCreationRequest request;
-        request.typeId = type;
-        request.kind = static_cast<std::uint32_t>(kind);
-        request.placement = Placement::under(parent);
-        return model.createObjects(request);
+        if constexpr (std::is_constructible_v<Server, Log &>)
+            return Server{log};
+        else
+            return Server{};
     }
 
     Log log;
-    CommandLog server{log};
+    Server server = makeServer(log);
     Instances::InstanceNotifier notifier{&server, {"image/png"}};
     ProjectModelObservers observers;
     ProjectStorageInterface *currentStorage = nullptr;
@@ -156,6 +159,20 @@ protected:
     ProjectActivationContext context{std::filesystem::path(filePath("cache"))};
     std::unique_ptr<ProjectResources> resources;
     PageId page;
+};
+
+// The commands the notifier sends, as a log.
+class InstanceNotifierTest : public NotifiedProject<CommandLog>
+{
+protected:
+    ObjectId create(TypeId type, NodeId parent, NodeKind kind = NodeKind::None)
+    {
+        ObjectCreationRequest request;
+        request.typeId = type;
+        request.kind = static_cast<std::uint32_t>(kind);
+        request.placement = Placement::under(parent);
+        return model.createObjects(request);
+    }
 };
 
 TEST_F(InstanceNotifierTest, StructureChangesBecomeSceneCommandsForObjectsOnly)
@@ -341,24 +358,10 @@ TEST_F(InstanceNotifierTest, AnObjectBroughtBackIntoAPropertyIsNotTakenAwayByIts
 
 namespace {
 
-class RenderedSceneTest : public DesignerCoreTest::DatabaseTest
+// What the render processes hold, built from the commands the notifier sends.
+class RenderedSceneTest : public NotifiedProject<DesignerCoreTesting::RenderedScene>
 {
 protected:
-    RenderedSceneTest()
-    {
-        resources = std::make_unique<ProjectResources>(filePath("Project.orvex"), &observers, &notifier, context);
-        currentStorage = &resources->storage();
-        notifier.setStorage(currentStorage);
-        model.attachProject(resources->storage(), resources->cacheStorage());
-        ProjectModelTransaction transaction{model, "Page"};
-        page = model.createPage(pageRequest("Home"));
-    }
-    ~RenderedSceneTest() override
-    {
-        if (model.hasProject())
-            model.detachProject();
-    }
-
     ObjectCreationRequest request(Placement placement, NodeKind kind = NodeKind::Object, int children = 0) const
     {
         ObjectCreationRequest made;
@@ -378,18 +381,8 @@ protected:
 
     std::vector<std::string> differences() const
     {
-        return DesignerCoreTesting::differencesFromTheFile(rendered, *currentStorage);
+        return DesignerCoreTesting::differencesFromTheFile(server, *currentStorage);
     }
-
-    DesignerCoreTesting::RenderedScene rendered;
-    Instances::InstanceNotifier notifier{&rendered, {"image/png"}};
-    ProjectModelObservers observers;
-    ProjectStorageInterface *currentStorage = nullptr;
-    SceneHandOver sceneHandOver{&notifier};
-    ProjectModel model{&currentStorage, &observers, &sceneHandOver, &notifier};
-    ProjectActivationContext context{std::filesystem::path(filePath("cache"))};
-    std::unique_ptr<ProjectResources> resources;
-    PageId page;
 };
 
 } // namespace

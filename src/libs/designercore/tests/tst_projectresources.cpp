@@ -88,6 +88,25 @@ protected:
 
     std::filesystem::path cacheFolder() const { return context.cacheFolder; }
 
+    // Frames F0, F1, ... made on the page of the project file, in order.
+    std::vector<NodeId> makeFramesOnPage(const std::string &path, PageId page, int count)
+    {
+        auto resources = open(path);
+        ProjectStorage &storage = resources->storage();
+        std::vector<NodeId> frames;
+        storage.beginTransaction();
+        for (int index = 0; index < count; ++index) {
+            frames.push_back(storage
+                                 .createObject({.typeId = BuiltinIds::Type::Rectangle,
+                                                .kind = 1,
+                                                .placement = Placement::under(page),
+                                                .displayName = Utils::ShortString{std::format("F{}", index)}})
+                                 .objectIds.front());
+        }
+        storage.commitTransaction("Frames");
+        return frames;
+    }
+
     ProjectModelObservers observers;
     ProjectActivationContext context{std::filesystem::path(filePath("cache")) / "projects"};
     std::string projectPath = filePath("Project.orvex");
@@ -886,21 +905,7 @@ TEST_F(ProjectResourcesTest, LayersMovedOutOfTheCutOrBackIntoItShowAsTheFileNowN
     const std::string path = filePath("Deep.orvex");
     ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
     const PageId page = files.ids().page;
-    std::vector<NodeId> frames;
-    {
-        auto resources = open(path);
-        ProjectStorage &storage = resources->storage();
-        storage.beginTransaction();
-        for (int index = 0; index < Frames; ++index) {
-            frames.push_back(storage
-                                 .createObject({.typeId = BuiltinIds::Type::Rectangle,
-                                                .kind = 1,
-                                                .placement = Placement::under(page),
-                                                .displayName = Utils::ShortString{std::format("F{}", index)}})
-                                 .objectIds.front());
-        }
-        storage.commitTransaction("Frames");
-    }
+    const std::vector<NodeId> frames = makeFramesOnPage(path, page, Frames);
     writeAsAnotherProgram(path,
                           std::format("UPDATE nodes SET parent_id = (id - 1) << 32 WHERE id > {} AND id <= {}",
                                       frames.front().internalId(), frames.back().internalId()));
@@ -1061,22 +1066,7 @@ TEST_F(ProjectResourcesTest, FilesAnotherProgramWroteReachTheRenderProcessesAsTh
     const auto framesUnder = [&](const std::string &path, int count,
                                  const std::function<std::vector<std::string>(const std::vector<NodeId> &)> &edit) {
         ASSERT_TRUE(TestSupport::DamagedProjects::write(path, files.realProject()));
-        std::vector<NodeId> frames;
-        {
-            auto resources = open(path);
-            ProjectStorage &storage = resources->storage();
-            storage.beginTransaction();
-            for (int index = 0; index < count; ++index) {
-                frames.push_back(storage
-                                     .createObject({.typeId = BuiltinIds::Type::Rectangle,
-                                                    .kind = 1,
-                                                    .placement = Placement::under(page),
-                                                    .displayName = Utils::ShortString{std::format("F{}", index)}})
-                                     .objectIds.front());
-            }
-            storage.commitTransaction("Frames");
-        }
-        for (const std::string &statement : edit(frames))
+        for (const std::string &statement : edit(makeFramesOnPage(path, page, count)))
             writeAsAnotherProgram(path, statement);
     };
     const auto cycleOfThree = [](std::array<int, 3> parentOf) {

@@ -22,9 +22,9 @@
 #include <systemstorage/builtinids.h>
 
 #include <fuzz/fuzzsupport.h>
+#include <testsupport/imagebytes.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
@@ -61,13 +61,7 @@ struct Fixture
 
 QByteArray pngOf(Qt::GlobalColor color)
 {
-    QImage dot(4, 3, QImage::Format_ARGB32);
-    dot.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    dot.save(&buffer, "PNG");
-    return png;
+    return TestSupport::imageFileBytes(QSize(4, 3), color);
 }
 
 DC::ObjectId create(DC::ProjectModel &model, DC::TypeId type, DC::NodeId parent, std::uint32_t kind,

@@ -6,9 +6,10 @@
 
 #include "agentprogramtest.h"
 
+#include <testsupport/imagebytes.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
 #include <QJsonObject>
@@ -231,13 +232,7 @@ TEST_F(AgentDoor, ALayerMadeBeforeOthersInAComponentIsDrawnBeneathThemInItsInsta
 TEST_F(AgentDoor, AnAssetsNewContentShowsInTheLayersBoundToOneShowingIt)
 {
     const auto png = [](Qt::GlobalColor colour) {
-        QImage image(8, 8, QImage::Format_ARGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes.toBase64().toStdString();
+        return TestSupport::imageFileBytes(QSize(8, 8), colour).toBase64().toStdString();
     };
     const ToolAnswer added = apply(std::format(
         R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"png","displayName":"Swatch","content":"{}"}})", png(Qt::red)));
