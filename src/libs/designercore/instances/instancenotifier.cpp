@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ranges>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -132,9 +133,12 @@ std::vector<PropertyId> InstanceNotifier::boundTo(PropertyId property) const
 // right before the sibling named with it. A layer made or brought back
 // before others (a create before a sibling, the undo of a removal) is
 // named with the layer that follows it in the file, so that a component's
-// instances draw its layers in the file's order. The layers under a parent
-// made in the same step follow one another; only the others ask the file.
-// Placed last first, each one's follower is in place when it comes.
+// instances draw its layers in the file's order; placed last first, each
+// one's follower is in place when it comes. Layers that only other new
+// layers follow to their parent's end are appended in order instead: each
+// placing before a sibling moves the parent's whole list, which an undo of
+// thousands of removed layers would do for each. So are all the layers
+// under a parent made in the same step, without asking the file.
 void InstanceNotifier::placeAmongSiblings(std::span<const CreatedObject> objects,
                                           std::vector<Puppet::ReparentEntry> &reparents) const
 {
@@ -147,32 +151,45 @@ void InstanceNotifier::placeAmongSiblings(std::span<const CreatedObject> objects
     {
         const CreatedObject *object;
         NodeId next;
+        bool atTheEnd = false;
     };
     std::vector<Placed> placed;
-    std::unordered_map<std::int32_t, std::vector<std::size_t>> underMade;
     for (const CreatedObject &object : objects) {
         if (isPropertyParent(object.parent))
             continue;
         const std::int32_t parent = parentNodeOf(object.parent).internalId();
-        if (parent && made.contains(parent)) {
-            underMade[parent].push_back(placed.size());
-            placed.push_back({&object, {}});
-        } else {
-            placed.push_back({&object, m_storage ? m_storage->nextStoredSibling(object.id) : NodeId{}});
-        }
-    }
-    for (auto &[parent, indices] : underMade) {
-        std::ranges::sort(indices, {}, [&](std::size_t index) { return placed[index].object->orderIndex; });
-        for (std::size_t at = 0; at + 1 < indices.size(); ++at)
-            placed[indices[at]].next = placed[indices[at + 1]].object->id;
+        const bool underMade = parent && made.contains(parent);
+        placed.push_back({&object, underMade || !m_storage ? NodeId{} : m_storage->nextStoredSibling(object.id)});
     }
     std::ranges::sort(placed, std::ranges::greater{}, [](const Placed &entry) { return entry.object->orderIndex; });
+
+    // Last first, a follower's place is known before the layer it follows.
+    std::unordered_map<std::int32_t, bool> endsWithNew;
+    for (Placed &entry : placed) {
+        const auto follower = endsWithNew.find(entry.next.internalId());
+        entry.atTheEnd = !entry.next.isValid() || (follower != endsWithNew.end() && follower->second);
+        endsWithNew.emplace(entry.object->id.internalId(), entry.atTheEnd);
+    }
     for (const Placed &entry : placed) {
-        // A page's layer without a follower goes last in the content root.
-        if (!entry.object->parent && !entry.next.isValid())
-            continue;
-        reparents.push_back({entry.object->id.internalId(), 0, static_cast<Puppet::PropertyKey>(entry.object->parent),
-                             objectIdOrZero(entry.next)});
+        if (!entry.atTheEnd) {
+            reparents.push_back({entry.object->id.internalId(), 0,
+                                 static_cast<Puppet::PropertyKey>(entry.object->parent), objectIdOrZero(entry.next)});
+        }
+    }
+    // A page's layer with no parent entry goes last in the content root, in
+    // the order of the command's instances; it needs one only where that
+    // order is not the file's.
+    std::vector<const CreatedObject *> appended;
+    for (auto entry = placed.rbegin(); entry != placed.rend(); ++entry) {
+        if (entry->atTheEnd)
+            appended.push_back(entry->object);
+    }
+    const bool pageInOrder = std::ranges::is_sorted(
+        appended | std::views::filter([](const CreatedObject *object) { return !object->parent; }), {},
+        [&](const CreatedObject *object) { return object - objects.data(); });
+    for (const CreatedObject *object : appended) {
+        if (object->parent || !pageInOrder)
+            reparents.push_back({object->id.internalId(), 0, static_cast<Puppet::PropertyKey>(object->parent), 0});
     }
 }
 

@@ -208,6 +208,37 @@ TEST_F(InstanceNotifierTest, StructureChangesBecomeSceneCommandsForObjectsOnly)
                             std::format("addToScene [{}:204] [{} 0.0>0.0 {}] []", i, i, r)));
 }
 
+// Layers brought back at the end of their parent are appended in order, not
+// each placed before the next: placing moves the parent's whole list.
+TEST_F(InstanceNotifierTest, LayersBroughtBackAtTheEndAreAppendedAndOnesInTheMiddlePlaced)
+{
+    ObjectId frame, first, second, third;
+    {
+        ProjectModelTransaction transaction{model, "Create"};
+        frame = create(itemType, page, NodeKind::Frame);
+        first = create(rectangleType, frame);
+        second = create(rectangleType, frame);
+        third = create(rectangleType, frame);
+    }
+    const auto removeAndUndo = [&](std::vector<NodeId> nodes) {
+        {
+            ProjectModelTransaction transaction{model, "Remove"};
+            model.removeNodes(nodes);
+        }
+        log.clear();
+        model.undo();
+        return log;
+    };
+    const int f = frame.internalId();
+    const int s = second.internalId();
+    const int t = third.internalId();
+    EXPECT_THAT(removeAndUndo({second, third}),
+                ElementsAre(std::format("addToScene [{}:396, {}:396] [{} 0.0>{}.0 0, {} 0.0>{}.0 0] []", s, t, s, f, t, f)));
+    EXPECT_THAT(removeAndUndo({first, second}),
+                ElementsAre(std::format("addToScene [{}:396, {}:396] [{} 0.0>{}.0 {}, {} 0.0>{}.0 {}] []",
+                                        first.internalId(), s, s, f, t, first.internalId(), f, s)));
+}
+
 // The puppets follow no binding: a bound property goes as the value at its
 // chain's end, and a write reaches every property bound to it.
 TEST_F(InstanceNotifierTest, ValuesGoOutBoundOnesAsTheirChainsEndAndAssetsAsTheirImageAfterTheImage)
@@ -475,6 +506,17 @@ TEST_F(RenderedSceneTest, LayersMadeOrBroughtBackBeforeOthersStackWhereTheFileHa
              EXPECT_THAT(differences(), IsEmpty());
              model.undo();
          }},
+        {"two layers swapped at the end of the page, removed and brought back",
+         [&] {
+             const ObjectId a = create(Placement::under(page));
+             const ObjectId b = create(Placement::under(page));
+             {
+                 ProjectModelTransaction transaction{model, "Move"};
+                 const NodeId moved[] = {b};
+                 model.moveNodesBefore(moved, a);
+             }
+             undone(removed({a, b}))();
+         }},
         {"a removal rolled back",
          [&] {
              ProjectModelTransaction transaction{model, "Remove"};
@@ -509,3 +551,4 @@ TEST_F(RenderedSceneTest, AnAssetsNewContentReachesThePropertiesBoundToOneShowin
     model.updateAssetContent(asset, std::as_bytes(std::span(newLogo)));
     EXPECT_THAT(differences(), IsEmpty());
 }
+
