@@ -2,6 +2,7 @@
 #include <designercore/testsupport/projectmodeltesthelpers.h>
 
 #include <designercore/instances/instancenotifier.h>
+#include <designercore/testsupport/layerorderways.h>
 #include <designercore/testsupport/renderedscene.h>
 
 #include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
@@ -423,109 +424,9 @@ protected:
 // layers in their order.
 TEST_F(RenderedSceneTest, LayersMadeOrBroughtBackBeforeOthersStackWhereTheFileHasThem)
 {
-    const ObjectId frame = create(Placement::under(page), NodeKind::Frame, 3);
-    const NodeIds inFrame = currentStorage->childNodes(frame);
-    const NodeId first = inFrame.front(), middle = inFrame[1], last = inFrame.back();
-    const ObjectId onPage = create(Placement::under(page));
+    const auto ways = DesignerCoreTesting::waysALayerComesBeforeOthers(model, page, BuiltinIds::Type::RectangleShape);
     ASSERT_THAT(differences(), IsEmpty());
-
-    const auto removed = [&](std::vector<NodeId> nodes) {
-        return [this, nodes] {
-            ProjectModelTransaction transaction{model, "Remove"};
-            model.removeNodes(nodes);
-        };
-    };
-    const auto undone = [&](std::function<void()> step) {
-        return [this, step] {
-            step();
-            model.undo();
-        };
-    };
-    const struct
-    {
-        const char *way;
-        std::function<void()> step;
-    } ways[] = {
-        {"made before the first layer of a frame", [&] { create(Placement::before(first)); }},
-        {"made before a layer in the middle", [&] { create(Placement::before(middle)); }},
-        {"made before a layer of the page", [&] { create(Placement::before(frame)); }},
-        {"made with children before a layer", [&] { create(Placement::before(last), NodeKind::Frame, 2); }},
-        {"several made in one call, before the same layer and at the end",
-         [&] {
-             ProjectModelTransaction transaction{model, "Create"};
-             model.createObjects(request(Placement::before(middle)));
-             model.createObjects(request(Placement::before(middle)));
-             model.createObjects(request(Placement::under(frame)));
-             model.createObjects(request(Placement::before(first)));
-         }},
-        {"a layer in the middle removed and brought back", undone(removed({middle}))},
-        {"the first and the last removed and brought back", undone(removed({first, last}))},
-        {"two neighbours in the middle removed and brought back",
-         [&] {
-             const NodeIds children = currentStorage->childNodes(frame);
-             undone(removed({children[1], children[2]}))();
-         }},
-        {"a frame and a layer after it on the page removed and brought back", undone(removed({frame, onPage}))},
-        {"a layer made before another, undone and done again",
-         [&] {
-             create(Placement::before(first));
-             model.undo();
-             model.redo();
-         }},
-        {"layers moved before others, their frame removed and brought back",
-         [&] {
-             {
-                 ProjectModelTransaction transaction{model, "Move"};
-                 const NodeId moved[] = {last};
-                 model.moveNodesBefore(moved, first);
-             }
-             undone(removed({frame}))();
-         }},
-        {"several moved before one in one step, undone and done again",
-         [&] {
-             const NodeIds children = currentStorage->childNodes(frame);
-             const NodeId moved[] = {children.back(), children[children.size() - 2], children[1]};
-             {
-                 ProjectModelTransaction transaction{model, "Move"};
-                 model.moveNodesBefore(moved, children.front());
-             }
-             EXPECT_THAT(differences(), IsEmpty());
-             model.undo();
-             EXPECT_THAT(differences(), IsEmpty());
-             model.redo();
-         }},
-        {"several moved into a frame from the page and back in one step",
-         [&] {
-             const ObjectId other = create(Placement::under(page), NodeKind::Frame, 2);
-             const NodeIds children = currentStorage->childNodes(frame);
-             const NodeId moved[] = {children[2], onPage, children[0]};
-             {
-                 ProjectModelTransaction transaction{model, "Move"};
-                 model.moveNodesUnder(moved, other);
-             }
-             EXPECT_THAT(differences(), IsEmpty());
-             model.undo();
-         }},
-        {"two layers swapped at the end of the page, removed and brought back",
-         [&] {
-             const ObjectId a = create(Placement::under(page));
-             const ObjectId b = create(Placement::under(page));
-             {
-                 ProjectModelTransaction transaction{model, "Move"};
-                 const NodeId moved[] = {b};
-                 model.moveNodesBefore(moved, a);
-             }
-             undone(removed({a, b}))();
-         }},
-        {"a removal rolled back",
-         [&] {
-             ProjectModelTransaction transaction{model, "Remove"};
-             const NodeId nodes[] = {first};
-             model.removeNodes(nodes);
-             transaction.rollback();
-         }},
-    };
-    for (const auto &entry : ways) {
+    for (const DesignerCoreTesting::LayerOrderWay &entry : ways) {
         entry.step();
         EXPECT_THAT(differences(), IsEmpty()) << entry.way;
     }

@@ -1,3 +1,4 @@
+#include <designercore/testsupport/layerorderways.h>
 #include <infinitycanvas/scene/canvasmodelobserver.h>
 #include <infinitycanvas/scene/infinitycanvasgraphicsview.h>
 #include <infinitycanvas/scene/infinitycanvasscene.h>
@@ -1052,23 +1053,6 @@ TEST_F(CanvasSync, LayersMadeOrBroughtBackBeforeOthersStackWhereTheFileHasThem)
     m_model.attachProject(m_resources->storage(), m_resources->cacheStorage());
     createFrameWithRectangle();
     const ProjectStorageInterface &storage = m_resources->storage();
-    const auto request = [&](Placement placement, bool isFrame = false, int children = 0) {
-        ObjectCreationRequest made;
-        made.typeId = rectangleType();
-        made.kind = isFrame ? 1 : 0;
-        made.placement = placement;
-        for (int index = 0; index < children; ++index)
-            made.children.push_back({.typeId = rectangleType()});
-        return made;
-    };
-    const auto create = [&](Placement placement, bool isFrame = false, int children = 0) {
-        ProjectModelTransaction transaction{m_model, "Create"};
-        return NodeId{m_model.createObjects(request(placement, isFrame, children)).internalId()};
-    };
-    const NodeId frame = create(Placement::under(m_page), true, 3);
-    const NodeIds inFrame = storage.childNodes(frame);
-    const NodeId first = inFrame.front(), middle = inFrame[1], last = inFrame.back();
-    const NodeId onPage = create(Placement::under(m_page));
     const auto differences = [&] {
         std::vector<std::string> found;
         const auto compare = [&](const QGraphicsItem *item, NodeId node) {
@@ -1080,68 +1064,9 @@ TEST_F(CanvasSync, LayersMadeOrBroughtBackBeforeOthersStackWhereTheFileHasThem)
             compare(item, item->nodeId());
         return found;
     };
+    const auto ways = DesignerCoreTesting::waysALayerComesBeforeOthers(m_model, m_page, rectangleType());
     ASSERT_THAT(differences(), testing::IsEmpty());
-
-    const auto removed = [&](std::vector<NodeId> nodes) {
-        ProjectModelTransaction transaction{m_model, "Remove"};
-        m_model.removeNodes(nodes);
-    };
-    const struct
-    {
-        const char *way;
-        std::function<void()> step;
-    } ways[] = {
-        {"made before the first layer of a frame", [&] { create(Placement::before(first)); }},
-        {"made before a layer in the middle", [&] { create(Placement::before(middle)); }},
-        {"made before a layer of the page", [&] { create(Placement::before(frame)); }},
-        {"made with children before a layer", [&] { create(Placement::before(last), true, 2); }},
-        {"several made in one call, before the same layer and at the end",
-         [&] {
-             ProjectModelTransaction transaction{m_model, "Create"};
-             m_model.createObjects(request(Placement::before(middle)));
-             m_model.createObjects(request(Placement::before(middle)));
-             m_model.createObjects(request(Placement::under(frame)));
-             m_model.createObjects(request(Placement::before(first)));
-         }},
-        {"a layer in the middle removed and brought back",
-         [&] {
-             removed({middle});
-             m_model.undo();
-         }},
-        {"two neighbours in the middle removed and brought back",
-         [&] {
-             const NodeIds children = storage.childNodes(frame);
-             removed({children[1], children[2]});
-             m_model.undo();
-         }},
-        {"a frame and a layer after it on the page removed and brought back",
-         [&] {
-             removed({frame, onPage});
-             m_model.undo();
-         }},
-        {"a layer made before another, undone and done again",
-         [&] {
-             create(Placement::before(first));
-             m_model.undo();
-             m_model.redo();
-         }},
-        {"layers moved before others, their frame removed and brought back",
-         [&] {
-             {
-                 ProjectModelTransaction transaction{m_model, "Move"};
-                 m_model.moveNodesBefore(std::array{last}, first);
-             }
-             removed({frame});
-             m_model.undo();
-         }},
-        {"a removal rolled back",
-         [&] {
-             ProjectModelTransaction transaction{m_model, "Remove"};
-             m_model.removeNodes(std::array{first});
-             transaction.rollback();
-         }},
-    };
-    for (const auto &entry : ways) {
+    for (const DesignerCoreTesting::LayerOrderWay &entry : ways) {
         entry.step();
         EXPECT_THAT(differences(), testing::IsEmpty()) << entry.way;
     }
