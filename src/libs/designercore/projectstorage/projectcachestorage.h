@@ -141,4 +141,13 @@ private:
     std::function<bool(NodeId)> m_nodeExists;
 };
 
+// The reads in one read transaction of the cache; without one, as they come.
+inline void readTogether(const ProjectCacheStorage *cache, const std::function<void()> &reads)
+{
+    if (cache)
+        cache->readTogether(reads);
+    else
+        reads();
+}
+
 } // namespace DesignerCore

@@ -6,6 +6,7 @@
 
 #include <designercore/projectstorage/projectresources.h>
 #include <designercore/model/projectstoragetypes.h>
+#include <designercore/testsupport/listtext.h>
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,6 @@ using SqliteTest::memorySettings;
 
 // Notifications as text, in the order they came.
 using Log = std::vector<std::string>;
-
-template<typename Range>
-std::string list(const Range &range)
-{
-    std::string text = "[";
-    for (const auto &element : range) {
-        if (text.size() > 1)
-            text += ", ";
-        text += std::format("{}", element);
-    }
-    return text + "]";
-}
 
 inline std::string text(const DesignerCore::NodeRemoval &removal)
 {

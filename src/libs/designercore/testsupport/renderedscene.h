@@ -7,6 +7,7 @@
 
 #include <designercore/instances/instancenotifier.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <designercore/testsupport/listtext.h>
 
 #include <qmlpuppetcommunication/nodeinstanceserverinterface.h>
 
@@ -160,14 +161,6 @@ private:
     std::map<int, std::vector<int>> children;
 };
 
-inline std::string joined(const std::vector<int> &ids)
-{
-    std::string text = "[";
-    for (const int id : ids)
-        text += (text.size() > 1 ? ", " : "") + std::to_string(id);
-    return text + "]";
-}
-
 // A value as a test report shows it.
 inline std::string valueText(const QmlPuppetCommunication::PropertyValue &value)
 {
@@ -199,6 +192,7 @@ inline std::string valueText(const QmlPuppetCommunication::PropertyValue &value)
 inline std::vector<std::string> differencesFromTheFile(const RenderedScene &told,
                                                        DesignerCore::ProjectStorageInterface &storage)
 {
+    using DesignerCoreTest::list;
     RenderedScene fresh;
     {
         Instances::InstanceNotifier notifier{&fresh, {"image/png"}};
@@ -246,7 +240,7 @@ inline std::vector<std::string> differencesFromTheFile(const RenderedScene &told
             expected = byPage(expected);
         }
         if (held != expected)
-            found.push_back(std::format("under {}: {}, the file's {}", parent, joined(held), joined(expected)));
+            found.push_back(std::format("under {}: {}, the file's {}", parent, list(held), list(expected)));
     }
     // And the scene as the canvas and the layers panel show the tree.
     std::set<int> pages;
@@ -260,7 +254,7 @@ inline std::vector<std::string> differencesFromTheFile(const RenderedScene &told
             listed.push_back(child.internalId());
         if (fresh.childrenOf(parent) != listed)
             found.push_back(std::format("under {} the scene has {}, the layers {}", parent,
-                                        joined(fresh.childrenOf(parent)), joined(listed)));
+                                        list(fresh.childrenOf(parent)), list(listed)));
     }
     for (const int page : pages) {
         std::vector<int> held;
@@ -272,7 +266,7 @@ inline std::vector<std::string> differencesFromTheFile(const RenderedScene &told
         for (const DesignerCore::NodeId child : storage.childNodes(DesignerCore::NodeId{page}))
             listed.push_back(child.internalId());
         if (held != listed)
-            found.push_back(std::format("on page {} the scene has {}, the layers {}", page, joined(held), joined(listed)));
+            found.push_back(std::format("on page {} the scene has {}, the layers {}", page, list(held), list(listed)));
     }
 
     for (const auto &[key, value] : told.values) {

@@ -33,15 +33,6 @@ NodeId objectIdOrNull(NodeId node)
     return Ids::isObjectRange(node.internalId()) ? node : NodeId{};
 }
 
-// The reads of a page's items in one read transaction of the cache.
-void inOneCacheRead(const ProjectCacheStorage *cache, const std::function<void()> &reads)
-{
-    if (cache)
-        cache->readTogether(reads);
-    else
-        reads();
-}
-
 // The declaration of a property of a layer the scene shows; none when the
 // layer or the declaration is unknown.
 std::optional<PropertyDeclarationRecord> shownDeclaration(ProjectModel *model, LayerItem *item, PropertyId property)
@@ -111,7 +102,7 @@ void CanvasModelObserver::rebuild(NodeId pageId)
     ProjectStorageInterface &storage = *m_model->projectStorage();
     // Both files read once for the whole page: on their own, each of the
     // reads of thousands of layers takes and gives back the file's lock.
-    storage.readTogether([&] { inOneCacheRead(m_model->cacheStorage(), [&] { m_scene->createPageItems(pageId); }); });
+    storage.readTogether([&] { DesignerCore::readTogether(m_model->cacheStorage(), [&] { m_scene->createPageItems(pageId); }); });
     refreshPageMarks();
     const SelectionNodeIds selection = storage.selection(SelectionKind::Nodes, pageId);
     applySelection(std::span<const NodeId>(selection.data(), std::size_t(selection.size())));
@@ -269,7 +260,7 @@ void CanvasModelObserver::componentsChanged(std::span<const ComponentId> compone
     ProjectStorageInterface &storage = *m_model->projectStorage();
     const NodeId page = m_scene->activePageId();
     bool created = false;
-    inOneCacheRead(m_model->cacheStorage(), [&] {
+    DesignerCore::readTogether(m_model->cacheStorage(), [&] {
         for (ComponentId component : components) {
             const NodeId node{component.internalId()};
             if (LayerItem *item = m_scene->itemForNodeId(node))

@@ -189,16 +189,12 @@ void InfinityCanvasScene::readSomeCachedImages()
     constexpr std::size_t imagesAtOnce = 500;
     DesignerCore::ProjectCacheStorage *cache = m_projectModel ? m_projectModel->cacheStorage() : nullptr;
     const std::size_t end = std::min(m_imagesToRead.size(), m_imagesRead + imagesAtOnce);
-    const auto read = [&] {
+    DesignerCore::readTogether(cache, [&] {
         for (; m_imagesRead < end; ++m_imagesRead) {
             if (const LayerItem *item = m_nodeIdItemHash.value(m_imagesToRead[m_imagesRead]))
                 item->image();
         }
-    };
-    if (cache)
-        cache->readTogether(read);
-    else
-        read();
+    });
     if (m_imagesRead < m_imagesToRead.size())
         return;
     m_imageReadTimer.stop();
