@@ -4,6 +4,7 @@
 // shares: a home of its own, a project file in the projects folder written
 // before the start, and the start that waits until the project shows.
 
+#include <designercore/model/projectstoragetypes.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <designercore/testsupport/projectfilesetup.h>
 #include <sqlite/sqlitelibraryinitializer.h>
@@ -26,6 +27,17 @@
 #include <testsupport/treepaths.h>
 
 namespace DesignerCoreTest {
+
+// The last history row of the project file and its undo cursor, as one
+// commit left them: what an undo or a redo that landed changes.
+inline QString historyMark(const QString &projectFile)
+{
+    return TestSupport::sqliteQuery(projectFile,
+                                    QStringLiteral("SELECT IFNULL(MAX(id), 0) || '/' || IFNULL((SELECT value FROM "
+                                                   "annotations WHERE scope_kind=0 AND scope_id=0 AND key_id=%1), 0) "
+                                                   "FROM history")
+                                        .arg(DesignerCore::historyCursorKey.internalId()));
+}
 
 using ProjectEdit = std::function<void(DesignerCore::ProjectModel &, DesignerCore::ProjectStorage &)>;
 

@@ -6,6 +6,7 @@
 #include "xdotool.h"
 #include "xvfbdisplay.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -628,6 +629,19 @@ public:
         while (caches.hasNext())
             files << caches.next();
         return files;
+    }
+
+    // The cache the program keeps for a project file, named by the digest of
+    // its path; empty while there is none.
+    QString cacheOf(const QString &projectFile) const
+    {
+        const QString name = QString::fromLatin1(
+            QCryptographicHash::hash(projectFile.toUtf8(), QCryptographicHash::Md5).toHex());
+        const QStringList files = cacheFiles();
+        const auto found = std::ranges::find_if(files, [&](const QString &file) {
+            return QFileInfo(file).completeBaseName() == name;
+        });
+        return found != files.end() ? *found : QString();
     }
 
     // Whether the render process has told the program about a node: its

@@ -6,6 +6,8 @@
 
 #include "agentprogramtest.h"
 
+#include <designercore/testsupport/reportedvalues.h>
+#include <systemstorage/systemstorage.h>
 #include <testsupport/imagebytes.h>
 
 #include <QJsonArray>
@@ -19,6 +21,7 @@
 #include <format>
 #include <functional>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -128,10 +131,9 @@ protected:
         const QString property = QString::number((qint64(object) << 32) | declaration);
         QString reported;
         const bool became = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
-            QDirIterator caches(home.path(), {"*.orvexCache"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (caches.hasNext()) {
+            for (const QString &cache : program.cacheFiles()) {
                 reported = TestSupport::sqliteQuery(
-                    caches.next(), "SELECT value FROM instance_properties WHERE property_id = " + property);
+                    cache, "SELECT value FROM instance_properties WHERE property_id = " + property);
                 if (reported == QString::fromStdString(drawn))
                     return true;
             }
@@ -256,6 +258,172 @@ TEST_F(AgentDoor, AnAssetsNewContentShowsInTheLayersBoundToOneShowingIt)
     ASSERT_TRUE(becomes(shown, 50, 50, "#00ff00"));
     EXPECT_TRUE(becomes(bound, 50, 50, "#00ff00"));
     program.saveScreen("agent-asset-updated-under-a-binding.png");
+}
+
+// What the render processes report of each layer's values, as the canvas
+// and the inspector show them, is what the file holds after every step of
+// a walk of agent calls and the designer's undo and redo: numbers, flags,
+// colours and texts written, bound to another layer's, written over a
+// binding and removed; rectangles and texts made on the page and in frames,
+// before others, moved, put in other frames, made frames and removed. Each
+// walk follows its own seed, so a failure repeats; a step the rules refuse
+// leaves the file as it was.
+TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWalk)
+{
+    const QString cache = program.cacheOf(file);
+    ASSERT_FALSE(cache.isEmpty());
+    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    const auto historyMark = [&] { return DesignerCoreTest::historyMark(file); };
+    // A rectangle of no values of its own, which the walk leaves alone: what
+    // it reports is what a value left unset is reported as.
+    const int reference = nextObjectId();
+    const ToolAnswer made = apply(rectangle("Reference"));
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+    const int firstCursor = historyMark().section('/', 1, 1).toInt();
+
+    static constexpr std::array numbers{"x", "y", "width", "height", "opacity", "z", "rotation"};
+    QList<int> written{int(BuiltinIds::Property::Item::visible)};
+    const std::uint32_t item = SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Item");
+    for (const char *name : numbers)
+        written << int(SystemStorage::propertyDeclarationId(item, name));
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        std::vector<int> layers;
+        std::vector<int> frames;
+        std::vector<std::string> steps;
+        const auto anyLayer = [&] { return layers[std::size_t(pick(0, int(layers.size()) - 1))]; };
+        const auto value = [&](std::string_view name) -> std::string {
+            if (name == "opacity")
+                return std::format("{}", pick(0, 100) / 100.0);
+            if (name == "width" || name == "height")
+                return std::to_string(pick(1, 300));
+            if (name == "z")
+                return std::to_string(pick(-3, 3));
+            if (name == "rotation")
+                return std::to_string(pick(-180, 180));
+            return std::to_string(pick(-200, 400));
+        };
+        const auto someValues = [&] {
+            std::string properties;
+            for (const char *name : numbers) {
+                if (pick(0, 2) == 0)
+                    properties += std::format("{}\"{}\":{}", properties.empty() ? "" : ",", name, value(name));
+            }
+            if (pick(0, 4) == 0)
+                properties += std::format("{}\"visible\":{}", properties.empty() ? "" : ",", pick(0, 1) ? "true" : "false");
+            return "{" + properties + "}";
+        };
+        const auto parent = [&] {
+            return frames.empty() || pick(0, 2) == 0 ? int(page.internalId())
+                                                     : frames[std::size_t(pick(0, int(frames.size()) - 1))];
+        };
+        const auto colour = [&] { return std::format("\"#{:08x}\"", unsigned(random())); };
+        const auto create = [&](bool frame) {
+            if (!frame && pick(0, 4) == 0) {
+                std::string values = someValues();
+                values.insert(1, std::format(R"("text":"T{}","color":{}{})", pick(0, 99), colour(),
+                                             values.size() > 2 ? "," : ""));
+                return std::format(R"({{"op":"create_object","typeName":"QtQuick.Text","displayName":"T","parentId":{},)"
+                                   R"("properties":{}}})",
+                                   parent(), values);
+            }
+            return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"L","parentId":{},"kind":"{}",)"
+                               R"("properties":{}}})",
+                               Rectangle, parent(), frame ? "frame" : "object", someValues());
+        };
+        const auto oneChange = [&]() -> std::string {
+            const char *name = numbers[std::size_t(pick(0, int(numbers.size()) - 1))];
+            switch (layers.size() < 4 ? 0 : pick(0, 11)) {
+            case 0:
+            case 1:
+                return create(pick(0, 3) == 0);
+            case 2:
+                return std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"B","beforeSibling":{},)"
+                                   R"("properties":{}}})",
+                                   Rectangle, anyLayer(), someValues());
+            case 3:
+            case 4:
+                return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", anyLayer(), name,
+                                   value(name));
+            case 5:
+            case 6:
+                return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{{"object":{},"property":"{}"}}}})",
+                                   anyLayer(), name, anyLayer(), numbers[std::size_t(pick(0, 3))]);
+            case 7:
+                return std::format(R"({{"op":"remove_property","objectId":{},"name":"{}"}})", anyLayer(), name);
+            case 8:
+                return std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})", anyLayer(), parent());
+            case 9:
+                return std::format(R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", anyLayer(), anyLayer());
+            case 10:
+                return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", anyLayer(),
+                                   pick(0, 1) ? "fillColor" : "color", colour());
+            default:
+                return pick(0, 2) == 0 ? std::format(R"({{"op":"remove_node","nodeId":{}}})", anyLayer())
+                                       : std::format(R"({{"op":"change_to_frame","objectId":{}}})", anyLayer());
+            }
+        };
+        // One step of the walk: a call of one to three changes, or an undo or
+        // a redo by the keyboard, which mostly follows an undo.
+        const auto step = [&]() -> std::string {
+            const bool undone = !steps.empty() && steps.back() == "undo";
+            if (undone && pick(0, 3) > 0)
+                return pick(0, 2) > 0 ? "redo" : "undo";
+            if (layers.size() >= 4 && pick(0, 4) == 0)
+                return "undo";
+            std::string changes = oneChange();
+            for (int more = pick(0, 3) == 0 ? pick(1, 2) : 0; more > 0; --more)
+                changes += "," + oneChange();
+            return changes;
+        };
+
+        for (int index = 0; index < 60; ++index) {
+            const std::string change = step();
+            const QString before = historyMark();
+            if (change == "undo" || change == "redo") {
+                const bool undo = change == "undo";
+                const qint64 last = before.section('/', 0, 0).toLongLong();
+                const qint64 at = before.section('/', 1, 1).toLongLong();
+                // The walk never undoes what the project was made with.
+                if (undo ? at <= firstCursor : at >= last)
+                    continue;
+                steps.push_back(change);
+                ASSERT_TRUE(program.keyTo(window, {undo ? "ctrl+z" : "ctrl+shift+z"}));
+                ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                                   [&] { return historyMark() != before; }))
+                    << "seed " << seed << ": the " << change << " never landed";
+            } else {
+                steps.push_back(change);
+                const ToolAnswer answer = apply(change);
+                ASSERT_TRUE(answer.answered) << "seed " << seed << ": " << change;
+            }
+            // The layers the file holds now: removes and undos take some away
+            // and bring some back.
+            const auto ids = [&](const QString &sql) {
+                std::vector<int> found;
+                for (const QString &id : TestSupport::sqliteQuery(file, sql).split('\n', Qt::SkipEmptyParts))
+                    found.push_back(id.toInt());
+                return found;
+            };
+            layers = ids(QString("SELECT id FROM objects WHERE id <> %1").arg(reference));
+            frames = ids(QString("SELECT id FROM nodes WHERE traits = %1").arg(int(NodeKind::Frame)));
+            QString apart;
+            const bool agree = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                apart = DesignerCoreTest::reportedValuesApartFromTheFile(file, cache, reference, written);
+                return apart.isEmpty();
+            });
+            if (!agree) {
+                std::string walk;
+                for (const std::string &taken : steps)
+                    walk += taken + "\n";
+                FAIL() << "seed " << seed << ", after step " << steps.size() << ":\n"
+                       << apart.toStdString() << "\nthe walk:\n" << walk;
+            }
+        }
+        EXPECT_TRUE(client.connect(port, 120));
+    }
 }
 
 // Ids a call names that do not exist before the change that names them, the

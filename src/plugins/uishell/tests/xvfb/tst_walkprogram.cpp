@@ -11,7 +11,9 @@
 // keys reach (Edit's Cut, Copy, Delete and Select All, which the layer
 // menu and the Delete key of the layers panel share) must match the
 // selection and the focus. The program tells every change of a command's
-// state on its debug channel; the test keeps the last word of each.
+// state on its debug channel; the test keeps the last word of each. And
+// every value the file gives a layer must come to be the one the render
+// processes report of it, as the canvas and the inspector show it.
 //
 // A run takes a new seed from the clock, or ORVEX_WALK_SEED; ORVEX_WALK_STEPS
 // sets the number of steps. The seed is printed, and again with the steps on
@@ -20,6 +22,7 @@
 // rules (say with zel.core.debug=true added, for its contexts) and prints
 // what it told after each replayed step.
 #include <designercore/testsupport/programtest.h>
+#include <designercore/testsupport/reportedvalues.h>
 #include <mcpserver/testsupport/programagent.h>
 #include <systemstorage/builtinids.h>
 #include <testsupport/imagebytes.h>
@@ -138,12 +141,7 @@ protected:
                      "(SELECT id FROM objects)");
     }
     // The last history row and the undo cursor.
-    QString historyMark() const
-    {
-        return query(QString("SELECT IFNULL(MAX(id), 0) || '/' || IFNULL((SELECT value FROM annotations WHERE "
-                             "scope_kind=0 AND scope_id=0 AND key_id=%1), 0) FROM history")
-                         .arg(historyCursorKey.internalId()));
-    }
+    QString historyMark() const { return DesignerCoreTest::historyMark(shown); }
     QString state() const
     {
         return query(QString("SELECT (SELECT COUNT(*) FROM objects) || '/' || (SELECT COUNT(*) FROM selections "
@@ -800,6 +798,13 @@ TEST_F(WalkProgram, CommandsFollowTheSelectionAndTheFocusThroughALongRandomWalk)
         }
         ASSERT_TRUE(commandsMatch(&mismatch)) << "the commands do not match:" << mismatch.toStdString() << "\n"
                                               << failure();
+        QString apart;
+        ASSERT_TRUE(waitFor([&] {
+            apart = DesignerCoreTest::reportedValuesApartFromTheFile(shown, program.cacheOf(shown));
+            return apart.isEmpty();
+        })) << "the render processes report values the file does not hold:\n"
+            << apart.toStdString() << "\n"
+            << failure();
         const std::string warning = warned();
         ASSERT_EQ(warning, "") << "a QML warning\n" << failure();
         spent[kind->name] += clock.elapsed() - started;
