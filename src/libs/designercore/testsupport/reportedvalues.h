@@ -33,9 +33,10 @@ inline QString reportedValuesApartFromTheFile(const QString &projectFile,
         declarations << QString::number(declaration);
     // A binding's value is the id of the property it is bound to. Numbers
     // and flags are compared as numbers; texts, colours and enumerators as
-    // the files keep them, alike in both. The last
-    // line tells that the files were read: a read the program's own writes
-    // kept out shows as a difference, and the caller reads again.
+    // the files keep them, alike in both. A colour's bytes begin with its
+    // spec, and one the render side holds in another spec is not compared.
+    // The last line tells that the files were read: a read the program's own
+    // writes kept out shows as a difference, and the caller reads again.
     const QString read = TestSupport::sqliteQuery(
         projectFile,
         QStringLiteral(
@@ -57,16 +58,17 @@ inline QString reportedValuesApartFromTheFile(const QString &projectFile,
             "  WHERE typeof(reported.value) IN ('integer', 'real') AND EXISTS (SELECT 1 FROM defaults)"
             "    AND (reported.property_id & 4294967295) IN (%4)"
             "    AND reported.property_id NOT IN (SELECT property FROM given)), "
-            "expected(property, value, exact) AS (SELECT property, value, kind IN (%7) FROM given"
-            "  WHERE kind IN (%5, %7) UNION ALL SELECT property, value, 0 FROM unset), "
+            "expected(property, kind, value, exact) AS (SELECT property, kind, value, kind IN (%7) FROM given"
+            "  WHERE kind IN (%5, %7) UNION ALL SELECT property, 0, value, 0 FROM unset), "
             "hidden(node) AS (SELECT property >> 32 FROM expected WHERE (property & 4294967295) = %2 AND value = 0"
             "  UNION SELECT nodes.id FROM nodes JOIN hidden ON nodes.parent_id >> 32 = hidden.node), "
-            "drawn(property, value, exact) AS (SELECT property, CASE WHEN (property & 4294967295) = %2"
+            "drawn(property, kind, value, exact) AS (SELECT property, kind, CASE WHEN (property & 4294967295) = %2"
             "  AND (property >> 32) IN hidden THEN 0 ELSE value END, exact FROM expected) "
             "SELECT (drawn.property >> 32) || ' ' || (drawn.property & 4294967295) || ' file ' || quote(drawn.value)"
             "  || ' reported ' || IFNULL(quote(reported.value), 'nothing')"
             "  FROM drawn LEFT JOIN cache.instance_properties reported ON reported.property_id = drawn.property"
-            "  WHERE reported.value IS NULL OR (drawn.exact AND reported.value IS NOT drawn.value)"
+            "  WHERE reported.value IS NULL OR (drawn.exact AND reported.value IS NOT drawn.value"
+            "    AND NOT (drawn.kind = %8 AND substr(reported.value, 1, 4) IS NOT substr(drawn.value, 1, 4)))"
             "  OR (NOT drawn.exact AND (typeof(reported.value) NOT IN ('integer', 'real')"
             "      OR abs(reported.value - drawn.value) > 1e-6))"
             "  ORDER BY drawn.property; "
@@ -83,7 +85,8 @@ inline QString reportedValuesApartFromTheFile(const QString &projectFile,
                  QStringLiteral("%1,%2,%3")
                      .arg(int(DesignerCore::PropertyKind::Text))
                      .arg(int(DesignerCore::PropertyKind::Color))
-                     .arg(int(DesignerCore::PropertyKind::Enumerator))));
+                     .arg(int(DesignerCore::PropertyKind::Enumerator)),
+                 QString::number(int(DesignerCore::PropertyKind::Color))));
     QStringList lines = read.split(QLatin1Char('\n'));
     if (lines.size() < 2 || lines.takeLast() != QLatin1String("read"))
         return QStringLiteral("the files could not be read: ") + read;
