@@ -274,19 +274,24 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
     ASSERT_FALSE(cache.isEmpty());
     const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
     ASSERT_FALSE(window.isEmpty());
-    const auto historyMark = [&] { return DesignerCoreTest::historyMark(file); };
     // A rectangle of no values of its own, which the walk leaves alone: what
     // it reports is what a value left unset is reported as.
     const int reference = nextObjectId();
     const ToolAnswer made = apply(rectangle("Reference"));
     ASSERT_FALSE(made.isError) << made.error.toStdString();
-    const int firstCursor = historyMark().section('/', 1, 1).toInt();
+    const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
 
     static constexpr std::array numbers{"x", "y", "width", "height", "opacity", "z", "rotation"};
     QList<int> written{int(BuiltinIds::Property::Item::visible)};
     const std::uint32_t item = SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Item");
     for (const char *name : numbers)
         written << int(SystemStorage::propertyDeclarationId(item, name));
+    const auto ids = [&](const QString &sql) {
+        std::vector<int> found;
+        for (const QString &id : TestSupport::sqliteQuery(file, sql).split('\n', Qt::SkipEmptyParts))
+            found.push_back(id.toInt());
+        return found;
+    };
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         std::mt19937 random(seed);
         const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -381,7 +386,7 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
 
         for (int index = 0; index < 60; ++index) {
             const std::string change = step();
-            const QString before = historyMark();
+            const QString before = DesignerCoreTest::historyMark(file);
             if (change == "undo" || change == "redo") {
                 const bool undo = change == "undo";
                 const qint64 last = before.section('/', 0, 0).toLongLong();
@@ -392,7 +397,7 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
                 steps.push_back(change);
                 ASSERT_TRUE(program.keyTo(window, {undo ? "ctrl+z" : "ctrl+shift+z"}));
                 ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                                   [&] { return historyMark() != before; }))
+                                                   [&] { return DesignerCoreTest::historyMark(file) != before; }))
                     << "seed " << seed << ": the " << change << " never landed";
             } else {
                 steps.push_back(change);
@@ -401,12 +406,6 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
             }
             // The layers the file holds now: removes and undos take some away
             // and bring some back.
-            const auto ids = [&](const QString &sql) {
-                std::vector<int> found;
-                for (const QString &id : TestSupport::sqliteQuery(file, sql).split('\n', Qt::SkipEmptyParts))
-                    found.push_back(id.toInt());
-                return found;
-            };
             layers = ids(QString("SELECT id FROM objects WHERE id <> %1").arg(reference));
             frames = ids(QString("SELECT id FROM nodes WHERE traits = %1").arg(int(NodeKind::Frame)));
             QString apart;
