@@ -11,8 +11,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <format>
+#include <unordered_map>
+#include <vector>
 
 namespace Mcp {
 
@@ -79,10 +82,19 @@ ToolResult withoutPicture()
 class Composer
 {
 public:
-    Composer(const DC::ProjectStorageInterface &storage, const DC::ProjectCacheReader &cache)
+    // The node's whole tree is read in one go where the file allows it.
+    Composer(const DC::ProjectStorageInterface &storage, const DC::ProjectCacheStorage &cache, DC::NodeId root)
         : m_storage(storage)
         , m_cache(cache)
-    {}
+    {
+        if (const auto tree = storage.fetchNodeTreeNodes(root)) {
+            m_treeRead = true;
+            for (const DC::NodeTreeEntry &entry : *tree) {
+                if (entry.parent.isValid() && Ids::isObjectRange(entry.id.internalId()))
+                    m_children[entry.parent.internalId()].push_back(entry.id);
+            }
+        }
+    }
 
     // Read without the pixels: a large frame's picture is read once, to draw it.
     double scale(DC::NodeId node) const
@@ -94,22 +106,29 @@ public:
     }
 
     // Whether anything was drawn.
-    bool paint(QPainter &painter, DC::NodeId node, bool isRoot) const
+    bool paint(QPainter &painter, DC::NodeId node, bool isRoot) const { return paint(painter, node, values(node), isRoot); }
+
+private:
+    // "visible", "opacity", "z" and "clip", in one read.
+    using Values = std::vector<QmlPuppetCommunication::PropertyValue>;
+
+    bool paint(QPainter &painter, DC::NodeId node, const Values &values, bool isRoot) const
     {
-        const ItemDeclarations &declarations = itemDeclarations();
-        if (!isVisible(value(node, declarations.visible)))
+        if (!isVisible(values[0]))
             return false;
 
         struct Child
         {
             DC::NodeId node;
+            Values values;
             double z = 0;
         };
         std::vector<Child> children;
         for (DC::NodeId child : objectChildren(node)) {
-            const auto z = value(child, declarations.z);
-            const double *number = std::get_if<double>(&z);
-            children.push_back({child, number ? *number : 0.0});
+            Values childValues = this->values(child);
+            const double *number = std::get_if<double>(&childValues[2]);
+            const double z = number ? *number : 0.0;
+            children.push_back({child, std::move(childValues), z});
         }
         std::ranges::stable_sort(children, {}, &Child::z);
 
@@ -118,15 +137,14 @@ public:
         painter.save();
         if (!isRoot)
             painter.setTransform(information.parentTransform * information.transformToParentInstance, true);
-        painter.setOpacity(painter.opacity() * opacityOf(value(node, declarations.opacity)));
-        const auto clip = value(node, declarations.clip);
-        if (const bool *clipped = std::get_if<bool>(&clip); clipped && *clipped)
+        painter.setOpacity(painter.opacity() * opacityOf(values[1]));
+        if (const bool *clipped = std::get_if<bool>(&values[3]); clipped && *clipped)
             painter.setClipRect(bounds, Qt::IntersectClip);
 
         bool drawn = false;
         for (const Child &child : children) {
             if (child.z < 0)
-                drawn = paint(painter, child.node, false) || drawn;
+                drawn = paint(painter, child.node, child.values, false) || drawn;
         }
         const QImage image = m_cache.fetchInstanceImage(node);
         if (!image.isNull()) {
@@ -135,16 +153,18 @@ public:
         }
         for (const Child &child : children) {
             if (child.z >= 0)
-                drawn = paint(painter, child.node, false) || drawn;
+                drawn = paint(painter, child.node, child.values, false) || drawn;
         }
         painter.restore();
         return drawn;
     }
 
-private:
-    std::vector<DC::NodeId> objectChildren(DC::NodeId node) const
+    const std::vector<DC::NodeId> &objectChildren(DC::NodeId node) const
     {
-        std::vector<DC::NodeId> objects;
+        const auto found = m_children.find(node.internalId());
+        if (found != m_children.end() || m_treeRead)
+            return found != m_children.end() ? found->second : m_none;
+        std::vector<DC::NodeId> &objects = m_children[node.internalId()];
         for (DC::NodeId child : m_storage.childNodes(node)) {
             if (Ids::isObjectRange(child.internalId()))
                 objects.push_back(child);
@@ -152,11 +172,13 @@ private:
         return objects;
     }
 
-    QmlPuppetCommunication::PropertyValue value(DC::NodeId node, int declaration) const
+    Values values(DC::NodeId node) const
     {
-        if (declaration <= 0)
-            return {};
-        return m_cache.fetchInstanceProperty(DC::PropertyId(node, DC::PropertyDeclarationId{declaration}));
+        const ItemDeclarations &declarations = itemDeclarations();
+        const std::array<DC::PropertyDeclarationId, 4> asked{
+            DC::PropertyDeclarationId{declarations.visible}, DC::PropertyDeclarationId{declarations.opacity},
+            DC::PropertyDeclarationId{declarations.z}, DC::PropertyDeclarationId{declarations.clip}};
+        return m_cache.fetchInstanceProperties(node, asked);
     }
 
     static bool isVisible(const QmlPuppetCommunication::PropertyValue &value)
@@ -176,7 +198,10 @@ private:
     }
 
     const DC::ProjectStorageInterface &m_storage;
-    const DC::ProjectCacheReader &m_cache;
+    const DC::ProjectCacheStorage &m_cache;
+    bool m_treeRead = false;
+    mutable std::unordered_map<int, std::vector<DC::NodeId>> m_children;
+    const std::vector<DC::NodeId> m_none;
 };
 
 // The node's picture, composed of its layers' images in the cache.
@@ -186,7 +211,7 @@ ToolResult composePicture(const DC::ProjectStorageInterface &storage, const DC::
     if (bounds.width() <= 0 || bounds.height() <= 0)
         return withoutPicture();
 
-    const Composer composer(storage, cache);
+    const Composer composer(storage, cache, node);
     const double scale = composer.scale(node);
     const double fullWidth = std::round(bounds.width() * scale);
     const double fullHeight = std::round(bounds.height() * scale);

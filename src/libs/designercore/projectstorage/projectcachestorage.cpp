@@ -145,6 +145,50 @@ QImage imageFromStorage(long long width,
     return image;
 }
 
+constexpr long long InlineImageBytes = 256 * 1024;
+
+// Read from the row straight into the image's lines: a value read whole is
+// first put together in a buffer of SQLite's own, which for a large frame's
+// picture costs as much again as the copy.
+QImage readStoredImage(sqlite3 *database,
+                       NodeId node,
+                       long long width,
+                       long long height,
+                       long long format,
+                       long long bytesPerLine,
+                       double devicePixelRatio,
+                       long long size)
+{
+    if (!isStoredImage(width, height, format, bytesPerLine, size))
+        return {};
+    QImage image(static_cast<int>(width), static_cast<int>(height), static_cast<QImage::Format>(format));
+    if (image.isNull())
+        return {};
+
+    sqlite3_blob *blob = nullptr;
+    if (sqlite3_blob_open(database, "main", "instance_images", "pixels", node.internalId(), 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return {};
+    }
+    bool read = true;
+    const qsizetype lineBytes = std::min<qsizetype>(image.bytesPerLine(), static_cast<qsizetype>(bytesPerLine));
+    if (lineBytes == bytesPerLine && lineBytes == image.bytesPerLine() && image.sizeInBytes() <= INT_MAX) {
+        read = sqlite3_blob_read(blob, image.bits(), static_cast<int>(image.sizeInBytes()), 0) == SQLITE_OK;
+    } else {
+        for (int line = 0; read && line < image.height(); ++line) {
+            const long long offset = line * bytesPerLine;
+            read = offset <= INT_MAX
+                   && sqlite3_blob_read(blob, image.scanLine(line), static_cast<int>(lineBytes), static_cast<int>(offset))
+                          == SQLITE_OK;
+        }
+    }
+    sqlite3_blob_close(blob);
+    if (!read)
+        return {};
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
 } // namespace
 
 class ProjectCacheStorage::Data
@@ -183,9 +227,11 @@ public:
         "excluded.bytes_per_line OR device_pixel_ratio IS NOT excluded.device_pixel_ratio OR pixels IS NOT "
         "excluded.pixels",
         database};
-    Sqlite::ReadStatement<6, 1> selectInstanceImageStatement{
-        "SELECT width, height, format, bytes_per_line, device_pixel_ratio, pixels FROM instance_images WHERE "
-        "node_id=?1",
+    // A small image comes with its row; a large one's pixels are left to
+    // readStoredImage. length() of a blob reads no overflow page.
+    Sqlite::ReadStatement<7, 2> selectInstanceImageStatement{
+        "SELECT width, height, format, bytes_per_line, device_pixel_ratio, length(pixels), CASE WHEN length(pixels) "
+        "<= ?2 THEN pixels END FROM instance_images WHERE node_id=?1",
         database};
     // length() of a blob reads no overflow page: the pixels stay on disk.
     Sqlite::ReadStatement<6, 1> selectInstanceImageRatioStatement{
@@ -369,10 +415,16 @@ QImage ProjectCacheStorage::fetchInstanceImage(NodeId node) const
             long long format,
             long long bytesPerLine,
             double devicePixelRatio,
+            long long size,
             Sqlite::BlobView pixels) {
-            image = imageFromStorage(width, height, format, bytesPerLine, devicePixelRatio, pixels);
+            if (size <= InlineImageBytes) {
+                image = imageFromStorage(width, height, format, bytesPerLine, devicePixelRatio, pixels);
+                return;
+            }
+            image = readStoredImage(m_database.sqliteDatabaseHandle(), node, width, height, format, bytesPerLine,
+                                    devicePixelRatio, size);
         },
-        node);
+        node, InlineImageBytes);
     return image;
 }
 

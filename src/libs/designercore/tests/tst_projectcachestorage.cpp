@@ -194,40 +194,78 @@ TEST_F(ProjectCacheStorageTest, PendingImagesComeFirstAndOnlyTheLastOneIsWritten
 }
 
 // The pixel ratio read without the pixels is that of the image built, and
-// 1 where none is.
+// 1 where none is. A large image is read apart from its row, so both sizes.
 TEST_F(ProjectCacheStorageTest, AStoredImageIsOnlyBuiltOverAWholeBlobOfAKnownFormat)
 {
-    QImage red = image(Qt::red);
-    red.setDevicePixelRatio(3.0);
-    storage.setInstanceImage(node, red);
-    storeImages();
-    ASSERT_FALSE(storage.fetchInstanceImage(node).isNull());
-    EXPECT_EQ(storage.fetchInstanceImageRatio(node), 3.0);
+    for (const QSize size : {QSize(3, 2), QSize(400, 300)}) {
+        QImage red = image(Qt::red, size);
+        red.setDevicePixelRatio(3.0);
+        storage.setInstanceImage(node, red);
+        storeImages();
+        ASSERT_FALSE(storage.fetchInstanceImage(node).isNull()) << size.width();
+        EXPECT_EQ(storage.fetchInstanceImageRatio(node), 3.0);
 
-    const char *damages[] = {
-        "UPDATE instance_images SET format=0",
-        "UPDATE instance_images SET format=37",
-        // One byte short of height x bytes per line.
-        "UPDATE instance_images SET pixels=substr(pixels, 1, length(pixels) - 1)",
-        "UPDATE instance_images SET bytes_per_line=13",
-        // Shorter than a line of the width.
-        "UPDATE instance_images SET bytes_per_line=8",
-        "UPDATE instance_images SET pixels=NULL",
-        "UPDATE instance_images SET bytes_per_line=0",
-        "UPDATE instance_images SET height=-2",
-        "UPDATE instance_images SET width=4294967299",
-    };
-    for (const char *damage : damages) {
-        execute("SAVEPOINT damage");
-        execute(damage);
-        EXPECT_TRUE(storage.fetchInstanceImage(node).isNull()) << damage;
-        EXPECT_EQ(storage.fetchInstanceImageRatio(node), 1.0) << damage;
-        execute("ROLLBACK TO damage");
-        execute("RELEASE damage");
+        const char *damages[] = {
+            "UPDATE instance_images SET format=0",
+            "UPDATE instance_images SET format=37",
+            // One byte short of height x bytes per line.
+            "UPDATE instance_images SET pixels=substr(pixels, 1, length(pixels) - 1)",
+            "UPDATE instance_images SET bytes_per_line=bytes_per_line + 1",
+            // Shorter than a line of the width.
+            "UPDATE instance_images SET bytes_per_line=width * 4 - 1",
+            "UPDATE instance_images SET pixels=NULL",
+            "UPDATE instance_images SET bytes_per_line=0",
+            "UPDATE instance_images SET height=-2",
+            "UPDATE instance_images SET width=4294967299",
+        };
+        for (const char *damage : damages) {
+            execute("SAVEPOINT damage");
+            execute(damage);
+            EXPECT_TRUE(storage.fetchInstanceImage(node).isNull()) << damage << " " << size.width();
+            EXPECT_EQ(storage.fetchInstanceImageRatio(node), 1.0) << damage;
+            execute("ROLLBACK TO damage");
+            execute("RELEASE damage");
+        }
+        EXPECT_EQ(storage.fetchInstanceImage(node), red);
+        EXPECT_EQ(storage.fetchInstanceImageRatio(node), 3.0);
     }
-    EXPECT_EQ(storage.fetchInstanceImage(node), red);
-    EXPECT_EQ(storage.fetchInstanceImageRatio(node), 3.0);
     EXPECT_EQ(storage.fetchInstanceImageRatio(NodeId{0x2000005}), 1.0);
+}
+
+// Lines stored longer or shorter than a new image's own, small and large.
+TEST_F(ProjectCacheStorageTest, StoredImagesComeBackPixelForPixelWhateverTheirLines)
+{
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        QImage::Format format;
+        int padding; // bytes stored after each line
+    };
+    const Case cases[] = {
+        {"small", {5, 4}, QImage::Format_ARGB32_Premultiplied, 0},
+        {"large", {400, 300}, QImage::Format_ARGB32_Premultiplied, 0},
+        {"large with padded lines", {400, 300}, QImage::Format_ARGB32, 12},
+        {"large with unaligned lines", {301, 300}, QImage::Format_RGB888, 0},
+        {"small with unaligned lines", {7, 3}, QImage::Format_RGB888, 0},
+    };
+    for (const Case &test : cases) {
+        const int depth = QImage::toPixelFormat(test.format).bitsPerPixel() / 8;
+        const qsizetype bytesPerLine = qsizetype(test.size.width()) * depth + test.padding;
+        std::vector<uchar> bytes(std::size_t(bytesPerLine * test.size.height()));
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uchar(i * 7 + i / 251);
+        QImage stored(bytes.data(), test.size.width(), test.size.height(), bytesPerLine, test.format);
+        stored.setDevicePixelRatio(2.0);
+        storage.setInstanceImage(node, stored);
+        storeImages();
+        ASSERT_EQ(rows("SELECT bytes_per_line FROM instance_images"), std::vector<std::string>{std::to_string(bytesPerLine)})
+            << test.name;
+
+        const QImage read = storage.fetchInstanceImage(node);
+        EXPECT_EQ(read, stored) << test.name;
+        EXPECT_EQ(read.devicePixelRatio(), 2.0) << test.name;
+    }
 }
 
 TEST_F(ProjectCacheStorageTest, InformationRecordsKeepTheirBytes)

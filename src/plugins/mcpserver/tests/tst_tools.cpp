@@ -1522,6 +1522,35 @@ TEST_F(InstanceImages, TheNodeIsComposedFromItsAndItsChildrensImages)
     EXPECT_EQ(empty, QJsonObject({{"hasImage", false}, {"width", 0}, {"height", 0}}));
 }
 
+// Layers deeper than a frame's children are drawn too, also in a file whose
+// tree the open shows altered (a parent cycle another program wrote), where
+// the tree is read a parent at a time.
+TEST_F(InstanceImages, LayersAtEveryDepthAreDrawnAlsoInAFileWithAParentCycle)
+{
+    const int page = createPage("Home");
+    const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
+    const int inner = apply(rectangle(frame, "Inner", "{}", "frame")).front();
+    const int deep = apply(rectangle(inner, "Deep")).front();
+    rendered(frame, {0, 0, 400, 300}, Qt::red, 2);
+    rendered(inner, {0, 0, 200, 150}, Qt::blue);
+    rendered(deep, {100, 50, 100, 100}, Qt::green);
+
+    const auto expectLayers = [&](const char *file) {
+        const QImage image = picture(frame);
+        ASSERT_EQ(image.size(), QSize(800, 600)) << file;
+        EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::blue)) << file;
+        EXPECT_EQ(image.pixelColor(300, 200), QColor(Qt::green)) << file;
+        EXPECT_EQ(image.pixelColor(600, 500), QColor(Qt::red)) << file;
+    };
+    expectLayers("as written");
+
+    const int other = createPage("Other");
+    const std::vector<int> looped = apply(rectangle(other, "First", "{}", "frame"));
+    const int second = apply(rectangle(looped.front(), "Second", "{}", "frame")).front();
+    execute(std::format("UPDATE nodes SET parent_id = {} << 32 WHERE id = {}", second, looped.front()));
+    expectLayers("with a parent cycle");
+}
+
 TEST_F(Tools, WithoutRenderedImagesThereIsNoInstancePicture)
 {
     const int page = createPage("Home");
