@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QSet>
 #include <private/qquickdesignersupportproperties_p.h>
+#include <private/qquickitem_p.h>
 
 #include <algorithm>
 
@@ -35,6 +36,13 @@ bool hasName(const QList<QPair<QByteArray, QVariant>> *values, const QByteArray 
     if (!values)
         return false;
     return std::ranges::any_of(*values, [&](const auto &value) { return value.first == name; });
+}
+
+// Hidden by the design's own value, not by a capture.
+bool isHidden(QObject *object)
+{
+    auto *item = qobject_cast<QQuickItem *>(object);
+    return item && !QQuickItemPrivate::get(item)->explicitVisible;
 }
 
 } // namespace
@@ -374,6 +382,11 @@ ComponentInstances::InstancePointer ComponentInstances::placeholderCopy(std::int
 
 ComponentInstances::InstancePointer ComponentInstances::copyOf(const InstancePointer &source, Building &building)
 {
+    // A hidden layer draws nothing, and beside it Qt draws a layer of a
+    // higher negative z above its parent's own content, not beneath it as
+    // the component shows it: a hidden layer is left out of the copies.
+    if (isHidden(source->object()))
+        return {};
     const std::int32_t id = source->instanceId();
     const auto use = m_uses.find(id);
     if (use == m_uses.end()) {

@@ -168,6 +168,33 @@ TEST_F(ComponentInstances, AnInstanceFollowsEveryChangeOfItsComponentsTree)
         << "the component removed";
 }
 
+// A layer of a negative z lies beneath its component's own content in the
+// instance too, also beside a hidden layer of a lower z: among Qt's items
+// such a hidden sibling lifts it above its parent's content.
+TEST_F(ComponentInstances, ALayerBeneathTheComponentsContentStaysBeneathItBesideAHiddenLowerOne)
+{
+    constexpr std::int32_t root = 0x2000050, beneath = 0x2000051, hidden = 0x2000052, rootInstance = 0x2000053;
+    const std::int32_t z = propertyOf(rectangle, "z");
+    const std::int32_t visible = propertyOf(rectangle, "visible");
+    SceneBuilder builder;
+    builder.add(rootInstance, root).set(rootInstance, x, 300.0);
+    builder.add(root, rectangle).set(root, width, 40.0).set(root, height, 30.0).set(root, x, 500.0);
+    builder.set(root, color, QColor(Qt::white));
+    builder.add(beneath, rectangle, root).set(beneath, width, 20.0).set(beneath, height, 30.0);
+    builder.set(beneath, color, QColor(Qt::red)).set(beneath, z, -1.0);
+    builder.add(hidden, rectangle, root).set(hidden, width, 40.0).set(hidden, height, 30.0);
+    builder.set(hidden, color, QColor(Qt::blue)).set(hidden, z, -3.0).set(hidden, visible, false);
+    send(builder.scene);
+    std::size_t from = 0;
+    auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    const ImageRendered *instance = batch->imageOf(rootInstance);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(pixel(instance, 20, 30), QColor(Qt::white));
+    EXPECT_EQ(pixel(instance, 60, 30), QColor(Qt::white));
+
+}
+
 // Components holding instances of one another multiply their depths, so
 // the copies reach no deeper into the scene than a page's layers may: a red
 // layer 97 levels inside a component shows in an instance at the top and in
@@ -224,8 +251,9 @@ TEST_F(ComponentInstances, CopiesReachNoDeeperIntoTheSceneThanTheDeepestLevel)
         ASSERT_NE(image, nullptr) << entry.where;
         EXPECT_EQ(image->image.size(), QSize(80, 60)) << entry.where;
         EXPECT_EQ(pixel(image, 20, 30) == QColor(Qt::red), entry.red) << entry.where;
-        if (entry.component == holder)
+        if (entry.component == holder) {
             EXPECT_EQ(pixel(image, 60, 30), QColor(Qt::green)) << entry.where;
+        }
     }
 }
 

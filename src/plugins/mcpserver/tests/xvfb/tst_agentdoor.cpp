@@ -144,20 +144,26 @@ protected:
         return became;
     }
 
+    // The layer's picture as get_instance_image gives it; null without one.
+    QImage picture(int node)
+    {
+        const ToolAnswer answer = call("get_instance_image", std::format(R"({{"nodeId":{}}})", node));
+        const QJsonArray content = QJsonDocument::fromJson(QByteArray::fromStdString(answer.body))
+                                       .object()["result"].toObject()["content"].toArray();
+        for (const QJsonValue item : content) {
+            if (item["type"].toString() == "image")
+                return QImage::fromData(QByteArray::fromBase64(item["data"].toString().toLatin1()), "PNG");
+        }
+        return {};
+    }
+
     // The colour at a point of the layer's picture, in hundredths of its size.
     std::string colourAt(int node, int x, int y)
     {
-        const ToolAnswer picture = call("get_instance_image", std::format(R"({{"nodeId":{}}})", node));
-        const QJsonArray content = QJsonDocument::fromJson(QByteArray::fromStdString(picture.body))
-                                       .object()["result"].toObject()["content"].toArray();
-        for (const QJsonValue item : content) {
-            if (item["type"].toString() != "image")
-                continue;
-            const QImage image = QImage::fromData(QByteArray::fromBase64(item["data"].toString().toLatin1()), "PNG");
-            if (!image.isNull())
-                return image.pixelColor(x * image.width() / 100, y * image.height() / 100).name().toStdString();
-        }
-        return "no picture";
+        const QImage image = picture(node);
+        if (image.isNull())
+            return "no picture";
+        return image.pixelColor(x * image.width() / 100, y * image.height() / 100).name().toStdString();
     }
 
     bool becomes(int node, int x, int y, std::string_view colour)
@@ -227,6 +233,213 @@ TEST_F(AgentDoor, ALayerMadeBeforeOthersInAComponentIsDrawnBeneathThemInItsInsta
     ASSERT_FALSE(moved.isError) << moved.error.toStdString();
     EXPECT_TRUE(becomes(instance, 50, 50, "#00ff00"));
     EXPECT_EQ(colourAt(instance, 15, 15), "#00ff00");
+}
+
+// How many pixels of the two pictures differ by more than the edges of a
+// layer drawn on its own and drawn within its component do; -1 when the
+// sizes differ.
+int differingPixels(const QImage &first, const QImage &second)
+{
+    if (first.size() != second.size() || first.isNull())
+        return -1;
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = lineA[x];
+            const QRgb q = lineB[x];
+            const int apart = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                        std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            differing += apart > 48;
+        }
+    }
+    return differing;
+}
+
+// A component's instance shows what the component holds after every step of
+// a walk of agent calls on the component's layers and the designer's undo
+// and redo: layers made in it and in its frames, before others, moved,
+// reparented, brought in from the page and taken out to it, made frames and
+// removed; numbers, flags and colours written, bound to another layer's and
+// removed. The render processes draw the instance from a copy of the
+// component's tree of their own, while the component's own picture is
+// composed of each layer's. The card clips, so both show the card's bounds.
+TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAWalk)
+{
+    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    const int card = nextObjectId();
+    const auto square = [&](int at, std::string_view colour) {
+        return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"S","parentId":{},"properties":)"
+                           R"({{"x":{},"y":{},"width":80,"height":80,"fillColor":"{}","strokeWidth":0}}}})",
+                           Rectangle, card, at, at, colour);
+    };
+    const ToolAnswer made = apply(
+        std::format(R"({{"op":"create_object","typeName":"{}","displayName":"Card","parentId":{},"kind":"frame",)"
+                    R"("properties":{{"width":200,"height":200,"fillColor":"#ffffff","strokeWidth":0,"clip":true}}}},)",
+                    Rectangle, page.internalId())
+        + square(10, "#ff0000") + "," + square(60, "#00ff00") + "," + square(110, "#0000ff")
+        + std::format(R"(,{{"op":"change_to_component","objectId":{},"name":"Card"}},)"
+                      R"({{"op":"create_object","typeName":"Page1.Card","displayName":"Instance","parentId":{},)"
+                      R"("properties":{{"x":400}}}})",
+                      card, page.internalId()));
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+    const int instance = made.result["created"].toArray().last().toInt();
+    ASSERT_EQ(TestSupport::sqliteQuery(file, QString("SELECT COUNT(*) FROM objects WHERE id = %1").arg(instance)), "1");
+    const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
+
+    const auto ids = [&](const QString &sql) {
+        std::vector<int> found;
+        for (const QString &id : TestSupport::sqliteQuery(file, sql).split('\n', Qt::SkipEmptyParts))
+            found.push_back(id.toInt());
+        return found;
+    };
+    // The component's layers below it, and the frames among them.
+    const QString below = QString("WITH RECURSIVE below(id) AS (SELECT id FROM nodes WHERE parent_node_id = %1 AND "
+                                  "parent_property_id IS NULL UNION SELECT nodes.id FROM nodes JOIN below ON "
+                                  "nodes.parent_node_id = below.id AND nodes.parent_property_id IS NULL) ")
+                              .arg(card);
+    static constexpr std::array numbers{"x", "y", "width", "height", "opacity", "z", "rotation"};
+    // The card is never hidden, so both always have a picture.
+    const auto apart = [&] { return differingPixels(picture(instance), picture(card)); };
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        std::vector<int> layers;
+        std::vector<int> frames;
+        std::vector<int> outside;
+        std::vector<std::string> steps;
+        const auto anyLayer = [&] { return layers[std::size_t(pick(0, int(layers.size()) - 1))]; };
+        const auto value = [&](std::string_view name) -> std::string {
+            if (name == "opacity")
+                return std::format("{}", pick(0, 10) / 10.0);
+            if (name == "width" || name == "height")
+                return std::to_string(pick(10, 140));
+            if (name == "z")
+                return std::to_string(pick(-3, 3));
+            if (name == "rotation")
+                return std::to_string(pick(0, 3) * 30);
+            return std::to_string(pick(-20, 180));
+        };
+        const auto someValues = [&] {
+            std::string properties = std::format(R"("fillColor":"#{:06x}","strokeWidth":0)", unsigned(random()) & 0xffffff);
+            for (const char *name : numbers) {
+                if (pick(0, 2) == 0)
+                    properties += std::format(",\"{}\":{}", name, value(name));
+            }
+            if (pick(0, 5) == 0)
+                properties += std::format(",\"visible\":{}", pick(0, 1) ? "true" : "false");
+            return "{" + properties + "}";
+        };
+        const auto parent = [&] {
+            return frames.empty() || pick(0, 2) == 0 ? card : frames[std::size_t(pick(0, int(frames.size()) - 1))];
+        };
+        const auto oneChange = [&]() -> std::string {
+            const char *name = numbers[std::size_t(pick(0, int(numbers.size()) - 1))];
+            switch (layers.size() < 3 ? 0 : pick(0, 13)) {
+            case 0:
+            case 1:
+                return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"L","parentId":{},"kind":"{}",)"
+                                   R"("properties":{}}})",
+                                   Rectangle, parent(), pick(0, 3) == 0 ? "frame" : "object", someValues());
+            case 2:
+                return std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"B","beforeSibling":{},)"
+                                   R"("properties":{}}})",
+                                   Rectangle, anyLayer(), someValues());
+            case 3:
+            case 4:
+                return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", anyLayer(), name,
+                                   value(name));
+            case 5:
+                return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{{"object":{},"property":"{}"}}}})",
+                                   anyLayer(), name, anyLayer(), numbers[std::size_t(pick(0, 3))]);
+            case 6:
+                return std::format(R"({{"op":"remove_property","objectId":{},"name":"{}"}})", anyLayer(), name);
+            case 7:
+                return std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})", anyLayer(), parent());
+            case 8:
+                return std::format(R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", anyLayer(), anyLayer());
+            case 9:
+                return std::format(R"({{"op":"set_property","objectId":{},"name":"fillColor","value":"#{:06x}"}})",
+                                   anyLayer(), unsigned(random()) & 0xffffff);
+            case 10:
+                return std::format(R"({{"op":"set_property","objectId":{},"name":"visible","value":{}}})", anyLayer(),
+                                   pick(0, 1) ? "true" : "false");
+            // Layers of the page come into the component and go out to it.
+            case 12:
+                if (outside.empty())
+                    return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"P","parentId":{},)"
+                                       R"("properties":{}}})",
+                                       Rectangle, page.internalId(), someValues());
+                return std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})",
+                                   outside[std::size_t(pick(0, int(outside.size()) - 1))], parent());
+            case 13:
+                return std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})", anyLayer(),
+                                   page.internalId());
+            default:
+                return pick(0, 2) == 0 ? std::format(R"({{"op":"remove_node","nodeId":{}}})", anyLayer())
+                                       : std::format(R"({{"op":"change_to_frame","objectId":{}}})", anyLayer());
+            }
+        };
+        const auto step = [&]() -> std::string {
+            const bool undone = !steps.empty() && steps.back() == "undo";
+            if (undone && pick(0, 3) > 0)
+                return pick(0, 2) > 0 ? "redo" : "undo";
+            if (layers.size() >= 3 && pick(0, 4) == 0)
+                return "undo";
+            std::string changes = oneChange();
+            for (int more = pick(0, 3) == 0 ? pick(1, 2) : 0; more > 0; --more)
+                changes += "," + oneChange();
+            return changes;
+        };
+
+        layers = ids(below + "SELECT below.id FROM below JOIN objects USING(id)");
+        for (int index = 0; index < 40; ++index) {
+            const std::string change = step();
+            const QString before = DesignerCoreTest::historyMark(file);
+            if (change == "undo" || change == "redo") {
+                const bool undo = change == "undo";
+                const qint64 last = before.section('/', 0, 0).toLongLong();
+                const qint64 at = before.section('/', 1, 1).toLongLong();
+                if (undo ? at <= firstCursor : at >= last)
+                    continue;
+                steps.push_back(change);
+                ASSERT_TRUE(program.keyTo(window, {undo ? "ctrl+z" : "ctrl+shift+z"}));
+                ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                                   [&] { return DesignerCoreTest::historyMark(file) != before; }))
+                    << "seed " << seed << ": the " << change << " never landed";
+            } else {
+                steps.push_back(change);
+                const ToolAnswer answer = apply(change);
+                ASSERT_TRUE(answer.answered) << "seed " << seed << ": " << change;
+            }
+            layers = ids(below + "SELECT below.id FROM below JOIN objects USING(id)");
+            frames = ids(below + QString("SELECT below.id FROM below JOIN nodes USING(id) WHERE traits = %1")
+                                     .arg(int(NodeKind::Frame)));
+            outside = ids(below + QString("SELECT id FROM objects WHERE id NOT IN (SELECT id FROM below) AND id NOT IN "
+                                          "(%1, %2)")
+                                      .arg(card)
+                                      .arg(instance));
+            // Edges drawn twice differ by some pixels of the 400 by 400; the
+            // smallest layer left out or stacked apart covers 400.
+            int differing = -1;
+            const bool agree = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+                differing = apart();
+                return differing >= 0 && differing < 256;
+            });
+            if (!agree) {
+                std::string walk;
+                for (const std::string &taken : steps)
+                    walk += taken + "\n";
+                FAIL() << "seed " << seed << ", after step " << steps.size() << ": " << differing
+                       << " pixels apart\nthe walk:\n" << walk;
+            }
+        }
+        EXPECT_TRUE(client.connect(port, 120));
+    }
 }
 
 // An image asset an agent gives new content shows it in every layer that
@@ -1052,8 +1265,9 @@ TEST_P(ForeignFileDoor, OpensAnswersAndChecksTheNextWrite)
     const auto reportedBecomes = [&](const std::string &drawn) {
         return AgentDoor::reportedBecomes(a, declarations.at(rows.property), drawn);
     };
-    if (!rows.drawn.empty())
+    if (!rows.drawn.empty()) {
         ASSERT_TRUE(reportedBecomes(rows.drawn));
+    }
 
     // Nothing written behind the designer's back.
     EXPECT_EQ(settledFileState(), written);
