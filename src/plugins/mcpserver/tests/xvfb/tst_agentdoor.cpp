@@ -267,6 +267,8 @@ int differingPixels(const QImage &first, const QImage &second)
 // removed. The render processes draw the instance from a copy of the
 // component's tree of their own, while the component's own picture is
 // composed of each layer's. The card clips, so both show the card's bounds.
+// The card holds an instance of a second component, whose layers the walk
+// changes too.
 TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAWalk)
 {
     const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
@@ -289,6 +291,24 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
     ASSERT_FALSE(made.isError) << made.error.toStdString();
     const int instance = made.result["created"].toArray().last().toInt();
     ASSERT_EQ(TestSupport::sqliteQuery(file, QString("SELECT COUNT(*) FROM objects WHERE id = %1").arg(instance)), "1");
+    // A second component, whose instance the card holds: a change of its
+    // layers reaches the card's instance through the copy of that one.
+    const int badge = nextObjectId();
+    const auto badgeSquare = [&](int at, std::string_view colour) {
+        return std::format(R"(,{{"op":"create_object","typeName":"{}","displayName":"S","parentId":{},"properties":)"
+                           R"({{"x":{},"y":{},"width":30,"height":30,"fillColor":"{}","strokeWidth":0}}}})",
+                           Rectangle, badge, at, at, colour);
+    };
+    const ToolAnswer held = apply(
+        std::format(R"({{"op":"create_object","typeName":"{}","displayName":"Badge","parentId":{},"kind":"frame",)"
+                    R"("properties":{{"x":700,"width":60,"height":60,"fillColor":"#808080","strokeWidth":0}}}})",
+                    Rectangle, page.internalId())
+        + badgeSquare(0, "#ffff00") + badgeSquare(30, "#ff00ff")
+        + std::format(R"(,{{"op":"change_to_component","objectId":{},"name":"Badge"}},)"
+                      R"({{"op":"create_object","typeName":"Page1.Badge","displayName":"Held","parentId":{},)"
+                      R"("properties":{{"x":20,"y":110}}}})",
+                      badge, card));
+    ASSERT_FALSE(held.isError) << held.error.toStdString();
     const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
 
     const auto ids = [&](const QString &sql) {
@@ -297,11 +317,12 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
             found.push_back(id.toInt());
         return found;
     };
-    // The component's layers below it, and the frames among them.
-    const QString below = QString("WITH RECURSIVE below(id) AS (SELECT id FROM nodes WHERE parent_node_id = %1 AND "
-                                  "parent_property_id IS NULL UNION SELECT nodes.id FROM nodes JOIN below ON "
+    // The components' layers below them, and the frames among them.
+    const QString below = QString("WITH RECURSIVE below(id) AS (SELECT id FROM nodes WHERE parent_node_id IN (%1, %2) "
+                                  "AND parent_property_id IS NULL UNION SELECT nodes.id FROM nodes JOIN below ON "
                                   "nodes.parent_node_id = below.id AND nodes.parent_property_id IS NULL) ")
-                              .arg(card);
+                              .arg(card)
+                              .arg(badge);
     static constexpr std::array numbers{"x", "y", "width", "height", "opacity", "z", "rotation"};
     // The card is never hidden, so both always have a picture.
     const auto apart = [&] { return differingPixels(picture(instance), picture(card)); };
@@ -335,6 +356,8 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
             return "{" + properties + "}";
         };
         const auto parent = [&] {
+            if (pick(0, 5) == 0)
+                return badge;
             return frames.empty() || pick(0, 2) == 0 ? card : frames[std::size_t(pick(0, int(frames.size()) - 1))];
         };
         const auto oneChange = [&]() -> std::string {
@@ -420,9 +443,10 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
             frames = ids(below + QString("SELECT below.id FROM below JOIN nodes USING(id) WHERE traits = %1")
                                      .arg(int(NodeKind::Frame)));
             outside = ids(below + QString("SELECT id FROM objects WHERE id NOT IN (SELECT id FROM below) AND id NOT IN "
-                                          "(%1, %2)")
+                                          "(%1, %2, %3)")
                                       .arg(card)
-                                      .arg(instance));
+                                      .arg(instance)
+                                      .arg(badge));
             // Edges drawn twice differ by some pixels of the 400 by 400; the
             // smallest layer left out or stacked apart covers 400.
             int differing = -1;
