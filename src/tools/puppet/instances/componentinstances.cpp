@@ -137,7 +137,7 @@ QByteArray internedName(const QByteArray &name)
 
 } // namespace
 
-void ComponentInstances::valueWritten(std::int32_t instanceId, const QByteArray &name, const QVariant &value)
+void ComponentInstances::storeValue(std::int32_t instanceId, const QByteArray &name, const QVariant &value)
 {
     Values &values = m_values[instanceId];
     const auto found = std::ranges::find_if(values, [&](const auto &entry) { return entry.first == name; });
@@ -145,7 +145,17 @@ void ComponentInstances::valueWritten(std::int32_t instanceId, const QByteArray 
         values.append({internedName(name), value});
     else
         found->second = value;
+}
+
+void ComponentInstances::valueWritten(std::int32_t instanceId, const QByteArray &name, const QVariant &value)
+{
+    storeValue(instanceId, name, value);
     touched(instanceId);
+}
+
+void ComponentInstances::positionHeld(std::int32_t instanceId, const QByteArray &name, const QVariant &value)
+{
+    storeValue(instanceId, name, value);
 }
 
 void ComponentInstances::valueRemoved(std::int32_t instanceId, const QByteArray &name)

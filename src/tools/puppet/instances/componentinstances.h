@@ -55,6 +55,9 @@ public:
     // The values the design wrote, which a copy takes over.
     void valueWritten(std::int32_t instanceId, const QByteArray &name, const QVariant &value);
     void valueRemoved(std::int32_t instanceId, const QByteArray &name);
+    // A position the render process leaves unapplied, since no copy shows
+    // the item: kept for the copies of a component the item may move into.
+    void positionHeld(std::int32_t instanceId, const QByteArray &name, const QVariant &value);
     // The instance's parent, when it has one, is where it leaves a
     // component's tree.
     void instanceRemoved(std::int32_t instanceId, std::int32_t parentId);
@@ -102,6 +105,7 @@ private:
     InstancePointer placeholderCopy(std::int32_t componentId, Building &building);
     static int sceneDepth(const InstancePointer &instance);
     const Values *valuesOf(std::int32_t instanceId) const;
+    void storeValue(std::int32_t instanceId, const QByteArray &name, const QVariant &value);
 
     NodeInstanceHost &m_host;
     std::unordered_map<std::int32_t, std::int32_t> m_entryTypes;

@@ -231,13 +231,21 @@ void QuickRenderNodeInstanceServer::reparentInstances(const QmlPuppetCommunicati
 void QuickRenderNodeInstanceServer::changeValues(const QmlPuppetCommunication::ChangeValues &command)
 {
     // An image does not depend on where its item stands, unless the item is
-    // part of a component whose instances draw a copy of it.
+    // part of a component whose instances draw a copy of it. A position left
+    // unapplied is kept for the copies, should the item move into such a
+    // component later.
     std::vector<QmlPuppetCommunication::PropertyEntry> values;
     values.reserve(command.values.size());
     for (const QmlPuppetCommunication::PropertyEntry &entry : command.values) {
-        if (!isPositionName(QmlPuppetCommunication::propertyNameIdOf(entry.key))
-            || componentInstances().isCopied(QmlPuppetCommunication::instanceIdOf(entry.key)))
+        const std::int32_t nameId = QmlPuppetCommunication::propertyNameIdOf(entry.key);
+        const std::int32_t instanceId = QmlPuppetCommunication::instanceIdOf(entry.key);
+        if (!isPositionName(nameId) || componentInstances().isCopied(instanceId)) {
             values.push_back(entry);
+            continue;
+        }
+        const std::string_view name = QmlPuppetCommunication::SystemStorage::nameById(nameId);
+        componentInstances().positionHeld(instanceId, QByteArray(name.data(), qsizetype(name.size())),
+                                          QmlPuppetCommunication::toQVariant(entry.value));
     }
     if (!values.empty())
         changeValuesCommon(values);

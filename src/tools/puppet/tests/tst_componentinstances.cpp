@@ -168,6 +168,29 @@ TEST_F(ComponentInstances, AnInstanceFollowsEveryChangeOfItsComponentsTree)
         << "the component removed";
 }
 
+// A layer of the page moved, which no copy shows, and then moved into a
+// component: its instance shows the layer where it was moved to.
+TEST_F(ComponentInstances, ALayerMovedOnThePageAndThenIntoAComponentShowsWhereItWasMoved)
+{
+    constexpr std::int32_t blueLayer = 0x2000060;
+    send(cardScene().scene);
+    std::size_t from = 0;
+    ASSERT_TRUE(nextBatch(from).has_value());
+    send(AddToScene{{{blueLayer, rectangle}},
+                    {},
+                    {entry(blueLayer, width, 20.0), entry(blueLayer, height, 30.0), entry(blueLayer, x, 300.0),
+                     entry(blueLayer, color, QColor(Qt::blue))}});
+    send(ChangeValues{{entry(blueLayer, x, 0.0)}});
+    send(ReparentInstances{{{blueLayer, 0, makePropertyKey(card, 0), 0}}});
+    QColor shown;
+    EXPECT_TRUE(Harness::waitFor([&] {
+        const auto next = nextBatch(from);
+        if (const ImageRendered *image = next ? next->imageOf(cardInstance) : nullptr)
+            shown = pixel(image, 20, 30);
+        return shown == QColor(Qt::blue);
+    })) << shown.name().toStdString();
+}
+
 // A layer of a negative z lies beneath its component's own content in the
 // instance too, also beside a hidden layer of a lower z: among Qt's items
 // such a hidden sibling lifts it above its parent's content.

@@ -263,8 +263,8 @@ int differingPixels(const QImage &first, const QImage &second)
 // a walk of agent calls on the component's layers and the designer's undo
 // and redo: layers made in it and in its frames, before others, moved,
 // reparented, brought in from the page and taken out to it, made frames and
-// removed; numbers, flags and colours written, bound to another layer's and
-// removed. The render processes draw the instance from a copy of the
+// removed; numbers, flags and colours written, bound to another layer's, in
+// the component or on the page, and removed. The render processes draw the instance from a copy of the
 // component's tree of their own, while the component's own picture is
 // composed of each layer's. The card clips, so both show the card's bounds.
 // The card holds an instance of a second component, whose layers the walk
@@ -334,6 +334,7 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
         std::vector<int> outside;
         std::vector<std::string> steps;
         const auto anyLayer = [&] { return layers[std::size_t(pick(0, int(layers.size()) - 1))]; };
+        const auto anyOutside = [&] { return outside[std::size_t(pick(0, int(outside.size()) - 1))]; };
         const auto value = [&](std::string_view name) -> std::string {
             if (name == "opacity")
                 return std::format("{}", pick(0, 10) / 10.0);
@@ -362,7 +363,7 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
         };
         const auto oneChange = [&]() -> std::string {
             const char *name = numbers[std::size_t(pick(0, int(numbers.size()) - 1))];
-            switch (layers.size() < 3 ? 0 : pick(0, 13)) {
+            switch (layers.size() < 3 ? 0 : pick(0, 14)) {
             case 0:
             case 1:
                 return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"L","parentId":{},"kind":"{}",)"
@@ -376,9 +377,17 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
             case 4:
                 return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", anyLayer(), name,
                                    value(name));
+            // Bound to a layer of the component, or to one of the page whose
+            // values change too.
             case 5:
                 return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{{"object":{},"property":"{}"}}}})",
-                                   anyLayer(), name, anyLayer(), numbers[std::size_t(pick(0, 3))]);
+                                   anyLayer(), name, outside.empty() || pick(0, 2) > 0 ? anyLayer() : anyOutside(),
+                                   numbers[std::size_t(pick(0, 3))]);
+            case 14:
+                if (!outside.empty())
+                    return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", anyOutside(),
+                                       name, value(name));
+                [[fallthrough]];
             case 6:
                 return std::format(R"({{"op":"remove_property","objectId":{},"name":"{}"}})", anyLayer(), name);
             case 7:
@@ -397,8 +406,7 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
                     return std::format(R"({{"op":"create_object","typeName":"{}","displayName":"P","parentId":{},)"
                                        R"("properties":{}}})",
                                        Rectangle, page.internalId(), someValues());
-                return std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})",
-                                   outside[std::size_t(pick(0, int(outside.size()) - 1))], parent());
+                return std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})", anyOutside(), parent());
             case 13:
                 return std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})", anyLayer(),
                                    page.internalId());
