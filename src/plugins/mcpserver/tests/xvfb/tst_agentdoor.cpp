@@ -339,7 +339,7 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
             if (name == "opacity")
                 return std::format("{}", pick(0, 10) / 10.0);
             if (name == "width" || name == "height")
-                return std::to_string(pick(10, 140));
+                return std::to_string(pick(20, 140));
             if (name == "z")
                 return std::to_string(pick(-3, 3));
             if (name == "rotation")
@@ -448,19 +448,24 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
                 ASSERT_TRUE(answer.answered) << "seed " << seed << ": " << change;
             }
             layers = ids(below + "SELECT below.id FROM below JOIN objects USING(id)");
-            frames = ids(below + QString("SELECT below.id FROM below JOIN nodes USING(id) WHERE traits = %1")
-                                     .arg(int(NodeKind::Frame)));
+            // An instance made a frame is no parent the walk chooses: the layers
+            // in it stack among its component's own in the render processes,
+            // and above its picture on the canvas (left as it is).
+            frames = ids(below + QString("SELECT below.id FROM below JOIN nodes USING(id) JOIN objects USING(id) WHERE "
+                                         "traits = %1 AND type_id < %2")
+                                     .arg(int(NodeKind::Frame))
+                                     .arg(Ids::firstProjectId));
             outside = ids(below + QString("SELECT id FROM objects WHERE id NOT IN (SELECT id FROM below) AND id NOT IN "
                                           "(%1, %2, %3)")
                                       .arg(card)
                                       .arg(instance)
                                       .arg(badge));
-            // Edges drawn twice differ by some pixels of the 400 by 400; the
-            // smallest layer left out or stacked apart covers 400.
+            // Edges drawn twice differ by a few hundred pixels of the 400 by
+            // 400; the smallest layer left out or stacked apart covers 1,600.
             int differing = -1;
             const bool agree = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
                 differing = apart();
-                return differing >= 0 && differing < 256;
+                return differing >= 0 && differing < 600;
             });
             if (!agree) {
                 std::string walk;
