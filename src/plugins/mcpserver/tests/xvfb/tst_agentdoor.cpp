@@ -177,6 +177,84 @@ protected:
         return became;
     }
 
+    // The ids the query gives of the file.
+    std::vector<int> idsOf(const QString &sql) const
+    {
+        std::vector<int> found;
+        for (const QString &id : TestSupport::sqliteQuery(file, sql).split('\n', Qt::SkipEmptyParts))
+            found.push_back(id.toInt());
+        return found;
+    }
+
+    // The changes the walks make, as apply_changes takes them.
+    static std::string setChange(int object, std::string_view name, std::string_view value)
+    {
+        return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", object, name, value);
+    }
+    static std::string bindChange(int object, std::string_view name, int target, std::string_view property)
+    {
+        return setChange(object, name, std::format(R"({{"object":{},"property":"{}"}})", target, property));
+    }
+    static std::string beforeChange(int sibling, std::string_view values)
+    {
+        return std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"B","beforeSibling":{},)"
+                           R"("properties":{}}})",
+                           Rectangle, sibling, values);
+    }
+    static std::string nodeChange(std::string_view op, std::string_view key, int node, std::string_view more = {})
+    {
+        return std::format(R"({{"op":"{}","{}":{}{}}})", op, key, node, more);
+    }
+
+    // The next step of a walk: a call of one to three changes, or an undo or
+    // a redo by the keyboard, which mostly follows an undo.
+    static std::string nextWalkStep(const std::function<int(int, int)> &pick, const std::vector<std::string> &steps,
+                                    bool mayUndo, const std::function<std::string()> &oneChange)
+    {
+        const bool undone = !steps.empty() && steps.back() == "undo";
+        if (undone && pick(0, 3) > 0)
+            return pick(0, 2) > 0 ? "redo" : "undo";
+        if (mayUndo && pick(0, 4) == 0)
+            return "undo";
+        std::string changes = oneChange();
+        for (int more = pick(0, 3) == 0 ? pick(1, 2) : 0; more > 0; --more)
+            changes += "," + oneChange();
+        return changes;
+    }
+
+    // Takes the step, and adds it to the walk's steps unless it is skipped:
+    // the walk never undoes what the project was made with, nor redoes what
+    // is not undone. Waits until an undo or a redo has landed in the file.
+    void takeWalkStep(const std::string &change, const QString &window, int firstCursor, unsigned seed,
+                      std::vector<std::string> &steps)
+    {
+        const QString before = DesignerCoreTest::historyMark(file);
+        if (change != "undo" && change != "redo") {
+            steps.push_back(change);
+            const ToolAnswer answer = apply(change);
+            ASSERT_TRUE(answer.answered) << "seed " << seed << ": " << change;
+            return;
+        }
+        const bool undo = change == "undo";
+        const qint64 last = before.section('/', 0, 0).toLongLong();
+        const qint64 at = before.section('/', 1, 1).toLongLong();
+        if (undo ? at <= firstCursor : at >= last)
+            return;
+        steps.push_back(change);
+        ASSERT_TRUE(program.keyTo(window, {undo ? "ctrl+z" : "ctrl+shift+z"}));
+        ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                           [&] { return DesignerCoreTest::historyMark(file) != before; }))
+            << "seed " << seed << ": the " << change << " never landed";
+    }
+
+    static std::string walkText(const std::vector<std::string> &steps)
+    {
+        std::string walk;
+        for (const std::string &taken : steps)
+            walk += taken + "\n";
+        return walk;
+    }
+
     int nextObjectId() const
     {
         const QString largest = TestSupport::sqliteQuery(file, "SELECT MAX(id) FROM objects");
@@ -311,12 +389,6 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
     ASSERT_FALSE(held.isError) << held.error.toStdString();
     const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
 
-    const auto ids = [&](const QString &sql) {
-        std::vector<int> found;
-        for (const QString &id : TestSupport::sqliteQuery(file, sql).split('\n', Qt::SkipEmptyParts))
-            found.push_back(id.toInt());
-        return found;
-    };
     // The components' layers below them, and the frames among them.
     const QString below = QString("WITH RECURSIVE below(id) AS (SELECT id FROM nodes WHERE parent_node_id IN (%1, %2) "
                                   "AND parent_property_id IS NULL UNION SELECT nodes.id FROM nodes JOIN below ON "
@@ -370,30 +442,26 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
                                    R"("properties":{}}})",
                                    Rectangle, parent(), pick(0, 3) == 0 ? "frame" : "object", someValues());
             case 2:
-                return std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"B","beforeSibling":{},)"
-                                   R"("properties":{}}})",
-                                   Rectangle, anyLayer(), someValues());
+                return beforeChange(anyLayer(), someValues());
             case 3:
             case 4:
-                return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", anyLayer(), name,
-                                   value(name));
+                return setChange(anyLayer(), name, value(name));
             // Bound to a layer of the component, or to one of the page whose
             // values change too.
             case 5:
-                return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{{"object":{},"property":"{}"}}}})",
-                                   anyLayer(), name, outside.empty() || pick(0, 2) > 0 ? anyLayer() : anyOutside(),
-                                   numbers[std::size_t(pick(0, 3))]);
+                return bindChange(anyLayer(), name, outside.empty() || pick(0, 2) > 0 ? anyLayer() : anyOutside(),
+                                  numbers[std::size_t(pick(0, 3))]);
             case 14:
                 if (!outside.empty())
                     return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", anyOutside(),
                                        name, value(name));
                 [[fallthrough]];
             case 6:
-                return std::format(R"({{"op":"remove_property","objectId":{},"name":"{}"}})", anyLayer(), name);
+                return nodeChange("remove_property", "objectId", anyLayer(), std::format(R"(,"name":"{}")", name));
             case 7:
-                return std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})", anyLayer(), parent());
+                return nodeChange("reparent_node", "nodeId", anyLayer(), std::format(R"(,"newParentId":{})", parent()));
             case 8:
-                return std::format(R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", anyLayer(), anyLayer());
+                return nodeChange("move_node_before", "nodeId", anyLayer(), std::format(R"(,"beforeSibling":{})", anyLayer()));
             case 9:
                 return std::format(R"({{"op":"set_property","objectId":{},"name":"fillColor","value":"#{:06x}"}})",
                                    anyLayer(), unsigned(random()) & 0xffffff);
@@ -411,55 +479,32 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
                 return std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})", anyLayer(),
                                    page.internalId());
             default:
-                return pick(0, 2) == 0 ? std::format(R"({{"op":"remove_node","nodeId":{}}})", anyLayer())
-                                       : std::format(R"({{"op":"change_to_frame","objectId":{}}})", anyLayer());
+                return pick(0, 2) == 0 ? nodeChange("remove_node", "nodeId", anyLayer())
+                                       : nodeChange("change_to_frame", "objectId", anyLayer());
             }
         };
-        const auto step = [&]() -> std::string {
-            const bool undone = !steps.empty() && steps.back() == "undo";
-            if (undone && pick(0, 3) > 0)
-                return pick(0, 2) > 0 ? "redo" : "undo";
-            if (layers.size() >= 3 && pick(0, 4) == 0)
-                return "undo";
-            std::string changes = oneChange();
-            for (int more = pick(0, 3) == 0 ? pick(1, 2) : 0; more > 0; --more)
-                changes += "," + oneChange();
-            return changes;
-        };
-
-        layers = ids(below + "SELECT below.id FROM below JOIN objects USING(id)");
+        layers = idsOf(below + "SELECT below.id FROM below JOIN objects USING(id)");
         for (int index = 0; index < 40; ++index) {
-            const std::string change = step();
-            const QString before = DesignerCoreTest::historyMark(file);
-            if (change == "undo" || change == "redo") {
-                const bool undo = change == "undo";
-                const qint64 last = before.section('/', 0, 0).toLongLong();
-                const qint64 at = before.section('/', 1, 1).toLongLong();
-                if (undo ? at <= firstCursor : at >= last)
-                    continue;
-                steps.push_back(change);
-                ASSERT_TRUE(program.keyTo(window, {undo ? "ctrl+z" : "ctrl+shift+z"}));
-                ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                                   [&] { return DesignerCoreTest::historyMark(file) != before; }))
-                    << "seed " << seed << ": the " << change << " never landed";
-            } else {
-                steps.push_back(change);
-                const ToolAnswer answer = apply(change);
-                ASSERT_TRUE(answer.answered) << "seed " << seed << ": " << change;
-            }
-            layers = ids(below + "SELECT below.id FROM below JOIN objects USING(id)");
+            const std::string change = nextWalkStep(pick, steps, layers.size() >= 3, oneChange);
+            const std::size_t taken = steps.size();
+            ASSERT_NO_FATAL_FAILURE(takeWalkStep(change, window, firstCursor, seed, steps));
+            if (steps.size() == taken)
+                continue;
+            layers = idsOf(below + "SELECT below.id FROM below JOIN objects USING(id)");
             // An instance made a frame is no parent the walk chooses: the layers
             // in it stack among its component's own in the render processes,
             // and above its picture on the canvas (left as it is).
-            frames = ids(below + QString("SELECT below.id FROM below JOIN nodes USING(id) JOIN objects USING(id) WHERE "
-                                         "traits = %1 AND type_id < %2")
-                                     .arg(int(NodeKind::Frame))
-                                     .arg(Ids::firstProjectId));
-            outside = ids(below + QString("SELECT id FROM objects WHERE id NOT IN (SELECT id FROM below) AND id NOT IN "
-                                          "(%1, %2, %3)")
-                                      .arg(card)
-                                      .arg(instance)
-                                      .arg(badge));
+            frames = idsOf(below
+                           + QString("SELECT below.id FROM below JOIN nodes USING(id) JOIN objects USING(id) WHERE "
+                                     "traits = %1 AND type_id < %2")
+                                 .arg(int(NodeKind::Frame))
+                                 .arg(Ids::firstProjectId));
+            outside = idsOf(below
+                            + QString("SELECT id FROM objects WHERE id NOT IN (SELECT id FROM below) AND id NOT IN "
+                                      "(%1, %2, %3)")
+                                  .arg(card)
+                                  .arg(instance)
+                                  .arg(badge));
             // Edges drawn twice differ by a few hundred pixels of the 400 by
             // 400; the smallest layer left out or stacked apart covers 1,600.
             int differing = -1;
@@ -468,11 +513,8 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
                 return differing >= 0 && differing < 600;
             });
             if (!agree) {
-                std::string walk;
-                for (const std::string &taken : steps)
-                    walk += taken + "\n";
                 FAIL() << "seed " << seed << ", after step " << steps.size() << ": " << differing
-                       << " pixels apart\nthe walk:\n" << walk;
+                       << " pixels apart\nthe walk:\n" << walkText(steps);
             }
         }
         EXPECT_TRUE(client.connect(port, 120));
@@ -536,12 +578,6 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
     const std::uint32_t item = SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Item");
     for (const char *name : numbers)
         written << int(SystemStorage::propertyDeclarationId(item, name));
-    const auto ids = [&](const QString &sql) {
-        std::vector<int> found;
-        for (const QString &id : TestSupport::sqliteQuery(file, sql).split('\n', Qt::SkipEmptyParts))
-            found.push_back(id.toInt());
-        return found;
-    };
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         std::mt19937 random(seed);
         const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -595,80 +631,45 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
             case 1:
                 return create(pick(0, 3) == 0);
             case 2:
-                return std::format(R"({{"op":"create_object_before","typeName":"{}","displayName":"B","beforeSibling":{},)"
-                                   R"("properties":{}}})",
-                                   Rectangle, anyLayer(), someValues());
+                return beforeChange(anyLayer(), someValues());
             case 3:
             case 4:
-                return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", anyLayer(), name,
-                                   value(name));
+                return setChange(anyLayer(), name, value(name));
             case 5:
             case 6:
-                return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{{"object":{},"property":"{}"}}}})",
-                                   anyLayer(), name, anyLayer(), numbers[std::size_t(pick(0, 3))]);
+                return bindChange(anyLayer(), name, anyLayer(), numbers[std::size_t(pick(0, 3))]);
             case 7:
-                return std::format(R"({{"op":"remove_property","objectId":{},"name":"{}"}})", anyLayer(), name);
+                return nodeChange("remove_property", "objectId", anyLayer(), std::format(R"(,"name":"{}")", name));
             case 8:
-                return std::format(R"({{"op":"reparent_node","nodeId":{},"newParentId":{}}})", anyLayer(), parent());
+                return nodeChange("reparent_node", "nodeId", anyLayer(), std::format(R"(,"newParentId":{})", parent()));
             case 9:
-                return std::format(R"({{"op":"move_node_before","nodeId":{},"beforeSibling":{}}})", anyLayer(), anyLayer());
+                return nodeChange("move_node_before", "nodeId", anyLayer(), std::format(R"(,"beforeSibling":{})", anyLayer()));
             case 10:
                 return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", anyLayer(),
                                    pick(0, 1) ? "fillColor" : "color", colour());
             default:
-                return pick(0, 2) == 0 ? std::format(R"({{"op":"remove_node","nodeId":{}}})", anyLayer())
-                                       : std::format(R"({{"op":"change_to_frame","objectId":{}}})", anyLayer());
+                return pick(0, 2) == 0 ? nodeChange("remove_node", "nodeId", anyLayer())
+                                       : nodeChange("change_to_frame", "objectId", anyLayer());
             }
         };
-        // One step of the walk: a call of one to three changes, or an undo or
-        // a redo by the keyboard, which mostly follows an undo.
-        const auto step = [&]() -> std::string {
-            const bool undone = !steps.empty() && steps.back() == "undo";
-            if (undone && pick(0, 3) > 0)
-                return pick(0, 2) > 0 ? "redo" : "undo";
-            if (layers.size() >= 4 && pick(0, 4) == 0)
-                return "undo";
-            std::string changes = oneChange();
-            for (int more = pick(0, 3) == 0 ? pick(1, 2) : 0; more > 0; --more)
-                changes += "," + oneChange();
-            return changes;
-        };
-
         for (int index = 0; index < 60; ++index) {
-            const std::string change = step();
-            const QString before = DesignerCoreTest::historyMark(file);
-            if (change == "undo" || change == "redo") {
-                const bool undo = change == "undo";
-                const qint64 last = before.section('/', 0, 0).toLongLong();
-                const qint64 at = before.section('/', 1, 1).toLongLong();
-                // The walk never undoes what the project was made with.
-                if (undo ? at <= firstCursor : at >= last)
-                    continue;
-                steps.push_back(change);
-                ASSERT_TRUE(program.keyTo(window, {undo ? "ctrl+z" : "ctrl+shift+z"}));
-                ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                                   [&] { return DesignerCoreTest::historyMark(file) != before; }))
-                    << "seed " << seed << ": the " << change << " never landed";
-            } else {
-                steps.push_back(change);
-                const ToolAnswer answer = apply(change);
-                ASSERT_TRUE(answer.answered) << "seed " << seed << ": " << change;
-            }
+            const std::string change = nextWalkStep(pick, steps, layers.size() >= 4, oneChange);
+            const std::size_t taken = steps.size();
+            ASSERT_NO_FATAL_FAILURE(takeWalkStep(change, window, firstCursor, seed, steps));
+            if (steps.size() == taken)
+                continue;
             // The layers the file holds now: removes and undos take some away
             // and bring some back.
-            layers = ids(QString("SELECT id FROM objects WHERE id <> %1").arg(reference));
-            frames = ids(QString("SELECT id FROM nodes WHERE traits = %1").arg(int(NodeKind::Frame)));
+            layers = idsOf(QString("SELECT id FROM objects WHERE id <> %1").arg(reference));
+            frames = idsOf(QString("SELECT id FROM nodes WHERE traits = %1").arg(int(NodeKind::Frame)));
             QString apart;
             const bool agree = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
                 apart = DesignerCoreTest::reportedValuesApartFromTheFile(file, cache, reference, written);
                 return apart.isEmpty();
             });
             if (!agree) {
-                std::string walk;
-                for (const std::string &taken : steps)
-                    walk += taken + "\n";
                 FAIL() << "seed " << seed << ", after step " << steps.size() << ":\n"
-                       << apart.toStdString() << "\nthe walk:\n" << walk;
+                       << apart.toStdString() << "\nthe walk:\n" << walkText(steps);
             }
         }
         EXPECT_TRUE(client.connect(port, 120));
