@@ -483,17 +483,23 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
                                        : nodeChange("change_to_frame", "objectId", anyLayer());
             }
         };
-        layers = idsOf(below + "SELECT below.id FROM below JOIN objects USING(id)");
+        // The card's instance of the second component stays as it is: the
+        // render processes draw an instance's opacity on each of its copies,
+        // the canvas on its whole picture (left as it is).
+        const QString ownLayers = below
+                                  + QString("SELECT below.id FROM below JOIN objects USING(id) WHERE type_id < %1")
+                                        .arg(Ids::firstProjectId);
+        layers = idsOf(ownLayers);
         for (int index = 0; index < 40; ++index) {
             const std::string change = nextWalkStep(pick, steps, layers.size() >= 3, oneChange);
             const std::size_t taken = steps.size();
             ASSERT_NO_FATAL_FAILURE(takeWalkStep(change, window, firstCursor, seed, steps));
             if (steps.size() == taken)
                 continue;
-            layers = idsOf(below + "SELECT below.id FROM below JOIN objects USING(id)");
-            // An instance made a frame is no parent the walk chooses: the layers
-            // in it stack among its component's own in the render processes,
-            // and above its picture on the canvas (left as it is).
+            layers = idsOf(ownLayers);
+            // Nor is it a parent the walk chooses: the layers in an instance
+            // stack among its component's own in the render processes, and
+            // above its picture on the canvas (left as it is).
             frames = idsOf(below
                            + QString("SELECT below.id FROM below JOIN nodes USING(id) JOIN objects USING(id) WHERE "
                                      "traits = %1 AND type_id < %2")
