@@ -18,8 +18,8 @@ namespace DesignerCoreTest {
 // they agree. A value the file gives, or gives at the end of a binding's
 // chain, is reported as it is. One of the `unset` declarations that it
 // leaves unset, or binds to one left unset, is reported as `reference`, an
-// object of the same type with no values of its own, reports it; a number
-// it does not report is 0. Without the reference in the cache only the
+// object of the same type with no values of its own, reports it (a number
+// or a colour); a number it does not report is 0. Without the reference in the cache only the
 // values the file gives are compared. An
 // item reports itself hidden when a layer it lies in is, whatever its own
 // value: Qt's visible is the one the item is drawn with.
@@ -55,11 +55,11 @@ inline QString reportedValuesApartFromTheFile(const QString &projectFile,
             "  JOIN main.objects o ON o.id = reported.property_id >> 32 AND o.id <> %3"
             "    AND o.type_id = (SELECT type_id FROM main.objects WHERE id = %3)"
             "  LEFT JOIN defaults ON defaults.declaration = reported.property_id & 4294967295"
-            "  WHERE typeof(reported.value) IN ('integer', 'real') AND EXISTS (SELECT 1 FROM defaults)"
+            "  WHERE typeof(reported.value) IN ('integer', 'real', 'blob') AND EXISTS (SELECT 1 FROM defaults)"
             "    AND (reported.property_id & 4294967295) IN (%4)"
             "    AND reported.property_id NOT IN (SELECT property FROM given)), "
             "expected(property, kind, value, exact) AS (SELECT property, kind, value, kind IN (%7) FROM given"
-            "  WHERE kind IN (%5, %7) UNION ALL SELECT property, 0, value, 0 FROM unset), "
+            "  WHERE kind IN (%5, %7) UNION ALL SELECT property, 0, value, typeof(value) = 'blob' FROM unset), "
             "hidden(node) AS (SELECT property >> 32 FROM expected WHERE (property & 4294967295) = %2 AND value = 0"
             "  UNION SELECT nodes.id FROM nodes JOIN hidden ON nodes.parent_id >> 32 = hidden.node), "
             "drawn(property, kind, value, exact) AS (SELECT property, kind, CASE WHEN (property & 4294967295) = %2"

@@ -724,6 +724,8 @@ TEST_F(CommandHandling, ObjectsCompletedAfterTheirWritesMatchObjectsCompletedFir
         }
         EXPECT_EQ(object(one)->property(c.name), object(one + twin)->property(c.name));
         EXPECT_EQ(object(one)->property("width"), object(one + twin)->property("width"));
+        // A colour is a value type of its own members, and is put back whole.
+        EXPECT_EQ(object(one)->property(c.name), pristine.at(object(one)->metaObject())->property(c.name));
     }
 }
 
@@ -1090,4 +1092,3 @@ TEST(Capture, ScaleAndEffectRectangles)
     EXPECT_EQ(QuickNodeInstanceServer::effectBoundingRect(qobject_cast<QQuickItem *>(effect.get())),
               QRectF(-40, -40, 180, 180));
 }
-

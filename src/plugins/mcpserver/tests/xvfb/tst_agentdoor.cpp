@@ -558,6 +558,104 @@ TEST_F(AgentDoor, AnAssetsNewContentShowsInTheLayersBoundToOneShowingIt)
     program.saveScreen("agent-asset-updated-under-a-binding.png");
 }
 
+// A colour removed shows what a layer that never had one shows, whichever
+// way it goes: written and removed, bound and removed, the colour bound to
+// removed, bound to one left unset, a write undone where none was, a
+// removal redone, and a gradient's stops. Qt keeps a colour as a value of
+// its own members, and the render processes put back none of them, so the
+// canvas kept showing the removed colour.
+TEST_F(AgentDoor, ARemovedColourShowsTheDefaultWhicheverWayItGoes)
+{
+    const QString window = program.mainWindow(QDeadlineTimer(McpProgramTest::Timeout));
+    ASSERT_FALSE(window.isEmpty());
+    const int first = nextObjectId();
+    const auto square = [&](std::string_view name, int column, std::string_view fill) {
+        return rectangle(name, std::format(R"({{"x":{},"width":50,"height":50,"strokeWidth":0{}}})", column * 60,
+                                           fill.empty() ? "" : std::format(R"(,"fillColor":"{}")", fill)));
+    };
+    const auto gradient = [&](int holder, std::string_view colour) {
+        const std::string stopColour = colour.empty() ? "" : std::format(R"(,"color":"{}")", colour);
+        return std::format(R"({{"op":"create_property_object","typeName":"QtQuick.Shapes.LinearGradient",)"
+                           R"("displayName":"G","objectId":{},"propertyName":"fillGradient",)"
+                           R"("properties":{{"x1":0,"y1":0,"x2":50,"y2":0}},"children":[)"
+                           R"({{"typeName":"QtQuick.GradientStop","displayName":"S0","properties":{{"position":0{}}}}},)"
+                           R"({{"typeName":"QtQuick.GradientStop","displayName":"S1","properties":{{"position":1{}}}}}]}})",
+                           holder, stopColour, stopColour);
+    };
+    const int reference = first, plain = first + 1, bound = first + 2, source = first + 3, follower = first + 4,
+              removedSource = first + 5, chained = first + 6, undone = first + 7, redone = first + 8,
+              graded = first + 9, gradedReference = first + 13;
+    const ToolAnswer made = apply(square("Reference", 0, "") + "," + square("Plain", 1, "#ff0000") + ","
+                                  + square("Bound", 2, "#ff0000") + "," + square("Source", 3, "#00ff00") + ","
+                                  + square("Follower", 4, "#ff0000") + "," + square("Removed source", 5, "#0000ff")
+                                  + "," + square("Chained", 6, "#ff00ff") + "," + square("Undone", 7, "") + ","
+                                  + square("Redone", 8, "#ff0000") + "," + square("Graded", 9, "") + ","
+                                  + gradient(graded, "#ff0000") + "," + square("Graded reference", 10, "") + ","
+                                  + gradient(gradedReference, ""));
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+    ASSERT_EQ(TestSupport::sqliteQuery(file, QString("SELECT id FROM nodes WHERE display_name = 'Graded reference'")),
+              QString::number(gradedReference));
+    ASSERT_TRUE(call("apply_changes", "{\"changes\":[" + bindChange(bound, "fillColor", source, "fillColor") + ","
+                                          + bindChange(follower, "fillColor", removedSource, "fillColor") + "]}")
+                    .answered);
+    ASSERT_TRUE(becomes(follower, 50, 50, "#0000ff"));
+    ASSERT_TRUE(becomes(plain, 50, 50, "#ff0000"));
+    // What a layer that never had a colour shows, and one whose stops never had one.
+    std::string unset;
+    std::string unsetStops;
+    ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+        unset = colourAt(reference, 50, 50);
+        unsetStops = colourAt(gradedReference, 50, 50);
+        return unset != "no picture" && unsetStops != "no picture";
+    }));
+    ASSERT_NE(unset, "#ff0000");
+    ASSERT_NE(unsetStops, "#ff0000");
+
+    const auto removal = [](int object, std::string_view name) {
+        return std::format(R"({{"op":"remove_property","objectId":{},"name":"{}"}})", object, name);
+    };
+    const auto key = [&](std::string_view keys) {
+        const QString before = DesignerCoreTest::historyMark(file);
+        return program.keyTo(window, {QString::fromLatin1(keys)})
+               && TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                         [&] { return DesignerCoreTest::historyMark(file) != before; });
+    };
+    // Each step, and the colour the layer shows after it.
+    using Steps = std::vector<std::pair<std::string, std::string>>;
+    const struct
+    {
+        const char *way;
+        int shown;
+        std::string before;
+        Steps steps;
+    } cases[] = {
+        {"written and removed", plain, "#ff0000", {{removal(plain, "fillColor"), unset}}},
+        {"bound and removed", bound, "#00ff00", {{removal(bound, "fillColor"), unset}}},
+        {"the colour bound to removed", follower, "#0000ff", {{removal(removedSource, "fillColor"), unset}}},
+        {"bound to one left unset", chained, "#ff00ff",
+         {{bindChange(chained, "fillColor", reference, "fillColor"), unset}}},
+        {"a write undone where none was", undone, unset,
+         {{setChange(undone, "fillColor", "\"#00ffff\""), "#00ffff"}, {"undo", unset}}},
+        {"a removal redone", redone, "#ff0000",
+         {{removal(redone, "fillColor"), unset}, {"undo", "#ff0000"}, {"redo", unset}}},
+        {"a gradient's stops", graded, "#ff0000",
+         {{removal(graded + 2, "color") + "," + removal(graded + 3, "color"), unsetStops}}},
+    };
+    for (const auto &entry : cases) {
+        ASSERT_TRUE(becomes(entry.shown, 50, 50, entry.before)) << entry.way;
+        for (const auto &[step, shows] : entry.steps) {
+            if (step == "undo" || step == "redo") {
+                ASSERT_TRUE(key(step == "undo" ? "ctrl+z" : "ctrl+shift+z")) << entry.way << ": " << step;
+            } else {
+                const ToolAnswer answer = apply(step);
+                ASSERT_TRUE(answer.answered && !answer.isError) << entry.way << ": " << answer.error.toStdString();
+            }
+            EXPECT_TRUE(becomes(entry.shown, 50, 50, shows)) << entry.way << ": " << step;
+        }
+    }
+    program.saveScreen("agent-colours-removed.png");
+}
+
 // What the render processes report of each layer's values, as the canvas
 // and the inspector show them, is what the file holds after every step of
 // a walk of agent calls and the designer's undo and redo: numbers, flags,
@@ -584,6 +682,8 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
     const std::uint32_t item = SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Item");
     for (const char *name : numbers)
         written << int(SystemStorage::propertyDeclarationId(item, name));
+    written << int(SystemStorage::propertyDeclarationId(
+        SystemStorage::typeId(SystemStorage::moduleId("QtQuick.Shapes.DesignHelpers"), "RectangleShape"), "fillColor"));
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         std::mt19937 random(seed);
         const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -643,9 +743,12 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
                 return setChange(anyLayer(), name, value(name));
             case 5:
             case 6:
+                if (pick(0, 3) == 0)
+                    return bindChange(anyLayer(), "fillColor", anyLayer(), "fillColor");
                 return bindChange(anyLayer(), name, anyLayer(), numbers[std::size_t(pick(0, 3))]);
             case 7:
-                return nodeChange("remove_property", "objectId", anyLayer(), std::format(R"(,"name":"{}")", name));
+                return nodeChange("remove_property", "objectId", anyLayer(),
+                                  std::format(R"(,"name":"{}")", pick(0, 3) == 0 ? "fillColor" : name));
             case 8:
                 return nodeChange("reparent_node", "nodeId", anyLayer(), std::format(R"(,"newParentId":{})", parent()));
             case 9:

@@ -151,9 +151,13 @@ void collectNames(QObject *object, const QByteArray &prefix, std::vector<WalkedO
                     collectNames(value, name + '.', walked, names, {}, self, index);
             }
         } else if (const QMetaObject *gadget = QQmlMetaType::metaObjectForValueType(property.metaType())) {
-            // Value types such as font as the engine wraps them.
+            // Value types such as font as the engine wraps them, by their
+            // members. A colour is one too, and is put back whole; one with
+            // a reset of its own (an anchor line) is put back by that.
             for (int inner = 0; inner < gadget->propertyCount(); ++inner)
                 names.append(name + '.' + gadget->property(inner).name());
+            if (property.isReadable() && property.isWritable() && !property.isResettable())
+                names.append(name);
         } else if (property.isReadable() && property.isWritable()) {
             names.append(name);
         }
