@@ -253,10 +253,14 @@ ToolResult getInstanceImage(Commands &commands, std::string_view arguments)
     const DC::ProjectCacheStorage *cache = commands.projectModel().cacheStorage();
     if (!cache)
         return withoutPicture();
+    // The cache keeps a removed layer's images for an undo that brings it
+    // back; the file no longer holds the layer.
+    const DC::NodeId node{params.nodeId.value};
+    if (storage.nodeKind(node) == DC::NodeKind::None)
+        return withoutPicture();
 
     // The picture reads each layer's values and image: in one read of each
     // file, not one for each row.
-    const DC::NodeId node{params.nodeId.value};
     ToolResult result;
     storage.readTogether([&] { cache->readTogether([&] { result = composePicture(storage, *cache, node); }); });
     return result;

@@ -1551,6 +1551,30 @@ TEST_F(InstanceImages, LayersAtEveryDepthAreDrawnAlsoInAFileWithAParentCycle)
     expectLayers("with a parent cycle");
 }
 
+// A removed layer has no picture while the project stays open, though the
+// cache keeps its images until the project closes, for an undo that brings
+// it back: the picture is of what the file holds.
+TEST_F(InstanceImages, ARemovedLayerHasNoPicture)
+{
+    const int page = createPage("Home");
+    const int frame = apply(rectangle(page, "Frame", "{}", "frame")).front();
+    rendered(frame, {0, 0, 400, 300}, Qt::red);
+    const auto image = [&](int node) { return call("get_instance_image", std::format(R"({{"nodeId":{}}})", node)); };
+    constexpr std::string_view none = R"({"hasImage":false,"width":0,"height":0})";
+    for (const std::string_view way : {"removed", "its making undone"}) {
+        const int child = apply(rectangle(frame, "Child")).front();
+        rendered(child, {0, 0, 200, 150}, Qt::blue);
+        ASSERT_EQ(image(child).content().size(), 2) << way;
+        if (way == "removed")
+            apply(std::format(R"({{"op":"remove_node","nodeId":{}}})", child));
+        else
+            model.undo();
+        const CallAnswer removed = image(child);
+        EXPECT_EQ(removed.text(), none) << way;
+        EXPECT_EQ(removed.content().size(), 1) << way;
+    }
+}
+
 TEST_F(Tools, WithoutRenderedImagesThereIsNoInstancePicture)
 {
     const int page = createPage("Home");
