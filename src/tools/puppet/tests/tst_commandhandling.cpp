@@ -1092,3 +1092,34 @@ TEST(Capture, ScaleAndEffectRectangles)
     EXPECT_EQ(QuickNodeInstanceServer::effectBoundingRect(qobject_cast<QQuickItem *>(effect.get())),
               QRectF(-40, -40, 180, 180));
 }
+
+// An anchor line bound to another layer's line ends in no value for the
+// render process, which resets the line: the layer keeps the place and the
+// size last written to it, and one without a size of its own an untouched
+// item's. Reset, the written size became the untouched one, so an anchored
+// layer grew to the type's own size on the canvas until the project opened
+// again.
+TEST_F(CommandHandling, AResetAnchorLineLeavesThePlaceAndTheSizeWritten)
+{
+    const std::int32_t shape = builtInType("QtQuick.Shapes.DesignHelpers", "RectangleShape");
+    SceneBuilder builder;
+    builder.add(1, item).set(1, width, 200.0).set(1, height, 100.0);
+    builder.add(2, shape, 1).set(2, x, 10.0).set(2, y, 5.0).set(2, width, 30.0).set(2, height, 40.0);
+    builder.add(3, shape, 1);
+    server.createScene(builder.scene);
+    server.processPendingChanges();
+    const QSizeF untouched = quickItem(3)->size();
+    ASSERT_NE(untouched, QSizeF(30, 40));
+    for (const char *line : {"anchors.left", "anchors.top", "anchors.fill", "anchors.centerIn"}) {
+        server.removeProperties(
+            {{makePropertyKey(2, propertyOf(item, line)), makePropertyKey(3, propertyOf(item, line))}});
+        EXPECT_EQ(quickItem(2)->position(), QPointF(10, 5)) << line;
+        EXPECT_EQ(quickItem(2)->size(), QSizeF(30, 40)) << line;
+        EXPECT_EQ(quickItem(3)->size(), untouched) << line;
+    }
+    // A size removed is the untouched one again, anchors reset or not.
+    server.removeProperties({{makePropertyKey(2, width)}});
+    server.removeProperties({{makePropertyKey(2, propertyOf(item, "anchors.left"))}});
+    EXPECT_EQ(quickItem(2)->width(), untouched.width());
+    EXPECT_EQ(quickItem(2)->height(), 40);
+}

@@ -678,6 +678,8 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
     const int firstCursor = DesignerCoreTest::historyMark(file).section('/', 1, 1).toInt();
 
     static constexpr std::array numbers{"x", "y", "width", "height", "opacity", "z", "rotation"};
+    static constexpr std::array anchors{"anchors.left", "anchors.top", "anchors.right", "anchors.bottom"};
+    static constexpr std::array lines{"left", "top", "right", "bottom"};
     QList<int> written{int(BuiltinIds::Property::Item::visible)};
     const std::uint32_t item = SystemStorage::typeId(SystemStorage::moduleId("QtQuick"), "Item");
     for (const char *name : numbers)
@@ -745,10 +747,18 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
             case 6:
                 if (pick(0, 3) == 0)
                     return bindChange(anyLayer(), "fillColor", anyLayer(), "fillColor");
+                // An anchor line bound to another layer's line.
+                if (pick(0, 3) == 0)
+                    return bindChange(anyLayer(), anchors[std::size_t(pick(0, 3))], anyLayer(),
+                                      lines[std::size_t(pick(0, 3))]);
                 return bindChange(anyLayer(), name, anyLayer(), numbers[std::size_t(pick(0, 3))]);
-            case 7:
+            case 7: {
+                const int which = pick(0, 5);
                 return nodeChange("remove_property", "objectId", anyLayer(),
-                                  std::format(R"(,"name":"{}")", pick(0, 3) == 0 ? "fillColor" : name));
+                                  std::format(R"(,"name":"{}")", which == 0   ? "fillColor"
+                                                                 : which == 1 ? anchors[std::size_t(pick(0, 3))]
+                                                                              : name));
+            }
             case 8:
                 return nodeChange("reparent_node", "nodeId", anyLayer(), std::format(R"(,"newParentId":{})", parent()));
             case 9:

@@ -536,8 +536,12 @@ void ItemNodeInstance::restoreHorizontal()
     if (!item)
         return;
     setPropertyVariant("x", m_x);
-    setPropertyVariant("width", m_width > 0 ? m_width : item->implicitWidth());
-    resetProperty("width");
+    // The width last written stays: reset, it would take the width of an
+    // untouched item, which only an item without one of its own shows.
+    if (m_widthSet)
+        setPropertyVariant("width", m_width);
+    else
+        resetProperty("width");
     refreshLayoutable();
 }
 
@@ -547,8 +551,10 @@ void ItemNodeInstance::restoreVertical()
     if (!item)
         return;
     setPropertyVariant("y", m_y);
-    setPropertyVariant("height", m_height > 0 ? m_height : item->implicitHeight());
-    resetProperty("height");
+    if (m_heightSet)
+        setPropertyVariant("height", m_height);
+    else
+        resetProperty("height");
     refreshLayoutable();
 }
 
