@@ -660,7 +660,9 @@ TEST_F(AgentDoor, ARemovedColourShowsTheDefaultWhicheverWayItGoes)
 // and the inspector show them, is what the file holds after every step of
 // a walk of agent calls and the designer's undo and redo: numbers, flags,
 // colours and texts written, bound to another layer's, written over a
-// binding and removed; rectangles and texts made on the page and in frames,
+// binding and removed; anchor lines bound to another layer's line and
+// removed (an anchored layer keeps the place and the size the file gives
+// it); rectangles and texts made on the page and in frames,
 // before others, moved, put in other frames, made frames and removed. Each
 // walk follows its own seed, so a failure repeats; a step the rules refuse
 // leaves the file as it was.
