@@ -19,10 +19,10 @@ namespace DesignerCoreTest {
 // chain, is reported as it is. One of the `unset` declarations that it
 // leaves unset, or binds to one left unset, is reported as `reference`, an
 // object of the same type with no values of its own, reports it (a number
-// or a colour); a number it does not report is 0. Without the reference in the cache only the
-// values the file gives are compared. An
-// item reports itself hidden when a layer it lies in is, whatever its own
-// value: Qt's visible is the one the item is drawn with.
+// or a colour); a number it does not report is 0. Without the reference in
+// the cache only the values the file gives are compared. An item reports
+// itself hidden when a layer it lies in is, whatever its own value: Qt's
+// visible is the one the item is drawn with.
 inline QString reportedValuesApartFromTheFile(const QString &projectFile,
                                               const QString &cacheFile,
                                               qint64 reference = 0,

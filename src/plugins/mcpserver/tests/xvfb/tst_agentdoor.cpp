@@ -191,6 +191,10 @@ protected:
     {
         return std::format(R"({{"op":"set_property","objectId":{},"name":"{}","value":{}}})", object, name, value);
     }
+    static std::string removeChange(int object, std::string_view name)
+    {
+        return std::format(R"({{"op":"remove_property","objectId":{},"name":"{}"}})", object, name);
+    }
     static std::string bindChange(int object, std::string_view name, int target, std::string_view property)
     {
         return setChange(object, name, std::format(R"({{"object":{},"property":"{}"}})", target, property));
@@ -241,10 +245,17 @@ protected:
         if (undo ? at <= firstCursor : at >= last)
             return;
         steps.push_back(change);
-        ASSERT_TRUE(program.keyTo(window, {undo ? "ctrl+z" : "ctrl+shift+z"}));
-        ASSERT_TRUE(TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                           [&] { return DesignerCoreTest::historyMark(file) != before; }))
-            << "seed " << seed << ": the " << change << " never landed";
+        ASSERT_TRUE(undoOrRedoByKeyboard(window, undo)) << "seed " << seed << ": the " << change << " never landed";
+    }
+
+    // The designer's undo or redo by the keyboard, once it has landed in the
+    // file; false when it never does.
+    bool undoOrRedoByKeyboard(const QString &window, bool undo) const
+    {
+        const QString before = DesignerCoreTest::historyMark(file);
+        return program.keyTo(window, {undo ? "ctrl+z" : "ctrl+shift+z"})
+               && TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
+                                         [&] { return DesignerCoreTest::historyMark(file) != before; });
     }
 
     static std::string walkText(const std::vector<std::string> &steps)
@@ -342,9 +353,9 @@ int differingPixels(const QImage &first, const QImage &second)
 // and redo: layers made in it and in its frames, before others, moved,
 // reparented, brought in from the page and taken out to it, made frames and
 // removed; numbers, flags and colours written, bound to another layer's, in
-// the component or on the page, and removed. The render processes draw the instance from a copy of the
-// component's tree of their own, while the component's own picture is
-// composed of each layer's. The card clips, so both show the card's bounds.
+// the component or on the page, and removed. The render processes draw the
+// instance from a copy of the component's tree of their own, while the
+// component's own picture is composed of each layer's. The card clips, so both show the card's bounds.
 // The card holds an instance of a second component, whose layers the walk
 // changes too.
 TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAWalk)
@@ -457,7 +468,7 @@ TEST_F(AgentDoor, AComponentsInstanceShowsWhatTheComponentHoldsAfterEachStepOfAW
                                        name, value(name));
                 [[fallthrough]];
             case 6:
-                return nodeChange("remove_property", "objectId", anyLayer(), std::format(R"(,"name":"{}")", name));
+                return removeChange(anyLayer(), name);
             case 7:
                 return nodeChange("reparent_node", "nodeId", anyLayer(), std::format(R"(,"newParentId":{})", parent()));
             case 8:
@@ -611,15 +622,6 @@ TEST_F(AgentDoor, ARemovedColourShowsTheDefaultWhicheverWayItGoes)
     ASSERT_NE(unset, "#ff0000");
     ASSERT_NE(unsetStops, "#ff0000");
 
-    const auto removal = [](int object, std::string_view name) {
-        return std::format(R"({{"op":"remove_property","objectId":{},"name":"{}"}})", object, name);
-    };
-    const auto key = [&](std::string_view keys) {
-        const QString before = DesignerCoreTest::historyMark(file);
-        return program.keyTo(window, {QString::fromLatin1(keys)})
-               && TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout),
-                                         [&] { return DesignerCoreTest::historyMark(file) != before; });
-    };
     // Each step, and the colour the layer shows after it.
     using Steps = std::vector<std::pair<std::string, std::string>>;
     const struct
@@ -629,23 +631,23 @@ TEST_F(AgentDoor, ARemovedColourShowsTheDefaultWhicheverWayItGoes)
         std::string before;
         Steps steps;
     } cases[] = {
-        {"written and removed", plain, "#ff0000", {{removal(plain, "fillColor"), unset}}},
-        {"bound and removed", bound, "#00ff00", {{removal(bound, "fillColor"), unset}}},
-        {"the colour bound to removed", follower, "#0000ff", {{removal(removedSource, "fillColor"), unset}}},
+        {"written and removed", plain, "#ff0000", {{removeChange(plain, "fillColor"), unset}}},
+        {"bound and removed", bound, "#00ff00", {{removeChange(bound, "fillColor"), unset}}},
+        {"the colour bound to removed", follower, "#0000ff", {{removeChange(removedSource, "fillColor"), unset}}},
         {"bound to one left unset", chained, "#ff00ff",
          {{bindChange(chained, "fillColor", reference, "fillColor"), unset}}},
         {"a write undone where none was", undone, unset,
          {{setChange(undone, "fillColor", "\"#00ffff\""), "#00ffff"}, {"undo", unset}}},
         {"a removal redone", redone, "#ff0000",
-         {{removal(redone, "fillColor"), unset}, {"undo", "#ff0000"}, {"redo", unset}}},
+         {{removeChange(redone, "fillColor"), unset}, {"undo", "#ff0000"}, {"redo", unset}}},
         {"a gradient's stops", graded, "#ff0000",
-         {{removal(graded + 2, "color") + "," + removal(graded + 3, "color"), unsetStops}}},
+         {{removeChange(graded + 2, "color") + "," + removeChange(graded + 3, "color"), unsetStops}}},
     };
     for (const auto &entry : cases) {
         ASSERT_TRUE(becomes(entry.shown, 50, 50, entry.before)) << entry.way;
         for (const auto &[step, shows] : entry.steps) {
             if (step == "undo" || step == "redo") {
-                ASSERT_TRUE(key(step == "undo" ? "ctrl+z" : "ctrl+shift+z")) << entry.way << ": " << step;
+                ASSERT_TRUE(undoOrRedoByKeyboard(window, step == "undo")) << entry.way << ": " << step;
             } else {
                 const ToolAnswer answer = apply(step);
                 ASSERT_TRUE(answer.answered && !answer.isError) << entry.way << ": " << answer.error.toStdString();
@@ -756,10 +758,9 @@ TEST_F(AgentDoor, EveryValueTheRenderProcessesReportIsTheFilesAfterEachStepOfAWa
                 return bindChange(anyLayer(), name, anyLayer(), numbers[std::size_t(pick(0, 3))]);
             case 7: {
                 const int which = pick(0, 5);
-                return nodeChange("remove_property", "objectId", anyLayer(),
-                                  std::format(R"(,"name":"{}")", which == 0   ? "fillColor"
-                                                                 : which == 1 ? anchors[std::size_t(pick(0, 3))]
-                                                                              : name));
+                return removeChange(anyLayer(), which == 0   ? "fillColor"
+                                                : which == 1 ? anchors[std::size_t(pick(0, 3))]
+                                                             : name);
             }
             case 8:
                 return nodeChange("reparent_node", "nodeId", anyLayer(), std::format(R"(,"newParentId":{})", parent()));
