@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -416,18 +417,26 @@ QImage QuickNodeInstanceServer::readBackWindow(SceneCanvas *canvas)
     return image.copy(canvas->rect);
 }
 
-double QuickNodeInstanceServer::captureScale(const QRectF &rect)
+double QuickNodeInstanceServer::captureScale(const QRectF &rect, int largestSide)
 {
     const double area = rect.width() * rect.height();
     if (area <= 0)
         return scaleLimit;
-    return std::min(std::sqrt(pixelBudget / area), scaleLimit);
+    // A texture longer than the graphics can make is not made at all, and
+    // the layer would show nothing.
+    const double longest = std::max(rect.width(), rect.height());
+    return std::min({std::sqrt(pixelBudget / area), scaleLimit, largestSide / longest});
 }
 
-QSize QuickNodeInstanceServer::capturePixelSize(const QRectF &rect)
+QSize QuickNodeInstanceServer::capturePixelSize(const QRectF &rect, int largestSide)
 {
-    const double scale = captureScale(rect);
+    const double scale = captureScale(rect, largestSide);
     return {int(scale * rect.width()), int(scale * rect.height())};
+}
+
+int QuickNodeInstanceServer::largestCaptureSide() const
+{
+    return m_rhi ? m_rhi->resourceLimit(QRhi::TextureSizeMax) : std::numeric_limits<int>::max();
 }
 
 namespace {
@@ -486,7 +495,7 @@ QImage QuickNodeInstanceServer::captureItem(QQuickItem *item)
     polishScene();
     const InstancePointer instance = hasInstanceForObject(item) ? instanceForObject(item) : InstancePointer();
     const QRectF rect = instance ? instance->boundingRect() : effectBoundingRect(item);
-    const double scale = captureScale(rect);
+    const double scale = captureScale(rect, largestCaptureSide());
 
     // The child instances have images of their own.
     QList<QQuickItem *> hidden;
@@ -829,7 +838,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     std::vector<QSize> sizes;
     sizes.reserve(items.size());
     for (const QRectF &rect : rects) {
-        const double scale = captureScale(rect);
+        const double scale = captureScale(rect, largestCaptureSide());
         sizes.emplace_back(std::max(minimum.width(), int(scale * rect.width())),
                            std::max(minimum.height(), int(scale * rect.height())));
     }
@@ -895,12 +904,29 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     }
     std::vector<QPoint> positions;
     const QSize needed = packInRows(drawnSizes, std::max(widest, sharedTargetWidth), positions);
-    if (!drawn.empty() && !ensureSharedTarget(needed)) {
-        qWarning() << "operator()" << "Failed to update layer texture";
+    // Rows of long images can stack past what one texture takes, or leave
+    // most of it empty; a frame that cannot be made would take every image
+    // of the batch with it.
+    double drawnPixels = 0;
+    for (const QSize &size : drawnSizes)
+        drawnPixels += double(size.width()) * size.height();
+    const bool fits = needed.width() <= largestCaptureSide() && needed.height() <= largestCaptureSide()
+                      && double(needed.width()) * needed.height() <= std::max(4 * pixelsPerFrame, 2 * drawnPixels);
+    if (!drawn.empty() && (!fits || !ensureSharedTarget(needed))) {
         control->endFrame();
         dropNewPictures();
         for (QQuickItem *item : items)
             releaseDrawing(item);
+        if (items.size() == 1) {
+            qWarning() << "operator()" << "Failed to update layer texture";
+            return images;
+        }
+        // Each half in a frame of its own, down to one image in each.
+        const std::size_t half = items.size() / 2;
+        std::vector<QImage> first = captureItems(items.first(half));
+        std::vector<QImage> second = captureItems(items.subspan(half));
+        std::ranges::move(first, images.begin());
+        std::ranges::move(second, images.begin() + std::ptrdiff_t(half));
         return images;
     }
     while (m_sharedRenderers.size() < drawn.size())
@@ -953,7 +979,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
             if (yUp)
                 image.flip(Qt::Vertical);
             images[index] = image.convertToFormat(QImage::Format_ARGB32);
-            images[index].setDevicePixelRatio(captureScale(rects[index]));
+            images[index].setDevicePixelRatio(captureScale(rects[index], largestCaptureSide()));
             if (owns[index])
                 pictures[index]->image = images[index];
         }
@@ -964,7 +990,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     for (std::size_t index = 0; index < items.size(); ++index) {
         if (pictures[index] && !owns[index])
             images[index] = pictures[index]->image;
-        images[index].setDevicePixelRatio(captureScale(rects[index]));
+        images[index].setDevicePixelRatio(captureScale(rects[index], largestCaptureSide()));
         // An item whose picture later items may share keeps its drawing
         // until the batch ends.
         if (!owns[index])
@@ -1166,7 +1192,7 @@ void QuickNodeInstanceServer::renderAndSendImages(const InstanceList &instances)
             continue;
         if (instance->hasContent() && isCapturedTogether(instance)) {
             auto *item = static_cast<QQuickItem *>(instance->object());
-            const QSize size = capturePixelSize(instance->boundingRect());
+            const QSize size = capturePixelSize(instance->boundingRect(), largestCaptureSide());
             const double pixels = double(size.width()) * size.height();
             if (!waiting.empty() && (waiting.size() >= itemsPerFrame || waitingPixels + pixels > pixelsPerFrame))
                 sendWaiting();

@@ -125,9 +125,12 @@ public:
     bool isDrawnElsewhere(QQuickItem *item) const;
     void forgetCapturedReference(std::int32_t instanceId) { m_capturedReferences.remove(instanceId); }
 
-    // The image scale for a captured rectangle and the pixel size of its image.
-    static double captureScale(const QRectF &rect);
-    static QSize capturePixelSize(const QRectF &rect);
+    // The image scale for a captured rectangle and the pixel size of its
+    // image, whose sides stay within the largest a texture may have.
+    static double captureScale(const QRectF &rect, int largestSide);
+    static QSize capturePixelSize(const QRectF &rect, int largestSide);
+    // The graphics' largest texture side; no limit before they are set up.
+    int largestCaptureSide() const;
 
 protected:
     bool m_renderTargetDirty = true;

@@ -1078,9 +1078,14 @@ TEST_F(InstanceProperties, GeometryLeavesChildInstancesAndRunawayChildrenOut)
 
 TEST(Capture, ScaleAndEffectRectangles)
 {
-    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 100, 50)), QSize(200, 100));
-    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 10000, 10000)), QSize(8175, 8175));
-    EXPECT_DOUBLE_EQ(QuickNodeInstanceServer::captureScale(QRectF()), 2.0);
+    constexpr int largestSide = 16384;
+    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 100, 50), largestSide), QSize(200, 100));
+    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 10000, 10000), largestSide), QSize(8175, 8175));
+    EXPECT_DOUBLE_EQ(QuickNodeInstanceServer::captureScale(QRectF(), largestSide), 2.0);
+    // A long side is drawn within the largest texture side.
+    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 20000, 10), largestSide), QSize(16384, 8));
+    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 4, 65536), largestSide), QSize(1, 16384));
+    EXPECT_EQ(QuickNodeInstanceServer::capturePixelSize(QRectF(0, 0, 8192, 10), largestSide), QSize(16384, 20));
 
     QQmlEngine engine;
     QQmlComponent component(&engine);

@@ -559,6 +559,60 @@ TEST_F(RenderServer, ShapesSharingAFrameInRowsLookAsEachCapturedAlone)
     EXPECT_EQ(wide->image.pixelColor(518, 198), QColor(Qt::yellow));
 }
 
+// A texture has a largest side (16384 pixels with the software rasterizer),
+// which a long layer at twice its size passes: a line of 20,000, a width of
+// 65,535 or a grid of lines whose images, set side by side in one frame,
+// stack past it. Each such layer is drawn smaller, and the layers drawn in
+// the same frame are drawn all the same. Two long lines, one across and one
+// down, would share a frame of some 16,000 by 16,000 pixels, nearly all of
+// it empty: they are drawn in frames of their own.
+TEST_F(RenderServer, LayersLongerThanATextureTakesAreDrawnSmallerAndTheirNeighboursAsEver)
+{
+    struct Layer
+    {
+        int id;
+        double width;
+        double height;
+        QColor colour;
+    };
+    std::vector<Layer> layers{
+        {1, 20000, 10, Qt::red},    {2, 10, 20000, Qt::blue},      {3, 65535, 4, Qt::green},
+        {4, 30000, 30, Qt::yellow}, {5, 10, 10, Qt::black},        {6, 40, 40, Qt::magenta},
+        {8, 8000, 4, Qt::darkRed},  {9, 4, 8000, Qt::darkBlue},
+    };
+    // A grid's lines, made one down and one across in turn, each of its own
+    // length, so that each takes a row of the shared frame.
+    for (int line = 0; line < 20; ++line) {
+        const double length = 1024 + line;
+        layers.push_back({10 + line, line % 2 ? length : 1.0, line % 2 ? 1.0 : length, Qt::cyan});
+    }
+    SceneBuilder builder;
+    for (const Layer &layer : layers) {
+        // The fifth holds a child, so that it is drawn in a frame of its own.
+        builder.add(layer.id, rectangle, layer.id == 5 ? 4 : 0);
+        builder.set(layer.id, width, layer.width).set(layer.id, height, layer.height);
+        builder.set(layer.id, color, layer.colour);
+    }
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    for (const Layer &layer : layers) {
+        const ImageRendered *rendered = batch->imageOf(layer.id);
+        ASSERT_NE(rendered, nullptr) << layer.id;
+        const QImage &image = rendered->image;
+        EXPECT_FALSE(image.isNull()) << layer.id;
+        if (image.isNull())
+            continue;
+        const double scale = image.devicePixelRatio();
+        EXPECT_LE(scale, 2.0) << layer.id;
+        EXPECT_EQ(image.size(), QSize(std::max(1, int(scale * layer.width)), std::max(1, int(scale * layer.height))))
+            << layer.id;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), layer.colour) << layer.id;
+    }
+}
+
 // A captured shape lets its drawing go. Every later change draws it again
 // exactly as a new shape with the same values is drawn: a colour, a size, a
 // path, a stroke, a change that leaves the shape's paths alone, a child

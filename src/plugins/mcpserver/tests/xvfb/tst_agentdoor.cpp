@@ -569,6 +569,45 @@ TEST_F(AgentDoor, AnAssetsNewContentShowsInTheLayersBoundToOneShowingIt)
     program.saveScreen("agent-asset-updated-under-a-binding.png");
 }
 
+// A layer longer than the graphics make a texture (16,384 pixels with the
+// software rasterizer, passed by 8,192 at twice the size) was not drawn at
+// all, and took with it every layer drawn in the same frame: the canvas
+// showed nothing of a call's squares made with a long line.
+TEST_F(AgentDoor, ALayerLongerThanATextureTakesIsDrawnAndSoAreTheLayersMadeWithIt)
+{
+    std::string changes;
+    for (int square = 0; square < 5; ++square) {
+        changes += rectangle("Square", std::format(R"({{"x":{},"y":40,"width":40,"height":40,"fillColor":"#00ff00",)"
+                                                   R"("strokeWidth":0}})",
+                                                   square * 50)) + ",";
+    }
+    changes += rectangle("Across", R"({"x":0,"y":0,"width":20000,"height":10,"fillColor":"#ff0000","strokeWidth":0})");
+    changes += "," + rectangle("Down", R"({"x":-40,"y":0,"width":10,"height":20000,"fillColor":"#0000ff","strokeWidth":0})");
+    const ToolAnswer made = apply(changes);
+    ASSERT_FALSE(made.isError) << made.error.toStdString();
+    const QJsonArray created = made.result["created"].toArray();
+    ASSERT_EQ(created.size(), 7);
+    for (qsizetype index = 0; index < created.size(); ++index)
+        EXPECT_TRUE(becomes(created[index].toInt(), 50, 50, index < 5 ? "#00ff00" : index == 5 ? "#ff0000" : "#0000ff"));
+
+    // On the canvas, the line across lies at its place and height: a band
+    // of red the height of the layer where the page's origin is shown.
+    int redRows = 0;
+    const bool shown = TestSupport::pollUntil(QDeadlineTimer(McpProgramTest::Timeout), [&] {
+        const QImage screen = program.screen();
+        redRows = 0;
+        for (int row = 0; row < screen.height(); ++row) {
+            int red = 0;
+            for (int column = 0; column < screen.width(); ++column)
+                red += (screen.pixel(column, row) & 0xFFFFFF) == 0xFF0000;
+            redRows += red > 100;
+        }
+        return redRows >= 6 && redRows <= 10;
+    });
+    EXPECT_TRUE(shown) << redRows << " rows of the screen show the line";
+    program.saveScreen("agent-layer-longer-than-a-texture.png");
+}
+
 // A colour removed shows what a layer that never had one shows, whichever
 // way it goes: written and removed, bound and removed, the colour bound to
 // removed, bound to one left unset, a write undone where none was, a
