@@ -588,7 +588,7 @@ TEST_F(RenderServer, LayersLongerThanATextureTakesAreDrawnSmallerAndTheirNeighbo
     }
     SceneBuilder builder;
     for (const Layer &layer : layers) {
-        // The fifth holds a child, so that it is drawn in a frame of its own.
+        // The fifth lies in the fourth, which a child draws in a frame of its own.
         builder.add(layer.id, rectangle, layer.id == 5 ? 4 : 0);
         builder.set(layer.id, width, layer.width).set(layer.id, height, layer.height);
         builder.set(layer.id, color, layer.colour);
