@@ -835,10 +835,13 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     // so that the frame clears, resolves and reads back once and the
     // rasterizer's threads share its pixels.
     const QSize minimum = renderContext->sceneGraphContext()->minimumFBOSize();
+    const int largestSide = largestCaptureSide();
+    std::vector<double> scales;
     std::vector<QSize> sizes;
+    scales.reserve(items.size());
     sizes.reserve(items.size());
     for (const QRectF &rect : rects) {
-        const double scale = captureScale(rect, largestCaptureSide());
+        const double scale = scales.emplace_back(captureScale(rect, largestSide));
         sizes.emplace_back(std::max(minimum.width(), int(scale * rect.width())),
                            std::max(minimum.height(), int(scale * rect.height())));
     }
@@ -910,7 +913,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     double drawnPixels = 0;
     for (const QSize &size : drawnSizes)
         drawnPixels += double(size.width()) * size.height();
-    const bool fits = needed.width() <= largestCaptureSide() && needed.height() <= largestCaptureSide()
+    const bool fits = needed.width() <= largestSide && needed.height() <= largestSide
                       && double(needed.width()) * needed.height() <= std::max(4 * pixelsPerFrame, 2 * drawnPixels);
     if (!drawn.empty() && (!fits || !ensureSharedTarget(needed))) {
         control->endFrame();
@@ -979,7 +982,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
             if (yUp)
                 image.flip(Qt::Vertical);
             images[index] = image.convertToFormat(QImage::Format_ARGB32);
-            images[index].setDevicePixelRatio(captureScale(rects[index], largestCaptureSide()));
+            images[index].setDevicePixelRatio(scales[index]);
             if (owns[index])
                 pictures[index]->image = images[index];
         }
@@ -990,7 +993,7 @@ std::vector<QImage> QuickNodeInstanceServer::captureItems(std::span<QQuickItem *
     for (std::size_t index = 0; index < items.size(); ++index) {
         if (pictures[index] && !owns[index])
             images[index] = pictures[index]->image;
-        images[index].setDevicePixelRatio(captureScale(rects[index], largestCaptureSide()));
+        images[index].setDevicePixelRatio(scales[index]);
         // An item whose picture later items may share keeps its drawing
         // until the batch ends.
         if (!owns[index])
