@@ -595,21 +595,34 @@ TEST_F(RenderServer, LayersLongerThanATextureTakesAreDrawnSmallerAndTheirNeighbo
     }
     send(builder.scene);
 
+    // An image of the layer's colour, of the size its scale gives.
+    const auto drawnAsItIs = [](const QImage &image, const Layer &layer) {
+        const double scale = image.devicePixelRatio();
+        return !image.isNull() && scale <= 2.0
+               && image.size() == QSize(std::max(1, int(scale * layer.width)), std::max(1, int(scale * layer.height)))
+               && image.pixelColor(image.width() / 2, image.height() / 2) == layer.colour;
+    };
     std::size_t from = 0;
     const auto batch = nextBatch(from);
     ASSERT_TRUE(batch.has_value());
     for (const Layer &layer : layers) {
         const ImageRendered *rendered = batch->imageOf(layer.id);
         ASSERT_NE(rendered, nullptr) << layer.id;
-        const QImage &image = rendered->image;
-        EXPECT_FALSE(image.isNull()) << layer.id;
-        if (image.isNull())
-            continue;
-        const double scale = image.devicePixelRatio();
-        EXPECT_LE(scale, 2.0) << layer.id;
-        EXPECT_EQ(image.size(), QSize(std::max(1, int(scale * layer.width)), std::max(1, int(scale * layer.height))))
-            << layer.id;
-        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), layer.colour) << layer.id;
+        EXPECT_TRUE(drawnAsItIs(rendered->image, layer)) << layer.id << ": " << rendered->image.width() << " x "
+                                                        << rendered->image.height();
+    }
+
+    // Grown long by a write, with a layer beside it changed in the same pass.
+    const Layer grown{6, 20000, 40, Qt::magenta};
+    const Layer beside{8, 8000, 4, Qt::darkGreen};
+    send(ChangeValues{{entry(grown.id, width, grown.width), entry(beside.id, color, beside.colour)}});
+    std::map<int, QImage> latest;
+    while (!drawnAsItIs(latest[grown.id], grown) || !drawnAsItIs(latest[beside.id], beside)) {
+        const auto next = nextBatch(from);
+        ASSERT_TRUE(next.has_value()) << "grown " << latest[grown.id].width() << ", beside "
+                                      << latest[beside.id].isNull();
+        for (const ImageRendered &rendered : next->images)
+            latest[rendered.instanceId] = rendered.image;
     }
 }
 
