@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QPixmapCache>
 #include <QJSValue>
 #include <QQmlProperty>
 #include <QThread>
@@ -33,6 +35,7 @@
 #include <QStandardPaths>
 #include <private/qqmlcontextdata_p.h>
 #include <private/qquickitem_p.h>
+#include <private/qquickpixmap_p.h>
 #include <private/qquickanchors_p_p.h>
 #include <private/qquickdesignersupport_p.h>
 #include <private/qquickdesignersupportitems_p.h>
@@ -860,6 +863,8 @@ QFileSystemWatcher *NodeInstanceServer::fileSystemWatcher()
         m_fileSystemWatcher = new QFileSystemWatcher(this);
         connect(m_fileSystemWatcher.data(), &QFileSystemWatcher::fileChanged, this,
                 &NodeInstanceServer::refreshLocalFileProperty);
+        connect(m_fileSystemWatcher.data(), &QFileSystemWatcher::directoryChanged, this,
+                [this](const QString &folder) { refreshReturnedLocalFiles(folder); });
     }
     return m_fileSystemWatcher.data();
 }
@@ -867,33 +872,95 @@ QFileSystemWatcher *NodeInstanceServer::fileSystemWatcher()
 void NodeInstanceServer::addFilePropertyToFileSystemWatcher(QObject *object, const QByteArray &propertyName,
                                                             const QString &path)
 {
-    if (m_fileProperties.contains(path))
-        return;
+    // Every property showing the file is kept, not only the first: each is
+    // shown again when the file changes.
+    const bool watched = m_fileProperties.contains(path);
+    for (auto it = m_fileProperties.find(path); it != m_fileProperties.end() && it.key() == path; ++it) {
+        if (it->object == object && it->propertyName == propertyName)
+            return;
+    }
     m_fileProperties.insert(path, {object, propertyName});
-    fileSystemWatcher()->addPath(path);
+    if (!watched)
+        fileSystemWatcher()->addPath(path);
 }
 
 void NodeInstanceServer::removeFilePropertyFromFileSystemWatcher(QObject *object, const QByteArray &propertyName,
                                                                  const QString &path)
 {
-    if (!m_fileProperties.contains(path))
-        return;
-    fileSystemWatcher()->removePath(path);
     for (auto it = m_fileProperties.find(path); it != m_fileProperties.end() && it.key() == path;) {
-        if (it->object == object && it->propertyName == propertyName)
+        if (!it->object || (it->object == object && it->propertyName == propertyName))
             it = m_fileProperties.erase(it);
         else
             ++it;
     }
+    // The path stays watched while another property still shows it.
+    if (!m_fileProperties.contains(path) && m_fileSystemWatcher)
+        m_fileSystemWatcher->removePath(path);
 }
 
 void NodeInstanceServer::refreshLocalFileProperty(const QString &path)
 {
-    const QList<FileProperty> properties = m_fileProperties.values(path);
-    for (const FileProperty &property : properties) {
-        if (InstancePointer instance = instanceForObject(property.object.data()); instance && instance->isValid())
-            instance->refreshProperty(property.propertyName);
+    struct Shown
+    {
+        QQmlProperty property;
+        QVariant old;
+    };
+    // The copies in component instances are known by their objects alone.
+    std::vector<Shown> shown;
+    for (auto it = m_fileProperties.find(path); it != m_fileProperties.end() && it.key() == path;) {
+        QObject *object = it->object.data();
+        if (!object) {
+            it = m_fileProperties.erase(it);
+            continue;
+        }
+        if (QQmlProperty property(object, QString::fromUtf8(it->propertyName), sceneContext()); property.isValid())
+            shown.push_back({property, property.read()});
+        ++it;
     }
+
+    // Qt Quick keeps one picture per address for as long as any item shows
+    // it, and keeps it a while after: every property lets go of the old
+    // picture before any takes the address again, so the file is read anew.
+    for (Shown &entry : shown) {
+        if (entry.property.isResettable())
+            entry.property.reset();
+        else
+            entry.property.write(Internal::DesignerCustomObjectDataFork::defaultValueForProperty(
+                entry.property.object(), entry.property.name().toUtf8()));
+        if (entry.old.metaType() == QMetaType::fromType<QUrl>())
+            QPixmapCache::remove(QString::fromUtf8(entry.old.toUrl().toEncoded()));
+    }
+    QQuickPixmap::purgeCache();
+    for (Shown &entry : shown)
+        entry.property.write(entry.old);
+
+    // A file saved by replacing it, or removed, is no longer watched once the
+    // old one is gone: the new one is watched in its place, and a file not
+    // there yet is waited for in its folder.
+    QFileSystemWatcher *watcher = fileSystemWatcher();
+    if (!m_fileProperties.contains(path)) {
+        watcher->removePath(path);
+    } else if (!QFileInfo::exists(path)) {
+        if (const QString folder = QFileInfo(path).absolutePath(); !watcher->directories().contains(folder))
+            watcher->addPath(folder);
+    } else if (!watcher->files().contains(path)) {
+        watcher->addPath(path);
+    }
+}
+
+void NodeInstanceServer::refreshReturnedLocalFiles(const QString &folder)
+{
+    bool waiting = false;
+    for (const QString &path : m_fileProperties.uniqueKeys()) {
+        if (QFileInfo(path).absolutePath() != folder || fileSystemWatcher()->files().contains(path))
+            continue;
+        if (QFileInfo::exists(path))
+            refreshLocalFileProperty(path);
+        else
+            waiting = true;
+    }
+    if (!waiting)
+        fileSystemWatcher()->removePath(folder);
 }
 
 void NodeInstanceServer::refreshDummyData(const QString &) {}

@@ -214,6 +214,8 @@ public:
                                                  const QByteArray &propertyName,
                                                  const QString &path) override;
     bool isWatchingFile(const QString &path) const override { return m_fileProperties.contains(path); }
+    // Files shown again once they are back in a folder they had left.
+    void refreshReturnedLocalFiles(const QString &folder);
 
     // Called for property changes Qt's designer support reports.
     virtual void notifyPropertyChange(QObject *object, const QByteArray &propertyName);

@@ -1,12 +1,17 @@
 #include "stageharness.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -923,4 +928,94 @@ TEST_F(RenderServer, AnEmptySceneIsAnsweredWithAnEmptyBatch)
     const auto batch = nextBatch(from);
     ASSERT_TRUE(batch.has_value());
     EXPECT_TRUE(batch->images.empty());
+}
+
+
+// A local file shown by layers is shown anew, by every layer and copy that
+// shows it, whichever way another program changes it: written over,
+// replaced by a save, removed and written again. Only the first layer was
+// watched, and it was given Qt Quick's kept picture of the old file again.
+TEST_F(RenderServer, ALocalFileChangedByAnotherProgramShowsAnewInEveryLayerShowingIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString shared = folder.filePath(QStringLiteral("shared.png"));
+    const QString other = folder.filePath(QStringLiteral("other.png"));
+    const auto writePng = [](const QString &path, Qt::GlobalColor colour, bool replaced) {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(colour);
+        if (!replaced) {
+            QFile inPlace(path);
+            return inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate) && image.save(&inPlace, "PNG");
+        }
+        QSaveFile out(path);
+        return out.open(QIODevice::WriteOnly) && image.save(&out, "PNG") && out.commit();
+    };
+    ASSERT_TRUE(writePng(shared, Qt::red, false));
+    ASSERT_TRUE(writePng(other, Qt::cyan, false));
+
+    constexpr std::int32_t first = 1, second = 2, component = 0x2000001, inComponent = 0x2000002,
+                           instance = 0x2000003;
+    const std::int32_t image = builtInType("QtQuick", "Image");
+    const std::int32_t source = propertyOf(image, "source");
+    SceneBuilder builder;
+    builder.add(first, image).add(second, image).set(second, x, 40.0);
+    builder.add(component, item).set(component, x, 80.0).set(component, width, 20.0).set(component, height, 20.0);
+    builder.add(inComponent, image, component).add(instance, component).set(instance, x, 120.0);
+    for (const std::int32_t id : {first, second, inComponent}) {
+        builder.set(id, propertyOf(image, "width"), 20.0).set(id, propertyOf(image, "height"), 20.0);
+        builder.set(id, source, QUrl::fromLocalFile(shared));
+    }
+    send(builder.scene);
+
+    // Waits until each layer's latest image shows its colour at its centre.
+    std::size_t from = 0;
+    std::map<std::int32_t, QColor> shown;
+    const auto showsAll = [&](const std::map<std::int32_t, QColor> &expected) {
+        const auto apart = [&] {
+            return std::ranges::any_of(expected, [&](const auto &wanted) { return shown[wanted.first] != wanted.second; });
+        };
+        while (apart()) {
+            const auto batch = nextBatch(from);
+            if (!batch)
+                return false;
+            for (const ImageRendered &drawn : batch->images)
+                shown[drawn.instanceId] = drawn.image.pixelColor(drawn.image.width() / 2, drawn.image.height() / 2);
+        }
+        return true;
+    };
+    const auto each = [&](QColor colour) {
+        return std::map<std::int32_t, QColor>{{first, colour}, {second, colour}, {inComponent, colour}, {instance, colour}};
+    };
+    ASSERT_TRUE(showsAll(each(Qt::red)));
+
+    const QColor gone(0, 0, 0, 0);
+    const struct
+    {
+        const char *way;
+        std::function<bool()> change;
+        QColor colour;
+    } ways[] = {
+        {"written over", [&] { return writePng(shared, Qt::green, false); }, Qt::green},
+        {"replaced by a save", [&] { return writePng(shared, Qt::blue, true); }, Qt::blue},
+        {"written over after a save", [&] { return writePng(shared, Qt::yellow, false); }, Qt::yellow},
+        {"removed", [&] { return QFile::remove(shared); }, gone},
+        {"written again", [&] { return writePng(shared, Qt::magenta, false); }, Qt::magenta},
+        {"written over once back", [&] { return writePng(shared, Qt::white, false); }, Qt::white},
+    };
+    for (const auto &way : ways) {
+        ASSERT_TRUE(way.change()) << way.way;
+        EXPECT_TRUE(showsAll(each(way.colour))) << way.way << ": " << shown[first].name(QColor::HexArgb).toStdString()
+                                                << " " << shown[second].name(QColor::HexArgb).toStdString() << " "
+                                                << shown[inComponent].name(QColor::HexArgb).toStdString() << " "
+                                                << shown[instance].name(QColor::HexArgb).toStdString();
+    }
+
+    // A layer that leaves the file leaves the others watching it.
+    send(ChangeValues{{entry(second, source, QUrl::fromLocalFile(other))}});
+    ASSERT_TRUE(showsAll({{second, QColor(Qt::cyan)}}));
+    ASSERT_TRUE(writePng(shared, Qt::darkGreen, false));
+    EXPECT_TRUE(showsAll({{first, QColor(Qt::darkGreen)}, {inComponent, QColor(Qt::darkGreen)},
+                          {instance, QColor(Qt::darkGreen)}}));
+    EXPECT_EQ(shown[second], QColor(Qt::cyan));
 }

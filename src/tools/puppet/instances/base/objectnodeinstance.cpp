@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaProperty>
-#include <QPixmapCache>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -896,7 +895,7 @@ void ObjectNodeInstance::setPropertyVariant(const QByteArray &name, const QVaria
         qDebug() << "ObjectNodeInstance.setPropertyVariant: Cannot be written: " << ownObject << name << fixed;
 
     if (const QString watched = mayHoldFile ? localFileOf(property.read()) : QString();
-        !watched.isEmpty() && host() && !host()->isWatchingFile(watched))
+        !watched.isEmpty() && host())
         host()->addFilePropertyToFileSystemWatcher(ownObject, name, watched);
 }
 
@@ -1002,24 +1001,6 @@ void ObjectNodeInstance::doResetProperty(const QByteArray &name)
     }
     if (DesignerCustomObjectDataFork *data = DesignerCustomObjectDataFork::get(ownObject))
         data->doResetProperty(context(), name);
-}
-
-void ObjectNodeInstance::refreshProperty(const QByteArray &name)
-{
-    QObject *ownObject = object();
-    if (!ownObject)
-        return;
-    QQmlProperty property(ownObject, QString::fromUtf8(name), context());
-    if (!property.isValid())
-        return;
-    const QVariant old = property.read();
-    if (property.isResettable())
-        property.reset();
-    else
-        property.write(DesignerCustomObjectDataFork::defaultValueForProperty(ownObject, name));
-    if (old.metaType() == QMetaType::fromType<QUrl>())
-        QPixmapCache::remove(QString::fromUtf8(old.toUrl().toEncoded()));
-    property.write(old);
 }
 
 QString ObjectNodeInstance::propertyTypeName(const QByteArray &name) const

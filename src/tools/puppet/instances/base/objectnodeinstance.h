@@ -152,7 +152,6 @@ public:
     virtual void setPropertyBinding(const QByteArray &name, const QString &expression);
     virtual QVariant property(std::int32_t propertyId) const;
     virtual void resetProperty(const QByteArray &name);
-    virtual void refreshProperty(const QByteArray &name);
     virtual void listPropertyChanged(const QByteArray &) {}
     virtual QString propertyTypeName(const QByteArray &name) const;
     // The nearest instances below the item.
