@@ -1,5 +1,6 @@
 #include "assetimport.h"
 
+#include <qmlpuppetcommunication/svgdrawing.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectmodel/projectmodeltransaction.h>
 #include <projectmanagement/uniquename.h>
@@ -118,6 +119,8 @@ std::variant<ImportedFile, RejectReason> decodeImage(QByteArray bytes, std::stri
     const std::optional<ImageFormat> format = imageFormatOf(bytes);
     if (!format)
         return RejectReason::UnsupportedFormat;
+    if (!QmlPuppetCommunication::isDrawingBounded(bytes))
+        return RejectReason::TooLarge;
     QSize size;
     {
         QBuffer buffer(&bytes);

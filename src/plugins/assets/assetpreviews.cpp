@@ -2,6 +2,7 @@
 
 #include "imagefiles.h"
 
+#include <qmlpuppetcommunication/svgdrawing.h>
 #include <designercore/projectmodel/projectmodel.h>
 
 #include <QBuffer>
@@ -81,7 +82,7 @@ void AssetsImageResponse::setImageData(const QByteArray &bytes)
 {
     // Only the formats the import accepts, and never a picture whose
     // declared size passes the allocation limit.
-    if (!bytes.isEmpty() && imageFormatOf(bytes)) {
+    if (!bytes.isEmpty() && imageFormatOf(bytes) && QmlPuppetCommunication::isDrawingBounded(bytes)) {
         QByteArray data = bytes;
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);

@@ -4,6 +4,7 @@
 #include "commonprojectmodelactionstr.h"
 #include "stackingorder.h"
 
+#include <qmlpuppetcommunication/svgdrawing.h>
 #include <assets/assetimport.h>
 #include <coreplugin/actionmanager/command.h>
 #include <coreplugin/firstframe.h>
@@ -535,6 +536,12 @@ void PasteAction::paste()
     }
     if (!hasPastableImages(*data, formats))
         return;
+    // Qt makes the clipboard's picture of any format another program offers,
+    // and it would follow every element of such an SVG.
+    if (formats.contains(QLatin1String("image/svg+xml"))
+        && !QmlPuppetCommunication::isDrawingBounded(data->data(QStringLiteral("image/svg+xml")))) {
+        return;
+    }
 
     // The reader takes only regular files, so a URL naming a FIFO or a
     // device cannot hang the paste or fill the memory.

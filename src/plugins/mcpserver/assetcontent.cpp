@@ -3,6 +3,7 @@
 
 #include "tools.h"
 
+#include <qmlpuppetcommunication/svgdrawing.h>
 #include <QBuffer>
 #include <QImageReader>
 
@@ -83,6 +84,11 @@ QByteArray readAssetContent(const AssetContent &content, std::string_view mimeTy
     const std::string_view subtype = detectedSubtype(bytes);
     if (subtype.empty())
         throw std::runtime_error("The asset content is not a supported image. Use a PNG, JPEG, SVG or WebP image");
+    if (subtype == "svg+xml" && !QmlPuppetCommunication::isDrawingBounded(bytes)) {
+        throw std::runtime_error(std::format("The asset content is an SVG image that draws more than {} elements "
+                                             "once its uses and references are followed",
+                                             QmlPuppetCommunication::svgDrawnElementLimit));
+    }
     if (mimeType != "image" || mimeSubtype != subtype) {
         throw std::runtime_error(std::format("The asset content is an image/{} image, but the asset is declared as {}/{}",
                                              subtype,

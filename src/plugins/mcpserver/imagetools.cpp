@@ -2,6 +2,7 @@
 
 #include "tools.h"
 
+#include <qmlpuppetcommunication/svgdrawing.h>
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <systemstorage/systemstorage.h>
@@ -287,6 +288,9 @@ ToolResult getAssetImage(Commands &commands, std::string_view arguments)
     storage.readAssetContent(record->contentId, [&](std::span<const std::byte> content) {
         bytes = QByteArray(reinterpret_cast<const char *>(content.data()), qsizetype(content.size()));
     });
+    // Qt would draw every element of such an SVG, holding the program.
+    if (!QmlPuppetCommunication::isDrawingBounded(bytes))
+        return withoutPicture();
     const QImage image = QImage::fromData(bytes);
     if (image.isNull())
         return withoutPicture();

@@ -30,4 +30,20 @@ inline QByteArray imageFileBytes(QSize size,
     return imageFileBytes(image, format);
 }
 
+// A small SVG that draws fan to the power of levels red squares, each the
+// whole picture, one over the other: each group uses the one below it fan
+// times.
+inline QByteArray multiplyingSvg(int levels, int fan)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                     R"(width="120" height="80"><defs><g id="g0"><rect width="120" height="80" fill="red"/></g>)";
+    for (int level = 1; level <= levels; ++level) {
+        svg += "<g id=\"g" + QByteArray::number(level) + "\">";
+        for (int use = 0; use < fan; ++use)
+            svg += R"(<use xlink:href="#g)" + QByteArray::number(level - 1) + R"("/>)";
+        svg += "</g>";
+    }
+    return svg + R"(</defs><use xlink:href="#g)" + QByteArray::number(levels) + R"("/></svg>)";
+}
+
 } // namespace TestSupport

@@ -2,6 +2,8 @@
 
 #include <assets/assetimport.h>
 
+#include <testsupport/imagebytes.h>
+
 #include <QCryptographicHash>
 
 #include <filesystem>
@@ -180,6 +182,20 @@ TEST_F(AssetImportTest, names_come_from_the_complete_base_name)
     import({file("photo.final.png", imageBytes("PNG")), file("dot/.png", imageBytes("PNG", {2, 2}))});
     EXPECT_THAT(assetRows(), ElementsAre("png photo.final", "png "));
     EXPECT_THAT(displayedNames(), ElementsAre("photo.final", "Untitled"));
+}
+
+// An SVG of a few hundred bytes drawing a billion squares: Qt followed every
+// one of them to read its size, holding the program for minutes.
+TEST_F(AssetImportTest, an_svg_drawing_past_the_limit_is_refused_as_too_large)
+{
+    MessageBoxAnswers answers;
+
+    import({file("many.svg", TestSupport::multiplyingSvg(9, 10)), file("few.svg", TestSupport::multiplyingSvg(2, 10))});
+
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_TRUE(answers.shown.front().informativeText.startsWith("many.svg: file is too large\n\n"))
+        << answers.shown.front().informativeText.toStdString();
+    EXPECT_THAT(assetRows(), ElementsAre("svg+xml few"));
 }
 
 // A small file that declares a huge picture used to be decoded at its word.

@@ -500,6 +500,26 @@ TEST_F(ModelActionsTest, AClipboardImageBecomesOneAssetReusedOnASecondPaste)
     EXPECT_TRUE(failures.empty());
 }
 
+// Another program offering an SVG that draws a billion squares beside its
+// picture: Qt would decode the SVG to make the clipboard's picture.
+TEST_F(ModelActionsTest, AClipboardOfferingAnSvgDrawingPastTheLimitPastesNothing)
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    for (const auto &[svg, pasted] : {std::pair{TestSupport::multiplyingSvg(9, 10), false},
+                                      {TestSupport::multiplyingSvg(2, 10), true}}) {
+        auto data = new QMimeData;
+        data->setImageData(image);
+        data->setData("image/svg+xml", svg);
+        QGuiApplication::clipboard()->setMimeData(data);
+
+        actions.paste.trigger();
+
+        EXPECT_EQ(rows("SELECT display_name FROM asset").size(), pasted ? 1u : 0u);
+    }
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(ModelActionsTest, AFifoUrlPastesNothingAndDoesNotHang)
 {
     QTemporaryDir dir;

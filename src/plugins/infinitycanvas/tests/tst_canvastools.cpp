@@ -1594,6 +1594,32 @@ TEST_F(ToolsOnAView, DroppedAssetsCascadeInOneRowAndCorruptDataChangesNothing)
     EXPECT_EQ(selected().size(), 3);
 }
 
+// Qt read a dragged SVG's size by following everything it draws: one that
+// draws a billion squares held the program at the drop. It is placed at the
+// size of a picture without one.
+TEST_F(ToolsOnAView, ADroppedSvgDrawingPastTheLimitIsPlacedWithoutReadingItsSize)
+{
+    createPage();
+    show(1.0, {100, 100});
+    std::vector<AssetId> assets;
+    const QByteArray bytes = TestSupport::multiplyingSvg(9, 10);
+    {
+        ProjectModelTransaction transaction{m_model, "Assets"};
+        NewAsset asset;
+        asset.mimeType = "image";
+        asset.mimeSubtype = "svg+xml";
+        asset.displayName = "Many";
+        asset.content = std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size())));
+        assets.push_back(m_model.addAsset(asset));
+    }
+    auto *drop = dynamic_cast<DropTool *>(tools().dropTool());
+    ASSERT_NE(drop, nullptr);
+    drop->placeImages([&] { return drop->readDraggedAssets(Assets::encodeAssetIds(assets)); }, {100, 50});
+    ASSERT_EQ(selected().size(), 1);
+    EXPECT_EQ(value(selected().front(), "width"), 100);
+    EXPECT_EQ(value(selected().front(), "height"), 100);
+}
+
 // The render process answers for many items at once; the feedback follows
 // all of them, and the frame's name label follows the frame among them.
 TEST_F(ToolsOnAView, OneAnswerForManyItemsMovesTheWholeSelectionFeedback)

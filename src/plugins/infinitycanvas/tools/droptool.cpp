@@ -12,6 +12,7 @@
 #include "tools/selectiontool.h"
 #include "geometry/snapping.h"
 
+#include <qmlpuppetcommunication/svgdrawing.h>
 #include <assets/assetdragdata.h>
 #include <assets/assetimport.h>
 #include <assets/imagefiles.h>
@@ -67,7 +68,9 @@ std::vector<PlacedImage> DropTool::readDraggedAssets(const QByteArray &bytes) co
         });
         QBuffer buffer(&content);
         buffer.open(QIODevice::ReadOnly);
-        const QSize size = QImageReader(&buffer).size();
+        // Qt reads such an SVG's size by following all it draws; it is placed
+        // at the size of a picture without one.
+        const QSize size = QmlPuppetCommunication::isDrawingBounded(content) ? QImageReader(&buffer).size() : QSize();
         records.push_back({id.internalId(), size.width(), size.height(), std::string(asset->displayName)});
     }
     return records;

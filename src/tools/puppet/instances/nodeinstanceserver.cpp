@@ -9,6 +9,8 @@
 #include "instances/base/objectnodeinstance.h"
 #include "instances/support/projectfileenginehandler.h"
 
+#include <qmlpuppetcommunication/svgdrawing.h>
+
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QDebug>
@@ -167,7 +169,14 @@ NodeInstanceServer *NodeInstanceServer::current()
 
 void NodeInstanceServer::addImage(const QmlPuppetCommunication::AddImage &command)
 {
-    QImage image = QImage::fromData(command.bytes);
+    // Drawn as missing, as an unreadable picture is: Qt would draw every one
+    // of its elements, and this process would answer nothing for minutes.
+    QImage image;
+    if (QmlPuppetCommunication::isDrawingBounded(command.bytes))
+        image = QImage::fromData(command.bytes);
+    else
+        qWarning() << "image" << command.imageId << "is left out: its SVG draws more than"
+                   << QmlPuppetCommunication::svgDrawnElementLimit << "elements";
     std::lock_guard lock(m_imageTable.mutex);
     m_imageTable.images.insert_or_assign(command.imageId, std::move(image));
 }

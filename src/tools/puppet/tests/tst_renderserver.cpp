@@ -1,5 +1,7 @@
 #include "stageharness.h"
 
+#include <testsupport/imagebytes.h>
+
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -1018,4 +1020,34 @@ TEST_F(RenderServer, ALocalFileChangedByAnotherProgramShowsAnewInEveryLayerShowi
     EXPECT_TRUE(showsAll({{first, QColor(Qt::darkGreen)}, {inComponent, QColor(Qt::darkGreen)},
                           {instance, QColor(Qt::darkGreen)}}));
     EXPECT_EQ(shown[second], QColor(Qt::cyan));
+}
+
+// An SVG that draws a billion elements (a few hundred bytes of uses of
+// uses) is drawn as a missing picture, and the process goes on drawing the
+// rest: decoding it held this process for some twenty minutes, past the
+// program's patience, and every restart met it again.
+TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt)
+{
+    send(AddImage{7, TestSupport::multiplyingSvg(9, 10)});
+    send(AddImage{8, TestSupport::multiplyingSvg(2, 10)});
+    const std::int32_t image = builtInType("QtQuick", "Image");
+    SceneBuilder builder;
+    builder.add(1, image).add(2, image).add(3, rectangle);
+    for (const std::int32_t id : {1, 2}) {
+        builder.set(id, propertyOf(image, "width"), 20.0).set(id, propertyOf(image, "height"), 20.0);
+        builder.set(id, propertyOf(image, "source"), QUrl(QStringLiteral("image://assets/%1").arg(id + 6)));
+    }
+    builder.set(3, width, 20.0).set(3, height, 20.0).set(3, color, QColor(Qt::green));
+    send(builder.scene);
+
+    std::size_t from = 0;
+    const auto batch = nextBatch(from);
+    ASSERT_TRUE(batch.has_value());
+    const ImageRendered *multiplying = batch->imageOf(1);
+    const ImageRendered *small = batch->imageOf(2);
+    const ImageRendered *square = batch->imageOf(3);
+    ASSERT_TRUE(multiplying && small && square);
+    EXPECT_EQ(multiplying->image.pixelColor(20, 20).alpha(), 0);
+    EXPECT_EQ(small->image.pixelColor(20, 20), QColor(Qt::red));
+    EXPECT_EQ(square->image.pixelColor(20, 20), QColor(Qt::green));
 }

@@ -1691,3 +1691,65 @@ TEST_F(DeepFileDoor, FramesMovedUpOutOfTheCutShowWhatTheyHold)
     EXPECT_TRUE(reportedBecomes(made, width, "39.0"));
     program.saveScreen("agent-frames-moved-up-out-of-the-cut.png");
 }
+
+// A project another program wrote holds an SVG of a few hundred bytes that
+// draws a billion squares, shown by an image layer. Decoding it held the
+// program for some twenty minutes at get_asset_image, and the render
+// processes at every start, until they were given up.
+class MultiplyingSvgDoor : public AgentDoor
+{
+protected:
+    void fillProject(ProjectModel &model, ProjectStorage &storage) override
+    {
+        const QByteArray bytes = TestSupport::multiplyingSvg(9, 10);
+        multiplying = model.addAsset({"image", "svg+xml", std::as_bytes(std::span(bytes.constData(), bytes.size())),
+                                      "Multiplying"});
+        const QByteArray png = TestSupport::imageFileBytes(QSize(8, 8), Qt::blue);
+        picture = model.addAsset({"image", "png", std::as_bytes(std::span(png.constData(), png.size())), "Picture"});
+        const TypeId image = storage.typeId(storage.moduleId("QtQuick"), "Image");
+        ObjectCreationRequest request;
+        request.typeId = image;
+        request.placement = Placement::under(page);
+        request.displayName = "Shown";
+        const ObjectId object = model.createObjects(request);
+        for (auto [property, value] : {std::pair{"width", 50.0}, {"height", 50.0}})
+            model.setProperty(PropertyId{object, storage.propertyDeclarationId(image, property)}, value);
+        model.setProperty(PropertyId{object, storage.propertyDeclarationId(image, "source")}, multiplying);
+        shown = object.internalId();
+    }
+
+    AssetId multiplying;
+    AssetId picture;
+    int shown = 0;
+};
+
+TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEveryCallIsAnswered)
+{
+    const QList<qint64> renderProcesses = program.renderProcesses();
+    const ToolAnswer asked = call("get_asset_image", std::format(R"({{"assetId":{}}})", multiplying.internalId()));
+    ASSERT_TRUE(asked.answered);
+    EXPECT_FALSE(asked.isError) << asked.error.toStdString();
+    EXPECT_FALSE(asked.result["hasImage"].toBool()) << asked.body;
+
+    const std::string content = TestSupport::multiplyingSvg(9, 10).toBase64().toStdString();
+    const std::string refusal = "The asset content is an SVG image that draws more than 1000000 elements once its "
+                                "uses and references are followed";
+    const ToolAnswer added = apply(std::format(
+        R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"svg+xml","displayName":"Again","content":"{}"}})",
+        content));
+    EXPECT_TRUE(added.isError);
+    EXPECT_TRUE(added.error.toStdString().ends_with(refusal)) << added.error.toStdString();
+    const ToolAnswer updated = apply(
+        std::format(R"({{"op":"update_asset","assetId":{},"content":"{}"}})", picture.internalId(), content));
+    EXPECT_TRUE(updated.isError);
+    EXPECT_TRUE(updated.error.toStdString().ends_with(refusal)) << updated.error.toStdString();
+
+    // The render processes draw on beside the layer, which shows nothing.
+    const int square = nextObjectId();
+    ASSERT_FALSE(apply(rectangle("Square", R"({"x":100,"width":40,"height":40,"fillColor":"#00ff00","strokeWidth":0})"))
+                     .isError);
+    EXPECT_TRUE(becomes(square, 50, 50, "#00ff00"));
+    EXPECT_EQ(colourAt(shown, 50, 50), "#000000");
+    EXPECT_EQ(program.renderProcesses(), renderProcesses);
+    program.saveScreen("agent-multiplying-svg.png");
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace QmlPuppetCommunication {
+
+// Image bytes reach both programs from outside: an import, a paste, an agent
+// or a project file another program wrote. An SVG a few hundred bytes long
+// can draw a billion shapes (a use of a group of ten uses of a group of ten
+// uses ...), and Qt follows every one of them, to read its size as to draw
+// it, holding the thread that reads it for minutes. Both programs decode only SVGs that draw at most this many
+// elements once every use, marker, pattern, mask and embedded picture is
+// followed.
+inline constexpr std::int64_t svgDrawnElementLimit = 1'000'000;
+
+// The elements the SVG draws with its references followed, counted up to one
+// past the limit; a document nested deeper than Qt's drawing can follow
+// counts as past it. 0 for bytes that are no SVG document.
+std::int64_t svgDrawnElements(const QByteArray &bytes);
+
+// False only for an SVG that draws more than the limit.
+bool isDrawingBounded(const QByteArray &bytes);
+
+} // namespace QmlPuppetCommunication

@@ -1,0 +1,87 @@
+#include <qmlpuppetcommunication/svgdrawing.h>
+
+#include <testsupport/imagebytes.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using QmlPuppetCommunication::isDrawingBounded;
+using QmlPuppetCommunication::svgDrawnElements;
+
+namespace {
+
+QByteArray svg(const QByteArray &content, const QByteArray &size = R"(width="100" height="100")")
+{
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )" + size + ">"
+           + content + "</svg>";
+}
+
+QByteArray repeated(const QByteArray &text, int times)
+{
+    QByteArray all;
+    for (int index = 0; index < times; ++index)
+        all += text;
+    return all;
+}
+
+QByteArray points(int count)
+{
+    QByteArray all;
+    for (int index = 0; index < count; ++index)
+        all += QByteArray::number(index % 100) + "," + QByteArray::number(index / 100 % 100) + " ";
+    return all;
+}
+
+const QByteArray hundredSquares = repeated(R"(<rect width="1" height="1" fill="red"/>)", 100);
+
+} // namespace
+
+// Every way an SVG makes Qt draw an element many times counts it each time:
+// uses, markers at each vertex (set by attribute, style or style sheet),
+// patterns and masks each element refers to, and SVGs embedded as pictures.
+TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesAreTaken)
+{
+    const QByteArray marker = R"(<defs><marker id="m" markerWidth="1" markerHeight="1">)" + hundredSquares
+                              + "</marker></defs>";
+    const QByteArray pattern = R"(<defs><pattern id="p" width="1" height="1">)" + repeated(hundredSquares, 20)
+                               + "</pattern></defs>";
+    const QByteArray nested = repeated("<g>", 1500) + "<rect/>" + repeated("</g>", 1500);
+    const struct
+    {
+        std::string way;
+        QByteArray bytes;
+        bool bounded;
+    } cases[] = {
+        {"an ordinary drawing", svg(hundredSquares), true},
+        {"uses multiplying to 10^5", TestSupport::multiplyingSvg(5, 10), true},
+        {"uses multiplying to 10^9", TestSupport::multiplyingSvg(9, 10), false},
+        {"uses multiplying to 2^30", TestSupport::multiplyingSvg(30, 2), false},
+        {"a use of its own group", svg(R"(<g id="a"><rect/><use xlink:href="#a"/></g>)"), true},
+        {"a marker at 20,000 vertices",
+         svg(marker + R"s(<polyline marker-mid="url(#m)" points=")s" + points(20000) + R"("/>)"), false},
+        {"a marker at 200 vertices", svg(marker + R"s(<polyline marker-mid="url(#m)" points=")s" + points(200) + R"("/>)"),
+         true},
+        {"a marker by style", svg(marker + R"s(<path style="fill:none; marker-start: url('#m')" d=")s" + points(20000)
+                                  + R"("/>)"),
+         false},
+        {"a marker by style sheet",
+         svg("<style>polyline { marker-mid: url(#m) }</style>" + marker + R"(<polyline points=")" + points(20000)
+             + R"("/>)"),
+         false},
+        {"a pattern filling 1,000 shapes", svg(pattern + repeated(R"s(<rect fill="url(#p)"/>)s", 1000)), false},
+        {"a pattern filling one shape", svg(pattern + R"s(<rect fill="url(#p)"/>)s"), true},
+        {"an embedded SVG multiplying",
+         svg(R"(<image width="10" height="10" xlink:href="data:image/svg+xml;base64,)"
+             + TestSupport::multiplyingSvg(9, 10).toBase64() + R"("/>)"),
+         false},
+        {"groups nested 1,500 deep", svg(nested), false},
+        {"a PNG", TestSupport::imageFileBytes(QSize(4, 4)), true},
+        {"XML that is no SVG", "<html><body/></html>", true},
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(isDrawingBounded(entry.bytes), entry.bounded) << entry.way << ": " << svgDrawnElements(entry.bytes);
+
+    // Each element once, and a use as what it draws.
+    EXPECT_EQ(svgDrawnElements(svg(R"(<rect/><g id="a"><rect/></g><use xlink:href="#a"/>)")), 7);
+}
