@@ -6,10 +6,13 @@
 #include <designercore/projectmodel/projectmodel.h>
 #include <designercore/projectstorage/projectcachestorage.h>
 #include <designercore/projectstorage/projectstorageinterface.h>
+#include <qmlpuppetcommunication/svgdrawing.h>
 #include <utils/theme/theme.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWidget>
@@ -71,6 +74,17 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
     QmlExporter exporter(model, folder.toStdString(), projectName);
     exporter.exportProject();
     exporter.assignExportNames();
+    // The preview reads its pictures on the program's own thread: an SVG that
+    // draws past the limit is left empty here and shows as missing, where
+    // Qt would follow every element it draws. The export keeps it whole.
+    for (QDirIterator files(folder, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+         files.hasNext();) {
+        QFile picture(files.next());
+        if (picture.open(QIODevice::ReadOnly) && !QmlPuppetCommunication::isDrawingBounded(picture.readAll())) {
+            picture.close();
+            picture.resize(0);
+        }
+    }
     const NodeId root = previewRoot(storage, page);
     if (!root.isValid())
         return std::nullopt;

@@ -779,6 +779,50 @@ TEST_F(Exporter, PreviewShowsTheTopLevelObjectOfTheSelectionCentredWithItsOwnPag
     EXPECT_NE(drawn.pixelColor(frameCorner + QPoint(70, 60)), QColor(200, 0, 0));
 }
 
+// The preview reads its pictures on the program's own thread, where an SVG
+// of a few hundred bytes drawing a billion squares held the program: the
+// preview shows it missing and the picture beside it, the export keeps it.
+TEST_F(Exporter, APreviewLeavesAnSvgDrawingPastTheLimitOutAndTheExportKeepsIt)
+{
+    const QByteArray many = TestSupport::multiplyingSvg(9, 10);
+    const QByteArray few = TestSupport::multiplyingSvg(2, 10);
+    {
+        ProjectModelTransaction transaction{model, "Edit"};
+        const PageId home = page("Home");
+        const ObjectId frame = create(itemType, home, "Frame", 1);
+        model.setProperty(property(frame, "width"), 240.0);
+        model.setProperty(property(frame, "height"), 80.0);
+        double x = 0;
+        for (const auto &[bytes, name] : {std::pair{many, "many.svg"}, {few, "few.svg"}}) {
+            const AssetId asset = model.addAsset({"image", "svg+xml",
+                                                  std::as_bytes(std::span(bytes.constData(), bytes.size())), name});
+            const ObjectId picture = create(BuiltinIds::Type::Image, frame, "Picture");
+            model.setProperty(property(picture, "source"), asset);
+            model.setProperty(property(picture, "x"), x);
+            model.setProperty(property(picture, "width"), 120.0);
+            model.setProperty(property(picture, "height"), 80.0);
+            x += 120;
+        }
+        model.setActivePage(home);
+    }
+    const QString out = dir.filePath("out");
+    exportTo(out);
+    EXPECT_EQ(QByteArray::fromStdString(readFile(out + "/Demo/Assets/images/Many.svg")), many);
+
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QTemporaryDir shown;
+    ASSERT_TRUE(shown.isValid());
+    const std::optional<QSize> size = writePreview(model, shown.path(), "Demo");
+    ASSERT_TRUE(size);
+    QmlPreviewDialog dialog(std::move(shown), *size);
+    dialog.show();
+    ASSERT_EQ(dialog.quickWidget()->status(), QQuickWidget::Ready);
+    const QImage drawn = dialog.quickWidget()->grabFramebuffer();
+    const QPoint corner((drawn.width() - 240) / 2, (drawn.height() - 80) / 2);
+    EXPECT_NE(drawn.pixelColor(corner + QPoint(60, 40)), QColor(Qt::red));
+    EXPECT_EQ(drawn.pixelColor(corner + QPoint(180, 40)), QColor(Qt::red));
+}
+
 // The preview draws the page as the canvas shows it: a layer hidden on the
 // page is not drawn, nor is what a hidden frame holds, whatever `visible`
 // they store; the export itself keeps them. Show draws them again.
