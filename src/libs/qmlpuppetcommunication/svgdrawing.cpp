@@ -6,7 +6,10 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,8 @@ constexpr int deepestNesting = 1000;
 // Pictures inside pictures, each an SVG of its own.
 constexpr int deepestEmbedding = 4;
 constexpr std::int64_t pastLimit = svgDrawnElementLimit + 1;
+// No SVG the program takes is longer; a few kilobytes of gzip inflate past it.
+constexpr qsizetype longestInflatedDocument = 31 * 1024 * 1024;
 
 std::int64_t bounded(std::int64_t value)
 {
@@ -73,15 +78,74 @@ void addUrlReferences(QStringView property, QStringView value, std::vector<Refer
         references.push_back({match.next().captured(1), property.startsWith(u"marker")});
 }
 
+// Qt's reader inflates a gzip-compressed SVG wherever it reads one, under
+// any name or type.
+bool isCompressed(const QByteArray &bytes)
+{
+    return bytes.startsWith("\x1f\x8b");
+}
+
+bool isSvgDocument(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return reader.name() == u"svg";
+    }
+    return false;
+}
+
+// The document as Qt's reader inflates it: every member in turn, and of a
+// damaged one what came before the damage. Nothing once it grows past the
+// longest document.
+std::optional<QByteArray> inflated(const QByteArray &bytes)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, MAX_WBITS + 16) != Z_OK)
+        return QByteArray();
+    constexpr qsizetype chunk = 256 * 1024;
+    QByteArray document;
+    qsizetype fed = 0;
+    for (;;) {
+        if (stream.avail_in == 0 && fed < bytes.size()) {
+            const qsizetype take = std::min(bytes.size() - fed, chunk);
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData() + fed));
+            stream.avail_in = uInt(take);
+            fed += take;
+        }
+        const qsizetype before = document.size();
+        if (before > longestInflatedDocument)
+            break;
+        document.resize(before + chunk);
+        stream.next_out = reinterpret_cast<Bytef *>(document.data() + before);
+        stream.avail_out = uInt(chunk);
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        document.resize(before + chunk - qsizetype(stream.avail_out));
+        const bool inputLeft = stream.avail_in > 0 || fed < bytes.size();
+        if (status == Z_STREAM_END) {
+            if (!inputLeft || inflateReset(&stream) != Z_OK)
+                break;
+        } else if (status == Z_BUF_ERROR) {
+            if (!inputLeft || stream.avail_in > 0)
+                break;
+        } else if (status != Z_OK) {
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    if (document.size() > longestInflatedDocument)
+        return std::nullopt;
+    return document;
+}
+
 std::int64_t drawnElements(const QByteArray &bytes, int embedding);
 
 // The elements an SVG picture embedded as a data address draws.
 std::int64_t embeddedElements(QStringView address, int embedding)
 {
-    if (!address.startsWith(u"data:") || !address.contains(u"svg"))
+    // Qt reads the picture by its bytes, whatever type the address names.
+    if (!address.startsWith(u"data:"))
         return 0;
-    if (embedding >= deepestEmbedding)
-        return pastLimit;
     const qsizetype comma = address.indexOf(u',');
     if (comma < 0)
         return 0;
@@ -89,10 +153,12 @@ std::int64_t embeddedElements(QStringView address, int embedding)
     const QByteArray payload = address.sliced(comma + 1).toUtf8();
     const QByteArray content = header.contains(u";base64") ? QByteArray::fromBase64(payload)
                                                            : QByteArray::fromPercentEncoding(payload);
+    if (embedding >= deepestEmbedding)
+        return isCompressed(content) || isSvgDocument(content) ? pastLimit : 0;
     return drawnElements(content, embedding + 1);
 }
 
-std::int64_t drawnElements(const QByteArray &bytes, int embedding)
+std::int64_t documentElements(const QByteArray &bytes, int embedding)
 {
     QXmlStreamReader reader(bytes);
     std::vector<Element> elements;
@@ -200,6 +266,14 @@ std::int64_t drawnElements(const QByteArray &bytes, int embedding)
         total = bounded(total + product(product(std::int64_t(elements.size()), costliest), mostVertices));
     }
     return total;
+}
+
+std::int64_t drawnElements(const QByteArray &bytes, int embedding)
+{
+    if (!isCompressed(bytes))
+        return documentElements(bytes, embedding);
+    const std::optional<QByteArray> document = inflated(bytes);
+    return document ? documentElements(*document, embedding) : pastLimit;
 }
 
 } // namespace

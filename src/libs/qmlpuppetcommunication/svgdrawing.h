@@ -17,7 +17,9 @@ inline constexpr std::int64_t svgDrawnElementLimit = 1'000'000;
 
 // The elements the SVG draws with its references followed, counted up to one
 // past the limit; a document nested deeper than Qt's drawing can follow
-// counts as past it. 0 for bytes that are no SVG document.
+// counts as past it. A gzip-compressed SVG is counted as Qt inflates it, and
+// one that inflates past 31 MiB counts as past it. 0 for bytes that are no
+// SVG document.
 std::int64_t svgDrawnElements(const QByteArray &bytes);
 
 // False only for an SVG that draws more than the limit.

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QImageReader>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMimeData>
@@ -229,6 +230,19 @@ namespace {
 bool hasProjectObjects(const QStringList &formats)
 {
     return formats.contains(QString::fromLatin1(projectObjectsMimeType()));
+}
+
+// The types Qt makes a clipboard's picture from: "image/" and the name of
+// an image format it reads (as X11 clipboards name them), or an image MIME
+// type it reads.
+bool isImageTypeQtReads(const QString &format)
+{
+    if (!format.startsWith(QLatin1String("image/")))
+        return false;
+    static const QList<QByteArray> names = QImageReader::supportedImageFormats();
+    static const QList<QByteArray> types = QImageReader::supportedMimeTypes();
+    const QByteArray type = format.toLatin1().toLower();
+    return types.contains(type) || names.contains(type.sliced(6));
 }
 
 bool hasPastableImages(const QMimeData &data, const QStringList &formats)
@@ -536,10 +550,12 @@ void PasteAction::paste()
     }
     if (!hasPastableImages(*data, formats))
         return;
-    // Qt makes the clipboard's picture of any format another program offers,
-    // and it would follow every element of such an SVG.
-    if (formats.contains(QLatin1String("image/svg+xml"))
-        && !QmlPuppetCommunication::isDrawingBounded(data->data(QStringLiteral("image/svg+xml")))) {
+    // Qt makes the clipboard's picture from any image type another program
+    // offers, reading the bytes by what they hold rather than by the type's
+    // name, and it would follow every element of such an SVG.
+    if (std::ranges::any_of(formats, [&](const QString &format) {
+            return isImageTypeQtReads(format) && !QmlPuppetCommunication::isDrawingBounded(data->data(format));
+        })) {
         return;
     }
 

@@ -76,9 +76,10 @@ std::optional<QSize> writePreview(ProjectModel &model, const QString &folder, st
     exporter.assignExportNames();
     // The preview reads its pictures on the program's own thread: an SVG that
     // draws past the limit is left empty here and shows as missing, where
-    // Qt would follow every element it draws. The export keeps it whole.
-    for (QDirIterator files(folder, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
-         files.hasNext();) {
+    // Qt would follow every element it draws. Any file is looked at, since
+    // Qt reads a picture by its bytes, compressed or not, whatever its name.
+    // The export keeps it whole.
+    for (QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
         QFile picture(files.next());
         if (picture.open(QIODevice::ReadOnly) && !QmlPuppetCommunication::isDrawingBounded(picture.readAll())) {
             picture.close();

@@ -47,6 +47,11 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
     const QByteArray pattern = R"(<defs><pattern id="p" width="1" height="1">)" + repeated(hundredSquares, 20)
                                + "</pattern></defs>";
     const QByteArray nested = repeated("<g>", 1500) + "<rect/>" + repeated("</g>", 1500);
+    // Qt inflates every part of a compressed file, and of one cut short what
+    // it holds before the cut.
+    const QByteArray multiplying = TestSupport::multiplyingSvg(9, 10);
+    const qsizetype half = multiplying.size() / 2;
+    const QByteArray cut = TestSupport::gzipped(multiplying).chopped(8);
     const struct
     {
         std::string way;
@@ -74,6 +79,24 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
         {"an embedded SVG multiplying",
          svg(R"(<image width="10" height="10" xlink:href="data:image/svg+xml;base64,)"
              + TestSupport::multiplyingSvg(9, 10).toBase64() + R"("/>)"),
+         false},
+        {"an SVG embedded as a PNG, multiplying",
+         svg(R"(<image width="10" height="10" xlink:href="data:image/png;base64,)"
+             + TestSupport::multiplyingSvg(9, 10).toBase64() + R"("/>)"),
+         false},
+        {"a compressed SVG embedded, multiplying",
+         svg(R"(<image width="10" height="10" xlink:href="data:image/svg+xml;base64,)"
+             + TestSupport::gzipped(TestSupport::multiplyingSvg(9, 10)).toBase64() + R"("/>)"),
+         false},
+        {"a PNG embedded", svg(R"(<image width="10" height="10" xlink:href="data:image/png;base64,)"
+                               + TestSupport::imageFileBytes(QSize(4, 4)).toBase64() + R"("/>)"),
+         true},
+        {"compressed, multiplying to 10^9", TestSupport::gzipped(TestSupport::multiplyingSvg(9, 10)), false},
+        {"compressed, an ordinary drawing", TestSupport::gzipped(svg(hundredSquares)), true},
+        {"compressed in two parts",
+         TestSupport::gzipped(multiplying.first(half)) + TestSupport::gzipped(multiplying.sliced(half)), false},
+        {"compressed and cut short of its last bytes", cut, false},
+        {"compressed, inflating past 31 MiB", TestSupport::gzipped(svg(repeated(repeated(" ", 1024 * 1024), 32))),
          false},
         {"groups nested 1,500 deep", svg(nested), false},
         {"a PNG", TestSupport::imageFileBytes(QSize(4, 4)), true},

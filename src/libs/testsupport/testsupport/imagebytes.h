@@ -6,7 +6,25 @@
 #include <QImage>
 #include <QSize>
 
+#include <zlib.h>
+
 namespace TestSupport {
+
+// The bytes as a gzip file holds them, as a compressed SVG is stored.
+inline QByteArray gzipped(const QByteArray &bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray compressed(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(compressed.data());
+    stream.avail_out = uInt(compressed.size());
+    deflate(&stream, Z_FINISH);
+    compressed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return compressed;
+}
 
 // The image as a file of the format holds it ("PNG", "JPG", ...); quality
 // as QImage::save takes it.

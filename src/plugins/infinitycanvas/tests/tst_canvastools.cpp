@@ -1601,23 +1601,27 @@ TEST_F(ToolsOnAView, ADroppedSvgDrawingPastTheLimitIsPlacedWithoutReadingItsSize
 {
     createPage();
     show(1.0, {100, 100});
-    std::vector<AssetId> assets;
     const QByteArray bytes = TestSupport::multiplyingSvg(9, 10);
-    {
-        ProjectModelTransaction transaction{m_model, "Assets"};
-        NewAsset asset;
-        asset.mimeType = "image";
-        asset.mimeSubtype = "svg+xml";
-        asset.displayName = "Many";
-        asset.content = std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size())));
-        assets.push_back(m_model.addAsset(asset));
+    // Plain, and compressed as another program may store it.
+    for (const auto &[subtype, content] :
+         {std::pair{"svg+xml", bytes}, {"svg+xml-compressed", TestSupport::gzipped(bytes)}}) {
+        std::vector<AssetId> assets;
+        {
+            ProjectModelTransaction transaction{m_model, "Assets"};
+            NewAsset asset;
+            asset.mimeType = "image";
+            asset.mimeSubtype = subtype;
+            asset.displayName = "Many";
+            asset.content = std::as_bytes(std::span(content.constData(), std::size_t(content.size())));
+            assets.push_back(m_model.addAsset(asset));
+        }
+        auto *drop = dynamic_cast<DropTool *>(tools().dropTool());
+        ASSERT_NE(drop, nullptr);
+        drop->placeImages([&] { return drop->readDraggedAssets(Assets::encodeAssetIds(assets)); }, {100, 50});
+        ASSERT_EQ(selected().size(), 1) << subtype;
+        EXPECT_EQ(value(selected().front(), "width"), 100) << subtype;
+        EXPECT_EQ(value(selected().front(), "height"), 100) << subtype;
     }
-    auto *drop = dynamic_cast<DropTool *>(tools().dropTool());
-    ASSERT_NE(drop, nullptr);
-    drop->placeImages([&] { return drop->readDraggedAssets(Assets::encodeAssetIds(assets)); }, {100, 50});
-    ASSERT_EQ(selected().size(), 1);
-    EXPECT_EQ(value(selected().front(), "width"), 100);
-    EXPECT_EQ(value(selected().front(), "height"), 100);
 }
 
 // The render process answers for many items at once; the feedback follows

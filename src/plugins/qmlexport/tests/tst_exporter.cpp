@@ -786,15 +786,30 @@ TEST_F(Exporter, APreviewLeavesAnSvgDrawingPastTheLimitOutAndTheExportKeepsIt)
 {
     const QByteArray many = TestSupport::multiplyingSvg(9, 10);
     const QByteArray few = TestSupport::multiplyingSvg(2, 10);
+    // Compressed, as another program may store them; the second under a
+    // type that does not name an SVG at all.
+    const struct
+    {
+        QByteArray bytes;
+        const char *subtype;
+        const char *name;
+        bool shows;
+    } pictures[] = {
+        {many, "svg+xml", "many.svg", false},
+        {few, "svg+xml", "few.svg", true},
+        {TestSupport::gzipped(many), "svg+xml-compressed", "manycompressed.svgz", false},
+        {TestSupport::gzipped(many), "png", "manyunnamed.png", false},
+        {TestSupport::gzipped(few), "svg+xml-compressed", "fewcompressed.svgz", true},
+    };
     {
         ProjectModelTransaction transaction{model, "Edit"};
         const PageId home = page("Home");
         const ObjectId frame = create(itemType, home, "Frame", 1);
-        model.setProperty(property(frame, "width"), 240.0);
+        model.setProperty(property(frame, "width"), 120.0 * std::size(pictures));
         model.setProperty(property(frame, "height"), 80.0);
         double x = 0;
-        for (const auto &[bytes, name] : {std::pair{many, "many.svg"}, {few, "few.svg"}}) {
-            const AssetId asset = model.addAsset({"image", "svg+xml",
+        for (const auto &[bytes, subtype, name, shows] : pictures) {
+            const AssetId asset = model.addAsset({"image", subtype,
                                                   std::as_bytes(std::span(bytes.constData(), bytes.size())), name});
             const ObjectId picture = create(BuiltinIds::Type::Image, frame, "Picture");
             model.setProperty(property(picture, "source"), asset);
@@ -818,9 +833,11 @@ TEST_F(Exporter, APreviewLeavesAnSvgDrawingPastTheLimitOutAndTheExportKeepsIt)
     dialog.show();
     ASSERT_EQ(dialog.quickWidget()->status(), QQuickWidget::Ready);
     const QImage drawn = dialog.quickWidget()->grabFramebuffer();
-    const QPoint corner((drawn.width() - 240) / 2, (drawn.height() - 80) / 2);
-    EXPECT_NE(drawn.pixelColor(corner + QPoint(60, 40)), QColor(Qt::red));
-    EXPECT_EQ(drawn.pixelColor(corner + QPoint(180, 40)), QColor(Qt::red));
+    const QPoint corner((drawn.width() - 120 * int(std::size(pictures))) / 2, (drawn.height() - 80) / 2);
+    for (int index = 0; index < int(std::size(pictures)); ++index) {
+        EXPECT_EQ(drawn.pixelColor(corner + QPoint(60 + 120 * index, 40)) == QColor(Qt::red), pictures[index].shows)
+            << pictures[index].name;
+    }
 }
 
 // The preview draws the page as the canvas shows it: a layer hidden on the

@@ -1026,28 +1026,46 @@ TEST_F(RenderServer, ALocalFileChangedByAnotherProgramShowsAnewInEveryLayerShowi
 // uses) is drawn as a missing picture, and the process goes on drawing the
 // rest: decoding it held this process for some twenty minutes, past the
 // program's patience, and every restart met it again.
+// Plain, compressed or embedded under any type, as Qt reads each.
 TEST_F(RenderServer, AnSvgDrawingPastTheLimitIsMissingAndTheSceneIsDrawnBesideIt)
 {
-    send(AddImage{7, TestSupport::multiplyingSvg(9, 10)});
-    send(AddImage{8, TestSupport::multiplyingSvg(2, 10)});
+    const QByteArray multiplying = TestSupport::multiplyingSvg(9, 10);
+    const QByteArray embedded
+        = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="120" )"
+          R"(height="80"><image width="120" height="80" xlink:href="data:image/png;base64,)"
+          + multiplying.toBase64() + R"("/></svg>)";
+    const struct
+    {
+        QByteArray bytes;
+        bool drawn;
+    } pictures[] = {
+        {multiplying, false},
+        {TestSupport::gzipped(multiplying), false},
+        {embedded, false},
+        {TestSupport::multiplyingSvg(2, 10), true},
+        {TestSupport::gzipped(TestSupport::multiplyingSvg(2, 10)), true},
+    };
     const std::int32_t image = builtInType("QtQuick", "Image");
     SceneBuilder builder;
-    builder.add(1, image).add(2, image).add(3, rectangle);
-    for (const std::int32_t id : {1, 2}) {
+    for (std::int32_t id = 1; id <= std::int32_t(std::size(pictures)); ++id) {
+        send(AddImage{id + 100, pictures[id - 1].bytes});
+        builder.add(id, image);
         builder.set(id, propertyOf(image, "width"), 20.0).set(id, propertyOf(image, "height"), 20.0);
-        builder.set(id, propertyOf(image, "source"), QUrl(QStringLiteral("image://assets/%1").arg(id + 6)));
+        builder.set(id, propertyOf(image, "source"), QUrl(QStringLiteral("image://assets/%1").arg(id + 100)));
     }
-    builder.set(3, width, 20.0).set(3, height, 20.0).set(3, color, QColor(Qt::green));
+    builder.add(99, rectangle).set(99, width, 20.0).set(99, height, 20.0).set(99, color, QColor(Qt::green));
     send(builder.scene);
 
     std::size_t from = 0;
     const auto batch = nextBatch(from);
     ASSERT_TRUE(batch.has_value());
-    const ImageRendered *multiplying = batch->imageOf(1);
-    const ImageRendered *small = batch->imageOf(2);
-    const ImageRendered *square = batch->imageOf(3);
-    ASSERT_TRUE(multiplying && small && square);
-    EXPECT_EQ(multiplying->image.pixelColor(20, 20).alpha(), 0);
-    EXPECT_EQ(small->image.pixelColor(20, 20), QColor(Qt::red));
+    for (std::int32_t id = 1; id <= std::int32_t(std::size(pictures)); ++id) {
+        const ImageRendered *picture = batch->imageOf(id);
+        ASSERT_TRUE(picture) << id;
+        EXPECT_EQ(picture->image.pixelColor(20, 20), pictures[id - 1].drawn ? QColor(Qt::red) : QColor(Qt::transparent))
+            << id;
+    }
+    const ImageRendered *square = batch->imageOf(99);
+    ASSERT_TRUE(square);
     EXPECT_EQ(square->image.pixelColor(20, 20), QColor(Qt::green));
 }

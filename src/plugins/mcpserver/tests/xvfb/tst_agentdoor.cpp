@@ -1706,30 +1706,41 @@ protected:
                                       "Multiplying"});
         const QByteArray png = TestSupport::imageFileBytes(QSize(8, 8), Qt::blue);
         picture = model.addAsset({"image", "png", std::as_bytes(std::span(png.constData(), png.size())), "Picture"});
+        // As another program writes a compressed SVG, which Qt reads as one.
+        const QByteArray compressedBytes = TestSupport::gzipped(bytes);
+        compressed = model.addAsset({"image", "svg+xml-compressed",
+                                     std::as_bytes(std::span(compressedBytes.constData(), compressedBytes.size())),
+                                     "Compressed"});
         const TypeId image = storage.typeId(storage.moduleId("QtQuick"), "Image");
-        ObjectCreationRequest request;
-        request.typeId = image;
-        request.placement = Placement::under(page);
-        request.displayName = "Shown";
-        const ObjectId object = model.createObjects(request);
-        for (auto [property, value] : {std::pair{"width", 50.0}, {"height", 50.0}})
-            model.setProperty(PropertyId{object, storage.propertyDeclarationId(image, property)}, value);
-        model.setProperty(PropertyId{object, storage.propertyDeclarationId(image, "source")}, multiplying);
-        shown = object.internalId();
+        for (const auto &[asset, id] : {std::pair{multiplying, &shown}, {compressed, &shownCompressed}}) {
+            ObjectCreationRequest request;
+            request.typeId = image;
+            request.placement = Placement::under(page);
+            request.displayName = "Shown";
+            const ObjectId object = model.createObjects(request);
+            for (auto [property, value] : {std::pair{"width", 50.0}, {"height", 50.0}})
+                model.setProperty(PropertyId{object, storage.propertyDeclarationId(image, property)}, value);
+            model.setProperty(PropertyId{object, storage.propertyDeclarationId(image, "source")}, asset);
+            *id = object.internalId();
+        }
     }
 
     AssetId multiplying;
+    AssetId compressed;
     AssetId picture;
     int shown = 0;
+    int shownCompressed = 0;
 };
 
 TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEveryCallIsAnswered)
 {
     const QList<qint64> renderProcesses = program.renderProcesses();
-    const ToolAnswer asked = call("get_asset_image", std::format(R"({{"assetId":{}}})", multiplying.internalId()));
-    ASSERT_TRUE(asked.answered);
-    EXPECT_FALSE(asked.isError) << asked.error.toStdString();
-    EXPECT_FALSE(asked.result["hasImage"].toBool()) << asked.body;
+    for (const AssetId asset : {multiplying, compressed}) {
+        const ToolAnswer asked = call("get_asset_image", std::format(R"({{"assetId":{}}})", asset.internalId()));
+        ASSERT_TRUE(asked.answered);
+        EXPECT_FALSE(asked.isError) << asked.error.toStdString();
+        EXPECT_FALSE(asked.result["hasImage"].toBool()) << asked.body;
+    }
 
     const std::string content = TestSupport::multiplyingSvg(9, 10).toBase64().toStdString();
     const std::string refusal = "The asset content is an SVG image that draws more than 1000000 elements once its "
@@ -1750,6 +1761,7 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
                      .isError);
     EXPECT_TRUE(becomes(square, 50, 50, "#00ff00"));
     EXPECT_EQ(colourAt(shown, 50, 50), "#000000");
+    EXPECT_EQ(colourAt(shownCompressed, 50, 50), "#000000");
     EXPECT_EQ(program.renderProcesses(), renderProcesses);
     program.saveScreen("agent-multiplying-svg.png");
 }
