@@ -47,6 +47,9 @@ struct Reference
 
 struct Element
 {
+    // What a style sheet's selectors match.
+    QString tag;
+    QStringList classes;
     std::vector<int> children;
     std::vector<Reference> references;
     std::int64_t vertices = 1;
@@ -138,6 +141,135 @@ std::optional<QByteArray> inflated(const QByteArray &bytes)
     return document;
 }
 
+void addDeclarationReferences(QStringView declarations, std::vector<Reference> &references)
+{
+    for (const QStringView declaration : declarations.tokenize(u';')) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon > 0)
+            addUrlReferences(declaration.first(colon).trimmed(), declaration.sliced(colon + 1), references);
+    }
+}
+
+// What the last part of a selector asks of the element it styles. Whatever
+// else it asks (ancestors, attributes, states) only narrows the elements, so
+// taking each element that matches this part is never short of Qt's.
+struct Subject
+{
+    QString tag;
+    QString id;
+    QStringList classes;
+};
+
+std::optional<Subject> subjectOf(QStringView selector)
+{
+    static const QRegularExpression combinators(QStringLiteral(R"([\s>+~]+)"));
+    const QStringList parts = selector.toString().split(combinators, Qt::SkipEmptyParts);
+    QString last = parts.isEmpty() ? QString() : parts.back();
+    last = last.sliced(last.lastIndexOf(u'|') + 1);
+    static const QRegularExpression narrowing(QStringLiteral(R"((\[[^\]]*\])|(::?[-\w]+(\([^)]*\))?))"));
+    last.remove(narrowing);
+    static const QRegularExpression compound(QStringLiteral(R"(^(\*|[-\w]+)?((?:[.#][-\w]+)*)$)"));
+    const QRegularExpressionMatch match = compound.match(last);
+    if (!match.hasMatch())
+        return std::nullopt;
+    Subject subject;
+    if (match.captured(1) != u"*")
+        subject.tag = match.captured(1);
+    static const QRegularExpression simple(QStringLiteral(R"([.#][-\w]+)"));
+    for (auto part = simple.globalMatch(match.captured(2)); part.hasNext();) {
+        const QString text = part.next().captured(0);
+        if (text.startsWith(u'#'))
+            subject.id = text.sliced(1);
+        else
+            subject.classes.push_back(text.sliced(1));
+    }
+    return subject;
+}
+
+// Past this many looks at an element, or references given, no drawing made
+// by hand or by a tool is still being read.
+constexpr std::int64_t styleSheetBudget = 10'000'000;
+
+// Qt takes a style sheet's declarations as the attributes of the elements
+// its selectors match: each reference a rule makes goes to every element its
+// selectors may match. A selector this does not read matches every element.
+// False past the budget.
+bool addStyleSheetReferences(QStringView sheet, std::vector<Element> &elements, const QHash<QString, int> &ids)
+{
+    QString text = sheet.toString();
+    static const QRegularExpression comment(QStringLiteral(R"(/\*.*?\*/)"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    text.remove(comment);
+    QHash<QString, std::vector<int>> byTag;
+    QHash<QString, std::vector<int>> byClass;
+    std::vector<int> all(elements.size());
+    for (std::size_t index = 0; index < elements.size(); ++index) {
+        all[index] = int(index);
+        byTag[elements[index].tag].push_back(int(index));
+        for (const QString &name : elements[index].classes)
+            byClass[name].push_back(int(index));
+    }
+    std::int64_t work = 0;
+    // Rules inside at-rules (media, supports) are taken as if they applied.
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype open = text.indexOf(u'{', from);
+        if (open < 0)
+            break;
+        QStringView selectors = QStringView(text).sliced(from, open - from).trimmed();
+        if (const qsizetype statement = selectors.lastIndexOf(u';'); statement >= 0)
+            selectors = selectors.sliced(statement + 1).trimmed();
+        const qsizetype close = text.indexOf(u'}', open);
+        const qsizetype nested = text.indexOf(u'{', open + 1);
+        if (selectors.startsWith(u'@') && nested >= 0 && (close < 0 || nested < close)) {
+            from = open + 1;
+            continue;
+        }
+        const qsizetype end = close < 0 ? text.size() : close;
+        std::vector<Reference> references;
+        addDeclarationReferences(QStringView(text).sliced(open + 1, end - open - 1), references);
+        // A reference to nothing draws nothing.
+        std::erase_if(references, [&](const Reference &reference) { return !ids.contains(reference.id); });
+        from = end + 1;
+        if (references.empty())
+            continue;
+        for (const QStringView selector : selectors.tokenize(u',')) {
+            const std::optional<Subject> subject = subjectOf(selector.trimmed());
+            const std::vector<int> *candidates = &all;
+            std::vector<int> byId;
+            if (subject && !subject->id.isEmpty()) {
+                if (const auto found = ids.constFind(subject->id); found != ids.cend())
+                    byId = {*found};
+                candidates = &byId;
+            } else if (subject && !subject->classes.isEmpty()) {
+                static const std::vector<int> none;
+                const auto found = byClass.constFind(subject->classes.front());
+                candidates = found == byClass.cend() ? &none : &*found;
+            } else if (subject && !subject->tag.isEmpty()) {
+                static const std::vector<int> none;
+                const auto found = byTag.constFind(subject->tag);
+                candidates = found == byTag.cend() ? &none : &*found;
+            }
+            for (const int index : *candidates) {
+                Element &element = elements[index];
+                ++work;
+                if (subject && !subject->tag.isEmpty() && subject->tag != element.tag)
+                    continue;
+                if (subject && !std::ranges::all_of(subject->classes, [&](const QString &name) {
+                        return element.classes.contains(name);
+                    })) {
+                    continue;
+                }
+                element.references.insert(element.references.end(), references.begin(), references.end());
+                work += std::int64_t(references.size());
+            }
+            if (work > styleSheetBudget)
+                return false;
+        }
+    }
+    return true;
+}
+
 std::int64_t drawnElements(const QByteArray &bytes, int embedding);
 
 // The elements an SVG picture embedded as a data address draws.
@@ -164,7 +296,8 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding)
     std::vector<Element> elements;
     QHash<QString, int> ids;
     std::vector<int> open;
-    bool styleSheet = false;
+    QString styleSheet;
+    QHash<QString, QString> tags;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             if (reader.isEndElement() && !open.empty())
@@ -184,24 +317,23 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding)
         element.resource = name == u"marker" || name == u"pattern" || name == u"mask" || name == u"clipPath"
                            || name == u"filter" || name == u"symbol";
         element.drawnInPlace = !element.resource && name != u"defs";
-        styleSheet = styleSheet || name == u"style";
+        const QString tag = name.toString();
+        element.tag = *tags.insert(tag, tag);
         for (const QXmlStreamAttribute &attribute : reader.attributes()) {
             const QStringView attributeName = attribute.name();
             const QStringView value = attribute.value();
             if (attributeName == u"id") {
                 ids.insert(value.toString(), index);
+            } else if (attributeName == u"class") {
+                static const QRegularExpression space(QStringLiteral(R"(\s+)"));
+                element.classes = value.toString().split(space, Qt::SkipEmptyParts);
             } else if (attributeName == u"href") {
                 if (value.startsWith(u'#'))
                     element.references.push_back({value.sliced(1).toString(), false});
                 else if (name == u"image")
                     element.embedded = embeddedElements(value, embedding);
             } else if (attributeName == u"style") {
-                for (const QStringView declaration : value.tokenize(u';')) {
-                    const qsizetype colon = declaration.indexOf(u':');
-                    if (colon > 0)
-                        addUrlReferences(declaration.first(colon).trimmed(), declaration.sliced(colon + 1),
-                                         element.references);
-                }
+                addDeclarationReferences(value, element.references);
             } else if (attributeName == u"d" || attributeName == u"points") {
                 element.vertices = std::max<std::int64_t>(1, numbersIn(value) / 2);
             } else {
@@ -209,9 +341,15 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding)
             }
         }
         elements.push_back(std::move(element));
+        if (name == u"style") {
+            styleSheet += reader.readElementText(QXmlStreamReader::IncludeChildElements) + u'\n';
+            open.pop_back();
+        }
     }
     if (elements.empty())
         return 0;
+    if (!addStyleSheetReferences(styleSheet, elements, ids))
+        return pastLimit;
 
     // Each element counted once, after everything it draws; a reference back
     // into an element being counted is a cycle, which Qt does not draw.
@@ -252,20 +390,7 @@ std::int64_t documentElements(const QByteArray &bytes, int embedding)
         states[index] = State::Counted;
     }
 
-    // A style sheet can give any element any marker, mask or pattern: each
-    // is taken to draw the costliest one.
-    std::int64_t total = counts[0];
-    if (styleSheet) {
-        std::int64_t costliest = 0;
-        std::int64_t mostVertices = 1;
-        for (std::size_t index = 0; index < elements.size(); ++index) {
-            mostVertices = std::max(mostVertices, elements[index].vertices);
-            if (elements[index].resource && states[index] == State::Counted)
-                costliest = std::max(costliest, counts[index]);
-        }
-        total = bounded(total + product(product(std::int64_t(elements.size()), costliest), mostVertices));
-    }
-    return total;
+    return counts[0];
 }
 
 std::int64_t drawnElements(const QByteArray &bytes, int embedding)

@@ -75,6 +75,19 @@ TEST(SvgDrawing, AnSvgDrawingPastTheLimitByAnyReferenceIsRefusedAndOrdinaryOnesA
              + R"("/>)"),
          false},
         {"a pattern filling 1,000 shapes", svg(pattern + repeated(R"s(<rect fill="url(#p)"/>)s", 1000)), false},
+        {"a pattern given by a class to 1,000 shapes",
+         svg("<style>.a { fill: url(#p) }</style>" + pattern + repeated("<rect class=\"b\ta\"/>", 1000)), false},
+        {"a pattern given by a selector of ancestors to 1,000 shapes",
+         svg("<style>g > rect:first-child { fill: url(#p) }</style>" + pattern
+             + repeated(R"(<g><rect/></g>)", 1000)),
+         false},
+        {"patterns filled with patterns by the style sheet",
+         svg(QByteArray("<style>.x { fill: url(#p1) } .a { fill: url(#p2) } .b { fill: url(#p3) }</style><defs>")
+             + R"(<pattern id="p1">)" + repeated(R"(<rect class="a"/>)", 100) + "</pattern>"
+             + R"(<pattern id="p2">)" + repeated(R"(<rect class="b"/>)", 100) + "</pattern>"
+             + R"(<pattern id="p3">)" + hundredSquares + "</pattern></defs>" + repeated(R"(<rect class="x"/>)", 100)),
+         false},
+        {"a drawing styled by classes, with a clip path, as drawing programs write it", TestSupport::styledSvg(2000), true},
         {"a pattern filling one shape", svg(pattern + R"s(<rect fill="url(#p)"/>)s"), true},
         {"an embedded SVG multiplying",
          svg(R"(<image width="10" height="10" xlink:href="data:image/svg+xml;base64,)"

@@ -64,4 +64,23 @@ inline QByteArray multiplyingSvg(int levels, int fan)
     return svg + R"(</defs><use xlink:href="#g)" + QByteArray::number(levels) + R"("/></svg>)";
 }
 
+// An SVG as drawing programs write one, 120 by 80: its paths styled by the
+// classes of a style sheet, under a clip path, beside a path of a gradient
+// with thousands of points.
+inline QByteArray styledSvg(int paths)
+{
+    QByteArray points;
+    for (int index = 0; index < 2500; ++index)
+        points += QByteArray::number(index % 120) + "," + QByteArray::number(index / 120 % 80) + " ";
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80"><defs><style>)"
+                     R"(.cls-1{fill:#ff0000;}.cls-2{clip-path:url(#clip-path);}.cls-3{fill:url(#g);})"
+                     R"(</style><clipPath id="clip-path"><rect width="120" height="80"/></clipPath>)"
+                     R"(<linearGradient id="g"><stop offset="0"/><stop offset="1"/></linearGradient></defs>)"
+                     R"(<path class="cls-3" d="M)"
+                     + points + R"("/><g class="cls-2">)";
+    for (int index = 0; index < paths; ++index)
+        svg += R"(<path class="cls-1" d="M0,0 L120,0 L120,80 L0,80 Z"/>)";
+    return svg + "</g></svg>";
+}
+
 } // namespace TestSupport

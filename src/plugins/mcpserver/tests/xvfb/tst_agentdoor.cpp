@@ -1755,6 +1755,21 @@ TEST_F(MultiplyingSvgDoor, AnSvgDrawingPastTheLimitIsRefusedOrShownMissingAndEve
     EXPECT_TRUE(updated.isError);
     EXPECT_TRUE(updated.error.toStdString().ends_with(refusal)) << updated.error.toStdString();
 
+    // A drawing styled by a style sheet, as drawing programs write it, is
+    // taken and drawn.
+    const ToolAnswer styled = apply(std::format(
+        R"({{"op":"add_asset","mimeType":"image","mimeSubtype":"svg+xml","displayName":"Styled","content":"{}"}})",
+        TestSupport::styledSvg(2000).toBase64().toStdString()));
+    ASSERT_FALSE(styled.isError) << styled.error.toStdString();
+    const int styledLayer = nextObjectId();
+    ASSERT_FALSE(apply(std::format(R"({{"op":"create_object","typeName":"QtQuick.Image","displayName":"Styled",)"
+                                   R"("parentId":{},"properties":{{"x":200,"width":120,"height":80,)"
+                                   R"("source":{{"asset":{}}}}}}})",
+                                   page.internalId(),
+                                   styled.result["assets"].toArray()[0].toObject()["assetId"].toInt()))
+                     .isError);
+    EXPECT_TRUE(becomes(styledLayer, 50, 50, "#ff0000"));
+
     // The render processes draw on beside the layer, which shows nothing.
     const int square = nextObjectId();
     ASSERT_FALSE(apply(rectangle("Square", R"({"x":100,"width":40,"height":40,"fillColor":"#00ff00","strokeWidth":0})"))
